@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The one list of system packages the project builds, runs and tests with (Debian).
+# Idempotent: installs only what is missing, and refreshes the package lists only then.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config
+  # Qt 6: widgets, printing, charts, concurrency, the PDF writer
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+  # data and formats
+  libsqlite3-dev nlohmann-json3-dev libzip-dev libzint-dev
+  # HTTP client and server (with TLS)
+  libcpp-httplib-dev libssl-dev
+  # secure store for secrets (desktop Secret Service)
+  libsecret-1-dev
+  # USB HID for the clock-ring pad (loaded at run time)
+  libhidapi-dev
+  # rasterising PDF pages
+  libpoppler-qt6-dev poppler-utils
+  # fonts: Latin and Arabic
+  fonts-noto-core fonts-noto-ui-core
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # headless screens and screenshots
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing missing packages: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

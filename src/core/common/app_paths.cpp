@@ -1,0 +1,43 @@
+#include "core/common/app_paths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QString AppPaths::documentsDir()
+{
+    const QString home = qEnvironmentVariable("VAXEL_POS_HOME");
+    if (!home.isEmpty()) return QDir::cleanPath(home);
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) docs = QDir::homePath();
+    return QDir::cleanPath(docs);
+}
+
+QString AppPaths::join(const QString& a, const QString& b) { return QDir::cleanPath(a + QLatin1Char('/') + b); }
+
+QString AppPaths::dataDir() { return join(documentsDir(), QStringLiteral("vaxel_pos_data")); }
+
+QString AppPaths::legacyDbDir() { return join(documentsDir(), QStringLiteral("vaxel_pos")); }
+
+QString AppPaths::imagesDir() { return join(documentsDir(), QStringLiteral("vaxel_pos_images")); }
+
+QString AppPaths::backupsDir() { return join(documentsDir(), QStringLiteral("vaxel_pos_backups")); }
+
+QString AppPaths::configDir()
+{
+    const QString home = qEnvironmentVariable("VAXEL_POS_HOME");
+    if (!home.isEmpty()) return join(home, QStringLiteral(".config"));
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (dir.isEmpty()) dir = join(QDir::homePath(), QStringLiteral(".config/vaxel-pos"));
+    return QDir::cleanPath(dir);
+}
+
+QString AppPaths::downloadsDir()
+{
+    const QString home = qEnvironmentVariable("VAXEL_POS_HOME");
+    if (!home.isEmpty()) return join(home, QStringLiteral("Downloads"));
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (dir.isEmpty()) dir = join(QDir::homePath(), QStringLiteral("Downloads"));
+    return QDir::cleanPath(dir);
+}
+
+QString AppPaths::tempDir() { return QDir::cleanPath(QDir::tempPath()); }

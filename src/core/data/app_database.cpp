@@ -1,0 +1,190 @@
+#include "core/data/app_database.h"
+
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/data/sqlite_error.h"
+#include "core/data/table_manifest.h"
+
+#include <QDir>
+
+namespace {
+
+void createTable(SqliteDatabase& db, const CoreTable& table)
+{
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + quoteIdentifier(table.name) +
+                      " (pk INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const auto& c : table.columns) sql += ", " + quoteIdentifier(c.name) + " " + c.sqlType;
+    sql += ", data TEXT NOT NULL)";
+    db.exec(sql);
+    for (const auto& c : table.columns) {
+        db.exec(std::string("CREATE ") + (c.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                quoteIdentifier("idx_" + table.name + "_" + c.name) + " ON " + quoteIdentifier(table.name) + " (" +
+                quoteIdentifier(c.name) + ")");
+    }
+}
+
+void execIgnoringFailure(SqliteDatabase& db, const std::string& sql)
+{
+    try {
+        db.exec(sql);
+    } catch (const SqliteError&) {
+        // The column exists already, or the row is gone: nothing to do.
+    }
+}
+
+// Copies record fields into columns that an upgrade added, so the new indexes
+// describe the rows already stored.
+void refillColumns(SqliteDatabase& db, const std::string& table, const std::vector<std::string>& columns)
+{
+    std::string update = "UPDATE " + quoteIdentifier(table) + " SET ";
+    for (size_t i = 0; i < columns.size(); ++i) update += (i ? ", " : "") + quoteIdentifier(columns[i]) + " = ?";
+    update += " WHERE pk = ?";
+    SqliteStatement write = db.prepare(update);
+    SqliteStatement read = db.prepare("SELECT pk, data FROM " + quoteIdentifier(table));
+    while (read.step()) {
+        const long long pk = read.columnInt(0);
+        const Json record = Json::parse(read.columnText(1), nullptr, false);
+        if (!record.is_object()) {
+            Log::warn(QStringLiteral("Row %1 of %2 is not a JSON record; its new columns stay empty")
+                          .arg(pk)
+                          .arg(QString::fromStdString(table)));
+            continue;
+        }
+        SqlParams params;
+        for (const auto& c : columns) {
+            const auto it = record.find(c);
+            params.push_back(it == record.end() ? Json(nullptr) : AppDatabase::columnValue(*it));
+        }
+        params.emplace_back(pk);
+        write.bindAll(params);
+        write.run();
+    }
+}
+
+void upgradeToVersion2(SqliteDatabase& db)
+{
+    execIgnoringFailure(db, "ALTER TABLE product_variants ADD COLUMN default_code TEXT");
+    execIgnoringFailure(db, "ALTER TABLE product_variants ADD COLUMN list_price REAL");
+    execIgnoringFailure(db, "ALTER TABLE product_variants ADD COLUMN uom_id INTEGER");
+    for (const char* c : {"default_code", "list_price", "uom_id"}) {
+        db.exec(std::string("CREATE INDEX IF NOT EXISTS idx_product_variants_") + c + " ON product_variants (" + c +
+                ")");
+    }
+    // The stored variants are kept (a till without the cloud could not get
+    // its catalogue back); their new columns are filled from their records.
+    refillColumns(db, "product_variants", {"default_code", "list_price", "uom_id"});
+    db.exec("CREATE TABLE IF NOT EXISTS migration_state (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    db.execute("INSERT OR REPLACE INTO migration_state (key, value) VALUES (?, ?)",
+               {"pos_cloud_full_resync_needed", "1"});
+}
+
+void upgradeToVersion3(SqliteDatabase& db)
+{
+    execIgnoringFailure(db, "ALTER TABLE product_variants ADD COLUMN qty_available REAL");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_product_variants_qty_available ON product_variants (qty_available)");
+    refillColumns(db, "product_variants", {"qty_available"});
+    execIgnoringFailure(db, "DELETE FROM migration_state WHERE key = 'pos_cloud_stock_version'");
+}
+
+}  // namespace
+
+std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
+{
+    QDir dir(dataFolder);
+    if (!dir.exists() && !QDir().mkpath(dataFolder)) {
+        throw PosError(QStringLiteral("Cannot create the data folder ") + dataFolder);
+    }
+    SqliteOpenOptions options;
+    options.version = kSchemaVersion;
+    options.onConfigure = [](SqliteDatabase& db) {
+        db.exec("PRAGMA foreign_keys = ON");
+        for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL"}) {
+            try {
+                db.query(pragma);
+            } catch (const std::exception& e) {
+                Log::warn(QString::fromUtf8(pragma) + QStringLiteral(" refused: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    };
+    options.onCreate = [](SqliteDatabase& db, int) {
+        for (const auto& table : coreManifest()) createTable(db, table);
+        db.exec("CREATE TABLE migration_state (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    };
+    options.onUpgrade = [](SqliteDatabase& db, int oldVersion, int) {
+        if (oldVersion < 2) upgradeToVersion2(db);
+        if (oldVersion < 3) upgradeToVersion3(db);
+    };
+    const QString path = dir.absoluteFilePath(QString::fromLatin1(kFileName));
+    return std::unique_ptr<AppDatabase>(new AppDatabase(SqliteDatabase::open(path, options)));
+}
+
+void AppDatabase::close() { db_.close(); }
+
+void AppDatabase::ensureTable(const std::string& name) { createTable(db_, manifestFor(name)); }
+
+std::optional<QString> AppDatabase::getMigrationState(const QString& key)
+{
+    SqliteStatement st = db_.prepare("SELECT value FROM migration_state WHERE key = ? LIMIT 1");
+    st.bindAll({key});
+    if (!st.step()) return std::nullopt;
+    return QString::fromUtf8(st.columnText(0).data(), static_cast<qsizetype>(st.columnText(0).size()));
+}
+
+void AppDatabase::setMigrationState(const QString& key, const QString& value)
+{
+    db_.execute("INSERT OR REPLACE INTO migration_state (key, value) VALUES (?, ?)", {key, value});
+}
+
+void AppDatabase::deleteMigrationState(const QString& key)
+{
+    db_.execute("DELETE FROM migration_state WHERE key = ?", {key});
+}
+
+Json AppDatabase::columnValue(const Json& field)
+{
+    switch (field.type()) {
+    case Json::value_t::boolean:
+        return Json(field.get<bool>() ? 1 : 0);
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+    case Json::value_t::string:
+        return field;
+    default:
+        return Json(nullptr);
+    }
+}
+
+std::vector<std::string> AppDatabase::encodedColumns(const CoreTable& table)
+{
+    std::vector<std::string> names{"data"};
+    for (const auto& c : table.columns) names.push_back(c.name);
+    return names;
+}
+
+SqlParams AppDatabase::encodeRecord(const CoreTable& table, const Json& record)
+{
+    if (!record.is_object()) throw PosError(QStringLiteral("A record must be a JSON object"));
+    SqlParams values;
+    values.reserve(table.columns.size() + 1);
+    values.emplace_back(record.dump());
+    for (const auto& c : table.columns) {
+        const auto it = record.find(c.name);
+        values.push_back(it == record.end() ? Json(nullptr) : columnValue(*it));
+    }
+    return values;
+}
+
+Json AppDatabase::decodeData(std::string_view dataText)
+{
+    Json record = Json::parse(dataText);
+    if (!record.is_object()) throw PosError(QStringLiteral("Stored data is not a JSON object"));
+    return record;
+}
+
+Json AppDatabase::decodeRow(const Json& row)
+{
+    const auto it = row.find("data");
+    if (it == row.end() || !it->is_string()) throw PosError(QStringLiteral("Stored data is not a JSON object"));
+    return decodeData(it->get_ref<const std::string&>());
+}

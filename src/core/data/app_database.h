@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/data/core_table.h"
+#include "core/data/sqlite_database.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+// The core database tesk_core.db: every business table of the manifest (one
+// JSON record per row plus its indexed columns) and the migration_state
+// key/value table.
+class AppDatabase {
+public:
+    static constexpr int kSchemaVersion = 3;
+    static constexpr const char* kFileName = "tesk_core.db";
+
+    // Creates the folder when missing and opens (or creates, or upgrades) the
+    // database in it.
+    static std::unique_ptr<AppDatabase> open(const QString& dataFolder);
+
+    void close();
+    bool isOpen() const { return db_.isOpen(); }
+
+    // Creates the table of this name's manifest entry and its indexes when missing.
+    void ensureTable(const std::string& name);
+
+    std::optional<QString> getMigrationState(const QString& key);
+    void setMigrationState(const QString& key, const QString& value);
+    void deleteMigrationState(const QString& key);
+
+    // The row of a record: the record as JSON text, then the indexed columns
+    // in manifest order (see encodedColumns). The record is not changed.
+    static SqlParams encodeRecord(const CoreTable& table, const Json& record);
+    // Column names of an encoded row: "data", then the indexed columns.
+    static std::vector<std::string> encodedColumns(const CoreTable& table);
+    // The value an indexed column receives for a record field.
+    static Json columnValue(const Json& field);
+    // The record of a row: its data text parsed; it must be a JSON object.
+    static Json decodeRow(const Json& row);
+    static Json decodeData(std::string_view dataText);
+
+    SqliteDatabase& sql() { return db_; }
+
+private:
+    explicit AppDatabase(SqliteDatabase db) : db_(std::move(db)) {}
+    SqliteDatabase db_;
+};

@@ -1,0 +1,124 @@
+#include "core/data/sqlite_database.h"
+
+#include "core/data/sqlite_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size() + 2);
+    out.push_back('"');
+    for (char c : name) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+SqliteDatabase::~SqliteDatabase() { close(); }
+
+SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept : db_(other.db_), path_(std::move(other.path_))
+{
+    other.db_ = nullptr;
+}
+
+SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        db_ = other.db_;
+        path_ = std::move(other.path_);
+        other.db_ = nullptr;
+    }
+    return *this;
+}
+
+SqliteDatabase SqliteDatabase::openPlain(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+        if (db) sqlite3_close_v2(db);
+        throw SqliteError(rc, "cannot open database " + path.toStdString() + ": " + msg);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return SqliteDatabase(db, path);
+}
+
+SqliteDatabase SqliteDatabase::open(const QString& path, const SqliteOpenOptions& options)
+{
+    SqliteDatabase db = openPlain(path);
+    if (options.onConfigure) options.onConfigure(db);
+    const int current = db.userVersion();
+    if (current == 0) {
+        db.transaction([&] {
+            if (options.onCreate) options.onCreate(db, options.version);
+            db.setUserVersion(options.version);
+        });
+    } else if (current < options.version) {
+        db.transaction([&] {
+            if (options.onUpgrade) options.onUpgrade(db, current, options.version);
+            db.setUserVersion(options.version);
+        });
+    }
+    return db;
+}
+
+void SqliteDatabase::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void SqliteDatabase::exec(const std::string& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const std::string msg = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        throw SqliteError(sqlite3_extended_errcode(db_), msg);
+    }
+}
+
+int SqliteDatabase::execute(const std::string& sql, const SqlParams& params)
+{
+    SqliteStatement st(db_, sql);
+    st.bindAll(params);
+    st.run();
+    return sqlite3_changes(db_);
+}
+
+std::vector<Json> SqliteDatabase::query(const std::string& sql, const SqlParams& params)
+{
+    SqliteStatement st(db_, sql);
+    st.bindAll(params);
+    std::vector<Json> rows;
+    while (st.step()) rows.push_back(st.row());
+    return rows;
+}
+
+SqliteStatement SqliteDatabase::prepare(const std::string& sql) { return SqliteStatement(db_, sql); }
+
+long long SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int SqliteDatabase::userVersion()
+{
+    SqliteStatement st(db_, "PRAGMA user_version");
+    return st.step() ? static_cast<int>(st.columnInt(0)) : 0;
+}
+
+void SqliteDatabase::setUserVersion(int version) { exec("PRAGMA user_version = " + std::to_string(version)); }
+
+bool SqliteDatabase::tableExists(const std::string& name)
+{
+    return !query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? LIMIT 1", {name}).empty();
+}

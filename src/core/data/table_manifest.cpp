@@ -1,0 +1,102 @@
+#include "core/data/table_manifest.h"
+
+#include <sstream>
+
+namespace {
+
+// "name TYPE[ unique], ..." — compact form of the manifest below.
+CoreTable entry(std::string name, const char* spec)
+{
+    CoreTable t{std::move(name), {}};
+    std::stringstream ss(spec);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        std::stringstream words(item);
+        IndexedColumn c;
+        std::string flag;
+        words >> c.name >> c.sqlType >> flag;
+        c.unique = flag == "unique";
+        t.columns.push_back(std::move(c));
+    }
+    return t;
+}
+
+std::vector<CoreTable> buildManifest()
+{
+    return {
+        entry("products", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, default_code TEXT, barcode TEXT"),
+        entry("product_templates", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
+        entry("product_variants",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, product_tmpl_id INTEGER, barcode TEXT, "
+              "default_code TEXT, list_price REAL, uom_id INTEGER, qty_available REAL"),
+        entry("product_categories", "id INTEGER, odoo_id INTEGER, name TEXT"),
+        entry("categories", "id INTEGER, odoo_id INTEGER, name TEXT"),
+        entry("product_attributes", "id INTEGER, name TEXT"),
+        entry("product_uom", "id INTEGER, odoo_id INTEGER, name TEXT"),
+        entry("product_uom_category", "id INTEGER, odoo_id INTEGER, name TEXT"),
+        entry("pricelists", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
+        entry("taxes", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
+        entry("partners", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT"),
+        entry("customers", "id INTEGER, name TEXT"),
+        entry("suppliers", "id INTEGER, name TEXT"),
+        entry("delivery_men", "id INTEGER, name TEXT"),
+        entry("pos_orders",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
+              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT"),
+        entry("pos_sessions", "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT"),
+        entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER"),
+        entry("customer_invoices", "id INTEGER, name TEXT, partner_id INTEGER, state TEXT"),
+        entry("purchase_orders", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),
+        entry("payments",
+              "id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, partner_id INTEGER, partner_type TEXT, "
+              "payment_date TEXT, state TEXT"),
+        entry("payment_reconciliations", "id INTEGER"),
+        entry("sale_orders",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT"),
+        entry("customer_returns", "id INTEGER, branch_id TEXT"),
+        entry("supplier_returns", "id INTEGER, branch_id TEXT"),
+        entry("payment_methods", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
+        entry("service_men", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT"),
+        entry("pos_categories",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, parent_id INTEGER, sequence INTEGER"),
+        entry("product_stock",
+              "id INTEGER, product_id INTEGER, qty REAL, is_storable INTEGER, product_type TEXT, synced_at TEXT"),
+        entry("journal_entries", "id INTEGER, name TEXT, branch_id TEXT, date TEXT, state TEXT"),
+        entry("account_analytic_account", "id INTEGER, odoo_id INTEGER, name TEXT"),
+        entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
+        entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
+        entry("product_moves", "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT"),
+        entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
+        entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
+        entry("manufacturing_order_lines", "id INTEGER, manufacturing_order_id INTEGER"),
+        entry("restaurant_bom", "id INTEGER, external_id TEXT, name TEXT"),
+        entry("restaurant_bom_line", "id INTEGER, bom_id INTEGER"),
+        entry("analytics_cache", "id INTEGER"),
+        entry("local_printer_settings", "id INTEGER, name TEXT"),
+        entry("network_printers", "id INTEGER, name TEXT"),
+        entry("users", "id INTEGER, name TEXT, branch_id TEXT"),
+        entry("roles", "id INTEGER, name TEXT"),
+        entry("notification_messages", "id INTEGER"),
+        entry("stock_adjustment_reports", "id INTEGER, branch_id TEXT"),
+        entry("api_clients", "id INTEGER, name TEXT, token_hash TEXT unique, device_uuid TEXT, active INTEGER"),
+        entry("terminal_order_inbox", "id INTEGER, client_op_id TEXT unique, api_client_id INTEGER, status TEXT"),
+        entry("pos_cloud_outbox",
+              "id INTEGER, client_op_id TEXT unique, op_type TEXT, seq INTEGER, status TEXT, next_retry_at INTEGER"),
+    };
+}
+
+}  // namespace
+
+const std::vector<CoreTable>& coreManifest()
+{
+    static const std::vector<CoreTable> manifest = buildManifest();
+    return manifest;
+}
+
+CoreTable manifestFor(std::string_view tableName)
+{
+    for (const auto& t : coreManifest()) {
+        if (t.name == tableName) return t;
+    }
+    return CoreTable{std::string(tableName), {{"id", "INTEGER", false}, {"name", "TEXT", false}}};
+}

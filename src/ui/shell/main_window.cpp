@@ -1,0 +1,27 @@
+#include "ui/shell/main_window.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("VAXEL POS"));
+    resize(1280, 720);
+    setMinimumSize(800, 600);
+    auto* placeholder = new QLabel(QStringLiteral("VAXEL POS"), this);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setTextFormat(Qt::PlainText);
+    setCentralWidget(placeholder);
+}
+
+void MainWindow::showCentred()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}

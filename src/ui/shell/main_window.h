@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QMainWindow>
+
+// The program's one window: 1280 by 720, at least 800 by 600, centred,
+// titled "VAXEL POS". Screens are set as its central widget.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    void showCentred();
+};

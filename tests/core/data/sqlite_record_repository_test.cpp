@@ -1,0 +1,118 @@
+#include "core/data/app_database.h"
+#include "core/data/sqlite_record_repository.h"
+#include "core/data/table_manifest.h"
+#include "support/temp_data_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RepoFixture : ::testing::Test {
+    TempDataFolder home;
+    std::unique_ptr<AppDatabase> db = AppDatabase::open(home.dataDir());
+    SqliteRecordRepository repo(const std::string& table) { return SqliteRecordRepository(*db, manifestFor(table)); }
+};
+
+}  // namespace
+
+TEST_F(RepoFixture, InsertIdRules)
+{
+    struct Case {
+        const char* what;
+        std::vector<Json> existing;
+        Json record;
+        long long expectedId;
+    };
+    const std::vector<Case> cases{
+        {"no id into an empty table", {}, Json{{"name", "a"}}, 1},
+        {"null id", {}, Json{{"id", nullptr}}, 1},
+        {"id 0 counts as none", {Json{{"id", 4}}}, Json{{"id", 0}}, 5},
+        {"float 0 counts as none", {Json{{"id", 4}}}, Json{{"id", 0.0}}, 5},
+        {"largest plus one", {Json{{"id", 41}}, Json{{"id", 3}}}, Json{{"name", "x"}}, 42},
+        {"given id kept even when taken", {Json{{"id", 17}}}, Json{{"id", 17}}, 17},
+    };
+    for (const auto& c : cases) {
+        auto r = repo("customers");
+        r.replaceAll(c.existing);
+        const Json before = c.record;
+        EXPECT_EQ(r.insert(c.record), c.expectedId) << c.what;
+        EXPECT_EQ(c.record, before) << c.what;
+        const auto all = r.readAll();
+        ASSERT_EQ(all.size(), c.existing.size() + 1) << c.what;
+        EXPECT_EQ(all.back()["id"], c.expectedId) << c.what;
+    }
+}
+
+TEST_F(RepoFixture, InsertAfterDeletionsStillUsesLargestId)
+{
+    auto r = repo("customers");
+    for (int i = 0; i < 41; ++i) r.insert(Json{{"name", "c"}});
+    auto all = r.readAll();
+    all.erase(all.begin(), all.begin() + 30);  // ids 1..30 gone
+    r.replaceAll(all);
+    EXPECT_EQ(r.insert(Json{{"name", "new"}}), 42);
+}
+
+TEST_F(RepoFixture, InsertRefusesNonIntegerIdAndUniqueClash)
+{
+    auto r = repo("pos_cloud_outbox");
+    EXPECT_THROW(r.insert(Json{{"id", "7"}, {"client_op_id", "a"}}), std::exception);
+    EXPECT_THROW(r.insert(Json{{"id", 2.5}, {"client_op_id", "a"}}), std::exception);
+    EXPECT_TRUE(r.readAll().empty());
+
+    r.insert(Json{{"client_op_id", "op-1"}});
+    EXPECT_THROW(r.insert(Json{{"client_op_id", "op-1"}}), std::exception);
+    EXPECT_EQ(r.readAll().size(), 1u);
+}
+
+TEST_F(RepoFixture, UpdateByIdMergesAndKeepsId)
+{
+    auto r = repo("pos_cloud_outbox");
+    r.insert(Json{{"id", 5}, {"status", "pending"}, {"seq", 3}});
+    EXPECT_TRUE(r.updateById(5, Json{{"status", "sent"}, {"id", 99}}));
+    const auto all = r.readAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], (Json{{"id", 5}, {"status", "sent"}, {"seq", 3}}));
+    EXPECT_EQ(db->sql().query("SELECT status FROM pos_cloud_outbox")[0]["status"], "sent");
+    EXPECT_FALSE(r.updateById(6, Json{{"status", "x"}}));
+}
+
+TEST_F(RepoFixture, UpdateByIdChangesOnlyFirstOfSharedId)
+{
+    auto r = repo("customers");
+    r.replaceAll({Json{{"id", 1}, {"name", "a"}}, Json{{"id", 1}, {"name", "b"}}});
+    EXPECT_TRUE(r.updateById(1, Json{{"name", "z"}}));
+    const auto all = r.readAll();
+    int changed = 0;
+    for (const auto& rec : all) changed += rec["name"] == "z";
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(RepoFixture, ReplaceAllOrderEmptyAndRollback)
+{
+    auto r = repo("pos_cloud_outbox");
+    const std::vector<Json> abc{Json{{"id", 1}, {"client_op_id", "A"}}, Json{{"id", 2}, {"client_op_id", "B"}},
+                                Json{{"id", 3}, {"client_op_id", "C"}}};
+    r.replaceAll(abc);
+    EXPECT_EQ(r.readAll(), abc);
+
+    // A clash on the unique client_op_id stops the write and keeps the old rows.
+    EXPECT_THROW(r.replaceAll({Json{{"id", 7}, {"client_op_id", "X"}}, Json{{"id", 8}, {"client_op_id", "X"}}}),
+                 std::exception);
+    EXPECT_EQ(r.readAll(), abc);
+
+    // A record with no JSON form (invalid UTF-8) fails while encoded, same outcome.
+    EXPECT_THROW(r.replaceAll({Json{{"id", 9}, {"client_op_id", std::string("\xff\xfe")}}}), std::exception);
+    EXPECT_EQ(r.readAll(), abc);
+
+    r.replaceAll({});
+    EXPECT_TRUE(r.readAll().empty());
+}
+
+TEST_F(RepoFixture, ReadAllFailsOnCorruptData)
+{
+    auto r = repo("customers");
+    db->sql().execute("INSERT INTO customers (id, data) VALUES (1, 'not json')");
+    EXPECT_THROW(r.readAll(), std::exception);
+    EXPECT_THROW(r.updateById(1, Json{{"name", "x"}}), std::exception);
+}
