@@ -3,9 +3,13 @@
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 
+#include <algorithm>
+
 SqliteRecordRepository::SqliteRecordRepository(AppDatabase& db, CoreTable table)
     : db_(db), table_(std::move(table)), quotedName_(quoteIdentifier(table_.name))
 {
+    hasUniqueColumn_ = std::any_of(table_.columns.begin(), table_.columns.end(),
+                                   [](const IndexedColumn& c) { return c.unique; });
 }
 
 std::string SqliteRecordRepository::insertSql() const
@@ -23,6 +27,27 @@ std::string SqliteRecordRepository::insertSql() const
     return "INSERT INTO " + quotedName_ + " (" + columns + ") VALUES (" + marks + ")";
 }
 
+std::string SqliteRecordRepository::updateSql() const
+{
+    std::string sql = "UPDATE " + quotedName_ + " SET ";
+    const auto columns = AppDatabase::encodedColumns(table_);
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + quoteIdentifier(columns[i]) + " = ?";
+    return sql + " WHERE pk = ?";
+}
+
+int SqliteRecordRepository::bindRecord(SqliteStatement& statement, const Json& record,
+                                       std::string_view dataText) const
+{
+    statement.reset();
+    statement.bindText(1, dataText);
+    int index = 2;
+    for (const auto& c : table_.columns) {
+        const auto it = record.find(c.name);
+        statement.bind(index++, it == record.end() ? Json(nullptr) : AppDatabase::columnValue(*it));
+    }
+    return index;
+}
+
 std::vector<Json> SqliteRecordRepository::readAll()
 {
     SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " ORDER BY pk");
@@ -31,15 +56,95 @@ std::vector<Json> SqliteRecordRepository::readAll()
     return records;
 }
 
+std::vector<std::string> SqliteRecordRepository::encodeData(const std::vector<Json>& records)
+{
+    std::vector<std::string> texts;
+    texts.reserve(records.size());
+    for (const auto& record : records) {
+        if (!record.is_object()) throw PosError(QStringLiteral("A record must be a JSON object"));
+        texts.push_back(record.dump());
+    }
+    return texts;
+}
+
 void SqliteRecordRepository::replaceAll(const std::vector<Json>& records)
 {
+    replaceAll(records, encodeData(records));
+}
+
+void SqliteRecordRepository::replaceAll(const std::vector<Json>& records, const std::vector<std::string>& dataTexts)
+{
+    const size_t n = records.size();
     auto& db = db_.sql();
     db.transaction([&] {
-        db.exec("DELETE FROM " + quotedName_);
-        SqliteStatement insert = db.prepare(insertSql());
-        for (const auto& record : records) {
-            insert.bindAll(AppDatabase::encodeRecord(table_, record));
-            insert.run();
+        // The stored rows that already match the list from its start stay.
+        size_t prefix = 0;
+        long long firstChanged = 0;
+        bool oldRowsLeft = false;
+        {
+            SqliteStatement scan = db.prepare("SELECT pk, data FROM " + quotedName_ + " ORDER BY pk");
+            while (scan.step()) {
+                if (prefix < n && scan.columnText(1) == dataTexts[prefix]) {
+                    ++prefix;
+                    continue;
+                }
+                firstChanged = scan.columnInt(0);
+                oldRowsLeft = true;
+                break;
+            }
+        }
+
+        // The rest of the stored rows, and how many of them match the list from its end.
+        std::vector<long long> rest;
+        size_t suffix = 0;
+        if (oldRowsLeft) {
+            SqliteStatement scan =
+                db.prepare("SELECT pk, data FROM " + quotedName_ + " WHERE pk >= ? ORDER BY pk DESC");
+            scan.bindAll({firstChanged});
+            bool matching = true;
+            while (scan.step()) {
+                rest.push_back(scan.columnInt(0));
+                if (matching && suffix < n - prefix && scan.columnText(1) == dataTexts[n - 1 - suffix]) {
+                    ++suffix;
+                } else {
+                    matching = false;
+                }
+            }
+            std::reverse(rest.begin(), rest.end());
+        }
+
+        size_t oldMiddle = rest.size() - suffix;
+        size_t newMiddle = n - prefix - suffix;
+        // New rows can only go after every stored row; rows replaced in place
+        // could clash on a unique column half-way, so those tables drop their
+        // changed rows before adding the new ones.
+        const bool inPlace = !hasUniqueColumn_;
+        if (suffix > 0 && (newMiddle > oldMiddle || (!inPlace && newMiddle > 0))) {
+            oldMiddle += suffix;
+            newMiddle += suffix;
+            suffix = 0;
+        }
+
+        const size_t updates = inPlace ? std::min(oldMiddle, newMiddle) : 0;
+        if (updates > 0) {
+            SqliteStatement update = db.prepare(updateSql());
+            for (size_t i = 0; i < updates; ++i) {
+                const int next = bindRecord(update, records[prefix + i], dataTexts[prefix + i]);
+                update.bind(next, Json(rest[i]));
+                update.run();
+            }
+        }
+        if (oldMiddle > updates) {
+            // The rows to drop follow each other in pk order.
+            db.execute("DELETE FROM " + quotedName_ + " WHERE pk >= ? AND pk <= ?",
+                       {rest[updates], rest[oldMiddle - 1]});
+        }
+        if (newMiddle > updates) {
+            SqliteStatement insert = db.prepare(insertSql());
+            for (size_t i = prefix + updates; i < prefix + newMiddle; ++i) {
+                bindRecord(insert, records[i], dataTexts[i]);
+                insert.run();
+            }
         }
     });
 }
@@ -85,7 +190,7 @@ long long SqliteRecordRepository::insert(const Json& record)
                            QString::fromStdString(id.dump()));
         }
         SqliteStatement insert = db.prepare(insertSql());
-        insert.bindAll(AppDatabase::encodeRecord(table_, row));
+        bindRecord(insert, row, row.dump());
         insert.run();
         return id.get<long long>();
     });
@@ -105,13 +210,10 @@ bool SqliteRecordRepository::updateById(long long id, const Json& fields)
             for (const auto& [key, value] : fields.items()) record[key] = value;
         }
         record["id"] = id;
-        std::string sql = "UPDATE " + quotedName_ + " SET ";
-        const auto columns = AppDatabase::encodedColumns(table_);
-        for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + quoteIdentifier(columns[i]) + " = ?";
-        sql += " WHERE pk = ?";
-        SqlParams params = AppDatabase::encodeRecord(table_, record);
-        params.emplace_back(pk);
-        db.execute(sql, params);
+        SqliteStatement update = db.prepare(updateSql());
+        const int next = bindRecord(update, record, record.dump());
+        update.bind(next, Json(pk));
+        update.run();
         return true;
     });
 }

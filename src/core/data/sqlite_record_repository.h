@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/data/core_table.h"
+#include "core/data/sqlite_statement.h"
 
 #include <string>
 #include <vector>
@@ -19,8 +20,17 @@ public:
     // Every record, in insertion order.
     std::vector<Json> readAll();
     // Makes the table hold exactly these records, in this order; on any
-    // failure the table keeps its former rows.
+    // failure the table keeps its former rows. Rows that already hold their
+    // record in its place are left alone, so a write that appends, changes or
+    // removes a few records touches only those rows.
     void replaceAll(const std::vector<Json>& records);
+    // The same with the records' JSON texts already made (dataTexts[i] is the
+    // text of records[i], see encodeData).
+    void replaceAll(const std::vector<Json>& records, const std::vector<std::string>& dataTexts);
+
+    // The JSON text of each record, as stored in the data column; fails when
+    // a record is not an object or has no JSON form.
+    static std::vector<std::string> encodeData(const std::vector<Json>& records);
     // Stores one new record and returns its id; a missing, null or zero id
     // becomes the largest stored id plus one.
     long long insert(const Json& record);
@@ -29,8 +39,13 @@ public:
 
 private:
     std::string insertSql() const;
+    std::string updateSql() const;
+    // Binds the data text and the indexed columns of a record from index 1 on;
+    // returns the next free index.
+    int bindRecord(SqliteStatement& statement, const Json& record, std::string_view dataText) const;
 
     AppDatabase& db_;
     CoreTable table_;
     std::string quotedName_;
+    bool hasUniqueColumn_ = false;
 };

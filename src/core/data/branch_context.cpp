@@ -1,0 +1,81 @@
+#include "core/data/branch_context.h"
+
+#include "core/common/pos_error.h"
+#include "core/data/app_database.h"
+
+#include <QMutex>
+#include <QUuid>
+#include <optional>
+
+namespace {
+
+QMutex& currentMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+std::optional<BranchContext>& current()
+{
+    static std::optional<BranchContext> context;
+    return context;
+}
+
+QString storeNewId(AppDatabase& db, const QString& key)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db.setMigrationState(key, id);
+    return id;
+}
+
+void stampField(Json& record, const char* key, const QString& value)
+{
+    const auto it = record.find(key);
+    if (it == record.end() || it->is_null()) record[key] = value;
+}
+
+}  // namespace
+
+BranchContext::BranchContext(QString branchId, QString terminalId)
+    : branchId_(std::move(branchId)), terminalId_(std::move(terminalId))
+{
+}
+
+BranchContext BranchContext::load(AppDatabase& db)
+{
+    std::optional<QString> branch = db.getMigrationState(QStringLiteral("branch_id"));
+    std::optional<QString> terminal = db.getMigrationState(QStringLiteral("terminal_id"));
+    if (!branch) branch = storeNewId(db, QStringLiteral("branch_id"));
+    if (!terminal) terminal = storeNewId(db, QStringLiteral("terminal_id"));
+    BranchContext context(*branch, *terminal);
+    QMutexLocker lock(&currentMutex());
+    current() = context;
+    return context;
+}
+
+BranchContext BranchContext::instance()
+{
+    QMutexLocker lock(&currentMutex());
+    if (!current()) throw PosError(QStringLiteral("BranchContext not loaded — database not initialized"));
+    return *current();
+}
+
+bool BranchContext::isLoaded()
+{
+    QMutexLocker lock(&currentMutex());
+    return current().has_value();
+}
+
+void BranchContext::clear()
+{
+    QMutexLocker lock(&currentMutex());
+    current().reset();
+}
+
+Json& BranchContext::stamp(Json& record) const
+{
+    if (!record.is_object()) return record;
+    stampField(record, "branch_id", branchId_);
+    stampField(record, "terminal_id", terminalId_);
+    return record;
+}

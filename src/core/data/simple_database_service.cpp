@@ -1,0 +1,496 @@
+#include "core/data/simple_database_service.h"
+
+#include "core/common/app_paths.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/data/app_database.h"
+#include "core/data/branch_context.h"
+#include "core/data/instance_lock.h"
+#include "core/data/sqlite_record_repository.h"
+#include "core/data/table_manifest.h"
+#include "core/data/table_mirror.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <unordered_map>
+
+struct StoreConnection {
+    std::unique_ptr<AppDatabase> db;
+    std::unordered_map<std::string, SqliteRecordRepository> repositories;
+};
+
+// The connections of a store, by thread, and the operations running on them.
+// Shared with the threads' exit hooks, which may outlive the store.
+struct TableStoreConnections {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::unordered_map<std::thread::id, std::shared_ptr<StoreConnection>> byThread;
+    std::unordered_map<std::thread::id, int> active;  // running operations, nested ones counted
+    bool closing = false;
+
+    std::vector<std::shared_ptr<StoreConnection>> takeAll()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<std::shared_ptr<StoreConnection>> all;
+        all.reserve(byThread.size());
+        for (auto& [id, connection] : byThread) all.push_back(std::move(connection));
+        byThread.clear();
+        return all;
+    }
+
+    void drop(std::thread::id thread)
+    {
+        std::shared_ptr<StoreConnection> connection;
+        {
+            std::lock_guard lock(mutex);
+            const auto it = byThread.find(thread);
+            if (it == byThread.end()) return;
+            connection = std::move(it->second);
+            byThread.erase(it);
+        }
+        // Closed here, outside the lock, by its own thread.
+    }
+};
+
+struct SimpleDatabaseService::Attempt {
+    bool done = false;
+    std::exception_ptr error;
+};
+
+namespace {
+
+// Closes a thread's connections when the thread ends (pool threads come and go).
+struct ThreadExitHook {
+    std::vector<std::weak_ptr<TableStoreConnections>> stores;
+    ~ThreadExitHook()
+    {
+        const auto me = std::this_thread::get_id();
+        for (auto& weak : stores) {
+            if (auto store = weak.lock()) store->drop(me);
+        }
+    }
+};
+
+void closeOnThreadExit(const std::shared_ptr<TableStoreConnections>& store)
+{
+    thread_local ThreadExitHook hook;
+    auto& stores = hook.stores;
+    stores.erase(std::remove_if(stores.begin(), stores.end(), [](const auto& w) { return w.expired(); }),
+                 stores.end());
+    const bool known = std::any_of(stores.begin(), stores.end(), [&](const auto& w) {
+        return !w.owner_before(store) && !store.owner_before(w);
+    });
+    if (!known) stores.push_back(store);
+}
+
+// Marks the calling thread as working on its connection for the guard's
+// life. Waits while the store closes its connections, unless the thread is
+// already inside an operation.
+class ActiveOperation {
+public:
+    explicit ActiveOperation(TableStoreConnections& connections)
+        : connections_(connections), me_(std::this_thread::get_id())
+    {
+        std::unique_lock lock(connections_.mutex);
+        if (!connections_.active.count(me_)) connections_.changed.wait(lock, [&] { return !connections_.closing; });
+        ++connections_.active[me_];
+    }
+    ~ActiveOperation()
+    {
+        std::lock_guard lock(connections_.mutex);
+        const auto it = connections_.active.find(me_);
+        if (--it->second == 0) connections_.active.erase(it);
+        connections_.changed.notify_all();
+    }
+    ActiveOperation(const ActiveOperation&) = delete;
+    ActiveOperation& operator=(const ActiveOperation&) = delete;
+
+private:
+    TableStoreConnections& connections_;
+    std::thread::id me_;
+};
+
+struct StartupRepair {
+    int order;
+    std::string name;
+    SimpleDatabaseService::InitStep step;
+};
+
+struct InitHooks {
+    std::mutex mutex;
+    SimpleDatabaseService::InitStep importDecision;
+    std::vector<StartupRepair> repairs;  // by ascending order
+};
+
+InitHooks& initHooks()
+{
+    static InitHooks hooks;
+    return hooks;
+}
+
+// Table names become file names of the mirror and its snapshots.
+void checkTableName(const std::string& table)
+{
+    if (table.empty() || table == "." || table == ".." ||
+        table.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+        throw PosError(QStringLiteral("Invalid table name: \"") + QString::fromStdString(table) +
+                       QStringLiteral("\""));
+    }
+}
+
+QString quoted(const std::string& table) { return QStringLiteral("\"") + QString::fromStdString(table) + QStringLiteral("\""); }
+
+}  // namespace
+
+SimpleDatabaseService& SimpleDatabaseService::instance()
+{
+    static SimpleDatabaseService store{std::optional<QString>()};
+    return store;
+}
+
+SimpleDatabaseService::SimpleDatabaseService(QString dataFolder)
+    : SimpleDatabaseService(std::optional<QString>(std::move(dataFolder)))
+{
+}
+
+SimpleDatabaseService::SimpleDatabaseService(std::optional<QString> fixedFolder)
+    : fixedFolder_(std::move(fixedFolder)), connections_(std::make_shared<TableStoreConnections>())
+{
+}
+
+SimpleDatabaseService::~SimpleDatabaseService() { closeConnections(); }
+
+void SimpleDatabaseService::setImportDecision(InitStep step)
+{
+    auto& hooks = initHooks();
+    std::lock_guard lock(hooks.mutex);
+    hooks.importDecision = std::move(step);
+}
+
+void SimpleDatabaseService::registerStartupRepair(int order, const std::string& name, InitStep step)
+{
+    auto& hooks = initHooks();
+    std::lock_guard lock(hooks.mutex);
+    auto& repairs = hooks.repairs;
+    repairs.erase(std::remove_if(repairs.begin(), repairs.end(), [&](const auto& r) { return r.name == name; }),
+                  repairs.end());
+    const auto at = std::upper_bound(repairs.begin(), repairs.end(), order,
+                                     [](int o, const StartupRepair& r) { return o < r.order; });
+    repairs.insert(at, StartupRepair{order, name, std::move(step)});
+}
+
+void SimpleDatabaseService::unregisterStartupRepair(const std::string& name)
+{
+    auto& hooks = initHooks();
+    std::lock_guard lock(hooks.mutex);
+    auto& repairs = hooks.repairs;
+    repairs.erase(std::remove_if(repairs.begin(), repairs.end(), [&](const auto& r) { return r.name == name; }),
+                  repairs.end());
+}
+
+bool SimpleDatabaseService::hasLegacyJsonTables(const QString& folder)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    return std::any_of(files.begin(), files.end(), [](const QFileInfo& f) {
+        const QString name = f.fileName();
+        return name.endsWith(QStringLiteral(".json")) && !name.contains(QStringLiteral(".json."));
+    });
+}
+
+void SimpleDatabaseService::freshInstallImportDecision(SimpleDatabaseService& store)
+{
+    AppDatabase& db = store.appDb();
+    if (db.getMigrationState(QStringLiteral("json_migration_completed_at"))) return;
+    if (hasLegacyJsonTables(store.dataDirectoryPath())) return;
+    db.setMigrationState(QStringLiteral("json_migration_completed_at"), Time::nowLocalIso());
+    db.setMigrationState(QStringLiteral("json_migration_clean"), QStringLiteral("fresh_install"));
+}
+
+QString SimpleDatabaseService::currentFolder() const
+{
+    std::lock_guard lock(stateMutex_);
+    return folder_;
+}
+
+QString SimpleDatabaseService::dataDirectoryPath() const { return currentFolder(); }
+
+bool SimpleDatabaseService::ready() const
+{
+    return initialized_.load(std::memory_order_acquire) || (isInitThread() && databaseOpen_.load());
+}
+
+void SimpleDatabaseService::initialize()
+{
+    if (initialized_.load(std::memory_order_acquire)) return;
+    std::unique_lock lock(initMutex_);
+    if (initialized_.load() || isInitThread()) return;  // done, or asked by a step of the initialisation itself
+    if (attempt_) {
+        const auto attempt = attempt_;
+        initDone_.wait(lock, [&] { return attempt->done; });
+        if (attempt->error) std::rethrow_exception(attempt->error);
+        return;
+    }
+    const auto attempt = std::make_shared<Attempt>();
+    attempt_ = attempt;
+    initThread_ = std::this_thread::get_id();
+    lock.unlock();
+
+    std::exception_ptr error;
+    try {
+        ActiveOperation active(*connections_);
+        runInitialisation();
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    lock.lock();
+    attempt->done = true;
+    attempt->error = error;
+    attempt_.reset();
+    initThread_ = std::thread::id();
+    initDone_.notify_all();
+    if (error) std::rethrow_exception(error);
+}
+
+void SimpleDatabaseService::runInitialisation()
+{
+    if (initialized_.load()) return;
+    const QString folder = fixedFolder_ ? *fixedFolder_ : AppPaths::dataDir();
+    try {
+        if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create the data folder ") + folder);
+        {
+            std::lock_guard state(stateMutex_);
+            folder_ = folder;
+        }
+
+        const std::shared_ptr<InstanceLock> claim = InstanceLock::acquire(folder);
+        if (!claim) {
+            anotherInstanceRunning_ = true;
+            return;
+        }
+        anotherInstanceRunning_ = false;
+        {
+            std::lock_guard state(stateMutex_);
+            lock_ = claim;
+        }
+
+        databaseOpen_ = true;
+        AppDatabase& db = *connection().db;
+
+        InitStep importDecision;
+        std::vector<StartupRepair> repairs;
+        {
+            auto& hooks = initHooks();
+            std::lock_guard hooksLock(hooks.mutex);
+            importDecision = hooks.importDecision;
+            repairs = hooks.repairs;
+        }
+        if (importDecision) {
+            importDecision(*this);
+        } else {
+            freshInstallImportDecision(*this);
+        }
+
+        std::optional<RememberedIds> remembered;
+        {
+            std::lock_guard state(stateMutex_);
+            remembered = remembered_;
+        }
+        if (remembered) {
+            // A restored backup of another till never changes this till's identity.
+            db.setMigrationState(QStringLiteral("branch_id"), remembered->branchId);
+            db.setMigrationState(QStringLiteral("terminal_id"), remembered->terminalId);
+        }
+        BranchContext::load(db);
+        if (remembered) {
+            std::lock_guard state(stateMutex_);
+            remembered_.reset();
+        }
+        Log::info(QStringLiteral("Database initialized at: ") + folder);
+
+        for (const auto& repair : repairs) repair.step(*this);
+
+        if (!TableMirror(folder).exists("analytics_cache")) writeTable("analytics_cache", {});
+        initialized_.store(true, std::memory_order_release);
+    } catch (const std::exception& e) {
+        Log::info(QStringLiteral("Error initializing database: ") + QString::fromUtf8(e.what()));
+        databaseOpen_ = false;
+        closeConnections();
+        throw;
+    } catch (...) {
+        databaseOpen_ = false;
+        closeConnections();
+        throw;
+    }
+}
+
+template <typename Fn>
+decltype(auto) SimpleDatabaseService::withStore(Fn&& fn)
+{
+    for (int round = 0;; ++round) {
+        initialize();
+        ActiveOperation active(*connections_);
+        if (ready()) return fn();
+        // Still closed: another copy holds the folder, or the store was closed
+        // again between the initialisation and this operation.
+        if (anotherInstanceRunning_.load()) {
+            throw PosError(QStringLiteral("No database is open: another running copy of the program holds ") +
+                           currentFolder());
+        }
+        if (round >= 2) throw PosError(QStringLiteral("No database is open: the store is closed"));
+    }
+}
+
+StoreConnection& SimpleDatabaseService::connection()
+{
+    const auto me = std::this_thread::get_id();
+    auto& connections = *connections_;
+    {
+        std::lock_guard lock(connections.mutex);
+        const auto it = connections.byThread.find(me);
+        if (it != connections.byThread.end()) return *it->second;
+    }
+    auto opened = std::make_shared<StoreConnection>();
+    opened->db = AppDatabase::open(currentFolder());
+    StoreConnection& connection = *opened;
+    {
+        std::lock_guard lock(connections.mutex);
+        connections.byThread[me] = std::move(opened);
+    }
+    closeOnThreadExit(connections_);
+    return connection;
+}
+
+AppDatabase& SimpleDatabaseService::appDb()
+{
+    return withStore([&]() -> AppDatabase& { return *connection().db; });
+}
+
+SqliteRecordRepository& SimpleDatabaseService::repository(const std::string& table)
+{
+    StoreConnection& connection = this->connection();
+    auto& repositories = connection.repositories;
+    if (const auto it = repositories.find(table); it != repositories.end()) return it->second;
+    connection.db->ensureTable(table);
+    return repositories.try_emplace(table, *connection.db, manifestFor(table)).first->second;
+}
+
+void SimpleDatabaseService::closeConnections()
+{
+    for (auto& connection : connections_->takeAll()) {
+        try {
+            connection->repositories.clear();
+            if (connection->db) connection->db->close();
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Closing core DB before restore: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+std::vector<Json> SimpleDatabaseService::readTable(const std::string& table)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).readAll(); });
+}
+
+void SimpleDatabaseService::writeLocked(const std::string& table, const std::vector<Json>& records)
+{
+    // Each record is encoded once: the same texts fill the rows and the mirror.
+    const std::vector<std::string> texts = SqliteRecordRepository::encodeData(records);
+    repository(table).replaceAll(records, texts);
+    TableMirror(currentFolder()).write(table, texts);
+}
+
+void SimpleDatabaseService::writeTable(const std::string& table, const std::vector<Json>& records)
+{
+    checkTableName(table);
+    withStore([&] {
+        const auto hold = locks_.acquire(table);
+        writeLocked(table, records);
+    });
+}
+
+void SimpleDatabaseService::updateTable(const std::string& table,
+                                        const std::function<std::vector<Json>(std::vector<Json>)>& change)
+{
+    checkTableName(table);
+    withStore([&] {
+        const auto hold = locks_.acquire(table);
+        const std::vector<Json> records = change(repository(table).readAll());
+        writeLocked(table, records);
+    });
+}
+
+bool SimpleDatabaseService::hasMirror(const std::string& table)
+{
+    checkTableName(table);
+    return withStore([&] { return TableMirror(currentFolder()).exists(table); });
+}
+
+QFileInfoList SimpleDatabaseService::listTableVersions(const std::string& table)
+{
+    checkTableName(table);
+    return withStore([&] { return TableMirror(currentFolder()).versions(table); });
+}
+
+std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table, const QString& path)
+{
+    checkTableName(table);
+    if (!QFileInfo::exists(path)) throw PosError(QStringLiteral("Snapshot not found: ") + path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw PosError(QStringLiteral("Cannot read the snapshot ") + path);
+    Json parsed = Json::parse(file.readAll().toStdString(), nullptr, false);
+    file.close();
+    const bool records = parsed.is_array() && std::all_of(parsed.begin(), parsed.end(),
+                                                          [](const Json& r) { return r.is_object(); });
+    if (!records) throw PosError(QStringLiteral("The snapshot does not hold a list of records: ") + path);
+    std::vector<Json> list;
+    list.reserve(parsed.size());
+    for (auto& record : parsed) list.push_back(std::move(record));
+
+    writeTable(table, list);
+    Log::ok(QStringLiteral("Restored ") + quoted(table) + QStringLiteral(" from ") + path +
+            QStringLiteral(" (%1 rows)").arg(list.size()));
+    return list.size();
+}
+
+void SimpleDatabaseService::prepareForRestore()
+{
+    auto& connections = *connections_;
+    const auto me = std::this_thread::get_id();
+    {
+        // Let running operations of other threads end; new ones wait.
+        std::unique_lock lock(connections.mutex);
+        connections.closing = true;
+        connections.changed.wait(lock, [&] {
+            return connections.active.empty() || (connections.active.size() == 1 && connections.active.count(me));
+        });
+    }
+    struct Reopen {
+        TableStoreConnections& c;
+        ~Reopen()
+        {
+            std::lock_guard lock(c.mutex);
+            c.closing = false;
+            c.changed.notify_all();
+        }
+    } reopen{connections};
+
+    if (initialized_.load()) {
+        const BranchContext context = BranchContext::instance();
+        std::lock_guard state(stateMutex_);
+        remembered_ = RememberedIds{context.branchId(), context.terminalId()};
+    }
+    closeConnections();
+    initialized_ = false;
+    databaseOpen_ = false;
+    BranchContext::clear();
+}
+
+void SimpleDatabaseService::reinitializeAfterRestore()
+{
+    if (initialized_.load()) prepareForRestore();
+    initialize();
+}

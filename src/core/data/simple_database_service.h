@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/data/table_write_locks.h"
+
+#include <QFileInfoList>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class AppDatabase;
+class InstanceLock;
+class SqliteRecordRepository;
+struct TableStoreConnections;
+// One thread's connection to the core database and the repositories over it.
+struct StoreConnection;
+
+// The table store: every feature reads a whole table as a list of JSON
+// records and writes the whole list back. Each table lives in the core
+// database; every write also leaves the table's JSON mirror in the data folder
+// and, for the money and stock tables, a time-stamped snapshot.
+//
+// Threads: every operation may be called from any thread. Each thread works
+// on its own connection to the core database. Writers of one table queue in
+// call order (process-wide, not re-entrant); readers never wait for writers.
+class SimpleDatabaseService {
+public:
+    // A step of the initialisation that a higher area provides.
+    using InitStep = std::function<void(SimpleDatabaseService&)>;
+
+    // The one store of the process, on the data folder of AppPaths.
+    static SimpleDatabaseService& instance();
+
+    // A store on a fixed data folder (tests, tools).
+    explicit SimpleDatabaseService(QString dataFolder);
+    ~SimpleDatabaseService();
+    SimpleDatabaseService(const SimpleDatabaseService&) = delete;
+    SimpleDatabaseService& operator=(const SimpleDatabaseService&) = delete;
+
+    // Hooks of the initialisation, shared by every store of the process.
+    // The import decision runs right after the core database is opened (an
+    // empty step restores the built-in one, freshInstallImportDecision); the
+    // start-up repairs run after the branch context is loaded, by ascending
+    // order. A repair registered again under its name replaces the former.
+    // A step that throws fails the initialisation.
+    static void setImportDecision(InitStep step);
+    static void registerStartupRepair(int order, const std::string& name, InitStep step);
+    static void unregisterStartupRepair(const std::string& name);
+
+    // The import decision of an installation without legacy JSON tables: when
+    // the import was never recorded and the data folder holds no legacy JSON
+    // table, records a fresh installation. Legacy tables are left to the
+    // import, which a higher area provides through setImportDecision.
+    static void freshInstallImportDecision(SimpleDatabaseService& store);
+    // Whether the top of the folder holds a legacy JSON table: a plain file
+    // whose name ends in ".json" and does not contain ".json.".
+    static bool hasLegacyJsonTables(const QString& folder);
+
+    // Runs the initialisation once; callers arriving meanwhile wait for the
+    // same one and share its outcome. After a failure the next call starts
+    // afresh. Returns without error, and without opening anything, when
+    // another live process holds the data folder (see anotherInstanceRunning).
+    void initialize();
+    bool isInitialized() const { return initialized_.load(std::memory_order_acquire); }
+    bool anotherInstanceRunning() const { return anotherInstanceRunning_.load(); }
+    // Valid once an initialisation has set it.
+    QString dataDirectoryPath() const;
+
+    // The core database connection of the calling thread (opened on first
+    // use); valid until prepareForRestore.
+    AppDatabase& appDb();
+
+    // Every record of the table, in storage order, decoded afresh; an unknown
+    // table is created and yields an empty list.
+    std::vector<Json> readTable(const std::string& table);
+    // Makes the table hold exactly these records, in this order, then writes
+    // its mirror and, when due, a snapshot.
+    void writeTable(const std::string& table, const std::vector<Json>& records);
+    // Reads, changes and writes one table under its write lock. When change
+    // throws, nothing is written and the error goes to the caller.
+    void updateTable(const std::string& table, const std::function<std::vector<Json>(std::vector<Json>)>& change);
+
+    // Whether the table's mirror file exists, that is whether the table was
+    // ever written through the store.
+    bool hasMirror(const std::string& table);
+
+    // The table's snapshot files, newest first.
+    QFileInfoList listTableVersions(const std::string& table);
+    // Rewrites the table from a snapshot file; returns its number of records.
+    std::size_t restoreTableVersion(const std::string& table, const QString& path);
+
+    // Closes the store before a backup is put in place: remembers this
+    // till's branch and terminal ids and closes every connection. The next
+    // initialisation (reinitializeAfterRestore, or any table operation) opens
+    // whatever the data folder then holds and writes the remembered ids back.
+    void prepareForRestore();
+    void reinitializeAfterRestore();
+
+    // The write queues, for diagnostics and tests.
+    const TableWriteLocks& writeLocks() const { return locks_; }
+
+private:
+    struct Attempt;
+    struct RememberedIds {
+        QString branchId;
+        QString terminalId;
+    };
+
+    SimpleDatabaseService(std::optional<QString> fixedFolder);
+    void runInitialisation();
+    bool isInitThread() const { return initThread_.load() == std::this_thread::get_id(); }
+    bool ready() const;
+    // Runs fn once the store is initialised, as an operation of the calling thread.
+    template <typename Fn>
+    decltype(auto) withStore(Fn&& fn);
+    // The calling thread's connection, opened on first use; only inside an operation.
+    StoreConnection& connection();
+    SqliteRecordRepository& repository(const std::string& table);
+    void writeLocked(const std::string& table, const std::vector<Json>& records);
+    QString currentFolder() const;
+    void closeConnections();
+
+    const std::optional<QString> fixedFolder_;
+    std::shared_ptr<TableStoreConnections> connections_;
+    TableWriteLocks locks_;
+
+    mutable std::mutex stateMutex_;  // guards folder_, lock_, remembered_
+    QString folder_;
+    std::shared_ptr<InstanceLock> lock_;
+    std::optional<RememberedIds> remembered_;
+
+    std::atomic<bool> initialized_{false};
+    std::atomic<bool> databaseOpen_{false};
+    std::atomic<bool> anotherInstanceRunning_{false};
+    std::atomic<std::thread::id> initThread_{};
+    std::mutex initMutex_;
+    std::condition_variable initDone_;
+    std::shared_ptr<Attempt> attempt_;
+};
