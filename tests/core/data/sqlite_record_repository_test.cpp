@@ -116,3 +116,95 @@ TEST_F(RepoFixture, ReadAllFailsOnCorruptData)
     EXPECT_THROW(r.readAll(), std::exception);
     EXPECT_THROW(r.updateById(1, Json{{"name", "x"}}), std::exception);
 }
+
+namespace {
+
+Json outboxRecord(int id, const std::string& status = "pending")
+{
+    return Json{{"id", id}, {"client_op_id", "op" + std::to_string(id)}, {"name", "n" + std::to_string(id)},
+                {"status", status}};
+}
+
+// Rows inserted since the table was made (AUTOINCREMENT keeps the count).
+long long insertedRows(AppDatabase& db, const std::string& table)
+{
+    const auto rows = db.sql().query("SELECT seq FROM sqlite_sequence WHERE name = ?", {table});
+    return rows.empty() ? 0 : rows[0]["seq"].get<long long>();
+}
+
+}  // namespace
+
+TEST_F(RepoFixture, ReplaceAllWritesOnlyTheRowsThatChanged)
+{
+    using List = std::vector<Json>;
+    auto base = [] {
+        List l;
+        for (int i = 1; i <= 5; ++i) l.push_back(outboxRecord(i));
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::function<List(List)> change;
+        long long insertsPlain;   // rows inserted in a table without unique columns; -1: not checked
+        long long insertsUnique;  // the same in a table with one
+    };
+    const std::vector<Case> cases{
+        {"unchanged", [](List l) { return l; }, 0, 0},
+        {"append", [](List l) { l.push_back(outboxRecord(6)); return l; }, 1, 1},
+        {"change one in the middle", [](List l) { l[2]["status"] = "sent"; return l; }, 0, 3},
+        {"change the last", [](List l) { l[4]["status"] = "sent"; return l; }, 0, 1},
+        {"remove one in the middle", [](List l) { l.erase(l.begin() + 2); return l; }, 0, 0},
+        {"remove the first two", [](List l) { l.erase(l.begin(), l.begin() + 2); return l; }, 0, 0},
+        {"remove the last", [](List l) { l.pop_back(); return l; }, 0, 0},
+        {"insert in the middle", [](List l) { l.insert(l.begin() + 1, outboxRecord(9)); return l; }, 1, -1},
+        {"prepend", [](List l) { l.insert(l.begin(), outboxRecord(0)); return l; }, 1, -1},
+        {"reverse", [](List l) { std::reverse(l.begin(), l.end()); return l; }, -1, -1},
+        {"swap two", [](List l) { std::swap(l[1], l[3]); return l; }, 0, -1},
+        {"change and append", [](List l) { l[0]["status"] = "x"; l.push_back(outboxRecord(7)); return l; }, 1, -1},
+        {"clear", [](List) { return List{}; }, 0, 0},
+        {"all new", [](List) { return List{outboxRecord(20), outboxRecord(21)}; }, 0, 2},
+        {"not JSON-equal numbers", [](List l) { l[1]["id"] = 2.0; return l; }, 0, -1},
+    };
+    for (const bool unique : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unique ? " (unique column)" : ""));
+            // A fresh table per case; pos_cloud_outbox has a unique client_op_id.
+            const std::string name = unique ? "pos_cloud_outbox" : "customers";
+            db->sql().exec("DROP TABLE IF EXISTS " + name);
+            db->ensureTable(name);
+            auto r = repo(name);
+            r.replaceAll(base());
+            const long long before = insertedRows(*db, name);
+            const List expected = c.change(base());
+            r.replaceAll(expected);
+            EXPECT_EQ(r.readAll(), expected);
+            // The copied columns follow the records, row by row.
+            const auto rows = db->sql().query("SELECT * FROM " + name + " ORDER BY pk");
+            ASSERT_EQ(rows.size(), expected.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i]["id"], expected[i]["id"]);
+                if (unique) {
+                    EXPECT_EQ(rows[i]["client_op_id"], expected[i]["client_op_id"]);
+                    EXPECT_EQ(rows[i]["status"], expected[i]["status"]);
+                }
+            }
+            const long long wanted = unique ? c.insertsUnique : c.insertsPlain;
+            if (wanted >= 0) {
+                EXPECT_EQ(insertedRows(*db, name) - before, wanted);
+            }
+        }
+    }
+}
+
+TEST_F(RepoFixture, ReplaceAllWithDuplicateRecords)
+{
+    auto r = repo("customers");
+    const Json a{{"id", 1}, {"name", "a"}};
+    const Json b{{"id", 2}, {"name", "b"}};
+    for (const auto& [from, to] : std::vector<std::pair<std::vector<Json>, std::vector<Json>>>{
+             {{a, b}, {a, a, b}}, {{a, a, a}, {a}}, {{a}, {a, a}}, {{a, b, a}, {b, a}}, {{b, a, a}, {a, a, b}}}) {
+        r.replaceAll(from);
+        r.replaceAll(to);
+        EXPECT_EQ(r.readAll(), to);
+    }
+}
