@@ -80,3 +80,33 @@ QString AppLocalizations::updatedProductsSuccessfully(qint64 a1, qint64 a2) cons
         return done;
     return done % QStringLiteral(", ") % QString::number(a2) % QStringLiteral(" failed");
 }
+
+// Texts that name money name the configured currency (currencyEGP), never a fixed one.
+QString AppLocalizations::priceSymbol() const { return currencyEGP(); }
+
+QString AppLocalizations::productCostUpdatedTo(const QString& a1) const
+{
+    if (isArabic())
+        return QStringLiteral("تم تحديث تكلفة المنتج إلى ") % a1 % QStringLiteral(" ") % currencyEGP();
+    return QStringLiteral("Product cost updated to ") % a1 % QStringLiteral(" ") % currencyEGP();
+}
+
+QString AppLocalizations::recipeUpdateProductCostConfirm(double a1) const
+{
+    const QString amount = QString::number(a1, 'f', 2);
+    if (isArabic())
+        return QStringLiteral("هل تريد تحديث تكلفة المنتج إلى ") % amount % QStringLiteral(" ") % currencyEGP() %
+               QStringLiteral("؟");
+    return QStringLiteral("Update product cost to ") % amount % QStringLiteral(" ") % currencyEGP() % QStringLiteral("?");
+}
+
+QString AppLocalizations::cannotCancelBillWithPostedPayments(qint64 a1, const QString& a2) const
+{
+    if (isArabic())
+        return QStringLiteral("تحتوي هذه الفاتورة على ") % QString::number(a1) % QStringLiteral(" دفعة مرحّلة بإجمالي ") %
+               a2 % QStringLiteral(" ") % currencyEGP() %
+               QStringLiteral(".\n\nيرجى إلغاء جميع الدفعات أولاً قبل إلغاء الفاتورة.");
+    return QStringLiteral("This bill has ") % QString::number(a1) % QStringLiteral(" posted payment(s) totaling ") % a2 %
+           QStringLiteral(" ") % currencyEGP() %
+           QStringLiteral(".\n\nPlease cancel all payments first before canceling the bill.");
+}

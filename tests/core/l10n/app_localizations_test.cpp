@@ -327,10 +327,18 @@ TEST(AppLocalizations, CurrencyTextFollowsTheSharedCurrencySymbol)
     format.setSymbol(QString());
     EXPECT_EQ(arabic.currencyEGP(), "ج.م");
 
-    // The other money symbols read no setting.
+    // Texts that name money name the configured currency, never a fixed one.
     format.setSymbol(QStringLiteral("SAR"));
-    EXPECT_EQ(english.priceSymbol(), "$");
+    EXPECT_EQ(english.priceSymbol(), "SAR");
+    EXPECT_EQ(arabic.priceSymbol(), "SAR");
+    EXPECT_EQ(english.productCostUpdatedTo(QStringLiteral("12.50")), "Product cost updated to 12.50 SAR");
+    EXPECT_EQ(arabic.recipeUpdateProductCostConfirm(2.5), "هل تريد تحديث تكلفة المنتج إلى 2.50 SAR؟");
+    EXPECT_EQ(english.cannotCancelBillWithPostedPayments(2, QStringLiteral("30.00")),
+              "This bill has 2 posted payment(s) totaling 30.00 SAR.\n\nPlease cancel all payments first before "
+              "canceling the bill.");
+    format.setSymbol(QString());
     EXPECT_EQ(arabic.priceSymbol(), "ج.م");
+    EXPECT_EQ(english.productCostUpdatedTo(QStringLiteral("3")), "Product cost updated to 3 EGP");
     EXPECT_EQ(english.discountSymbol(), "%");
     EXPECT_EQ(arabic.discountSymbol(), "%");
 }

@@ -2,7 +2,6 @@
 
 #include "core/common/json.h"
 #include "core/l10n/app_localizations.h"
-#include "core/l10n/arabic_pending_keys.h"
 #include "core/shell/currency_format.h"
 
 #include <QFile>
@@ -64,15 +63,6 @@ std::string arabicOf(const Json& entry)
     return entry.value("ar", std::string());
 }
 
-bool isPendingArabic(const std::string& key)
-{
-    for (std::string_view pending : kArabicPendingKeys) {
-        if (pending == key)
-            return true;
-    }
-    return false;
-}
-
 // One sample value per argument, as passed to a TextEntry, and as the text shows it.
 struct Sample {
     QStringList passed;
@@ -132,15 +122,7 @@ TEST(TextsTable, EveryKeyHasBothLanguages)
     for (const auto& [key, entry] : texts.items()) {
         ASSERT_TRUE(entry.contains("en") && entry["en"].is_string()) << key;
         EXPECT_FALSE(entry["en"].get<std::string>().empty()) << key;
-        if (!isPendingArabic(key)) {
-            EXPECT_FALSE(arabicOf(entry).empty()) << key << " has no Arabic";
-        }
-    }
-    // The waiting list names only keys of the table that still lack their Arabic.
-    for (std::string_view pending : kArabicPendingKeys) {
-        const std::string key(pending);
-        ASSERT_TRUE(texts.contains(key)) << key;
-        EXPECT_TRUE(arabicOf(texts[key]).empty()) << key << " has its Arabic now: take it off the list";
+        EXPECT_FALSE(arabicOf(entry).empty()) << key << " has no Arabic";
     }
 }
 
