@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+// A point-of-sale order as the till stores it: about 2 KB of JSON with
+// lines and tenders.
+inline Json benchOrder(long long id)
+{
+    Json lines = Json::array();
+    for (int i = 0; i < 7; ++i) {
+        lines.push_back(Json{{"id", id * 10 + i},
+                             {"product_id", 100 + i},
+                             {"product_name", "Product number " + std::to_string(100 + i)},
+                             {"qty", 2.0},
+                             {"price_unit", 12.5},
+                             {"discount", 0.0},
+                             {"tax_ids", Json::array({1})},
+                             {"price_subtotal", 25.0},
+                             {"price_subtotal_incl", 28.75},
+                             {"uom_id", 1},
+                             {"note", "no onions, extra sauce"}});
+    }
+    return Json{{"id", id},
+                {"name", "Order " + std::to_string(id)},
+                {"external_id", "6f1c2a9e-1d3b-4c55-9a1e-" + std::to_string(100000000000 + id)},
+                {"branch_id", "0b6d8f2e-5a1c-4e9b-8d7f-3c2a1b0e9f8d"},
+                {"terminal_id", "9e8d7c6b-5a4f-4e3d-8c2b-1a0f9e8d7c6b"},
+                {"session_id", 12},
+                {"partner_id", nullptr},
+                {"date_order", "2025-01-31T14:05:09.123"},
+                {"state", "paid"},
+                {"amount_total", 115.0},
+                {"amount_tax", 15.0},
+                {"amount_paid", 120.0},
+                {"amount_return", 5.0},
+                {"lines", lines},
+                {"payment_lines", Json::array({Json{{"payment_method_id", 1}, {"amount", 120.0}, {"name", "Cash"}}})},
+                {"note", ""},
+                {"is_delivery", false}};
+}
+
+inline std::vector<Json> benchOrders(long long count)
+{
+    std::vector<Json> out;
+    out.reserve(static_cast<size_t>(count));
+    for (long long i = 1; i <= count; ++i) out.push_back(benchOrder(i));
+    return out;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/data/migration_report.h"
+
+#include <QString>
+#include <QStringList>
+
+class AppDatabase;
+
+// Moves the records of the legacy <table>.json files of the data folder into
+// the core database, once: archive first, one transaction per table, then the
+// report files and the state keys.
+class JsonToSqliteMigrator {
+public:
+    JsonToSqliteMigrator(QString dataFolder, AppDatabase& db);
+
+    MigrationReport run();
+
+    // A table name taken from a file name must be a plain word.
+    static bool isSafeTableName(const QString& name);
+
+    struct Source {
+        Json records = Json::array();
+        SourceStatus status = SourceStatus::ok;
+    };
+    QStringList _discoverTables() const;
+    Source _readSource(const QString& table) const;
+    TableMigrationResult _migrateTable(const QString& table);
+    void _persistReport(const MigrationReport& report) const;
+
+private:
+    QString dataFolder_;
+    AppDatabase& db_;
+};

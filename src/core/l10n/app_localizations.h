@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <span>
+
+// The texts of the user interface in the language of one locale.
+//
+// One member per key of the text table (assets/l10n/texts.json): a plain text is a
+// getter named by its key, a text with arguments takes them in the order of the table.
+// A key that is a C++ keyword gets a trailing underscore (import_). Every member gives
+// the Arabic text when the locale's language is Arabic (whatever its country) and the
+// English text for every other language. Whole numbers are written in ASCII digits
+// with no grouping in both languages.
+//
+// The object is immutable; the localizations delegate makes one per locale and the
+// nearest LocalizationsScope above a screen holds the current one.
+class AppLocalizations {
+public:
+    explicit AppLocalizations(const QLocale& locale);
+
+    // The locale this object was made for.
+    const QLocale& locale() const { return _locale; }
+
+    // The text object of the nearest localizations scope above `context` (its own, its
+    // parents', then the application's), or null when there is none. Without a context,
+    // the application's.
+    static std::shared_ptr<const AppLocalizations> of(const QObject* context = nullptr);
+
+    // The text that `read` takes from the text object above `context`, or `fallback`
+    // when there is none:
+    //   AppLocalizations::textOr(this, &AppLocalizations::refresh, QStringLiteral("Refresh"))
+    template <typename Read>
+    static QString textOr(const QObject* context, Read&& read, const QString& fallback)
+    {
+        const auto texts = of(context);
+        return texts ? QString(std::invoke(std::forward<Read>(read), *texts)) : fallback;
+    }
+
+    // Every key of the table with a uniform way to render it; whole numbers and decimal
+    // numbers are passed as their text. Used to check the table against the members.
+    struct TextEntry {
+        const char* key;
+        int argCount;
+        QString (*render)(const AppLocalizations& texts, const QStringList& args);
+    };
+    static std::span<const TextEntry> textEntries();
+
+#include "core/l10n/app_localizations_members.inc"
+
+private:
+    // The language test of every member, made at each call.
+    bool isArabic() const { return _locale.language() == QLocale::Arabic; }
+
+    QLocale _locale;
+};

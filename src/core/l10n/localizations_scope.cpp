@@ -1,0 +1,51 @@
+#include "core/l10n/localizations_scope.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_delegate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+LocalizationsScope* scopeOn(const QObject* object)
+{
+    return object->findChild<LocalizationsScope*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+LocalizationsScope::LocalizationsScope(QObject* host, const QLocale& locale)
+    : QObject(host ? host : QCoreApplication::instance())
+{
+    load(locale);
+}
+
+LocalizationsScope* LocalizationsScope::nearest(const QObject* context)
+{
+    for (const QObject* object = context; object; object = object->parent()) {
+        if (LocalizationsScope* scope = scopeOn(object))
+            return scope;
+    }
+    const QObject* application = QCoreApplication::instance();
+    return application ? scopeOn(application) : nullptr;
+}
+
+void LocalizationsScope::setLocale(const QLocale& locale)
+{
+    if (locale == _locale)
+        return;
+    load(locale);
+    if (QObject* host = parent()) {
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(host, &changed);
+    }
+    Q_EMIT localizationsChanged();
+}
+
+void LocalizationsScope::load(const QLocale& locale)
+{
+    const AppLocalizationsDelegate& delegate = AppLocalizationsDelegate::instance();
+    _locale = locale;
+    _localizations = delegate.isSupported(locale) ? delegate.load(locale) : nullptr;
+}

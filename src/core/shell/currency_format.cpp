@@ -1,0 +1,7 @@
+#include "core/shell/currency_format.h"
+
+CurrencyFormat& CurrencyFormat::instance()
+{
+    static CurrencyFormat shared;
+    return shared;
+}

@@ -1,0 +1,179 @@
+#include "core/common/time.h"
+#include "core/data/app_database.h"
+#include "core/data/json_backup.h"
+#include "core/data/json_to_sqlite_migrator.h"
+#include "core/data/sqlite_record_repository.h"
+#include "core/data/table_manifest.h"
+#include "core/data/zip_reader.h"
+#include "support/temp_data_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MigratorFixture : ::testing::Test {
+    TempDataFolder home;
+    QString data = home.dataDir();
+
+    void SetUp() override
+    {
+        QDir().mkpath(data);
+        Clock::setFixed(QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9, 123)));
+    }
+    void TearDown() override { Clock::reset(); }
+
+    void write(const QString& name, const QByteArray& text)
+    {
+        const QString path = data + "/" + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    const TableMigrationResult& result(const MigrationReport& r, const QString& table)
+    {
+        for (const auto& t : r.tables) {
+            if (t.table == table) return t;
+        }
+        static TableMigrationResult none;
+        ADD_FAILURE() << "no result for " << table.toStdString();
+        return none;
+    }
+};
+
+}  // namespace
+
+TEST_F(MigratorFixture, CleanImportAndRecordFailures)
+{
+    write("products.json", R"([{"id":1,"name":"Tea"},{"id":2,"name":"Cake"},{"id":3,"price":2.0}])");
+    write("suppliers.json", "[]");
+    write("my_extra.json", R"([{"id":9,"name":"x"}])");
+    write(".vaxel_pos.lock", "123");
+    write("images/logo.png", "PNG");
+    auto db = AppDatabase::open(data);
+    JsonToSqliteMigrator migrator(data, *db);
+    MigrationReport report = migrator.run();
+
+    EXPECT_TRUE(report.clean()) << report.toText().toStdString();
+    EXPECT_EQ(report.tables.size(), coreManifest().size() + 1);
+    EXPECT_EQ(result(report, "products").rowsInDatabase, 3);
+    EXPECT_EQ(result(report, "suppliers").rowsInDatabase, 0);
+    EXPECT_EQ(result(report, "my_extra").rowsInDatabase, 1);
+    const auto products = SqliteRecordRepository(*db, manifestFor("products")).readAll();
+    ASSERT_EQ(products.size(), 3u);
+    EXPECT_EQ(products[2]["price"].dump(), "2.0");
+    EXPECT_EQ(db->getMigrationState("json_migration_clean").value(), "true");
+    EXPECT_EQ(db->getMigrationState("json_migration_completed_at").value(), "2025-01-31T14:05:09.123");
+
+    // The archive holds every non-database file, subfolders and the lock file included.
+    ASSERT_TRUE(report.backupPath.has_value());
+    EXPECT_EQ(QFileInfo(*report.backupPath).fileName(), "pre_sqlite_20250131_140509.zip");
+    EXPECT_EQ(QFileInfo(*report.backupPath).dir().dirName(), "vaxel_pos_backups");
+    const ZipReader zip(*report.backupPath);
+    QStringList names = zip.fileNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{".vaxel_pos.lock", "images/logo.png", "my_extra.json", "products.json",
+                                  "suppliers.json"}));
+    EXPECT_TRUE(QFile::exists(data + "/migration_reports/migration_20250131T140509.json"));
+    EXPECT_TRUE(QFile::exists(data + "/migration_reports/migration_20250131T140509.txt"));
+
+    // A second run over the same files gives the same contents.
+    report = JsonToSqliteMigrator(data, *db).run();
+    EXPECT_EQ(SqliteRecordRepository(*db, manifestFor("products")).readAll().size(), 3u);
+}
+
+TEST_F(MigratorFixture, BadElementsRecoveryCopiesAndIgnoredNames)
+{
+    write("products.json", R"([{"id":1},{"id":2},{"id":3},5])");
+    write("product_categories.json.bak", R"([{"id":1,"name":"Drinks"}])");
+    write("customers.json", "{not json");
+    write("customers.json.tmp", R"([{"id":4}])");
+    write("customers.json.bak", R"([{"id":5}])");
+    write("products.json.old.json", R"([{"id":1}])");
+    write("UPPER.JSON", R"([{"id":1}])");
+    QDir().mkpath(data + "/folder.json");
+    auto db = AppDatabase::open(data);
+    const MigrationReport report = JsonToSqliteMigrator(data, *db).run();
+
+    const auto& products = result(report, "products");
+    EXPECT_EQ(products.rowsInSource, 4);
+    EXPECT_EQ(products.rowsMigrated, 3);
+    EXPECT_EQ(products.rowsInDatabase, 3);
+    ASSERT_EQ(products.failures.size(), 1u);
+    EXPECT_EQ(products.failures[0].index, 3);
+    EXPECT_EQ(products.failures[0].reason, "not a JSON object: number");
+    EXPECT_FALSE(products.clean());
+
+    EXPECT_EQ(result(report, "product_categories").sourceStatus, SourceStatus::recovered);
+    EXPECT_EQ(result(report, "product_categories").rowsInDatabase, 1);
+    EXPECT_EQ(result(report, "customers").sourceStatus, SourceStatus::recovered);
+    EXPECT_EQ(SqliteRecordRepository(*db, manifestFor("customers")).readAll()[0]["id"], 4);
+
+    for (const auto& t : report.tables) {
+        EXPECT_NE(t.table, "products.json.old");
+        EXPECT_NE(t.table, "UPPER");
+        EXPECT_NE(t.table, "folder");
+    }
+    EXPECT_EQ(db->getMigrationState("json_migration_clean").value(), "false");
+}
+
+TEST_F(MigratorFixture, UnreadableTableWritesNoStateUntilRepaired)
+{
+    write("pos_orders.json", "   \n ");
+    auto db = AppDatabase::open(data);
+    MigrationReport report = JsonToSqliteMigrator(data, *db).run();
+    EXPECT_EQ(result(report, "pos_orders").sourceStatus, SourceStatus::unreadable);
+    EXPECT_FALSE(db->getMigrationState("json_migration_completed_at").has_value());
+    EXPECT_FALSE(db->getMigrationState("json_migration_clean").has_value());
+    EXPECT_TRUE(report.toText().contains("[unreadable]"));
+
+    write("pos_orders.json", R"([{"id":1,"name":"Order 1"}])");
+    report = JsonToSqliteMigrator(data, *db).run();
+    EXPECT_EQ(result(report, "pos_orders").rowsInDatabase, 1);
+    EXPECT_TRUE(db->getMigrationState("json_migration_completed_at").has_value());
+}
+
+TEST_F(MigratorFixture, UnsafeFileNameIsLeftOutAndNamed)
+{
+    write("bad name;.json", R"([{"id":1}])");
+    auto db = AppDatabase::open(data);
+    const MigrationReport report = JsonToSqliteMigrator(data, *db).run();
+    const auto& bad = result(report, "bad name;");
+    EXPECT_EQ(bad.rowsInDatabase, 0);
+    ASSERT_EQ(bad.failures.size(), 1u);
+    EXPECT_TRUE(bad.failures[0].reason.contains("not a valid table name"));
+    EXPECT_FALSE(db->sql().tableExists("bad name;"));
+    EXPECT_FALSE(report.clean());
+    EXPECT_TRUE(QFile::exists(data + "/bad name;.json"));
+}
+
+TEST_F(MigratorFixture, BackupRefusals)
+{
+    EXPECT_THROW(
+        {
+            try {
+                createJsonBackup(home.filePath("absent"));
+            } catch (const std::exception& e) {
+                EXPECT_EQ(std::string(e.what()), "Backup source does not exist: " + home.filePath("absent").toStdString());
+                throw;
+            }
+        },
+        std::exception);
+
+    auto db = AppDatabase::open(data);  // only tesk_core.db* files
+    try {
+        createJsonBackup(data);
+        FAIL() << "nothing to back up must refuse";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Nothing to back up in " + data.toStdString() +
+                                             " — refusing to migrate without a backup of existing data.");
+    }
+    EXPECT_FALSE(QDir(home.filePath("vaxel_pos_backups")).exists() &&
+                 !QDir(home.filePath("vaxel_pos_backups")).entryList(QDir::Files).isEmpty());
+    // Without an archive nothing is imported.
+    EXPECT_THROW(JsonToSqliteMigrator(data, *db).run(), std::exception);
+    EXPECT_FALSE(db->getMigrationState("json_migration_completed_at").has_value());
+}
