@@ -8,6 +8,7 @@
 #include "core/data/branch_context.h"
 #include "core/data/instance_lock.h"
 #include "core/data/sqlite_record_repository.h"
+#include "core/data/startup_repairs.h"
 #include "core/data/table_manifest.h"
 #include "core/data/table_mirror.h"
 
@@ -190,22 +191,14 @@ void SimpleDatabaseService::unregisterStartupRepair(const std::string& name)
                   repairs.end());
 }
 
-bool SimpleDatabaseService::hasLegacyJsonTables(const QString& folder)
+std::optional<QString> SimpleDatabaseService::migrationState(const QString& key)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    return std::any_of(files.begin(), files.end(), [](const QFileInfo& f) {
-        const QString name = f.fileName();
-        return name.endsWith(QStringLiteral(".json")) && !name.contains(QStringLiteral(".json."));
-    });
+    return appDb().getMigrationState(key);
 }
 
-void SimpleDatabaseService::freshInstallImportDecision(SimpleDatabaseService& store)
+void SimpleDatabaseService::setMigrationState(const QString& key, const QString& value)
 {
-    AppDatabase& db = store.appDb();
-    if (db.getMigrationState(QStringLiteral("json_migration_completed_at"))) return;
-    if (hasLegacyJsonTables(store.dataDirectoryPath())) return;
-    db.setMigrationState(QStringLiteral("json_migration_completed_at"), Time::nowLocalIso());
-    db.setMigrationState(QStringLiteral("json_migration_clean"), QStringLiteral("fresh_install"));
+    appDb().setMigrationState(key, value);
 }
 
 QString SimpleDatabaseService::currentFolder() const
@@ -290,7 +283,7 @@ void SimpleDatabaseService::runInitialisation()
         if (importDecision) {
             importDecision(*this);
         } else {
-            freshInstallImportDecision(*this);
+            StartupRepairs::runImportDecision(folder, db);
         }
 
         std::optional<RememberedIds> remembered;
@@ -310,6 +303,7 @@ void SimpleDatabaseService::runInitialisation()
         }
         Log::info(QStringLiteral("Database initialized at: ") + folder);
 
+        StartupRepairs(*this).runAll();
         for (const auto& repair : repairs) repair.step(*this);
 
         if (!TableMirror(folder).exists("analytics_cache")) writeTable("analytics_cache", {});

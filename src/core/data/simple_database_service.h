@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/data/record_tables.h"
 #include "core/data/table_write_locks.h"
 
 #include <QFileInfoList>
@@ -30,7 +31,7 @@ struct StoreConnection;
 // Threads: every operation may be called from any thread. Each thread works
 // on its own connection to the core database. Writers of one table queue in
 // call order (process-wide, not re-entrant); readers never wait for writers.
-class SimpleDatabaseService {
+class SimpleDatabaseService : public RecordTables {
 public:
     // A step of the initialisation that a higher area provides.
     using InitStep = std::function<void(SimpleDatabaseService&)>;
@@ -40,28 +41,20 @@ public:
 
     // A store on a fixed data folder (tests, tools).
     explicit SimpleDatabaseService(QString dataFolder);
-    ~SimpleDatabaseService();
+    ~SimpleDatabaseService() override;
     SimpleDatabaseService(const SimpleDatabaseService&) = delete;
     SimpleDatabaseService& operator=(const SimpleDatabaseService&) = delete;
 
     // Hooks of the initialisation, shared by every store of the process.
-    // The import decision runs right after the core database is opened (an
-    // empty step restores the built-in one, freshInstallImportDecision); the
-    // start-up repairs run after the branch context is loaded, by ascending
-    // order. A repair registered again under its name replaces the former.
+    // The import decision runs right after the core database is opened; the
+    // built-in one (StartupRepairs::runImportDecision) runs unless another is
+    // set (an empty step restores it). After the branch context is loaded the
+    // built-in start-up repairs run, then the registered ones by ascending
+    // order; a repair registered again under its name replaces the former.
     // A step that throws fails the initialisation.
     static void setImportDecision(InitStep step);
     static void registerStartupRepair(int order, const std::string& name, InitStep step);
     static void unregisterStartupRepair(const std::string& name);
-
-    // The import decision of an installation without legacy JSON tables: when
-    // the import was never recorded and the data folder holds no legacy JSON
-    // table, records a fresh installation. Legacy tables are left to the
-    // import, which a higher area provides through setImportDecision.
-    static void freshInstallImportDecision(SimpleDatabaseService& store);
-    // Whether the top of the folder holds a legacy JSON table: a plain file
-    // whose name ends in ".json" and does not contain ".json.".
-    static bool hasLegacyJsonTables(const QString& folder);
 
     // Runs the initialisation once; callers arriving meanwhile wait for the
     // same one and share its outcome. After a failure the next call starts
@@ -79,10 +72,10 @@ public:
 
     // Every record of the table, in storage order, decoded afresh; an unknown
     // table is created and yields an empty list.
-    std::vector<Json> readTable(const std::string& table);
+    std::vector<Json> readTable(const std::string& table) override;
     // Makes the table hold exactly these records, in this order, then writes
     // its mirror and, when due, a snapshot.
-    void writeTable(const std::string& table, const std::vector<Json>& records);
+    void writeTable(const std::string& table, const std::vector<Json>& records) override;
     // Reads, changes and writes one table under its write lock. When change
     // throws, nothing is written and the error goes to the caller.
     void updateTable(const std::string& table, const std::function<std::vector<Json>(std::vector<Json>)>& change);
@@ -102,6 +95,12 @@ public:
     // whatever the data folder then holds and writes the remembered ids back.
     void prepareForRestore();
     void reinitializeAfterRestore();
+
+    // RecordTables: the data folder and the migration_state keys of the
+    // calling thread's connection.
+    QString dataFolder() const override { return dataDirectoryPath(); }
+    std::optional<QString> migrationState(const QString& key) override;
+    void setMigrationState(const QString& key, const QString& value) override;
 
     // The write queues, for diagnostics and tests.
     const TableWriteLocks& writeLocks() const { return locks_; }

@@ -2,6 +2,7 @@
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/startup_repairs.h"
 #include "core/data/table_mirror.h"
 #include "support/helper_process.h"
 #include "support/log_capture.h"
@@ -125,38 +126,35 @@ TEST_F(StoreTest, FirstInitialisationRecordsFreshInstallAndIdentity)
               Time::toLocalIso(kStart));
 }
 
-TEST_F(StoreTest, LegacyJsonTablesAreLeftForTheImport)
+TEST_F(StoreTest, LegacyJsonTablesAreImportedOnceAndAnUnreadableOneStopsTheStart)
 {
-    struct Case {
-        const char* file;
-        bool folder;
-        bool fresh;
+    QDir().mkpath(folder);
+    auto put = [&](const char* name, const QByteArray& text) {
+        QFile f(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
     };
-    const std::vector<Case> cases{
-        {"products.json", false, false},
-        {"products.json.bak", false, true},
-        {"products.json.tmp", false, true},
-        {"products.json.old.json", false, true},
-        {"PRODUCTS.JSON", false, true},
-        {"products.json", true, true},
-    };
-    for (const auto& c : cases) {
-        TempDataFolder caseHome;
-        const QString caseFolder = caseHome.dataDir();
-        QDir().mkpath(caseFolder);
-        const QString name = QString::fromLatin1(c.file);
-        if (c.folder) {
-            QDir().mkpath(caseFolder + QLatin1Char('/') + name);
-        } else {
-            QFile f(caseFolder + QLatin1Char('/') + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("[]");
-        }
-        SimpleDatabaseService caseStore(caseFolder);
-        caseStore.initialize();
-        EXPECT_EQ(caseStore.appDb().getMigrationState(QStringLiteral("json_migration_clean")).has_value(), c.fresh)
-            << c.file << (c.folder ? " (folder)" : "");
+    put("customers.json", R"([{"id":1,"name":"Ann"},{"id":2,"name":"Bob"}])");
+    put("pos_orders.json", "   ");
+
+    LogCapture log;
+    try {
+        store->initialize();
+        FAIL() << "an unreadable legacy table stops the start";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("JSON → SQLite migration could not read table(s) pos_orders and no recovery copy")))
+            << e.what();
     }
+    EXPECT_FALSE(store->isInitialized());
+    EXPECT_TRUE(log.contains(QStringLiteral("Error initializing database: JSON → SQLite migration")));
+
+    put("pos_orders.json", R"([{"id":7}])");
+    EXPECT_EQ(store->readTable("pos_orders"), (std::vector<Json>{Json{{"id", 7}}}));
+    EXPECT_EQ(store->readTable("customers").size(), 2u);
+    EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("json_migration_clean")), QStringLiteral("true"));
+    // The start-up repairs ran over the imported tables.
+    EXPECT_EQ(store->readTable("partners").size(), 2u);
 }
 
 TEST_F(StoreTest, HooksRunInTheirPlacesAndUseTheStore)
@@ -193,7 +191,7 @@ TEST_F(StoreTest, FailedInitialisationIsLoggedAndRetriedByTheNextCall)
     int runs = 0;
     SimpleDatabaseService::setImportDecision([&](SimpleDatabaseService& s) {
         if (++runs == 1) throw std::runtime_error("JSON import refused");
-        SimpleDatabaseService::freshInstallImportDecision(s);
+        StartupRepairs::runImportDecision(s.dataDirectoryPath(), s.appDb());
     });
     LogCapture log;
     try {
@@ -463,34 +461,50 @@ TEST_F(StoreTest, RestoreTableVersion)
 
 TEST_F(StoreTest, RestoreOfAnotherTillsFilesKeepsThisTillsIds)
 {
-    // Another till's data folder, with its own ids.
-    TempDataFolder otherHome;
-    const QString otherFolder = otherHome.dataDir();
-    QString otherBranch;
-    {
-        SimpleDatabaseService other(otherFolder);
-        other.writeTable("customers", orders(4));
-        otherBranch = BranchContext::instance().branchId();
+    // The restored folder holds another till's mirrors, once alone (as a
+    // backup brings them: the core database is rebuilt by the import) and
+    // once with that till's core database and its ids.
+    for (const bool withDatabase : {false, true}) {
+        SCOPED_TRACE(withDatabase ? "with the other till's database" : "mirrors only");
+        TempDataFolder otherHome;
+        const QString otherFolder = otherHome.dataDir();
+        QString otherBranch;
+        {
+            SimpleDatabaseService other(otherFolder);
+            other.writeTable("customers", orders(4));
+            otherBranch = BranchContext::instance().branchId();
+        }
+        if (!withDatabase) {
+            for (const QString& f : QDir(otherFolder).entryList({QStringLiteral("tesk_core.db*")}, QDir::Files)) {
+                QFile::remove(otherFolder + QLatin1Char('/') + f);
+            }
+        }
+        BranchContext::clear();
+
+        store->writeTable("customers", orders(1));
+        const BranchContext mine = BranchContext::instance();
+        ASSERT_NE(mine.branchId(), otherBranch);
+
+        store->prepareForRestore();
+        EXPECT_FALSE(store->isInitialized());
+        EXPECT_FALSE(BranchContext::isLoaded());
+        const QString aside = folder + (withDatabase ? QStringLiteral(".pre_restore_2") : QStringLiteral(".pre_restore_1"));
+        ASSERT_TRUE(QDir().rename(folder, aside));
+        ASSERT_TRUE(QDir().rename(otherFolder, folder));
+
+        store->reinitializeAfterRestore();
+        ASSERT_TRUE(store->isInitialized());
+        EXPECT_EQ(store->readTable("customers"), orders(4));
+        EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("branch_id")), mine.branchId());
+        EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("terminal_id")), mine.terminalId());
+        EXPECT_EQ(BranchContext::instance().branchId(), mine.branchId());
+        EXPECT_EQ(BranchContext::instance().terminalId(), mine.terminalId());
+
+        // Put this till's own folder back for the next round.
+        store->prepareForRestore();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir().rename(aside, folder));
     }
-    BranchContext::clear();
-
-    store->initialize();
-    const BranchContext mine = BranchContext::instance();
-    ASSERT_NE(mine.branchId(), otherBranch);
-
-    store->prepareForRestore();
-    EXPECT_FALSE(store->isInitialized());
-    EXPECT_FALSE(BranchContext::isLoaded());
-    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".pre_restore")));
-    ASSERT_TRUE(QDir().rename(otherFolder, folder));
-
-    store->reinitializeAfterRestore();
-    ASSERT_TRUE(store->isInitialized());
-    EXPECT_EQ(store->readTable("customers"), orders(4));
-    EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("branch_id")), mine.branchId());
-    EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("terminal_id")), mine.terminalId());
-    EXPECT_EQ(BranchContext::instance().branchId(), mine.branchId());
-    EXPECT_EQ(BranchContext::instance().terminalId(), mine.terminalId());
 }
 
 TEST_F(StoreTest, TableOperationAfterPrepareForRestoreOpensTheStoreAgain)
