@@ -98,7 +98,10 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
     options.version = kSchemaVersion;
     options.onConfigure = [](SqliteDatabase& db) {
         db.exec("PRAGMA foreign_keys = ON");
-        for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL"}) {
+        // Reads of large tables come straight from the mapped file instead of
+        // being copied page by page (the engine caps the size where it must).
+        for (const char* pragma :
+             {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA mmap_size = 1073741824"}) {
             try {
                 db.query(pragma);
             } catch (const std::exception& e) {

@@ -457,10 +457,11 @@ void SimpleDatabaseService::prepareForRestore()
     {
         // Let running operations of other threads end; new ones wait.
         std::unique_lock lock(connections.mutex);
+        if (connections.active.count(me)) {
+            throw PosError(QStringLiteral("The table store cannot be closed from inside one of its operations"));
+        }
         connections.closing = true;
-        connections.changed.wait(lock, [&] {
-            return connections.active.empty() || (connections.active.size() == 1 && connections.active.count(me));
-        });
+        connections.changed.wait(lock, [&] { return connections.active.empty(); });
     }
     struct Reopen {
         TableStoreConnections& c;

@@ -1,5 +1,6 @@
 #include "core/data/sqlite_record_repository.h"
 
+#include "core/common/parallel.h"
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 
@@ -48,22 +49,39 @@ int SqliteRecordRepository::bindRecord(SqliteStatement& statement, const Json& r
     return index;
 }
 
+namespace {
+
+// Records encoded or decoded per thread at least: below this a thread would
+// cost more than it saves.
+constexpr size_t kRecordsPerThread = 256;
+
+}  // namespace
+
 std::vector<Json> SqliteRecordRepository::readAll()
 {
     SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " ORDER BY pk");
-    std::vector<Json> records;
-    while (st.step()) records.push_back(AppDatabase::decodeData(st.columnText(0)));
+    // The texts are taken first, so that a large table is decoded on several threads.
+    std::vector<std::string> texts;
+    while (st.step()) texts.emplace_back(st.columnText(0));
+    std::vector<Json> records(texts.size());
+    Parallel::forRanges(texts.size(), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            records[i] = AppDatabase::decodeData(texts[i]);
+            std::string().swap(texts[i]);
+        }
+    });
     return records;
 }
 
 std::vector<std::string> SqliteRecordRepository::encodeData(const std::vector<Json>& records)
 {
-    std::vector<std::string> texts;
-    texts.reserve(records.size());
-    for (const auto& record : records) {
-        if (!record.is_object()) throw PosError(QStringLiteral("A record must be a JSON object"));
-        texts.push_back(record.dump());
-    }
+    std::vector<std::string> texts(records.size());
+    Parallel::forRanges(records.size(), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (!records[i].is_object()) throw PosError(QStringLiteral("A record must be a JSON object"));
+            texts[i] = records[i].dump();
+        }
+    });
     return texts;
 }
 

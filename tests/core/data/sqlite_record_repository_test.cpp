@@ -208,3 +208,18 @@ TEST_F(RepoFixture, ReplaceAllWithDuplicateRecords)
         EXPECT_EQ(r.readAll(), to);
     }
 }
+
+TEST_F(RepoFixture, LargeTablesKeepTheirOrderAndReportABadRow)
+{
+    auto r = repo("pos_orders");
+    std::vector<Json> records;
+    for (int i = 0; i < 5000; ++i) records.push_back(Json{{"id", i}, {"name", "o" + std::to_string(i)}});
+    r.replaceAll(records);
+    EXPECT_EQ(r.readAll(), records);
+
+    db->sql().execute("UPDATE pos_orders SET data = '[1]' WHERE id = 4321");
+    EXPECT_THROW(r.readAll(), std::exception);
+
+    records[17] = Json::array();
+    EXPECT_THROW(r.replaceAll(records), std::exception);
+}
