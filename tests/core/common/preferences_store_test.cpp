@@ -1,0 +1,208 @@
+#include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
+#include "support/log_capture.h"
+#include "support/temp_data_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class PreferencesStoreTest : public ::testing::Test {
+protected:
+    QString prefsPath() const { return folder.filePath("config/preferences.json"); }
+    QString secretsPath() const { return folder.filePath("config/secrets.json"); }
+
+    TempDataFolder folder;
+    SecureStore secure{SecureStore::Backend::File, folder.filePath("config/secrets.json")};
+};
+
+}  // namespace
+
+TEST_F(PreferencesStoreTest, KindsSurviveARestart)
+{
+    {
+        PreferencesStore store(prefsPath(), &secure);
+        store.setString("name", QString::fromUtf8("متجر"));
+        store.setInt("port", 8080);
+        store.setInt("big", 9007199254740993LL);
+        store.setDouble("rate", 40.0);
+        store.setBool("dark", true);
+        store.setStringList("prefixes", {"20", "21"});
+        store.setStringList("empty", {});
+    }
+    PreferencesStore store(prefsPath(), &secure);
+    EXPECT_EQ(store.getString("name"), QString::fromUtf8("متجر"));
+    EXPECT_EQ(store.getInt("port"), 8080);
+    EXPECT_EQ(store.getInt("big"), 9007199254740993LL);
+    EXPECT_EQ(store.getDouble("rate"), 40.0);
+    EXPECT_EQ(store.getBool("dark"), true);
+    EXPECT_EQ(store.getStringList("prefixes"), QStringList({"20", "21"}));
+    EXPECT_EQ(store.getStringList("empty"), QStringList());
+    EXPECT_EQ(store.getString("absent"), std::nullopt);
+    EXPECT_FALSE(store.contains("absent"));
+}
+
+TEST_F(PreferencesStoreTest, ReadingAnotherKindIsATypeError)
+{
+    writeFile(prefsPath(), R"({"text":"5","int":5,"double":5.0,"bool":false,"list":["a"],"mixed":["a",1],"null":null})");
+    PreferencesStore store(prefsPath(), &secure);
+    struct Case {
+        const char* key;
+        std::function<void()> read;
+    };
+    const std::vector<Case> cases = {
+        {"text as int", [&] { (void)store.getInt("text"); }},
+        {"int as double", [&] { (void)store.getDouble("int"); }},
+        {"double as int", [&] { (void)store.getInt("double"); }},
+        {"bool as text", [&] { (void)store.getString("bool"); }},
+        {"list as text", [&] { (void)store.getString("list"); }},
+        {"list with a number", [&] { (void)store.getStringList("mixed"); }},
+        {"text as list", [&] { (void)store.getStringList("text"); }},
+        {"null as bool", [&] { (void)store.getBool("null"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        try {
+            c.read();
+            ADD_FAILURE() << "no type error";
+        } catch (const PosError& e) {
+            EXPECT_TRUE(e.message().startsWith("Type error")) << e.what();
+        }
+    }
+    // The stored values are untouched.
+    EXPECT_EQ(store.getString("text"), "5");
+    EXPECT_EQ(store.getStringList("list"), QStringList({"a"}));
+}
+
+TEST_F(PreferencesStoreTest, RemoveDeletesFromMemoryAndDisk)
+{
+    PreferencesStore store(prefsPath(), &secure);
+    store.setString("printer", "p1");
+    store.remove("printer");
+    store.remove("never-there");
+    EXPECT_FALSE(store.contains("printer"));
+    EXPECT_FALSE(PreferencesStore(prefsPath(), &secure).contains("printer"));
+}
+
+TEST_F(PreferencesStoreTest, AWriteThatCannotReachTheDiskFailsAndChangesNothing)
+{
+    PreferencesStore store(prefsPath(), &secure);
+    store.setString("business_name", "Before");
+    const QByteArray onDisk = readAll(prefsPath());
+    // Swap the file for a folder: the atomic rename can no longer land.
+    ASSERT_TRUE(QFile::remove(prefsPath()));
+    ASSERT_TRUE(QDir().mkpath(prefsPath()));
+
+    EXPECT_THROW(store.setString("business_name", "After"), PosError);
+    EXPECT_THROW(store.setInt("new_key", 1), PosError);
+    EXPECT_THROW(store.remove("business_name"), PosError);
+    EXPECT_EQ(store.getString("business_name"), "Before");
+    EXPECT_FALSE(store.contains("new_key"));
+
+    ASSERT_TRUE(QDir(prefsPath()).removeRecursively());
+    writeFile(prefsPath(), onDisk);
+    EXPECT_EQ(PreferencesStore(prefsPath(), &secure).getString("business_name"), "Before");
+}
+
+TEST_F(PreferencesStoreTest, NonFiniteNumbersAreRefused)
+{
+    PreferencesStore store(prefsPath(), &secure);
+    EXPECT_THROW(store.setDouble("tax_rate", std::numeric_limits<double>::quiet_NaN()), PosError);
+    EXPECT_THROW(store.setDouble("tax_rate", std::numeric_limits<double>::infinity()), PosError);
+    EXPECT_FALSE(store.contains("tax_rate"));
+}
+
+TEST_F(PreferencesStoreTest, ADamagedFileFailsTheLoadAndIsLeftAlone)
+{
+    for (const QByteArray& text : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("")}) {
+        SCOPED_TRACE(text.toStdString());
+        writeFile(prefsPath(), text);
+        EXPECT_THROW(PreferencesStore(prefsPath(), &secure), PosError);
+        EXPECT_EQ(readAll(prefsPath()), text);
+    }
+}
+
+TEST_F(PreferencesStoreTest, SharedStoreRetriesAFailedLoad)
+{
+    writeFile(PreferencesStore::defaultFilePath(), "{broken");
+    EXPECT_THROW(PreferencesStore::instance(), PosError);
+    writeFile(PreferencesStore::defaultFilePath(), R"({"a":"b"})");
+    PreferencesStore& store = PreferencesStore::instance();
+    EXPECT_EQ(&store, &PreferencesStore::instance());
+    EXPECT_EQ(store.getString("a"), "b");
+}
+
+TEST_F(PreferencesStoreTest, SecretsNeverReachThePreferencesFile)
+{
+    PreferencesStore store(prefsPath(), &secure);
+    store.setString("business_name", "Shop");
+    store.setSecret("auth_token", "tok-123");
+    EXPECT_EQ(store.getSecret("auth_token"), "tok-123");
+    EXPECT_FALSE(readAll(prefsPath()).contains("tok-123"));
+    EXPECT_TRUE(readAll(secretsPath()).contains("tok-123"));
+
+    store.removeSecret("auth_token");
+    EXPECT_EQ(store.getSecret("auth_token"), std::nullopt);
+    EXPECT_FALSE(readAll(secretsPath()).contains("tok-123"));
+}
+
+TEST_F(PreferencesStoreTest, ASecretLeftInTheClearMovesOnFirstRead)
+{
+    writeFile(prefsPath(), R"({"business_name":"Shop","auth_token":"old-token"})");
+    PreferencesStore store(prefsPath(), &secure);
+    EXPECT_EQ(store.getSecret("auth_token"), "old-token");
+    EXPECT_FALSE(store.contains("auth_token"));
+    EXPECT_FALSE(readAll(prefsPath()).contains("old-token"));
+    EXPECT_EQ(secure.read("auth_token"), "old-token");
+    EXPECT_EQ(store.getString("business_name"), "Shop");
+    EXPECT_EQ(store.getSecret("auth_token"), "old-token");
+}
+
+TEST_F(PreferencesStoreTest, TheSecureCopyWinsOverAStaleClearOne)
+{
+    secure.write("auth_token", "current");
+    writeFile(prefsPath(), R"({"auth_token":"stale"})");
+    PreferencesStore store(prefsPath(), &secure);
+    EXPECT_EQ(store.getSecret("auth_token"), "current");
+    EXPECT_FALSE(readAll(prefsPath()).contains("stale"));
+}
+
+TEST_F(PreferencesStoreTest, ASecretThatCannotMoveIsStillReadAndKept)
+{
+    writeFile(prefsPath(), R"({"auth_token":"old-token"})");
+    writeFile(secretsPath(), "{damaged");
+    SecureStore damaged(SecureStore::Backend::File, secretsPath());
+    PreferencesStore store(prefsPath(), &damaged);
+    // Reading the damaged secure store itself fails loudly.
+    EXPECT_THROW(store.getSecret("auth_token"), PosError);
+    EXPECT_TRUE(store.contains("auth_token"));
+
+    // A secure store whose writes fail (its folder is a plain file): the clear
+    // value is returned and kept.
+    writeFile(folder.filePath("blocked"), "x");
+    SecureStore unwritable(SecureStore::Backend::File, folder.filePath("blocked/secrets.json"));
+    PreferencesStore again(prefsPath(), &unwritable);
+    LogCapture log;
+    EXPECT_EQ(again.getSecret("auth_token"), "old-token");
+    EXPECT_TRUE(again.contains("auth_token"));
+    EXPECT_TRUE(log.contains("⚠️ Preferences: could not move \"auth_token\""));
+    for (const auto& line : log.lines()) EXPECT_FALSE(line.contains("old-token")) << line.toStdString();
+}
