@@ -1,14 +1,11 @@
 #include "core/common/preferences_store.h"
 
 #include "core/common/app_paths.h"
+#include "core/common/json_file.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/secure_store.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -56,28 +53,12 @@ QString kindOf(const Json& v)
 
 std::string keyOf(const QString& key) { return key.toStdString(); }
 
-Json loadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists()) return Json::object();
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw PosError(QStringLiteral("Could not read the preferences file %1: %2").arg(path, file.errorString()));
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw PosError(QStringLiteral("Could not read the preferences file %1: %2").arg(path, file.errorString()));
-    }
-    Json parsed = Json::parse(data.constBegin(), data.constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        throw PosError(QStringLiteral("The preferences file %1 is not a JSON object; it was left as it is").arg(path));
-    }
-    return parsed;
-}
+const QString kWhat = QStringLiteral("the preferences file");
 
 }  // namespace
 
 PreferencesStore::PreferencesStore(const QString& filePath, SecureStore* secureStore)
-    : filePath_(filePath), secureStore_(secureStore), values_(loadFile(filePath))
+    : filePath_(filePath), secureStore_(secureStore), values_(JsonFile::readObject(filePath, kWhat))
 {
 }
 
@@ -108,13 +89,25 @@ std::optional<Json> PreferencesStore::valueOf(const QString& key) const
     return *it;
 }
 
+bool PreferencesStore::isSecretKey(const QString& key)
+{
+    return key == QLatin1String("auth_token") || key == QLatin1String("store_server_device_token")
+           || key == QLatin1String("odoo_upload_key");
+}
+
 bool PreferencesStore::contains(const QString& key) const
 {
+    if (isSecretKey(key)) return getSecret(key).has_value();
     QMutexLocker lock(&mutex_);
     return values_.contains(keyOf(key));
 }
 
 std::optional<QString> PreferencesStore::getString(const QString& key) const
+{
+    return isSecretKey(key) ? getSecret(key) : getPlainString(key);
+}
+
+std::optional<QString> PreferencesStore::getPlainString(const QString& key) const
 {
     const auto v = valueOf(key);
     if (!v) return std::nullopt;
@@ -160,7 +153,14 @@ std::optional<QStringList> PreferencesStore::getStringList(const QString& key) c
     return list;
 }
 
-void PreferencesStore::setString(const QString& key, const QString& value) { put(key, Json(value)); }
+void PreferencesStore::setString(const QString& key, const QString& value)
+{
+    if (isSecretKey(key)) {
+        setSecret(key, value);
+    } else {
+        put(key, Json(value));
+    }
+}
 
 void PreferencesStore::setInt(const QString& key, qint64 value) { put(key, Json(value)); }
 
@@ -183,6 +183,9 @@ void PreferencesStore::setStringList(const QString& key, const QStringList& valu
 
 void PreferencesStore::put(const QString& key, Json value)
 {
+    if (isSecretKey(key) && !value.is_string()) {
+        throw PosError(QStringLiteral("The preference \"%1\" is a secret and holds only text").arg(key));
+    }
     QMutexLocker lock(&mutex_);
     const std::string k = keyOf(key);
     std::optional<Json> previous;
@@ -202,6 +205,15 @@ void PreferencesStore::put(const QString& key, Json value)
 
 void PreferencesStore::remove(const QString& key)
 {
+    if (isSecretKey(key)) {
+        removeSecret(key);
+    } else {
+        removePlain(key);
+    }
+}
+
+void PreferencesStore::removePlain(const QString& key) const
+{
     QMutexLocker lock(&mutex_);
     const std::string k = keyOf(key);
     const auto it = values_.find(k);
@@ -216,31 +228,14 @@ void PreferencesStore::remove(const QString& key)
     }
 }
 
-void PreferencesStore::persistLocked()
-{
-    const QString dir = QFileInfo(filePath_).absolutePath();
-    if (!QDir().mkpath(dir)) {
-        throw PosError(QStringLiteral("Could not save the preferences: the folder %1 cannot be created").arg(dir));
-    }
-    const std::string text = values_.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw PosError(QStringLiteral("Could not save the preferences to %1: %2").arg(filePath_, file.errorString()));
-    }
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        throw PosError(QStringLiteral("Could not save the preferences to %1: %2").arg(filePath_, file.errorString()));
-    }
-}
+void PreferencesStore::persistLocked() const { JsonFile::writeObject(filePath_, values_, kWhat); }
 
-SecureStore& PreferencesStore::secureStore() const
-{
-    return secureStore_ ? *secureStore_ : SecureStore::instance();
-}
+SecureStore& PreferencesStore::secureStore() const { return secureStore_ ? *secureStore_ : SecureStore::instance(); }
 
-std::optional<QString> PreferencesStore::getSecret(const QString& key)
+std::optional<QString> PreferencesStore::getSecret(const QString& key) const
 {
     std::optional<QString> secret = secureStore().read(key);
-    const std::optional<QString> plain = getString(key);
+    const std::optional<QString> plain = getPlainString(key);
     if (!plain) return secret;
     // An older version kept this secret in the preferences file: move it over and
     // drop the clear copy. The secure store's own value, when it has one, wins.
@@ -249,7 +244,7 @@ std::optional<QString> PreferencesStore::getSecret(const QString& key)
             secureStore().write(key, *plain);
             secret = plain;
         }
-        remove(key);
+        removePlain(key);
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Preferences: could not move \"%1\" to the secure store: %2")
                       .arg(key, QString::fromUtf8(e.what())));
@@ -261,11 +256,11 @@ std::optional<QString> PreferencesStore::getSecret(const QString& key)
 void PreferencesStore::setSecret(const QString& key, const QString& value)
 {
     secureStore().write(key, value);
-    remove(key);
+    removePlain(key);
 }
 
 void PreferencesStore::removeSecret(const QString& key)
 {
     secureStore().remove(key);
-    remove(key);
+    removePlain(key);
 }

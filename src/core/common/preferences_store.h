@@ -20,10 +20,11 @@ class SecureStore;
 // reach the disk throws and leaves memory as it was, so no caller can report
 // "saved" for a value that would vanish at the next start.
 //
-// Secrets (tokens, keys) never live in the preferences file: getSecret,
-// setSecret and removeSecret keep them in the SecureStore. A secret still found
-// in the file, written there by an older version, is moved over on its first
-// read.
+// Secrets never live in the preferences file: the keys named by isSecretKey
+// (the cloud sign-in token, the branch server's device token, the backup upload
+// key) are kept in the SecureStore by the same text getter, setter and remove.
+// Such a secret still found in the file, written there by an older version, is
+// moved over on its first read.
 //
 // Safe to use from several threads.
 class PreferencesStore {
@@ -47,6 +48,9 @@ public:
 
     QString filePath() const { return filePath_; }
 
+    // Keys whose text is a secret.
+    static bool isSecretKey(const QString& key);
+
     bool contains(const QString& key) const;
 
     std::optional<QString> getString(const QString& key) const;
@@ -56,6 +60,7 @@ public:
     std::optional<QStringList> getStringList(const QString& key) const;
 
     void setString(const QString& key, const QString& value);
+    // The other kinds are refused for a secret key.
     void setInt(const QString& key, qint64 value);
     // JSON has no form for NaN or infinity: such a value is refused with PosError.
     void setDouble(const QString& key, double value);
@@ -65,20 +70,21 @@ public:
     // Deletes the key from memory and from the file; an absent key is no change.
     void remove(const QString& key);
 
-    // Secrets, kept in the secure store under the same key.
-    std::optional<QString> getSecret(const QString& key);
+private:
+    std::optional<QString> getSecret(const QString& key) const;
     void setSecret(const QString& key, const QString& value);
     void removeSecret(const QString& key);
-
-private:
+    std::optional<QString> getPlainString(const QString& key) const;
+    void removePlain(const QString& key) const;
     // A copy of the stored value, nothing when the key is absent.
     std::optional<Json> valueOf(const QString& key) const;
     void put(const QString& key, Json value);
-    void persistLocked();
+    void persistLocked() const;
     SecureStore& secureStore() const;
 
     QString filePath_;
     SecureStore* secureStore_;
     mutable QMutex mutex_;
-    Json values_;
+    // Mutable because reading a secret left in the file moves it out.
+    mutable Json values_;
 };

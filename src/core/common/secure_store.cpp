@@ -2,13 +2,13 @@
 
 #include "core/common/app_paths.h"
 #include "core/common/json.h"
+#include "core/common/json_file.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -21,7 +21,7 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 constexpr int kBusTimeoutMs = 1000;
 constexpr int kProbeBudgetMs = 2000;
 
@@ -39,38 +39,20 @@ std::unique_ptr<SecureStore>& sharedStore()
 
 // ---- File backend: one JSON object of key -> secret, mode 0600. -------------
 
+const QString kWhat = QStringLiteral("the secure store");
+
 Json readSecretsFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) return Json::object();
     // A file made readable by others since it was written goes back to owner-only.
-    if (file.permissions() & kOthers) file.setPermissions(kOwnerOnly);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw PosError(QStringLiteral("Could not read the secure store %1: %2").arg(path, file.errorString()));
-    }
-    const QByteArray data = file.readAll();
-    Json parsed = Json::parse(data.constBegin(), data.constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        throw PosError(QStringLiteral("The secure store %1 is damaged; it was left as it is").arg(path));
-    }
-    return parsed;
+    if (QFile::exists(path) && (QFile::permissions(path) & kOthers)) QFile::setPermissions(path, kOwnerOnly);
+    return JsonFile::readObject(path, kWhat);
 }
 
 void writeSecretsFile(const QString& path, const Json& secrets)
 {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) {
-        throw PosError(QStringLiteral("Could not save the secure store: the folder %1 cannot be created").arg(dir));
-    }
-    QFile::setPermissions(dir, kOwnerOnlyFolder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly)) {
-        throw PosError(QStringLiteral("Could not save the secure store %1: %2").arg(path, file.errorString()));
-    }
-    const std::string text = secrets.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        throw PosError(QStringLiteral("Could not save the secure store %1: %2").arg(path, file.errorString()));
-    }
+    if (QDir().mkpath(dir)) QFile::setPermissions(dir, kOwnerOnlyFolder);
+    JsonFile::writeObject(path, secrets, kWhat, kOwnerOnly);
     if ((QFile::permissions(path) & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) {
         throw PosError(QStringLiteral("Could not make the secure store %1 readable only by this user").arg(path));
     }
@@ -124,18 +106,18 @@ private:
 GVariant* callBus(GDBusConnection* bus, const char* method, GVariant* params, const char* replyType)
 {
     return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                       method, params, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
-                                       kBusTimeoutMs, nullptr, nullptr);
+                                       method, params, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs,
+                                       nullptr, nullptr);
 }
 
 // Asks the bus at address whether a Secret Service runs or can be started.
 bool busOffersSecretService(const char* address)
 {
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                             | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* bus =
+        g_dbus_connection_new_for_address_sync(address,
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                                                    | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
     if (!bus) return false;
     bool found = false;
     if (GVariant* reply = callBus(bus, "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), "(b)")) {
@@ -191,10 +173,7 @@ void SecureStore::resetInstance()
     sharedStore().reset();
 }
 
-QString SecureStore::defaultFilePath()
-{
-    return AppPaths::join(AppPaths::configDir(), QStringLiteral("secrets.json"));
-}
+QString SecureStore::defaultFilePath() { return AppPaths::join(AppPaths::configDir(), QStringLiteral("secrets.json")); }
 
 bool SecureStore::secretServiceAvailable()
 {
@@ -211,8 +190,7 @@ bool SecureStore::secretServiceAvailable()
     // waiting after a bounded time (the thread ends by itself later).
     auto answer = std::make_shared<std::promise<bool>>();
     std::future<bool> reply = answer->get_future();
-    std::thread([answer, a = std::string(address)] { answer->set_value(busOffersSecretService(a.c_str())); })
-        .detach();
+    std::thread([answer, a = std::string(address)] { answer->set_value(busOffersSecretService(a.c_str())); }).detach();
     g_free(address);
     if (reply.wait_for(std::chrono::milliseconds(kProbeBudgetMs)) != std::future_status::ready) {
         Log::warn(QStringLiteral("SecureStore: the session bus did not answer in time"));

@@ -3,6 +3,7 @@
 #include "core/common/secure_store.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,20 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 class PreferencesStoreTest : public ::testing::Test {
 protected:
@@ -62,7 +49,8 @@ TEST_F(PreferencesStoreTest, KindsSurviveARestart)
 
 TEST_F(PreferencesStoreTest, ReadingAnotherKindIsATypeError)
 {
-    writeFile(prefsPath(), R"({"text":"5","int":5,"double":5.0,"bool":false,"list":["a"],"mixed":["a",1],"null":null})");
+    ASSERT_TRUE(TestFiles::write(
+        prefsPath(), R"({"text":"5","int":5,"double":5.0,"bool":false,"list":["a"],"mixed":["a",1],"null":null})"));
     PreferencesStore store(prefsPath(), &secure);
     struct Case {
         const char* key;
@@ -106,7 +94,7 @@ TEST_F(PreferencesStoreTest, AWriteThatCannotReachTheDiskFailsAndChangesNothing)
 {
     PreferencesStore store(prefsPath(), &secure);
     store.setString("business_name", "Before");
-    const QByteArray onDisk = readAll(prefsPath());
+    const QByteArray onDisk = TestFiles::read(prefsPath());
     // Swap the file for a folder: the atomic rename can no longer land.
     ASSERT_TRUE(QFile::remove(prefsPath()));
     ASSERT_TRUE(QDir().mkpath(prefsPath()));
@@ -118,7 +106,7 @@ TEST_F(PreferencesStoreTest, AWriteThatCannotReachTheDiskFailsAndChangesNothing)
     EXPECT_FALSE(store.contains("new_key"));
 
     ASSERT_TRUE(QDir(prefsPath()).removeRecursively());
-    writeFile(prefsPath(), onDisk);
+    ASSERT_TRUE(TestFiles::write(prefsPath(), onDisk));
     EXPECT_EQ(PreferencesStore(prefsPath(), &secure).getString("business_name"), "Before");
 }
 
@@ -134,17 +122,17 @@ TEST_F(PreferencesStoreTest, ADamagedFileFailsTheLoadAndIsLeftAlone)
 {
     for (const QByteArray& text : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("")}) {
         SCOPED_TRACE(text.toStdString());
-        writeFile(prefsPath(), text);
+        ASSERT_TRUE(TestFiles::write(prefsPath(), text));
         EXPECT_THROW(PreferencesStore(prefsPath(), &secure), PosError);
-        EXPECT_EQ(readAll(prefsPath()), text);
+        EXPECT_EQ(TestFiles::read(prefsPath()), text);
     }
 }
 
 TEST_F(PreferencesStoreTest, SharedStoreRetriesAFailedLoad)
 {
-    writeFile(PreferencesStore::defaultFilePath(), "{broken");
+    ASSERT_TRUE(TestFiles::write(PreferencesStore::defaultFilePath(), "{broken"));
     EXPECT_THROW(PreferencesStore::instance(), PosError);
-    writeFile(PreferencesStore::defaultFilePath(), R"({"a":"b"})");
+    ASSERT_TRUE(TestFiles::write(PreferencesStore::defaultFilePath(), R"({"a":"b"})"));
     PreferencesStore& store = PreferencesStore::instance();
     EXPECT_EQ(&store, &PreferencesStore::instance());
     EXPECT_EQ(store.getString("a"), "b");
@@ -154,55 +142,71 @@ TEST_F(PreferencesStoreTest, SecretsNeverReachThePreferencesFile)
 {
     PreferencesStore store(prefsPath(), &secure);
     store.setString("business_name", "Shop");
-    store.setSecret("auth_token", "tok-123");
-    EXPECT_EQ(store.getSecret("auth_token"), "tok-123");
-    EXPECT_FALSE(readAll(prefsPath()).contains("tok-123"));
-    EXPECT_TRUE(readAll(secretsPath()).contains("tok-123"));
+    store.setString("auth_token", "tok-123");
+    EXPECT_EQ(store.getString("auth_token"), "tok-123");
+    EXPECT_TRUE(store.contains("auth_token"));
+    EXPECT_FALSE(TestFiles::read(prefsPath()).contains("tok-123"));
+    EXPECT_TRUE(TestFiles::read(secretsPath()).contains("tok-123"));
 
-    store.removeSecret("auth_token");
-    EXPECT_EQ(store.getSecret("auth_token"), std::nullopt);
-    EXPECT_FALSE(readAll(secretsPath()).contains("tok-123"));
+    store.remove("auth_token");
+    EXPECT_EQ(store.getString("auth_token"), std::nullopt);
+    EXPECT_FALSE(store.contains("auth_token"));
+    EXPECT_FALSE(TestFiles::read(secretsPath()).contains("tok-123"));
 }
 
 TEST_F(PreferencesStoreTest, ASecretLeftInTheClearMovesOnFirstRead)
 {
-    writeFile(prefsPath(), R"({"business_name":"Shop","auth_token":"old-token"})");
+    ASSERT_TRUE(TestFiles::write(prefsPath(), R"({"business_name":"Shop","auth_token":"old-token"})"));
     PreferencesStore store(prefsPath(), &secure);
-    EXPECT_EQ(store.getSecret("auth_token"), "old-token");
-    EXPECT_FALSE(store.contains("auth_token"));
-    EXPECT_FALSE(readAll(prefsPath()).contains("old-token"));
+    EXPECT_EQ(store.getString("auth_token"), "old-token");
+    EXPECT_FALSE(TestFiles::read(prefsPath()).contains("old-token"));
     EXPECT_EQ(secure.read("auth_token"), "old-token");
     EXPECT_EQ(store.getString("business_name"), "Shop");
-    EXPECT_EQ(store.getSecret("auth_token"), "old-token");
+    EXPECT_EQ(store.getString("auth_token"), "old-token");
+}
+
+TEST_F(PreferencesStoreTest, EverySecretKeyIsKeptOutOfTheFile)
+{
+    PreferencesStore store(prefsPath(), &secure);
+    for (const char* key : {"auth_token", "store_server_device_token", "odoo_upload_key"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(PreferencesStore::isSecretKey(key));
+        store.setString(key, QStringLiteral("secret-") + key);
+        EXPECT_EQ(secure.read(key), QStringLiteral("secret-") + key);
+        EXPECT_THROW(store.setInt(key, 1), PosError);
+        EXPECT_THROW(store.setStringList(key, {"x"}), PosError);
+    }
+    EXPECT_FALSE(PreferencesStore::isSecretKey("business_name"));
+    EXPECT_FALSE(TestFiles::read(prefsPath()).contains("secret-"));
 }
 
 TEST_F(PreferencesStoreTest, TheSecureCopyWinsOverAStaleClearOne)
 {
     secure.write("auth_token", "current");
-    writeFile(prefsPath(), R"({"auth_token":"stale"})");
+    ASSERT_TRUE(TestFiles::write(prefsPath(), R"({"auth_token":"stale"})"));
     PreferencesStore store(prefsPath(), &secure);
-    EXPECT_EQ(store.getSecret("auth_token"), "current");
-    EXPECT_FALSE(readAll(prefsPath()).contains("stale"));
+    EXPECT_EQ(store.getString("auth_token"), "current");
+    EXPECT_FALSE(TestFiles::read(prefsPath()).contains("stale"));
 }
 
 TEST_F(PreferencesStoreTest, ASecretThatCannotMoveIsStillReadAndKept)
 {
-    writeFile(prefsPath(), R"({"auth_token":"old-token"})");
-    writeFile(secretsPath(), "{damaged");
+    ASSERT_TRUE(TestFiles::write(prefsPath(), R"({"auth_token":"old-token"})"));
+    ASSERT_TRUE(TestFiles::write(secretsPath(), "{damaged"));
     SecureStore damaged(SecureStore::Backend::File, secretsPath());
     PreferencesStore store(prefsPath(), &damaged);
     // Reading the damaged secure store itself fails loudly.
-    EXPECT_THROW(store.getSecret("auth_token"), PosError);
-    EXPECT_TRUE(store.contains("auth_token"));
+    EXPECT_THROW(store.getString("auth_token"), PosError);
+    EXPECT_TRUE(TestFiles::read(prefsPath()).contains("old-token"));
 
     // A secure store whose writes fail (its folder is a plain file): the clear
     // value is returned and kept.
-    writeFile(folder.filePath("blocked"), "x");
+    ASSERT_TRUE(TestFiles::write(folder.filePath("blocked"), "x"));
     SecureStore unwritable(SecureStore::Backend::File, folder.filePath("blocked/secrets.json"));
     PreferencesStore again(prefsPath(), &unwritable);
     LogCapture log;
-    EXPECT_EQ(again.getSecret("auth_token"), "old-token");
-    EXPECT_TRUE(again.contains("auth_token"));
+    EXPECT_EQ(again.getString("auth_token"), "old-token");
+    EXPECT_TRUE(TestFiles::read(prefsPath()).contains("old-token"));
     EXPECT_TRUE(log.contains("⚠️ Preferences: could not move \"auth_token\""));
     for (const auto& line : log.lines()) EXPECT_FALSE(line.contains("old-token")) << line.toStdString();
 }

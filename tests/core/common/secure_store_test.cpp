@@ -2,6 +2,7 @@
 #include "core/common/secure_store.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Sets or clears environment variables for one scope.
 class ScopedEnv {
@@ -50,7 +45,7 @@ private:
 };
 
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 }  // namespace
 
@@ -111,7 +106,7 @@ TEST(SecureStore, ADamagedFileFailsLoudlyAndIsNotOverwritten)
     EXPECT_THROW((void)store.read("auth_token"), PosError);
     EXPECT_THROW(store.write("other", "x"), PosError);
     EXPECT_THROW(store.remove("auth_token"), PosError);
-    EXPECT_EQ(readAll(store.filePath()), "{\"auth_token\": \"tok");
+    EXPECT_EQ(TestFiles::read(store.filePath()), "{\"auth_token\": \"tok");
     try {
         store.write("other", "x");
     } catch (const PosError& e) {
@@ -151,10 +146,10 @@ public:
     PrivateBus(const QString& folder, Kind kind)
     {
         const bool offersSecretService = kind == Kind::OffersSecretService;
-        const QString policy = kind == Kind::Mute
-                                   ? QStringLiteral("<allow send_destination=\"*\"/><allow own=\"*\"/>")
-                                   : QStringLiteral("<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/>");
+        const QString policy = kind == Kind::Mute ? QStringLiteral("<allow send_destination=\"*\"/><allow own=\"*\"/>")
+                                                  : QStringLiteral(
+                                                      "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/>");
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty()) return;
         const QString services = folder + "/services";
