@@ -1,12 +1,15 @@
 #include "temp_data_folder.h"
 
 #include "core/common/app_paths.h"
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 
 TempDataFolder::TempDataFolder()
 {
     hadHome_ = qEnvironmentVariableIsSet("VAXEL_POS_HOME");
     previousHome_ = qgetenv("VAXEL_POS_HOME");
     qputenv("VAXEL_POS_HOME", dir_.path().toUtf8());
+    resetSharedStores();
 }
 
 TempDataFolder::~TempDataFolder()
@@ -16,6 +19,13 @@ TempDataFolder::~TempDataFolder()
     } else {
         qunsetenv("VAXEL_POS_HOME");
     }
+    resetSharedStores();
+}
+
+void TempDataFolder::resetSharedStores()
+{
+    PreferencesStore::resetInstance();
+    SecureStore::resetInstance();
 }
 
 QString TempDataFolder::dataDir() const { return AppPaths::dataDir(); }

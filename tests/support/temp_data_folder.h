@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 // A fresh temporary folder standing in for the user's documents folder
-// (VAXEL_POS_HOME points at it for the fixture's life).
+// (VAXEL_POS_HOME points at it for the fixture's life). The shared preferences
+// and secure stores are forgotten when it starts and ends, so that they load
+// from the temporary folder.
 class TempDataFolder {
 public:
     TempDataFolder();
@@ -19,6 +21,8 @@ public:
     QString filePath(const QString& relative) const;
 
 private:
+    static void resetSharedStores();
+
     QTemporaryDir dir_;
     QByteArray previousHome_;
     bool hadHome_ = false;

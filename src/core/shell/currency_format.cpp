@@ -1,7 +1,93 @@
 #include "core/shell/currency_format.h"
 
+#include "core/settings/settings_service.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kMaxDecimals = 20;
+constexpr double kExponentFrom = 1e21;
+
+QString formatNumber(double amount, qint64 decimals)
+{
+    if (std::isnan(amount)) return QStringLiteral("NaN");
+    if (std::isinf(amount)) return amount < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    if (std::fabs(amount) >= kExponentFrom) return QString::number(amount, 'g', QLocale::FloatingPointShortest);
+    if (amount == 0) amount = 0.0;  // no sign on negative zero
+    // Qt writes the exact binary value rounded half away from zero; the C
+    // library's printf rounds halves to even.
+    return QString::number(amount, 'f', int(std::clamp<qint64>(decimals, 0, kMaxDecimals)));
+}
+
+}  // namespace
+
 CurrencyFormat& CurrencyFormat::instance()
 {
-    static CurrencyFormat shared;
-    return shared;
+    static CurrencyFormat format;
+    return format;
+}
+
+void CurrencyFormat::load() { load(SettingsService::instance()); }
+
+void CurrencyFormat::load(const SettingsService& settings)
+{
+    setSymbol(settings.getCurrencySymbol());
+    setPosition(settings.getCurrencyPosition());
+    setDecimals(settings.getCurrencyDecimals());
+}
+
+QString CurrencyFormat::format(double amount) const
+{
+    QString symbol;
+    QString position;
+    qint64 decimals = 2;
+    {
+        QMutexLocker lock(&mutex_);
+        symbol = symbol_;
+        position = position_;
+        decimals = decimals_;
+    }
+    const QString number = formatNumber(amount, decimals);
+    if (symbol.isEmpty()) return number;
+    if (position == QLatin1String("after")) return number + QLatin1Char(' ') + symbol;
+    return symbol + QLatin1Char(' ') + number;
+}
+
+QString CurrencyFormat::symbol() const
+{
+    QMutexLocker lock(&mutex_);
+    return symbol_;
+}
+
+QString CurrencyFormat::position() const
+{
+    QMutexLocker lock(&mutex_);
+    return position_;
+}
+
+qint64 CurrencyFormat::decimals() const
+{
+    QMutexLocker lock(&mutex_);
+    return decimals_;
+}
+
+void CurrencyFormat::setSymbol(const QString& symbol)
+{
+    QMutexLocker lock(&mutex_);
+    symbol_ = symbol;
+}
+
+void CurrencyFormat::setPosition(const QString& position)
+{
+    QMutexLocker lock(&mutex_);
+    position_ = position;
+}
+
+void CurrencyFormat::setDecimals(qint64 decimals)
+{
+    QMutexLocker lock(&mutex_);
+    decimals_ = decimals;
 }

@@ -1,29 +1,52 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 
-// The currency settings that money texts are written with, one instance for the whole
-// process, made with the defaults (no symbol, "before", 2 decimals) on first use.
-// Used on the user-interface thread only.
+class SettingsService;
+
+// Turns an amount into the text screens show: the configured number of
+// decimals and the currency symbol before or after it. The settings are held in
+// memory so that formatting never waits; load() refreshes them. The interface
+// texts name the currency by symbol() when it is not empty.
 class CurrencyFormat {
 public:
-    static CurrencyFormat& instance();
-
-    // The currency symbol; empty until the configured currency has been loaded.
-    QString symbol() const { return _symbol; }
-    void setSymbol(const QString& symbol) { _symbol = symbol; }
-
-    // "before" or "after" the amount.
-    QString position() const { return _position; }
-    void setPosition(const QString& position) { _position = position; }
-
-    int decimals() const { return _decimals; }
-    void setDecimals(int decimals) { _decimals = decimals; }
-
-private:
+    // A format with the defaults: no symbol, "before", 2 decimals.
     CurrencyFormat() = default;
 
-    QString _symbol;
-    QString _position = QStringLiteral("before");
-    int _decimals = 2;
+    CurrencyFormat(const CurrencyFormat&) = delete;
+    CurrencyFormat& operator=(const CurrencyFormat&) = delete;
+
+    // The one shared format, created with the defaults on first use.
+    static CurrencyFormat& instance();
+
+    // Reads symbol, position and decimals from the shared settings service (or
+    // from settings), storing each as soon as it is read. Failures reach the
+    // caller; the values already read keep their new values.
+    void load();
+    void load(const SettingsService& settings);
+
+    // The amount with exactly decimals() digits after the point (none when 0),
+    // rounded to the nearest such decimal of its exact binary value, halves away
+    // from zero; a minus sign on any negative value, even one that rounds to zero;
+    // no grouping. Decimals outside 0..20 count as the nearer bound. 1e21 or more
+    // in size is written as 1e+21; NaN, Infinity and -Infinity as such. The symbol
+    // and a blank follow when the position is "after", else precede; no symbol
+    // gives the number alone.
+    QString format(double amount) const;
+
+    QString symbol() const;
+    QString position() const;
+    qint64 decimals() const;
+
+    // Each value set directly, for callers that already hold it (and tests).
+    void setSymbol(const QString& symbol);
+    void setPosition(const QString& position);
+    void setDecimals(qint64 decimals);
+
+private:
+    mutable QMutex mutex_;
+    QString symbol_;
+    QString position_ = QStringLiteral("before");
+    qint64 decimals_ = 2;
 };

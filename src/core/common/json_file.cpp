@@ -1,0 +1,44 @@
+#include "core/common/json_file.h"
+
+#include "core/common/pos_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+Json JsonFile::readObject(const QString& path, const QString& what)
+{
+    QFile file(path);
+    if (!file.exists()) return Json::object();
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw PosError(QStringLiteral("Could not read %1 %2: %3").arg(what, path, file.errorString()));
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw PosError(QStringLiteral("Could not read %1 %2: %3").arg(what, path, file.errorString()));
+    }
+    Json parsed = Json::parse(data.constBegin(), data.constEnd(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        throw PosError(QStringLiteral("%1 %2 is damaged (not a JSON object); it was left as it is")
+                           .arg(what.left(1).toUpper() + what.mid(1), path));
+    }
+    return parsed;
+}
+
+void JsonFile::writeObject(const QString& path, const Json& object, const QString& what,
+                           std::optional<QFileDevice::Permissions> permissions)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir)) {
+        throw PosError(QStringLiteral("Could not save %1: the folder %2 cannot be created").arg(what, dir));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || (permissions && !file.setPermissions(*permissions))) {
+        throw PosError(QStringLiteral("Could not save %1 %2: %3").arg(what, path, file.errorString()));
+    }
+    const std::string text = object.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        throw PosError(QStringLiteral("Could not save %1 %2: %3").arg(what, path, file.errorString()));
+    }
+}

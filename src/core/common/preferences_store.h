@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class SecureStore;
+
+// The program's persistent map of typed settings: text, integer (64-bit),
+// floating-point number, boolean and list of texts. It lives in one JSON file
+// (preferences.json in AppPaths::configDir()), is read whole into memory on the
+// first request and rewritten atomically on every change.
+//
+// A typed read gives the stored value when the key holds that kind, nothing when
+// the key is absent, and throws PosError when the key holds another kind (an
+// integer read as a floating-point number fails too). A write that does not
+// reach the disk throws and leaves memory as it was, so no caller can report
+// "saved" for a value that would vanish at the next start.
+//
+// Secrets never live in the preferences file: the keys named by isSecretKey
+// (the cloud sign-in token, the branch server's device token, the backup upload
+// key) are kept in the SecureStore by the same text getter, setter and remove.
+// Such a secret still found in the file, written there by an older version, is
+// moved over on its first read.
+//
+// Safe to use from several threads.
+class PreferencesStore {
+public:
+    // Reads the file at filePath (a missing file is an empty store). Secrets go to
+    // secureStore, or to the shared SecureStore when it is null. Throws PosError
+    // when the file cannot be read or is not a JSON object of settings.
+    explicit PreferencesStore(const QString& filePath, SecureStore* secureStore = nullptr);
+
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // The process's store, loaded on first use. A failed load throws, is not
+    // remembered, and the next request loads again.
+    static PreferencesStore& instance();
+    // Forgets the shared store, so that the next request loads it again from the
+    // current configuration folder (tests with a temporary folder use it).
+    static void resetInstance();
+    // preferences.json in the configuration folder.
+    static QString defaultFilePath();
+
+    QString filePath() const { return filePath_; }
+
+    // Keys whose text is a secret.
+    static bool isSecretKey(const QString& key);
+
+    bool contains(const QString& key) const;
+
+    std::optional<QString> getString(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<double> getDouble(const QString& key) const;
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<QStringList> getStringList(const QString& key) const;
+
+    void setString(const QString& key, const QString& value);
+    // The other kinds are refused for a secret key.
+    void setInt(const QString& key, qint64 value);
+    // JSON has no form for NaN or infinity: such a value is refused with PosError.
+    void setDouble(const QString& key, double value);
+    void setBool(const QString& key, bool value);
+    void setStringList(const QString& key, const QStringList& value);
+
+    // Deletes the key from memory and from the file; an absent key is no change.
+    void remove(const QString& key);
+
+private:
+    std::optional<QString> getSecret(const QString& key) const;
+    void setSecret(const QString& key, const QString& value);
+    void removeSecret(const QString& key);
+    std::optional<QString> getPlainString(const QString& key) const;
+    void removePlain(const QString& key) const;
+    // A copy of the stored value, nothing when the key is absent.
+    std::optional<Json> valueOf(const QString& key) const;
+    void put(const QString& key, Json value);
+    void persistLocked() const;
+    SecureStore& secureStore() const;
+
+    QString filePath_;
+    SecureStore* secureStore_;
+    mutable QMutex mutex_;
+    // Mutable because reading a secret left in the file moves it out.
+    mutable Json values_;
+};

@@ -1,0 +1,117 @@
+#include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/settings/countries_data.h"
+#include "core/shell/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "support/temp_data_folder.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+QString formatWith(const QString& symbol, const QString& position, qint64 decimals, double amount)
+{
+    TempDataFolder folder;
+    SettingsService settings;
+    settings.setServerCurrency("X", symbol, position, decimals);
+    CurrencyFormat format;
+    format.load(settings);
+    return format.format(amount);
+}
+
+}  // namespace
+
+TEST(CurrencyFormat, WritesTheNumber)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        qint64 decimals;
+        double amount;
+        const char* number;
+    };
+    const Case cases[] = {
+        {2, 1234.5, "1234.50"},
+        {2, -3, "-3.00"},
+        {2, 0.125, "0.13"},  // an exact half
+        {2, -0.125, "-0.13"},
+        {2, 1.005, "1.00"},  // its binary value lies below the half
+        {2, -0.001, "-0.00"},
+        {2, 0, "0.00"},
+        {2, -0.0, "0.00"},
+        {0, 2.5, "3"},
+        {0, -2.5, "-3"},
+        {0, 0.5, "1"},
+        {3, 1234567.8915, "1234567.891"},
+        {2, 1e20, "100000000000000000000.00"},
+        {2, 1e21, "1e+21"},
+        {2, -1.5e21, "-1.5e+21"},
+        {2, nan, "NaN"},
+        {2, inf, "Infinity"},
+        {2, -inf, "-Infinity"},
+        {20, 0.1, "0.10000000000000000555"},
+        {25, 0.1, "0.10000000000000000555"},  // beyond 20 counts as 20
+        {-1, 2.5, "3"},                       // below 0 counts as 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + std::to_string(c.amount));
+        EXPECT_EQ(formatWith("SAR", "before", c.decimals, c.amount), QStringLiteral("SAR ") + c.number);
+    }
+}
+
+TEST(CurrencyFormat, PlacesTheSymbol)
+{
+    struct Case {
+        const char* position;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"before", "SAR 1234.50"}, {"after", "1234.50 SAR"}, {"After", "SAR 1234.50"},
+        {"", "SAR 1234.50"},       {"left", "SAR 1234.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(formatWith("SAR", c.position, 2, 1234.5), c.expected);
+    }
+}
+
+TEST(CurrencyFormat, DefaultsApplyBeforeTheFirstLoad)
+{
+    CurrencyFormat format;
+    EXPECT_EQ(format.format(12.5), "12.50");
+    EXPECT_EQ(format.symbol(), "");
+    EXPECT_EQ(format.position(), "before");
+    EXPECT_EQ(format.decimals(), 2);
+}
+
+TEST(CurrencyFormat, SharedFormatLoadsTheSharedSettings)
+{
+    TempDataFolder folder;
+    EXPECT_EQ(&CurrencyFormat::instance(), &CurrencyFormat::instance());
+    SettingsService::instance().setCountry(*CountriesData::findByCountryCode("SA"));
+    // An ERP symbol stored empty falls back to the country's.
+    PreferencesStore::instance().setString("server_currency_symbol", "");
+    CurrencyFormat::instance().load();
+    EXPECT_EQ(CurrencyFormat::instance().symbol(), QString::fromUtf8("ر.س"));
+    EXPECT_EQ(CurrencyFormat::instance().format(5), QString::fromUtf8("ر.س 5.00"));
+
+    SettingsService::instance().setServerCurrency("KWD", "KD", "after", 3);
+    EXPECT_EQ(CurrencyFormat::instance().format(5), QString::fromUtf8("ر.س 5.00"));  // until the next load
+    CurrencyFormat::instance().load();
+    EXPECT_EQ(CurrencyFormat::instance().format(5), "5.000 KD");
+}
+
+TEST(CurrencyFormat, AFailedLoadKeepsWhatWasAlreadyRead)
+{
+    TempDataFolder folder;
+    SettingsService settings;
+    settings.setServerCurrency("USD", "$", "after", 2);
+    PreferencesStore::instance().setString("server_currency_decimals", "three");
+    CurrencyFormat format;
+    EXPECT_THROW(format.load(settings), PosError);
+    EXPECT_EQ(format.symbol(), "$");
+    EXPECT_EQ(format.position(), "after");
+    EXPECT_EQ(format.decimals(), 2);
+}
