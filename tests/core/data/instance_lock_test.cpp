@@ -2,6 +2,7 @@
 #include "support/helper_process.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,17 +21,8 @@ struct InstanceLockTest : ::testing::Test {
 
     void SetUp() override { QDir().mkpath(folder); }
 
-    void writeLockFile(const QByteArray& content) const
-    {
-        QFile f(lockFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-    }
-    QByteArray lockFileContent() const
-    {
-        QFile f(lockFile);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void writeLockFile(const QByteArray& content) const { ASSERT_TRUE(TestFiles::write(lockFile, content)); }
+    QByteArray lockFileContent() const { return TestFiles::read(lockFile); }
 };
 
 QByteArray ownPid() { return QByteArray::number(static_cast<qint64>(::getpid())); }
@@ -67,14 +59,10 @@ TEST_F(InstanceLockTest, ClaimsFolderAndWritesOwnIdOverAnythingStale)
         QDir().mkpath(caseFolder);
         const QString caseFile = caseFolder + QStringLiteral("/.vaxel_pos.lock");
         if (c.content) {
-            QFile f(caseFile);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(*c.content);
+            ASSERT_TRUE(TestFiles::write(caseFile, *c.content));
         }
         EXPECT_TRUE(InstanceLock::acquire(caseFolder)) << c.what;
-        QFile f(caseFile);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what;
-        EXPECT_EQ(f.readAll(), ownPid()) << c.what;
+        EXPECT_EQ(TestFiles::read(caseFile), ownPid()) << c.what;
     }
 }
 

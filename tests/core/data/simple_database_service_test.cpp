@@ -7,6 +7,7 @@
 #include "support/helper_process.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,8 +39,7 @@ struct StoreTest : ::testing::Test {
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
     QByteArray fileText(const QString& name) const
     {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        return QFileInfo::exists(path(name)) ? TestFiles::read(path(name)) : QByteArray("<missing>");
     }
     Json fileJson(const QString& name) const { return Json::parse(fileText(name).toStdString(), nullptr, false); }
     QStringList snapshotNames(const std::string& table) const
@@ -130,9 +130,7 @@ TEST_F(StoreTest, LegacyJsonTablesAreImportedOnceAndAnUnreadableOneStopsTheStart
 {
     QDir().mkpath(folder);
     auto put = [&](const char* name, const QByteArray& text) {
-        QFile f(path(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
+        ASSERT_TRUE(TestFiles::write(path(QString::fromLatin1(name)), text));
     };
     put("customers.json", R"([{"id":1,"name":"Ann"},{"id":2,"name":"Bob"}])");
     put("pos_orders.json", "   ");
@@ -368,9 +366,7 @@ TEST_F(StoreTest, SnapshotsAtMostEveryFifteenMinutesAndTenKept)
     EXPECT_EQ(kept.first().fileName(), QStringLiteral("pos_orders.20250131_165009.json"));
     EXPECT_EQ(kept.last().fileName(), QStringLiteral("pos_orders.20250131_143509.json"));
     // The newest snapshot is a copy of the mirror it was taken from.
-    QFile newest(kept.first().absoluteFilePath());
-    ASSERT_TRUE(newest.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Json::parse(newest.readAll().toStdString()), Json(orders(13)));
+    EXPECT_EQ(Json::parse(TestFiles::read(kept.first().absoluteFilePath()).toStdString()), Json(orders(13)));
 }
 
 TEST_F(StoreTest, EmptyWriteNeverEvictsASnapshotHoldingRecords)
@@ -408,11 +404,8 @@ TEST_F(StoreTest, SnapshotRecordCount)
     };
     QDir().mkpath(folder);
     for (const auto& c : cases) {
-        QFile f(path(QStringLiteral("count.json")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.text);
-        f.close();
-        EXPECT_EQ(TableMirror::countRecords(f.fileName()), c.count) << c.text;
+        ASSERT_TRUE(TestFiles::write(path(QStringLiteral("count.json")), c.text));
+        EXPECT_EQ(TableMirror::countRecords(path(QStringLiteral("count.json"))), c.count) << c.text;
     }
 }
 
@@ -424,8 +417,7 @@ TEST_F(StoreTest, VersionsOfATableAreItsOwnNewestFirst)
     for (const char* name : {"payments.20250101_000000.json", "payments.20250102_000000.json",
                              "payment_methods.20250104_000000.json", "payment_reconciliations.20250105_000000.json",
                              "paymentsX.20250106_000000.json"}) {
-        QFile f(versions + QLatin1Char('/') + QString::fromLatin1(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(TestFiles::write(versions + QLatin1Char('/') + QString::fromLatin1(name), {}));
     }
     EXPECT_EQ(snapshotNames("payments"), (QStringList{QStringLiteral("payments.20250102_000000.json"),
                                                       QStringLiteral("payments.20250101_000000.json")}));
@@ -445,11 +437,9 @@ TEST_F(StoreTest, RestoreTableVersion)
     } catch (const std::exception& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Snapshot not found: ") + missing);
     }
-    QFile notRecords(path(QStringLiteral("not_records.json")));
-    ASSERT_TRUE(notRecords.open(QIODevice::WriteOnly));
-    notRecords.write("[{\"id\":1}, 2]");
-    notRecords.close();
-    EXPECT_THROW(store->restoreTableVersion("pos_orders", notRecords.fileName()), std::exception);
+    const QString notRecords = path(QStringLiteral("not_records.json"));
+    ASSERT_TRUE(TestFiles::write(notRecords, "[{\"id\":1}, 2]"));
+    EXPECT_THROW(store->restoreTableVersion("pos_orders", notRecords), std::exception);
     EXPECT_EQ(store->readTable("pos_orders"), orders(5));
 
     LogCapture log;
