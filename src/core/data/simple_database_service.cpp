@@ -141,8 +141,6 @@ void checkTableName(const std::string& table)
     }
 }
 
-QString quoted(const std::string& table) { return QStringLiteral("\"") + QString::fromStdString(table) + QStringLiteral("\""); }
-
 }  // namespace
 
 SimpleDatabaseService& SimpleDatabaseService::instance()
@@ -445,8 +443,9 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
     for (auto& record : parsed) list.push_back(std::move(record));
 
     writeTable(table, list);
-    Log::ok(QStringLiteral("Restored ") + quoted(table) + QStringLiteral(" from ") + path +
-            QStringLiteral(" (%1 rows)").arg(list.size()));
+    Log::ok(QStringLiteral("Restored \"%1\" from %2 (%3 rows)")
+                .arg(QString::fromStdString(table), path)
+                .arg(list.size()));
     return list.size();
 }
 

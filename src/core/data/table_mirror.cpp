@@ -92,7 +92,10 @@ bool linkOrCopy(const QString& source, const QString& target)
     return QFile::copy(source, target);
 }
 
-QString quoted(const std::string& table) { return QStringLiteral("\"") + QString::fromStdString(table) + QStringLiteral("\""); }
+QString quoted(const std::string& table)
+{
+    return QStringLiteral("\"") + QString::fromStdString(table) + QStringLiteral("\"");
+}
 
 QString errorText(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
@@ -209,7 +212,8 @@ void TableMirror::snapshot(const std::string& table, const QString& mirror, bool
         if (!linkOrCopy(mirror, target)) throw std::runtime_error("cannot copy the mirror to " + target.toStdString());
         // The snapshot's age is measured on the program's clock.
         const qint64 ms = now.toMSecsSinceEpoch();
-        const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L}};
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L}};
         if (::utimensat(AT_FDCWD, native(target).constData(), times, 0) != 0) {
             throwErrno(QStringLiteral("cannot set the time of ") + target);
         }

@@ -71,7 +71,8 @@ TEST(BranchContextStamp, AddsOnlyMissingOrNullIds)
         {"other branch kept", Json{{"branch_id", "X"}}, Json{{"branch_id", "X"}, {"terminal_id", "T"}}},
         {"null terminal set", Json{{"terminal_id", nullptr}, {"branch_id", "B2"}},
          Json{{"terminal_id", "T"}, {"branch_id", "B2"}}},
-        {"both present", Json{{"branch_id", "X"}, {"terminal_id", "Y"}}, Json{{"branch_id", "X"}, {"terminal_id", "Y"}}},
+        {"both present", Json{{"branch_id", "X"}, {"terminal_id", "Y"}},
+         Json{{"branch_id", "X"}, {"terminal_id", "Y"}}},
     };
     for (const auto& c : cases) {
         Json record = c.record;

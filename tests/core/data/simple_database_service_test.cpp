@@ -446,7 +446,8 @@ TEST_F(StoreTest, RestoreTableVersion)
     EXPECT_EQ(store->restoreTableVersion("pos_orders", snapshot), 2u);
     EXPECT_EQ(store->readTable("pos_orders"), orders(2));
     EXPECT_EQ(fileJson(QStringLiteral("pos_orders.json")), Json(orders(2)));
-    EXPECT_TRUE(log.contains(QStringLiteral("✅ Restored \"pos_orders\" from ") + snapshot + QStringLiteral(" (2 rows)")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("✅ Restored \"pos_orders\" from ") + snapshot + QStringLiteral(" (2 rows)")));
 }
 
 TEST_F(StoreTest, RestoreOfAnotherTillsFilesKeepsThisTillsIds)
@@ -478,7 +479,8 @@ TEST_F(StoreTest, RestoreOfAnotherTillsFilesKeepsThisTillsIds)
         store->prepareForRestore();
         EXPECT_FALSE(store->isInitialized());
         EXPECT_FALSE(BranchContext::isLoaded());
-        const QString aside = folder + (withDatabase ? QStringLiteral(".pre_restore_2") : QStringLiteral(".pre_restore_1"));
+        const QString aside =
+            folder + (withDatabase ? QStringLiteral(".pre_restore_2") : QStringLiteral(".pre_restore_1"));
         ASSERT_TRUE(QDir().rename(folder, aside));
         ASSERT_TRUE(QDir().rename(otherFolder, folder));
 
