@@ -42,7 +42,7 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
         "#newVersion { font-size: 15px; }"
         "#notesPanel { background: rgba(255, 255, 255, 0.15); border-radius: 10px; }"
         "#whatsNew { font-weight: bold; font-size: 15px; }"
-        "#warningPanel { background: rgba(255, 152, 0, 0.35); border: 1px solid #FFB74D; border-radius: 10px; }"
+        "#warningPanel { background: rgba(245, 124, 0, 0.9); border: 1px solid #FFB74D; border-radius: 10px; }"
         "#downloadButton { background: white; color: #1565C0; font-size: 16px; font-weight: bold;"
         " border: none; border-radius: 8px; padding: 12px; }"
         "#exitButton { background: transparent; color: white; border: none; font-size: 14px; padding: 8px; }"));

@@ -70,7 +70,7 @@ void NotificationBellIcon::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF icon(QPointF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0), QSizeF(kIconSize, kIconSize));
-    if (underMouse() || hasFocus()) {
+    if (underMouse() || (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))) {
         QColor hover = color_;
         hover.setAlpha(36);
         painter.setPen(Qt::NoPen);

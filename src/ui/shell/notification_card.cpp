@@ -108,13 +108,12 @@ NotificationCard::NotificationCard(const NotificationMessage& message, QWidget* 
                             .arg(color.green())
                             .arg(color.blue()));
 
-    auto* title = plainLabel(message.title, content_);
+    auto* title = new ElidedLabel(message.title, 2, content_);
     title->setObjectName(QStringLiteral("cardTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(unread);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.05);
     title->setFont(titleFont);
-    title->setWordWrap(true);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     titleRow->addWidget(title, 1);

@@ -99,7 +99,7 @@ TEST_F(CenterScreen, ListsNewestFirstWithTheCardDetails)
     EXPECT_EQ(card->findChild<QLabel*>("sourceMark")->text(), "📢");
     EXPECT_EQ(card->findChild<QLabel*>("cardSource")->text(), "Admin");
     EXPECT_EQ(card->findChild<QLabel*>("cardTime")->text(), "Jan 05, 2025 • 02:07 PM");
-    EXPECT_TRUE(card->findChild<QLabel*>("cardTitle")->font().bold());
+    EXPECT_TRUE(card->findChild<ElidedLabel*>("cardTitle")->font().bold());
     EXPECT_NE(card->findChild<QWidget*>("unreadDot"), nullptr);
     EXPECT_EQ(screen->cards()[1]->findChild<QLabel*>("cardSource")->text(), "TESK Network");
     EXPECT_EQ(screen->cards()[0]->findChild<QLabel*>("cardSource")->text(), "System");
@@ -108,13 +108,12 @@ TEST_F(CenterScreen, ListsNewestFirstWithTheCardDetails)
 
 TEST_F(CenterScreen, TextFromDataIsPlainAndTheBodyStopsAtThreeLines)
 {
-    service.addSystemNotification(QStringLiteral("<b>Bold?</b>"), QString(40, QLatin1Char('x')).repeated(1) +
+    service.addSystemNotification(QStringLiteral("<b>Bold?</b>"), QString(40, QLatin1Char('x')) +
                                                                        QStringLiteral(" word").repeated(200));
     open();
     auto* card = screen->cards().first();
-    auto* title = card->findChild<QLabel*>("cardTitle");
-    EXPECT_EQ(title->textFormat(), Qt::PlainText);
-    EXPECT_EQ(title->text(), "<b>Bold?</b>");
+    auto* title = card->findChild<ElidedLabel*>("cardTitle");
+    EXPECT_EQ(title->shownLines(), QStringList{"<b>Bold?</b>"});
     const QStringList lines = card->findChild<ElidedLabel*>("cardBody")->shownLines();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
@@ -167,7 +166,7 @@ TEST_F(CenterScreen, MarkAllReadShowsASnackBarAndGoesAway)
     ASSERT_NE(SnackBar::current(screen.get()), nullptr);
     EXPECT_EQ(SnackBar::current(screen.get())->text(), "All messages marked as read");
     EXPECT_EQ(screen->cards().first()->findChild<QFrame*>("cardRead")->objectName(), "cardRead");
-    EXPECT_FALSE(screen->cards().first()->findChild<QLabel*>("cardTitle")->font().bold());
+    EXPECT_FALSE(screen->cards().first()->findChild<ElidedLabel*>("cardTitle")->font().bold());
     EXPECT_EQ(store.getUnreadCount(), 0);
 }
 
