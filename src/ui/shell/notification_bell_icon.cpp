@@ -1,10 +1,12 @@
 #include "ui/shell/notification_bell_icon.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
 #include "ui/shell/notification_center_screen.h"
 #include "ui/widgets/line_icons.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -47,15 +49,24 @@ QString NotificationBellIcon::badgeText() const
     return count > 99 ? QStringLiteral("99+") : QString::number(count);
 }
 
-QString NotificationBellIcon::tooltipFor(int unreadCount)
+QString NotificationBellIcon::tooltip() const
 {
-    if (unreadCount <= 0) return QStringLiteral("Notifications");
-    return QStringLiteral("%1 unread notification%2").arg(unreadCount).arg(unreadCount == 1 ? "" : "s");
+    const int count = service_.unreadCount();
+    const auto texts = AppLocalizations::of(this);
+    if (count <= 0) return texts ? texts->notifications() : QStringLiteral("Notifications");
+    if (texts) return texts->unreadNotifications(count);
+    return QStringLiteral("%1 unread notification%2").arg(count).arg(count == 1 ? "" : "s");
+}
+
+void NotificationBellIcon::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) refresh();
+    QAbstractButton::changeEvent(event);
 }
 
 void NotificationBellIcon::refresh()
 {
-    setToolTip(tooltipFor(service_.unreadCount()));
+    setToolTip(tooltip());
     update();
 }
 

@@ -23,13 +23,15 @@ public:
 
     // The badge's text, empty when no badge shows.
     QString badgeText() const;
-    // Texts of the tooltip for a count (English unless localised texts are at hand).
-    static QString tooltipFor(int unreadCount);
+    // "Notifications", or the unread count, in the language of the texts above
+    // the bell (English when there are none).
+    QString tooltip() const;
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();

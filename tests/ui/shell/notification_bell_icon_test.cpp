@@ -1,8 +1,10 @@
+#include "core/l10n/localizations_scope.h"
 #include "core/shell/notification_service.h"
 #include "support/temp_data_folder.h"
 #include "ui/shell/notification_bell_icon.h"
 #include "ui/shell/notification_center_screen.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,21 @@ TEST_F(Bell, BadgeAndTooltipFollowTheUnreadCount)
     service.markAllAsRead();
     EXPECT_EQ(bell.badgeText(), "");
     EXPECT_EQ(bell.toolTip(), "Notifications");
+}
+
+TEST_F(Bell, TheTooltipFollowsTheLanguage)
+{
+    LocalizationsScope scope(nullptr, QLocale(QStringLiteral("en")));
+    NotificationBellIcon bell(service, Qt::white);
+    EXPECT_EQ(bell.toolTip(), "Notifications");
+    addUnread(1);
+    EXPECT_EQ(bell.toolTip(), "1 unread notification");
+
+    scope.setLocale(QLocale(QStringLiteral("ar")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bell.toolTip(), "1 إشعارات غير مقروءة");
+    service.markAllAsRead();
+    EXPECT_EQ(bell.toolTip(), "الإشعارات");
 }
 
 TEST_F(Bell, PressingItPushesTheCentre)
