@@ -39,6 +39,17 @@ NotificationService::NotificationService(NotificationDatabaseService& store, QOb
 {
 }
 
+const NotificationMessage* NotificationService::find(const QString& id) const
+{
+    const auto it = std::find_if(messages_.begin(), messages_.end(), [&](const auto& m) { return m.id == id; });
+    return it == messages_.end() ? nullptr : &*it;
+}
+
+std::vector<NotificationMessage>::iterator NotificationService::findIn(const QString& id)
+{
+    return std::find_if(messages_.begin(), messages_.end(), [&](const auto& m) { return m.id == id; });
+}
+
 bool NotificationService::initialize()
 {
     if (initialized_) return true;
@@ -128,8 +139,7 @@ bool NotificationService::markAsRead(const QString& id)
 {
     return guarded(QStringLiteral("❌ Error marking message as read: "), [&] {
         store_.markAsRead(id);
-        const auto it = std::find_if(messages_.begin(), messages_.end(),
-                                     [&](const NotificationMessage& m) { return m.id == id; });
+        const auto it = findIn(id);
         if (it == messages_.end() || it->isRead) return;
         *it = it->copyWith(true);
         unreadCount_ = clampCount(unreadCount_ - 1, messages_.size());
@@ -151,8 +161,7 @@ bool NotificationService::deleteMessage(const QString& id)
 {
     return guarded(QStringLiteral("❌ Error deleting message: "), [&] {
         store_.deleteMessage(id);
-        const auto it = std::find_if(messages_.begin(), messages_.end(),
-                                     [&](const NotificationMessage& m) { return m.id == id; });
+        const auto it = findIn(id);
         if (it == messages_.end()) throw PosError(QStringLiteral("No notification with id ") + id);
         if (!it->isRead) unreadCount_ = clampCount(unreadCount_ - 1, messages_.size());
         std::erase_if(messages_, [&](const NotificationMessage& m) { return m.id == id; });

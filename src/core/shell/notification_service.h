@@ -23,6 +23,8 @@ public:
     const std::vector<NotificationMessage>& messages() const { return messages_; }
     int unreadCount() const { return unreadCount_; }
     bool isInitialized() const { return initialized_; }
+    // The first message of the list with this id, or null.
+    const NotificationMessage* find(const QString& id) const;
 
     // Once per process: loads the messages, then purges the store of those
     // older than 30 days.
@@ -50,6 +52,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    std::vector<NotificationMessage>::iterator findIn(const QString& id);
+
     NotificationDatabaseService& store_;
     std::vector<NotificationMessage> messages_;
     int unreadCount_ = 0;

@@ -244,10 +244,9 @@ void NotificationCenterScreen::chooseChip(int index)
 
 void NotificationCenterScreen::onTapped(const QString& id)
 {
-    const auto& messages = service_.messages();
-    const auto it = std::find_if(messages.begin(), messages.end(), [&](const auto& m) { return m.id == id; });
-    if (it == messages.end()) return;
-    const NotificationMessage message = *it;
+    const NotificationMessage* held = service_.find(id);
+    if (!held) return;
+    const NotificationMessage message = *held;
     if (!message.isRead) service_.markAsRead(id);
     if (message.metadata) runAction(message);
 }
@@ -263,10 +262,9 @@ void NotificationCenterScreen::runAction(const NotificationMessage& message)
 
 void NotificationCenterScreen::onSwiped(const QString& id)
 {
-    const auto& messages = service_.messages();
-    const auto it = std::find_if(messages.begin(), messages.end(), [&](const auto& m) { return m.id == id; });
-    if (it == messages.end()) return;
-    const NotificationMessage removed = *it;
+    const NotificationMessage* held = service_.find(id);
+    if (!held) return;
+    const NotificationMessage removed = *held;
     if (!service_.deleteMessage(id)) {
         rebuild();
         SnackBar::showMessage(this, QStringLiteral("Could not delete the notification"));

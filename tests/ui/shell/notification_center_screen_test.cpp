@@ -266,10 +266,9 @@ TEST_F(CenterScreen, AnOptionalUpdateOpensItsDialog)
     const Json withNotes = {{"type", "optional_update"}, {"version", "1.5.0"},
                             {"download_url", "https://example.com/x"}, {"release_notes", "Faster till"}};
     service.addSystemNotification(QStringLiteral("Update Available"), QStringLiteral("Version 1.5.0"), withNotes);
-    service.markAsRead(service.messages().front().id);
     open();
 
-    LogCapture log;
+    // Unread: marked read first, then the dialog.
     onNextDialog<UpdateAvailableDialog>([](UpdateAvailableDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Update Available - 1.5.0");
         EXPECT_EQ(d.findChild<QLabel*>("whatsNew")->text(), "What's New:");
@@ -278,12 +277,14 @@ TEST_F(CenterScreen, AnOptionalUpdateOpensItsDialog)
     });
     QTest::mouseClick(screen->cards().first(), Qt::LeftButton);
     EXPECT_EQ(downloads, 0);
-    // The message was read already: no store call.
-    EXPECT_FALSE(log.contains(QStringLiteral("📬 Message marked as read")));
+    EXPECT_TRUE(service.messages().front().isRead);
 
+    // Read already: no store call, the dialog again.
+    LogCapture log;
     onNextDialog<UpdateAvailableDialog>([](UpdateAvailableDialog& d) { d.downloadButton()->click(); });
     QTest::mouseClick(screen->cards().first(), Qt::LeftButton);
     EXPECT_EQ(downloads, 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("📬 Message marked as read")));
 }
 
 TEST_F(CenterScreen, TheUpdateDialogShowsNoNotesWhenThereAreNone)
