@@ -4,6 +4,7 @@
 #include "core/common/json.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/shell/server_config.h"
 
@@ -47,8 +48,14 @@ QString orNull(const std::optional<QString>& text) { return text ? *text : QStri
 
 VersionCheckService& VersionCheckService::instance()
 {
-    static VersionCheckService service(ServerConfig::apiUrl(), Preferences{});
+    static VersionCheckService service(ServerConfig::apiUrl(), sharedPreferences());
     return service;
+}
+
+VersionCheckService::Preferences VersionCheckService::sharedPreferences()
+{
+    return {[](const QString& key) { return PreferencesStore::instance().getString(key); },
+            [](const QString& key, const QString& value) { PreferencesStore::instance().setString(key, value); }};
 }
 
 VersionCheckService::VersionCheckService(QString apiUrl, Preferences preferences, std::chrono::milliseconds timeout)

@@ -33,7 +33,10 @@ public:
     // Hands a link to the operating system; true when it could open it.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
+    // The shared service: the cloud service's API and the preferences store.
     static VersionCheckService& instance();
+    // last_version_check in the shared preferences store.
+    static Preferences sharedPreferences();
 
     // A service asking the API at apiUrl (the versioned base, without
     // "/versions/check").

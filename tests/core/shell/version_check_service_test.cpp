@@ -1,7 +1,9 @@
+#include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/shell/version_check_service.h"
 #include "support/local_http_server.h"
 #include "support/log_capture.h"
+#include "support/temp_data_folder.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -265,4 +267,26 @@ TEST_F(VersionCheck, DownloadOpensOnlyWebLinks)
     }
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Cannot launch download URL")));
+}
+
+TEST_F(VersionCheck, TheSharedPreferencesStoreHoldsTheLastCheck)
+{
+    TempDataFolder home;
+    const QDateTime now = Time::parseIso(QStringLiteral("2025-04-10T08:00:00.000"));
+    Clock::setFixed(now);
+    VersionCheckService shared(remote.apiUrl(), VersionCheckService::sharedPreferences(), 2s);
+    ASSERT_FALSE(shared.checkForUpdates(true));
+    EXPECT_EQ(PreferencesStore::instance().getString("last_version_check"), Time::toLocalIso(now));
+
+    // Read back by the next unforced check, which then asks nothing.
+    const int before = remote.requestCount();
+    Clock::setFixed(now.addSecs(3600));
+    shared.checkForUpdates();
+    EXPECT_EQ(remote.requestCount(), before);
+
+    // A value of another kind fails the unforced check.
+    PreferencesStore::instance().setInt("last_version_check", 5);
+    LogCapture log;
+    EXPECT_FALSE(shared.checkForUpdates());
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ Error checking for updates: ")));
 }
