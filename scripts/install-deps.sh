@@ -20,6 +20,8 @@ PACKAGES=(
   libpoppler-qt6-dev poppler-utils
   # fonts: Latin and Arabic
   fonts-noto-core fonts-noto-ui-core
+  # emoji of the notification sources and filter chips
+  fonts-noto-color-emoji
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # headless screens and screenshots

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+// One answer of an HTTP exchange.
+struct HttpResponse {
+    int status = 0;
+    QByteArray body;
+};
+
+// Blocking HTTP calls for work run off the UI thread. TLS certificates are
+// verified; every call has a time-out for the whole exchange. A transport
+// failure (bad address, no connection, the time-out) throws PosError; any
+// HTTP status is an answer.
+class HttpClient {
+public:
+    using Headers = std::vector<std::pair<QString, QString>>;
+
+    HttpClient() = delete;
+
+    static HttpResponse send(const QString& method, const QString& url, const Headers& headers,
+                             const QByteArray& body, std::chrono::milliseconds timeout);
+    static HttpResponse postJson(const QString& url, const QByteArray& jsonBody, std::chrono::milliseconds timeout);
+};

@@ -1,0 +1,90 @@
+#include "ui/shell/update_guard.h"
+
+#include "core/common/log.h"
+#include "core/shell/notification_service.h"
+#include "core/shell/version_check_service.h"
+#include "ui/shell/mandatory_update_screen.h"
+
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+UpdateGuard::UpdateGuard(QWidget* child, QWidget* parent)
+    : UpdateGuard(child, VersionCheckService::instance(), NotificationService::instance(), parent)
+{
+}
+
+UpdateGuard::UpdateGuard(QWidget* child, VersionCheckService& versions, NotificationService& notifications,
+                         QWidget* parent)
+    : QWidget(parent),
+      versions_(versions),
+      notifications_(notifications),
+      child_(child),
+      stack_(new QStackedLayout(this)),
+      waitingPage_(new QWidget(this))
+{
+    setObjectName(QStringLiteral("updateGuard"));
+    auto* spinner = new QProgressBar(waitingPage_);
+    spinner->setObjectName(QStringLiteral("checkingIndicator"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    auto* column = new QVBoxLayout(waitingPage_);
+    column->addStretch(1);
+    column->addWidget(spinner, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    stack_->addWidget(waitingPage_);
+    if (child_) {
+        child_->setParent(this);
+        stack_->addWidget(child_);
+    }
+    stack_->setCurrentWidget(waitingPage_);
+
+    connect(&watcher_, &QFutureWatcher<bool>::finished, this, [this] { onChecked(watcher_.result()); });
+    VersionCheckService* service = &versions_;
+    watcher_.setFuture(QtConcurrent::run([service] { return service->checkForUpdates(true); }));
+}
+
+void UpdateGuard::onChecked(bool updateAvailable)
+{
+    try {
+        if (!updateAvailable) {
+            showChild();
+            Log::line(QStringLiteral("✅ Update Guard: No updates available"));
+        } else if (const VersionCheckState state = versions_.state(); state.isMandatory) {
+            blocked_ = true;
+            checking_ = false;
+            blockingPage_ = new MandatoryUpdateScreen(versions_, this);
+            stack_->addWidget(blockingPage_);
+            stack_->setCurrentWidget(blockingPage_);
+            blockingPage_->setFocus();
+            Log::line(QStringLiteral("🔒 Update Guard: Mandatory update detected - BLOCKING UI"));
+        } else {
+            const auto orNull = [](const std::optional<QString>& text) { return text ? Json(*text) : Json(nullptr); };
+            Json metadata = Json::object();
+            metadata["type"] = "optional_update";
+            metadata["version"] = orNull(state.latestVersion);
+            metadata["download_url"] = orNull(state.downloadUrl);
+            metadata["release_notes"] = orNull(state.releaseNotes);
+            notifications_.addSystemNotification(QStringLiteral("Update Available"),
+                                                 QStringLiteral("Version ") + state.latestVersion.value_or(QString()) +
+                                                     QStringLiteral(" is now available. ") +
+                                                     state.releaseNotes.value_or(QString()),
+                                                 metadata);
+            showChild();
+            Log::line(QString(QChar(0xFFFD)) + QStringLiteral(" Update Guard: Optional update notification created"));
+        }
+    } catch (const std::exception& e) {
+        Log::line(QStringLiteral("❌ Update Guard: Error checking updates: ") + QString::fromUtf8(e.what()));
+        showChild();
+    }
+    Q_EMIT settled();
+}
+
+void UpdateGuard::showChild()
+{
+    checking_ = false;
+    blocked_ = false;
+    if (child_) stack_->setCurrentWidget(child_);
+}

@@ -1,0 +1,292 @@
+#include "core/common/preferences_store.h"
+#include "core/common/time.h"
+#include "core/shell/version_check_service.h"
+#include "support/local_http_server.h"
+#include "support/log_capture.h"
+#include "support/temp_data_folder.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The cloud service's version check, answering what the test sets.
+class VersionServer {
+public:
+    VersionServer()
+    {
+        server.http().Post("/api/v1/versions/check", [this](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            ++requests;
+            lastBody = req.body;
+            lastContentType = req.get_header_value("Content-Type");
+            if (stall) {
+                // Held until the test ends, bounded so a broken test cannot hang.
+                released.wait_for(lock, 10s, [this] { return !stall; });
+                return;
+            }
+            res.status = status;
+            res.set_content(answer, "application/json");
+        });
+        server.start();
+    }
+    ~VersionServer()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stall = false;
+        }
+        released.notify_all();
+        server.stop();
+    }
+
+    QString apiUrl() const { return server.baseUrl() + QStringLiteral("/api/v1"); }
+    int requestCount()
+    {
+        std::lock_guard lock(mutex);
+        return requests;
+    }
+    void set(int s, std::string a)
+    {
+        std::lock_guard lock(mutex);
+        status = s;
+        answer = std::move(a);
+    }
+
+    std::mutex mutex;
+    std::condition_variable released;
+    int status = 200;
+    std::string answer = R"({"update_available":false})";
+    bool stall = false;
+    int requests = 0;
+    std::string lastBody;
+    std::string lastContentType;
+    LocalHttpServer server;
+};
+
+class VersionCheck : public ::testing::Test {
+protected:
+    void SetUp() override { QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2")); }
+    void TearDown() override
+    {
+        Clock::reset();
+        VersionCheckService::setUrlOpener({});
+    }
+
+    VersionCheckService::Preferences preferences()
+    {
+        return {[this](const QString& key) -> std::optional<QString> {
+                    if (!prefs.contains(key)) return std::nullopt;
+                    return prefs.value(key);
+                },
+                [this](const QString& key, const QString& value) { prefs.insert(key, value); }};
+    }
+
+    VersionServer remote;
+    QMap<QString, QString> prefs;
+    VersionCheckService service{remote.apiUrl(), preferences(), 300ms};
+};
+
+constexpr const char* kMandatory =
+    R"({"update_available":true,"is_mandatory":true,"latest_version":)"
+    R"({"version":"2.0.0","download_url":"/downloads/vaxel-2.0.0.zip","release_notes":"Faster till"}})";
+constexpr const char* kOptional =
+    R"({"update_available":true,"latest_version":)"
+    R"({"version":"1.5.0","download_url":"https://example.com/get/1.5.0","release_notes":null}})";
+
+}  // namespace
+
+TEST_F(VersionCheck, AnswersOfTheServer)
+{
+    struct Case {
+        const char* what;
+        int status;
+        std::string answer;
+        bool result;
+        bool mandatory;
+        std::optional<QString> latest;
+        std::optional<QString> link;
+        std::optional<QString> notes;
+        bool recorded;
+        const char* logged;
+    };
+    const QString origin = remote.server.baseUrl();
+    const std::vector<Case> cases = {
+        {"mandatory", 200, kMandatory, true, true, "2.0.0", origin + "/downloads/vaxel-2.0.0.zip", "Faster till",
+         true, "   Mandatory: true"},
+        {"optional", 200, kOptional, true, false, "1.5.0", "https://example.com/get/1.5.0", std::nullopt, true,
+         "   Download: https://example.com/get/1.5.0"},
+        {"none", 200, R"({"update_available":false,"is_mandatory":true})", false, true, std::nullopt, std::nullopt,
+         std::nullopt, true, "✅ App is up to date"},
+        {"mandatory without details", 200, R"({"update_available":true,"is_mandatory":true})", true, true,
+         std::nullopt, std::nullopt, std::nullopt, true, "✅ App is up to date"},
+        {"wrong value kind", 200, R"({"update_available":"yes"})", false, false, std::nullopt, std::nullopt,
+         std::nullopt, false, "❌ Error checking for updates: 'update_available' is not a boolean"},
+        {"wrong kind inside latest_version", 200,
+         R"({"update_available":true,"latest_version":{"version":2}})", false, false, std::nullopt, std::nullopt,
+         std::nullopt, false, "❌ Error checking for updates: 'version' is not text"},
+        {"not json", 200, "<html>", false, false, std::nullopt, std::nullopt, std::nullopt, false,
+         "❌ Error checking for updates: The answer is not a JSON object"},
+        {"server error", 500, R"({"update_available":true,"is_mandatory":true})", false, false, std::nullopt,
+         std::nullopt, std::nullopt, false, "❌ Failed to check for updates: 500"},
+    };
+    for (const auto& c : cases) {
+        VersionCheckService fresh(remote.apiUrl(), preferences(), 2s);
+        prefs.clear();
+        remote.set(c.status, c.answer);
+        LogCapture log;
+        EXPECT_EQ(fresh.checkForUpdates(true), c.result) << c.what;
+        const VersionCheckState state = fresh.state();
+        EXPECT_EQ(state.isMandatory, c.mandatory) << c.what;
+        EXPECT_EQ(state.latestVersion, c.latest) << c.what;
+        EXPECT_EQ(state.downloadUrl, c.link) << c.what;
+        EXPECT_EQ(state.releaseNotes, c.notes) << c.what;
+        EXPECT_EQ(prefs.contains("last_version_check"), c.recorded) << c.what;
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << c.what << "\n"
+                                                               << log.lines().join('\n').toStdString();
+    }
+}
+
+TEST_F(VersionCheck, SendsItsVersionAndPlatformAsJson)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2+77"));
+    LogCapture log;
+    service.checkForUpdates(true);
+    EXPECT_EQ(remote.lastBody, R"({"current_version":"1.4.2","platform":"linux"})");
+    EXPECT_EQ(remote.lastContentType, "application/json");
+    EXPECT_TRUE(log.contains(QStringLiteral("📱 Current app version: 1.4.2")));
+    EXPECT_TRUE(log.contains(QStringLiteral("📥 Response status: 200")));
+}
+
+TEST_F(VersionCheck, AFailedCheckKeepsTheEarlierAnswer)
+{
+    remote.set(200, kMandatory);
+    ASSERT_TRUE(service.checkForUpdates(true));
+    const QString recorded = prefs.value("last_version_check");
+    remote.set(500, "{}");
+    EXPECT_FALSE(service.checkForUpdates(true));
+    EXPECT_TRUE(service.state().updateAvailable);
+    EXPECT_TRUE(service.state().isMandatory);
+    EXPECT_EQ(prefs.value("last_version_check"), recorded);
+}
+
+TEST_F(VersionCheck, AStallPastTheTimeOutIsAFailure)
+{
+    {
+        std::lock_guard lock(remote.mutex);
+        remote.stall = true;
+    }
+    LogCapture log;
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(service.checkForUpdates(true));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ Error checking for updates: Request timed out")))
+        << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(prefs.contains("last_version_check"));
+}
+
+TEST_F(VersionCheck, UnforcedChecksAskAtMostOnceIn24Hours)
+{
+    const QDateTime last = Time::parseIso(QStringLiteral("2025-04-10T08:00:00.000"));
+    struct Case {
+        const char* what;
+        QDateTime now;
+        bool asks;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"23 h 59 min later", last.addSecs(23 * 3600 + 59 * 60), false,
+         "⏭️ Skipping version check (last check: 23 hours ago)"},
+        {"24 h later", last.addSecs(24 * 3600), true, "📤 Checking for updates..."},
+        {"clock set back", last.addSecs(-2 * 3600 - 10), false, "⏭️ Skipping version check (last check: -2 hours ago)"},
+    };
+    remote.set(200, kOptional);
+    for (const auto& c : cases) {
+        prefs.insert("last_version_check", Time::toLocalIso(last));
+        Clock::setFixed(c.now);
+        const int before = remote.requestCount();
+        LogCapture log;
+        service.checkForUpdates();
+        EXPECT_EQ(remote.requestCount() - before, c.asks ? 1 : 0) << c.what;
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << c.what;
+        // A check that asked records its own time; a skipped one leaves the record.
+        EXPECT_EQ(prefs.value("last_version_check"), Time::toLocalIso(c.asks ? c.now : last)) << c.what;
+    }
+
+    // A skipped check answers from memory: the earlier answer offered an update.
+    prefs.insert("last_version_check", Time::toLocalIso(last));
+    Clock::setFixed(last.addSecs(3600));
+    EXPECT_TRUE(service.checkForUpdates());
+
+    // A forced check asks whatever was recorded and records its time.
+    const int before = remote.requestCount();
+    EXPECT_TRUE(service.checkForUpdates(true));
+    EXPECT_EQ(remote.requestCount(), before + 1);
+    EXPECT_EQ(prefs.value("last_version_check"), Time::toLocalIso(last.addSecs(3600)));
+}
+
+TEST_F(VersionCheck, AnUnreadableLastCheckFailsUnforcedChecksUntilAForcedOne)
+{
+    prefs.insert("last_version_check", "not a date");
+    LogCapture log;
+    EXPECT_FALSE(service.checkForUpdates());
+    EXPECT_EQ(remote.requestCount(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ Error checking for updates: ")));
+    service.checkForUpdates(true);
+    EXPECT_TRUE(Time::parseIso(prefs.value("last_version_check")).isValid());
+}
+
+TEST_F(VersionCheck, DownloadOpensOnlyWebLinks)
+{
+    std::vector<QUrl> opened;
+    VersionCheckService::setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    LogCapture log;
+    EXPECT_FALSE(service.downloadUpdate());
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ No download URL available")));
+
+    remote.set(200, kMandatory);
+    service.checkForUpdates(true);
+    EXPECT_TRUE(service.downloadUpdate());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString(), remote.server.baseUrl() + "/downloads/vaxel-2.0.0.zip");
+
+    for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "vaxel-pos://install", "ftp://x/y"}) {
+        remote.set(200, std::string(R"({"update_available":true,"latest_version":{"download_url":")") + link +
+                            R"("}})");
+        service.checkForUpdates(true);
+        EXPECT_EQ(service.state().downloadUrl, QString::fromUtf8(link));
+        EXPECT_FALSE(service.downloadUpdate()) << link;
+    }
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ Cannot launch download URL")));
+}
+
+TEST_F(VersionCheck, TheSharedPreferencesStoreHoldsTheLastCheck)
+{
+    TempDataFolder home;
+    const QDateTime now = Time::parseIso(QStringLiteral("2025-04-10T08:00:00.000"));
+    Clock::setFixed(now);
+    VersionCheckService shared(remote.apiUrl(), VersionCheckService::sharedPreferences(), 2s);
+    ASSERT_FALSE(shared.checkForUpdates(true));
+    EXPECT_EQ(PreferencesStore::instance().getString("last_version_check"), Time::toLocalIso(now));
+
+    // Read back by the next unforced check, which then asks nothing.
+    const int before = remote.requestCount();
+    Clock::setFixed(now.addSecs(3600));
+    shared.checkForUpdates();
+    EXPECT_EQ(remote.requestCount(), before);
+
+    // A value of another kind fails the unforced check.
+    PreferencesStore::instance().setInt("last_version_check", 5);
+    LogCapture log;
+    EXPECT_FALSE(shared.checkForUpdates());
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ Error checking for updates: ")));
+}
