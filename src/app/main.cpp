@@ -1,6 +1,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
-#include "core/data/app_database.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/startup_repairs.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
 #include "ui/shell/main_window.h"
@@ -19,11 +20,28 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(VAXEL_POS_VERSION));
 
     MainWindow window;
-    std::unique_ptr<AppDatabase> db;
+    auto showMessage = [&window](const QString& text) {
+        auto* label = new QLabel(text);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        window.setCentralWidget(label);
+    };
     try {
-        Log::start(QStringLiteral("Opening the core database in ") + AppPaths::dataDir());
-        db = AppDatabase::open(AppPaths::dataDir());
-        Log::ok(QStringLiteral("Core database ready"));
+        Log::start(QStringLiteral("Opening the data folder ") + AppPaths::dataDir());
+        auto& store = SimpleDatabaseService::instance();
+        store.initialize();
+        if (store.anotherInstanceRunning()) {
+            Log::stop(QStringLiteral("Another copy of the program is using ") + AppPaths::dataDir());
+            showMessage(QStringLiteral("VAXEL POS is already running on this computer."));
+            window.showCentred();
+            return app.exec();
+        }
+        try {
+            StartupRepairs(store).fixVariantAssociations();
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Variant associations not fixed: ") + QString::fromUtf8(e.what()));
+        }
 
         VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
         NotificationService::instance().initialize();
@@ -38,11 +56,7 @@ int main(int argc, char** argv)
         startupCheck->setFuture(QtConcurrent::run([] { return VersionCheckService::instance().checkForUpdates(); }));
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Could not start: ") + QString::fromUtf8(e.what()));
-        auto* error = new QLabel(QStringLiteral("Could not start: ") + QString::fromUtf8(e.what()));
-        error->setTextFormat(Qt::PlainText);
-        error->setAlignment(Qt::AlignCenter);
-        error->setWordWrap(true);
-        window.setCentralWidget(error);
+        showMessage(QStringLiteral("Could not start: ") + QString::fromUtf8(e.what()));
     }
     window.showCentred();
     return app.exec();
