@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The cloud cashier signed in on this till, in memory only: all empty until
+// a cloud cashier signs in.
+class CashierSession {
+public:
+    static CashierSession& instance();
+
+    std::optional<QString> userId;
+    std::optional<QString> email;
+    std::optional<QString> employeeId;
+
+    // Clears the three fields; never fails.
+    void signOut();
+};

@@ -1,0 +1,3 @@
+#include "core/cloud/machine_credentials.h"
+
+bool MachineCredentials::isEnrolled() { return false; }

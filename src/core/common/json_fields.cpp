@@ -1,0 +1,90 @@
+#include "core/common/json_fields.h"
+
+#include "core/common/format_error.h"
+#include "core/common/time.h"
+
+#include <limits>
+
+namespace JsonFields {
+
+namespace {
+
+[[noreturn]] void fail(const char* key, const char* expected)
+{
+    throw FormatError(QStringLiteral("Invalid field '%1': expected %2")
+                          .arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
+}
+
+const Json* field(const Json& record, const char* key)
+{
+    const auto it = record.find(key);
+    if (it == record.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+QDateTime parseDate(const Json& value, const char* key)
+{
+    if (!value.is_string()) fail(key, "an ISO 8601 date-time text");
+    const QDateTime t = Time::parseIso(QString::fromStdString(value.get<std::string>()));
+    if (!t.isValid()) fail(key, "an ISO 8601 date-time text");
+    return t;
+}
+
+}  // namespace
+
+void requireObject(const Json& record)
+{
+    if (!record.is_object()) throw FormatError(QStringLiteral("Invalid record: expected a JSON object"));
+}
+
+QString requireText(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v || !v->is_string()) fail(key, "text");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::optional<int> optionalInt(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) {
+        const auto n = v->get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) fail(key, "an integer");
+        return static_cast<int>(n);
+    }
+    if (v->is_number_integer()) {
+        const auto n = v->get<std::int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) fail(key, "an integer");
+        return static_cast<int>(n);
+    }
+    fail(key, "an integer");
+}
+
+bool boolOr(const Json& record, const char* key, bool fallback)
+{
+    const Json* v = field(record, key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) fail(key, "a boolean");
+    return v->get<bool>();
+}
+
+QDateTime requireDate(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) fail(key, "an ISO 8601 date-time text");
+    return parseDate(*v, key);
+}
+
+QDateTime dateOr(const Json& record, const char* key, const QDateTime& fallback)
+{
+    const Json* v = field(record, key);
+    return v ? parseDate(*v, key) : fallback;
+}
+
+Json optionalIntJson(const std::optional<int>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace JsonFields

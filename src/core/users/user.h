@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/common/time.h"
+#include "core/users/rights_map.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// A local user account: one row of the table "users". The record owns its
+// rights map; a copy never shares it with the original.
+struct User {
+    std::optional<int> id;       // assigned by the user store on creation
+    QString username;            // unique in "users", ignoring letter case
+    QString password;            // the stored (hashed) form once stored
+    QString name;
+    QString email;
+    bool isActive = true;        // an inactive user cannot sign in
+    bool isAdmin = false;        // passes every right check
+    std::optional<int> roleId;
+    RightsMap accessRights;      // the user's own rights
+    QDateTime createdAt = Clock::now();
+    QDateTime updatedAt = Clock::now();
+
+    // The row of "users": all eleven keys in their fixed order.
+    Json toJson() const;
+    // Reads a row; throws a FormatError when a required field is missing or
+    // a field holds a value of another kind (booleans are JSON booleans only).
+    static User fromJson(const Json& row);
+
+    // A copy stamped with the current time as updatedAt; change its fields
+    // afterwards. Username, e-mail and createdAt are the original's.
+    User copyWith() const;
+
+    // The record check: an administrator holds every key; anyone else holds
+    // what the own map grants (an absent key counts as false).
+    bool hasAccess(const QString& key) const;
+    // "Administrator", "POS User" (holds pos_access itself) or "Limited User".
+    QString roleDisplay() const;
+    // For logs; never carries the password.
+    QString toString() const;
+
+    // The 82 catalogue keys in their order, every value false / true; each
+    // call gives a new map.
+    static RightsMap getDefaultAccessRights();
+    static RightsMap getAdminAccessRights();
+};
