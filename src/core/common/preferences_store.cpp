@@ -92,7 +92,9 @@ std::optional<Json> PreferencesStore::valueOf(const QString& key) const
 bool PreferencesStore::isSecretKey(const QString& key)
 {
     return key == QLatin1String("auth_token") || key == QLatin1String("store_server_device_token")
-           || key == QLatin1String("odoo_upload_key");
+           || key == QLatin1String("odoo_upload_key") || key == QLatin1String("default_admin_password")
+           || key == QLatin1String("test_password_cashier") || key == QLatin1String("test_password_manager")
+           || key == QLatin1String("test_password_inventory");
 }
 
 bool PreferencesStore::contains(const QString& key) const

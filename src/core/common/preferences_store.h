@@ -22,7 +22,8 @@ class SecureStore;
 //
 // Secrets never live in the preferences file: the keys named by isSecretKey
 // (the cloud sign-in token, the branch server's device token, the backup upload
-// key) are kept in the SecureStore by the same text getter, setter and remove.
+// key, the built-in passwords of the default administrator and the test users)
+// are kept in the SecureStore by the same text getter, setter and remove.
 // Such a secret still found in the file, written there by an older version, is
 // moved over on its first read.
 //

@@ -224,6 +224,26 @@ void SettingsService::clearAuthToken() { store().remove(key("auth_token")); }
 bool SettingsService::getDarkMode() const { return flag("is_dark_mode", false); }
 void SettingsService::setDarkMode(bool value) { store().setBool(key("is_dark_mode"), value); }
 
+// ---- Users ------------------------------------------------------------------------
+
+QString SettingsService::getDefaultAdminPassword() const { return text("default_admin_password", QStringLiteral("telpu")); }
+QString SettingsService::getDefaultAdminEmail() const
+{
+    return text("default_admin_email", QStringLiteral("admin@vaxelpos.local"));
+}
+QString SettingsService::getCashierTestPassword() const
+{
+    return text("test_password_cashier", QStringLiteral("pondrex468"));
+}
+QString SettingsService::getManagerTestPassword() const
+{
+    return text("test_password_manager", QStringLiteral("silvoke905"));
+}
+QString SettingsService::getInventoryTestPassword() const
+{
+    return text("test_password_inventory", QStringLiteral("quebramit740"));
+}
+
 // ---- Clock-ring device -------------------------------------------------------------------
 
 bool SettingsService::getEnableClockDevice() const { return flag("enable_clock_device", false); }

@@ -158,6 +158,15 @@ public:
     bool getDarkMode() const;
     void setDarkMode(bool value);
 
+    // Users: the built-in passwords of the default administrator and of the
+    // three test users (secrets, kept in the secure store), and the default
+    // administrator's e-mail. Changed through setSetting.
+    QString getDefaultAdminPassword() const;
+    QString getDefaultAdminEmail() const;
+    QString getCashierTestPassword() const;
+    QString getManagerTestPassword() const;
+    QString getInventoryTestPassword() const;
+
     // Clock-ring device.
     bool getEnableClockDevice() const;
     void setEnableClockDevice(bool value);

@@ -342,3 +342,24 @@ TEST_F(SettingsServiceTest, AnOwnStoreIsUsedWhenGiven)
     EXPECT_EQ(secure.read("auth_token"), "own-token");
     EXPECT_EQ(settings.getBusinessName(), "Vaxel POS");
 }
+
+TEST_F(SettingsServiceTest, BuiltInPasswordsAreSecretSettingsWithTheirDefaults)
+{
+    EXPECT_EQ(settings.getDefaultAdminPassword(), "telpu");
+    EXPECT_EQ(settings.getCashierTestPassword(), "pondrex468");
+    EXPECT_EQ(settings.getManagerTestPassword(), "silvoke905");
+    EXPECT_EQ(settings.getInventoryTestPassword(), "quebramit740");
+    EXPECT_EQ(settings.getDefaultAdminEmail(), "admin@vaxelpos.local");
+
+    settings.setSetting("default_admin_password", "first-admin-secret");
+    settings.setSetting("test_password_cashier", "cashier-secret");
+    settings.setSetting("default_admin_email", "owner@shop.example");
+    EXPECT_EQ(settings.getDefaultAdminPassword(), "first-admin-secret");
+    EXPECT_EQ(settings.getCashierTestPassword(), "cashier-secret");
+    EXPECT_EQ(settings.getDefaultAdminEmail(), "owner@shop.example");
+
+    const QByteArray prefs = TestFiles::read(prefsPath());
+    EXPECT_FALSE(prefs.contains("first-admin-secret"));
+    EXPECT_FALSE(prefs.contains("cashier-secret"));
+    EXPECT_TRUE(prefs.contains("owner@shop.example"));
+}
