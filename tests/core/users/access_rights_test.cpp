@@ -1,21 +1,8 @@
 #include "core/users/access_rights.h"
-#include "core/users/user.h"
+#include "user_builder.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
-
-namespace {
-
-User withRights(RightsMap rights, bool isAdmin = false)
-{
-    User u;
-    u.username = QStringLiteral("u");
-    u.isAdmin = isAdmin;
-    u.accessRights = std::move(rights);
-    return u;
-}
-
-}  // namespace
 
 TEST(AccessRightsCatalogue, HoldsEightyTwoDistinctKeysInOrder)
 {
@@ -86,7 +73,7 @@ TEST(AccessRightsCheck, RecordCheckAliasesAndAdmin)
         {"admin holds even what his map refuses", {{"pos.access", false}}, true, "pos.access", true},
     };
     for (const auto& c : cases) {
-        const User u = withRights(c.rights, c.isAdmin);
+        const User u = userWith("u", c.rights, c.isAdmin);
         EXPECT_EQ(AccessRights::check(u, QString::fromUtf8(c.key)), c.expected) << c.what;
         EXPECT_EQ(AccessRights::check(&u, QString::fromUtf8(c.key)), c.expected) << c.what;
     }

@@ -1,19 +1,12 @@
 #include "core/common/pos_error.h"
-#include "core/users/user.h"
 #include "core/users/user_authority.h"
+#include "user_builder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-User actor(RightsMap rights, bool isAdmin = false)
-{
-    User u;
-    u.username = QStringLiteral("actor");
-    u.isAdmin = isAdmin;
-    u.accessRights = std::move(rights);
-    return u;
-}
+User actor(RightsMap rights, bool isAdmin = false) { return userWith("actor", std::move(rights), isAdmin); }
 
 }  // namespace
 
