@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/users/password_hasher.h"
+#include "core/users/user.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class RoleService;
+class SettingsService;
+class SimpleDatabaseService;
+
+// The user store: local accounts as JSON rows of the table "users", the
+// signed-in user (in memory only) and the one right check every screen asks.
+//
+// Every store operation reads the whole table; the writing ones replace it
+// under the table's write lock. Passwords are stored only in hashed form: a
+// plain password left by an older store is hashed when the store starts, and
+// one restored later is hashed at its first sign-in.
+//
+// Changing users needs a signed-in administrator or holder of the users
+// management right; only an administrator sets the administrator flag or
+// changes an administrator's password, and nobody grants a right he does not
+// hold. The last active administrator cannot be deleted, deactivated or
+// demoted.
+class UserService {
+public:
+    static constexpr const char* kTable = "users";
+    using EnrolmentCheck = std::function<bool()>;
+
+    static UserService& instance();
+    UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings,
+                EnrolmentCheck isEnrolled, PasswordHasher hasher = PasswordHasher());
+
+    // The signed-in user, whose map holds his effective rights; none when
+    // nobody is signed in.
+    const User* currentUser() const { return current_ ? &*current_ : nullptr; }
+
+    std::vector<Json> getAllUsers();
+    std::optional<User> getUserById(int id);
+    // Letter case is ignored.
+    std::optional<User> getUserByUsername(const QString& username);
+
+    // The new id; refuses a username taken in any letter case.
+    int createUser(const User& user);
+    // False when no row has that id.
+    bool updateUser(int id, const User& user);
+    // False when no row has that id; deleting oneself signs one out.
+    bool deleteUser(int id);
+    // Inverts the active flag; false when the user does not exist.
+    bool toggleUserStatus(int id);
+    bool resetPassword(int id, const QString& newPassword);
+
+    // For the cloud cashier sign-in, once the cloud service has verified the
+    // person: stores the account without a signed-in user; every other rule
+    // (unique names, hashed passwords, the last administrator) holds.
+    int createVerifiedUser(const User& user);
+    bool updateVerifiedUser(int id, const User& user);
+
+    // On a till that is not enrolled, the default administrator when the
+    // table is empty.
+    void initializeDefaultUser();
+
+    // Signs in the active user of that name (any letter case) and password;
+    // none, with the signed-in user unchanged, otherwise.
+    std::optional<User> authenticate(const QString& username, const QString& password);
+    // Signs in the active user of that name without a password, for a caller
+    // that verified the person elsewhere.
+    std::optional<User> signInVerified(const QString& username);
+
+    // Administrator: every catalogue key; with a role: the role's
+    // permissions overlaid by the own rights; else the own rights.
+    RightsMap getEffectivePermissions(const User& user);
+
+    // The right check on the signed-in user; false when nobody is signed in.
+    // In memory only.
+    bool hasAccess(const QString& key) const;
+    void logout();
+
+    void createTestUsers();
+    void updateTestUserPermissions();
+    void createOrUpdateTestUsers();
+
+private:
+    enum class Check { Actor, Verified };
+
+    void start();
+    int insert(const User& user, Check check);
+    bool replace(int id, const User& user, Check check);
+    void checkChange(const std::optional<User>& before, const User& after);
+    void signIn(const User& user);
+    User storedForm(const User& user, int id) const;
+
+    SimpleDatabaseService& store_;
+    RoleService& roles_;
+    SettingsService& settings_;
+    EnrolmentCheck isEnrolled_;
+    PasswordHasher hasher_;
+    std::optional<User> current_;
+    std::atomic<bool> started_{false};
+};
