@@ -16,8 +16,15 @@ struct RepoBench {
 void BM_ReplaceAll(benchmark::State& state)
 {
     RepoBench b;
+    // Two different contents in turn, so that every pass rewrites every row.
     const auto records = benchOrders(state.range(0));
-    for (auto _ : state) b.repo.replaceAll(records);
+    auto changed = records;
+    for (auto& r : changed) r["state"] = "done";
+    bool flip = false;
+    for (auto _ : state) {
+        b.repo.replaceAll(flip ? changed : records);
+        flip = !flip;
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["record_bytes"] = static_cast<double>(records.front().dump().size());
 }
