@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/data/sqlite_database.h"
+
+#include <QString>
+#include <mutex>
+#include <vector>
+
+// The legacy database vaxel_pos.db, kept apart from the core database. In use
+// are its vendor prices (product_supplierinfo) and the older event outbox
+// (outbox_events); products, product_variants, product_categories and
+// sync_log are created and upgraded with it and otherwise left alone.
+class DatabaseService {
+public:
+    static constexpr int kSchemaVersion = 5;
+    static constexpr const char* kFileName = "vaxel_pos.db";
+
+    // The shared instance, over the legacy folder of the documents folder.
+    static DatabaseService& instance();
+
+    // A service over vaxel_pos.db in the given folder; an empty folder means
+    // AppPaths::legacyDbDir(), taken when the database is first opened.
+    explicit DatabaseService(QString folder = QString());
+    DatabaseService(const DatabaseService&) = delete;
+    DatabaseService& operator=(const DatabaseService&) = delete;
+
+    // The open database, opened (created or upgraded) on first use. A failed
+    // opening is logged and rethrown; the next use tries again.
+    SqliteDatabase& database();
+    void close();
+
+    // Every vendor price of a product template, in the database's order.
+    std::vector<Json> getProductSupplierInfo(long long productTmplId);
+    // Without an id (or with a null one) inserts the row and returns its new
+    // id; otherwise updates the row of that id and returns the number of rows
+    // changed. Only the table's own columns are written; other keys are
+    // ignored.
+    long long saveProductSupplierInfo(const Json& row);
+    // Deletes the row of that id; returns the number of rows deleted.
+    int deleteProductSupplierInfo(long long id);
+
+private:
+    // The open database; the caller holds mutex_.
+    SqliteDatabase& openedLocked();
+    void _initDatabase();
+    static void _createTables(SqliteDatabase& db);
+    static void _upgrade(SqliteDatabase& db, int oldVersion);
+    static void _createOutboxTables(SqliteDatabase& db);
+    static void _addColumnIfMissing(SqliteDatabase& db, const std::string& table, const std::string& column,
+                                    const std::string& type);
+
+    QString folder_;
+    std::mutex mutex_;
+    SqliteDatabase db_;
+};
