@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+// Keeps product pictures as files in the images folder (vaxel_pos_images), so
+// that records refer to a local path rather than a remote address or a file
+// elsewhere on the machine. The saves never throw: a failure is logged and
+// answered with nothing, and the caller keeps its previous picture.
+//
+// A download blocks on the network: call it off the UI thread.
+class ImageStorageService {
+public:
+    struct DownloadLimits {
+        // Whole exchange: connecting, waiting and reading the body.
+        std::chrono::milliseconds timeout{30000};
+        long long maxBytes = 20LL * 1024 * 1024;
+    };
+
+    static ImageStorageService& instance();
+
+    // A service over the given images folder; an empty folder means
+    // AppPaths::imagesDir(), taken when the folder is first prepared.
+    explicit ImageStorageService(QString folder = QString());
+    ImageStorageService(const ImageStorageService&) = delete;
+    ImageStorageService& operator=(const ImageStorageService&) = delete;
+
+    // Downloads an http or https address whose answer is an image into
+    // "product_url_<ms><ext>"; the extension is the address's when it names an
+    // image type, else ".jpg". Returns the file's full path.
+    std::optional<QString> saveImageFromUrl(const QString& address);
+    // Copies a picked picture into "product_<ms><ext>", keeping the source's
+    // extension only when it names an image type. Returns the copy's path.
+    std::optional<QString> saveImageFile(const QString& sourcePath);
+
+    void setDownloadLimits(const DownloadLimits& limits);
+
+    // The extension of a file name (from its last "." on) when it is one of
+    // the image types the folder holds, in the name's own letter case; empty
+    // otherwise, and when the only dot starts the name.
+    static QString imageExtensionOf(const QString& fileName);
+    // Whether the bytes open like a JPEG, PNG, GIF, WebP or BMP picture.
+    static bool looksLikeImage(const QByteArray& bytes);
+
+private:
+    // Prepares the folder once per process; a failure leaves it unprepared.
+    QString _ensureInitialized();
+
+    std::mutex mutex_;
+    QString folder_;
+    QString _imagesDirectory;
+    bool initialized_ = false;
+    DownloadLimits limits_;
+};
