@@ -202,6 +202,16 @@ TEST_F(ImageStorageTest, RefusedDownloadsSaveNothing)
     EXPECT_TRUE(savedFiles().isEmpty());
 }
 
+TEST_F(ImageStorageTest, HttpsToAPlainServerFailsCleanly)
+{
+    PictureServer server;
+    QString address = server.url("/photo.png");
+    address.replace("http://", "https://");
+    EXPECT_FALSE(service.saveImageFromUrl(address).has_value());
+    EXPECT_TRUE(log.contains("Error downloading and saving image: "));
+    EXPECT_TRUE(savedFiles().isEmpty());
+}
+
 TEST_F(ImageStorageTest, StalledServerIsCutByTheTimeOut)
 {
     PictureServer server;
