@@ -3,10 +3,11 @@
 #include "core/common/pos_error.h"
 
 #include <QUrl>
+#include <cstdlib>
 #include <httplib.h>
 
 HttpResponse HttpClient::send(const QString& method, const QString& url, const Headers& headers,
-                              const QByteArray& body, std::chrono::milliseconds timeout)
+                              const QByteArray& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
@@ -38,7 +39,27 @@ HttpResponse HttpClient::send(const QString& method, const QString& url, const H
     request.body.assign(body.constData(), static_cast<size_t>(body.size()));
     request.progress = [deadline](uint64_t, uint64_t) { return std::chrono::steady_clock::now() < deadline; };
 
+    // With a cap the body is collected here, so that an oversized answer is
+    // refused before it is held in memory.
+    QByteArray capped;
+    bool tooLarge = false;
+    if (maxBodyBytes >= 0) {
+        const auto cap = static_cast<uint64_t>(maxBodyBytes);
+        request.response_handler = [&](const httplib::Response& answer) {
+            if (answer.has_header("Content-Length") &&
+                std::strtoull(answer.get_header_value("Content-Length").c_str(), nullptr, 10) > cap)
+                tooLarge = true;
+            return !tooLarge;
+        };
+        request.content_receiver = [&](const char* data, size_t size, uint64_t, uint64_t) {
+            if (static_cast<uint64_t>(capped.size()) + size > cap) tooLarge = true;
+            if (!tooLarge) capped.append(data, static_cast<qsizetype>(size));
+            return !tooLarge;
+        };
+    }
+
     const httplib::Result result = client.send(request);
+    if (tooLarge) throw PosError(QStringLiteral("Answer larger than %1 bytes").arg(maxBodyBytes));
     if (!result) {
         if (std::chrono::steady_clock::now() >= deadline)
             throw PosError(QStringLiteral("Request timed out after %1 ms").arg(timeout.count()));
@@ -46,7 +67,7 @@ HttpResponse HttpClient::send(const QString& method, const QString& url, const H
     }
     HttpResponse response;
     response.status = result->status;
-    response.body = QByteArray::fromStdString(result->body);
+    response.body = maxBodyBytes >= 0 ? capped : QByteArray::fromStdString(result->body);
     return response;
 }
 
