@@ -1,6 +1,7 @@
 #include "core/data/image_storage_service.h"
 
 #include "core/common/app_paths.h"
+#include "core/common/http_client.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -10,126 +11,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
-#include <condition_variable>
-#include <httplib.h>
-#include <thread>
 
 namespace {
 
 // The only extensions a saved picture may carry.
 constexpr const char* kImageExtensions[] = {".jpg", ".jpeg", ".png", ".gif", ".webp", ".bmp"};
-
-struct Download {
-    int status = 0;
-    QByteArray body;
-};
-
-// Stops a client whose exchange outlives its deadline. Stopping shuts the
-// socket, so a blocked read returns at once; it is repeated until the
-// exchange ends, because a stop made while the client is still connecting
-// has nothing to shut yet.
-class Watchdog {
-public:
-    Watchdog(httplib::Client& client, std::chrono::milliseconds timeout)
-        : thread_([this, &client, timeout] {
-              std::unique_lock lock(mutex_);
-              if (done_.wait_for(lock, timeout, [this] { return finished_; })) return;
-              fired_ = true;
-              while (!finished_) {
-                  lock.unlock();
-                  client.stop();
-                  lock.lock();
-                  done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; });
-              }
-          })
-    {
-    }
-    ~Watchdog() { finish(); }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-    // Ends the watch; true when the deadline had passed.
-    bool finish()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        return fired_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
-
-// One GET of an http(s) address within the limits. An answer other than 200
-// comes back with its status and no body; everything that keeps an image
-// from arriving whole throws.
-Download fetch(const QUrl& url, const ImageStorageService::DownloadLimits& limits)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        throw PosError(QStringLiteral("only http and https addresses are downloaded"));
-    QString host = url.host(QUrl::FullyEncoded);
-    if (host.isEmpty()) throw PosError(QStringLiteral("the address names no host"));
-    if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
-    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
-
-    httplib::Client client((scheme + QStringLiteral("://") + host + QLatin1Char(':') + QString::number(port)).toStdString());
-    if (!client.is_valid()) throw PosError(QStringLiteral("the address cannot be reached"));
-    client.set_connection_timeout(limits.timeout);
-    client.set_read_timeout(limits.timeout);
-    client.set_write_timeout(limits.timeout);
-    client.set_follow_location(false);
-    client.set_keep_alive(false);
-    client.enable_server_certificate_verification(true);
-
-    QString target = url.path(QUrl::FullyEncoded);
-    if (target.isEmpty()) target = QStringLiteral("/");
-    if (url.hasQuery()) target += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
-
-    Download download;
-    bool tooLarge = false;
-    const auto maxBytes = static_cast<unsigned long long>(std::max(0LL, limits.maxBytes));
-    Watchdog watchdog(client, limits.timeout);
-    const auto result = client.Get(
-        target.toStdString(), httplib::Headers{},
-        [&](const httplib::Response& response) {
-            download.status = response.status;
-            if (response.status != 200) return false;
-            if (response.has_header("Content-Length")) {
-                const auto length = std::strtoull(response.get_header_value("Content-Length").c_str(), nullptr, 10);
-                if (length > maxBytes) {
-                    tooLarge = true;
-                    return false;
-                }
-            }
-            return true;
-        },
-        [&](const char* data, size_t size) {
-            if (download.body.size() + size > maxBytes) {
-                tooLarge = true;
-                return false;
-            }
-            download.body.append(data, static_cast<qsizetype>(size));
-            return true;
-        });
-    const bool timedOut = watchdog.finish();
-
-    if (download.status != 0 && download.status != 200) return {download.status, {}};
-    if (result && !tooLarge) return download;
-    if (tooLarge)
-        throw PosError(QStringLiteral("the image is larger than %1 bytes").arg(limits.maxBytes));
-    if (timedOut)
-        throw PosError(QStringLiteral("no complete answer within %1 ms").arg(limits.timeout.count()));
-    throw PosError(QString::fromStdString(httplib::to_string(result.error())));
-}
 
 }  // namespace
 
@@ -187,21 +73,20 @@ std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& addr
 {
     try {
         const QString folder = _ensureInitialized();
-        const QUrl url(address, QUrl::StrictMode);
-        if (!url.isValid() || url.isRelative()) throw PosError(QStringLiteral("the address is not a web address"));
         DownloadLimits limits;
         {
             std::lock_guard lock(mutex_);
             limits = limits_;
         }
-        const Download download = fetch(url, limits);
+        const HttpResponse download =
+            HttpClient::send(QStringLiteral("GET"), address, {}, {}, limits.timeout, limits.maxBytes);
         if (download.status != 200) {
             Log::fail(QStringLiteral("Failed to download image: ") + QString::number(download.status));
             return std::nullopt;
         }
         if (!looksLikeImage(download.body)) throw PosError(QStringLiteral("the answer is not an image"));
 
-        QString extension = imageExtensionOf(url.fileName(QUrl::FullyDecoded));
+        QString extension = imageExtensionOf(QUrl(address).fileName(QUrl::FullyDecoded));
         if (extension.isEmpty()) extension = QStringLiteral(".jpg");
         const QString path = AppPaths::join(folder, QStringLiteral("product_url_%1%2").arg(Clock::nowMs()).arg(extension));
         QSaveFile file(path);

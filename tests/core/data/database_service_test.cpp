@@ -2,6 +2,7 @@
 #include "core/data/sqlite_database.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,9 +152,7 @@ TEST(DatabaseService, FailedOpeningIsLoggedAndRetried)
     TempDataFolder home;
     LogCapture log;
     // A plain file where the folder should be.
-    QFile blocker(home.filePath("vaxel_pos"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(TestFiles::write(home.filePath("vaxel_pos"), "a file where the folder should be"));
 
     DatabaseService service;
     EXPECT_ANY_THROW(service.database());

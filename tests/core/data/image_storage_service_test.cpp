@@ -1,7 +1,9 @@
 #include "core/common/time.h"
 #include "core/data/image_storage_service.h"
+#include "support/local_http_server.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,8 +11,6 @@
 #include <QFileInfo>
 #include <condition_variable>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <thread>
 
 namespace {
 
@@ -23,21 +23,21 @@ class PictureServer {
 public:
     PictureServer()
     {
-        server_.Get("/missing.png", [](const httplib::Request&, httplib::Response& res) {
+        server_.http().Get("/missing.png", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("not here", "text/plain");
         });
-        server_.Get("/created.png", [](const httplib::Request&, httplib::Response& res) {
+        server_.http().Get("/created.png", [](const httplib::Request&, httplib::Response& res) {
             res.status = 201;
             res.set_content(kPng, "image/png");
         });
-        server_.Get("/page.png", [](const httplib::Request&, httplib::Response& res) {
+        server_.http().Get("/page.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body>Sign in first</body></html>", "image/png");
         });
-        server_.Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
+        server_.http().Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kPng + std::string(64 * 1024, 'x'), "image/png");
         });
-        server_.Get("/big-chunked.png", [](const httplib::Request&, httplib::Response& res) {
+        server_.http().Get("/big-chunked.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("image/png", [](size_t offset, httplib::DataSink& sink) {
                 if (offset >= 256 * 1024) {
                     sink.done();
@@ -47,12 +47,12 @@ public:
                 return sink.write(chunk.data(), chunk.size());
             });
         });
-        server_.Get("/stall.png", [this](const httplib::Request&, httplib::Response& res) {
+        server_.http().Get("/stall.png", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
             res.set_content(kPng, "image/png");
         });
-        server_.Get("/stall-body.png", [this](const httplib::Request&, httplib::Response& res) {
+        server_.http().Get("/stall-body.png", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("image/png", [this](size_t offset, httplib::DataSink& sink) {
                 if (offset == 0) return sink.write(kPng.data(), kPng.size());
                 std::unique_lock lock(mutex_);
@@ -61,14 +61,12 @@ public:
                 return true;
             });
         });
-        server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        server_.http().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             lastTarget_ = req.target;
             res.set_content(kPng, "image/png");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::yield();
+        server_.start();
     }
 
     ~PictureServer()
@@ -79,10 +77,9 @@ public:
         }
         released_.notify_all();
         server_.stop();
-        thread_.join();
     }
 
-    QString url(const QString& target) const { return QStringLiteral("http://127.0.0.1:%1").arg(port_) + target; }
+    QString url(const QString& target) const { return server_.baseUrl() + target; }
     std::string lastTarget()
     {
         std::lock_guard lock(mutex_);
@@ -90,13 +87,11 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool release_ = false;
     std::string lastTarget_;
+    LocalHttpServer server_;  // stopped before the state its handlers use
 };
 
 class ImageStorageTest : public ::testing::Test {
@@ -119,11 +114,6 @@ QByteArray bytesOf(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -150,7 +140,7 @@ TEST_F(ImageStorageTest, DownloadNamesTheFileFromTheClockAndAnImageExtension)
         const auto path = service.saveImageFromUrl(server.url(QString::fromUtf8(c.target)));
         ASSERT_TRUE(path.has_value());
         EXPECT_EQ(*path, imagesDir() + "/" + c.fileName);
-        EXPECT_EQ(readAll(*path), QByteArray::fromStdString(kPng));
+        EXPECT_EQ(TestFiles::read(*path), QByteArray::fromStdString(kPng));
         EXPECT_TRUE(log.contains("Image downloaded and saved to: " + *path));
         EXPECT_TRUE(QFile::remove(*path));
     }
@@ -180,15 +170,15 @@ TEST_F(ImageStorageTest, RefusedDownloadsSaveNothing)
 {
     PictureServer server;
     service.setDownloadLimits({std::chrono::milliseconds(5000), 16 * 1024});
-    const std::pair<QString, const char*> refused[] = {
+    const std::pair<QString, QString> refused[] = {
         {server.url("/page.png"), "the answer is not an image"},
-        {server.url("/big.png"), "the image is larger than 16384 bytes"},          // announced length
-        {server.url("/big-chunked.png"), "the image is larger than 16384 bytes"},  // grows past the cap
-        {"file:///etc/hostname", "only http and https addresses are downloaded"},
-        {"ftp://127.0.0.1/photo.png", "only http and https addresses are downloaded"},
-        {"photo.png", "the address is not a web address"},
-        {"http://", "the address names no host"},
-        {"not an address at all", "the address is not a web address"},
+        {server.url("/big.png"), "Answer larger than 16384 bytes"},          // announced length
+        {server.url("/big-chunked.png"), "Answer larger than 16384 bytes"},  // grows past the cap
+        {"file:///etc/hostname", "Invalid address: file:///etc/hostname"},
+        {"ftp://127.0.0.1/photo.png", "Invalid address: ftp://127.0.0.1/photo.png"},
+        {"photo.png", "Invalid address: photo.png"},
+        {"http://", "Invalid address: http://"},
+        {"not an address at all", "Invalid address: not an address at all"},
     };
     for (const auto& [address, reason] : refused) {
         SCOPED_TRACE(address.toStdString());
@@ -227,7 +217,7 @@ TEST_F(ImageStorageTest, StalledServerIsCutByTheTimeOut)
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().contains("Error downloading and saving image: ")) << lines.last().toStdString();
     }
-    EXPECT_TRUE(log.contains("Error downloading and saving image: no complete answer within 300 ms"));
+    EXPECT_TRUE(log.contains("Error downloading and saving image: Request timed out after 300 ms"));
     EXPECT_TRUE(savedFiles().isEmpty());
 }
 
@@ -244,19 +234,15 @@ TEST_F(ImageStorageTest, CopyKeepsOnlyAnImageExtension)
         {".png", "product_1738332309123"},
         {"notes.txt", "product_1738332309123"},
     };
-    ASSERT_TRUE(QDir().mkpath(home.filePath("picked")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         const QString source = home.filePath(QStringLiteral("picked/") + c.source);
-        QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(kPng) + c.source);
-        f.close();
+        ASSERT_TRUE(TestFiles::write(source, QByteArray::fromStdString(kPng) + c.source));
 
         const auto path = service.saveImageFile(source);
         ASSERT_TRUE(path.has_value());
         EXPECT_EQ(*path, imagesDir() + "/" + c.fileName);
-        EXPECT_EQ(readAll(*path), QByteArray::fromStdString(kPng) + c.source);
+        EXPECT_EQ(TestFiles::read(*path), QByteArray::fromStdString(kPng) + c.source);
         EXPECT_TRUE(QFileInfo::exists(source));
         EXPECT_TRUE(log.contains("Image saved to: " + *path));
         EXPECT_TRUE(QFile::remove(*path));
@@ -265,16 +251,13 @@ TEST_F(ImageStorageTest, CopyKeepsOnlyAnImageExtension)
 
 TEST_F(ImageStorageTest, SavesInTheSameMillisecondReplaceEachOther)
 {
-    ASSERT_TRUE(QDir().mkpath(home.filePath("picked")));
+    const QString source = home.filePath("picked/cake.png");
     for (const char* content : {"first", "second"}) {
-        QFile f(home.filePath("picked/cake.png"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        f.close();
-        ASSERT_TRUE(service.saveImageFile(f.fileName()).has_value());
+        ASSERT_TRUE(TestFiles::write(source, content));
+        ASSERT_TRUE(service.saveImageFile(source).has_value());
     }
     EXPECT_EQ(savedFiles(), QStringList{"product_" + kStamp + ".png"});
-    EXPECT_EQ(readAll(imagesDir() + "/product_" + kStamp + ".png"), "second");
+    EXPECT_EQ(TestFiles::read(imagesDir() + "/product_" + kStamp + ".png"), "second");
 }
 
 TEST_F(ImageStorageTest, MissingSourceIsReportedNotThrown)
@@ -286,19 +269,16 @@ TEST_F(ImageStorageTest, MissingSourceIsReportedNotThrown)
 
 TEST_F(ImageStorageTest, FolderThatCannotBeMadeIsTriedAgainNextTime)
 {
-    QFile blocker(imagesDir());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QFile source(home.filePath("cake.png"));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.close();
+    ASSERT_TRUE(TestFiles::write(imagesDir(), "a file where the folder should be"));
+    const QString source = home.filePath("cake.png");
+    ASSERT_TRUE(TestFiles::write(source, QByteArray::fromStdString(kPng)));
 
-    EXPECT_FALSE(service.saveImageFile(source.fileName()).has_value());
+    EXPECT_FALSE(service.saveImageFile(source).has_value());
     EXPECT_TRUE(log.contains("Error initializing images directory: "));
     EXPECT_TRUE(log.contains("Error saving image file: "));
 
     ASSERT_TRUE(QFile::remove(imagesDir()));
-    EXPECT_TRUE(service.saveImageFile(source.fileName()).has_value());
+    EXPECT_TRUE(service.saveImageFile(source).has_value());
 }
 
 TEST(ImageBytes, KnownPictureHeadersAreImages)
