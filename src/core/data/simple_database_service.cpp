@@ -488,3 +488,288 @@ void SimpleDatabaseService::reinitializeAfterRestore()
     if (initialized_.load()) prepareForRestore();
     initialize();
 }
+
+// ---------------------------------------------------------------------------
+// Catalogue and partner accessors
+
+namespace {
+
+constexpr const char* kProducts = "products";
+constexpr const char* kVariants = "product_variants";
+constexpr const char* kAttributes = "product_attributes";
+constexpr const char* kPartners = "partners";
+
+// Thrown from inside an update to leave the table as it was.
+struct LeaveUnwritten {};
+
+// Runs a change of one table under its write lock; when the change answers
+// false nothing is written. True when the table was written.
+bool updateIfChanged(SimpleDatabaseService& store, const std::string& table,
+                     const std::function<bool(std::vector<Json>&)>& change)
+{
+    try {
+        store.updateTable(table, [&](std::vector<Json> records) {
+            if (!change(records)) throw LeaveUnwritten{};
+            return records;
+        });
+        return true;
+    } catch (const LeaveUnwritten&) {
+        return false;
+    }
+}
+
+const Json& fieldOf(const Json& record, const char* key)
+{
+    static const Json none;
+    const auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+// A value as the trace lines and attribute values show it: null as "null".
+QString shown(const Json& value) { return value.is_null() ? QStringLiteral("null") : JsonText::toText(value); }
+
+// The largest stored id plus one. An id that cannot be compared, or a
+// largest one that is not an integer, fails: no id is handed out that could
+// clash with it.
+long long nextId(const std::vector<Json>& records)
+{
+    long long largest = 0;
+    for (const Json& record : records) {
+        const Json& id = fieldOf(record, "id");
+        if (id.is_null()) continue;
+        if (!id.is_number() || (id > Json(largest) && !id.is_number_integer()))
+            throw PosError(QStringLiteral("Stored id is not an integer: ") + QString::fromStdString(id.dump()));
+        if (id > Json(largest)) largest = id.get<long long>();
+    }
+    return largest + 1;
+}
+
+std::size_t removeById(std::vector<Json>& records, long long id)
+{
+    const Json wanted(id);
+    return std::erase_if(records, [&](const Json& r) { return fieldOf(r, "id") == wanted; });
+}
+
+std::vector<Json> defaultAttributes()
+{
+    const auto attribute = [](int id, const char* name, const char* type, std::initializer_list<const char*> values,
+                              bool required) {
+        Json list = Json::array();
+        for (const char* v : values) list.push_back(v);
+        return Json{{"id", id}, {"name", name}, {"type", type}, {"values", list}, {"required", required}};
+    };
+    return {attribute(1, "Size", "select", {"Small", "Medium", "Large", "Extra Large"}, true),
+            attribute(2, "Color", "color", {"Red", "Blue", "Green", "Black", "White", "Yellow"}, false),
+            attribute(3, "Material", "select", {"Cotton", "Polyester", "Wool", "Silk", "Leather"}, false),
+            attribute(4, "Style", "select", {"Classic", "Modern", "Vintage", "Sport"}, false)};
+}
+
+// values as a list of texts, required as true only when it is the boolean true.
+void normaliseAttribute(Json& attribute)
+{
+    const Json& values = fieldOf(attribute, "values");
+    Json texts = Json::array();
+    if (!values.is_null()) {
+        if (!values.is_array())
+            throw PosError(QStringLiteral("Attribute values are not a list: ") + QString::fromStdString(values.dump()));
+        for (const Json& v : values) texts.push_back(shown(v));
+    }
+    const bool required = fieldOf(attribute, "required") == Json(true);
+    attribute["values"] = std::move(texts);
+    attribute["required"] = required;
+}
+
+bool isCustomerFlag(const Json& v)
+{
+    return (v.is_number() && v == Json(1)) || v == Json(true) || v == Json("1");
+}
+
+bool isSupplierFlag(const Json& v)
+{
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer()) return v == Json(1);
+    if (v.is_string()) {
+        const auto& text = v.get_ref<const std::string&>();
+        return text == "1" || QString::fromStdString(text).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+std::vector<Json> partnersWhere(std::vector<Json> partners, const char* flag, bool (*holds)(const Json&))
+{
+    std::erase_if(partners, [&](const Json& p) { return !holds(fieldOf(p, flag)); });
+    return partners;
+}
+
+}  // namespace
+
+long long SimpleDatabaseService::insertRecord(const std::string& table, Json& record)
+{
+    if (!record.is_object()) throw PosError(QStringLiteral("A record must be a map"));
+    const Json& given = fieldOf(record, "id");
+    const bool needsId = given.is_null() || given == Json(0);
+    if (!needsId && !given.is_number_integer())
+        throw PosError(QStringLiteral("Id must be an integer: ") + QString::fromStdString(given.dump()));
+
+    Json stored = record;
+    updateTable(table, [&](std::vector<Json> records) {
+        if (needsId) stored["id"] = nextId(records);
+        const QString now = Time::nowLocalIso();
+        stored["created_at"] = now;
+        stored["updated_at"] = now;
+        records.push_back(stored);
+        return records;
+    });
+    record = std::move(stored);
+    return record["id"].get<long long>();
+}
+
+bool SimpleDatabaseService::updateRecord(const std::string& table, long long id, const Json& changes, bool trace)
+{
+    if (!changes.is_object()) throw PosError(QStringLiteral("The changes must be a map"));
+    const QString idText = QString::number(id);
+    if (trace)
+        Log::info(QStringLiteral("🟡 updateProduct called: id=") + idText + QStringLiteral(", updates=") +
+                  QString::fromStdString(changes.dump()));
+    const bool written = updateIfChanged(*this, table, [&](std::vector<Json>& records) {
+        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(records.size()));
+        for (Json& record : records) {
+            if (JsonText::toText(fieldOf(record, "id")) != idText) continue;
+            if (trace)
+                Log::info(QStringLiteral("🟡 Before merge: qty_available=") +
+                          shown(fieldOf(record, "qty_available")));
+            for (const auto& [key, value] : changes.items()) record[key] = value;
+            record["id"] = id;
+            record["updated_at"] = Time::nowLocalIso();
+            if (trace) {
+                Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(fieldOf(record, "qty_available")));
+                Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(records.size()));
+            }
+            return true;
+        }
+        if (trace) Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
+        return false;
+    });
+    if (written && trace) Log::info(QStringLiteral("🟡 _writeTable completed successfully"));
+    return written;
+}
+
+std::vector<Json> SimpleDatabaseService::getProducts() { return readTable(kProducts); }
+
+std::vector<Json> SimpleDatabaseService::getProductVariants(std::optional<long long> templateId)
+{
+    std::vector<Json> variants = readTable(kVariants);
+    if (!templateId) return variants;
+    const QString wanted = QString::number(*templateId);
+    std::erase_if(variants, [&](const Json& v) {
+        const Json& tmpl = fieldOf(v, "product_tmpl_id");
+        return tmpl.is_null() || JsonText::toText(tmpl) != wanted;
+    });
+    return variants;
+}
+
+long long SimpleDatabaseService::insertProduct(Json& product) { return insertRecord(kProducts, product); }
+
+bool SimpleDatabaseService::updateProduct(long long id, const Json& changes)
+{
+    return updateRecord(kProducts, id, changes, true);
+}
+
+bool SimpleDatabaseService::deleteProduct(long long id)
+{
+    return updateIfChanged(*this, kProducts, [&](std::vector<Json>& records) { return removeById(records, id) > 0; });
+}
+
+long long SimpleDatabaseService::insertProductVariant(Json& variant) { return insertRecord(kVariants, variant); }
+
+long long SimpleDatabaseService::updateProductVariant(long long id, const Json& changes)
+{
+    if (!updateRecord(kVariants, id, changes, false))
+        throw PosError(QStringLiteral("Variant with id %1 not found").arg(id));
+    return id;
+}
+
+void SimpleDatabaseService::deleteProductVariant(long long id)
+{
+    updateTable(kVariants, [&](std::vector<Json> records) {
+        removeById(records, id);
+        return records;
+    });
+}
+
+void SimpleDatabaseService::changeAttributes(const std::function<bool(std::vector<Json>&)>& change)
+{
+    updateIfChanged(*this, kAttributes, [&](std::vector<Json>& records) {
+        // The defaults go into a table that was never written; rows that are
+        // there without a mirror (its write failed) are kept.
+        const bool seed = records.empty() && !hasMirror(kAttributes);
+        if (seed) records = defaultAttributes();
+        for (Json& attribute : records) normaliseAttribute(attribute);
+        return change(records) || seed;
+    });
+}
+
+std::vector<Json> SimpleDatabaseService::getProductAttributes()
+{
+    if (!hasMirror(kAttributes)) changeAttributes([](std::vector<Json>&) { return false; });
+    std::vector<Json> attributes = readTable(kAttributes);
+    for (Json& attribute : attributes) normaliseAttribute(attribute);
+    return attributes;
+}
+
+long long SimpleDatabaseService::insertProductAttribute(const Json& attribute)
+{
+    if (!attribute.is_object()) throw PosError(QStringLiteral("An attribute must be a map"));
+    long long id = 0;
+    changeAttributes([&](std::vector<Json>& records) {
+        long long largest = 0;
+        for (const Json& r : records) {
+            const Json& v = fieldOf(r, "id");
+            if (v.is_number_integer()) largest = std::max(largest, v.get<long long>());
+        }
+        id = largest + 1;
+        Json copy = attribute;
+        copy["id"] = id;
+        records.push_back(std::move(copy));
+        return true;
+    });
+    return id;
+}
+
+bool SimpleDatabaseService::updateProductAttribute(const Json& attribute)
+{
+    if (!attribute.is_object()) throw PosError(QStringLiteral("An attribute must be a map"));
+    const Json& id = fieldOf(attribute, "id");
+    bool found = false;
+    changeAttributes([&](std::vector<Json>& records) {
+        for (Json& r : records) {
+            if (fieldOf(r, "id") != id) continue;
+            for (const auto& [key, value] : attribute.items()) r[key] = value;
+            found = true;
+            break;
+        }
+        return found;
+    });
+    return found;
+}
+
+bool SimpleDatabaseService::deleteProductAttribute(long long id)
+{
+    bool removed = false;
+    changeAttributes([&](std::vector<Json>& records) { return removed = removeById(records, id) > 0; });
+    return removed;
+}
+
+std::vector<Json> SimpleDatabaseService::getPartners() { return readTable(kPartners); }
+
+void SimpleDatabaseService::writePartners(const std::vector<Json>& partners) { writeTable(kPartners, partners); }
+
+std::vector<Json> SimpleDatabaseService::getCustomers()
+{
+    return partnersWhere(getPartners(), "is_customer", isCustomerFlag);
+}
+
+std::vector<Json> SimpleDatabaseService::getSuppliers()
+{
+    return partnersWhere(getPartners(), "is_supplier", isSupplierFlag);
+}

@@ -105,6 +105,48 @@ public:
     // The write queues, for diagnostics and tests.
     const TableWriteLocks& writeLocks() const { return locks_; }
 
+    // Catalogue and partner accessors. Each change reads, changes and writes
+    // its table inside one updateTable, so concurrent writers of the table
+    // can neither drop each other's change nor hand out the same id.
+
+    std::vector<Json> getProducts();
+    // All variants, or those whose product_tmpl_id, as text, is templateId's.
+    std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
+    // Appends the product and returns its id: a missing, null or zero id
+    // becomes the largest stored id plus one; created_at and updated_at are
+    // set to now. The caller's map receives the id and both stamps. A given
+    // id that is not an integer is refused before anything is written.
+    long long insertProduct(Json& product);
+    // Merges the changes into the first product whose id, as text, is the
+    // id's, with that id and a new updated_at; false (nothing written) when
+    // none matches.
+    bool updateProduct(long long id, const Json& changes);
+    // Removes every product whose id equals the id; false (nothing written)
+    // when none was removed.
+    bool deleteProduct(long long id);
+    long long insertProductVariant(Json& variant);
+    // As updateProduct; throws "Variant with id <id> not found" when none matches.
+    long long updateProductVariant(long long id, const Json& changes);
+    // Removes every variant whose id equals the id; writes the table even when
+    // none was removed.
+    void deleteProductVariant(long long id);
+
+    // The attributes with values as texts and required as a strict boolean;
+    // the four defaults are written first when the table was never written.
+    std::vector<Json> getProductAttributes();
+    // Appends a copy with id = largest integer id + 1 and returns that id.
+    long long insertProductAttribute(const Json& attribute);
+    // Puts every entry into the first attribute of the same id; false when none.
+    bool updateProductAttribute(const Json& attribute);
+    bool deleteProductAttribute(long long id);
+
+    std::vector<Json> getPartners();
+    void writePartners(const std::vector<Json>& partners);
+    // Partners whose is_customer is the number 1 (1 or 1.0), true or "1".
+    std::vector<Json> getCustomers();
+    // Partners whose is_supplier is true, the integer 1, "1" or "true" in any case.
+    std::vector<Json> getSuppliers();
+
 private:
     struct Attempt;
     struct RememberedIds {
@@ -123,6 +165,12 @@ private:
     StoreConnection& connection();
     SqliteRecordRepository& repository(const std::string& table);
     void writeLocked(const std::string& table, const std::vector<Json>& records);
+    long long insertRecord(const std::string& table, Json& record);
+    // Returns false, with nothing written, when no record matched.
+    bool updateRecord(const std::string& table, long long id, const Json& changes, bool trace);
+    // The attribute list as stored after the defaults are put in when due,
+    // normalised; the change may leave it as it is (false: nothing written).
+    void changeAttributes(const std::function<bool(std::vector<Json>&)>& change);
     QString currentFolder() const;
     void closeConnections();
 

@@ -4,6 +4,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/data/startup_repairs.h"
 #include "core/data/table_mirror.h"
+#include "support/held_write.h"
 #include "support/helper_process.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
@@ -56,37 +57,6 @@ std::vector<Json> orders(int count, int firstId = 1)
     for (int i = 0; i < count; ++i) list.push_back(Json{{"id", firstId + i}, {"name", "Order " + std::to_string(i)}});
     return list;
 }
-
-// A table write held open on another thread until release() is called.
-class HeldWrite {
-public:
-    HeldWrite(SimpleDatabaseService& store, const std::string& table)
-    {
-        done_ = std::async(std::launch::async, [&store, table, this] {
-            store.updateTable(table, [this](std::vector<Json> records) {
-                holding_.set_value();
-                release_.get_future().wait();
-                return records;
-            });
-        });
-        holding_.get_future().wait();
-    }
-    ~HeldWrite() { release(); }
-    void release()
-    {
-        if (!released_) {
-            released_ = true;
-            release_.set_value();
-            done_.wait();
-        }
-    }
-
-private:
-    std::promise<void> holding_;
-    std::promise<void> release_;
-    std::future<void> done_;
-    bool released_ = false;
-};
 
 // Resets the initialisation hooks when a test ends.
 struct HookReset {
