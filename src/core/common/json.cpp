@@ -22,9 +22,9 @@ void adl_serializer<QDateTime>::from_json(const ordered_json& j, QDateTime& t)
 
 namespace JsonText {
 
-QString toText(const Json& value)
+QString toText(const Json& value, const QString& nullText)
 {
-    if (value.is_null()) return QString();
+    if (value.is_null()) return nullText;
     if (value.is_string()) return QString::fromStdString(value.get<std::string>());
     return QString::fromStdString(value.dump());
 }

@@ -32,8 +32,8 @@ struct adl_serializer<QDateTime> {
 namespace JsonText {
 
 // Text of a JSON value as the program shows it: strings without quotes,
-// null as empty, everything else in its JSON form.
-QString toText(const Json& value);
+// null as nullText (empty unless given), everything else in its JSON form.
+QString toText(const Json& value, const QString& nullText = QString());
 
 // Parses text into JSON; returns a discarded value when it is not JSON.
 Json parseOrDiscarded(const QString& text);

@@ -1,11 +1,12 @@
 #include "core/common/json_file.h"
 
+#include "core/common/atomic_file.h"
+
 #include "core/common/pos_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Json JsonFile::readObject(const QString& path, const QString& what)
 {
@@ -33,12 +34,7 @@ void JsonFile::writeObject(const QString& path, const Json& object, const QStrin
     if (!QDir().mkpath(dir)) {
         throw PosError(QStringLiteral("Could not save %1: the folder %2 cannot be created").arg(what, dir));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || (permissions && !file.setPermissions(*permissions))) {
-        throw PosError(QStringLiteral("Could not save %1 %2: %3").arg(what, path, file.errorString()));
-    }
     const std::string text = object.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        throw PosError(QStringLiteral("Could not save %1 %2: %3").arg(what, path, file.errorString()));
-    }
+    const QString error = AtomicFile::write(path, QByteArray::fromStdString(text), permissions);
+    if (!error.isEmpty()) throw PosError(QStringLiteral("Could not save %1 %2: %3").arg(what, path, error));
 }

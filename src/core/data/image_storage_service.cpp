@@ -1,5 +1,7 @@
 #include "core/data/image_storage_service.h"
 
+#include "core/common/atomic_file.h"
+
 #include "core/common/app_paths.h"
 #include "core/common/http_client.h"
 #include "core/common/log.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -89,9 +90,8 @@ std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& addr
         QString extension = imageExtensionOf(QUrl(address).fileName(QUrl::FullyDecoded));
         if (extension.isEmpty()) extension = QStringLiteral(".jpg");
         const QString path = AppPaths::join(folder, QStringLiteral("product_url_%1%2").arg(Clock::nowMs()).arg(extension));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(download.body) != download.body.size() || !file.commit())
-            throw PosError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        const QString error = AtomicFile::write(path, download.body);
+        if (!error.isEmpty()) throw PosError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
         Log::ok(QStringLiteral("Image downloaded and saved to: ") + path);
         return path;
     } catch (const std::exception& e) {

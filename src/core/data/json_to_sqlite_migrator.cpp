@@ -1,5 +1,6 @@
 #include "core/data/json_to_sqlite_migrator.h"
 
+#include "core/common/atomic_file.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <set>
 
 namespace {
@@ -44,10 +44,8 @@ Json readUsable(const QString& path)
 
 void writeDurably(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + f.errorString());
-    }
+    const QString error = AtomicFile::write(path, bytes);
+    if (!error.isEmpty()) throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error);
 }
 
 }  // namespace
@@ -55,6 +53,11 @@ void writeDurably(const QString& path, const QByteArray& bytes)
 JsonToSqliteMigrator::JsonToSqliteMigrator(QString dataFolder, AppDatabase& db)
     : dataFolder_(std::move(dataFolder)), db_(db)
 {
+}
+
+bool JsonToSqliteMigrator::isLegacyTableFile(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".json")) && !fileName.contains(QStringLiteral(".json."));
 }
 
 bool JsonToSqliteMigrator::isSafeTableName(const QString& name)
@@ -71,8 +74,7 @@ QStringList JsonToSqliteMigrator::_discoverTables() const
     if (dir.exists()) {
         for (const auto& info : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
             const QString file = info.fileName();
-            if (file.endsWith(QStringLiteral(".json")) && !file.contains(QStringLiteral(".json.")))
-                names.insert(file.left(file.size() - 5));
+            if (isLegacyTableFile(file)) names.insert(file.left(file.size() - 5));
         }
     }
     // QString's ordering compares UTF-16 code units, as the report wants.

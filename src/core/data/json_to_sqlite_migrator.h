@@ -17,6 +17,8 @@ public:
 
     MigrationReport run();
 
+    // <table>.json at the top of the data folder (not its .tmp / .bak copies).
+    static bool isLegacyTableFile(const QString& fileName);
     // A table name taken from a file name must be a plain word.
     static bool isSafeTableName(const QString& name);
 

@@ -101,7 +101,7 @@ QString MigrationReport::toText() const
         for (const auto& f : t.failures) {
             out += QStringLiteral("     - record[%1] id=%2: ")
                        .arg(f.index)
-                       .arg(f.id.is_null() ? QStringLiteral("null") : JsonText::toText(f.id)) +
+                       .arg(JsonText::toText(f.id, QStringLiteral("null"))) +
                    f.reason + '\n';
         }
     }

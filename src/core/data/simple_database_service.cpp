@@ -526,7 +526,7 @@ const Json& fieldOf(const Json& record, const char* key)
 }
 
 // A value as the trace lines and attribute values show it: null as "null".
-QString shown(const Json& value) { return value.is_null() ? QStringLiteral("null") : JsonText::toText(value); }
+QString shown(const Json& value) { return JsonText::toText(value, QStringLiteral("null")); }
 
 // The largest stored id plus one. An id that cannot be compared, or a
 // largest one that is not an integer, fails: no id is handed out that could

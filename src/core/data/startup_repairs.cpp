@@ -16,12 +16,7 @@ namespace {
 
 // A value as text the way the stored records were written by older versions:
 // a missing value is the word null.
-QString asText(const Json& v, const QString& nullText = QStringLiteral("null"))
-{
-    if (v.is_null()) return nullText;
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return QString::fromStdString(v.dump());
-}
+QString asText(const Json& v, const QString& nullText = QStringLiteral("null")) { return JsonText::toText(v, nullText); }
 
 Json field(const Json& record, const char* key)
 {
@@ -57,10 +52,8 @@ void StartupRepairs::runImportDecision(const QString& dataFolder, AppDatabase& d
 {
     if (db.getMigrationState(QStringLiteral("json_migration_completed_at"))) return;
     bool legacy = false;
-    for (const auto& info : QDir(dataFolder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        const QString name = info.fileName();
-        if (name.endsWith(QStringLiteral(".json")) && !name.contains(QStringLiteral(".json."))) legacy = true;
-    }
+    for (const auto& info : QDir(dataFolder).entryInfoList(QDir::Files | QDir::Hidden))
+        legacy = legacy || JsonToSqliteMigrator::isLegacyTableFile(info.fileName());
     if (!legacy) {
         db.setMigrationState(QStringLiteral("json_migration_completed_at"), Time::nowLocalIso());
         db.setMigrationState(QStringLiteral("json_migration_clean"), QStringLiteral("fresh_install"));
