@@ -4,15 +4,13 @@
 #include "core/data/odoo_backup_upload_service.h"
 #include "core/data/record_tables.h"
 #include "core/settings/settings_service.h"
-#include "support/local_http_server.h"
 #include "support/log_capture.h"
+#include "support/scripted_http_server.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
 #include <QElapsedTimer>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -30,75 +28,6 @@ public:
     void setMigrationState(const QString&, const QString&) override {}
 };
 
-// The backup server: answers every upload with the status and body it is
-// given, or holds the answer back until released.
-class BackupServer {
-public:
-    BackupServer()
-    {
-        server_.http().Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            ++requests_;
-            path_ = req.path;
-            body_ = req.body;
-            contentType_ = req.get_header_value("Content-Type");
-            if (stall_) released_.wait_for(lock, 10s, [this] { return release_; });
-            res.status = status_;
-            res.set_content(answer_, "application/json");
-        });
-        server_.start();
-    }
-    ~BackupServer()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            release_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-    }
-
-    void answer(int status, std::string body, bool stall = false)
-    {
-        std::lock_guard lock(mutex_);
-        status_ = status;
-        answer_ = std::move(body);
-        stall_ = stall;
-    }
-    QString url() const { return server_.baseUrl(); }
-    int requests() const
-    {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    std::string path() const
-    {
-        std::lock_guard lock(mutex_);
-        return path_;
-    }
-    std::string body() const
-    {
-        std::lock_guard lock(mutex_);
-        return body_;
-    }
-    std::string contentType() const
-    {
-        std::lock_guard lock(mutex_);
-        return contentType_;
-    }
-
-private:
-    LocalHttpServer server_;
-    mutable std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
-    bool stall_ = false;
-    int status_ = 200;
-    std::string answer_;
-    int requests_ = 0;
-    std::string path_, body_, contentType_;
-};
-
 struct UploadTest : ::testing::Test {
     TempDataFolder home;
     PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
@@ -106,7 +35,7 @@ struct UploadTest : ::testing::Test {
     SettingsService settings{&preferences};
     BusinessStatsService stats{&tables, &settings};
     OdooBackupUploadService service{&preferences, &stats, 2s};
-    BackupServer server;
+    ScriptedHttpServer server; // the backup server
     QString archive = home.filePath(QStringLiteral("backup_20250314_093005.zip"));
     QByteArray archiveBytes;
     BackupInfo info;
@@ -126,7 +55,7 @@ struct UploadTest : ::testing::Test {
     void configure()
     {
         preferences.remove(QStringLiteral("enable_backup_upload"));
-        preferences.setString(QStringLiteral("odoo_backup_url"), server.url());
+        preferences.setString(QStringLiteral("odoo_backup_url"), server.baseUrl());
         service.setUploadKey(QString::fromLatin1(kKey));
     }
 };
@@ -175,13 +104,13 @@ TEST_F(UploadTest, ServerAnswersBecomeResultMaps)
 TEST_F(UploadTest, RequestCarriesTheStreamedArchiveAndMetadata)
 {
     server.answer(200, R"({"success":true})");
-    preferences.setString(QStringLiteral("odoo_backup_url"), server.url() + QStringLiteral("/"));
+    preferences.setString(QStringLiteral("odoo_backup_url"), server.baseUrl() + QStringLiteral("/"));
 
     ASSERT_EQ(service.uploadBackup(info, archive)["success"], true);
 
-    EXPECT_EQ(server.path(), "//api/pos/backup/upload");
-    EXPECT_EQ(server.contentType(), "application/json; charset=utf-8");
-    const Json body = Json::parse(server.body());
+    EXPECT_EQ(server.lastPath(), "//api/pos/backup/upload");
+    EXPECT_EQ(server.lastContentType(), "application/json; charset=utf-8");
+    const Json body = Json::parse(server.lastBody());
     std::vector<std::string> keys;
     for (const auto& [key, value] : body.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"upload_key", "device_id", "backup_filename", "backup_file", "metadata",
@@ -214,7 +143,8 @@ TEST_F(UploadTest, RequestCarriesTheStreamedArchiveAndMetadata)
 TEST_F(UploadTest, StalledServerFailsAfterTheTimeOut)
 {
     OdooBackupUploadService quick(&preferences, &stats, 300ms);
-    server.answer(200, R"({"success":true})", true);
+    server.answer(200, R"({"success":true})");
+    server.setStall(true);
     QElapsedTimer timer;
     timer.start();
 
