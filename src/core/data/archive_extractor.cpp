@@ -129,8 +129,7 @@ ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& ta
 
 bool ArchiveExtractor::contains(const QString& name) const
 {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const ZipReader::Entry& e) { return !e.folder && e.name == name; });
+    return !name.endsWith(QLatin1Char('/')) && zip_.contains(name);
 }
 
 QByteArray ArchiveExtractor::readEntry(const QString& name, std::uint64_t maxBytes) const

@@ -9,12 +9,13 @@
 
 // Unpacks a ZIP archive that came from outside the program (a backup chosen
 // by the user) into folders of our own, safely: entries are streamed to disk,
-// never held whole in memory; a link, or a name that could leave its folder
-// (absolute, "..", backslashes, drive letters, control characters), refuses
-// the whole archive before anything is written; the number of entries and the
-// total of uncompressed bytes are capped, the latter on the bytes actually
-// written. Failures throw PosError; files already written stay where they
-// are (the caller removes its staging folders).
+// never held whole in memory; an entry to be written that is a link, or whose
+// name could leave its folder (absolute, "..", backslashes, drive letters,
+// control characters), refuses the whole archive before anything is written;
+// the number of entries and the total of uncompressed bytes are capped, the
+// latter on the bytes actually written. Failures throw PosError; files
+// already written stay where they are (the caller removes its staging
+// folders), except the one being written when it failed.
 class ArchiveExtractor {
 public:
     // File entries whose name begins with prefix go below folder, at the
