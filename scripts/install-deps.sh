@@ -22,6 +22,8 @@ PACKAGES=(
   fonts-noto-core fonts-noto-ui-core
   # emoji of the notification sources and filter chips
   fonts-noto-color-emoji
+  # the Material icons the menus, tiles and bars name, drawn from a font
+  fonts-material-design-icons-iconfont
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # headless screens and screenshots

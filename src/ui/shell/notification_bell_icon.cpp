@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
+#include "ui/shell/navigator.h"
 #include "ui/shell/notification_center_screen.h"
 #include "ui/widgets/line_icons.h"
 
@@ -114,6 +115,10 @@ void NotificationBellIcon::openCenter()
     page->setLayoutDirection(layoutDirection());
     if (pagePusher()) {
         pagePusher()(page);
+        return;
+    }
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->push(page);
         return;
     }
     // Without a navigation stack the centre opens as a window of its own.
