@@ -284,7 +284,6 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
 BackupInfo BackupService::writeArchive(bool automatic, const std::vector<std::pair<QString, std::optional<qint64>>>& counts)
 {
     const QDir backups(_getBackupDirectory());
-    const QDir data(_getDatabaseDirectory());
     const QString imagesDir = _getImagesDirectory();
     const QDateTime now = Clock::now();
     const QString fileName = freeArchiveName(backups, now);
@@ -294,73 +293,79 @@ BackupInfo BackupService::writeArchive(bool automatic, const std::vector<std::pa
     if (!staging.isValid()) throw PosError(QStringLiteral("Cannot create a staging folder in ") + backups.absolutePath());
     ArchiveContent content(staging.path());
 
-    // Tables as the database holds them now: rows written one at a time never
-    // reach the mirrors. A table that is empty and was never written keeps
-    // having no file, as before the backup.
-    std::map<QString, QString> exported;  // table -> export file
-    {
-        SqliteDatabase& db = store().appDb().sql();
-        const ReadSnapshot snapshot(db);
-        for (const std::string& table : businessTables(db)) {
-            const QString name = QString::fromStdString(table);
-            const QString exportFile = content.exportPath(name + QStringLiteral(".json"));
-            const qint64 rows = exportTable(db, table, exportFile);
-            if (rows == 0 && !QFileInfo::exists(data.absoluteFilePath(name + QStringLiteral(".json"))))
-                QFile::remove(exportFile);
-            else
-                exported.emplace(name, exportFile);
+    // Everything the archive holds is gathered as one table operation, so that
+    // a restore cannot swap the folders half-way; the archive is then written
+    // from the staging folder alone.
+    std::vector<std::pair<QString, QString>> entries;  // entry name, file
+    qint64 tables = 0;
+    qint64 images = 0;
+    store().withDatabase([&](AppDatabase& appDb) {
+        SqliteDatabase& db = appDb.sql();
+        const QDir data(store().dataDirectoryPath());
+
+        // Tables as the database holds them now: rows written one at a time
+        // never reach the mirrors. A table that is empty and was never
+        // written keeps having no file, as before the backup.
+        std::map<QString, QString> exported;  // table -> export file
+        {
+            const ReadSnapshot snapshot(db);
+            for (const std::string& table : businessTables(db)) {
+                const QString name = QString::fromStdString(table);
+                const QString exportFile = content.exportPath(name + QStringLiteral(".json"));
+                const qint64 rows = exportTable(db, table, exportFile);
+                if (rows == 0 && !QFileInfo::exists(data.absoluteFilePath(name + QStringLiteral(".json"))))
+                    QFile::remove(exportFile);
+                else
+                    exported.emplace(name, exportFile);
+            }
+            exportMigrationState(db, content.exportPath(QStringLiteral("migration_state.json")));
         }
-        exportMigrationState(db, content.exportPath(QStringLiteral("migration_state.json")));
-    }
+
+        auto addStaged = [&](const QString& entry, const QString& source) {
+            const auto staged = content.stage(source, entry);
+            if (staged) entries.emplace_back(entry, *staged);
+            return staged.has_value();
+        };
+        for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            const QString name = file.fileName();
+            const bool table = name.endsWith(QLatin1String(".json"));
+            if (!table && !name.endsWith(QLatin1String(".json.bak"))) continue;
+            const QString entry = QStringLiteral("database/") + name;
+            const auto it = table ? exported.find(name.chopped(5)) : exported.end();
+            if (it != exported.end()) {
+                entries.emplace_back(entry, it->second);
+                exported.erase(it);
+                ++tables;
+            } else if (addStaged(entry, file.absoluteFilePath()) && table) {
+                ++tables;
+            }
+        }
+        for (const auto& [table, file] : exported) {
+            entries.emplace_back(QStringLiteral("database/") + table + QStringLiteral(".json"), file);
+            ++tables;
+        }
+
+        const QDir versions(data.absoluteFilePath(QStringLiteral("versions")));
+        if (versions.exists()) {
+            for (const QFileInfo& file : versions.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+                addStaged(QStringLiteral("versions/") + file.fileName(), file.absoluteFilePath());
+        }
+
+        const QDir imagesRoot(imagesDir);
+        QStringList imageFiles;
+        QDirIterator it(imagesDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) imageFiles << it.next();
+        imageFiles.sort();
+        for (const QString& file : imageFiles) {
+            if (addStaged(QStringLiteral("images/") + imagesRoot.relativeFilePath(file), file)) ++images;
+        }
+        entries.emplace_back(kStateEntry, content.exportPath(QStringLiteral("migration_state.json")));
+    });
 
     ZipWriter zip(zipPath);
     zip.setDeflateLevel(kDeflateLevel);
     zip.setEntryTime(now);
-    qint64 tables = 0;
-    qint64 images = 0;
-    auto addStaged = [&](const QString& entry, const QString& source) {
-        const auto staged = content.stage(source, entry);
-        if (staged) zip.addFile(entry, *staged);
-        return staged.has_value();
-    };
-
-    std::map<QString, QString> pending = exported;
-    for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        const QString name = file.fileName();
-        const bool table = name.endsWith(QLatin1String(".json"));
-        if (!table && !name.endsWith(QLatin1String(".json.bak"))) continue;
-        const QString entry = QStringLiteral("database/") + name;
-        const auto it = table ? pending.find(name.chopped(5)) : pending.end();
-        if (it != pending.end()) {
-            zip.addFile(entry, it->second);
-            pending.erase(it);
-            ++tables;
-        } else if (addStaged(entry, file.absoluteFilePath()) && table) {
-            ++tables;
-        }
-    }
-    for (const auto& [table, file] : pending) {
-        zip.addFile(QStringLiteral("database/") + table + QStringLiteral(".json"), file);
-        ++tables;
-    }
-
-    const QDir versions(data.absoluteFilePath(QStringLiteral("versions")));
-    if (versions.exists()) {
-        for (const QFileInfo& file : versions.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-            addStaged(QStringLiteral("versions/") + file.fileName(), file.absoluteFilePath());
-    }
-
-    const QDir imagesRoot(imagesDir);
-    QStringList imageFiles;
-    QDirIterator it(imagesDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) imageFiles << it.next();
-    imageFiles.sort();
-    for (const QString& file : imageFiles) {
-        if (addStaged(QStringLiteral("images/") + imagesRoot.relativeFilePath(file), file)) ++images;
-    }
-
-    zip.addFile(kStateEntry, content.exportPath(QStringLiteral("migration_state.json")));
-
+    for (const auto& [entry, file] : entries) zip.addFile(entry, file);
     Json rowCounts = Json::object();
     for (const auto& [table, count] : counts) {
         if (count) rowCounts[table.toStdString()] = *count;

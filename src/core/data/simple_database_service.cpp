@@ -373,6 +373,11 @@ AppDatabase& SimpleDatabaseService::appDb()
     return withStore([&]() -> AppDatabase& { return *connection().db; });
 }
 
+void SimpleDatabaseService::withDatabase(const std::function<void(AppDatabase&)>& fn)
+{
+    withStore([&] { fn(*connection().db); });
+}
+
 std::optional<QString> SimpleDatabaseService::migrationState(const QString& key)
 {
     return withStore([&] { return connection().db->getMigrationState(key); });

@@ -102,6 +102,10 @@ public:
     // The core database connection of the calling thread (opened on first
     // use); valid until prepareForRestore.
     AppDatabase& appDb();
+    // Runs fn on that connection as one table operation, so that a restore
+    // waits for it (see beginRestore) before the store is closed: for work
+    // that reads the database and the data folder over a longer stretch.
+    void withDatabase(const std::function<void(AppDatabase&)>& fn);
 
     // Every record of the table, in storage order, decoded afresh; an unknown
     // table is created and yields an empty list.
