@@ -1,11 +1,11 @@
-#include "core/data/odoo_backup_upload_service.h"
+#include "core/backup/odoo_backup_upload_service.h"
 
 #include "core/common/http_client.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
-#include "core/data/business_stats_service.h"
+#include "core/backup/business_stats_service.h"
 
 #include <QFile>
 #include <QLocale>

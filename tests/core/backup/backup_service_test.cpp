@@ -3,7 +3,7 @@
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
-#include "core/data/backup_service.h"
+#include "core/backup/backup_service.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_record_repository.h"

@@ -1,4 +1,4 @@
-#include "core/data/business_stats_service.h"
+#include "core/backup/business_stats_service.h"
 
 #include "core/common/log.h"
 #include "core/common/time.h"

@@ -2,7 +2,7 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
-#include "core/data/business_stats_service.h"
+#include "core/backup/business_stats_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "support/log_capture.h"

@@ -1,4 +1,4 @@
-#include "core/data/backup_info.h"
+#include "core/backup/backup_info.h"
 
 #include "core/common/pos_error.h"
 #include "core/common/time.h"

@@ -1,4 +1,4 @@
-#include "core/data/backup_service.h"
+#include "core/backup/backup_service.h"
 
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
@@ -6,7 +6,7 @@
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
-#include "core/data/odoo_backup_upload_service.h"
+#include "core/backup/odoo_backup_upload_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
 #include "core/data/table_mirror.h"

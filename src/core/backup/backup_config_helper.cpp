@@ -1,4 +1,4 @@
-#include "core/data/backup_config_helper.h"
+#include "core/backup/backup_config_helper.h"
 
 #include "core/common/log.h"
 #include "core/common/preferences_store.h"
