@@ -140,6 +140,7 @@ void AppIcon::paintEvent(QPaintEvent*)
         const QRect track = QStyle::visualRect(direction, cardRect, trackLogical);
         QColor trackColor = color;
         trackColor.setAlpha(50);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(trackColor);
         painter.drawRoundedRect(track, 2, 2);
         const int filled = barWidth * 7 / 10;

@@ -305,13 +305,13 @@ void AppLauncherScreen::applyLook()
     const QColor text = textColor();
     setStyleSheet(QStringLiteral(
                       "#appLauncherScreen QLabel { color: %1; background: transparent; }"
-                      "#clockTime { font-size: 14px; font-weight: bold; }"
-                      "#clockDate { font-size: 10px; color: %2; }"
-                      "#launcherFooter { font-size: 10px; color: %3; }"
+                      "QLabel#clockTime { font-size: 14px; font-weight: bold; }"
+                      "#appLauncherScreen QLabel#clockDate { font-size: 10px; color: %2; }"
+                      "#appLauncherScreen QLabel#launcherFooter { font-size: 10px; color: %3; }"
                       "#userChip { background: %4; border: 1px solid %5; border-radius: 16px; }"
-                      "#userInitial { background: %6; color: white; border-radius: 12px; font-size: 11px;"
+                      "#userChip QLabel#userInitial { background: %6; color: white; border-radius: 12px; font-size: 11px;"
                       " font-weight: bold; }"
-                      "#userName { font-size: 11px; font-weight: bold; }"
+                      "#userChip QLabel#userName { font-size: 11px; font-weight: bold; }"
                       "#themeSwitch { background: transparent; border: none; padding: 4px; border-radius: 14px; }"
                       "#themeSwitch:hover { background: %4; }")
                       .arg(text.name(), rgba(text, 128), rgba(text, 77),
