@@ -11,13 +11,6 @@
 // screens being built.
 namespace {
 
-QString idOf(QWidget* menu)
-{
-    if (auto* button = qobject_cast<TopMenuButton*>(menu)) return button->entry().id;
-    if (auto* dropdown = qobject_cast<TopMenuDropdown*>(menu)) return dropdown->entry().id + QStringLiteral("[]");
-    return {};
-}
-
 struct Rights {
     const char* who;
     bool signedIn;
@@ -46,13 +39,8 @@ TEST_P(Filtering, LauncherTilesFrameStripAndPopups)
 
     OdooScaffold posFrame([](const QObject*) { return QStringLiteral("Point of Sale"); }, QStringLiteral("pos_app"),
                           new QWidget, users);
-    QStringList strip;
-    TopMenuDropdown* orders = nullptr;
-    for (QWidget* menu : posFrame.topMenus()) {
-        strip << idOf(menu);
-        if (idOf(menu) == "pos_orders_group[]") orders = qobject_cast<TopMenuDropdown*>(menu);
-    }
-    EXPECT_EQ(strip, c.posStrip);
+    EXPECT_EQ(menuIds(posFrame), c.posStrip);
+    TopMenuDropdown* orders = dropdown(&posFrame, "pos_orders_group");
     ASSERT_NE(orders, nullptr);
     orders->openPopup();
     QStringList popup;
@@ -62,9 +50,7 @@ TEST_P(Filtering, LauncherTilesFrameStripAndPopups)
 
     OdooScaffold settingsFrame([](const QObject*) { return QStringLiteral("Settings"); },
                                QStringLiteral("settings_app"), new QWidget, users);
-    QStringList settingsStrip;
-    for (QWidget* menu : settingsFrame.topMenus()) settingsStrip << idOf(menu);
-    EXPECT_EQ(settingsStrip, c.settingsStrip);
+    EXPECT_EQ(menuIds(settingsFrame), c.settingsStrip);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -49,25 +49,8 @@ protected:
 
     OdooScaffold* top() const { return qobject_cast<OdooScaffold*>(navigator.top()); }
 
-    static TopMenuDropdown* dropdown(OdooScaffold* frame, const char* id)
-    {
-        for (QWidget* w : frame->topMenus())
-            if (auto* d = qobject_cast<TopMenuDropdown*>(w); d && d->entry().id == id) return d;
-        return nullptr;
-    }
-
     Navigator navigator;
 };
-
-QStringList ids(const OdooScaffold& frame)
-{
-    QStringList out;
-    for (QWidget* w : frame.topMenus()) {
-        if (auto* b = qobject_cast<TopMenuButton*>(w)) out << b->entry().id;
-        if (auto* d = qobject_cast<TopMenuDropdown*>(w)) out << d->entry().id + QStringLiteral("[]");
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -84,7 +67,7 @@ TEST_F(Frame, TheApplicationChoosesTheTopMenus)
         {"operations_group", {}},
         {"no_such_app", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ids(*open("T", c.appId)), c.menus) << c.appId;
+    for (const Case& c : cases) EXPECT_EQ(menuIds(*open("T", c.appId)), c.menus) << c.appId;
 }
 
 TEST_F(Frame, ADropDownOpensOnHoverAndItsChoiceOpensANewFrame)
@@ -112,7 +95,7 @@ TEST_F(Frame, ADropDownOpensOnHoverAndItsChoiceOpensANewFrame)
     EXPECT_EQ(categories->title(), "Categories");
     EXPECT_EQ(categories->applicationId(), "inventory_app");
     EXPECT_EQ(categories->body()->objectName(), "CategoryScreen");
-    EXPECT_EQ(ids(*categories), ids(*frame)) << "the application's menus stay";
+    EXPECT_EQ(menuIds(*categories), menuIds(*frame)) << "the application's menus stay";
 
     // A button opens its screen the same way; back returns to the screen before.
     QTest::mouseClick(qobject_cast<TopMenuButton*>(categories->topMenus()[0]), Qt::LeftButton);
@@ -143,9 +126,9 @@ TEST_F(Frame, TheLauncherButtonAndLogoutLeaveOnePage)
 TEST_F(Frame, AnApplicationWhoseKeyIsRefusedShowsNoMenus)
 {
     signIn(QStringLiteral("clerk"), {QStringLiteral("inventory.access")});
-    EXPECT_EQ(ids(*open("Inventory", "inventory_app")).size(), 4);
+    EXPECT_EQ(menuIds(*open("Inventory", "inventory_app")).size(), 4);
     // A screen may frame itself under accounting; its menus stay closed to him.
-    EXPECT_TRUE(ids(*open("Journal", "accounting_app")).isEmpty());
+    EXPECT_TRUE(menuIds(*open("Journal", "accounting_app")).isEmpty());
 }
 
 TEST_F(Frame, TextsFollowTheLanguageAndTheBarMirrors)

@@ -7,6 +7,9 @@
 #include "support/temp_data_folder.h"
 #include "ui/shell/menu_config.h"
 #include "ui/shell/menu_screens.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/shell/top_menu_button.h"
+#include "ui/shell/top_menu_dropdown.h"
 
 #include <QLabel>
 #include <QSet>
@@ -46,6 +49,25 @@ protected:
     void registerAllScreens()
     {
         for (const QString& name : screenNames()) registerScreen(name);
+    }
+
+    // The ids of a frame's top menus in bar order; a trailing [] marks a
+    // drop-down.
+    static QStringList menuIds(const OdooScaffold& frame)
+    {
+        QStringList ids;
+        for (QWidget* w : frame.topMenus()) {
+            if (auto* button = qobject_cast<TopMenuButton*>(w)) ids << button->entry().id;
+            if (auto* dropdown = qobject_cast<TopMenuDropdown*>(w)) ids << dropdown->entry().id + QStringLiteral("[]");
+        }
+        return ids;
+    }
+
+    static TopMenuDropdown* dropdown(const OdooScaffold* frame, const char* id)
+    {
+        for (QWidget* w : frame->topMenus())
+            if (auto* d = qobject_cast<TopMenuDropdown*>(w); d && d->entry().id == id) return d;
+        return nullptr;
     }
 
     // Stores a user with these rights (or an administrator) and signs him in.
