@@ -32,7 +32,6 @@ constexpr int kRowGap = 30;
 constexpr int kBlockMaxWidth = 1000;
 const QColor kAmber(0xFF, 0xC1, 0x07);
 const QColor kIndigo(0x3F, 0x51, 0xB5);
-const QColor kTeal(0x00, 0x96, 0x88);
 const QColor kGreyCloud(0x9E, 0x9E, 0x9E);
 
 // "Vaxel POS" in heavy type, its "V" painted with an orange-to-rose gradient.
@@ -207,11 +206,11 @@ QWidget* AppLauncherScreen::buildUserChip()
     initial->setTextFormat(Qt::PlainText);
     initial->setAlignment(Qt::AlignCenter);
     initial->setFixedSize(24, 24);
-    userName_ = new QLabel(user_->name, chip);
-    userName_->setObjectName(QStringLiteral("userName"));
-    userName_->setTextFormat(Qt::PlainText);
+    auto* name = new QLabel(user_->name, chip);
+    name->setObjectName(QStringLiteral("userName"));
+    name->setTextFormat(Qt::PlainText);
     row->addWidget(initial);
-    row->addWidget(userName_);
+    row->addWidget(name);
     return chip;
 }
 

@@ -10,7 +10,6 @@
 
 class AppIcon;
 class NotificationBellIcon;
-class QHBoxLayout;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -79,7 +78,6 @@ private:
     NotificationBellIcon* bell_ = nullptr;
     QToolButton* themeButton_ = nullptr;
     QWidget* userChip_ = nullptr;
-    QLabel* userName_ = nullptr;
     QLabel* footer_ = nullptr;
     QWidget* tileBlock_ = nullptr;
     QVBoxLayout* tileRows_ = nullptr;

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QAction;
-class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QScrollArea;
