@@ -46,6 +46,13 @@ std::mutex& backupMutex()
     return mutex;
 }
 
+// One restore or undo at a time in the process: they share the staging folders.
+std::mutex& restoreMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 QString ensureDir(const QString& path)
 {
     if (!QDir().mkpath(path)) throw PosError(QStringLiteral("Cannot create the folder ") + path);
@@ -568,6 +575,7 @@ void BackupService::restoreBackup(const QString& fileName)
     const QString imagesDir = _getImagesDirectory();
     const QString dataStaging = dataDir + kStaging;
     const QString imagesStaging = imagesDir + kStaging;
+    const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
 
     std::optional<SimpleDatabaseService::RestoreBarrier> barrier;
     bool closed = false;
@@ -662,6 +670,7 @@ void BackupService::bringBackMigrationState(const Json& state)
 
 void BackupService::undoLastRestore()
 {
+    const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
     const QStringList copies = _preRestoreCopies();
     if (copies.isEmpty()) throw PosError(QStringLiteral("No pre-restore copy available to undo."));
     const QString dataDir = _getDatabaseDirectory();

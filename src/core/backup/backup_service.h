@@ -31,7 +31,8 @@ public:
 // backup of any size is never held in memory.
 //
 // Long operations block: run them off the UI thread. Any number of instances
-// may exist; createBackup runs one at a time in the process.
+// may exist; createBackup runs one at a time in the process, and so do
+// restoreBackup and undoLastRestore.
 class BackupService {
 public:
     // Hands a new backup to the upload and answers its result map (success,
