@@ -9,6 +9,7 @@
 #include "core/backup/odoo_backup_upload_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
+#include "core/data/sqlite_transaction.h"
 #include "core/data/table_mirror.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
@@ -17,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
@@ -30,9 +32,22 @@ const QString kMetadataEntry = QStringLiteral("metadata.json");
 const QString kStateEntry = QStringLiteral("state/migration_state.json");
 const QString kPreImportPrefix = QStringLiteral("pre_sqlite_");
 constexpr int kDeflateLevel = 1;
+const QString kStaging = QStringLiteral(".restoring");
+const QString kPreRestore = QStringLiteral(".pre_restore_");
+const QString kUndone = QStringLiteral(".undone_");
+// This till's identity, which a restored backup of another till never changes.
+const QStringList kIdentityKeys{QStringLiteral("branch_id"), QStringLiteral("terminal_id")};
+constexpr int kPreRestoreCopiesKept = 2;
 
 // One backup at a time in the process: two at once could take the same name.
 std::mutex& backupMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// One restore or undo at a time in the process: they share the staging folders.
+std::mutex& restoreMutex()
 {
     static std::mutex mutex;
     return mutex;
@@ -50,6 +65,42 @@ bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/') &&
            !name.contains('\\');
+}
+
+// Copies a file over the target whole, or leaves the target as it was.
+void copyReplacing(const QString& source, const QString& target)
+{
+    const QFileInfo from(source);
+    const QFileInfo to(target);
+    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath()) return;  // already in place
+    const auto cannotCopy = [&](const QString& reason) {
+        return PosError(QStringLiteral("Cannot copy ") + source + QStringLiteral(" to ") + target +
+                        QStringLiteral(": ") + reason);
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw cannotCopy(in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) throw cannotCopy(out.errorString());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0) throw cannotCopy(in.errorString());
+        if (got == 0) break;
+        if (out.write(buffer.constData(), got) != got) throw cannotCopy(out.errorString());
+    }
+    if (!out.commit()) throw cannotCopy(out.errorString());
+}
+
+void removeFolder(const QString& path)
+{
+    if (QFileInfo::exists(path)) QDir(path).removeRecursively();
+}
+
+void makeEmptyFolder(const QString& path)
+{
+    if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
+        throw PosError(QStringLiteral("Cannot remove the folder ") + path);
+    ensureDir(path);
 }
 
 // backup_<stamp>.zip, or backup_<stamp>_2.zip ... when that name is taken.
@@ -487,4 +538,177 @@ void BackupService::_cleanupOldBackups()
     std::erase_if(backups, [](const BackupInfo& b) { return b.fileName.startsWith(kPreImportPrefix); });
     for (std::size_t i = static_cast<std::size_t>(std::max<qint64>(keep, 0)); i < backups.size(); ++i)
         deleteBackup(backups[i].fileName);
+}
+
+QString BackupService::backupPath(const QString& fileName) const
+{
+    if (!isPlainFileName(fileName))
+        throw PosError(QStringLiteral("Not a backup file name: \"") + fileName + QLatin1Char('"'));
+    return QDir(_getBackupDirectory()).absoluteFilePath(fileName);
+}
+
+QString BackupService::_timestampSuffix() { return Time::fileStamp(Clock::now()); }
+
+QStringList BackupService::_preRestoreCopies() const
+{
+    const QFileInfo data(_getDatabaseDirectory());
+    const QDir beside = data.absoluteDir();
+    QStringList copies;
+    for (const QFileInfo& entry : beside.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.fileName().startsWith(data.fileName() + kPreRestore)) copies << entry.absoluteFilePath();
+    }
+    std::sort(copies.begin(), copies.end(), std::greater<>());
+    return copies;
+}
+
+void BackupService::_pruneOldPreRestoreCopies()
+{
+    const QStringList copies = _preRestoreCopies();
+    for (qsizetype i = kPreRestoreCopiesKept; i < copies.size(); ++i) QDir(copies[i]).removeRecursively();
+}
+
+void BackupService::restoreBackup(const QString& fileName)
+{
+    const QString zipPath = backupPath(fileName);
+    if (!QFileInfo(zipPath).isFile()) throw PosError(QStringLiteral("Backup file not found"));
+    const QString dataDir = _getDatabaseDirectory();
+    const QString imagesDir = _getImagesDirectory();
+    const QString dataStaging = dataDir + kStaging;
+    const QString imagesStaging = imagesDir + kStaging;
+    const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
+
+    std::optional<SimpleDatabaseService::RestoreBarrier> barrier;
+    bool closed = false;
+    try {
+        // Unpacked while the till carries on: nothing is changed until the swap.
+        const ArchiveExtractor archive(zipPath, restoreLimits_);
+        makeEmptyFolder(dataStaging);
+        makeEmptyFolder(imagesStaging);
+        const ArchiveExtractor::Result unpacked = archive.extract(
+            ArchiveExtractor::backupTargets(dataStaging, imagesStaging), ArchiveExtractor::UnsafeEntries::Skip);
+        const int tables = unpacked.countWritten(QStringLiteral("database/"), QStringLiteral(".json"));
+        if (tables == 0) {
+            throw PosError(QStringLiteral("Backup \"") + fileName +
+                           QStringLiteral("\" contains no database tables — nothing was changed."));
+        }
+        std::optional<Json> state;
+        if (archive.contains(kStateEntry)) {
+            state = JsonText::parseOrDiscarded(QString::fromUtf8(archive.readEntry(kStateEntry)));
+            if (!state->is_object())
+                throw PosError(QStringLiteral("The backup's ") + kStateEntry + QStringLiteral(" is not a JSON object"));
+        }
+
+        barrier.emplace(store().beginRestore());
+        closed = true;  // from here on the store is opened again, whatever happens
+        store().prepareForRestore();
+        const QString stamp = _timestampSuffix();
+        const QString dataCopy = dataDir + kPreRestore + stamp;
+        swapFolders(dataDir, dataStaging, dataCopy);
+        // The data is restored from here on: a failure with the images leaves
+        // the former images in place and the restore goes on.
+        try {
+            swapFolders(imagesDir, imagesStaging, imagesDir + kPreRestore + stamp);
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Database restored but images could not be replaced: ") +
+                      QString::fromUtf8(e.what()));
+            removeFolder(imagesStaging);
+        }
+        Log::ok(QStringLiteral("Restored %1 tables from \"").arg(tables) + fileName +
+                QStringLiteral("\". Previous data kept at \"") + QFileInfo(dataCopy).fileName() +
+                QStringLiteral("\"."));
+        store().reinitializeAfterRestore();
+        closed = false;
+        if (state) bringBackMigrationState(*state);
+        barrier.reset();
+        _pruneOldPreRestoreCopies();
+    } catch (const std::exception& e) {
+        removeFolder(dataStaging);
+        removeFolder(imagesStaging);
+        if (closed) reopenAfterFailure();
+        barrier.reset();
+        if (dynamic_cast<const PosError*>(&e)) throw;
+        throw PosError(QStringLiteral("Failed to restore backup: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool BackupService::swapFolders(const QString& current, const QString& replacement, const QString& aside) const
+{
+    return rename_ ? FolderSwap::replace(current, replacement, aside, rename_)
+                   : FolderSwap::replace(current, replacement, aside);
+}
+
+void BackupService::reopenAfterFailure()
+{
+    try {
+        store().reinitializeAfterRestore();
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Could not re-open database after failed restore: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The backup's migration_state keys over those of the restored store, as one
+// transaction; this till's identity stays.
+void BackupService::bringBackMigrationState(const Json& state)
+{
+    try {
+        store().withDatabase([&](AppDatabase& db) {
+            SqliteTransaction transaction(db.sql());
+            for (auto it = state.begin(); it != state.end(); ++it) {
+                const QString name = QString::fromStdString(it.key());
+                const Json& value = it.value();
+                if (kIdentityKeys.contains(name)) continue;
+                db.setMigrationState(name, value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                                             : QString::fromStdString(value.dump()));
+            }
+            transaction.commit();
+        });
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Database restored but its sync state could not be brought back: ") +
+                  QString::fromUtf8(e.what()));
+    }
+}
+
+void BackupService::undoLastRestore()
+{
+    const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
+    const QStringList copies = _preRestoreCopies();
+    if (copies.isEmpty()) throw PosError(QStringLiteral("No pre-restore copy available to undo."));
+    const QString dataDir = _getDatabaseDirectory();
+    const QString newest = copies.front();
+    const QString stamp = _timestampSuffix();
+
+    const SimpleDatabaseService::RestoreBarrier barrier = store().beginRestore();
+    store().prepareForRestore();
+    try {
+        swapFolders(dataDir, newest, dataDir + kUndone + stamp);
+    } catch (...) {
+        reopenAfterFailure();
+        throw;
+    }
+    Log::ok(QStringLiteral("Undid the last restore — recovered ") + QFileInfo(newest).fileName());
+    store().reinitializeAfterRestore();
+}
+
+BackupInfo BackupService::importBackup(const QString& sourcePath)
+{
+    const QFileInfo source(sourcePath);
+    if (!source.isFile()) throw PosError(QStringLiteral("Source file not found"));
+    const QString copy = backupPath(source.fileName());
+    copyReplacing(source.absoluteFilePath(), copy);
+
+    const ZipReader zip(copy);
+    std::optional<QByteArray> metadata;
+    if (zip.contains(kMetadataEntry)) metadata = zip.read(kMetadataEntry, ArchiveExtractor::kSmallEntryMaxBytes);
+    const BackupInfo info = BackupInfo::fromMetadata(source.fileName(), QFileInfo(copy).size(), Clock::now(), metadata);
+    _addToBackupHistory(info);
+    return info;
+}
+
+QString BackupService::exportBackup(const QString& fileName, const QString& destinationFolder)
+{
+    const QString source = backupPath(fileName);
+    if (!QFileInfo(source).isFile()) throw PosError(QStringLiteral("Backup file not found"));
+    const QString target = QDir(destinationFolder).absoluteFilePath(fileName);
+    copyReplacing(source, target);
+    return target;
 }

@@ -2,6 +2,8 @@
 
 #include "core/common/json.h"
 #include "core/backup/backup_info.h"
+#include "core/data/archive_extractor.h"
+#include "core/data/folder_swap.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,14 +23,16 @@ public:
     QString message() const;
 };
 
-// Makes, lists, counts and prunes the backups: ZIP archives in the backup
-// folder holding the tables (database/), the table snapshots (versions/), the
-// images (images/), the migration_state keys (state/migration_state.json) and
-// metadata.json. The archive is written entry by entry from files on disk, so
-// a backup of any size is never held in memory.
+// Makes, lists, counts, prunes, restores, imports and exports the backups:
+// ZIP archives in the backup folder holding the tables (database/), the table
+// snapshots (versions/), the images (images/), the migration_state keys
+// (state/migration_state.json) and metadata.json. The archive is written entry
+// by entry from files on disk, and a restore streams it back to disk, so a
+// backup of any size is never held in memory.
 //
 // Long operations block: run them off the UI thread. Any number of instances
-// may exist; createBackup runs one at a time in the process.
+// may exist; createBackup runs one at a time in the process, and so do
+// restoreBackup and undoLastRestore.
 class BackupService {
 public:
     // Hands a new backup to the upload and answers its result map (success,
@@ -59,6 +63,30 @@ public:
     // entries; nothing happens when there is none.
     void deleteBackup(const QString& fileName);
 
+    // Puts the backup of that name (in the backup folder) in place of the data
+    // and images folders, keeping the replaced ones beside them as
+    // <folder>.pre_restore_<stamp>, and opens the store on the restored
+    // tables; this till keeps its branch and terminal ids. The archive is
+    // unpacked into staging folders first, while the till carries on; table
+    // operations of other threads wait only while the folders are swapped.
+    // Unsafe entries are skipped with a log line. Throws PosError: "Backup
+    // file not found", the no-tables refusal, a failure of the archive or the
+    // file system, or "Failed to restore backup: ..."; data and images are
+    // then as they were, unless the message says otherwise.
+    void restoreBackup(const QString& fileName);
+    // Puts the newest pre-restore copy of the data folder back, keeping the
+    // current one as <folder>.undone_<stamp>. Throws "No pre-restore copy
+    // available to undo." when there is none.
+    void undoLastRestore();
+    // Copies a ZIP chosen by the user into the backup folder under its own
+    // name (replacing a backup of that name), records it in the history and
+    // returns it. Throws "Source file not found", or the failure of copying
+    // or reading it (the copy then stays in the backup folder).
+    BackupInfo importBackup(const QString& sourcePath);
+    // Copies the backup of that name into the folder (replacing a file of
+    // that name) and returns the copy's path. Throws "Backup file not found".
+    QString exportBackup(const QString& fileName, const QString& destinationFolder);
+
     bool isAutoBackupEnabled() const;
     void setAutoBackupEnabled(bool enabled);
     qint64 getMaxBackupsToKeep() const;
@@ -81,6 +109,18 @@ public:
     // Deletes the oldest backups beyond getMaxBackupsToKeep; the archives made
     // before the legacy table import are never counted or deleted.
     void _cleanupOldBackups();
+    // The data folder's pre-restore copies, newest first.
+    QStringList _preRestoreCopies() const;
+    // Deletes every pre-restore copy of the data folder but the two newest;
+    // one that cannot be deleted stays.
+    void _pruneOldPreRestoreCopies();
+    // The local time as 20250314_093005.
+    static QString _timestampSuffix();
+
+    // Tests: how folders are renamed during a restore or undo, and the caps
+    // on the archive that a restore unpacks.
+    void setFolderRename(FolderSwap::Rename rename) { rename_ = std::move(rename); }
+    void setRestoreLimits(ArchiveExtractor::Limits limits) { restoreLimits_ = limits; }
 
 private:
     SimpleDatabaseService& store() const;
@@ -88,8 +128,16 @@ private:
     Json history() const;
     BackupInfo writeArchive(bool automatic, const std::vector<std::pair<QString, std::optional<qint64>>>& counts);
     void upload(const BackupInfo& info, const QString& path) const;
+    // The path of a backup in the backup folder; refuses a name with a folder part.
+    QString backupPath(const QString& fileName) const;
+    void bringBackMigrationState(const Json& state);
+    bool swapFolders(const QString& current, const QString& replacement, const QString& aside) const;
+    // Opens the store again after a failed restore or undo; a failure is logged.
+    void reopenAfterFailure();
 
     SimpleDatabaseService* store_;
     PreferencesStore* preferences_;
     Upload upload_;
+    FolderSwap::Rename rename_;
+    ArchiveExtractor::Limits restoreLimits_;
 };

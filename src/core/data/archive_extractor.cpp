@@ -1,5 +1,6 @@
 #include "core/data/archive_extractor.h"
 
+#include "core/common/log.h"
 #include "core/common/pos_error.h"
 
 #include <QDir>
@@ -74,9 +75,10 @@ QString ArchiveExtractor::nameProblem(const QString& relative)
     return {};
 }
 
-ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& targets) const
+ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& targets, UnsafeEntries unsafe) const
 {
     // Every entry is checked before the first byte is written.
+    Result result;
     std::vector<Planned> plan;
     std::uint64_t declared = 0;
     for (const ZipReader::Entry& entry : entries_) {
@@ -86,12 +88,21 @@ ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& ta
         if (target == targets.end()) continue;
         const QString relative = entry.name.mid(target->prefix.size());
         if (relative.isEmpty()) continue;
-        if (entry.link) throw refused(path_, QStringLiteral("entry \"%1\" is a link").arg(entry.name));
-        QString problem = nameProblem(relative);
-        const QString destination = problem.isEmpty() ? destinationOf(target->folder, relative) : QString();
-        if (problem.isEmpty() && destination.isEmpty()) problem = QStringLiteral("a path outside its folder");
+        QString destination;
+        QString problem;
+        if (entry.link) {
+            problem = QStringLiteral("entry \"%1\" is a link").arg(entry.name);
+        } else {
+            QString issue = nameProblem(relative);
+            if (issue.isEmpty()) destination = destinationOf(target->folder, relative);
+            if (issue.isEmpty() && destination.isEmpty()) issue = QStringLiteral("a path outside its folder");
+            if (!issue.isEmpty()) problem = QStringLiteral("entry \"%1\" has %2 in its name").arg(entry.name, issue);
+        }
         if (!problem.isEmpty()) {
-            throw refused(path_, QStringLiteral("entry \"%1\" has %2 in its name").arg(entry.name, problem));
+            if (unsafe == UnsafeEntries::Refuse) throw refused(path_, problem);
+            Log::line(QStringLiteral("🛑 Skipping unsafe archive entry: ") + entry.name);
+            result.skipped << entry.name;
+            continue;
         }
         declared = entry.size > limits_.maxTotalBytes ? limits_.maxTotalBytes + 1 : declared + entry.size;
         plan.push_back({&entry, destination});
@@ -99,7 +110,6 @@ ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& ta
     const QString tooLarge = QStringLiteral("it unpacks to more than %1 bytes").arg(limits_.maxTotalBytes);
     if (declared > limits_.maxTotalBytes) throw refused(path_, tooLarge);
 
-    Result result;
     for (const Planned& item : plan) {
         const QString folder = QFileInfo(item.destination).absolutePath();
         if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create the folder ") + folder);

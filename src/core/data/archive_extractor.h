@@ -11,8 +11,9 @@
 // by the user) into folders of our own, safely: entries are streamed to disk,
 // never held whole in memory; an entry to be written that is a link, or whose
 // name could leave its folder (absolute, "..", backslashes, drive letters,
-// control characters), refuses the whole archive before anything is written;
-// the number of entries and the total of uncompressed bytes are capped, the
+// control characters), is unsafe: it either refuses the whole archive before
+// anything is written or is skipped with a log line, as the caller asks; the
+// number of entries and the total of uncompressed bytes are capped, the
 // latter on the bytes actually written. Failures throw PosError; files
 // already written stay where they are (the caller removes its staging
 // folders), except the one being written when it failed.
@@ -28,8 +29,12 @@ public:
         std::uint64_t maxTotalBytes = std::uint64_t(8) << 30;  // 8 GiB
         std::uint64_t maxEntries = 200000;
     };
+    // What an unsafe entry does: refuse the archive, or be left out with the
+    // log line "🛑 Skipping unsafe archive entry: <name>".
+    enum class UnsafeEntries { Refuse, Skip };
     struct Result {
         QStringList written;  // entry names, in archive order
+        QStringList skipped;  // unsafe entry names left out, in archive order
         std::uint64_t bytes = 0;
         // How many written entries begin with prefix and end with suffix.
         int countWritten(const QString& prefix, const QString& suffix = {}) const;
@@ -49,7 +54,7 @@ public:
     // Writes every file entry that a target takes (the first matching prefix;
     // entries no target takes, and those with nothing after the prefix, are
     // left out), creating subfolders and replacing existing files.
-    Result extract(const std::vector<Target>& targets) const;
+    Result extract(const std::vector<Target>& targets, UnsafeEntries unsafe = UnsafeEntries::Refuse) const;
 
     // Whether the archive holds a file entry of that name.
     bool contains(const QString& name) const;

@@ -1,4 +1,5 @@
 #include "core/data/archive_extractor.h"
+#include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -48,10 +49,11 @@ struct ExtractorTest : ::testing::Test {
     QString zipPath = home.filePath(QStringLiteral("backup.zip"));
 
     ArchiveExtractor::Result extract(const std::vector<ZipEntry>& entries,
-                                     ArchiveExtractor::Limits limits = ArchiveExtractor::Limits())
+                                     ArchiveExtractor::Limits limits = ArchiveExtractor::Limits(),
+                                     ArchiveExtractor::UnsafeEntries unsafe = ArchiveExtractor::UnsafeEntries::Refuse)
     {
         buildZip(zipPath, entries);
-        return ArchiveExtractor(zipPath, limits).extract(ArchiveExtractor::backupTargets(data, images));
+        return ArchiveExtractor(zipPath, limits).extract(ArchiveExtractor::backupTargets(data, images), unsafe);
     }
 
     // Every file under the temporary folder but the archive, relative to it.
@@ -96,7 +98,7 @@ TEST_F(ExtractorTest, BackupEntriesGoToTheirPlacesAndTheRestIsLeftOut)
     EXPECT_EQ(result.bytes, 10u + 2u + 1u + 2u + 200000u);
 }
 
-TEST_F(ExtractorTest, AnUnsafeEntryRefusesTheWholeArchiveBeforeAnythingIsWritten)
+TEST_F(ExtractorTest, AnUnsafeEntryRefusesTheWholeArchiveOrIsSkippedAlone)
 {
     const std::vector<ZipEntry> cases{
         {"database/../outside.json", "x"},
@@ -121,6 +123,17 @@ TEST_F(ExtractorTest, AnUnsafeEntryRefusesTheWholeArchiveBeforeAnythingIsWritten
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromStdString(bad.name))) << e.what();
         }
         EXPECT_TRUE(filesWritten().empty());
+        QDir(data).removeRecursively();
+        QDir(images).removeRecursively();
+
+        // Skipped: logged, and the rest is written, nothing outside the staging folders.
+        const LogCapture log;
+        const auto result = extract({{"database/good.json", "[]"}, bad, {"database/after.json", "[]"}}, {},
+                                    ArchiveExtractor::UnsafeEntries::Skip);
+        EXPECT_EQ(result.skipped, QStringList{QString::fromStdString(bad.name)});
+        EXPECT_TRUE(log.contains(QStringLiteral("🛑 Skipping unsafe archive entry: ") + QString::fromStdString(bad.name)));
+        EXPECT_EQ(filesWritten(), (std::vector<std::string>{"vaxel_pos_data.restoring/after.json",
+                                                           "vaxel_pos_data.restoring/good.json"}));
         QDir(data).removeRecursively();
         QDir(images).removeRecursively();
     }
