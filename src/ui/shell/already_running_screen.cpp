@@ -1,0 +1,61 @@
+#include "ui/shell/already_running_screen.h"
+
+#include "ui/widgets/material_icons.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget(parent)
+{
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setLayoutDirection(Qt::LeftToRight);
+    if (!exit) exit = [](int code) { QCoreApplication::exit(code); };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addStretch(1);
+    auto* content = new QWidget(this);
+    content->setMaximumWidth(460);
+    outer->addWidget(content, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(16);
+    auto* icon = new QLabel(content);
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("desktop_access_disabled"), 64, QColor(0xFFFF9800),
+                                          devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+
+    auto* title = new QLabel(QStringLiteral("VAXEL POS is already running"), content);
+    title->setObjectName(QStringLiteral("runningTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.4);
+    title->setFont(bold);
+    column->addWidget(title);
+
+    auto* message = new QLabel(
+        QStringLiteral("Another copy of the till is open on this computer and is using the same data. Switch to "
+                       "that window, or close it completely and start this one again.\n\n"
+                       "نسخة أخرى من التطبيق مفتوحة على هذا الجهاز وتستخدم نفس البيانات. انتقل إلى تلك النافذة، أو "
+                       "أغلقها تمامًا ثم شغّل هذه النسخة."),
+        content);
+    message->setObjectName(QStringLiteral("runningMessage"));
+    message->setTextFormat(Qt::PlainText);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    column->addWidget(message);
+
+    close_ = new QPushButton(MaterialIcons::icon(QStringLiteral("close"), 18, Qt::white), QStringLiteral("Close"),
+                             content);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setStyleSheet(QStringLiteral("#closeButton { background: #0F89F9; color: white; border: none;"
+                                         " border-radius: 8px; padding: 10px 24px; font-weight: 600; }"));
+    column->addWidget(close_, 0, Qt::AlignHCenter);
+    connect(close_, &QPushButton::clicked, this, [exit] { exit(0); });
+}
