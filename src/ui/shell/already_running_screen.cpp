@@ -17,7 +17,7 @@ AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget
     auto* outer = new QVBoxLayout(this);
     outer->addStretch(1);
     auto* content = new QWidget(this);
-    content->setMaximumWidth(460);
+    content->setFixedWidth(460);
     outer->addWidget(content, 0, Qt::AlignHCenter);
     outer->addStretch(1);
 
@@ -49,6 +49,9 @@ AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     column->addWidget(message);
+    // A wrapped text in a centred column gets the height its fixed width needs.
+    const QMargins margins = column->contentsMargins();
+    message->setMinimumHeight(message->heightForWidth(content->width() - margins.left() - margins.right()));
 
     close_ = new QPushButton(MaterialIcons::icon(QStringLiteral("close"), 18, Qt::white), QStringLiteral("Close"),
                              content);

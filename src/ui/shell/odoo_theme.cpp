@@ -155,6 +155,8 @@ QString OdooTheme::styleSheet(const Colors& t)
              .arg(css(t.dialog), css(t.text), css(t.divider));
     // Surfaces the screens mark by name.
     s += QStringLiteral("QFrame[surface=\"card\"] { background: %1; border-radius: 12px; }").arg(css(t.card));
+    // A raised panel on a coloured page: its fields stand out in both modes.
+    s += QStringLiteral("QFrame[surface=\"panel\"] { background: %1; border-radius: 12px; }").arg(css(t.drawer));
     s += QStringLiteral("QFrame[surface=\"divider\"] { background: %1; max-height: 1px; min-height: 1px; }")
              .arg(css(t.divider));
     s += QStringLiteral("QLabel[role=\"secondary\"] { color: %1; }").arg(css(t.secondaryText));

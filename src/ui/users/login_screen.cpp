@@ -142,14 +142,14 @@ void LoginScreen::build()
 
     auto* holder = new QWidget(scroll);
     auto* centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(16, 16, 16, 16);
+    centre->setContentsMargins(16, 12, 16, 12);
     column_ = new QWidget(holder);
     centre->addWidget(column_, 0, Qt::AlignHCenter | Qt::AlignVCenter);
     scroll->setWidget(holder);
 
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(10);
 
     auto* top = new QHBoxLayout;
     minimize_ = windowButton(QStringLiteral("remove"), QStringLiteral("Minimize"), column_);
@@ -183,10 +183,10 @@ void LoginScreen::build()
 
     auto* card = new QFrame(column_);
     card->setObjectName(QStringLiteral("loginCard"));
-    card->setProperty("surface", QStringLiteral("card"));
+    card->setProperty("surface", QStringLiteral("panel"));
     auto* form = new QVBoxLayout(card);
-    form->setContentsMargins(32, 28, 32, 28);
-    form->setSpacing(6);
+    form->setContentsMargins(32, 22, 32, 22);
+    form->setSpacing(4);
     title_ = new QLabel(card);
     title_->setObjectName(QStringLiteral("loginTitle"));
     title_->setAlignment(Qt::AlignCenter);
@@ -200,28 +200,28 @@ void LoginScreen::build()
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);
     form->addWidget(subtitle_);
-    form->addSpacing(18);
+    form->addSpacing(10);
 
     usernameLabel_ = new QLabel(card);
     usernameLabel_->setProperty("role", QStringLiteral("secondary"));
     form->addWidget(usernameLabel_);
     username_ = new QLineEdit(card);
     username_->setObjectName(QStringLiteral("usernameField"));
-    username_->setMinimumHeight(44);
+    username_->setMinimumHeight(40);
     username_->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, QColor(0xFF888888)),
                          QLineEdit::LeadingPosition);
     form->addWidget(username_);
     usernameError_ = errorLabel(card);
     usernameError_->setObjectName(QStringLiteral("usernameError"));
     form->addWidget(usernameError_);
-    form->addSpacing(8);
+    form->addSpacing(4);
 
     passwordLabel_ = new QLabel(card);
     passwordLabel_->setProperty("role", QStringLiteral("secondary"));
     form->addWidget(passwordLabel_);
     password_ = new QLineEdit(card);
     password_->setObjectName(QStringLiteral("passwordField"));
-    password_->setMinimumHeight(44);
+    password_->setMinimumHeight(40);
     password_->setEchoMode(QLineEdit::Password);
     password_->addAction(MaterialIcons::icon(QStringLiteral("lock"), 20, QColor(0xFF888888)),
                          QLineEdit::LeadingPosition);
@@ -233,12 +233,12 @@ void LoginScreen::build()
     passwordError_ = errorLabel(card);
     passwordError_->setObjectName(QStringLiteral("passwordError"));
     form->addWidget(passwordError_);
-    form->addSpacing(8);
+    form->addSpacing(4);
 
     remember_ = new QCheckBox(card);
     remember_->setObjectName(QStringLiteral("rememberBox"));
     form->addWidget(remember_);
-    form->addSpacing(12);
+    form->addSpacing(8);
 
     login_ = new QPushButton(card);
     login_->setObjectName(QStringLiteral("loginButton"));
