@@ -39,17 +39,6 @@ void waitResponsive(Fn fn)
 
 }  // namespace
 
-QString AppStartup::platformName()
-{
-#if defined(Q_OS_WIN)
-    return QStringLiteral("windows");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("macos");
-#else
-    return QStringLiteral("linux");
-#endif
-}
-
 QString AppStartup::databaseFactory()
 {
     return QStringLiteral("SqliteDatabase (libsqlite3 ") + QString::fromUtf8(sqlite3_libversion()) +
@@ -73,7 +62,7 @@ StartupSequence AppStartup::build(Services services, Host host)
 
     seq.add(QStringLiteral("toolkit"), [] {
         Log::line(QStringLiteral("🛑 MAIN STARTING - SQLite CONFIGURATION"));
-        Log::line(QStringLiteral("🖥️ Desktop platform detected: ") + platformName());
+        Log::line(QStringLiteral("🖥️ Desktop platform detected: ") + VersionCheckService::platformName());
     });
     seq.add(QStringLiteral("sqlite"), [] {
         Log::ok(QStringLiteral("Database Factory set: ") + databaseFactory());
@@ -101,7 +90,7 @@ StartupSequence AppStartup::build(Services services, Host host)
                        Log::start(QStringLiteral("Backup configured"));
                    });
     seq.add(QStringLiteral("firebase"), [] {
-        Log::line(QStringLiteral("Running without Firebase (") + platformName() + QStringLiteral(" build)"));
+        Log::line(QStringLiteral("Running without Firebase (") + VersionCheckService::platformName() + QStringLiteral(" build)"));
     });
     seq.add(QStringLiteral("shifts"), [&plugins = StartupPlugins::instance()] {
         Log::start(QStringLiteral("Initializing POS Session service..."));

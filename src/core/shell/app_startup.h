@@ -41,8 +41,6 @@ public:
 
     static StartupSequence build(Services services, Host host);
 
-    // The platform this build runs on, as the start-up lines name it.
-    static QString platformName();
     // The text form of the SQLite binding every database is opened through.
     static QString databaseFactory();
     // The SQLite library's version, read through a query; throws when the

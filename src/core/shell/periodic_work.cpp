@@ -1,28 +1,11 @@
 #include "core/shell/periodic_work.h"
 
 #include "core/common/log.h"
-#include "core/common/pos_error.h"
+#include "core/common/logged_call.h"
 #include "core/settings/settings_service.h"
 
 std::mutex PeriodicWork::mutex_;
 PeriodicWork::Tasks PeriodicWork::tasks_;
-
-namespace {
-
-// Runs fn; a failure is logged as prefix followed by its text form.
-template <typename Fn>
-void logged(const QString& prefix, Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::line(prefix + PosError::displayOf(e));
-    } catch (...) {
-        Log::line(prefix + QStringLiteral("Exception: unknown error"));
-    }
-}
-
-}  // namespace
 
 void PeriodicWork::setTasks(Tasks tasks)
 {
@@ -44,7 +27,7 @@ QString PeriodicWork::outboxToken(const SettingsService& settings)
 void PeriodicWork::syncTick(const QString& appVersion)
 {
     const Tasks work = tasks();
-    logged(QStringLiteral("⏱ Cloud sync tick error: "), [&] {
+    loggedCall(QStringLiteral("⏱ Cloud sync tick error: "), [&] {
         if (work.syncTick) work.syncTick(appVersion);
     });
 }
@@ -52,13 +35,13 @@ void PeriodicWork::syncTick(const QString& appVersion)
 void PeriodicWork::snapshotTick(const SettingsService& settings)
 {
     const Tasks work = tasks();
-    logged(QStringLiteral("⏱ Periodic sync error: "), [&] {
+    loggedCall(QStringLiteral("⏱ Periodic sync error: "), [&] {
         Log::tick(QStringLiteral("Periodic sync: emitting snapshot + flushing outbox..."));
         if (work.financialSnapshot) work.financialSnapshot();
         const QString token = outboxToken(settings);
         if (work.outboxDelivery) work.outboxDelivery(token);
     });
-    logged(QStringLiteral("⏱ Cloud stock snapshot error: "), [&] {
+    loggedCall(QStringLiteral("⏱ Cloud stock snapshot error: "), [&] {
         if (work.stockSnapshot) work.stockSnapshot();
     });
 }
@@ -67,11 +50,11 @@ void PeriodicWork::onConnectionStatus(bool connected, const QString& appVersion,
 {
     if (!connected) return;
     const Tasks work = tasks();
-    logged(QStringLiteral("❌ Error flushing outbox on reconnect: "), [&] {
+    loggedCall(QStringLiteral("❌ Error flushing outbox on reconnect: "), [&] {
         const QString token = outboxToken(settings);
         if (work.outboxDelivery) work.outboxDelivery(token);
     });
-    logged(QStringLiteral("❌ Error running cloud sync tick on reconnect: "), [&] {
+    loggedCall(QStringLiteral("❌ Error running cloud sync tick on reconnect: "), [&] {
         if (work.syncTick) work.syncTick(appVersion);
     });
 }

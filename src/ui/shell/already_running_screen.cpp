@@ -1,5 +1,6 @@
 #include "ui/shell/already_running_screen.h"
 
+#include "ui/shell/fallback_heading.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QCoreApplication>
@@ -23,20 +24,8 @@ AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget
 
     auto* column = new QVBoxLayout(content);
     column->setSpacing(16);
-    auto* icon = new QLabel(content);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("desktop_access_disabled"), 64, QColor(0xFFFF9800),
-                                          devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-
-    auto* title = new QLabel(QStringLiteral("VAXEL POS is already running"), content);
-    title->setObjectName(QStringLiteral("runningTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
-    title->setFont(bold);
-    column->addWidget(title);
+    FallbackHeading::add(column, content, QStringLiteral("desktop_access_disabled"), QColor(0xFFFF9800),
+                         QStringLiteral("VAXEL POS is already running"), QStringLiteral("runningTitle"));
 
     auto* message = new QLabel(
         QStringLiteral("Another copy of the till is open on this computer and is using the same data. Switch to "

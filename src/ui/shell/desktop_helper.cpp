@@ -1,7 +1,7 @@
 #include "ui/shell/desktop_helper.h"
 
 #include "core/common/log.h"
-#include "core/common/pos_error.h"
+#include "core/common/logged_call.h"
 #include "ui/shell/main_window.h"
 
 #include <QPointer>
@@ -14,21 +14,11 @@ QPointer<MainWindow>& appWindow()
     return window;
 }
 
-template <typename Fn>
-void guarded(const QString& prefix, Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::line(prefix + PosError::displayOf(e));
-    }
-}
-
 }  // namespace
 
 void DesktopHelper::init(MainWindow& window)
 {
-    guarded(QStringLiteral("❌ DesktopHelper: Critical initialization error: "), [&window] {
+    loggedCall(QStringLiteral("❌ DesktopHelper: Critical initialization error: "), [&window] {
         appWindow() = &window;
         Log::line(QStringLiteral("🖥️ DesktopHelper: Initializing WindowManager..."));
         Log::line(QStringLiteral("🖥️ DesktopHelper: Waiting for window to be ready..."));
@@ -41,7 +31,7 @@ void DesktopHelper::init(MainWindow& window)
 
 void DesktopHelper::closeApp()
 {
-    guarded(QStringLiteral("Error closing window: "), [] {
+    loggedCall(QStringLiteral("Error closing window: "), [] {
         if (!appWindow()) throw PosError(QStringLiteral("no window"));
         appWindow()->close();
     });
@@ -49,7 +39,7 @@ void DesktopHelper::closeApp()
 
 void DesktopHelper::minimizeApp()
 {
-    guarded(QStringLiteral("Error minimizing window: "), [] {
+    loggedCall(QStringLiteral("Error minimizing window: "), [] {
         if (!appWindow()) throw PosError(QStringLiteral("no window"));
         appWindow()->showMinimized();
     });

@@ -1,6 +1,6 @@
 #include "ui/shell/startup_failed_screen.h"
 
-#include "ui/widgets/material_icons.h"
+#include "ui/shell/fallback_heading.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -25,19 +25,8 @@ StartupFailedScreen::StartupFailedScreen(const QString& error, QWidget* parent) 
     column->setSpacing(16);
     column->addStretch(1);
 
-    auto* icon = new QLabel(content);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error"), 64, QColor(0xFFD32F2F), devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-
-    auto* title = new QLabel(QStringLiteral("VAXEL POS could not start"), content);
-    title->setObjectName(QStringLiteral("failedTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
-    title->setFont(bold);
-    column->addWidget(title);
+    FallbackHeading::add(column, content, QStringLiteral("error"), QColor(0xFFD32F2F),
+                         QStringLiteral("VAXEL POS could not start"), QStringLiteral("failedTitle"));
 
     auto* arabic = new QLabel(QStringLiteral("تعذّر تشغيل التطبيق. أرسل صورة لهذه الشاشة إلى الدعم."), content);
     arabic->setAlignment(Qt::AlignCenter);

@@ -1,3 +1,4 @@
+#include "support/screenshots.h"
 #include "core/common/time.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
@@ -7,7 +8,6 @@
 #include "ui/shell/notification_card.h"
 #include "ui/shell/notification_center_screen.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
@@ -17,14 +17,6 @@
 // Renders the notification screens in both directions. The pictures are
 // written when VAXEL_SCREENSHOTS names a folder.
 namespace {
-
-void save(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VAXEL_SCREENSHOTS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class Looks : public ::testing::TestWithParam<Qt::LayoutDirection> {
 protected:
@@ -93,8 +85,8 @@ TEST_P(Looks, CentreAndBell)
         else
             EXPECT_LT(markX, titleX);
     }
-    save(page, QStringLiteral("notification_centre") + suffix);
-    save(*bar, QStringLiteral("notification_bell") + suffix);
+    saveScreenshot(page, QStringLiteral("notification_centre") + suffix);
+    saveScreenshot(*bar, QStringLiteral("notification_bell") + suffix);
 }
 
 TEST_P(Looks, BlockingPage)
@@ -105,7 +97,7 @@ TEST_P(Looks, BlockingPage)
     page.resize(900, 700);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    save(page, QStringLiteral("mandatory_update") +
+    saveScreenshot(page, QStringLiteral("mandatory_update") +
                    (GetParam() == Qt::RightToLeft ? QStringLiteral("_rtl") : QStringLiteral("_ltr")));
 }
 

@@ -1,9 +1,9 @@
+#include "support/screenshots.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/startup_failed_screen.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,14 +11,6 @@
 // Renders the two fallback screens under both themes and both directions of
 // the application; their own texts are fixed and laid out left to right.
 namespace {
-
-void save(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VAXEL_SCREENSHOTS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class FallbackLooks : public ::testing::TestWithParam<std::tuple<Qt::LayoutDirection, ThemeMode>> {
 protected:
@@ -47,7 +39,7 @@ TEST_P(FallbackLooks, CouldNotStartAndAlreadyRunning)
     EXPECT_EQ(failed.findChild<QLabel*>("failedTitle")->text(), "VAXEL POS could not start");
     EXPECT_TRUE(failed.findChild<QLabel*>("errorText")->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(failed.layoutDirection(), Qt::LeftToRight);
-    save(failed, "could_not_start" + suffix);
+    saveScreenshot(failed, "could_not_start" + suffix);
 
     AlreadyRunningScreen running(nullptr, [](int) {});
     running.resize(1280, 720);
@@ -55,7 +47,7 @@ TEST_P(FallbackLooks, CouldNotStartAndAlreadyRunning)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&running));
     EXPECT_EQ(running.findChild<QLabel*>("runningTitle")->text(), "VAXEL POS is already running");
     EXPECT_LE(running.findChild<QLabel*>("runningMessage")->width(), 460);
-    save(running, "already_running" + suffix);
+    saveScreenshot(running, "already_running" + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectionsAndThemes, FallbackLooks,

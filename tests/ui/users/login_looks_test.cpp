@@ -1,22 +1,14 @@
+#include "support/screenshots.h"
 #include "login_fixture.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/users/restricted_shift_page.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 
 // Renders the login page and the restricted page in both languages and both
 // themes. The pictures are written when VAXEL_SCREENSHOTS names a folder.
 namespace {
-
-void save(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VAXEL_SCREENSHOTS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class LoginLooks : public LoginFixture, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
 protected:
@@ -48,13 +40,13 @@ TEST_P(LoginLooks, LoginAndRestrictedPages)
     const int minimizeX = page->findChild<QWidget*>("minimizeButton")->mapTo(page, QPoint()).x();
     const int languageX = page->languageBox()->mapTo(page, QPoint()).x();
     EXPECT_EQ(minimizeX < languageX, !arabic);
-    save(navigator, "login" + suffix);
+    saveScreenshot(navigator, "login" + suffix);
 
     users.initializeDefaultUser();
     ASSERT_TRUE(users.authenticate("admin", "telpu"));
     navigator.replaceTop(new RestrictedShiftPage(users, notifications));
     QCoreApplication::processEvents();
-    save(navigator, "restricted" + suffix);
+    saveScreenshot(navigator, "restricted" + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, LoginLooks,
