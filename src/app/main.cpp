@@ -6,6 +6,7 @@
 #include "core/shell/version_check_service.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
+#include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/desktop_helper.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_app.h"
@@ -36,10 +37,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vaxel-pos"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VAXEL POS"));
     QApplication::setApplicationVersion(QStringLiteral(VAXEL_POS_VERSION));
     VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
+    AppLauncherScreen::registerAsLauncher();
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;

@@ -3,11 +3,18 @@
 #include "core/common/pos_error.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <httplib.h>
 
-HttpResponse HttpClient::send(const QString& method, const QString& url, const Headers& headers,
-                              const QByteArray& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes)
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+// Puts the body into the request; the deadline bounds the whole exchange.
+using BodyFill = std::function<void(httplib::Request&, SteadyClock::time_point deadline)>;
+
+HttpResponse exchange(const QString& method, const QString& url, const HttpClient::Headers& headers, const BodyFill& fill,
+                      std::chrono::milliseconds timeout, qint64 maxBodyBytes, const bool* bodyFailed)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
@@ -28,7 +35,7 @@ HttpResponse HttpClient::send(const QString& method, const QString& url, const H
 
     // The per-operation time-outs above bound each wait; the deadline bounds
     // the exchange as a whole, also when the answer trickles in.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = SteadyClock::now() + timeout;
     httplib::Request request;
     request.method = method.toStdString();
     QString target = parsed.path(QUrl::FullyEncoded);
@@ -36,8 +43,8 @@ HttpResponse HttpClient::send(const QString& method, const QString& url, const H
     if (parsed.hasQuery()) target += QLatin1Char('?') + parsed.query(QUrl::FullyEncoded);
     request.path = target.toStdString();
     for (const auto& [name, value] : headers) request.set_header(name.toStdString(), value.toStdString());
-    request.body.assign(body.constData(), static_cast<size_t>(body.size()));
-    request.progress = [deadline](uint64_t, uint64_t) { return std::chrono::steady_clock::now() < deadline; };
+    fill(request, deadline);
+    request.progress = [deadline](uint64_t, uint64_t) { return SteadyClock::now() < deadline; };
 
     // With a cap the body is collected here, so that an oversized answer is
     // refused before it is held in memory.
@@ -61,7 +68,8 @@ HttpResponse HttpClient::send(const QString& method, const QString& url, const H
     const httplib::Result result = client.send(request);
     if (tooLarge) throw PosError(QStringLiteral("Answer larger than %1 bytes").arg(maxBodyBytes));
     if (!result) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (bodyFailed && *bodyFailed) throw PosError(QStringLiteral("The request body could not be read"));
+        if (SteadyClock::now() >= deadline)
             throw PosError(QStringLiteral("Request timed out after %1 ms").arg(timeout.count()));
         throw PosError(QStringLiteral("Request failed: ") + QString::fromStdString(httplib::to_string(result.error())));
     }
@@ -69,6 +77,38 @@ HttpResponse HttpClient::send(const QString& method, const QString& url, const H
     response.status = result->status;
     response.body = maxBodyBytes >= 0 ? capped : QByteArray::fromStdString(result->body);
     return response;
+}
+
+}  // namespace
+
+HttpResponse HttpClient::send(const QString& method, const QString& url, const Headers& headers,
+                              const QByteArray& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes)
+{
+    const BodyFill fill = [&body](httplib::Request& request, SteadyClock::time_point) {
+        request.body.assign(body.constData(), static_cast<size_t>(body.size()));
+    };
+    return exchange(method, url, headers, fill, timeout, maxBodyBytes, nullptr);
+}
+
+HttpResponse HttpClient::sendStreamed(const QString& method, const QString& url, const Headers& headers,
+                                      const HttpBodySource& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes)
+{
+    bool failed = false;
+    QByteArray piece;
+    const BodyFill fill = [&](httplib::Request& request, SteadyClock::time_point deadline) {
+        request.content_length_ = static_cast<size_t>(body.length);
+        request.content_provider_ = [&, deadline](size_t, size_t remaining, httplib::DataSink& sink) {
+            if (SteadyClock::now() >= deadline) return false;
+            piece.clear();
+            const auto max = static_cast<qint64>(std::min<size_t>(remaining, 64 * 1024));
+            if (!body.next || !body.next(piece, max) || piece.isEmpty() || piece.size() > max) {
+                failed = true;
+                return false;
+            }
+            return sink.write(piece.constData(), static_cast<size_t>(piece.size()));
+        };
+    };
+    return exchange(method, url, headers, fill, timeout, maxBodyBytes, &failed);
 }
 
 HttpResponse HttpClient::postJson(const QString& url, const QByteArray& jsonBody, std::chrono::milliseconds timeout)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,15 @@
 struct HttpResponse {
     int status = 0;
     QByteArray body;
+};
+
+// A request body handed over piece by piece, so that a body built from a large
+// file is never held in memory whole. next appends the following bytes (at
+// most maxBytes, at least one) to out and returns false when the body cannot
+// be produced; the pieces add up to exactly length bytes.
+struct HttpBodySource {
+    qint64 length = 0;
+    std::function<bool(QByteArray& out, qint64 maxBytes)> next;
 };
 
 // Blocking HTTP calls for work run off the UI thread. TLS certificates are
@@ -26,5 +36,9 @@ public:
     // means no cap.
     static HttpResponse send(const QString& method, const QString& url, const Headers& headers,
                              const QByteArray& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes = -1);
+    // The same with a streamed body; a body that cannot be produced fails the
+    // call with PosError.
+    static HttpResponse sendStreamed(const QString& method, const QString& url, const Headers& headers,
+                                     const HttpBodySource& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes = -1);
     static HttpResponse postJson(const QString& url, const QByteArray& jsonBody, std::chrono::milliseconds timeout);
 };

@@ -104,6 +104,14 @@ bool PreferencesStore::contains(const QString& key) const
     return values_.contains(keyOf(key));
 }
 
+QStringList PreferencesStore::keys() const
+{
+    QMutexLocker lock(&mutex_);
+    QStringList names;
+    for (const auto& [key, value] : values_.items()) names << QString::fromStdString(key);
+    return names;
+}
+
 std::optional<QString> PreferencesStore::getString(const QString& key) const
 {
     return isSecretKey(key) ? getSecret(key) : getPlainString(key);

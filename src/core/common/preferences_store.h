@@ -53,6 +53,8 @@ public:
     static bool isSecretKey(const QString& key);
 
     bool contains(const QString& key) const;
+    // The names of the keys in the preferences file (secrets are not there).
+    QStringList keys() const;
 
     std::optional<QString> getString(const QString& key) const;
     std::optional<qint64> getInt(const QString& key) const;

@@ -30,6 +30,21 @@ struct TableStoreConnections {
     std::unordered_map<std::thread::id, std::shared_ptr<StoreConnection>> byThread;
     std::unordered_map<std::thread::id, int> active;  // running operations, nested ones counted
     bool closing = false;
+    std::thread::id restorer;  // the thread holding the restore barrier, if any
+    std::size_t waiting = 0;   // operations held back
+
+    // Whether a new operation of the thread must wait.
+    bool held(std::thread::id thread) const
+    {
+        return closing || (restorer != std::thread::id() && restorer != thread);
+    }
+
+    // Waits, with the mutex held, until no other thread runs an operation;
+    // false when some still do after the time-out.
+    bool othersEnded(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout)
+    {
+        return changed.wait_for(lock, timeout, [&] { return active.empty(); });
+    }
 
     std::vector<std::shared_ptr<StoreConnection>> takeAll()
     {
@@ -87,15 +102,20 @@ void closeOnThreadExit(const std::shared_ptr<TableStoreConnections>& store)
 }
 
 // Marks the calling thread as working on its connection for the guard's
-// life. Waits while the store closes its connections, unless the thread is
-// already inside an operation.
+// life. Waits while the store closes its connections or another thread holds
+// the restore barrier, unless the thread is already inside an operation.
 class ActiveOperation {
 public:
     explicit ActiveOperation(TableStoreConnections& connections)
         : connections_(connections), me_(std::this_thread::get_id())
     {
         std::unique_lock lock(connections_.mutex);
-        if (!connections_.active.count(me_)) connections_.changed.wait(lock, [&] { return !connections_.closing; });
+        if (connections_.held(me_) && !connections_.active.count(me_)) {
+            ++connections_.waiting;
+            connections_.changed.notify_all();
+            connections_.changed.wait(lock, [&] { return !connections_.held(me_); });
+            --connections_.waiting;
+        }
         ++connections_.active[me_];
     }
     ~ActiveOperation()
@@ -189,16 +209,6 @@ void SimpleDatabaseService::unregisterStartupRepair(const std::string& name)
                   repairs.end());
 }
 
-std::optional<QString> SimpleDatabaseService::migrationState(const QString& key)
-{
-    return appDb().getMigrationState(key);
-}
-
-void SimpleDatabaseService::setMigrationState(const QString& key, const QString& value)
-{
-    appDb().setMigrationState(key, value);
-}
-
 QString SimpleDatabaseService::currentFolder() const
 {
     std::lock_guard lock(stateMutex_);
@@ -215,6 +225,10 @@ bool SimpleDatabaseService::ready() const
 void SimpleDatabaseService::initialize()
 {
     if (initialized_.load(std::memory_order_acquire)) return;
+    // Counted as an operation before an attempt is taken on: a thread held
+    // back by the restore barrier never owns the attempt that the restoring
+    // thread would then wait for.
+    ActiveOperation active(*connections_);
     std::unique_lock lock(initMutex_);
     if (initialized_.load() || isInitThread()) return;  // done, or asked by a step of the initialisation itself
     if (attempt_) {
@@ -230,7 +244,6 @@ void SimpleDatabaseService::initialize()
 
     std::exception_ptr error;
     try {
-        ActiveOperation active(*connections_);
         runInitialisation();
     } catch (...) {
         error = std::current_exception();
@@ -360,6 +373,21 @@ AppDatabase& SimpleDatabaseService::appDb()
     return withStore([&]() -> AppDatabase& { return *connection().db; });
 }
 
+void SimpleDatabaseService::withDatabase(const std::function<void(AppDatabase&)>& fn)
+{
+    withStore([&] { fn(*connection().db); });
+}
+
+std::optional<QString> SimpleDatabaseService::migrationState(const QString& key)
+{
+    return withStore([&] { return connection().db->getMigrationState(key); });
+}
+
+void SimpleDatabaseService::setMigrationState(const QString& key, const QString& value)
+{
+    withStore([&] { connection().db->setMigrationState(key, value); });
+}
+
 SqliteRecordRepository& SimpleDatabaseService::repository(const std::string& table)
 {
     StoreConnection& connection = this->connection();
@@ -449,19 +477,25 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
     return list.size();
 }
 
+namespace {
+
+PosError stillRunning(std::chrono::milliseconds timeout, const QString& what)
+{
+    return PosError(what + QStringLiteral(": a table operation of another task did not finish within %1 seconds")
+                               .arg(static_cast<double>(timeout.count()) / 1000.0));
+}
+
+PosError insideOperation()
+{
+    return PosError(QStringLiteral("The table store cannot be closed from inside one of its operations"));
+}
+
+}  // namespace
+
 void SimpleDatabaseService::prepareForRestore()
 {
     auto& connections = *connections_;
     const auto me = std::this_thread::get_id();
-    {
-        // Let running operations of other threads end; new ones wait.
-        std::unique_lock lock(connections.mutex);
-        if (connections.active.count(me)) {
-            throw PosError(QStringLiteral("The table store cannot be closed from inside one of its operations"));
-        }
-        connections.closing = true;
-        connections.changed.wait(lock, [&] { return connections.active.empty(); });
-    }
     struct Reopen {
         TableStoreConnections& c;
         ~Reopen()
@@ -470,7 +504,20 @@ void SimpleDatabaseService::prepareForRestore()
             c.closing = false;
             c.changed.notify_all();
         }
-    } reopen{connections};
+    };
+    std::optional<Reopen> reopen;
+    {
+        // Let running operations of other threads end; new ones wait.
+        std::unique_lock lock(connections.mutex);
+        if (connections.active.count(me)) throw insideOperation();
+        connections.changed.wait(lock, [&] { return !connections.held(me); });
+        connections.closing = true;
+        reopen.emplace(connections);
+        if (!connections.othersEnded(lock, kRestoreDrainTimeout)) {
+            lock.unlock();
+            throw stillRunning(kRestoreDrainTimeout, QStringLiteral("The table store could not be closed"));
+        }
+    }
 
     if (initialized_.load()) {
         const BranchContext context = BranchContext::instance();
@@ -487,6 +534,89 @@ void SimpleDatabaseService::reinitializeAfterRestore()
 {
     if (initialized_.load()) prepareForRestore();
     initialize();
+}
+
+SimpleDatabaseService::RestoreBarrier SimpleDatabaseService::beginRestore(std::chrono::milliseconds drainTimeout)
+{
+    auto& connections = *connections_;
+    const auto me = std::this_thread::get_id();
+    {
+        std::unique_lock lock(connections.mutex);
+        if (connections.restorer == me) throw PosError(QStringLiteral("A restore is already running on this task"));
+        if (connections.active.count(me)) throw insideOperation();
+        connections.changed.wait(lock, [&] { return !connections.held(me); });
+        connections.restorer = me;
+        if (!connections.othersEnded(lock, drainTimeout)) {
+            connections.restorer = std::thread::id();
+            connections.changed.notify_all();
+            lock.unlock();
+            throw stillRunning(drainTimeout, QStringLiteral("The restore cannot start; nothing was changed"));
+        }
+    }
+    tellRestoreListeners(RestorePhase::Started);
+    return RestoreBarrier(this);
+}
+
+void SimpleDatabaseService::RestoreBarrier::lift() noexcept
+{
+    if (!store_) return;
+    SimpleDatabaseService* store = store_;
+    store_ = nullptr;
+    store->liftRestoreBarrier();
+}
+
+void SimpleDatabaseService::liftRestoreBarrier() noexcept
+{
+    {
+        std::lock_guard lock(connections_->mutex);
+        connections_->restorer = std::thread::id();
+        connections_->changed.notify_all();
+    }
+    tellRestoreListeners(RestorePhase::Ended);
+}
+
+bool SimpleDatabaseService::restoreRunning() const
+{
+    std::lock_guard lock(connections_->mutex);
+    return connections_->restorer != std::thread::id();
+}
+
+bool SimpleDatabaseService::waitUntilHeldBack(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(connections_->mutex);
+    return connections_->changed.wait_for(lock, timeout, [&] { return connections_->waiting >= count; });
+}
+
+int SimpleDatabaseService::addRestoreListener(RestoreListener listener)
+{
+    std::lock_guard lock(listenersMutex_);
+    const int id = nextListenerId_++;
+    restoreListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void SimpleDatabaseService::removeRestoreListener(int id)
+{
+    std::lock_guard lock(listenersMutex_);
+    std::erase_if(restoreListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void SimpleDatabaseService::tellRestoreListeners(RestorePhase phase) noexcept
+{
+    std::vector<RestoreListener> listeners;
+    {
+        std::lock_guard lock(listenersMutex_);
+        for (const auto& entry : restoreListeners_) listeners.push_back(entry.second);
+    }
+    for (const auto& listener : listeners) {
+        try {
+            listener(phase);
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Restore listener failed: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            Log::warn(QStringLiteral("Restore listener failed"));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QFileInfoList>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -31,10 +32,42 @@ struct StoreConnection;
 // Threads: every operation may be called from any thread. Each thread works
 // on its own connection to the core database. Writers of one table queue in
 // call order (process-wide, not re-entrant); readers never wait for writers.
+// While a restore barrier is up (beginRestore), operations of every other
+// thread wait until it is lifted.
 class SimpleDatabaseService : public RecordTables {
 public:
     // A step of the initialisation that a higher area provides.
     using InitStep = std::function<void(SimpleDatabaseService&)>;
+
+    enum class RestorePhase { Started, Ended };
+    // Told when a restore barrier is up (Started) and after it is lifted
+    // (Ended), on the restoring thread. A listener must not wait for another
+    // thread that may use the store (that thread may be waiting at the
+    // barrier): post to it instead. A listener that throws is logged.
+    using RestoreListener = std::function<void(RestorePhase)>;
+
+    // How long beginRestore waits for operations that are already running.
+    static constexpr std::chrono::milliseconds kRestoreDrainTimeout{30000};
+
+    // Held by the thread that swaps the data folder, from before
+    // prepareForRestore until after reinitializeAfterRestore. Every table
+    // operation and initialisation of another thread waits meanwhile and then
+    // runs on whatever data folder is in place. Lifted when destroyed (or by
+    // lift()), whatever happened in between.
+    class RestoreBarrier {
+    public:
+        RestoreBarrier(RestoreBarrier&& other) noexcept : store_(other.store_) { other.store_ = nullptr; }
+        RestoreBarrier(const RestoreBarrier&) = delete;
+        RestoreBarrier& operator=(const RestoreBarrier&) = delete;
+        RestoreBarrier& operator=(RestoreBarrier&&) = delete;
+        ~RestoreBarrier() { lift(); }
+        void lift() noexcept;
+
+    private:
+        friend class SimpleDatabaseService;
+        explicit RestoreBarrier(SimpleDatabaseService* store) : store_(store) {}
+        SimpleDatabaseService* store_;
+    };
 
     // The one store of the process, on the data folder of AppPaths.
     static SimpleDatabaseService& instance();
@@ -69,6 +102,10 @@ public:
     // The core database connection of the calling thread (opened on first
     // use); valid until prepareForRestore.
     AppDatabase& appDb();
+    // Runs fn on that connection as one table operation, so that a restore
+    // waits for it (see beginRestore) before the store is closed: for work
+    // that reads the database and the data folder over a longer stretch.
+    void withDatabase(const std::function<void(AppDatabase&)>& fn);
 
     // Every record of the table, in storage order, decoded afresh; an unknown
     // table is created and yields an empty list.
@@ -93,8 +130,28 @@ public:
     // till's branch and terminal ids and closes every connection. The next
     // initialisation (reinitializeAfterRestore, or any table operation) opens
     // whatever the data folder then holds and writes the remembered ids back.
+    // Both wait at most kRestoreDrainTimeout for running operations of other
+    // threads; a restore raises the barrier first (beginRestore).
     void prepareForRestore();
     void reinitializeAfterRestore();
+
+    // Raises the restore barrier: operations of other threads that start from
+    // now on wait until it is lifted; those already running are waited for,
+    // at most drainTimeout. When they do not finish in time the barrier is
+    // lifted again and PosError is thrown: nothing has been changed. A second
+    // restore from another thread waits for the first to end; the same thread
+    // raising it twice, or raising it from inside a table operation, is an
+    // error. The listeners hear Started once the barrier is up.
+    [[nodiscard]] RestoreBarrier beginRestore(std::chrono::milliseconds drainTimeout = kRestoreDrainTimeout);
+    // Whether a barrier is up (or being raised).
+    bool restoreRunning() const;
+    // Waits until at least count operations wait for the barrier or the
+    // store to be closed, or the time-out passes; true when they do (tests).
+    bool waitUntilHeldBack(std::size_t count, std::chrono::milliseconds timeout) const;
+
+    // Returns an id for removeRestoreListener.
+    int addRestoreListener(RestoreListener listener);
+    void removeRestoreListener(int id);
 
     // RecordTables: the data folder and the migration_state keys of the
     // calling thread's connection.
@@ -173,6 +230,8 @@ private:
     void changeAttributes(const std::function<bool(std::vector<Json>&)>& change);
     QString currentFolder() const;
     void closeConnections();
+    void liftRestoreBarrier() noexcept;
+    void tellRestoreListeners(RestorePhase phase) noexcept;
 
     const std::optional<QString> fixedFolder_;
     std::shared_ptr<TableStoreConnections> connections_;
@@ -190,4 +249,8 @@ private:
     std::mutex initMutex_;
     std::condition_variable initDone_;
     std::shared_ptr<Attempt> attempt_;
+
+    std::mutex listenersMutex_;
+    std::vector<std::pair<int, RestoreListener>> restoreListeners_;
+    int nextListenerId_ = 1;
 };

@@ -82,16 +82,6 @@ void writeJsonArray(const QString& path, const std::vector<std::string>& texts)
     if (::close(fd) != 0) throwErrno(QStringLiteral("cannot close ") + path);
 }
 
-// Gives target the content of source: a second name for the same file where
-// the file system allows it (the mirror is never changed in place, only
-// replaced), else a copy. An existing target is replaced.
-bool linkOrCopy(const QString& source, const QString& target)
-{
-    ::unlink(native(target).constData());
-    if (::link(native(source).constData(), native(target).constData()) == 0) return true;
-    return QFile::copy(source, target);
-}
-
 QString quoted(const std::string& table)
 {
     return QStringLiteral("\"") + QString::fromStdString(table) + QStringLiteral("\"");
@@ -160,6 +150,13 @@ bool TableMirror::isSnapshotTable(const std::string& table)
 QString TableMirror::mirrorPath(const std::string& table) const
 {
     return folder_ + QLatin1Char('/') + QString::fromStdString(table) + QStringLiteral(".json");
+}
+
+bool TableMirror::linkOrCopy(const QString& source, const QString& target)
+{
+    ::unlink(native(target).constData());
+    if (::link(native(source).constData(), native(target).constData()) == 0) return true;
+    return QFile::copy(source, target);
 }
 
 bool TableMirror::exists(const std::string& table) const { return QFile::exists(mirrorPath(table)); }
@@ -238,7 +235,7 @@ QFileInfoList TableMirror::versions(const std::string& table) const
     return found;
 }
 
-std::optional<long long> TableMirror::countRecords(const QString& path)
+std::optional<long long> TableMirror::countRecords(const QString& path, std::optional<long long> blank)
 {
     std::ifstream in(native(path).toStdString(), std::ios::binary);
     if (!in) return std::nullopt;
@@ -246,7 +243,7 @@ std::optional<long long> TableMirror::countRecords(const QString& path)
     while (in.get(c)) {
         if (!std::isspace(static_cast<unsigned char>(c))) break;
     }
-    if (!in) return 0;  // blank
+    if (!in) return blank;
     in.clear();
     in.seekg(0);
     TopLevelCounter counter;

@@ -31,9 +31,15 @@ public:
     // The table's snapshot files, newest first.
     QFileInfoList versions(const std::string& table) const;
 
-    // Records in a snapshot file: 0 for a blank file, the length of a JSON
-    // array, none when it is neither.
-    static std::optional<long long> countRecords(const QString& path);
+    // Gives target the content of source: a second name for the same file where
+    // the file system allows it (mirrors and snapshots are never changed in
+    // place, only replaced), else a copy. An existing target is replaced.
+    static bool linkOrCopy(const QString& source, const QString& target);
+
+    // Records in a mirror or snapshot file, counted without building them: the
+    // length of a JSON array; blank for a blank file (empty or white space);
+    // none when the file cannot be read or holds anything else.
+    static std::optional<long long> countRecords(const QString& path, std::optional<long long> blank = 0);
 
 private:
     QString versionsDir() const;

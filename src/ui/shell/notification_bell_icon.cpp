@@ -43,6 +43,12 @@ NotificationBellIcon::NotificationBellIcon(NotificationService& service, const Q
     refresh();
 }
 
+void NotificationBellIcon::setColor(const QColor& color)
+{
+    color_ = color;
+    update();
+}
+
 QString NotificationBellIcon::badgeText() const
 {
     const int count = service_.unreadCount();

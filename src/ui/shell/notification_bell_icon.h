@@ -27,6 +27,8 @@ public:
     // the bell (English when there are none).
     QString tooltip() const;
 
+    void setColor(const QColor& color);
+
     QSize sizeHint() const override;
 
 protected:

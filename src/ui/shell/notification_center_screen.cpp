@@ -1,11 +1,14 @@
 #include "ui/shell/notification_center_screen.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
+#include "ui/shell/navigator.h"
 #include "ui/shell/notification_card.h"
 #include "ui/shell/update_available_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QAction>
@@ -41,6 +44,7 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     : QWidget(parent),
       service_(service),
       downloadUpdate_(std::move(downloadUpdate)),
+      back_(new QToolButton(this)),
       markAllRead_(new QToolButton(this)),
       overflow_(new QToolButton(this)),
       deleteAll_(new QAction(QStringLiteral("Delete All"), this)),
@@ -71,6 +75,14 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     bar->setAttribute(Qt::WA_StyledBackground);
     auto* title = new QLabel(QStringLiteral("Notification Center"), bar);
     title->setTextFormat(Qt::PlainText);
+    back_->setParent(bar);
+    back_->setObjectName(QStringLiteral("backButton"));
+    back_->setCursor(Qt::PointingHandCursor);
+    back_->setVisible(false);
+    updateBackIcon();
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
+    });
     markAllRead_->setParent(bar);
     markAllRead_->setObjectName(QStringLiteral("markAllReadButton"));
     markAllRead_->setText(QStringLiteral("Mark All Read"));
@@ -91,7 +103,9 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     connect(deleteAll_, &QAction::triggered, this, &NotificationCenterScreen::onDeleteAll);
 
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 10, 8, 10);
+    barRow->setContentsMargins(8, 10, 8, 10);
+    barRow->addWidget(back_);
+    barRow->addSpacing(8);
     barRow->addWidget(title);
     barRow->addStretch(1);
     barRow->addWidget(markAllRead_);
@@ -297,6 +311,29 @@ void NotificationCenterScreen::onDeleteAll()
     const bool ok = service_.deleteAllMessages();
     SnackBar::showMessage(this, ok ? QStringLiteral("All notifications deleted")
                                    : QStringLiteral("Could not delete the notifications"));
+}
+
+void NotificationCenterScreen::showEvent(QShowEvent* event)
+{
+    Navigator* navigator = Navigator::of(this);
+    back_->setVisible(navigator && navigator->depth() > 1);
+    QWidget::showEvent(event);
+}
+
+void NotificationCenterScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::LanguageChange) updateBackIcon();
+    QWidget::changeEvent(event);
+}
+
+void NotificationCenterScreen::updateBackIcon()
+{
+    // The arrow points towards the start side.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    back_->setIcon(MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
+                                       Qt::white));
+    back_->setIconSize(QSize(22, 22));
+    back_->setToolTip(AppLocalizations::textOr(this, &AppLocalizations::back, QStringLiteral("Back")));
 }
 
 bool NotificationCenterScreen::eventFilter(QObject* watched, QEvent* event)

@@ -36,6 +36,8 @@ public:
     // The text of the empty view, or empty when cards are shown.
     QString emptyText() const;
 
+    // Shown when the centre is a page of a navigator; pops it.
+    QToolButton* backButton() const { return back_; }
     QToolButton* markAllReadButton() const { return markAllRead_; }
     QAction* deleteAllAction() const { return deleteAll_; }
     // The chips "All", "⚙️ System", "🌐 Network", "📢 Admin".
@@ -46,6 +48,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
@@ -55,11 +59,13 @@ private:
     void onMarkAllRead();
     void onDeleteAll();
     void runAction(const NotificationMessage& message);
+    void updateBackIcon();
 
     NotificationService& service_;
     DownloadUpdate downloadUpdate_;
     std::optional<MessageSource> filter_;
 
+    QToolButton* back_;
     QToolButton* markAllRead_;
     QToolButton* overflow_;
     QAction* deleteAll_;

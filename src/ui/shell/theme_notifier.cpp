@@ -10,5 +10,5 @@ void ThemeNotifier::setMode(ThemeMode mode)
 {
     if (mode == mode_) return;
     mode_ = mode;
-    Q_EMIT modeChanged(mode);
+    Q_EMIT modeChanged(mode_);
 }

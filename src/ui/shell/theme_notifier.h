@@ -4,14 +4,16 @@
 
 enum class ThemeMode { light, dark };
 
-// The process-wide theme mode; light when the process starts. Every change
-// is announced, and the application redraws in the new mode.
+// The process-wide theme mode, light when the process starts. Start-up sets
+// it from the stored setting, the launcher's switch changes it; the
+// application restyles itself on every change.
 class ThemeNotifier : public QObject {
     Q_OBJECT
 public:
     static ThemeNotifier& instance();
 
     ThemeMode mode() const { return mode_; }
+    // Emits modeChanged when the mode differs from the current one.
     void setMode(ThemeMode mode);
 
 Q_SIGNALS:
@@ -19,5 +21,6 @@ Q_SIGNALS:
 
 private:
     ThemeNotifier() = default;
+
     ThemeMode mode_ = ThemeMode::light;
 };

@@ -1,72 +1,22 @@
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/shell/version_check_service.h"
-#include "support/local_http_server.h"
 #include "support/log_capture.h"
+#include "support/scripted_http_server.h"
 #include "support/temp_data_folder.h"
 
 #include <QCoreApplication>
 #include <QMap>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 // The cloud service's version check, answering what the test sets.
-class VersionServer {
-public:
-    VersionServer()
-    {
-        server.http().Post("/api/v1/versions/check", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock lock(mutex);
-            ++requests;
-            lastBody = req.body;
-            lastContentType = req.get_header_value("Content-Type");
-            if (stall) {
-                // Held until the test ends, bounded so a broken test cannot hang.
-                released.wait_for(lock, 10s, [this] { return !stall; });
-                return;
-            }
-            res.status = status;
-            res.set_content(answer, "application/json");
-        });
-        server.start();
-    }
-    ~VersionServer()
-    {
-        {
-            std::lock_guard lock(mutex);
-            stall = false;
-        }
-        released.notify_all();
-        server.stop();
-    }
-
-    QString apiUrl() const { return server.baseUrl() + QStringLiteral("/api/v1"); }
-    int requestCount()
-    {
-        std::lock_guard lock(mutex);
-        return requests;
-    }
-    void set(int s, std::string a)
-    {
-        std::lock_guard lock(mutex);
-        status = s;
-        answer = std::move(a);
-    }
-
-    std::mutex mutex;
-    std::condition_variable released;
-    int status = 200;
-    std::string answer = R"({"update_available":false})";
-    bool stall = false;
-    int requests = 0;
-    std::string lastBody;
-    std::string lastContentType;
-    LocalHttpServer server;
+struct VersionServer : ScriptedHttpServer {
+    VersionServer() : ScriptedHttpServer("/api/v1/versions/check", 200, R"({"update_available":false})") {}
+    QString apiUrl() const { return baseUrl() + QStringLiteral("/api/v1"); }
 };
 
 class VersionCheck : public ::testing::Test {
@@ -115,7 +65,7 @@ TEST_F(VersionCheck, AnswersOfTheServer)
         bool recorded;
         const char* logged;
     };
-    const QString origin = remote.server.baseUrl();
+    const QString origin = remote.baseUrl();
     const std::vector<Case> cases = {
         {"mandatory", 200, kMandatory, true, true, "2.0.0", origin + "/downloads/vaxel-2.0.0.zip", "Faster till",
          true, "   Mandatory: true"},
@@ -138,7 +88,7 @@ TEST_F(VersionCheck, AnswersOfTheServer)
     for (const auto& c : cases) {
         VersionCheckService fresh(remote.apiUrl(), preferences(), 2s);
         prefs.clear();
-        remote.set(c.status, c.answer);
+        remote.answer(c.status, c.answer);
         LogCapture log;
         EXPECT_EQ(fresh.checkForUpdates(true), c.result) << c.what;
         const VersionCheckState state = fresh.state();
@@ -157,18 +107,18 @@ TEST_F(VersionCheck, SendsItsVersionAndPlatformAsJson)
     QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2+77"));
     LogCapture log;
     service.checkForUpdates(true);
-    EXPECT_EQ(remote.lastBody, R"({"current_version":"1.4.2","platform":"linux"})");
-    EXPECT_EQ(remote.lastContentType, "application/json");
+    EXPECT_EQ(remote.lastBody(), R"({"current_version":"1.4.2","platform":"linux"})");
+    EXPECT_EQ(remote.lastContentType(), "application/json");
     EXPECT_TRUE(log.contains(QStringLiteral("📱 Current app version: 1.4.2")));
     EXPECT_TRUE(log.contains(QStringLiteral("📥 Response status: 200")));
 }
 
 TEST_F(VersionCheck, AFailedCheckKeepsTheEarlierAnswer)
 {
-    remote.set(200, kMandatory);
+    remote.answer(200, kMandatory);
     ASSERT_TRUE(service.checkForUpdates(true));
     const QString recorded = prefs.value("last_version_check");
-    remote.set(500, "{}");
+    remote.answer(500, "{}");
     EXPECT_FALSE(service.checkForUpdates(true));
     EXPECT_TRUE(service.state().updateAvailable);
     EXPECT_TRUE(service.state().isMandatory);
@@ -177,10 +127,7 @@ TEST_F(VersionCheck, AFailedCheckKeepsTheEarlierAnswer)
 
 TEST_F(VersionCheck, AStallPastTheTimeOutIsAFailure)
 {
-    {
-        std::lock_guard lock(remote.mutex);
-        remote.stall = true;
-    }
+    remote.setStall(true);
     LogCapture log;
     const auto began = std::chrono::steady_clock::now();
     EXPECT_FALSE(service.checkForUpdates(true));
@@ -205,14 +152,14 @@ TEST_F(VersionCheck, UnforcedChecksAskAtMostOnceIn24Hours)
         {"24 h later", last.addSecs(24 * 3600), true, "📤 Checking for updates..."},
         {"clock set back", last.addSecs(-2 * 3600 - 10), false, "⏭️ Skipping version check (last check: -2 hours ago)"},
     };
-    remote.set(200, kOptional);
+    remote.answer(200, kOptional);
     for (const auto& c : cases) {
         prefs.insert("last_version_check", Time::toLocalIso(last));
         Clock::setFixed(c.now);
-        const int before = remote.requestCount();
+        const int before = remote.requests();
         LogCapture log;
         service.checkForUpdates();
-        EXPECT_EQ(remote.requestCount() - before, c.asks ? 1 : 0) << c.what;
+        EXPECT_EQ(remote.requests() - before, c.asks ? 1 : 0) << c.what;
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << c.what;
         // A check that asked records its own time; a skipped one leaves the record.
         EXPECT_EQ(prefs.value("last_version_check"), Time::toLocalIso(c.asks ? c.now : last)) << c.what;
@@ -224,9 +171,9 @@ TEST_F(VersionCheck, UnforcedChecksAskAtMostOnceIn24Hours)
     EXPECT_TRUE(service.checkForUpdates());
 
     // A forced check asks whatever was recorded and records its time.
-    const int before = remote.requestCount();
+    const int before = remote.requests();
     EXPECT_TRUE(service.checkForUpdates(true));
-    EXPECT_EQ(remote.requestCount(), before + 1);
+    EXPECT_EQ(remote.requests(), before + 1);
     EXPECT_EQ(prefs.value("last_version_check"), Time::toLocalIso(last.addSecs(3600)));
 }
 
@@ -235,7 +182,7 @@ TEST_F(VersionCheck, AnUnreadableLastCheckFailsUnforcedChecksUntilAForcedOne)
     prefs.insert("last_version_check", "not a date");
     LogCapture log;
     EXPECT_FALSE(service.checkForUpdates());
-    EXPECT_EQ(remote.requestCount(), 0);
+    EXPECT_EQ(remote.requests(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Error checking for updates: ")));
     service.checkForUpdates(true);
     EXPECT_TRUE(Time::parseIso(prefs.value("last_version_check")).isValid());
@@ -252,14 +199,14 @@ TEST_F(VersionCheck, DownloadOpensOnlyWebLinks)
     EXPECT_FALSE(service.downloadUpdate());
     EXPECT_TRUE(log.contains(QStringLiteral("❌ No download URL available")));
 
-    remote.set(200, kMandatory);
+    remote.answer(200, kMandatory);
     service.checkForUpdates(true);
     EXPECT_TRUE(service.downloadUpdate());
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].toString(), remote.server.baseUrl() + "/downloads/vaxel-2.0.0.zip");
+    EXPECT_EQ(opened[0].toString(), remote.baseUrl() + "/downloads/vaxel-2.0.0.zip");
 
     for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "vaxel-pos://install", "ftp://x/y"}) {
-        remote.set(200, std::string(R"({"update_available":true,"latest_version":{"download_url":")") + link +
+        remote.answer(200, std::string(R"({"update_available":true,"latest_version":{"download_url":")") + link +
                             R"("}})");
         service.checkForUpdates(true);
         EXPECT_EQ(service.state().downloadUrl, QString::fromUtf8(link));
@@ -279,10 +226,10 @@ TEST_F(VersionCheck, TheSharedPreferencesStoreHoldsTheLastCheck)
     EXPECT_EQ(PreferencesStore::instance().getString("last_version_check"), Time::toLocalIso(now));
 
     // Read back by the next unforced check, which then asks nothing.
-    const int before = remote.requestCount();
+    const int before = remote.requests();
     Clock::setFixed(now.addSecs(3600));
     shared.checkForUpdates();
-    EXPECT_EQ(remote.requestCount(), before);
+    EXPECT_EQ(remote.requests(), before);
 
     // A value of another kind fails the unforced check.
     PreferencesStore::instance().setInt("last_version_check", 5);

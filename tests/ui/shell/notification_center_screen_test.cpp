@@ -3,6 +3,7 @@
 #include "core/shell/notification_service.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "ui/shell/navigator.h"
 #include "ui/shell/notification_card.h"
 #include "ui/shell/notification_center_screen.h"
 #include "ui/shell/update_available_dialog.h"
@@ -325,4 +326,19 @@ TEST_F(CenterScreen, PullingAtTheTopRefreshesFromTheStore)
     QApplication::sendEvent(viewport, &wheel);
     EXPECT_EQ(screen->cards().size(), 4);
     EXPECT_EQ(shownTitles().first(), "Written elsewhere");
+}
+
+TEST_F(CenterScreen, TheBackArrowShowsOnlyAboveAnotherPageAndPopsIt)
+{
+    EXPECT_FALSE(open().backButton()->isVisible()) << "a window of its own has nowhere to go back to";
+
+    Navigator navigator;
+    navigator.push(new QLabel(QStringLiteral("before")));
+    auto* centre = new NotificationCenterScreen(service, [] { return false; });
+    navigator.push(centre);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    ASSERT_TRUE(centre->backButton()->isVisible());
+    QTest::mouseClick(centre->backButton(), Qt::LeftButton);
+    EXPECT_EQ(navigator.depth(), 1);
 }

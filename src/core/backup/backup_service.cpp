@@ -1,0 +1,490 @@
+#include "core/backup/backup_service.h"
+
+#include "core/common/app_paths.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/common/time.h"
+#include "core/data/app_database.h"
+#include "core/backup/odoo_backup_upload_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
+#include "core/data/table_mirror.h"
+#include "core/data/zip_reader.h"
+#include "core/data/zip_writer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace {
+
+const QString kManual = QStringLiteral("manual");
+const QString kAutomatic = QStringLiteral("automatic");
+const QString kMetadataEntry = QStringLiteral("metadata.json");
+const QString kStateEntry = QStringLiteral("state/migration_state.json");
+const QString kPreImportPrefix = QStringLiteral("pre_sqlite_");
+constexpr int kDeflateLevel = 1;
+
+// One backup at a time in the process: two at once could take the same name.
+std::mutex& backupMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QString ensureDir(const QString& path)
+{
+    if (!QDir().mkpath(path)) throw PosError(QStringLiteral("Cannot create the folder ") + path);
+    return path;
+}
+
+// A plain file name: no folder part, so that it can only name a file of the
+// backup folder itself.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/') &&
+           !name.contains('\\');
+}
+
+// backup_<stamp>.zip, or backup_<stamp>_2.zip ... when that name is taken.
+QString freeArchiveName(const QDir& folder, const QDateTime& now)
+{
+    const QString base = QStringLiteral("backup_") + Time::fileStamp(now);
+    QString name = base + QStringLiteral(".zip");
+    for (int n = 2; QFileInfo::exists(folder.absoluteFilePath(name)); ++n)
+        name = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".zip");
+    return name;
+}
+
+// A read transaction: every table is exported as of one moment, while
+// writers carry on.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(SqliteDatabase& db) : db_(db) { db_.exec("BEGIN"); }
+    ~ReadSnapshot()
+    {
+        try {
+            db_.exec("ROLLBACK");
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Could not end the backup's read of the database: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    SqliteDatabase& db_;
+};
+
+void finishFile(QFile& out)
+{
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        throw PosError(QStringLiteral("Cannot write ") + out.fileName() + QStringLiteral(": ") + out.errorString());
+}
+
+// Writes the table's records, one row at a time, as a mirror holds them (one
+// compact JSON array); returns how many there are.
+qint64 exportTable(SqliteDatabase& db, const std::string& table, const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString());
+    SqliteStatement rows = db.prepare("SELECT data FROM " + quoteIdentifier(table) + " ORDER BY pk");
+    qint64 count = 0;
+    out.write("[", 1);
+    while (rows.step()) {
+        if (count++ > 0) out.write(",", 1);
+        const std::string_view text = rows.columnText(0);
+        out.write(text.data(), static_cast<qint64>(text.size()));
+    }
+    out.write("]", 1);
+    finishFile(out);
+    return count;
+}
+
+void exportMigrationState(SqliteDatabase& db, const QString& path)
+{
+    Json state = Json::object();
+    SqliteStatement rows = db.prepare("SELECT key, value FROM migration_state ORDER BY key");
+    while (rows.step()) state[std::string(rows.columnText(0))] = std::string(rows.columnText(1));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString());
+    const std::string text = state.dump();
+    out.write(text.data(), static_cast<qint64>(text.size()));
+    finishFile(out);
+}
+
+std::vector<std::string> businessTables(SqliteDatabase& db)
+{
+    std::vector<std::string> names;
+    for (const Json& row : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                    "AND name <> 'migration_state' ORDER BY name"))
+        names.push_back(row.at("name").get<std::string>());
+    return names;
+}
+
+// The archive's content, gathered into a staging folder of hard links (or
+// copies) and exports, so that files replaced or removed while the archive
+// is written leave it whole.
+class ArchiveContent {
+public:
+    explicit ArchiveContent(const QString& stagingDir) : staging_(stagingDir) {}
+
+    // A link to the file under the staging folder; none when the file is gone.
+    std::optional<QString> stage(const QString& source, const QString& entryName)
+    {
+        const QString target = staging_.absoluteFilePath(QStringLiteral("files/") + entryName);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            throw PosError(QStringLiteral("Cannot create the folder for ") + target);
+        if (TableMirror::linkOrCopy(source, target)) return target;
+        if (!QFileInfo::exists(source)) return std::nullopt;
+        throw PosError(QStringLiteral("Cannot read ") + source);
+    }
+
+    QString exportPath(const QString& name) const { return staging_.absoluteFilePath(QStringLiteral("export_") + name); }
+
+private:
+    QDir staging_;
+};
+
+}  // namespace
+
+BackupValidationException::BackupValidationException(const QString& message) : std::runtime_error(message.toStdString())
+{
+}
+
+QString BackupValidationException::message() const { return QString::fromUtf8(what()); }
+
+const QStringList& BackupService::guardedTables()
+{
+    static const QStringList tables{QStringLiteral("pos_orders"), QStringLiteral("pos_sessions"),
+                                    QStringLiteral("payments"), QStringLiteral("products")};
+    return tables;
+}
+
+BackupService::BackupService(SimpleDatabaseService* store, PreferencesStore* preferences, Upload upload)
+    : store_(store), preferences_(preferences), upload_(std::move(upload))
+{
+}
+
+SimpleDatabaseService& BackupService::store() const { return store_ ? *store_ : SimpleDatabaseService::instance(); }
+
+PreferencesStore& BackupService::preferences() const
+{
+    return preferences_ ? *preferences_ : PreferencesStore::instance();
+}
+
+QString BackupService::_getBackupDirectory() const { return ensureDir(AppPaths::backupsDir()); }
+
+QString BackupService::_getDatabaseDirectory() const
+{
+    store().appDb();  // the folder is known once the store is open
+    return store().dataDirectoryPath();
+}
+
+QString BackupService::_getImagesDirectory() const { return ensureDir(AppPaths::imagesDir()); }
+
+bool BackupService::isAutoBackupEnabled() const
+{
+    return preferences().getBool(QStringLiteral("auto_backup_enabled")).value_or(true);
+}
+
+void BackupService::setAutoBackupEnabled(bool enabled)
+{
+    preferences().setBool(QStringLiteral("auto_backup_enabled"), enabled);
+}
+
+qint64 BackupService::getMaxBackupsToKeep() const
+{
+    return preferences().getInt(QStringLiteral("max_backups_to_keep")).value_or(10);
+}
+
+void BackupService::setMaxBackupsToKeep(qint64 count) { preferences().setInt(QStringLiteral("max_backups_to_keep"), count); }
+
+std::vector<std::pair<QString, std::optional<qint64>>> BackupService::_currentRowCounts() const
+{
+    const QDir data(_getDatabaseDirectory());
+    std::vector<std::pair<QString, std::optional<qint64>>> counts;
+    for (const QString& table : guardedTables()) {
+        const QString path = data.absoluteFilePath(table + QStringLiteral(".json"));
+        if (!QFileInfo::exists(path)) {
+            counts.emplace_back(table, 0);
+            continue;
+        }
+        const auto count = TableMirror::countRecords(path, std::nullopt);
+        counts.emplace_back(table, count ? std::optional<qint64>(*count) : std::nullopt);
+    }
+    return counts;
+}
+
+std::optional<QString> BackupService::_validateAgainstPreviousBackup(
+    const std::vector<std::pair<QString, std::optional<qint64>>>& counts) const
+{
+    QStringList unreadable;
+    for (const auto& [table, count] : counts) {
+        if (!count) unreadable << table;
+    }
+    if (!unreadable.isEmpty())
+        return QStringLiteral("table(s) unreadable or truncated: ") + unreadable.join(QStringLiteral(", "));
+
+    const std::vector<BackupInfo> backups = getAvailableBackups();
+    const auto reference =
+        std::find_if(backups.begin(), backups.end(), [](const BackupInfo& b) { return !b.rowCounts.empty(); });
+    if (reference == backups.end()) return std::nullopt;
+
+    for (const auto& [table, count] : counts) {
+        const std::optional<qint64> earlier = reference->rowCount(table);
+        if (!earlier || !count || *earlier == 0) continue;
+        if (*count == 0) {
+            return table + QStringLiteral(" dropped to 0 rows (was %1 in ").arg(*earlier) + reference->fileName +
+                   QLatin1Char(')');
+        }
+        if (static_cast<double>(*count) < static_cast<double>(*earlier) * 0.5)
+            return table + QStringLiteral(" shrank from %1 to %2 rows (more than %3%)").arg(*earlier).arg(*count).arg(50);
+    }
+    return std::nullopt;
+}
+
+BackupInfo BackupService::createBackup(bool automatic, bool force)
+{
+    const std::lock_guard<std::mutex> oneAtATime(backupMutex());
+    BackupInfo info;
+    QString path;
+    try {
+        const auto counts = _currentRowCounts();
+        if (!force) {
+            if (const auto reason = _validateAgainstPreviousBackup(counts)) {
+                throw BackupValidationException(
+                    QStringLiteral("Refusing to create backup — the database looks damaged: ") + *reason +
+                    QStringLiteral(". Existing backups were left untouched. Recover the data first, or call "
+                                   "createBackup(force: true) to keep this state anyway."));
+            }
+        }
+        info = writeArchive(automatic, counts);
+        path = QDir(_getBackupDirectory()).absoluteFilePath(info.fileName);
+        _addToBackupHistory(info);
+        _cleanupOldBackups();
+    } catch (const BackupValidationException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw PosError(QStringLiteral("Failed to create backup: ") + QString::fromUtf8(e.what()));
+    }
+    upload(info, path);
+    return info;
+}
+
+BackupInfo BackupService::writeArchive(bool automatic, const std::vector<std::pair<QString, std::optional<qint64>>>& counts)
+{
+    const QDir backups(_getBackupDirectory());
+    const QString imagesDir = _getImagesDirectory();
+    const QDateTime now = Clock::now();
+    const QString fileName = freeArchiveName(backups, now);
+    const QString zipPath = backups.absoluteFilePath(fileName);
+
+    QTemporaryDir staging(backups.absoluteFilePath(QStringLiteral(".staging-XXXXXX")));
+    if (!staging.isValid()) throw PosError(QStringLiteral("Cannot create a staging folder in ") + backups.absolutePath());
+    ArchiveContent content(staging.path());
+
+    // Everything the archive holds is gathered as one table operation, so that
+    // a restore cannot swap the folders half-way; the archive is then written
+    // from the staging folder alone.
+    std::vector<std::pair<QString, QString>> entries;  // entry name, file
+    qint64 tables = 0;
+    qint64 images = 0;
+    store().withDatabase([&](AppDatabase& appDb) {
+        SqliteDatabase& db = appDb.sql();
+        const QDir data(store().dataDirectoryPath());
+
+        // Tables as the database holds them now: rows written one at a time
+        // never reach the mirrors. A table that is empty and was never
+        // written keeps having no file, as before the backup.
+        std::map<QString, QString> exported;  // table -> export file
+        {
+            const ReadSnapshot snapshot(db);
+            for (const std::string& table : businessTables(db)) {
+                const QString name = QString::fromStdString(table);
+                const QString exportFile = content.exportPath(name + QStringLiteral(".json"));
+                const qint64 rows = exportTable(db, table, exportFile);
+                if (rows == 0 && !QFileInfo::exists(data.absoluteFilePath(name + QStringLiteral(".json"))))
+                    QFile::remove(exportFile);
+                else
+                    exported.emplace(name, exportFile);
+            }
+            exportMigrationState(db, content.exportPath(QStringLiteral("migration_state.json")));
+        }
+
+        auto addStaged = [&](const QString& entry, const QString& source) {
+            const auto staged = content.stage(source, entry);
+            if (staged) entries.emplace_back(entry, *staged);
+            return staged.has_value();
+        };
+        for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            const QString name = file.fileName();
+            const bool table = name.endsWith(QLatin1String(".json"));
+            if (!table && !name.endsWith(QLatin1String(".json.bak"))) continue;
+            const QString entry = QStringLiteral("database/") + name;
+            const auto it = table ? exported.find(name.chopped(5)) : exported.end();
+            if (it != exported.end()) {
+                entries.emplace_back(entry, it->second);
+                exported.erase(it);
+                ++tables;
+            } else if (addStaged(entry, file.absoluteFilePath()) && table) {
+                ++tables;
+            }
+        }
+        for (const auto& [table, file] : exported) {
+            entries.emplace_back(QStringLiteral("database/") + table + QStringLiteral(".json"), file);
+            ++tables;
+        }
+
+        const QDir versions(data.absoluteFilePath(QStringLiteral("versions")));
+        if (versions.exists()) {
+            for (const QFileInfo& file : versions.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+                addStaged(QStringLiteral("versions/") + file.fileName(), file.absoluteFilePath());
+        }
+
+        const QDir imagesRoot(imagesDir);
+        QStringList imageFiles;
+        QDirIterator it(imagesDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) imageFiles << it.next();
+        imageFiles.sort();
+        for (const QString& file : imageFiles) {
+            if (addStaged(QStringLiteral("images/") + imagesRoot.relativeFilePath(file), file)) ++images;
+        }
+        entries.emplace_back(kStateEntry, content.exportPath(QStringLiteral("migration_state.json")));
+    });
+
+    ZipWriter zip(zipPath);
+    zip.setDeflateLevel(kDeflateLevel);
+    zip.setEntryTime(now);
+    for (const auto& [entry, file] : entries) zip.addFile(entry, file);
+    Json rowCounts = Json::object();
+    for (const auto& [table, count] : counts) {
+        if (count) rowCounts[table.toStdString()] = *count;
+    }
+    const Json metadata{{"created_at", Time::toLocalIso(now)},
+                        {"type", automatic ? kAutomatic : kManual},
+                        {"tables_count", tables},
+                        {"images_count", images},
+                        {"row_counts", rowCounts},
+                        {"version", "1.1.0"}};
+    zip.addData(kMetadataEntry, QByteArray::fromStdString(metadata.dump()));
+    zip.close();
+
+    BackupInfo info;
+    info.fileName = fileName;
+    info.createdAt = now;
+    info.fileSizeBytes = QFileInfo(zipPath).size();
+    info.type = automatic ? kAutomatic : kManual;
+    info.tablesCount = tables;
+    info.imagesCount = images;
+    for (const auto& [table, count] : counts) info.rowCounts.emplace_back(table, count.value_or(0));
+    return info;
+}
+
+void BackupService::upload(const BackupInfo& info, const QString& path) const
+{
+    try {
+        const Json result = upload_ ? upload_(info, path) : OdooBackupUploadService::instance().uploadBackup(info, path);
+        if (result.value("success", false)) {
+            Log::ok(QStringLiteral("Backup uploaded to Odoo: ") + info.fileName);
+        } else if (!result.value("skipped", false)) {
+            Log::warn(QStringLiteral("Backup upload failed: ") + QString::fromStdString(result.value("message", "")));
+        }
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error uploading backup: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+std::vector<BackupInfo> BackupService::getAvailableBackups() const
+{
+    const QDir folder(_getBackupDirectory());
+    std::vector<BackupInfo> backups;
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!file.absoluteFilePath().endsWith(QLatin1String(".zip"))) continue;
+        try {
+            const ZipReader zip(file.absoluteFilePath());
+            std::optional<QByteArray> metadata;
+            if (zip.contains(kMetadataEntry)) metadata = zip.read(kMetadataEntry);
+            backups.push_back(BackupInfo::fromMetadata(file.fileName(), file.size(), file.lastModified(), metadata));
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Error reading backup file ") + file.absoluteFilePath() + QStringLiteral(": ") +
+                      QString::fromUtf8(e.what()));
+        }
+    }
+    std::stable_sort(backups.begin(), backups.end(),
+                     [](const BackupInfo& a, const BackupInfo& b) { return a.createdAt > b.createdAt; });
+    return backups;
+}
+
+Json BackupService::getBackupStatistics() const
+{
+    const std::vector<BackupInfo> backups = getAvailableBackups();
+    qint64 manual = 0;
+    qint64 bytes = 0;
+    for (const BackupInfo& b : backups) {
+        if (b.type == kManual) ++manual;
+        bytes += b.fileSizeBytes;
+    }
+    Json stats{{"total_backups", static_cast<qint64>(backups.size())},
+               {"manual_backups", manual},
+               {"automatic_backups", static_cast<qint64>(backups.size()) - manual},
+               {"total_size_bytes", bytes},
+               {"total_size_mb", sizeInMB(bytes)}};
+    if (!backups.empty()) stats["latest_backup"] = Time::toLocalIso(backups.front().createdAt);
+    return stats;
+}
+
+void BackupService::deleteBackup(const QString& fileName)
+{
+    if (!isPlainFileName(fileName)) return;
+    const QString path = QDir(_getBackupDirectory()).absoluteFilePath(fileName);
+    if (!QFileInfo::exists(path)) return;
+    QFile file(path);
+    if (!file.remove()) throw PosError(QStringLiteral("Cannot delete ") + path + QStringLiteral(": ") + file.errorString());
+    _removeFromBackupHistory(fileName);
+}
+
+Json BackupService::history() const
+{
+    const std::optional<QString> text = preferences().getString(QStringLiteral("backup_history"));
+    if (!text) return Json::array();
+    Json list = JsonText::parseOrDiscarded(*text);
+    if (!list.is_array()) throw PosError(QStringLiteral("The stored backup history is not a JSON array"));
+    return list;
+}
+
+void BackupService::_addToBackupHistory(const BackupInfo& info)
+{
+    Json list = history();
+    list.push_back(info.toJson());
+    preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(list.dump()));
+}
+
+void BackupService::_removeFromBackupHistory(const QString& fileName)
+{
+    Json list = history();
+    Json kept = Json::array();
+    const std::string name = fileName.toStdString();
+    for (Json& entry : list) {
+        if (!(entry.is_object() && entry.value("fileName", Json()) == name)) kept.push_back(std::move(entry));
+    }
+    preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(kept.dump()));
+}
+
+void BackupService::_cleanupOldBackups()
+{
+    const qint64 keep = getMaxBackupsToKeep();
+    std::vector<BackupInfo> backups = getAvailableBackups();
+    std::erase_if(backups, [](const BackupInfo& b) { return b.fileName.startsWith(kPreImportPrefix); });
+    for (std::size_t i = static_cast<std::size_t>(std::max<qint64>(keep, 0)); i < backups.size(); ++i)
+        deleteBackup(backups[i].fileName);
+}

@@ -1,0 +1,159 @@
+#include "core/backup/business_stats_service.h"
+
+#include "core/common/log.h"
+#include "core/common/time.h"
+#include "core/data/simple_database_service.h"
+#include "core/settings/settings_service.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QString textOf(const Json& record, const char* key)
+{
+    const auto it = record.find(key);
+    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// The record's local time under key; invalid when it has none.
+QDateTime timeOf(const Json& record, const char* key) { return Time::parseIso(textOf(record, key)); }
+
+bool isSettled(const QString& state) { return state == QLatin1String("paid") || state == QLatin1String("done"); }
+
+struct Periods {
+    QDateTime startOfToday;
+    QDateTime startOfMonth;
+};
+
+Periods periodsOf(const QDateTime& now)
+{
+    const QDate today = now.toLocalTime().date();
+    return {QDateTime(today, QTime(0, 0)), QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0))};
+}
+
+}  // namespace
+
+BusinessStatsService& BusinessStatsService::instance()
+{
+    static BusinessStatsService service;
+    return service;
+}
+
+BusinessStatsService::BusinessStatsService(RecordTables* tables, SettingsService* settings)
+    : tables_(tables), settings_(settings)
+{
+}
+
+RecordTables& BusinessStatsService::tables() const { return tables_ ? *tables_ : SimpleDatabaseService::instance(); }
+
+SettingsService& BusinessStatsService::settings() const { return settings_ ? *settings_ : SettingsService::instance(); }
+
+Json BusinessStatsService::getBusinessStats()
+{
+    try {
+        Json stats = _getCompanySettings();
+        for (const Json& part : {_getOrderStatistics(), _getSessionStatistics()}) {
+            for (const auto& [key, value] : part.items()) stats[key] = value;
+        }
+        return stats;
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error getting business stats: ") + errorText(e));
+        return Json::object();
+    }
+}
+
+Json BusinessStatsService::_getCompanySettings()
+{
+    try {
+        const SettingsService& s = settings();
+        const std::optional<OdooCompanyProfile> profile = s.getServerCompany();
+        const QString name = s.getBusinessName();
+        const QString address = s.getBusinessAddress();
+        const QString phone = s.getBusinessPhone();
+        const QString email = s.getBusinessEmail();
+        QString country = profile ? profile->countryName : QString();
+        if (country.isEmpty()) country = s.getSelectedCountry().countryName;
+        const QString currency = s.getCurrencyCode();
+        const QString vat = s.getVatNumber();
+        return Json{{"company_name", name},
+                    {"company_address", address},
+                    {"company_phone", phone},
+                    {"company_email", email},
+                    {"company_city", profile ? profile->city : QString()},
+                    {"company_country", country},
+                    {"currency", currency},
+                    {"tax_number", vat}};
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error getting company settings: ") + errorText(e));
+        return Json{{"company_name", "Not Set"}, {"currency", ""}};
+    }
+}
+
+Json BusinessStatsService::_getOrderStatistics()
+{
+    try {
+        const Periods periods = periodsOf(Clock::now());
+        const std::vector<Json> orders = tables().readTable("pos_orders");
+        qint64 today = 0, thisMonth = 0, paid = 0, draft = 0, cancelled = 0, nonNegativeSettled = 0;
+        double revenue = 0.0, revenueToday = 0.0, revenueThisMonth = 0.0;
+        for (const Json& order : orders) {
+            const QString state = textOf(order, "state");
+            const QDateTime created = timeOf(order, "created_at");
+            const bool isToday = created.isValid() && created > periods.startOfToday;
+            const bool isThisMonth = created.isValid() && created > periods.startOfMonth;
+            today += isToday;
+            thisMonth += isThisMonth;
+            paid += state == QLatin1String("paid");
+            draft += state == QLatin1String("draft");
+            cancelled += state == QLatin1String("cancelled");
+            if (!isSettled(state)) continue;
+            const auto amount = order.find("amount_total");
+            const bool isNumber = amount != order.end() && amount->is_number();
+            const double total = isNumber ? amount->get<double>() : 0.0;
+            revenue += total;
+            if (isToday) revenueToday += total;
+            if (isThisMonth) revenueThisMonth += total;
+            if (isNumber && total >= 0) ++nonNegativeSettled;
+        }
+        const Json average = nonNegativeSettled > 0 ? Json(revenue / static_cast<double>(nonNegativeSettled)) : Json(0);
+        return Json{{"total_orders", static_cast<qint64>(orders.size())},
+                    {"orders_today", today},
+                    {"orders_this_month", thisMonth},
+                    {"total_revenue", revenue},
+                    {"revenue_today", revenueToday},
+                    {"revenue_this_month", revenueThisMonth},
+                    {"paid_orders", paid},
+                    {"draft_orders", draft},
+                    {"cancelled_orders", cancelled},
+                    {"average_order_value", average}};
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error getting order statistics: ") + errorText(e));
+        return Json{{"total_orders", 0}, {"orders_today", 0}, {"orders_this_month", 0}};
+    }
+}
+
+Json BusinessStatsService::_getSessionStatistics()
+{
+    try {
+        const Periods periods = periodsOf(Clock::now());
+        const std::vector<Json> sessions = tables().readTable("pos_sessions");
+        qint64 today = 0, active = 0, closed = 0;
+        for (const Json& session : sessions) {
+            const QString state = textOf(session, "state");
+            const QDateTime started = timeOf(session, "start_at");
+            today += started.isValid() && started > periods.startOfToday;
+            active += state == QLatin1String("opened");
+            closed += state == QLatin1String("closed");
+        }
+        return Json{{"total_sessions", static_cast<qint64>(sessions.size())},
+                    {"sessions_today", today},
+                    {"active_sessions", active},
+                    {"closed_sessions", closed}};
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error getting session statistics: ") + errorText(e));
+        return Json{{"total_sessions", 0}, {"sessions_today", 0}};
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/backup/backup_info.h"
+
+#include <QString>
+#include <chrono>
+#include <optional>
+
+class BusinessStatsService;
+class PreferencesStore;
+
+// Sends each new backup to the backup server on the ERP side: one JSON POST
+// to <odoo_backup_url>/api/pos/backup/upload holding the upload key, the
+// device id, the archive in Base64 and the business statistics. The body is
+// streamed from the archive on disk, never held in memory whole. Only https
+// addresses are used, or plain http to this computer for local testing.
+//
+// The upload key is a secret (kept in the secure store by the preferences
+// store) and never reaches a log line. uploadBackup blocks up to the time-out:
+// run it off the UI thread.
+class OdooBackupUploadService {
+public:
+    // The built-in backup server address: a test server on this computer.
+    static constexpr const char* kDefaultBackupUrl = "http://127.0.0.1:8081";
+    static constexpr const char* kUploadPath = "/api/pos/backup/upload";
+    static constexpr std::chrono::milliseconds kDefaultTimeout{300'000};
+
+    static OdooBackupUploadService& instance();
+
+    // Reads the given preferences and statistics, or the shared ones when null.
+    explicit OdooBackupUploadService(PreferencesStore* preferences = nullptr, BusinessStatsService* stats = nullptr,
+                                     std::chrono::milliseconds timeout = kDefaultTimeout);
+
+    // success, message, and skipped (upload switched off) or backup_id (an
+    // accepted upload). Never throws.
+    Json uploadBackup(const BackupInfo& info, const QString& filePath);
+
+    bool isUploadEnabled() const;
+    void setUploadEnabled();
+    QString getOdooUrl() const;
+    // Stores the built-in backup server address.
+    void setOdooUrl();
+    std::optional<QString> getUploadKey() const;
+    void setUploadKey(const QString& key);
+    // Generated once ("<platform>_<computer name>") and stored.
+    QString getDeviceId();
+    QString getDeviceName() const;
+
+private:
+    PreferencesStore& preferences() const;
+    BusinessStatsService& stats() const;
+    QString _generateDeviceId() const;
+    QString metadataText(const BackupInfo& info);
+
+    PreferencesStore* preferences_;
+    BusinessStatsService* stats_;
+    std::chrono::milliseconds timeout_;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/data/zip_reader.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// Unpacks a ZIP archive that came from outside the program (a backup chosen
+// by the user) into folders of our own, safely: entries are streamed to disk,
+// never held whole in memory; an entry to be written that is a link, or whose
+// name could leave its folder (absolute, "..", backslashes, drive letters,
+// control characters), refuses the whole archive before anything is written;
+// the number of entries and the total of uncompressed bytes are capped, the
+// latter on the bytes actually written. Failures throw PosError; files
+// already written stay where they are (the caller removes its staging
+// folders), except the one being written when it failed.
+class ArchiveExtractor {
+public:
+    // File entries whose name begins with prefix go below folder, at the
+    // rest of their name.
+    struct Target {
+        QString prefix;
+        QString folder;
+    };
+    struct Limits {
+        std::uint64_t maxTotalBytes = std::uint64_t(8) << 30;  // 8 GiB
+        std::uint64_t maxEntries = 200000;
+    };
+    struct Result {
+        QStringList written;  // entry names, in archive order
+        std::uint64_t bytes = 0;
+        // How many written entries begin with prefix and end with suffix.
+        int countWritten(const QString& prefix, const QString& suffix = {}) const;
+    };
+
+    static constexpr std::uint64_t kSmallEntryMaxBytes = 16u << 20;
+
+    // Opens the archive and checks its number of entries.
+    explicit ArchiveExtractor(const QString& zipPath);
+    ArchiveExtractor(const QString& zipPath, Limits limits);
+
+    // The places of a backup's entries: database/ into the data staging
+    // folder, versions/ into its versions subfolder, images/ into the images
+    // staging folder.
+    static std::vector<Target> backupTargets(const QString& dataStaging, const QString& imagesStaging);
+
+    // Writes every file entry that a target takes (the first matching prefix;
+    // entries no target takes, and those with nothing after the prefix, are
+    // left out), creating subfolders and replacing existing files.
+    Result extract(const std::vector<Target>& targets) const;
+
+    // Whether the archive holds a file entry of that name.
+    bool contains(const QString& name) const;
+    // One small entry read whole; fails when it holds more than maxBytes.
+    QByteArray readEntry(const QString& name, std::uint64_t maxBytes = kSmallEntryMaxBytes) const;
+
+    // Why a path below a target folder is unsafe, or empty when it is a plain
+    // relative path of "/"-separated names.
+    static QString nameProblem(const QString& relative);
+
+private:
+    QString path_;
+    Limits limits_;
+    ZipReader zip_;
+    std::vector<ZipReader::Entry> entries_;
+};

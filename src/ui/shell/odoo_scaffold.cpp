@@ -1,0 +1,232 @@
+#include "ui/shell/odoo_scaffold.h"
+
+#include "core/common/log.h"
+#include "core/l10n/app_localizations.h"
+#include "core/users/user_service.h"
+#include "ui/cloud/sync_warning_indicator.h"
+#include "ui/shell/menu_config.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/notification_bell_icon.h"
+#include "ui/shell/top_menu_button.h"
+#include "ui/shell/top_menu_dropdown.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kIconSize = 20;
+const QColor kBarColor(0x0B, 0x63, 0xB8);
+const QColor kOrange(0xFF, 0x98, 0x00);
+
+QToolButton* barButton(const QString& icon, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setIcon(MaterialIcons::icon(icon, kIconSize, Qt::white));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+OdooScaffold::OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, QWidget* parent)
+    : OdooScaffold([title](const QObject*) { return title; }, applicationId, body, UserService::instance(), parent)
+{
+}
+
+OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicationId, QWidget* body,
+                           UserService& users, QWidget* parent)
+    : QWidget(parent),
+      title_(std::move(title)),
+      applicationId_(applicationId),
+      users_(users),
+      body_(body ? body : new QWidget),
+      titleLabel_(new QLabel(this)),
+      strip_(new QScrollArea(this)),
+      filler_(new QWidget(this)),
+      launcher_(nullptr),
+      userButton_(nullptr),
+      userMenu_(nullptr),
+      logout_(nullptr)
+{
+    setObjectName(QStringLiteral("odooScaffold"));
+    setStyleSheet(QStringLiteral(
+        "#frameBar { background: %1; }"
+        "#frameBar QToolButton { background: transparent; border: none; padding: 4px; border-radius: 4px; }"
+        "#frameBar QToolButton:hover { background: rgba(255, 255, 255, 40); }"
+        "#frameBar QToolButton::menu-indicator { image: none; }"
+        "#frameTitle { color: white; font-size: 16px; font-weight: bold; background: transparent; }"
+        "#frameBar QPushButton[topMenu=\"true\"] { color: white; font-size: 13px; background: transparent;"
+        " border: none; padding: 0px 12px; }"
+        "#frameBar QPushButton[topMenu=\"true\"]:hover { background: rgba(255, 255, 255, 40); }"
+        "#frameStrip, #frameStrip > QWidget > QWidget { background: transparent; border: none; }"
+        "#frameBody { background: white; }"
+        "QMenu { background: white; color: #1A1A1A; border: 1px solid #D0D7DE; padding: 4px 0px; }"
+        "QMenu::item { font-size: 13px; padding: 7px 24px; }"
+        "QMenu::item:selected { background: #E3F0FD; }"
+        "QMenu#userMenu::item { padding: 14px 24px 14px 12px; }")
+                      .arg(kBarColor.name()));
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("frameBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(kBarHeight);
+
+    launcher_ = barButton(QStringLiteral("apps"), bar);
+    launcher_->setObjectName(QStringLiteral("launcherButton"));
+    launcher_->setToolTip(QStringLiteral("App Launcher"));
+    connect(launcher_, &QToolButton::clicked, this, [this] { Navigator::goToLauncher(this); });
+
+    titleLabel_->setParent(bar);
+    titleLabel_->setObjectName(QStringLiteral("frameTitle"));
+    titleLabel_->setTextFormat(Qt::PlainText);
+
+    strip_->setParent(bar);
+    strip_->setObjectName(QStringLiteral("frameStrip"));
+    strip_->setFrameShape(QFrame::NoFrame);
+    strip_->setWidgetResizable(true);
+    strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->setFixedHeight(kBarHeight);
+    filler_->setParent(bar);
+
+    auto* sync = new SyncWarningIndicator(kOrange, kIconSize, bar);
+    auto* bell = new NotificationBellIcon(Qt::white, bar);
+
+    userButton_ = barButton(QStringLiteral("person_outline"), bar);
+    userButton_->setObjectName(QStringLiteral("userMenuButton"));
+    userButton_->setPopupMode(QToolButton::InstantPopup);
+    userMenu_ = new QMenu(userButton_);
+    userMenu_->setObjectName(QStringLiteral("userMenu"));
+    logout_ = userMenu_->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0x42, 0x42, 0x42)),
+                                   QString());
+    logout_->setData(QStringLiteral("logout"));
+    userButton_->setMenu(userMenu_);
+    connect(logout_, &QAction::triggered, this, &OdooScaffold::signOut);
+    connect(userMenu_, &QMenu::aboutToShow, this, [this] { userMenu_->setLayoutDirection(layoutDirection()); });
+
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(0);
+    row->addWidget(launcher_);
+    row->addSpacing(8);
+    row->addWidget(titleLabel_);
+    row->addSpacing(16);
+    row->addWidget(strip_, 1);
+    row->addWidget(filler_, 1);
+    row->addWidget(sync);
+    row->addSpacing(4);
+    row->addWidget(bell);
+    row->addSpacing(4);
+    row->addWidget(userButton_);
+
+    auto* bodyHost = new QWidget(this);
+    bodyHost->setObjectName(QStringLiteral("frameBody"));
+    bodyHost->setAttribute(Qt::WA_StyledBackground);
+    auto* bodyColumn = new QVBoxLayout(bodyHost);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    body_->setParent(bodyHost);
+    bodyColumn->addWidget(body_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(bodyHost, 1);
+
+    retranslate();
+    rebuildMenus();
+}
+
+void OdooScaffold::open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,
+                        const MenuItem::ScreenBuilder& build, UserService& users)
+{
+    Navigator* navigator = Navigator::of(from);
+    if (!navigator || !build) return;
+    QWidget* body = nullptr;
+    try {
+        body = build();
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Could not open the screen: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!body) return;
+    navigator->push(new OdooScaffold(std::move(title), applicationId, body, users));
+}
+
+QString OdooScaffold::title() const { return titleLabel_->text(); }
+
+QList<QWidget*> OdooScaffold::topMenus() const
+{
+    QList<QWidget*> menus;
+    if (!stripHost_) return menus;
+    for (QWidget* w : stripHost_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<TopMenuButton*>(w) || qobject_cast<TopMenuDropdown*>(w)) menus << w;
+    }
+    return menus;
+}
+
+void OdooScaffold::rebuildMenus()
+{
+    const std::vector<MenuItem> tree = MenuConfig::mainMenu();
+    const auto app = std::find_if(tree.begin(), tree.end(),
+                                  [this](const MenuItem& item) { return item.id == applicationId_; });
+    // An application the user may not open shows none of its menus, whatever
+    // screen opened the frame.
+    const bool withMenus = app != tree.end() && app->hasChildren() && MenuConfig::isOffered(*app, users_);
+
+    auto* host = new QWidget;
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (withMenus) {
+        for (const MenuItem* child : MenuConfig::offeredChildren(*app, users_)) {
+            QPushButton* menu = child->hasChildren()
+                                    ? static_cast<QPushButton*>(new TopMenuDropdown(*child, applicationId_, users_, host))
+                                    : new TopMenuButton(*child, applicationId_, users_, host);
+            menu->setFixedHeight(kBarHeight);
+            row->addWidget(menu);
+        }
+    }
+    row->addStretch(1);
+    if (QWidget* old = strip_->takeWidget()) old->deleteLater();
+    strip_->setWidget(host);
+    stripHost_ = host;
+    strip_->setVisible(withMenus);
+    filler_->setVisible(!withMenus);
+}
+
+void OdooScaffold::retranslate()
+{
+    titleLabel_->setText(title_ ? title_(this) : QString());
+    logout_->setText(AppLocalizations::textOr(this, &AppLocalizations::menuLogout, QStringLiteral("Logout")));
+}
+
+void OdooScaffold::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void OdooScaffold::showEvent(QShowEvent* event)
+{
+    // Rights may have changed while another page was on top.
+    if (shown_) rebuildMenus();
+    shown_ = true;
+    QWidget::showEvent(event);
+}
+
+void OdooScaffold::signOut()
+{
+    users_.logout();
+    if (Navigator* navigator = Navigator::of(this)) navigator->goHome();
+}

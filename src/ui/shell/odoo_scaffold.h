@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/shell/menu_item.h"
+
+#include <QList>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class UserService;
+
+// The frame of every back-office screen: a slim bar with the launcher
+// button, the title, the top menus of the current application (filtered by
+// the signed-in user's rights), the sync warning, the bell and the user
+// menu; the screen itself below on white.
+class OdooScaffold : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 46;
+
+    // `applicationId` names a top-level entry of the menu tree; an id that
+    // names none gives a bar without top menus. The frame owns `body`.
+    OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, QWidget* parent = nullptr);
+    // A title that follows the language, over the given user store.
+    OdooScaffold(MenuItem::TitleBuilder title, const QString& applicationId, QWidget* body, UserService& users,
+                 QWidget* parent = nullptr);
+
+    // Pushes a new page holding a frame around the screen `build` makes onto
+    // the navigator that shows `from`. Nothing opens when there is no
+    // navigator or the screen cannot be built.
+    static void open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,
+                     const MenuItem::ScreenBuilder& build, UserService& users);
+
+    QString title() const;
+    QString applicationId() const { return applicationId_; }
+    QWidget* body() const { return body_; }
+    // The top menus in bar order: TopMenuButton and TopMenuDropdown widgets.
+    QList<QWidget*> topMenus() const;
+    QToolButton* launcherButton() const { return launcher_; }
+    QToolButton* userMenuButton() const { return userButton_; }
+    QAction* logoutAction() const { return logout_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuildMenus();
+    void retranslate();
+    void signOut();
+
+    MenuItem::TitleBuilder title_;
+    QString applicationId_;
+    UserService& users_;
+    QWidget* body_;
+    QLabel* titleLabel_;
+    QScrollArea* strip_;
+    QWidget* stripHost_ = nullptr;
+    QWidget* filler_;
+    QToolButton* launcher_;
+    QToolButton* userButton_;
+    QMenu* userMenu_;
+    QAction* logout_;
+    bool shown_ = false;
+};

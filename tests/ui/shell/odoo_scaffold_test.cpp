@@ -1,0 +1,153 @@
+#include "core/l10n/localizations_scope.h"
+#include "shell_fixture.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/shell/top_menu_button.h"
+#include "ui/shell/top_menu_dropdown.h"
+
+#include <QAction>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class Frame : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        registerAllScreens();
+        signInAdmin();
+        navigator.setHomeBuilder([] { return named(new QLabel(QStringLiteral("home")), "home"); });
+        Navigator::setLauncherBuilder([] { return named(new QLabel(QStringLiteral("launcher")), "launcher"); });
+        navigator.resize(1280, 720);
+        navigator.push(named(new QLabel(QStringLiteral("launcher")), "launcher"));
+    }
+    void TearDown() override
+    {
+        Navigator::setLauncherBuilder({});
+        ShellFixture::TearDown();
+    }
+
+    static QWidget* named(QWidget* w, const char* name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
+
+    OdooScaffold* open(const char* title, const char* appId)
+    {
+        const QString text = QString::fromUtf8(title);
+        auto* frame = new OdooScaffold([text](const QObject*) { return text; }, QString::fromLatin1(appId),
+                                       new QLabel(text), users);
+        navigator.push(frame);
+        navigator.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+        return frame;
+    }
+
+    OdooScaffold* top() const { return qobject_cast<OdooScaffold*>(navigator.top()); }
+
+    Navigator navigator;
+};
+
+}  // namespace
+
+TEST_F(Frame, TheApplicationChoosesTheTopMenus)
+{
+    struct Case {
+        const char* appId;
+        QStringList menus;
+    };
+    const std::vector<Case> cases = {
+        {"inventory_app", {"inventory_dashboard", "products_group[]", "operations_group[]", "reports_group[]"}},
+        {"sales_app", {"sale_orders", "customer_invoices"}},
+        {"cloud_analytics_app", {}},
+        {"operations_group", {}},
+        {"no_such_app", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(menuIds(*open("T", c.appId)), c.menus) << c.appId;
+}
+
+TEST_F(Frame, ADropDownOpensOnHoverAndItsChoiceOpensANewFrame)
+{
+    OdooScaffold* frame = open("Inventory", "inventory_app");
+    TopMenuDropdown* products = dropdown(frame, "products_group");
+    ASSERT_NE(products, nullptr);
+    const QPointF inside(5, 5);
+    QEnterEvent enter(inside, inside, products->mapToGlobal(inside));
+    QApplication::sendEvent(products, &enter);
+    QMenu* popup = products->popup();
+    ASSERT_TRUE(popup->isVisible());
+    QStringList items;
+    for (QAction* a : popup->actions()) items << a->data().toString();
+    EXPECT_EQ(items, QStringList({"product_templates", "product_variants", "categories", "attributes", "uom",
+                                  "uom_categories"}));
+    // Just below the bar.
+    EXPECT_EQ(popup->pos().y(), products->mapToGlobal(QPoint(0, 0)).y() + OdooScaffold::kBarHeight);
+
+    popup->actions()[2]->trigger();
+    popup->hide();
+    ASSERT_EQ(navigator.depth(), 3);
+    OdooScaffold* categories = top();
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->title(), "Categories");
+    EXPECT_EQ(categories->applicationId(), "inventory_app");
+    EXPECT_EQ(categories->body()->objectName(), "CategoryScreen");
+    EXPECT_EQ(menuIds(*categories), menuIds(*frame)) << "the application's menus stay";
+
+    // A button opens its screen the same way; back returns to the screen before.
+    QTest::mouseClick(qobject_cast<TopMenuButton*>(categories->topMenus()[0]), Qt::LeftButton);
+    ASSERT_EQ(navigator.depth(), 4);
+    EXPECT_EQ(top()->title(), "Dashboard");
+    EXPECT_EQ(top()->body()->objectName(), "InventoryDashboardScreen");
+    navigator.pop();
+    EXPECT_EQ(top(), categories);
+}
+
+TEST_F(Frame, TheLauncherButtonAndLogoutLeaveOnePage)
+{
+    open("A", "inventory_app");
+    open("B", "inventory_app");
+    QTest::mouseClick(top()->launcherButton(), Qt::LeftButton);
+    ASSERT_EQ(navigator.depth(), 1);
+    EXPECT_EQ(navigator.top()->objectName(), "launcher");
+
+    OdooScaffold* frame = open("C", "pos_app");
+    EXPECT_EQ(frame->launcherButton()->toolTip(), "App Launcher");
+    EXPECT_EQ(frame->logoutAction()->text(), "Logout");
+    frame->logoutAction()->trigger();
+    EXPECT_EQ(users.currentUser(), nullptr);
+    ASSERT_EQ(navigator.depth(), 1);
+    EXPECT_EQ(navigator.top()->objectName(), "home");
+}
+
+TEST_F(Frame, AnApplicationWhoseKeyIsRefusedShowsNoMenus)
+{
+    signIn(QStringLiteral("clerk"), {QStringLiteral("inventory.access")});
+    EXPECT_EQ(menuIds(*open("Inventory", "inventory_app")).size(), 4);
+    // A screen may frame itself under accounting; its menus stay closed to him.
+    EXPECT_TRUE(menuIds(*open("Journal", "accounting_app")).isEmpty());
+}
+
+TEST_F(Frame, TextsFollowTheLanguageAndTheBarMirrors)
+{
+    LocalizationsScope scope(nullptr, QLocale(QStringLiteral("en")));
+    auto* frame = new OdooScaffold(MenuConfig::mainMenu()[2].titleBuilder, QStringLiteral("inventory_app"),
+                                   new QWidget, users);
+    navigator.push(frame);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    EXPECT_EQ(frame->title(), "Inventory");
+
+    scope.setLocale(QLocale(QStringLiteral("ar")));
+    navigator.setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->title(), "المخزون");
+    EXPECT_EQ(frame->logoutAction()->text(), "تسجيل الخروج");
+    EXPECT_TRUE(dropdown(frame, "products_group")->text().startsWith("المنتجات"));
+    const auto x = [frame](QWidget* w) { return w->mapTo(frame, QPoint()).x(); };
+    EXPECT_GT(x(frame->launcherButton()), x(frame->userMenuButton()));
+    EXPECT_GT(x(frame->topMenus()[0]), x(frame->topMenus()[1]));
+}
