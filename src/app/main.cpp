@@ -1,63 +1,79 @@
-#include "core/common/app_paths.h"
-#include "core/common/log.h"
+#include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
-#include "core/data/startup_repairs.h"
+#include "core/settings/settings_service.h"
+#include "core/shell/app_startup.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
+#include "ui/cloud/cashier_login_gate.h"
+#include "ui/shell/already_running_screen.h"
+#include "ui/shell/app_launcher_screen.h"
+#include "ui/shell/desktop_helper.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/periodic_timers.h"
+#include "ui/shell/startup_failed_screen.h"
+#include "ui/shell/theme_notifier.h"
 #include "ui/shell/update_guard.h"
+#include "ui/users/login_screen.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFutureWatcher>
-#include <QLabel>
-#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+
+namespace {
+
+// The home route: the update guard around the sign-in gate, whose local
+// path is the login screen.
+QWidget* buildHome(MyApp& app)
+{
+    auto setLocale = [&app](const QString& code) { app.setLocale(code); };
+    auto* gate = new CashierLoginGate([setLocale] { return new LoginScreen(setLocale); }, setLocale);
+    return new UpdateGuard(gate);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vaxel-pos"));
     QApplication::setApplicationVersion(QStringLiteral(VAXEL_POS_VERSION));
+    VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
+    AppLauncherScreen::registerAsLauncher();
     MainWindow window;
-    auto showMessage = [&window](const QString& text) {
-        auto* label = new QLabel(text);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        window.setCentralWidget(label);
-    };
-    try {
-        Log::start(QStringLiteral("Opening the data folder ") + AppPaths::dataDir());
-        auto& store = SimpleDatabaseService::instance();
-        store.initialize();
-        if (store.anotherInstanceRunning()) {
-            Log::stop(QStringLiteral("Another copy of the program is using ") + AppPaths::dataDir());
-            showMessage(QStringLiteral("VAXEL POS is already running on this computer."));
-            window.showCentred();
-            return app.exec();
-        }
-        try {
-            StartupRepairs(store).fixVariantAssociations();
-        } catch (const std::exception& e) {
-            Log::warn(QStringLiteral("Variant associations not fixed: ") + QString::fromUtf8(e.what()));
-        }
+    std::unique_ptr<MyApp> root;
+    std::unique_ptr<PeriodicTimers> timers;
 
-        VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
-        NotificationService::instance().initialize();
-        VersionCheckService::instance().initialize();
-        // The unforced check runs off the UI thread; the home, behind its update
-        // guard, shows once it is done.
-        auto* startupCheck = new QFutureWatcher<bool>(&window);
-        QObject::connect(startupCheck, &QFutureWatcher<bool>::finished, &window, [&window, startupCheck] {
-            window.setCentralWidget(new UpdateGuard(window.takeCentralWidget()));
-            startupCheck->deleteLater();
-        });
-        startupCheck->setFuture(QtConcurrent::run([] { return VersionCheckService::instance().checkForUpdates(); }));
-    } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Could not start: ") + QString::fromUtf8(e.what()));
-        showMessage(QStringLiteral("Could not start: ") + QString::fromUtf8(e.what()));
+    AppStartup::Host host;
+    host.initWindow = [&window] { DesktopHelper::init(window); };
+    host.showAlreadyRunning = [&window] { window.setCentralWidget(new AlreadyRunningScreen); };
+    host.startSyncTimer = [&timers](const QString& version) {
+        if (!timers) timers = std::make_unique<PeriodicTimers>(SettingsService::instance());
+        timers->startSync(version);
+    };
+    host.startSnapshotTimer = [&timers] {
+        if (!timers) timers = std::make_unique<PeriodicTimers>(SettingsService::instance());
+        timers->startSnapshot();
+    };
+    host.stopTimers = [&timers] {
+        if (timers) timers->stop();
+    };
+    host.applyThemeMode = [](bool dark) { ThemeNotifier::instance().setMode(dark ? ThemeMode::dark : ThemeMode::light); };
+    host.launch = [&root, &window] {
+        root = std::make_unique<MyApp>(window, NotificationService::instance(), PreferencesStore::instance(),
+                                       &buildHome);
+        root->start();
+    };
+
+    StartupSequence startup = AppStartup::build(
+        {SimpleDatabaseService::instance(), SettingsService::instance(), NotificationService::instance(),
+         VersionCheckService::instance()},
+        host);
+    const StartupSequence::Result result = startup.run();
+    if (result.outcome == StartupSequence::Outcome::failed) {
+        window.setCentralWidget(new StartupFailedScreen(result.error));
+        if (!window.isVisible()) DesktopHelper::init(window);
     }
-    window.showCentred();
     return app.exec();
 }

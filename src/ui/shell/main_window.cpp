@@ -7,7 +7,7 @@
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("VAXEL POS"));
-    resize(1280, 720);
+    resize(kWidth, kHeight);
     setMinimumSize(800, 600);
     auto* placeholder = new QLabel(QStringLiteral("VAXEL POS"), this);
     placeholder->setAlignment(Qt::AlignCenter);

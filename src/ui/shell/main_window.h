@@ -7,6 +7,9 @@
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+
     explicit MainWindow(QWidget* parent = nullptr);
 
     void showCentred();

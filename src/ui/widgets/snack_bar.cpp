@@ -15,17 +15,28 @@ const char* const kObjectName = "snackBar";
 SnackBar* SnackBar::showMessage(QWidget* host, const QString& text, const QString& actionText,
                                 std::function<void()> action)
 {
+    return present(host, text, actionText, std::move(action), QColor(0xFF323232), kDurationMs);
+}
+
+SnackBar* SnackBar::showColored(QWidget* host, const QString& text, const QColor& background, int durationMs)
+{
+    return present(host, text, {}, {}, background, durationMs);
+}
+
+SnackBar* SnackBar::present(QWidget* host, const QString& text, const QString& actionText, std::function<void()> action,
+                         const QColor& background, int durationMs)
+{
     QWidget* window = host->window();
     if (SnackBar* old = current(host)) {
         old->hide();
         old->deleteLater();
         old->setObjectName(QString());
     }
-    auto* bar = new SnackBar(window, text, actionText, std::move(action));
+    auto* bar = new SnackBar(window, text, actionText, std::move(action), background);
     bar->place();
     bar->show();
     bar->raise();
-    QTimer::singleShot(kDurationMs, bar, [bar] {
+    QTimer::singleShot(durationMs, bar, [bar] {
         bar->hide();
         bar->deleteLater();
     });
@@ -37,12 +48,14 @@ SnackBar* SnackBar::current(QWidget* host)
     return host->window()->findChild<SnackBar*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
-SnackBar::SnackBar(QWidget* window, const QString& text, const QString& actionText, std::function<void()> action)
+SnackBar::SnackBar(QWidget* window, const QString& text, const QString& actionText, std::function<void()> action,
+                   const QColor& background)
     : QFrame(window), label_(new QLabel(this)), button_(new QPushButton(this)), action_(std::move(action))
 {
     setObjectName(QLatin1String(kObjectName));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#snackBar { background: #323232; border-radius: 4px; }"
+    setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: 4px; }").arg(background.name()) +
+                  QStringLiteral(
                                  "#snackBar QLabel { color: white; }"
                                  "#snackBar QPushButton { color: #90CAF9; background: transparent; border: none;"
                                  " font-weight: bold; padding: 4px 8px; }"));

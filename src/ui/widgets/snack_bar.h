@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 #include <functional>
@@ -18,6 +19,10 @@ public:
     // when its button is pressed.
     static SnackBar* showMessage(QWidget* host, const QString& text, const QString& actionText = {},
                                  std::function<void()> action = {});
+    // A message on a background of its own (red for a failure, green for a
+    // success), shown for durationMs.
+    static SnackBar* showColored(QWidget* host, const QString& text, const QColor& background,
+                                 int durationMs = kDurationMs);
     // The snack bar shown over host's window, if any.
     static SnackBar* current(QWidget* host);
 
@@ -30,7 +35,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SnackBar(QWidget* window, const QString& text, const QString& actionText, std::function<void()> action);
+    SnackBar(QWidget* window, const QString& text, const QString& actionText, std::function<void()> action,
+             const QColor& background);
+    static SnackBar* present(QWidget* host, const QString& text, const QString& actionText, std::function<void()> action,
+                          const QColor& background, int durationMs);
     void place();
 
     QLabel* label_;

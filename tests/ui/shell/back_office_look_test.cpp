@@ -1,5 +1,5 @@
 #include "core/l10n/localizations_scope.h"
-#include "screenshots.h"
+#include "support/screenshots.h"
 #include "shell_fixture.h"
 #include "ui/shell/app_icon.h"
 #include "ui/shell/app_launcher_screen.h"

@@ -1,5 +1,5 @@
+#include "support/screenshots.h"
 #include "core/common/time.h"
-#include "screenshots.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
 #include "support/temp_data_folder.h"

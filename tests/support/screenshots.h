@@ -4,8 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-// Writes a picture of the widget as <name>.png into the folder that
-// VAXEL_SCREENSHOTS names; nothing when it is not set.
+// Writes a picture of the widget as <name>.png when VAXEL_SCREENSHOTS names
+// a folder; otherwise does nothing.
 inline void saveScreenshot(QWidget& widget, const QString& name)
 {
     const QString folder = qEnvironmentVariable("VAXEL_SCREENSHOTS");

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/shell/startup_sequence.h"
+
+#include <QString>
+#include <functional>
+
+class NotificationService;
+class SettingsService;
+class SimpleDatabaseService;
+class VersionCheckService;
+
+// The program's start-up order: the SQLite binding and the window, the claim
+// of the data folder, the shared services in their fixed order, the branch
+// server, the older cloud service, the reconnect listener and the two
+// periodic timers, the data repairs, the saved theme mode and the root
+// application. The steps of subsystems not linked in yet come from
+// StartupPlugins; the window, the timers and the screens come from the Host.
+class AppStartup {
+public:
+    // What the application layer does at its steps.
+    struct Host {
+        std::function<void()> initWindow;
+        // Shown instead of everything else when another process holds the data folder.
+        std::function<void()> showAlreadyRunning;
+        std::function<void(const QString& appVersion)> startSyncTimer;
+        std::function<void()> startSnapshotTimer;
+        // Stops both timers when start-up fails after they were started.
+        std::function<void()> stopTimers;
+        std::function<void(bool dark)> applyThemeMode;
+        // Runs the root application.
+        std::function<void()> launch;
+    };
+
+    struct Services {
+        SimpleDatabaseService& store;
+        SettingsService& settings;
+        NotificationService& notifications;
+        VersionCheckService& versions;
+    };
+
+    static StartupSequence build(Services services, Host host);
+
+    // The text form of the SQLite binding every database is opened through.
+    static QString databaseFactory();
+    // The SQLite library's version, read through a query; throws when the
+    // library cannot answer.
+    static QString sqliteVersion();
+};

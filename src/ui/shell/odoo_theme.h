@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/shell/theme_notifier.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+// The back office's two looks, light and dark: the colours of each, the
+// palette and the one application style sheet made from them.
+class OdooTheme {
+public:
+    struct Colors {
+        bool dark = false;
+        QColor primary, onPrimary, secondary, onSecondary, error, onError;
+        QColor surface, onSurface, background, onBackground, page;
+        QColor topBar, onTopBar, card, drawer;
+        QColor fieldFill, fieldOutline, fieldLabel, fieldHint;
+        QColor chip, chipLabel, dialog, divider;
+        QColor text, secondaryText, smallLabel;
+    };
+
+    static const Colors& lightTheme();
+    static const Colors& darkTheme();
+    static const Colors& of(ThemeMode mode);
+
+    static QPalette palette(const Colors& theme);
+    static QString styleSheet(const Colors& theme);
+
+    // Puts the look of this mode on the application; in Arabic every text
+    // is set in Noto Kufi Arabic.
+    static void apply(ThemeMode mode, bool arabic);
+
+    static constexpr const char* kArabicFamily = "Noto Kufi Arabic";
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class SettingsService;
+
+// The main thread's two periodic timers: the cloud sync every 60 seconds and
+// the snapshot tick every 300 seconds. Each first fires one period after it
+// starts. The work runs on the thread pool, so a slow network never holds the
+// window; a tick fires on schedule even while the previous one still runs.
+class PeriodicTimers : public QObject {
+    Q_OBJECT
+public:
+    explicit PeriodicTimers(SettingsService& settings, QObject* parent = nullptr);
+
+    void startSync(const QString& appVersion);
+    void startSnapshot();
+    void stop();
+
+    const QTimer& syncTimer() const { return sync_; }
+    const QTimer& snapshotTimer() const { return snapshot_; }
+
+private:
+    SettingsService& settings_;
+    QString appVersion_;
+    QTimer sync_;
+    QTimer snapshot_;
+};

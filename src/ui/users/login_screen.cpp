@@ -1,0 +1,440 @@
+#include "ui/users/login_screen.h"
+
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/l10n/app_localizations.h"
+#include "core/shell/notification_service.h"
+#include "core/users/role_service.h"
+#include "core/users/user_service.h"
+#include "ui/shell/app_footer.h"
+#include "ui/shell/desktop_helper.h"
+#include "ui/shell/navigator.h"
+#include "ui/users/restricted_shift_page.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
+
+static void initLoginResources() { Q_INIT_RESOURCE(ui); }
+
+namespace {
+
+constexpr int kEntranceMs = 800;
+constexpr int kWelcomeMs = 1000;
+constexpr int kLandingDelayMs = 300;
+const QColor kFailureColor(0xFFD32F2F);
+const QColor kSuccessColor(0xFF388E3C);
+
+QToolButton* windowButton(const QString& icon, const QString& tip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setIcon(MaterialIcons::icon(icon, 18, Qt::white));
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(36, 36);
+    button->setToolTip(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255, 255, 255, 50); border: none;"
+                                         " border-radius: 18px; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 90); }"));
+    return button;
+}
+
+QLabel* errorLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setProperty("role", QStringLiteral("error"));
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
+}
+
+}  // namespace
+
+LoginScreen::LoginScreen(LanguageCallback setLocale, QWidget* parent)
+    : LoginScreen(std::move(setLocale),
+                  Services{UserService::instance(), RoleService::instance(), PreferencesStore::instance(),
+                           NotificationService::instance()},
+                  parent)
+{
+}
+
+LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget* parent)
+    : QWidget(parent), setLocale_(std::move(setLocale)), services_(services)
+{
+    initLoginResources();
+    build();
+    retranslate();
+
+    // 1. The entrance: a fade over the first 65 %, a slide up from 30 % on.
+    entrance_ = new QVariantAnimation(this);
+    entrance_->setStartValue(0.0);
+    entrance_->setEndValue(1.0);
+    entrance_->setDuration(kEntranceMs);
+    connect(entrance_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setEntrance(value.toDouble()); });
+    setEntrance(0.0);
+    entrance_->start();
+
+    // 2. The remembered user.
+    try {
+        if (const auto remembered = services_.preferences.getString(QString::fromLatin1(kRememberedUsernameKey))) {
+            username_->setText(*remembered);
+            remember_->setChecked(true);
+        }
+    } catch (const std::exception& e) {
+        Log::line(QStringLiteral("Error loading remembered user: ") + PosError::displayOf(e));
+    }
+
+    // 3. The default administrator, then the system roles, without waiting.
+    connect(&defaults_, &QFutureWatcher<void>::finished, this, &LoginScreen::defaultsReady);
+    defaults_.setFuture(QtConcurrent::run([users = &services_.users, roles = &services_.roles] {
+        try {
+            users->initializeDefaultUser();
+            roles->initializeDefaultRoles();
+        } catch (const std::exception& e) {
+            Log::line(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
+        }
+    }));
+    connect(&attempt_, &QFutureWatcher<Attempt>::finished, this, &LoginScreen::finishLogin);
+}
+
+void LoginScreen::build()
+{
+    pages_ = new QStackedLayout(this);
+
+    // While the texts of the language are not there: only a progress bar.
+    auto* waiting = new QWidget(this);
+    auto* waitingColumn = new QVBoxLayout(waiting);
+    auto* progress = new QProgressBar(waiting);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(160);
+    waitingColumn->addWidget(progress, 0, Qt::AlignCenter);
+    pages_->addWidget(waiting);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    pages_->addWidget(scroll);
+
+    auto* holder = new QWidget(scroll);
+    auto* centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(16, 12, 16, 12);
+    column_ = new QWidget(holder);
+    centre->addWidget(column_, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    scroll->setWidget(holder);
+
+    auto* column = new QVBoxLayout(column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* top = new QHBoxLayout;
+    minimize_ = windowButton(QStringLiteral("remove"), QStringLiteral("Minimize"), column_);
+    minimize_->setObjectName(QStringLiteral("minimizeButton"));
+    connect(minimize_, &QToolButton::clicked, this, [] { DesktopHelper::minimizeApp(); });
+    close_ = windowButton(QStringLiteral("close"), QStringLiteral("Close"), column_);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    connect(close_, &QToolButton::clicked, this, [] { DesktopHelper::closeApp(); });
+    top->addWidget(minimize_);
+    top->addWidget(close_);
+    top->addStretch(1);
+    language_ = new QComboBox(column_);
+    language_->setObjectName(QStringLiteral("languageBox"));
+    language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
+                       QStringLiteral("English"), QStringLiteral("en"));
+    language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
+                       QStringLiteral("العربية"), QStringLiteral("ar"));
+    connect(language_, &QComboBox::activated, this, [this](int index) {
+        if (setLocale_) setLocale_(language_->itemData(index).toString());
+    });
+    top->addWidget(language_);
+    column->addLayout(top);
+
+    auto* logo = new QLabel(column_);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png"))
+                        .scaledToHeight(100 * devicePixelRatioF(), Qt::SmoothTransformation));
+    logo->setFixedHeight(100);
+    logo->setAlignment(Qt::AlignCenter);
+    column->addWidget(logo);
+
+    auto* card = new QFrame(column_);
+    card->setObjectName(QStringLiteral("loginCard"));
+    card->setProperty("surface", QStringLiteral("panel"));
+    auto* form = new QVBoxLayout(card);
+    form->setContentsMargins(32, 22, 32, 22);
+    form->setSpacing(4);
+    title_ = new QLabel(card);
+    title_->setObjectName(QStringLiteral("loginTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title_->font();
+    titleFont.setPixelSize(26);
+    titleFont.setWeight(QFont::DemiBold);
+    title_->setFont(titleFont);
+    form->addWidget(title_);
+    subtitle_ = new QLabel(card);
+    subtitle_->setProperty("role", QStringLiteral("secondary"));
+    subtitle_->setAlignment(Qt::AlignCenter);
+    subtitle_->setWordWrap(true);
+    form->addWidget(subtitle_);
+    form->addSpacing(10);
+
+    usernameLabel_ = new QLabel(card);
+    usernameLabel_->setProperty("role", QStringLiteral("secondary"));
+    form->addWidget(usernameLabel_);
+    username_ = new QLineEdit(card);
+    username_->setObjectName(QStringLiteral("usernameField"));
+    username_->setMinimumHeight(40);
+    username_->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, QColor(0xFF888888)),
+                         QLineEdit::LeadingPosition);
+    form->addWidget(username_);
+    usernameError_ = errorLabel(card);
+    usernameError_->setObjectName(QStringLiteral("usernameError"));
+    form->addWidget(usernameError_);
+    form->addSpacing(4);
+
+    passwordLabel_ = new QLabel(card);
+    passwordLabel_->setProperty("role", QStringLiteral("secondary"));
+    form->addWidget(passwordLabel_);
+    password_ = new QLineEdit(card);
+    password_->setObjectName(QStringLiteral("passwordField"));
+    password_->setMinimumHeight(40);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->addAction(MaterialIcons::icon(QStringLiteral("lock"), 20, QColor(0xFF888888)),
+                         QLineEdit::LeadingPosition);
+    eye_ = password_->addAction(MaterialIcons::icon(QStringLiteral("visibility"), 20, QColor(0xFF888888)),
+                                QLineEdit::TrailingPosition);
+    eye_->setObjectName(QStringLiteral("passwordEye"));
+    connect(eye_, &QAction::triggered, this, &LoginScreen::togglePasswordShown);
+    form->addWidget(password_);
+    passwordError_ = errorLabel(card);
+    passwordError_->setObjectName(QStringLiteral("passwordError"));
+    form->addWidget(passwordError_);
+    form->addSpacing(4);
+
+    remember_ = new QCheckBox(card);
+    remember_->setObjectName(QStringLiteral("rememberBox"));
+    form->addWidget(remember_);
+    form->addSpacing(8);
+
+    login_ = new QPushButton(card);
+    login_->setObjectName(QStringLiteral("loginButton"));
+    login_->setFixedHeight(56);
+    login_->setCursor(Qt::PointingHandCursor);
+    auto* ringRow = new QHBoxLayout(login_);
+    ringRow->setContentsMargins(0, 0, 0, 0);
+    ring_ = new BusyRing(Qt::white, 22, login_);
+    ring_->hide();
+    ringRow->addWidget(ring_, 0, Qt::AlignCenter);
+    form->addWidget(login_);
+    column->addWidget(card);
+
+    version_ = new QLabel(column_);
+    version_->setObjectName(QStringLiteral("versionLine"));
+    version_->setAlignment(Qt::AlignCenter);
+    version_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 180);"));
+    column->addWidget(version_);
+    column->addWidget(new AppFooter(QColor(255, 255, 255, 153), 13, column_), 0, Qt::AlignHCenter);
+
+    // The username's next action moves on; Enter in the password signs in.
+    connect(username_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(); });
+    connect(password_, &QLineEdit::returnPressed, this, &LoginScreen::handleLogin);
+    connect(login_, &QPushButton::clicked, this, &LoginScreen::handleLogin);
+    fitColumn();
+}
+
+void LoginScreen::retranslate()
+{
+    const auto texts = AppLocalizations::of(this);
+    if (!texts) {
+        pages_->setCurrentIndex(0);
+        return;
+    }
+    pages_->setCurrentIndex(1);
+    language_->setCurrentIndex(texts->locale().language() == QLocale::Arabic ? 1 : 0);
+    title_->setText(texts->welcomeBack());
+    subtitle_->setText(texts->welcomeBackSubtitle());
+    usernameLabel_->setText(texts->username());
+    username_->setPlaceholderText(texts->usernameHint());
+    passwordLabel_->setText(texts->password());
+    password_->setPlaceholderText(texts->passwordHint());
+    remember_->setText(texts->rememberMe());
+    if (!loading_) login_->setText(texts->login().toUpper());
+    version_->setText(texts->version(QCoreApplication::applicationVersion()));
+    if (usernameError_->isVisible()) usernameError_->setText(texts->validationRequired(texts->username()));
+    if (passwordError_->isVisible()) passwordError_->setText(texts->validationRequired(texts->password()));
+}
+
+void LoginScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void LoginScreen::fitColumn() { column_->setFixedWidth(width() > 800 ? 450 : 400); }
+
+void LoginScreen::resizeEvent(QResizeEvent* event)
+{
+    fitColumn();
+    QWidget::resizeEvent(event);
+}
+
+void LoginScreen::setEntrance(double progress)
+{
+    const double fade = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(std::min(progress / 0.65, 1.0));
+    const double slide =
+        QEasingCurve(QEasingCurve::OutQuart).valueForProgress(std::clamp((progress - 0.3) / 0.7, 0.0, 1.0));
+    if (progress >= 1.0) {
+        column_->setGraphicsEffect(nullptr);
+        column_->setContentsMargins(0, 0, 0, 0);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(column_->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(column_);
+        column_->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(fade);
+    const int offset = qRound(0.05 * column_->sizeHint().height() * (1.0 - slide));
+    column_->setContentsMargins(0, offset, 0, 0);
+}
+
+void LoginScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0.0, QColor(0xFF0F89F9));
+    gradient.setColorAt(1.0, QColor(0xFF02C099));
+    painter.fillRect(rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 22));
+    const int big = std::max(width(), height()) / 2;
+    painter.drawEllipse(QPoint(width() - big / 4, big / 5), big / 2, big / 2);
+    painter.drawEllipse(QPoint(big / 5, height() - big / 6), big / 3, big / 3);
+}
+
+void LoginScreen::togglePasswordShown()
+{
+    passwordHidden_ = !passwordHidden_;
+    password_->setEchoMode(passwordHidden_ ? QLineEdit::Password : QLineEdit::Normal);
+    eye_->setIcon(MaterialIcons::icon(passwordHidden_ ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                                      20, QColor(0xFF888888)));
+}
+
+bool LoginScreen::validate()
+{
+    const auto texts = AppLocalizations::of(this);
+    auto check = [&texts](QLineEdit* field, QLabel* error, QString (AppLocalizations::*name)() const,
+                          const QString& englishName) {
+        const bool empty = field->text().isEmpty();
+        error->setVisible(empty);
+        if (empty) {
+            const QString fieldName = texts ? ((*texts).*name)() : englishName;
+            error->setText(texts ? texts->validationRequired(fieldName) : QStringLiteral("Please enter ") + fieldName);
+        }
+        return !empty;
+    };
+    const bool userOk = check(username_, usernameError_, &AppLocalizations::username, QStringLiteral("Username"));
+    const bool passwordOk = check(password_, passwordError_, &AppLocalizations::password, QStringLiteral("Password"));
+    return userOk && passwordOk;
+}
+
+void LoginScreen::setLoading(bool loading)
+{
+    loading_ = loading;
+    login_->setEnabled(!loading);
+    ring_->setVisible(loading);
+    if (loading)
+        login_->setText(QString());
+    else
+        login_->setText(AppLocalizations::textOr(this, &AppLocalizations::login, QStringLiteral("Login")).toUpper());
+}
+
+void LoginScreen::handleLogin()
+{
+    if (loading_ || !validate()) return;
+    setLoading(true);
+    const QString username = username_->text().trimmed();
+    const QString password = password_->text();
+    try {
+        // Before the credentials are checked, also for an attempt that fails.
+        const QString key = QString::fromLatin1(kRememberedUsernameKey);
+        if (remember_->isChecked())
+            services_.preferences.setString(key, username);
+        else
+            services_.preferences.remove(key);
+    } catch (const std::exception& e) {
+        setLoading(false);
+        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::displayOf(e), kFailureColor);
+        Q_EMIT signInFinished(false);
+        return;
+    }
+    attempt_.setFuture(QtConcurrent::run([users = &services_.users, username, password] {
+        Attempt attempt;
+        try {
+            if (const auto user = users->authenticate(username, password)) {
+                attempt.signedIn = true;
+                attempt.displayName = user->name;
+            }
+        } catch (const std::exception& e) {
+            attempt.error = PosError::displayOf(e);
+        }
+        return attempt;
+    }));
+}
+
+void LoginScreen::finishLogin()
+{
+    const Attempt attempt = attempt_.result();
+    setLoading(false);
+    if (!attempt.error.isEmpty()) {
+        SnackBar::showColored(this, QStringLiteral("Login error: ") + attempt.error, kFailureColor);
+    } else if (!attempt.signedIn) {
+        SnackBar::showColored(this,
+                              AppLocalizations::textOr(this, &AppLocalizations::invalidCredentials,
+                                                       QStringLiteral("Invalid username or password")),
+                              kFailureColor);
+    } else {
+        SnackBar::showColored(this, QStringLiteral("Welcome back, ") + attempt.displayName + QStringLiteral("!"),
+                              kSuccessColor, kWelcomeMs);
+        // The page may be gone by then; the timer dies with it.
+        QTimer::singleShot(kLandingDelayMs, this, &LoginScreen::land);
+    }
+    Q_EMIT signInFinished(attempt.signedIn);
+}
+
+void LoginScreen::land()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    const User* user = services_.users.currentUser();
+    const bool fullAccess = user && (user->hasAccess(QStringLiteral("pos.dashboard")) ||
+                                     user->hasAccess(QStringLiteral("pos.financial.all")) || user->isAdmin);
+    // The login page sits inside the home page: the whole home is replaced.
+    navigator->replaceTop(fullAccess ? Navigator::buildLauncher()
+                                     : new RestrictedShiftPage(services_.users, services_.notifications));
+}

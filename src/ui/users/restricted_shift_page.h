@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class NotificationService;
+class QToolButton;
+class UserService;
+
+// Where a user without dashboard, all-financial or administrator rights
+// lands after signing in: the shift list under a slim bar with the launcher
+// button, the title "Sessions", the notification bell and a person menu
+// whose "Logout" signs out and returns to the home page.
+class RestrictedShiftPage : public QWidget {
+    Q_OBJECT
+public:
+    using BodyBuilder = std::function<QWidget*()>;
+
+    RestrictedShiftPage(UserService& users, NotificationService& notifications, QWidget* parent = nullptr);
+    // Over the shared services.
+    explicit RestrictedShiftPage(QWidget* parent = nullptr);
+
+    // The shift list, registered by the shifts screens; until then the page
+    // says that no session is recorded.
+    static void setBodyBuilder(BodyBuilder builder);
+
+    QToolButton* launcherButton() const { return launcher_; }
+    QToolButton* personButton() const { return person_; }
+    // Runs the person menu's "Logout".
+    void logout();
+
+private:
+    UserService& users_;
+    QToolButton* launcher_;
+    QToolButton* person_;
+};

@@ -1,0 +1,36 @@
+#include "ui/widgets/busy_ring.h"
+
+#include <QPainter>
+
+BusyRing::BusyRing(const QColor& color, int size, QWidget* parent) : QWidget(parent), color_(color)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    timer_.setInterval(30);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 12) % 360;
+        update();
+    });
+}
+
+void BusyRing::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int pen = std::max(2, width() / 10);
+    painter.setPen(QPen(color_, pen, Qt::SolidLine, Qt::RoundCap));
+    const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    painter.drawArc(box, -angle_ * 16, 270 * 16);
+}
+
+void BusyRing::showEvent(QShowEvent* event)
+{
+    timer_.start();
+    QWidget::showEvent(event);
+}
+
+void BusyRing::hideEvent(QHideEvent* event)
+{
+    timer_.stop();
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+// A small turning ring that shows work in progress.
+class BusyRing : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusyRing(const QColor& color, int size, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QColor color_;
+    QTimer timer_;
+    int angle_ = 0;
+};

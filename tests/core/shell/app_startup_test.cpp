@@ -1,0 +1,201 @@
+#include "core/common/pos_error.h"
+#include "core/data/simple_database_service.h"
+#include "core/settings/settings_service.h"
+#include "core/shell/app_startup.h"
+#include "core/shell/notification_service.h"
+#include "core/shell/startup_plugins.h"
+#include "core/shell/version_check_service.h"
+#include "support/helper_process.h"
+#include "support/log_capture.h"
+#include "support/temp_data_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What a start-up run did, seen from the host and the plugins.
+struct Record {
+    QStringList calls;
+    bool has(const QString& call) const { return calls.contains(call); }
+};
+
+class StartupFixture : public ::testing::Test {
+protected:
+    void SetUp() override { StartupPlugins::instance().clear(); }
+    void TearDown() override { StartupPlugins::instance().clear(); }
+
+    // Every plugin and host step records its call; `throwing` throws instead.
+    StartupSequence sequence(const QString& throwing = {})
+    {
+        auto step = [this, throwing](const QString& name) {
+            return [this, throwing, name] {
+                if (name == throwing) throw PosError(QStringLiteral("boom"));
+                record.calls << name;
+            };
+        };
+        StartupPlugins& plugins = StartupPlugins::instance();
+        plugins.posSessions = step(QStringLiteral("shifts"));
+        plugins.accountingDefaults = step(QStringLiteral("accounting"));
+        plugins.uomDefaults = step(QStringLiteral("units"));
+        plugins.branchServerHost = [s = step(QStringLiteral("branch host"))](const BranchServerLaunch&) { s(); };
+        plugins.terminalInbox = step(QStringLiteral("inbox"));
+        plugins.cloudService = step(QStringLiteral("cloud"));
+        plugins.stockRepairs = {{QStringLiteral("sanitize"), step(QStringLiteral("sanitize moves"))},
+                                {QStringLiteral("recompute"), step(QStringLiteral("recompute quantities"))}};
+        AppStartup::Host host;
+        host.initWindow = step(QStringLiteral("window"));
+        host.showAlreadyRunning = step(QStringLiteral("already running"));
+        host.startSyncTimer = [s = step(QStringLiteral("sync timer"))](const QString&) { s(); };
+        host.startSnapshotTimer = step(QStringLiteral("snapshot timer"));
+        host.stopTimers = [this] { record.calls << QStringLiteral("timers stopped"); };
+        host.applyThemeMode = [s = step(QStringLiteral("theme"))](bool) { s(); };
+        host.launch = step(QStringLiteral("launch"));
+        return AppStartup::build({store, settings, notifications, versions}, host);
+    }
+
+    TempDataFolder home;
+    SimpleDatabaseService store{home.dataDir()};
+    SettingsService settings;
+    NotificationDatabaseService notificationStore{home.path()};
+    NotificationService notifications{notificationStore};
+    VersionCheckService versions{QStringLiteral("http://127.0.0.1:9/api/v1"), {}, 500ms};
+    Record record;
+};
+
+}  // namespace
+
+TEST_F(StartupFixture, RunsEveryStepInItsOrderAndLaunches)
+{
+    LogCapture log;
+    const auto result = sequence().run();
+    EXPECT_EQ(result.outcome, StartupSequence::Outcome::completed);
+    EXPECT_EQ(record.calls, (QStringList{"window", "shifts", "accounting", "units", "cloud", "sync timer",
+                                         "snapshot timer", "sanitize moves", "recompute quantities", "theme",
+                                         "launch"}));
+    // The branch server is off by default: no host, no inbox.
+    const QStringList expected{
+        "🛑 MAIN STARTING - SQLite CONFIGURATION",
+        "🖥️ Desktop platform detected: linux",
+        "✅ Database Factory set: " + AppStartup::databaseFactory(),
+        "✅ SQLite Pre-check OK: " + AppStartup::sqliteVersion(),
+        "🚀 App starting...",
+        "🚀 DesktopHelper initialized",
+        "🚀 Backup configured",
+        "Running without Firebase (linux build)",
+        "🚀 Initializing POS Session service...",
+        "🚀 POS Session service initialized",
+        "🚀 Initializing Accounting defaults...",
+        "🚀 Accounting defaults initialized",
+        "🚀 Initializing UOM defaults...",
+        "🚀 UOM defaults initialized",
+        "🚀 Initializing notification service...",
+        "🚀 Notification service initialized",
+        "🚀 Checking for app updates...",
+        "🚀 Version check completed",
+        "🚀 Checking branch server setting...",
+        "🚀 Initializing Cloud Sync Service...",
+        "🚀 Cloud Sync Service initialized",
+        "🚀 Startup: Running automated database repair...",
+        "✅ Startup: Database repair complete.",
+        "🚀 Launching MyApp...",
+    };
+    // The expected lines appear in this order among the others.
+    const QStringList lines = log.lines();
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = lines.indexOf(line, at);
+        ASSERT_GE(found, 0) << line.toStdString();
+        at = found + 1;
+    }
+    EXPECT_TRUE(notifications.isInitialized());
+}
+
+TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
+{
+    struct Case {
+        const char* throwing;
+        StartupSequence::Outcome outcome;
+        const char* line;           // logged for the failure
+        QStringList notRun;         // later steps that did not run
+        bool timersStopped;
+    };
+    using O = StartupSequence::Outcome;
+    const Case cases[] = {
+        {"shifts", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: shifts",
+         {"accounting", "cloud", "sync timer", "launch"}, true},
+        {"accounting", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: accounting defaults",
+         {"units", "launch"}, true},
+        {"units", O::completed, "⚠️ UOM defaults initialization failed: Exception: boom", {}, false},
+        {"cloud", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: cloud service",
+         {"sync timer", "launch"}, true},
+        {"sanitize moves", O::completed, "❌ StartupWarning: Auto-repair failed (non-fatal): Exception: boom",
+         {"recompute quantities"}, false},
+        // After the timers started: they are stopped again.
+        {"theme", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: theme mode", {"launch"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.throwing);
+        record = {};
+        LogCapture log;
+        const auto result = sequence(QString::fromUtf8(c.throwing)).run();
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_TRUE(log.lines().contains(QString::fromUtf8(c.line))) << log.lines().join('\n').toStdString();
+        for (const QString& step : c.notRun)
+            EXPECT_FALSE(record.has(step)) << step.toStdString();
+        EXPECT_EQ(record.has("timers stopped"), c.timersStopped);
+        if (c.outcome == O::failed) {
+            EXPECT_EQ(result.error, "Exception: boom");
+        } else {
+            EXPECT_TRUE(record.has("launch"));
+        }
+        if (QString::fromUtf8(c.throwing) == "units") {
+            EXPECT_TRUE(log.lines().contains("🚀 UOM defaults initialized"));
+        }
+    }
+}
+
+TEST_F(StartupFixture, BranchServerStartsWithItsSettingAndAFailedHostStartsNoInbox)
+{
+    settings.setBranchServerEnabled(true);
+    settings.setBranchServerPort(8181);
+    BranchServerLaunch seen;
+    {
+        LogCapture log;
+        auto seq = sequence();
+        StartupPlugins::instance().branchServerHost = [&](const BranchServerLaunch& launch) { seen = launch; };
+        EXPECT_EQ(seq.run().outcome, StartupSequence::Outcome::completed);
+        EXPECT_TRUE(record.has("inbox"));
+        EXPECT_TRUE(log.contains("🚀 Branch server running on port 8181"));
+        EXPECT_EQ(seen.port, 8181);
+        EXPECT_EQ(seen.dataDirectory, store.dataDirectoryPath());
+        EXPECT_EQ(seen.appVersion, "dev");
+        EXPECT_FALSE(seen.branchId.isEmpty());
+    }
+    record = {};
+    LogCapture log;
+    EXPECT_EQ(sequence("branch host").run().outcome, StartupSequence::Outcome::completed);
+    EXPECT_FALSE(record.has("inbox"));
+    EXPECT_TRUE(log.contains("⚠️ Branch server failed to start: Exception: boom"));
+    EXPECT_TRUE(record.has("launch"));
+}
+
+TEST_F(StartupFixture, ASecondProcessHoldingTheDataFolderLeavesOnlyTheAlreadyRunningScreen)
+{
+    QDir().mkpath(home.dataDir());
+    HelperProcess first(QStringLiteral("instance_lock_helper"), {home.dataDir(), QStringLiteral("hold")});
+    ASSERT_EQ(first.readLine(), QStringLiteral("owner"));
+
+    LogCapture log;
+    const auto result = sequence().run();
+    EXPECT_EQ(result.outcome, StartupSequence::Outcome::stopped);
+    EXPECT_EQ(record.calls, (QStringList{"window", "already running"}));
+    EXPECT_TRUE(log.lines().contains("⛔ Another instance owns the data directory — refusing to start."));
+    EXPECT_FALSE(notifications.isInitialized());
+    EXPECT_FALSE(QFile::exists(home.dataDir() + "/tesk_core.db"));
+    EXPECT_EQ(first.finish(), 0);
+}

@@ -1,0 +1,146 @@
+#include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
+#include "core/settings/settings_service.h"
+#include "core/shell/app_startup.h"
+#include "core/shell/notification_service.h"
+#include "core/shell/periodic_work.h"
+#include "core/shell/startup_plugins.h"
+#include "core/shell/version_check_service.h"
+#include "support/temp_data_folder.h"
+#include "ui/shell/already_running_screen.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/periodic_timers.h"
+#include "ui/shell/theme_notifier.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A home page that shows one text of the active language.
+class HomeLabel : public QLabel {
+public:
+    HomeLabel() { retranslate(); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) retranslate();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void retranslate() { setText(AppLocalizations::textOr(this, &AppLocalizations::login, QStringLiteral("-"))); }
+};
+
+}  // namespace
+
+TEST(MyApp, SetLocaleStoresTheLanguageAndMirrorsEveryPageInPlace)
+{
+    TempDataFolder home;
+    PreferencesStore prefs(PreferencesStore::defaultFilePath());
+    NotificationDatabaseService store(home.path());
+    NotificationService notifications(store);
+    MainWindow window;
+    int homesBuilt = 0;
+    MyApp root(window, notifications, prefs, [&homesBuilt](MyApp&) {
+        ++homesBuilt;
+        return new HomeLabel;
+    });
+    root.start();
+    window.show();
+    auto* page = dynamic_cast<HomeLabel*>(root.navigator()->top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->text(), "Login");
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+
+    root.setLocale("ar");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prefs.getString("language_code"), "ar");
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(QApplication::font().family(), OdooTheme::kArabicFamily);
+    EXPECT_EQ(root.navigator()->top(), page);  // the same page, redrawn
+    EXPECT_EQ(page->text(), "تسجيل الدخول");
+    EXPECT_EQ(homesBuilt, 1);
+
+    // The theme switch keeps the language and the page.
+    ThemeNotifier::instance().setMode(ThemeMode::dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), OdooTheme::darkTheme().page);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    ThemeNotifier::instance().setMode(ThemeMode::light);
+
+    root.setLocale("en");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_NE(QApplication::font().family(), OdooTheme::kArabicFamily);
+    EXPECT_EQ(page->text(), "Login");
+    EXPECT_EQ(prefs.getString("language_code"), "en");
+}
+
+TEST(MyApp, ASavedArabicComesBackAtTheNextStart)
+{
+    TempDataFolder home;
+    PreferencesStore prefs(PreferencesStore::defaultFilePath());
+    prefs.setString("language_code", "ar");
+    NotificationDatabaseService store(home.path());
+    NotificationService notifications(store);
+    MainWindow window;
+    MyApp root(window, notifications, prefs, [](MyApp&) { return new HomeLabel; });
+    root.start();
+    EXPECT_TRUE(root.isArabic());
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    root.setLocale("en");
+}
+
+TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailure)
+{
+    TempDataFolder home;
+    SimpleDatabaseService db(home.dataDir());
+    SettingsService settings;
+    NotificationDatabaseService store(home.path());
+    NotificationService notifications(store);
+    VersionCheckService versions(QStringLiteral("http://127.0.0.1:9/api/v1"), {}, 500ms);
+    std::atomic<int> ticks = 0;
+    PeriodicWork::setTasks({[&ticks](const QString&) { ++ticks; }, [&ticks] { ++ticks; }, {}, {}});
+
+    for (const bool themeFails : {false, true}) {
+        SCOPED_TRACE(themeFails);
+        PeriodicTimers timers(settings);
+        AppStartup::Host host;
+        host.startSyncTimer = [&timers](const QString& version) { timers.startSync(version); };
+        host.startSnapshotTimer = [&timers] { timers.startSnapshot(); };
+        host.stopTimers = [&timers] { timers.stop(); };
+        host.applyThemeMode = [themeFails](bool) {
+            if (themeFails) throw PosError(QStringLiteral("no theme"));
+        };
+        const auto result = AppStartup::build({db, settings, notifications, versions}, host).run();
+        EXPECT_EQ(result.outcome, themeFails ? StartupSequence::Outcome::failed : StartupSequence::Outcome::completed);
+        EXPECT_EQ(timers.syncTimer().isActive(), !themeFails);
+        EXPECT_EQ(timers.snapshotTimer().isActive(), !themeFails);
+        EXPECT_EQ(timers.syncTimer().interval(), 60000);
+        EXPECT_EQ(timers.snapshotTimer().interval(), 300000);
+        EXPECT_FALSE(timers.syncTimer().isSingleShot());
+        EXPECT_EQ(ticks, 0);
+    }
+    PeriodicWork::setTasks({});
+}
+
+TEST(AlreadyRunningScreen, CloseEndsTheProgramWithCodeZero)
+{
+    int code = -1;
+    AlreadyRunningScreen screen(nullptr, [&code](int c) { code = c; });
+    screen.show();
+    EXPECT_EQ(screen.closeButton()->text(), "Close");
+    QTest::mouseClick(screen.closeButton(), Qt::LeftButton);
+    EXPECT_EQ(code, 0);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/common/preferences_store.h"
+#include "core/data/simple_database_service.h"
+#include "core/l10n/localizations_scope.h"
+#include "core/settings/settings_service.h"
+#include "core/shell/notification_service.h"
+#include "core/users/role_service.h"
+#include "core/users/user_service.h"
+#include "support/temp_data_folder.h"
+#include "ui/shell/navigator.h"
+#include "ui/users/login_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+// A login page as the home of a page stack, over a fresh store on a
+// temporary folder, with its entrance finished and its defaults in place.
+class LoginFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Navigator::setLauncherBuilder([] {
+            auto* launcher = new QLabel(QStringLiteral("launcher"));
+            launcher->setObjectName(QStringLiteral("launcher"));
+            return launcher;
+        });
+    }
+    void TearDown() override { Navigator::setLauncherBuilder({}); }
+
+    LoginScreen* open()
+    {
+        navigator.resize(1280, 720);
+        navigator.setHomeBuilder([this] {
+            auto* page = new LoginScreen([this](const QString& code) { languages << code; },
+                                         {users, roles, prefs, notifications});
+            QSignalSpy ready(page, &LoginScreen::defaultsReady);
+            EXPECT_TRUE(ready.wait(10000));
+            if (auto* entrance = page->findChild<QVariantAnimation*>()) entrance->setCurrentTime(entrance->duration());
+            return page;
+        });
+        navigator.goHome();
+        navigator.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+        return qobject_cast<LoginScreen*>(navigator.top());
+    }
+
+    // Types the credentials and signs in with the button; waits for the answer.
+    bool signIn(LoginScreen* page, const QString& username, const QString& password)
+    {
+        page->usernameField()->setText(username);
+        page->passwordField()->setText(password);
+        QSignalSpy finished(page, &LoginScreen::signInFinished);
+        QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+        EXPECT_TRUE(finished.wait(10000));
+        return finished.value(0).value(0).toBool();
+    }
+
+    // Waits until the page stack shows another page than the login.
+    QWidget* landed()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !qobject_cast<LoginScreen*>(navigator.top()); }, 3000));
+        return navigator.top();
+    }
+
+    TempDataFolder home;
+    SimpleDatabaseService store{home.dataDir()};
+    SettingsService settings;
+    RoleService roles{store, [this] { return users.currentUser(); }};
+    UserService users{store, roles, settings, [] { return false; }, PasswordHasher(1000)};
+    PreferencesStore prefs{PreferencesStore::defaultFilePath()};
+    NotificationDatabaseService notificationStore{home.path()};
+    NotificationService notifications{notificationStore};
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+    QStringList languages;
+    Navigator navigator;
+};

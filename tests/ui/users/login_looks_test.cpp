@@ -1,0 +1,54 @@
+#include "support/screenshots.h"
+#include "login_fixture.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/users/restricted_shift_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+// Renders the login page and the restricted page in both languages and both
+// themes. The pictures are written when VAXEL_SCREENSHOTS names a folder.
+namespace {
+
+class LoginLooks : public LoginFixture, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
+protected:
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        OdooTheme::apply(ThemeMode::light, false);
+        LoginFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_P(LoginLooks, LoginAndRestrictedPages)
+{
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    const bool arabic = code == "ar";
+    scope.setLocale(QLocale(code));
+    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    OdooTheme::apply(mode, arabic);
+    const QString suffix = QStringLiteral("_") + code + (mode == ThemeMode::dark ? "_dark" : "_light");
+
+    LoginScreen* page = open();
+    page->loginButton()->click();  // empty fields: both messages show
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->usernameError()->isVisible());
+    // The window buttons sit on the start side, the language on the end side.
+    const int minimizeX = page->findChild<QWidget*>("minimizeButton")->mapTo(page, QPoint()).x();
+    const int languageX = page->languageBox()->mapTo(page, QPoint()).x();
+    EXPECT_EQ(minimizeX < languageX, !arabic);
+    saveScreenshot(navigator, "login" + suffix);
+
+    users.initializeDefaultUser();
+    ASSERT_TRUE(users.authenticate("admin", "telpu"));
+    navigator.replaceTop(new RestrictedShiftPage(users, notifications));
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, "restricted" + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, LoginLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));
