@@ -48,12 +48,18 @@ int main(int argc, char** argv)
     AppStartup::Host host;
     host.initWindow = [&window] { DesktopHelper::init(window); };
     host.showAlreadyRunning = [&window] { window.setCentralWidget(new AlreadyRunningScreen); };
-    host.startSyncTimer = [&timers](const QString& version) {
-        if (!timers) timers = std::make_unique<PeriodicTimers>(SettingsService::instance());
+    auto ensureTimers = [&timers] {
+        if (timers)
+            return;
+        timers = std::make_unique<PeriodicTimers>(SettingsService::instance());
+        timers->followRestores(SimpleDatabaseService::instance());
+    };
+    host.startSyncTimer = [&timers, ensureTimers](const QString& version) {
+        ensureTimers();
         timers->startSync(version);
     };
-    host.startSnapshotTimer = [&timers] {
-        if (!timers) timers = std::make_unique<PeriodicTimers>(SettingsService::instance());
+    host.startSnapshotTimer = [&timers, ensureTimers] {
+        ensureTimers();
         timers->startSnapshot();
     };
     host.stopTimers = [&timers] {

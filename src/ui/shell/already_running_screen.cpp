@@ -30,8 +30,10 @@ AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget
     auto* message = new QLabel(
         QStringLiteral("Another copy of the till is open on this computer and is using the same data. Switch to "
                        "that window, or close it completely and start this one again.\n\n"
-                       "نسخة أخرى من التطبيق مفتوحة على هذا الجهاز وتستخدم نفس البيانات. انتقل إلى تلك النافذة، أو "
-                       "أغلقها تمامًا ثم شغّل هذه النسخة."),
+                       // The Arabic paragraph is embedded right to left, so its full stops
+                       // stand at its left end inside the centred left-to-right message.
+                       "\u202Bنسخة أخرى من التطبيق مفتوحة على هذا الجهاز وتستخدم نفس البيانات. انتقل إلى تلك النافذة، أو "
+                       "أغلقها تمامًا ثم شغّل هذه النسخة.\u202C"),
         content);
     message->setObjectName(QStringLiteral("runningMessage"));
     message->setTextFormat(Qt::PlainText);

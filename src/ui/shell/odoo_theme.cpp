@@ -131,6 +131,7 @@ QString OdooTheme::styleSheet(const Colors& t)
     s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus,"
                         " QDoubleSpinBox:focus, QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }")
              .arg(css(t.primary));
+    s += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 20px; }");
     s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
                         " selection-color: %4; }")
              .arg(css(t.dialog), css(t.text), css(t.primary), css(t.onPrimary));

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class SettingsService;
+class SimpleDatabaseService;
 
 // The main thread's two periodic timers: the cloud sync every 60 seconds and
 // the snapshot tick every 300 seconds. Each first fires one period after it
@@ -14,10 +15,19 @@ class PeriodicTimers : public QObject {
     Q_OBJECT
 public:
     explicit PeriodicTimers(SettingsService& settings, QObject* parent = nullptr);
+    ~PeriodicTimers() override;
 
     void startSync(const QString& appVersion);
     void startSnapshot();
     void stop();
+
+    // While a restore swaps the data folder the timers rest: the ones that
+    // ran stop when it starts and start again, with their full period, when
+    // it ends. The store calls from the restoring thread; the timers are
+    // reached on their own thread.
+    void followRestores(SimpleDatabaseService& store);
+    void pause();
+    void resume();
 
     const QTimer& syncTimer() const { return sync_; }
     const QTimer& snapshotTimer() const { return snapshot_; }
@@ -27,4 +37,8 @@ private:
     QString appVersion_;
     QTimer sync_;
     QTimer snapshot_;
+    bool syncPaused_ = false;
+    bool snapshotPaused_ = false;
+    SimpleDatabaseService* store_ = nullptr;
+    int restoreListener_ = -1;
 };

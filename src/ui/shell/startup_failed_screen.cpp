@@ -29,6 +29,7 @@ StartupFailedScreen::StartupFailedScreen(const QString& error, QWidget* parent) 
                          QStringLiteral("VAXEL POS could not start"), QStringLiteral("failedTitle"));
 
     auto* arabic = new QLabel(QStringLiteral("تعذّر تشغيل التطبيق. أرسل صورة لهذه الشاشة إلى الدعم."), content);
+    arabic->setLayoutDirection(Qt::RightToLeft);
     arabic->setAlignment(Qt::AlignCenter);
     arabic->setWordWrap(true);
     column->addWidget(arabic);

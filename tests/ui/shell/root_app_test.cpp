@@ -135,6 +135,26 @@ TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailu
     PeriodicWork::setTasks({});
 }
 
+TEST(PeriodicTimers, RestWhileARestoreSwapsTheDataFolder)
+{
+    TempDataFolder home;
+    SimpleDatabaseService db(home.dataDir());
+    db.initialize();
+    SettingsService settings;
+    PeriodicTimers timers(settings);
+    timers.followRestores(db);
+    timers.startSync(QStringLiteral("t"));
+    {
+        auto barrier = db.beginRestore();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(timers.syncTimer().isActive());
+        EXPECT_FALSE(timers.snapshotTimer().isActive());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timers.syncTimer().isActive());
+    EXPECT_FALSE(timers.snapshotTimer().isActive()) << "a timer that did not run stays off";
+}
+
 TEST(AlreadyRunningScreen, CloseEndsTheProgramWithCodeZero)
 {
     int code = -1;
