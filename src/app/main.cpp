@@ -1,8 +1,10 @@
+#include "core/backup/backup_config_helper.h"
 #include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/startup_plugins.h"
 #include "core/shell/version_check_service.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
     VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     AppLauncherScreen::registerAsLauncher();
+    StartupPlugins::instance().backupCheck = [] { (void)BackupConfigHelper::ensureBackupConfigured(); };
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
