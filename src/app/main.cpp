@@ -52,8 +52,7 @@ int main(int argc, char** argv)
     host.initWindow = [&window] { DesktopHelper::init(window); };
     host.showAlreadyRunning = [&window] { window.setCentralWidget(new AlreadyRunningScreen); };
     auto ensureTimers = [&timers] {
-        if (timers)
-            return;
+        if (timers) return;
         timers = std::make_unique<PeriodicTimers>(SettingsService::instance());
         timers->followRestores(SimpleDatabaseService::instance());
     };
@@ -68,17 +67,18 @@ int main(int argc, char** argv)
     host.stopTimers = [&timers] {
         if (timers) timers->stop();
     };
-    host.applyThemeMode = [](bool dark) { ThemeNotifier::instance().setMode(dark ? ThemeMode::dark : ThemeMode::light); };
+    host.applyThemeMode = [](bool dark) {
+        ThemeNotifier::instance().setMode(dark ? ThemeMode::dark : ThemeMode::light);
+    };
     host.launch = [&root, &window] {
-        root = std::make_unique<MyApp>(window, NotificationService::instance(), PreferencesStore::instance(),
-                                       &buildHome);
+        root =
+            std::make_unique<MyApp>(window, NotificationService::instance(), PreferencesStore::instance(), &buildHome);
         root->start();
     };
 
-    StartupSequence startup = AppStartup::build(
-        {SimpleDatabaseService::instance(), SettingsService::instance(), NotificationService::instance(),
-         VersionCheckService::instance()},
-        host);
+    StartupSequence startup = AppStartup::build({SimpleDatabaseService::instance(), SettingsService::instance(),
+                                                 NotificationService::instance(), VersionCheckService::instance()},
+                                                host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {
         window.setCentralWidget(new StartupFailedScreen(result.error));

@@ -3,7 +3,8 @@
 using namespace std::chrono_literals;
 
 ScriptedHttpServer::ScriptedHttpServer(const std::string& pathPattern, int status, std::string answer)
-    : status_(status), answer_(std::move(answer))
+    : status_(status),
+      answer_(std::move(answer))
 {
     server_.http().Post(pathPattern, [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mutex_);

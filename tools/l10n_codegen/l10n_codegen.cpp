@@ -52,52 +52,129 @@ struct Entry {
     bool rule = false;
 };
 
-[[noreturn]] void fail(const std::string& message)
-{
-    throw std::runtime_error(message);
-}
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
 bool isKeyword(const std::string& name)
 {
-    static const std::set<std::string> keywords = {
-        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
-        "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept",
-        "const", "consteval", "constexpr", "constinit", "const_cast", "continue", "co_await",
-        "co_return", "co_yield", "decltype", "default", "delete", "do", "double", "dynamic_cast",
-        "else", "enum", "explicit", "export", "extern", "false", "final", "float", "for", "friend",
-        "goto", "if", "import", "inline", "int", "long", "module", "mutable", "namespace", "new",
-        "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "override", "private",
-        "protected", "public", "register", "reinterpret_cast", "requires", "return", "short",
-        "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
-        "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid",
-        "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
-        "while", "xor", "xor_eq"};
+    static const std::set<std::string> keywords = {"alignas",
+                                                   "alignof",
+                                                   "and",
+                                                   "and_eq",
+                                                   "asm",
+                                                   "auto",
+                                                   "bitand",
+                                                   "bitor",
+                                                   "bool",
+                                                   "break",
+                                                   "case",
+                                                   "catch",
+                                                   "char",
+                                                   "char8_t",
+                                                   "char16_t",
+                                                   "char32_t",
+                                                   "class",
+                                                   "compl",
+                                                   "concept",
+                                                   "const",
+                                                   "consteval",
+                                                   "constexpr",
+                                                   "constinit",
+                                                   "const_cast",
+                                                   "continue",
+                                                   "co_await",
+                                                   "co_return",
+                                                   "co_yield",
+                                                   "decltype",
+                                                   "default",
+                                                   "delete",
+                                                   "do",
+                                                   "double",
+                                                   "dynamic_cast",
+                                                   "else",
+                                                   "enum",
+                                                   "explicit",
+                                                   "export",
+                                                   "extern",
+                                                   "false",
+                                                   "final",
+                                                   "float",
+                                                   "for",
+                                                   "friend",
+                                                   "goto",
+                                                   "if",
+                                                   "import",
+                                                   "inline",
+                                                   "int",
+                                                   "long",
+                                                   "module",
+                                                   "mutable",
+                                                   "namespace",
+                                                   "new",
+                                                   "noexcept",
+                                                   "not",
+                                                   "not_eq",
+                                                   "nullptr",
+                                                   "operator",
+                                                   "or",
+                                                   "or_eq",
+                                                   "override",
+                                                   "private",
+                                                   "protected",
+                                                   "public",
+                                                   "register",
+                                                   "reinterpret_cast",
+                                                   "requires",
+                                                   "return",
+                                                   "short",
+                                                   "signed",
+                                                   "sizeof",
+                                                   "static",
+                                                   "static_assert",
+                                                   "static_cast",
+                                                   "struct",
+                                                   "switch",
+                                                   "template",
+                                                   "this",
+                                                   "thread_local",
+                                                   "throw",
+                                                   "true",
+                                                   "try",
+                                                   "typedef",
+                                                   "typeid",
+                                                   "typename",
+                                                   "union",
+                                                   "unsigned",
+                                                   "using",
+                                                   "virtual",
+                                                   "void",
+                                                   "volatile",
+                                                   "wchar_t",
+                                                   "while",
+                                                   "xor",
+                                                   "xor_eq"};
     return keywords.count(name) > 0;
 }
 
 // Names the class already uses for itself.
 bool isReserved(const std::string& name)
 {
-    static const std::set<std::string> reserved = {
-        "locale", "of", "textOr", "textEntries", "isArabic", "AppLocalizations", "TextEntry"};
+    static const std::set<std::string> reserved = {"locale",           "of",       "textOr", "textEntries", "isArabic",
+                                                   "AppLocalizations", "TextEntry"};
     return reserved.count(name) > 0;
 }
 
-std::vector<Piece> parseTemplate(const std::string& key, const char* language, const std::string& text,
-                                 int argCount)
+std::vector<Piece> parseTemplate(const std::string& key, const char* language, const std::string& text, int argCount)
 {
     std::vector<Piece> pieces;
     std::set<int> used;
     std::string literal;
     for (size_t i = 0; i < text.size();) {
-        if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9'
-            && text[i + 2] == '}') {
+        if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '}') {
             const int n = text[i + 1] - '0';
             if (n > argCount)
-                fail(key + ": the " + language + " text uses {" + std::to_string(n) + "} but the key takes "
-                     + std::to_string(argCount) + " argument(s)");
-            if (!literal.empty())
-                pieces.push_back({false, literal, 0});
+                fail(key + ": the " + language + " text uses {" + std::to_string(n) + "} but the key takes " +
+                     std::to_string(argCount) + " argument(s)");
+            if (!literal.empty()) pieces.push_back({false, literal, 0});
             literal.clear();
             pieces.push_back({true, {}, n});
             used.insert(n);
@@ -107,11 +184,9 @@ std::vector<Piece> parseTemplate(const std::string& key, const char* language, c
             ++i;
         }
     }
-    if (!literal.empty())
-        pieces.push_back({false, literal, 0});
+    if (!literal.empty()) pieces.push_back({false, literal, 0});
     for (int n = 1; n <= argCount; ++n) {
-        if (!used.count(n))
-            fail(key + ": the " + language + " text does not use {" + std::to_string(n) + "}");
+        if (!used.count(n)) fail(key + ": the " + language + " text does not use {" + std::to_string(n) + "}");
     }
     return pieces;
 }
@@ -119,8 +194,7 @@ std::vector<Piece> parseTemplate(const std::string& key, const char* language, c
 std::vector<Entry> readTable(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        fail("cannot read " + path);
+    if (!in) fail("cannot read " + path);
     std::stringstream buffer;
     buffer << in.rdbuf();
 
@@ -130,8 +204,7 @@ std::vector<Entry> readTable(const std::string& path)
     const Json::parser_callback_t noDuplicates = [&](int depth, Json::parse_event_t event, Json& parsed) {
         if (depth == 1 && event == Json::parse_event_t::key) {
             const std::string key = parsed.get<std::string>();
-            if (!seen.insert(key).second && duplicate.empty())
-                duplicate = key;
+            if (!seen.insert(key).second && duplicate.empty()) duplicate = key;
         }
         return true;
     };
@@ -141,21 +214,16 @@ std::vector<Entry> readTable(const std::string& path)
     } catch (const Json::exception& e) {
         fail(path + ": " + e.what());
     }
-    if (!duplicate.empty())
-        fail(duplicate + ": the key is written more than once");
-    if (!table.is_object())
-        fail(path + ": the table must be one JSON object");
+    if (!duplicate.empty()) fail(duplicate + ": the key is written more than once");
+    if (!table.is_object()) fail(path + ": the table must be one JSON object");
 
     static const std::regex keyPattern("^[a-z][A-Za-z0-9]*$");
     static const std::regex kindPattern("^(text|int|decimal[0-9]+)$");
     std::vector<Entry> entries;
     for (const auto& [key, value] : table.items()) {
-        if (!std::regex_match(key, keyPattern))
-            fail(key + ": a key is a lower camel case name");
-        if (isReserved(key))
-            fail(key + ": the name is taken by AppLocalizations itself");
-        if (!value.is_object())
-            fail(key + ": the value must be an object");
+        if (!std::regex_match(key, keyPattern)) fail(key + ": a key is a lower camel case name");
+        if (isReserved(key)) fail(key + ": the name is taken by AppLocalizations itself");
+        if (!value.is_object()) fail(key + ": the value must be an object");
         for (const auto& [field, unused] : value.items()) {
             (void)unused;
             if (field != "en" && field != "ar" && field != "args" && field != "rule")
@@ -165,28 +233,24 @@ std::vector<Entry> readTable(const std::string& path)
         entry.key = key;
         entry.member = isKeyword(key) ? key + "_" : key;
         if (value.contains("args")) {
-            if (!value["args"].is_array())
-                fail(key + ": \"args\" must be a list");
+            if (!value["args"].is_array()) fail(key + ": \"args\" must be a list");
             for (const auto& kind : value["args"]) {
                 if (!kind.is_string() || !std::regex_match(kind.get<std::string>(), kindPattern))
                     fail(key + ": an argument kind is \"text\", \"int\" or \"decimalN\"");
                 entry.args.push_back(kind.get<std::string>());
             }
-            if (entry.args.empty() || entry.args.size() > 9)
-                fail(key + ": \"args\" lists one to nine kinds");
+            if (entry.args.empty() || entry.args.size() > 9) fail(key + ": \"args\" lists one to nine kinds");
         }
         if (!value.contains("en") || !value["en"].is_string() || value["en"].get<std::string>().empty())
             fail(key + ": the English text is missing");
-        if (value.contains("ar") && !value["ar"].is_string())
-            fail(key + ": the Arabic text must be a text");
+        if (value.contains("ar") && !value["ar"].is_string()) fail(key + ": the Arabic text must be a text");
         if (value.contains("rule") && (!value["rule"].is_string() || value["rule"].get<std::string>().empty()))
             fail(key + ": \"rule\" says in words what the hand-written code does");
         const int argCount = static_cast<int>(entry.args.size());
         entry.englishText = value["en"].get<std::string>();
         entry.en = parseTemplate(key, "English", entry.englishText, argCount);
         const std::string arabic = value.value("ar", std::string());
-        if (!arabic.empty())
-            entry.ar = parseTemplate(key, "Arabic", arabic, argCount);
+        if (!arabic.empty()) entry.ar = parseTemplate(key, "Arabic", arabic, argCount);
         entry.rule = value.contains("rule");
         entries.push_back(std::move(entry));
     }
@@ -198,18 +262,26 @@ std::string cppString(const std::string& text)
     std::string out = "\"";
     for (const unsigned char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char octal[8];
-                std::snprintf(octal, sizeof octal, "\\%03o", c);
-                out += octal;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char octal[8];
+                    std::snprintf(octal, sizeof octal, "\\%03o", c);
+                    out += octal;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out + "\"";
@@ -217,20 +289,16 @@ std::string cppString(const std::string& text)
 
 std::string paramType(const std::string& kind)
 {
-    if (kind == "text")
-        return "const QString&";
-    if (kind == "int")
-        return "qint64";
+    if (kind == "text") return "const QString&";
+    if (kind == "int") return "qint64";
     return "double";
 }
 
 std::string argText(const std::string& kind, int n)
 {
     const std::string name = "a" + std::to_string(n);
-    if (kind == "text")
-        return name;
-    if (kind == "int")
-        return "QString::number(" + name + ")";
+    if (kind == "text") return name;
+    if (kind == "int") return "QString::number(" + name + ")";
     return "QString::number(" + name + ", 'f', " + kind.substr(7) + ")";
 }
 
@@ -238,11 +306,9 @@ std::string signature(const Entry& e, bool named)
 {
     std::string s = e.member + "(";
     for (size_t i = 0; i < e.args.size(); ++i) {
-        if (i)
-            s += ", ";
+        if (i) s += ", ";
         s += paramType(e.args[i]);
-        if (named)
-            s += " a" + std::to_string(i + 1);
+        if (named) s += " a" + std::to_string(i + 1);
     }
     return s + ") const";
 }
@@ -251,31 +317,25 @@ std::string expression(const Entry& e, const std::vector<Piece>& pieces)
 {
     std::string s;
     for (const Piece& p : pieces) {
-        if (!s.empty())
-            s += " % ";
+        if (!s.empty()) s += " % ";
         s += p.isArg ? argText(e.args[p.arg - 1], p.arg) : "QStringLiteral(" + cppString(p.text) + ")";
     }
-    if (pieces.size() == 1 && pieces[0].isArg && e.args[pieces[0].arg - 1] == "text")
-        return "QString(" + s + ")";
+    if (pieces.size() == 1 && pieces[0].isArg && e.args[pieces[0].arg - 1] == "text") return "QString(" + s + ")";
     return s;
 }
 
 std::string commentText(const std::string& text)
 {
     std::string out;
-    for (const char c : text)
-        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (const char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
     if (out.size() > 100) {
         size_t cut = 97;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;  // never split a UTF-8 sequence
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // never split a UTF-8 sequence
         out = out.substr(0, cut) + "...";
     }
     // Keep a "*/" or a trailing backslash from ending the comment line early.
-    for (size_t at; (at = out.find("*/")) != std::string::npos;)
-        out.replace(at, 2, "* /");
-    while (!out.empty() && out.back() == '\\')
-        out.pop_back();
+    for (size_t at; (at = out.find("*/")) != std::string::npos;) out.replace(at, 2, "* /");
+    while (!out.empty() && out.back() == '\\') out.pop_back();
     return out;
 }
 
@@ -298,8 +358,7 @@ std::string textsCpp(const std::vector<Entry>& entries)
          "#include \"core/l10n/app_localizations.h\"\n\n"
          "#include <QStringBuilder>\n\n";
     for (const Entry& e : entries) {
-        if (e.rule)
-            continue;
+        if (e.rule) continue;
         o << "QString AppLocalizations::" << signature(e, true) << "\n{\n";
         if (e.ar.empty())
             o << "    return " << expression(e, e.en) << ";\n";
@@ -323,12 +382,10 @@ std::string catalogueCpp(const std::vector<Entry>& entries)
     for (const Entry& e : entries) {
         o << "    {" << cppString(e.key) << ", " << e.args.size()
           << ", [](const AppLocalizations& l, const QStringList&" << (e.args.empty() ? "" : " a") << ") { ";
-        if (!e.args.empty())
-            o << "if (a.size() != " << e.args.size() << ") return QString(); ";
+        if (!e.args.empty()) o << "if (a.size() != " << e.args.size() << ") return QString(); ";
         o << "return l." << e.member << "(";
         for (size_t i = 0; i < e.args.size(); ++i) {
-            if (i)
-                o << ", ";
+            if (i) o << ", ";
             const std::string at = "a.at(" + std::to_string(i) + ")";
             o << (e.args[i] == "text" ? at : e.args[i] == "int" ? at + ".toLongLong()" : at + ".toDouble()");
         }
@@ -348,19 +405,16 @@ void writeIfChanged(const std::string& path, const std::string& content)
         if (in) {
             std::stringstream current;
             current << in.rdbuf();
-            if (current.str() == content)
-                return;
+            if (current.str() == content) return;
         }
     }
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << content;
-        if (!out)
-            fail("cannot write " + temporary);
+        if (!out) fail("cannot write " + temporary);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        fail("cannot replace " + path);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot replace " + path);
 }
 
 }  // namespace

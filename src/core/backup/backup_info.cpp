@@ -11,12 +11,9 @@ Json BackupInfo::toJson() const
 {
     Json counts = Json::object();
     for (const auto& [table, count] : rowCounts) counts[table.toStdString()] = count;
-    return Json{{"fileName", fileName},
-                {"createdAt", Time::toLocalIso(createdAt)},
-                {"fileSizeBytes", fileSizeBytes},
-                {"type", type},
-                {"tablesCount", tablesCount},
-                {"imagesCount", imagesCount},
+    return Json{{"fileName", fileName},           {"createdAt", Time::toLocalIso(createdAt)},
+                {"fileSizeBytes", fileSizeBytes}, {"type", type},
+                {"tablesCount", tablesCount},     {"imagesCount", imagesCount},
                 {"rowCounts", std::move(counts)}};
 }
 
@@ -60,7 +57,8 @@ BackupInfo BackupInfo::fromMetadata(const QString& fileName, qint64 fileSizeByte
     const Json meta = Json::parse(metadata->constData(), metadata->constData() + metadata->size());
     if (!meta.is_object()) throw PosError(QStringLiteral("metadata.json is not a JSON object"));
     const auto created = meta.find("created_at");
-    if (created == meta.end() || !created->is_string()) throw PosError(QStringLiteral("metadata.json has no created_at"));
+    if (created == meta.end() || !created->is_string())
+        throw PosError(QStringLiteral("metadata.json has no created_at"));
     info.createdAt = Time::parseIso(QString::fromStdString(created->get<std::string>()));
     if (!info.createdAt.isValid()) throw PosError(QStringLiteral("metadata.json has an invalid created_at"));
     if (const auto type = meta.find("type"); type != meta.end() && type->is_string())

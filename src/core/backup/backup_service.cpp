@@ -1,12 +1,12 @@
 #include "core/backup/backup_service.h"
 
+#include "core/backup/odoo_backup_upload_service.h"
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
-#include "core/backup/odoo_backup_upload_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
 #include "core/data/sqlite_transaction.h"
@@ -123,7 +123,8 @@ public:
         try {
             db_.exec("ROLLBACK");
         } catch (const std::exception& e) {
-            Log::warn(QStringLiteral("Could not end the backup's read of the database: ") + QString::fromUtf8(e.what()));
+            Log::warn(QStringLiteral("Could not end the backup's read of the database: ") +
+                      QString::fromUtf8(e.what()));
         }
     }
     ReadSnapshot(const ReadSnapshot&) = delete;
@@ -200,7 +201,10 @@ public:
         throw PosError(QStringLiteral("Cannot read ") + source);
     }
 
-    QString exportPath(const QString& name) const { return staging_.absoluteFilePath(QStringLiteral("export_") + name); }
+    QString exportPath(const QString& name) const
+    {
+        return staging_.absoluteFilePath(QStringLiteral("export_") + name);
+    }
 
 private:
     QDir staging_;
@@ -209,8 +213,7 @@ private:
 }  // namespace
 
 BackupValidationException::BackupValidationException(const QString& message) : std::runtime_error(message.toStdString())
-{
-}
+{}
 
 QString BackupValidationException::message() const { return QString::fromUtf8(what()); }
 
@@ -222,9 +225,10 @@ const QStringList& BackupService::guardedTables()
 }
 
 BackupService::BackupService(SimpleDatabaseService* store, PreferencesStore* preferences, Upload upload)
-    : store_(store), preferences_(preferences), upload_(std::move(upload))
-{
-}
+    : store_(store),
+      preferences_(preferences),
+      upload_(std::move(upload))
+{}
 
 SimpleDatabaseService& BackupService::store() const { return store_ ? *store_ : SimpleDatabaseService::instance(); }
 
@@ -258,7 +262,10 @@ qint64 BackupService::getMaxBackupsToKeep() const
     return preferences().getInt(QStringLiteral("max_backups_to_keep")).value_or(10);
 }
 
-void BackupService::setMaxBackupsToKeep(qint64 count) { preferences().setInt(QStringLiteral("max_backups_to_keep"), count); }
+void BackupService::setMaxBackupsToKeep(qint64 count)
+{
+    preferences().setInt(QStringLiteral("max_backups_to_keep"), count);
+}
 
 std::vector<std::pair<QString, std::optional<qint64>>> BackupService::_currentRowCounts() const
 {
@@ -299,7 +306,8 @@ std::optional<QString> BackupService::_validateAgainstPreviousBackup(
                    QLatin1Char(')');
         }
         if (static_cast<double>(*count) < static_cast<double>(*earlier) * 0.5)
-            return table + QStringLiteral(" shrank from %1 to %2 rows (more than %3%)").arg(*earlier).arg(*count).arg(50);
+            return table +
+                   QStringLiteral(" shrank from %1 to %2 rows (more than %3%)").arg(*earlier).arg(*count).arg(50);
     }
     return std::nullopt;
 }
@@ -332,7 +340,8 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
     return info;
 }
 
-BackupInfo BackupService::writeArchive(bool automatic, const std::vector<std::pair<QString, std::optional<qint64>>>& counts)
+BackupInfo BackupService::writeArchive(bool automatic,
+                                       const std::vector<std::pair<QString, std::optional<qint64>>>& counts)
 {
     const QDir backups(_getBackupDirectory());
     const QString imagesDir = _getImagesDirectory();
@@ -341,7 +350,8 @@ BackupInfo BackupService::writeArchive(bool automatic, const std::vector<std::pa
     const QString zipPath = backups.absoluteFilePath(fileName);
 
     QTemporaryDir staging(backups.absoluteFilePath(QStringLiteral(".staging-XXXXXX")));
-    if (!staging.isValid()) throw PosError(QStringLiteral("Cannot create a staging folder in ") + backups.absolutePath());
+    if (!staging.isValid())
+        throw PosError(QStringLiteral("Cannot create a staging folder in ") + backups.absolutePath());
     ArchiveContent content(staging.path());
 
     // Everything the archive holds is gathered as one table operation, so that
@@ -444,7 +454,8 @@ BackupInfo BackupService::writeArchive(bool automatic, const std::vector<std::pa
 void BackupService::upload(const BackupInfo& info, const QString& path) const
 {
     try {
-        const Json result = upload_ ? upload_(info, path) : OdooBackupUploadService::instance().uploadBackup(info, path);
+        const Json result =
+            upload_ ? upload_(info, path) : OdooBackupUploadService::instance().uploadBackup(info, path);
         if (result.value("success", false)) {
             Log::ok(QStringLiteral("Backup uploaded to Odoo: ") + info.fileName);
         } else if (!result.value("skipped", false)) {
@@ -500,7 +511,8 @@ void BackupService::deleteBackup(const QString& fileName)
     const QString path = QDir(_getBackupDirectory()).absoluteFilePath(fileName);
     if (!QFileInfo::exists(path)) return;
     QFile file(path);
-    if (!file.remove()) throw PosError(QStringLiteral("Cannot delete ") + path + QStringLiteral(": ") + file.errorString());
+    if (!file.remove())
+        throw PosError(QStringLiteral("Cannot delete ") + path + QStringLiteral(": ") + file.errorString());
     _removeFromBackupHistory(fileName);
 }
 

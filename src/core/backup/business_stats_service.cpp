@@ -43,9 +43,9 @@ BusinessStatsService& BusinessStatsService::instance()
 }
 
 BusinessStatsService::BusinessStatsService(RecordTables* tables, SettingsService* settings)
-    : tables_(tables), settings_(settings)
-{
-}
+    : tables_(tables),
+      settings_(settings)
+{}
 
 RecordTables& BusinessStatsService::tables() const { return tables_ ? *tables_ : SimpleDatabaseService::instance(); }
 

@@ -1,11 +1,11 @@
 #include "core/backup/odoo_backup_upload_service.h"
 
+#include "core/backup/business_stats_service.h"
 #include "core/common/http_client.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
-#include "core/backup/business_stats_service.h"
 
 #include <QFile>
 #include <QLocale>
@@ -55,7 +55,8 @@ void requireSafeAddress(const QString& url)
     const bool local = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
                        host == QLatin1String("::1") || isLoopbackV4(host);
     if (scheme == QLatin1String("http") && local) return;
-    throw PosError(QStringLiteral("backups are only uploaded to an https address (plain http only to this computer): ") + url);
+    throw PosError(
+        QStringLiteral("backups are only uploaded to an https address (plain http only to this computer): ") + url);
 }
 
 // The text of an answer's field, none when it is absent or null.
@@ -71,7 +72,9 @@ std::optional<QString> answerText(const Json& answer, const char* key)
 class UploadBody {
 public:
     UploadBody(const QString& path, QByteArray head, QByteArray tail)
-        : file_(path), head_(std::move(head)), tail_(std::move(tail))
+        : file_(path),
+          head_(std::move(head)),
+          tail_(std::move(tail))
     {
         if (!file_.open(QIODevice::ReadOnly))
             throw PosError(QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file_.errorString());
@@ -106,31 +109,31 @@ private:
         pending_.clear();
         offset_ = 0;
         switch (stage_) {
-        case 0:
-            pending_ = head_;
-            stage_ = 1;
-            return true;
-        case 1: {
-            const qint64 want = std::min(kChunk, size_ - read_);
-            if (want == 0) {
-                stage_ = 2;
+            case 0:
+                pending_ = head_;
+                stage_ = 1;
+                return true;
+            case 1: {
+                const qint64 want = std::min(kChunk, size_ - read_);
+                if (want == 0) {
+                    stage_ = 2;
+                    return true;
+                }
+                const QByteArray bytes = file_.read(want);
+                if (bytes.size() != want) {
+                    failed_ = true;
+                    return false;
+                }
+                read_ += want;
+                pending_ = bytes.toBase64();
                 return true;
             }
-            const QByteArray bytes = file_.read(want);
-            if (bytes.size() != want) {
-                failed_ = true;
+            case 2:
+                pending_ = tail_;
+                stage_ = 3;
+                return true;
+            default:
                 return false;
-            }
-            read_ += want;
-            pending_ = bytes.toBase64();
-            return true;
-        }
-        case 2:
-            pending_ = tail_;
-            stage_ = 3;
-            return true;
-        default:
-            return false;
         }
     }
 
@@ -155,9 +158,10 @@ OdooBackupUploadService& OdooBackupUploadService::instance()
 
 OdooBackupUploadService::OdooBackupUploadService(PreferencesStore* preferences, BusinessStatsService* stats,
                                                  std::chrono::milliseconds timeout)
-    : preferences_(preferences), stats_(stats), timeout_(timeout)
-{
-}
+    : preferences_(preferences),
+      stats_(stats),
+      timeout_(timeout)
+{}
 
 PreferencesStore& OdooBackupUploadService::preferences() const
 {
@@ -231,9 +235,8 @@ QString OdooBackupUploadService::metadataText(const BackupInfo& info)
         return QString::fromStdString(meta.dump());
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Error building metadata: ") + QString::fromUtf8(e.what()));
-        const Json meta{{"file_size", info.fileSizeBytes},
-                        {"platform", kPlatform},
-                        {"error", "Failed to collect business stats"}};
+        const Json meta{
+            {"file_size", info.fileSizeBytes}, {"platform", kPlatform}, {"error", "Failed to collect business stats"}};
         return QString::fromStdString(meta.dump());
     }
 }
@@ -269,9 +272,8 @@ Json OdooBackupUploadService::uploadBackup(const BackupInfo& info, const QString
         // The object is cut around the archive's text, which is streamed in
         // between: Base64 needs no escaping inside a JSON string.
         const Json head{{"upload_key", *key}, {"device_id", deviceId}, {"backup_filename", info.fileName}};
-        const Json tail{{"metadata", metadataText(info)},
-                        {"tables_count", info.tablesCount},
-                        {"images_count", info.imagesCount}};
+        const Json tail{
+            {"metadata", metadataText(info)}, {"tables_count", info.tablesCount}, {"images_count", info.imagesCount}};
         QByteArray headText = QByteArray::fromStdString(head.dump());
         headText.chop(1);
         headText += ",\"backup_file\":\"";
@@ -280,10 +282,10 @@ Json OdooBackupUploadService::uploadBackup(const BackupInfo& info, const QString
         UploadBody body(filePath, std::move(headText), std::move(tailText));
 
         Log::info(QStringLiteral("Uploading backup to: ") + target);
-        const HttpResponse response =
-            HttpClient::sendStreamed(QStringLiteral("POST"), target,
-                             {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")}},
-                             body.source(), timeout_);
+        const HttpResponse response = HttpClient::sendStreamed(
+            QStringLiteral("POST"), target,
+            {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")}}, body.source(),
+            timeout_);
 
         if (response.status == 200 || response.status == 201) {
             const Json answer = JsonText::parseOrDiscarded(QString::fromUtf8(response.body));
@@ -292,17 +294,20 @@ Json OdooBackupUploadService::uploadBackup(const BackupInfo& info, const QString
             if (success != answer.end() && success->is_boolean() && success->get<bool>()) {
                 Log::ok(QStringLiteral("Backup uploaded successfully: ") + info.fileName);
                 const auto id = answer.find("backup_id");
-                return Json{{"success", true},
-                            {"message", answerText(answer, "message").value_or(QStringLiteral("Backup uploaded successfully"))},
-                            {"backup_id", id != answer.end() ? *id : Json()}};
+                return Json{
+                    {"success", true},
+                    {"message", answerText(answer, "message").value_or(QStringLiteral("Backup uploaded successfully"))},
+                    {"backup_id", id != answer.end() ? *id : Json()}};
             }
-            const QString message = answerText(answer, "message")
-                                        .value_or(answerText(answer, "error").value_or(QStringLiteral("Unknown error")));
+            const QString message =
+                answerText(answer, "message")
+                    .value_or(answerText(answer, "error").value_or(QStringLiteral("Unknown error")));
             Log::fail(QStringLiteral("Upload failed: ") + message);
             return failure(message);
         }
         Log::fail(QStringLiteral("Upload failed with status: %1").arg(response.status));
-        return failure(QStringLiteral("Server returned status %1: ").arg(response.status) + QString::fromUtf8(response.body));
+        return failure(QStringLiteral("Server returned status %1: ").arg(response.status) +
+                       QString::fromUtf8(response.body));
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
         Log::fail(QStringLiteral("Upload error: ") + text);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/json.h"
 #include "core/backup/backup_info.h"
+#include "core/common/json.h"
 
 #include <QString>
 #include <chrono>

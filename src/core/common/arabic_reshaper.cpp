@@ -66,12 +66,22 @@ const std::unordered_map<char16_t, Forms>& letters()
 bool isNonJoining(char16_t c)
 {
     switch (c) {
-    case 0x0627: case 0x062F: case 0x0630: case 0x0631: case 0x0632: case 0x0648:
-    case 0x0622: case 0x0623: case 0x0625: case 0x0624: case 0x0629: case 0x0621:
-    case 0x0020:
-        return true;
-    default:
-        return false;
+        case 0x0627:
+        case 0x062F:
+        case 0x0630:
+        case 0x0631:
+        case 0x0632:
+        case 0x0648:
+        case 0x0622:
+        case 0x0623:
+        case 0x0625:
+        case 0x0624:
+        case 0x0629:
+        case 0x0621:
+        case 0x0020:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -79,11 +89,20 @@ bool isNonJoining(char16_t c)
 bool lamAlef(char16_t alef, bool joinsBefore, char16_t& out)
 {
     switch (alef) {
-    case 0x0627: out = joinsBefore ? 0xFEFC : 0xFEFB; return true;
-    case 0x0622: out = joinsBefore ? 0xFEF6 : 0xFEF5; return true;
-    case 0x0623: out = joinsBefore ? 0xFEF8 : 0xFEF7; return true;
-    case 0x0625: out = joinsBefore ? 0xFEFA : 0xFEF9; return true;
-    default: return false;
+        case 0x0627:
+            out = joinsBefore ? 0xFEFC : 0xFEFB;
+            return true;
+        case 0x0622:
+            out = joinsBefore ? 0xFEF6 : 0xFEF5;
+            return true;
+        case 0x0623:
+            out = joinsBefore ? 0xFEF8 : 0xFEF7;
+            return true;
+        case 0x0625:
+            out = joinsBefore ? 0xFEFA : 0xFEF9;
+            return true;
+        default:
+            return false;
     }
 }
 

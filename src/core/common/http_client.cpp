@@ -13,18 +13,20 @@ using SteadyClock = std::chrono::steady_clock;
 // Puts the body into the request; the deadline bounds the whole exchange.
 using BodyFill = std::function<void(httplib::Request&, SteadyClock::time_point deadline)>;
 
-HttpResponse exchange(const QString& method, const QString& url, const HttpClient::Headers& headers, const BodyFill& fill,
-                      std::chrono::milliseconds timeout, qint64 maxBodyBytes, const bool* bodyFailed)
+HttpResponse exchange(const QString& method, const QString& url, const HttpClient::Headers& headers,
+                      const BodyFill& fill, std::chrono::milliseconds timeout, qint64 maxBodyBytes,
+                      const bool* bodyFailed)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!parsed.isValid() || parsed.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw PosError(QStringLiteral("Invalid address: ") + url);
 
     const int port = parsed.port(scheme == QLatin1String("https") ? 443 : 80);
-    const std::string origin = (scheme + QStringLiteral("://") + parsed.host(QUrl::FullyEncoded) +
-                                QLatin1Char(':') + QString::number(port))
-                                   .toStdString();
+    const std::string origin =
+        (scheme + QStringLiteral("://") + parsed.host(QUrl::FullyEncoded) + QLatin1Char(':') + QString::number(port))
+            .toStdString();
     httplib::Client client(origin);
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     client.enable_server_certificate_verification(true);
@@ -81,8 +83,8 @@ HttpResponse exchange(const QString& method, const QString& url, const HttpClien
 
 }  // namespace
 
-HttpResponse HttpClient::send(const QString& method, const QString& url, const Headers& headers,
-                              const QByteArray& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes)
+HttpResponse HttpClient::send(const QString& method, const QString& url, const Headers& headers, const QByteArray& body,
+                              std::chrono::milliseconds timeout, qint64 maxBodyBytes)
 {
     const BodyFill fill = [&body](httplib::Request& request, SteadyClock::time_point) {
         request.body.assign(body.constData(), static_cast<size_t>(body.size()));
@@ -91,7 +93,8 @@ HttpResponse HttpClient::send(const QString& method, const QString& url, const H
 }
 
 HttpResponse HttpClient::sendStreamed(const QString& method, const QString& url, const Headers& headers,
-                                      const HttpBodySource& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes)
+                                      const HttpBodySource& body, std::chrono::milliseconds timeout,
+                                      qint64 maxBodyBytes)
 {
     bool failed = false;
     QByteArray piece;

@@ -34,11 +34,12 @@ public:
 
     // maxBodyBytes caps the answer's body (announced or received); negative
     // means no cap.
-    static HttpResponse send(const QString& method, const QString& url, const Headers& headers,
-                             const QByteArray& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes = -1);
+    static HttpResponse send(const QString& method, const QString& url, const Headers& headers, const QByteArray& body,
+                             std::chrono::milliseconds timeout, qint64 maxBodyBytes = -1);
     // The same with a streamed body; a body that cannot be produced fails the
     // call with PosError.
     static HttpResponse sendStreamed(const QString& method, const QString& url, const Headers& headers,
-                                     const HttpBodySource& body, std::chrono::milliseconds timeout, qint64 maxBodyBytes = -1);
+                                     const HttpBodySource& body, std::chrono::milliseconds timeout,
+                                     qint64 maxBodyBytes = -1);
     static HttpResponse postJson(const QString& url, const QByteArray& jsonBody, std::chrono::milliseconds timeout);
 };

@@ -29,9 +29,6 @@ QString toText(const Json& value, const QString& nullText)
     return QString::fromStdString(value.dump());
 }
 
-Json parseOrDiscarded(const QString& text)
-{
-    return Json::parse(text.toStdString(), nullptr, false);
-}
+Json parseOrDiscarded(const QString& text) { return Json::parse(text.toStdString(), nullptr, false); }
 
 }  // namespace JsonText

@@ -13,10 +13,7 @@ namespace nlohmann {
 template <>
 struct adl_serializer<QString> {
     static void to_json(ordered_json& j, const QString& s) { j = s.toStdString(); }
-    static void from_json(const ordered_json& j, QString& s)
-    {
-        s = QString::fromStdString(j.get<std::string>());
-    }
+    static void from_json(const ordered_json& j, QString& s) { s = QString::fromStdString(j.get<std::string>()); }
 };
 
 // A QDateTime in UTC is written as cloud time ("...Z"); any other as local

@@ -11,8 +11,8 @@ namespace {
 
 [[noreturn]] void fail(const char* key, const char* expected)
 {
-    throw FormatError(QStringLiteral("Invalid field '%1': expected %2")
-                          .arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
+    throw FormatError(
+        QStringLiteral("Invalid field '%1': expected %2").arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
 }
 
 const Json* field(const Json& record, const char* key)
@@ -82,9 +82,6 @@ QDateTime dateOr(const Json& record, const char* key, const QDateTime& fallback)
     return v ? parseDate(*v, key) : fallback;
 }
 
-Json optionalIntJson(const std::optional<int>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
-}
+Json optionalIntJson(const std::optional<int>& value) { return value ? Json(*value) : Json(nullptr); }
 
 }  // namespace JsonFields

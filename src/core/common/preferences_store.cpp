@@ -58,9 +58,10 @@ const QString kWhat = QStringLiteral("the preferences file");
 }  // namespace
 
 PreferencesStore::PreferencesStore(const QString& filePath, SecureStore* secureStore)
-    : filePath_(filePath), secureStore_(secureStore), values_(JsonFile::readObject(filePath, kWhat))
-{
-}
+    : filePath_(filePath),
+      secureStore_(secureStore),
+      values_(JsonFile::readObject(filePath, kWhat))
+{}
 
 PreferencesStore& PreferencesStore::instance()
 {
@@ -91,10 +92,10 @@ std::optional<Json> PreferencesStore::valueOf(const QString& key) const
 
 bool PreferencesStore::isSecretKey(const QString& key)
 {
-    return key == QLatin1String("auth_token") || key == QLatin1String("store_server_device_token")
-           || key == QLatin1String("odoo_upload_key") || key == QLatin1String("default_admin_password")
-           || key == QLatin1String("test_password_cashier") || key == QLatin1String("test_password_manager")
-           || key == QLatin1String("test_password_inventory");
+    return key == QLatin1String("auth_token") || key == QLatin1String("store_server_device_token") ||
+           key == QLatin1String("odoo_upload_key") || key == QLatin1String("default_admin_password") ||
+           key == QLatin1String("test_password_cashier") || key == QLatin1String("test_password_manager") ||
+           key == QLatin1String("test_password_inventory");
 }
 
 bool PreferencesStore::contains(const QString& key) const

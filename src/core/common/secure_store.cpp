@@ -20,8 +20,8 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 constexpr int kBusTimeoutMs = 1000;
 constexpr int kProbeBudgetMs = 2000;
 
@@ -80,7 +80,9 @@ const SecretSchema* schema()
 class Attributes {
 public:
     Attributes(const QString& profile, const QString& key)
-        : profile_(profile.toUtf8()), key_(key.toUtf8()), table_(g_hash_table_new(g_str_hash, g_str_equal))
+        : profile_(profile.toUtf8()),
+          key_(key.toUtf8()),
+          table_(g_hash_table_new(g_str_hash, g_str_equal))
     {
         g_hash_table_insert(table_, const_cast<char*>("profile"), profile_.data());
         g_hash_table_insert(table_, const_cast<char*>("key"), key_.data());
@@ -115,8 +117,8 @@ bool busOffersSecretService(const char* address)
 {
     GDBusConnection* bus =
         g_dbus_connection_new_for_address_sync(address,
-                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                                                    | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                                                nullptr, nullptr, nullptr);
     if (!bus) return false;
     bool found = false;
@@ -145,7 +147,9 @@ bool busOffersSecretService(const char* address)
 }  // namespace
 
 SecureStore::SecureStore(Backend backend, const QString& filePath)
-    : backend_(backend), filePath_(filePath.isEmpty() ? defaultFilePath() : filePath), profile_(AppPaths::configDir())
+    : backend_(backend),
+      filePath_(filePath.isEmpty() ? defaultFilePath() : filePath),
+      profile_(AppPaths::configDir())
 {
     if (backend_ == Backend::Auto) {
         const QString forced = qEnvironmentVariable("VAXEL_SECURE_STORE").trimmed().toLower();

@@ -46,10 +46,7 @@ void Clock::reset() { set({}); }
 
 namespace Time {
 
-QString toLocalIso(const QDateTime& t)
-{
-    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
+QString toLocalIso(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
 QString toUtcIso(const QDateTime& t)
 {
@@ -79,9 +76,6 @@ QDateTime parseIso(const QString& text)
     return t;
 }
 
-QString fileStamp(const QDateTime& t)
-{
-    return t.toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-}
+QString fileStamp(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss")); }
 
 }  // namespace Time

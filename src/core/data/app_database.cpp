@@ -11,8 +11,8 @@ namespace {
 
 void createTable(SqliteDatabase& db, const CoreTable& table)
 {
-    std::string sql = "CREATE TABLE IF NOT EXISTS " + quoteIdentifier(table.name) +
-                      " (pk INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string sql =
+        "CREATE TABLE IF NOT EXISTS " + quoteIdentifier(table.name) + " (pk INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& c : table.columns) sql += ", " + quoteIdentifier(c.name) + " " + c.sqlType;
     sql += ", data TEXT NOT NULL)";
     db.exec(sql);
@@ -146,15 +146,15 @@ void AppDatabase::deleteMigrationState(const QString& key)
 Json AppDatabase::columnValue(const Json& field)
 {
     switch (field.type()) {
-    case Json::value_t::boolean:
-        return Json(field.get<bool>() ? 1 : 0);
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-    case Json::value_t::string:
-        return field;
-    default:
-        return Json(nullptr);
+        case Json::value_t::boolean:
+            return Json(field.get<bool>() ? 1 : 0);
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+        case Json::value_t::string:
+            return field;
+        default:
+            return Json(nullptr);
     }
 }
 

@@ -43,7 +43,10 @@ int ArchiveExtractor::Result::countWritten(const QString& prefix, const QString&
 ArchiveExtractor::ArchiveExtractor(const QString& zipPath) : ArchiveExtractor(zipPath, Limits()) {}
 
 ArchiveExtractor::ArchiveExtractor(const QString& zipPath, Limits limits)
-    : path_(zipPath), limits_(limits), zip_(zipPath), entries_(zip_.entries())
+    : path_(zipPath),
+      limits_(limits),
+      zip_(zipPath),
+      entries_(zip_.entries())
 {
     if (entries_.size() > limits_.maxEntries) {
         throw refused(path_, QStringLiteral("it holds %1 entries, more than the %2 allowed")
@@ -70,7 +73,8 @@ QString ArchiveExtractor::nameProblem(const QString& relative)
     if (relative.startsWith(QLatin1Char('/'))) return QStringLiteral("an absolute path");
     for (const QString& part : relative.split(QLatin1Char('/'))) {
         if (part.isEmpty()) return QStringLiteral("an empty path component");
-        if (part == QLatin1String(".") || part == QLatin1String("..")) return QStringLiteral("a \".\" or \"..\" component");
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return QStringLiteral("a \".\" or \"..\" component");
     }
     return {};
 }

@@ -37,9 +37,9 @@ void stampField(Json& record, const char* key, const QString& value)
 }  // namespace
 
 BranchContext::BranchContext(QString branchId, QString terminalId)
-    : branchId_(std::move(branchId)), terminalId_(std::move(terminalId))
-{
-}
+    : branchId_(std::move(branchId)),
+      terminalId_(std::move(terminalId))
+{}
 
 BranchContext BranchContext::load(AppDatabase& db)
 {

@@ -16,13 +16,11 @@ QString cannotMove(const QString& from, const QString& to)
 
 bool FolderSwap::replace(const QString& current, const QString& replacement, const QString& aside)
 {
-    return replace(current, replacement, aside, [](const QString& from, const QString& to) {
-        return QDir().rename(from, to);
-    });
+    return replace(current, replacement, aside,
+                   [](const QString& from, const QString& to) { return QDir().rename(from, to); });
 }
 
-bool FolderSwap::replace(const QString& current, const QString& replacement, const QString& aside,
-                         const Rename& rename)
+bool FolderSwap::replace(const QString& current, const QString& replacement, const QString& aside, const Rename& rename)
 {
     const bool hadCurrent = QFileInfo::exists(current);
     if (hadCurrent && !rename(current, aside)) throw PosError(cannotMove(current, aside));

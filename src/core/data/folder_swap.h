@@ -18,6 +18,5 @@ public:
     // way back fails the error says where the former folder now is.
     // Returns whether a former folder was put aside.
     static bool replace(const QString& current, const QString& replacement, const QString& aside);
-    static bool replace(const QString& current, const QString& replacement, const QString& aside,
-                        const Rename& rename);
+    static bool replace(const QString& current, const QString& replacement, const QString& aside, const Rename& rename);
 };

@@ -89,7 +89,8 @@ std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& addr
 
         QString extension = imageExtensionOf(QUrl(address).fileName(QUrl::FullyDecoded));
         if (extension.isEmpty()) extension = QStringLiteral(".jpg");
-        const QString path = AppPaths::join(folder, QStringLiteral("product_url_%1%2").arg(Clock::nowMs()).arg(extension));
+        const QString path =
+            AppPaths::join(folder, QStringLiteral("product_url_%1%2").arg(Clock::nowMs()).arg(extension));
         const QString error = AtomicFile::write(path, download.body);
         if (!error.isEmpty()) throw PosError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
         Log::ok(QStringLiteral("Image downloaded and saved to: ") + path);
@@ -107,10 +108,10 @@ std::optional<QString> ImageStorageService::saveImageFile(const QString& sourceP
         const QString extension = imageExtensionOf(QFileInfo(sourcePath).fileName());
         const QString path = AppPaths::join(folder, QStringLiteral("product_%1%2").arg(Clock::nowMs()).arg(extension));
         if (!QFileInfo(sourcePath).isFile()) throw PosError(QStringLiteral("no such file: ") + sourcePath);
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            throw PosError(QStringLiteral("cannot replace ") + path);
+        if (QFileInfo::exists(path) && !QFile::remove(path)) throw PosError(QStringLiteral("cannot replace ") + path);
         QFile source(sourcePath);
-        if (!source.copy(path)) throw PosError(QStringLiteral("cannot copy to ") + path + QStringLiteral(": ") + source.errorString());
+        if (!source.copy(path))
+            throw PosError(QStringLiteral("cannot copy to ") + path + QStringLiteral(": ") + source.errorString());
         Log::ok(QStringLiteral("Image saved to: ") + path);
         return path;
     } catch (const std::exception& e) {

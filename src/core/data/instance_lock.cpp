@@ -32,10 +32,7 @@ std::map<QString, std::shared_ptr<InstanceLock>>& heldLocks()
     return locks;
 }
 
-[[noreturn]] void throwErrno(const char* what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 std::string readAll(int fd)
 {

@@ -16,12 +16,15 @@ QString createJsonBackup(const QString& dataFolder)
     if (!data.exists()) throw PosError(QStringLiteral("Backup source does not exist: ") + dataFolder);
 
     const QString stamp = Time::fileStamp(Clock::now());
-    const QString backupDir = QFileInfo(data.absolutePath()).dir().absoluteFilePath(QStringLiteral("vaxel_pos_backups"));
+    const QString backupDir =
+        QFileInfo(data.absolutePath()).dir().absoluteFilePath(QStringLiteral("vaxel_pos_backups"));
     if (!QDir().mkpath(backupDir)) throw PosError(QStringLiteral("Cannot create the backup folder ") + backupDir);
-    const QString zipPath = QDir(backupDir).absoluteFilePath(QStringLiteral("pre_sqlite_") + stamp + QStringLiteral(".zip"));
+    const QString zipPath =
+        QDir(backupDir).absoluteFilePath(QStringLiteral("pre_sqlite_") + stamp + QStringLiteral(".zip"));
 
     QStringList files;
-    QDirIterator it(data.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(data.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (!QFileInfo(path).fileName().contains(QStringLiteral(".db"))) files << path;
@@ -44,8 +47,8 @@ QString createJsonBackup(const QString& dataFolder)
     for (const auto& f : files) {
         const QString name = data.relativeFilePath(f).replace('\\', '/');
         if (!names.contains(name)) {
-            throw PosError(QStringLiteral("Backup verification failed: \"") + name + QStringLiteral("\" missing from ") +
-                           zipPath + QStringLiteral(" — aborting migration."));
+            throw PosError(QStringLiteral("Backup verification failed: \"") + name +
+                           QStringLiteral("\" missing from ") + zipPath + QStringLiteral(" — aborting migration."));
         }
     }
     return zipPath;

@@ -19,14 +19,20 @@ namespace {
 const char* kindName(const Json& v)
 {
     switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "number";
-    case Json::value_t::string: return "string";
-    case Json::value_t::array: return "array";
-    default: return "object";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return "number";
+        case Json::value_t::string:
+            return "string";
+        case Json::value_t::array:
+            return "array";
+        default:
+            return "object";
     }
 }
 
@@ -51,9 +57,9 @@ void writeDurably(const QString& path, const QByteArray& bytes)
 }  // namespace
 
 JsonToSqliteMigrator::JsonToSqliteMigrator(QString dataFolder, AppDatabase& db)
-    : dataFolder_(std::move(dataFolder)), db_(db)
-{
-}
+    : dataFolder_(std::move(dataFolder)),
+      db_(db)
+{}
 
 bool JsonToSqliteMigrator::isLegacyTableFile(const QString& fileName)
 {
@@ -100,9 +106,9 @@ TableMigrationResult JsonToSqliteMigrator::_migrateTable(const QString& table)
     result.table = table;
     if (!isSafeTableName(table)) {
         // A file whose name could not be a table stays where it is, untouched.
-        result.failures.push_back({0, nullptr,
-                                   QStringLiteral("not imported: \"") + table +
-                                       QStringLiteral(".json\" is not a valid table name")});
+        result.failures.push_back(
+            {0, nullptr,
+             QStringLiteral("not imported: \"") + table + QStringLiteral(".json\" is not a valid table name")});
         return result;
     }
     Source source = _readSource(table);
@@ -125,7 +131,8 @@ TableMigrationResult JsonToSqliteMigrator::_migrateTable(const QString& table)
     const std::string name = table.toStdString();
     db_.ensureTable(name);
     SqliteRecordRepository(db_, manifestFor(name)).replaceAll(records);
-    result.rowsInDatabase = db_.sql().query("SELECT COUNT(*) AS c FROM " + quoteIdentifier(name))[0]["c"].get<long long>();
+    result.rowsInDatabase =
+        db_.sql().query("SELECT COUNT(*) AS c FROM " + quoteIdentifier(name))[0]["c"].get<long long>();
     return result;
 }
 

@@ -5,9 +5,12 @@
 QString sourceStatusName(SourceStatus status)
 {
     switch (status) {
-    case SourceStatus::ok: return QStringLiteral("ok");
-    case SourceStatus::recovered: return QStringLiteral("recovered");
-    case SourceStatus::unreadable: return QStringLiteral("unreadable");
+        case SourceStatus::ok:
+            return QStringLiteral("ok");
+        case SourceStatus::recovered:
+            return QStringLiteral("recovered");
+        case SourceStatus::unreadable:
+            return QStringLiteral("unreadable");
     }
     return QStringLiteral("ok");
 }
@@ -65,16 +68,15 @@ Json MigrationReport::toJson() const
 {
     Json list = Json::array();
     for (const auto& t : tables) list.push_back(t.toJson());
-    return Json{{"started_at", Time::toLocalIso(startedAt)},
-                {"finished_at", Time::toLocalIso(finishedAt)},
-                {"dry_run", dryRun},
-                {"backup_path", backupPath ? Json(*backupPath) : Json(nullptr)},
-                {"clean", clean()},
-                {"totals",
-                 {{"source_rows", totalSourceRows()},
-                  {"migrated_rows", totalMigratedRows()},
-                  {"failures", totalFailures()}}},
-                {"tables", list}};
+    return Json{
+        {"started_at", Time::toLocalIso(startedAt)},
+        {"finished_at", Time::toLocalIso(finishedAt)},
+        {"dry_run", dryRun},
+        {"backup_path", backupPath ? Json(*backupPath) : Json(nullptr)},
+        {"clean", clean()},
+        {"totals",
+         {{"source_rows", totalSourceRows()}, {"migrated_rows", totalMigratedRows()}, {"failures", totalFailures()}}},
+        {"tables", list}};
 }
 
 QString MigrationReport::toJsonString() const { return QString::fromStdString(toJson().dump(2)); }

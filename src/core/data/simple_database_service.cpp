@@ -34,10 +34,7 @@ struct TableStoreConnections {
     std::size_t waiting = 0;   // operations held back
 
     // Whether a new operation of the thread must wait.
-    bool held(std::thread::id thread) const
-    {
-        return closing || (restorer != std::thread::id() && restorer != thread);
-    }
+    bool held(std::thread::id thread) const { return closing || (restorer != std::thread::id() && restorer != thread); }
 
     // Waits, with the mutex held, until no other thread runs an operation;
     // false when some still do after the time-out.
@@ -93,11 +90,9 @@ void closeOnThreadExit(const std::shared_ptr<TableStoreConnections>& store)
 {
     thread_local ThreadExitHook hook;
     auto& stores = hook.stores;
-    stores.erase(std::remove_if(stores.begin(), stores.end(), [](const auto& w) { return w.expired(); }),
-                 stores.end());
-    const bool known = std::any_of(stores.begin(), stores.end(), [&](const auto& w) {
-        return !w.owner_before(store) && !store.owner_before(w);
-    });
+    stores.erase(std::remove_if(stores.begin(), stores.end(), [](const auto& w) { return w.expired(); }), stores.end());
+    const bool known = std::any_of(stores.begin(), stores.end(),
+                                   [&](const auto& w) { return !w.owner_before(store) && !store.owner_before(w); });
     if (!known) stores.push_back(store);
 }
 
@@ -107,7 +102,8 @@ void closeOnThreadExit(const std::shared_ptr<TableStoreConnections>& store)
 class ActiveOperation {
 public:
     explicit ActiveOperation(TableStoreConnections& connections)
-        : connections_(connections), me_(std::this_thread::get_id())
+        : connections_(connections),
+          me_(std::this_thread::get_id())
     {
         std::unique_lock lock(connections_.mutex);
         if (connections_.held(me_) && !connections_.active.count(me_)) {
@@ -156,8 +152,7 @@ void checkTableName(const std::string& table)
 {
     if (table.empty() || table == "." || table == ".." ||
         table.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
-        throw PosError(QStringLiteral("Invalid table name: \"") + QString::fromStdString(table) +
-                       QStringLiteral("\""));
+        throw PosError(QStringLiteral("Invalid table name: \"") + QString::fromStdString(table) + QStringLiteral("\""));
     }
 }
 
@@ -171,13 +166,12 @@ SimpleDatabaseService& SimpleDatabaseService::instance()
 
 SimpleDatabaseService::SimpleDatabaseService(QString dataFolder)
     : SimpleDatabaseService(std::optional<QString>(std::move(dataFolder)))
-{
-}
+{}
 
 SimpleDatabaseService::SimpleDatabaseService(std::optional<QString> fixedFolder)
-    : fixedFolder_(std::move(fixedFolder)), connections_(std::make_shared<TableStoreConnections>())
-{
-}
+    : fixedFolder_(std::move(fixedFolder)),
+      connections_(std::make_shared<TableStoreConnections>())
+{}
 
 SimpleDatabaseService::~SimpleDatabaseService() { closeConnections(); }
 
@@ -463,17 +457,16 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
     if (!file.open(QIODevice::ReadOnly)) throw PosError(QStringLiteral("Cannot read the snapshot ") + path);
     Json parsed = Json::parse(file.readAll().toStdString(), nullptr, false);
     file.close();
-    const bool records = parsed.is_array() && std::all_of(parsed.begin(), parsed.end(),
-                                                          [](const Json& r) { return r.is_object(); });
+    const bool records =
+        parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](const Json& r) { return r.is_object(); });
     if (!records) throw PosError(QStringLiteral("The snapshot does not hold a list of records: ") + path);
     std::vector<Json> list;
     list.reserve(parsed.size());
     for (auto& record : parsed) list.push_back(std::move(record));
 
     writeTable(table, list);
-    Log::ok(QStringLiteral("Restored \"%1\" from %2 (%3 rows)")
-                .arg(QString::fromStdString(table), path)
-                .arg(list.size()));
+    Log::ok(
+        QStringLiteral("Restored \"%1\" from %2 (%3 rows)").arg(QString::fromStdString(table), path).arg(list.size()));
     return list.size();
 }
 
@@ -709,10 +702,7 @@ void normaliseAttribute(Json& attribute)
     attribute["required"] = required;
 }
 
-bool isCustomerFlag(const Json& v)
-{
-    return (v.is_number() && v == Json(1)) || v == Json(true) || v == Json("1");
-}
+bool isCustomerFlag(const Json& v) { return (v.is_number() && v == Json(1)) || v == Json(true) || v == Json("1"); }
 
 bool isSupplierFlag(const Json& v)
 {

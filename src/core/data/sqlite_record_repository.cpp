@@ -7,10 +7,12 @@
 #include <algorithm>
 
 SqliteRecordRepository::SqliteRecordRepository(AppDatabase& db, CoreTable table)
-    : db_(db), table_(std::move(table)), quotedName_(quoteIdentifier(table_.name))
+    : db_(db),
+      table_(std::move(table)),
+      quotedName_(quoteIdentifier(table_.name))
 {
-    hasUniqueColumn_ = std::any_of(table_.columns.begin(), table_.columns.end(),
-                                   [](const IndexedColumn& c) { return c.unique; });
+    hasUniqueColumn_ =
+        std::any_of(table_.columns.begin(), table_.columns.end(), [](const IndexedColumn& c) { return c.unique; });
 }
 
 std::string SqliteRecordRepository::insertSql() const
@@ -36,8 +38,7 @@ std::string SqliteRecordRepository::updateSql() const
     return sql + " WHERE pk = ?";
 }
 
-int SqliteRecordRepository::bindRecord(SqliteStatement& statement, const Json& record,
-                                       std::string_view dataText) const
+int SqliteRecordRepository::bindRecord(SqliteStatement& statement, const Json& record, std::string_view dataText) const
 {
     statement.reset();
     statement.bindText(1, dataText);
@@ -85,10 +86,7 @@ std::vector<std::string> SqliteRecordRepository::encodeData(const std::vector<Js
     return texts;
 }
 
-void SqliteRecordRepository::replaceAll(const std::vector<Json>& records)
-{
-    replaceAll(records, encodeData(records));
-}
+void SqliteRecordRepository::replaceAll(const std::vector<Json>& records) { replaceAll(records, encodeData(records)); }
 
 void SqliteRecordRepository::replaceAll(const std::vector<Json>& records, const std::vector<std::string>& dataTexts)
 {

@@ -55,35 +55,35 @@ SqliteStatement& SqliteStatement::bindText(int index, std::string_view text)
 SqliteStatement& SqliteStatement::bind(int index, const Json& value)
 {
     switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-        check(sqlite3_bind_null(stmt_, index));
-        break;
-    case Json::value_t::boolean:
-        check(sqlite3_bind_int64(stmt_, index, value.get<bool>() ? 1 : 0));
-        break;
-    case Json::value_t::number_integer:
-        check(sqlite3_bind_int64(stmt_, index, value.get<long long>()));
-        break;
-    case Json::value_t::number_unsigned:
-        check(sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value.get<unsigned long long>())));
-        break;
-    case Json::value_t::number_float:
-        check(sqlite3_bind_double(stmt_, index, value.get<double>()));
-        break;
-    case Json::value_t::string: {
-        const auto& s = value.get_ref<const std::string&>();
-        bindText(index, s);
-        break;
-    }
-    case Json::value_t::binary: {
-        const auto& b = value.get_binary();
-        check(sqlite3_bind_blob64(stmt_, index, b.data(), b.size(), SQLITE_TRANSIENT));
-        break;
-    }
-    case Json::value_t::object:
-    case Json::value_t::array:
-        throw SqliteError(SQLITE_MISMATCH, "a map or list cannot be bound as an SQL value");
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            check(sqlite3_bind_null(stmt_, index));
+            break;
+        case Json::value_t::boolean:
+            check(sqlite3_bind_int64(stmt_, index, value.get<bool>() ? 1 : 0));
+            break;
+        case Json::value_t::number_integer:
+            check(sqlite3_bind_int64(stmt_, index, value.get<long long>()));
+            break;
+        case Json::value_t::number_unsigned:
+            check(sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value.get<unsigned long long>())));
+            break;
+        case Json::value_t::number_float:
+            check(sqlite3_bind_double(stmt_, index, value.get<double>()));
+            break;
+        case Json::value_t::string: {
+            const auto& s = value.get_ref<const std::string&>();
+            bindText(index, s);
+            break;
+        }
+        case Json::value_t::binary: {
+            const auto& b = value.get_binary();
+            check(sqlite3_bind_blob64(stmt_, index, b.data(), b.size(), SQLITE_TRANSIENT));
+            break;
+        }
+        case Json::value_t::object:
+        case Json::value_t::array:
+            throw SqliteError(SQLITE_MISMATCH, "a map or list cannot be bound as an SQL value");
     }
     return *this;
 }
@@ -102,8 +102,7 @@ bool SqliteStatement::step()
 
 void SqliteStatement::run()
 {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 void SqliteStatement::reset() { sqlite3_reset(stmt_); }
@@ -130,19 +129,19 @@ long long SqliteStatement::columnInt(int i) const { return sqlite3_column_int64(
 Json SqliteStatement::column(int i) const
 {
     switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER:
-        return Json(static_cast<long long>(sqlite3_column_int64(stmt_, i)));
-    case SQLITE_FLOAT:
-        return Json(sqlite3_column_double(stmt_, i));
-    case SQLITE_TEXT:
-        return Json(std::string(columnText(i)));
-    case SQLITE_BLOB: {
-        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
-        const int n = sqlite3_column_bytes(stmt_, i);
-        return Json::binary(std::vector<std::uint8_t>(p, p + n));
-    }
-    default:
-        return Json(nullptr);
+        case SQLITE_INTEGER:
+            return Json(static_cast<long long>(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT:
+            return Json(sqlite3_column_double(stmt_, i));
+        case SQLITE_TEXT:
+            return Json(std::string(columnText(i)));
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
+            const int n = sqlite3_column_bytes(stmt_, i);
+            return Json::binary(std::vector<std::uint8_t>(p, p + n));
+        }
+        default:
+            return Json(nullptr);
     }
 }
 

@@ -16,7 +16,10 @@ namespace {
 
 // A value as text the way the stored records were written by older versions:
 // a missing value is the word null.
-QString asText(const Json& v, const QString& nullText = QStringLiteral("null")) { return JsonText::toText(v, nullText); }
+QString asText(const Json& v, const QString& nullText = QStringLiteral("null"))
+{
+    return JsonText::toText(v, nullText);
+}
 
 Json field(const Json& record, const char* key)
 {
@@ -218,7 +221,8 @@ void StartupRepairs::migrateDeliveryMenToContractors()
         std::vector<Json> partners = tables_.readTable("partners");
         const size_t existing = partners.size();
         long long maxId = 0;
-        for (const Json& p : partners) maxId = std::max(maxId, requireInt(field(p, "id"), QStringLiteral("Partner id")));
+        for (const Json& p : partners)
+            maxId = std::max(maxId, requireInt(field(p, "id"), QStringLiteral("Partner id")));
 
         int handled = 0;
         for (const Json& man : men) {
@@ -508,7 +512,8 @@ Json StartupRepairs::fixVariantAssociations()
         const std::pair<QString, long long>* match = nullptr;
         for (const auto& entry : names) {
             if (entry.first.isEmpty()) continue;  // an empty name would match everything
-            if (lower.startsWith(entry.first) || lower.contains(entry.first + " -") || lower.contains(entry.first + "-")) {
+            if (lower.startsWith(entry.first) || lower.contains(entry.first + " -") ||
+                lower.contains(entry.first + "-")) {
                 if (!match || entry.first.size() > match->first.size()) match = &entry;
             }
         }

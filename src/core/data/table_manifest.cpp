@@ -43,16 +43,19 @@ std::vector<CoreTable> buildManifest()
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
               "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT"),
-        entry("pos_sessions", "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT"),
+        entry("pos_sessions",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT"),
         entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER"),
         entry("customer_invoices", "id INTEGER, name TEXT, partner_id INTEGER, state TEXT"),
-        entry("purchase_orders", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),
+        entry("purchase_orders",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),
         entry("payments",
               "id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, partner_id INTEGER, partner_type TEXT, "
               "payment_date TEXT, state TEXT"),
         entry("payment_reconciliations", "id INTEGER"),
-        entry("sale_orders",
-              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT"),
+        entry(
+            "sale_orders",
+            "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT"),
         entry("customer_returns", "id INTEGER, branch_id TEXT"),
         entry("supplier_returns", "id INTEGER, branch_id TEXT"),
         entry("payment_methods", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),

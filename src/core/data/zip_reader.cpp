@@ -77,9 +77,9 @@ QByteArray ZipReader::read(const QString& name, std::uint64_t maxBytes) const
     const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (index < 0) throw PosError(QStringLiteral("Entry ") + name + QStringLiteral(" missing from ") + path_);
     QByteArray data;
-    streamIndex(static_cast<std::uint64_t>(index), name,
-                [&](const char* piece, std::size_t size) { data.append(piece, static_cast<qsizetype>(size)); },
-                maxBytes);
+    streamIndex(
+        static_cast<std::uint64_t>(index), name,
+        [&](const char* piece, std::size_t size) { data.append(piece, static_cast<qsizetype>(size)); }, maxBytes);
     return data;
 }
 

@@ -40,7 +40,8 @@ void ZipWriter::addFile(const QString& entryName, const QString& filePath)
     if (!QFile::exists(filePath)) fail(QStringLiteral("Cannot add missing file ") + filePath);
     zip_source_t* src = zip_source_file(zip_, QFile::encodeName(filePath).constData(), 0, -1);
     if (!src) fail(QStringLiteral("Cannot read ") + filePath);
-    const zip_int64_t index = zip_file_add(zip_, entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(zip_, entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(src);
         fail(QStringLiteral("Cannot add ") + entryName);
@@ -59,7 +60,8 @@ void ZipWriter::addData(const QString& entryName, const QByteArray& data)
         free(copy);
         fail(QStringLiteral("Cannot add ") + entryName);
     }
-    const zip_int64_t index = zip_file_add(zip_, entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(zip_, entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(src);
         fail(QStringLiteral("Cannot add ") + entryName);
@@ -70,7 +72,8 @@ void ZipWriter::addData(const QString& entryName, const QByteArray& data)
 void ZipWriter::added(qint64 index, const QString& entryName)
 {
     const auto i = static_cast<zip_uint64_t>(index);
-    if (deflateLevel_ > 0 && zip_set_file_compression(zip_, i, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(deflateLevel_)) != 0)
+    if (deflateLevel_ > 0 &&
+        zip_set_file_compression(zip_, i, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(deflateLevel_)) != 0)
         fail(QStringLiteral("Cannot set the compression of ") + entryName);
     if (entryTime_.isValid() && zip_file_set_mtime(zip_, i, static_cast<time_t>(entryTime_.toSecsSinceEpoch()), 0) != 0)
         fail(QStringLiteral("Cannot set the time of ") + entryName);

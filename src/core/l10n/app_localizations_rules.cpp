@@ -10,30 +10,26 @@
 QString AppLocalizations::currencyEGP() const
 {
     const QString symbol = CurrencyFormat::instance().symbol();
-    if (!symbol.isEmpty())
-        return symbol;
+    if (!symbol.isEmpty()) return symbol;
     return isArabic() ? QStringLiteral("ج.م") : QStringLiteral("EGP");
 }
 
 QString AppLocalizations::syncPermanentlyFailed(qint64 a1) const
 {
-    if (isArabic())
-        return QString::number(a1) % QStringLiteral(" عملية فشلت نهائياً — تواصل مع الدعم لإعادة الإرسال");
-    return QString::number(a1) % (a1 == 1 ? QStringLiteral(" operation") : QStringLiteral(" operations"))
-           % QStringLiteral(" permanently failed — contact support to resend");
+    if (isArabic()) return QString::number(a1) % QStringLiteral(" عملية فشلت نهائياً — تواصل مع الدعم لإعادة الإرسال");
+    return QString::number(a1) % (a1 == 1 ? QStringLiteral(" operation") : QStringLiteral(" operations")) %
+           QStringLiteral(" permanently failed — contact support to resend");
 }
 
 QString AppLocalizations::daysCount(qint64 a1) const
 {
-    if (isArabic())
-        return QString::number(a1) % QStringLiteral(" ") % days();
+    if (isArabic()) return QString::number(a1) % QStringLiteral(" ") % days();
     return QString::number(a1) % QStringLiteral(" days");
 }
 
 QString AppLocalizations::expiringSoonTab(qint64 a1) const
 {
-    if (isArabic())
-        return expiringSoon() % QStringLiteral(" (") % QString::number(a1) % QStringLiteral(")");
+    if (isArabic()) return expiringSoon() % QStringLiteral(" (") % QString::number(a1) % QStringLiteral(")");
     return QStringLiteral("Expiring Soon (") % QString::number(a1) % QStringLiteral(")");
 }
 
@@ -41,14 +37,10 @@ QString AppLocalizations::getPaymentStatusLabel(const QString& a1) const
 {
     const QString state = a1.toLower();
     const bool arabic = isArabic();
-    if (state == QLatin1String("draft"))
-        return arabic ? QStringLiteral("مسودة") : QStringLiteral("DRAFT");
-    if (state == QLatin1String("posted"))
-        return arabic ? QStringLiteral("مُرحّل") : QStringLiteral("POSTED");
-    if (state == QLatin1String("reconciled"))
-        return arabic ? QStringLiteral("مطابق") : QStringLiteral("RECONCILED");
-    if (state == QLatin1String("cancel"))
-        return arabic ? QStringLiteral("ملغي") : QStringLiteral("CANCELED");
+    if (state == QLatin1String("draft")) return arabic ? QStringLiteral("مسودة") : QStringLiteral("DRAFT");
+    if (state == QLatin1String("posted")) return arabic ? QStringLiteral("مُرحّل") : QStringLiteral("POSTED");
+    if (state == QLatin1String("reconciled")) return arabic ? QStringLiteral("مطابق") : QStringLiteral("RECONCILED");
+    if (state == QLatin1String("cancel")) return arabic ? QStringLiteral("ملغي") : QStringLiteral("CANCELED");
     return a1.toUpper();
 }
 
@@ -62,22 +54,20 @@ QString AppLocalizations::supplierDetailsOrdersCount(qint64 a1) const
 
 QString AppLocalizations::unreadNotifications(qint64 a1) const
 {
-    if (isArabic())
-        return QString::number(a1) % QStringLiteral(" إشعارات غير مقروءة");
-    return QString::number(a1) % (a1 == 1 ? QStringLiteral(" unread notification") : QStringLiteral(" unread notifications"));
+    if (isArabic()) return QString::number(a1) % QStringLiteral(" إشعارات غير مقروءة");
+    return QString::number(a1) %
+           (a1 == 1 ? QStringLiteral(" unread notification") : QStringLiteral(" unread notifications"));
 }
 
 QString AppLocalizations::updatedProductsSuccessfully(qint64 a1, qint64 a2) const
 {
     if (isArabic()) {
         const QString done = QStringLiteral("تم تحديث ") % QString::number(a1) % QStringLiteral(" منتج(ات) بنجاح");
-        if (a2 < 1)
-            return done;
+        if (a2 < 1) return done;
         return done % QStringLiteral("، ") % QString::number(a2) % QStringLiteral(" فشل");
     }
     const QString done = QStringLiteral("Updated ") % QString::number(a1) % QStringLiteral(" product(s) successfully");
-    if (a2 < 1)
-        return done;
+    if (a2 < 1) return done;
     return done % QStringLiteral(", ") % QString::number(a2) % QStringLiteral(" failed");
 }
 
@@ -86,8 +76,7 @@ QString AppLocalizations::priceSymbol() const { return currencyEGP(); }
 
 QString AppLocalizations::productCostUpdatedTo(const QString& a1) const
 {
-    if (isArabic())
-        return QStringLiteral("تم تحديث تكلفة المنتج إلى ") % a1 % QStringLiteral(" ") % currencyEGP();
+    if (isArabic()) return QStringLiteral("تم تحديث تكلفة المنتج إلى ") % a1 % QStringLiteral(" ") % currencyEGP();
     return QStringLiteral("Product cost updated to ") % a1 % QStringLiteral(" ") % currencyEGP();
 }
 
@@ -97,16 +86,17 @@ QString AppLocalizations::recipeUpdateProductCostConfirm(double a1) const
     if (isArabic())
         return QStringLiteral("هل تريد تحديث تكلفة المنتج إلى ") % amount % QStringLiteral(" ") % currencyEGP() %
                QStringLiteral("؟");
-    return QStringLiteral("Update product cost to ") % amount % QStringLiteral(" ") % currencyEGP() % QStringLiteral("?");
+    return QStringLiteral("Update product cost to ") % amount % QStringLiteral(" ") % currencyEGP() %
+           QStringLiteral("?");
 }
 
 QString AppLocalizations::cannotCancelBillWithPostedPayments(qint64 a1, const QString& a2) const
 {
     if (isArabic())
-        return QStringLiteral("تحتوي هذه الفاتورة على ") % QString::number(a1) % QStringLiteral(" دفعة مرحّلة بإجمالي ") %
-               a2 % QStringLiteral(" ") % currencyEGP() %
+        return QStringLiteral("تحتوي هذه الفاتورة على ") % QString::number(a1) %
+               QStringLiteral(" دفعة مرحّلة بإجمالي ") % a2 % QStringLiteral(" ") % currencyEGP() %
                QStringLiteral(".\n\nيرجى إلغاء جميع الدفعات أولاً قبل إلغاء الفاتورة.");
-    return QStringLiteral("This bill has ") % QString::number(a1) % QStringLiteral(" posted payment(s) totaling ") % a2 %
-           QStringLiteral(" ") % currencyEGP() %
+    return QStringLiteral("This bill has ") % QString::number(a1) % QStringLiteral(" posted payment(s) totaling ") %
+           a2 % QStringLiteral(" ") % currencyEGP() %
            QStringLiteral(".\n\nPlease cancel all payments first before canceling the bill.");
 }

@@ -24,8 +24,7 @@ LocalizationsScope::LocalizationsScope(QObject* host, const QLocale& locale)
 LocalizationsScope* LocalizationsScope::nearest(const QObject* context)
 {
     for (const QObject* object = context; object; object = object->parent()) {
-        if (LocalizationsScope* scope = scopeOn(object))
-            return scope;
+        if (LocalizationsScope* scope = scopeOn(object)) return scope;
     }
     const QObject* application = QCoreApplication::instance();
     return application ? scopeOn(application) : nullptr;
@@ -33,8 +32,7 @@ LocalizationsScope* LocalizationsScope::nearest(const QObject* context)
 
 void LocalizationsScope::setLocale(const QLocale& locale)
 {
-    if (locale == _locale)
-        return;
+    if (locale == _locale) return;
     load(locale);
     if (QObject* host = parent()) {
         QEvent changed(QEvent::LanguageChange);

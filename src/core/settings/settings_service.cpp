@@ -226,7 +226,10 @@ void SettingsService::setDarkMode(bool value) { store().setBool(key("is_dark_mod
 
 // ---- Users ------------------------------------------------------------------------
 
-QString SettingsService::getDefaultAdminPassword() const { return text("default_admin_password", QStringLiteral("telpu")); }
+QString SettingsService::getDefaultAdminPassword() const
+{
+    return text("default_admin_password", QStringLiteral("telpu"));
+}
 QString SettingsService::getDefaultAdminEmail() const
 {
     return text("default_admin_email", QStringLiteral("admin@vaxelpos.local"));

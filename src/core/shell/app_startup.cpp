@@ -90,7 +90,8 @@ StartupSequence AppStartup::build(Services services, Host host)
                        Log::start(QStringLiteral("Backup configured"));
                    });
     seq.add(QStringLiteral("firebase"), [] {
-        Log::line(QStringLiteral("Running without Firebase (") + VersionCheckService::platformName() + QStringLiteral(" build)"));
+        Log::line(QStringLiteral("Running without Firebase (") + VersionCheckService::platformName() +
+                  QStringLiteral(" build)"));
     });
     seq.add(QStringLiteral("shifts"), [&plugins = StartupPlugins::instance()] {
         Log::start(QStringLiteral("Initializing POS Session service..."));
@@ -139,14 +140,14 @@ StartupSequence AppStartup::build(Services services, Host host)
         runIfSet(plugins.cloudService);
         Log::start(QStringLiteral("Cloud Sync Service initialized"));
     });
-    seq.add(QStringLiteral("application version"),
-            [version] { *version = QCoreApplication::applicationVersion(); });
-    seq.add(QStringLiteral("reconnect listener"), [&plugins = StartupPlugins::instance(), version, &settings = services.settings] {
-        if (!plugins.connectionStatus) return;
-        plugins.connectionStatus([version, s = &settings](bool connected) {
-            PeriodicWork::onConnectionStatus(connected, *version, *s);
-        });
-    });
+    seq.add(QStringLiteral("application version"), [version] { *version = QCoreApplication::applicationVersion(); });
+    seq.add(QStringLiteral("reconnect listener"),
+            [&plugins = StartupPlugins::instance(), version, &settings = services.settings] {
+                if (!plugins.connectionStatus) return;
+                plugins.connectionStatus([version, s = &settings](bool connected) {
+                    PeriodicWork::onConnectionStatus(connected, *version, *s);
+                });
+            });
     seq.add(QStringLiteral("sync timer"), [host, version] {
         if (host.startSyncTimer) host.startSyncTimer(*version);
     });
@@ -160,8 +161,7 @@ StartupSequence AppStartup::build(Services services, Host host)
                    [&plugins = StartupPlugins::instance(), &store = services.store] {
                        Log::start(QStringLiteral("Startup: Running automated database repair..."));
                        StartupRepairs(store).fixVariantAssociations();
-                       for (const StartupPlugins::Repair& repair : plugins.stockRepairs)
-                           runIfSet(repair.run);
+                       for (const StartupPlugins::Repair& repair : plugins.stockRepairs) runIfSet(repair.run);
                        Log::ok(QStringLiteral("Startup: Database repair complete."));
                    });
     seq.add(QStringLiteral("theme mode"), [host, &settings = services.settings] {

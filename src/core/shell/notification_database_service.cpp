@@ -30,14 +30,15 @@ SqliteDatabase& NotificationDatabaseService::db()
     options.onConfigure = [](SqliteDatabase& d) { d.exec("PRAGMA busy_timeout = 5000"); };
     bool created = false;
     options.onCreate = [&created](SqliteDatabase& d, int) {
-        d.exec("CREATE TABLE notification_messages ("
-               "id TEXT PRIMARY KEY, "
-               "source TEXT NOT NULL, "
-               "title TEXT NOT NULL, "
-               "body TEXT NOT NULL, "
-               "timestamp TEXT NOT NULL, "
-               "is_read INTEGER NOT NULL DEFAULT 0, "
-               "metadata TEXT)");
+        d.exec(
+            "CREATE TABLE notification_messages ("
+            "id TEXT PRIMARY KEY, "
+            "source TEXT NOT NULL, "
+            "title TEXT NOT NULL, "
+            "body TEXT NOT NULL, "
+            "timestamp TEXT NOT NULL, "
+            "is_read INTEGER NOT NULL DEFAULT 0, "
+            "metadata TEXT)");
         d.exec("CREATE INDEX idx_is_read ON notification_messages(is_read)");
         d.exec("CREATE INDEX idx_timestamp ON notification_messages(timestamp DESC)");
         created = true;
@@ -50,10 +51,10 @@ SqliteDatabase& NotificationDatabaseService::db()
 void NotificationDatabaseService::insertMessage(const NotificationMessage& message)
 {
     const Json row = message.toMap();
-    db().execute("INSERT OR REPLACE INTO notification_messages "
-                 "(id, source, title, body, timestamp, is_read, metadata) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                 {row["id"], row["source"], row["title"], row["body"], row["timestamp"], row["is_read"],
-                  row["metadata"]});
+    db().execute(
+        "INSERT OR REPLACE INTO notification_messages "
+        "(id, source, title, body, timestamp, is_read, metadata) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {row["id"], row["source"], row["title"], row["body"], row["timestamp"], row["is_read"], row["metadata"]});
     Log::line(QStringLiteral("📬 Notification inserted: ") + message.title);
 }
 

@@ -8,9 +8,12 @@ namespace MessageSources {
 QString name(MessageSource source)
 {
     switch (source) {
-    case MessageSource::system: return QStringLiteral("system");
-    case MessageSource::teskNetwork: return QStringLiteral("teskNetwork");
-    case MessageSource::teskAdmin: return QStringLiteral("teskAdmin");
+        case MessageSource::system:
+            return QStringLiteral("system");
+        case MessageSource::teskNetwork:
+            return QStringLiteral("teskNetwork");
+        case MessageSource::teskAdmin:
+            return QStringLiteral("teskAdmin");
     }
     return QStringLiteral("system");
 }
@@ -74,8 +77,7 @@ NotificationMessage NotificationMessage::fromMap(const Json& row)
         const std::string text = meta->get<std::string>();
         if (!text.empty()) {
             Json parsed = Json::parse(text, nullptr, false);
-            if (!parsed.is_object())
-                throw PosError(QStringLiteral("Notification row: metadata is not a JSON object"));
+            if (!parsed.is_object()) throw PosError(QStringLiteral("Notification row: metadata is not a JSON object"));
             m.metadata = std::move(parsed);
         }
     }
@@ -93,7 +95,7 @@ QString NotificationMessage::timestampText() const { return Time::toLocalIso(tim
 
 QString NotificationMessage::toString() const
 {
-    return QStringLiteral("NotificationMessage(id: ") + id + QStringLiteral(", source: ") + MessageSources::name(source) +
-           QStringLiteral(", title: ") + title + QStringLiteral(", isRead: ") +
+    return QStringLiteral("NotificationMessage(id: ") + id + QStringLiteral(", source: ") +
+           MessageSources::name(source) + QStringLiteral(", title: ") + title + QStringLiteral(", isRead: ") +
            (isRead ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
 }

@@ -35,9 +35,9 @@ NotificationService& NotificationService::instance()
 }
 
 NotificationService::NotificationService(NotificationDatabaseService& store, QObject* parent)
-    : QObject(parent), store_(store)
-{
-}
+    : QObject(parent),
+      store_(store)
+{}
 
 const NotificationMessage* NotificationService::find(const QString& id) const
 {

@@ -20,9 +20,12 @@ ScreenType ScreenService::classify(double logicalWidth)
 QString ScreenService::typeText(ScreenType type)
 {
     switch (type) {
-    case ScreenType::mobile: return QStringLiteral("ScreenType.mobile");
-    case ScreenType::tablet: return QStringLiteral("ScreenType.tablet");
-    case ScreenType::desktop: return QStringLiteral("ScreenType.desktop");
+        case ScreenType::mobile:
+            return QStringLiteral("ScreenType.mobile");
+        case ScreenType::tablet:
+            return QStringLiteral("ScreenType.tablet");
+        case ScreenType::desktop:
+            return QStringLiteral("ScreenType.desktop");
     }
     return {};
 }

@@ -28,8 +28,7 @@ void StartupSequence::addGuarded(const QString& name, const QString& failurePref
 QStringList StartupSequence::names() const
 {
     QStringList out;
-    for (const Step& step : steps_)
-        out << step.name;
+    for (const Step& step : steps_) out << step.name;
     return out;
 }
 
@@ -38,8 +37,7 @@ StartupSequence::Result StartupSequence::run()
     for (const Step& step : steps_) {
         QString error;
         try {
-            if (step.body() == Next::stop)
-                return Result{Outcome::stopped, step.name, {}};
+            if (step.body() == Next::stop) return Result{Outcome::stopped, step.name, {}};
         } catch (const std::exception& e) {
             error = PosError::displayOf(e);
         } catch (...) {
@@ -49,14 +47,12 @@ StartupSequence::Result StartupSequence::run()
             if (!step.guarded) {
                 Log::fail(QStringLiteral("STARTUP FAILED: ") + error + QStringLiteral("\n    in start-up step: ") +
                           step.name);
-                if (onFailure_)
-                    onFailure_();
+                if (onFailure_) onFailure_();
                 return Result{Outcome::failed, step.name, error};
             }
             Log::line(step.failurePrefix + error);
         }
-        if (!step.closingLine.isEmpty())
-            Log::line(step.closingLine);
+        if (!step.closingLine.isEmpty()) Log::line(step.closingLine);
     }
     return Result{};
 }

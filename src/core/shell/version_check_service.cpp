@@ -59,9 +59,10 @@ VersionCheckService::Preferences VersionCheckService::sharedPreferences()
 }
 
 VersionCheckService::VersionCheckService(QString apiUrl, Preferences preferences, std::chrono::milliseconds timeout)
-    : apiUrl_(std::move(apiUrl)), preferences_(std::move(preferences)), timeout_(timeout)
-{
-}
+    : apiUrl_(std::move(apiUrl)),
+      preferences_(std::move(preferences)),
+      timeout_(timeout)
+{}
 
 void VersionCheckService::initialize()
 {
@@ -90,8 +91,7 @@ bool VersionCheckService::checkForUpdates(bool force)
                 preferences_.read ? preferences_.read(QString::fromLatin1(kLastCheckKey)) : std::nullopt;
             if (last) {
                 const QDateTime lastCheck = Time::parseIso(*last);
-                if (!lastCheck.isValid())
-                    throw PosError(QStringLiteral("Invalid date format: ") + *last);
+                if (!lastCheck.isValid()) throw PosError(QStringLiteral("Invalid date format: ") + *last);
                 // Whole hours, truncated toward zero (negative when the clock was set back).
                 const qint64 hours = lastCheck.secsTo(Clock::now()) / 3600;
                 if (hours < 24) {
@@ -117,8 +117,8 @@ bool VersionCheckService::checkForUpdates(bool force)
             return false;
         }
 
-        const Json answer = Json::parse(response.body.constData(), response.body.constData() + response.body.size(),
-                                        nullptr, false);
+        const Json answer =
+            Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
         if (!answer.is_object()) throw PosError(QStringLiteral("The answer is not a JSON object"));
 
         bool available = false;

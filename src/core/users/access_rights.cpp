@@ -109,12 +109,8 @@ const QStringList& catalogue()
 const QStringList& outsideCatalogue()
 {
     static const QStringList keys{
-        QStringLiteral("inventory.access"),
-        QStringLiteral("sales.access"),
-        QStringLiteral("purchasing.access"),
-        QStringLiteral("accounting.access"),
-        QStringLiteral("system.settings"),
-        QStringLiteral("pos_change_price"),
+        QStringLiteral("inventory.access"),   QStringLiteral("sales.access"),    QStringLiteral("purchasing.access"),
+        QStringLiteral("accounting.access"),  QStringLiteral("system.settings"), QStringLiteral("pos_change_price"),
         QStringLiteral("pos_apply_discount"),
     };
     return keys;

@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 #include <QStringList>
-#include <optional>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 
 namespace {
 
@@ -71,7 +71,8 @@ std::optional<Parsed> parse(const QString& stored)
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations < 1 || iterations > kMaxIterations) return std::nullopt;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), kBase64 | QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt =
+        QByteArray::fromBase64Encoding(parts[2].toLatin1(), kBase64 | QByteArray::AbortOnBase64DecodingErrors);
     const auto digest =
         QByteArray::fromBase64Encoding(parts[3].toLatin1(), kBase64 | QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !digest) return std::nullopt;
@@ -111,7 +112,8 @@ bool PasswordHasher::verify(const QString& password, const QString& stored)
 QString PasswordHasher::randomPassword()
 {
     QByteArray bytes = randomBytes(32);
-    const QString out = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString out =
+        QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
     return out;
 }

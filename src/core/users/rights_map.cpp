@@ -20,8 +20,8 @@ RightsMap RightsMap::fromJson(const Json& value, const char* field)
     RightsMap map;
     if (value.is_null()) return map;
     const auto invalid = [field] {
-        return FormatError(QStringLiteral("Invalid field '%1': expected an object of key to boolean")
-                               .arg(QString::fromUtf8(field)));
+        return FormatError(
+            QStringLiteral("Invalid field '%1': expected an object of key to boolean").arg(QString::fromUtf8(field)));
     };
     if (!value.is_object()) throw invalid();
     map.entries_.reserve(value.size());

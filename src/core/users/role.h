@@ -11,11 +11,11 @@
 // A named set of permissions: one row of the table "roles" (camelCase keys).
 // Two roles are equal when their ids are (two roles without an id are equal).
 struct Role {
-    std::optional<int> id;      // assigned by the role store on creation
-    QString name;               // unique in "roles", ignoring letter case
+    std::optional<int> id;  // assigned by the role store on creation
+    QString name;           // unique in "roles", ignoring letter case
     QString description;
     RightsMap permissions;
-    bool isSystem = false;      // the four built-in roles; cannot be deleted
+    bool isSystem = false;  // the four built-in roles; cannot be deleted
     QDateTime createdAt = Clock::now();
     QDateTime updatedAt = Clock::now();
 

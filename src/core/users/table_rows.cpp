@@ -36,8 +36,7 @@ namespace {
 struct LeaveUnchanged {};
 }  // namespace
 
-bool edit(SimpleDatabaseService& store, const std::string& table,
-          const std::function<bool(std::vector<Json>&)>& change)
+bool edit(SimpleDatabaseService& store, const std::string& table, const std::function<bool(std::vector<Json>&)>& change)
 {
     try {
         store.updateTable(table, [&](std::vector<Json> rows) {

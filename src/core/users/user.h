@@ -11,15 +11,15 @@
 // A local user account: one row of the table "users". The record owns its
 // rights map; a copy never shares it with the original.
 struct User {
-    std::optional<int> id;       // assigned by the user store on creation
-    QString username;            // unique in "users", ignoring letter case
-    QString password;            // the stored (hashed) form once stored
+    std::optional<int> id;  // assigned by the user store on creation
+    QString username;       // unique in "users", ignoring letter case
+    QString password;       // the stored (hashed) form once stored
     QString name;
     QString email;
-    bool isActive = true;        // an inactive user cannot sign in
-    bool isAdmin = false;        // passes every right check
+    bool isActive = true;  // an inactive user cannot sign in
+    bool isAdmin = false;  // passes every right check
     std::optional<int> roleId;
-    RightsMap accessRights;      // the user's own rights
+    RightsMap accessRights;  // the user's own rights
     QDateTime createdAt = Clock::now();
     QDateTime updatedAt = Clock::now();
 

@@ -31,6 +31,7 @@ void UserAuthority::requireHeld(const User& actor, const RightsMap& before, cons
         if (!AccessRights::check(actor, key)) missing << key;
     }
     if (!missing.isEmpty()) {
-        throw PosError(QStringLiteral("You cannot grant rights you do not hold: ") + missing.join(QStringLiteral(", ")));
+        throw PosError(QStringLiteral("You cannot grant rights you do not hold: ") +
+                       missing.join(QStringLiteral(", ")));
     }
 }

@@ -18,7 +18,8 @@ namespace {
 const QString kNameTaken = QStringLiteral("Username already exists");
 const QString kLastAdminDelete = QStringLiteral("Cannot delete the last administrator user");
 const QString kLastAdminDeactivate = QStringLiteral("Cannot deactivate the last active administrator");
-const QString kLastAdminDemote = QStringLiteral("Cannot remove administrator rights from the last active administrator");
+const QString kLastAdminDemote =
+    QStringLiteral("Cannot remove administrator rights from the last active administrator");
 const QString kNotManager =
     QStringLiteral("Only an administrator or a user with the users management right can change users");
 const QString kAdminFlag = QStringLiteral("Only an administrator can change the administrator flag");
@@ -95,9 +96,12 @@ UserService& UserService::instance()
 
 UserService::UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings,
                          EnrolmentCheck isEnrolled, PasswordHasher hasher)
-    : store_(store), roles_(roles), settings_(settings), isEnrolled_(std::move(isEnrolled)), hasher_(hasher)
-{
-}
+    : store_(store),
+      roles_(roles),
+      settings_(settings),
+      isEnrolled_(std::move(isEnrolled)),
+      hasher_(hasher)
+{}
 
 void UserService::start()
 {
@@ -289,7 +293,8 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
             const QString hashed = hasher_.hash(password);
             TableRows::edit(store_, kTable, [&](std::vector<Json>& table) {
                 for (auto& row : table) {
-                    if (row.is_object() && row.value("username", Json()) == name && row.value("password", Json()) == plain) {
+                    if (row.is_object() && row.value("username", Json()) == name &&
+                        row.value("password", Json()) == plain) {
                         row["password"] = hashed.toStdString();
                         return true;
                     }
@@ -302,7 +307,8 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
         signIn(user);
         Log::ok(QStringLiteral("User authenticated: ") + user.name);
         if (user.roleId) {
-            Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") + QString::number(*user.roleId));
+            Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") +
+                      QString::number(*user.roleId));
         }
         return current_;
     }
@@ -366,8 +372,10 @@ void UserService::createTestUsers()
     try {
         std::vector<std::optional<User>> users;
         std::vector<std::optional<Role>> roles;
-        for (const auto& account : kTestAccounts) users.push_back(getUserByUsername(QString::fromUtf8(account.username)));
-        for (const auto& account : kTestAccounts) roles.push_back(roles_.getRoleByName(QString::fromUtf8(account.label)));
+        for (const auto& account : kTestAccounts)
+            users.push_back(getUserByUsername(QString::fromUtf8(account.username)));
+        for (const auto& account : kTestAccounts)
+            roles.push_back(roles_.getRoleByName(QString::fromUtf8(account.label)));
 
         std::vector<const TestAccount*> created;
         for (std::size_t i = 0; i < std::size(kTestAccounts); ++i) {
@@ -391,11 +399,13 @@ void UserService::createTestUsers()
         }
 
         if (created.empty()) {
-            Log::info(QStringLiteral("ℹ️  All test users already exist. Use updateTestUserPermissions() to assign roles."));
+            Log::info(QStringLiteral(
+                "ℹ️  All test users already exist. Use updateTestUserPermissions() to assign roles."));
             return;
         }
         Log::info(QString());
-        Log::info(QStringLiteral("🎉 Successfully created %1 test user(s) with role-based permissions!").arg(created.size()));
+        Log::info(
+            QStringLiteral("🎉 Successfully created %1 test user(s) with role-based permissions!").arg(created.size()));
         Log::info(QString());
         Log::info(QStringLiteral("📋 Test User Credentials:"));
         for (const TestAccount* account : created) {
@@ -424,7 +434,8 @@ void UserService::updateTestUserPermissions()
 {
     try {
         std::vector<std::optional<Role>> roles;
-        for (const auto& account : kTestAccounts) roles.push_back(roles_.getRoleByName(QString::fromUtf8(account.label)));
+        for (const auto& account : kTestAccounts)
+            roles.push_back(roles_.getRoleByName(QString::fromUtf8(account.label)));
         int updated = 0;
         for (std::size_t i = 0; i < std::size(kTestAccounts); ++i) {
             const TestAccount& account = kTestAccounts[i];
@@ -442,7 +453,8 @@ void UserService::updateTestUserPermissions()
             Log::info(QStringLiteral("ℹ️  No test users found to update"));
         } else {
             Log::info(QString());
-            Log::info(QStringLiteral("🎉 Successfully updated %1 test user(s) with role-based permissions!").arg(updated));
+            Log::info(
+                QStringLiteral("🎉 Successfully updated %1 test user(s) with role-based permissions!").arg(updated));
         }
         for (const auto& account : kTestAccounts) {
             const QString label = QString::fromUtf8(account.label);

@@ -33,8 +33,8 @@ public:
     using EnrolmentCheck = std::function<bool()>;
 
     static UserService& instance();
-    UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings,
-                EnrolmentCheck isEnrolled, PasswordHasher hasher = PasswordHasher());
+    UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings, EnrolmentCheck isEnrolled,
+                PasswordHasher hasher = PasswordHasher());
 
     // The signed-in user, whose map holds his effective rights; none when
     // nobody is signed in.

@@ -17,7 +17,8 @@ CashierLoginGate::CloudSignIn& cloudSignIn()
 void CashierLoginGate::setCloudSignIn(CloudSignIn builder) { cloudSignIn() = std::move(builder); }
 
 CashierLoginGate::CashierLoginGate(LocalSignIn localSignIn, LanguageCallback setLocale, QWidget* parent)
-    : QWidget(parent), stack_(new QStackedLayout(this))
+    : QWidget(parent),
+      stack_(new QStackedLayout(this))
 {
     stack_->setContentsMargins(0, 0, 0, 0);
     // The enrolment answer is local and immediate: the gate decides once, here.

@@ -28,12 +28,13 @@ AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget
                          QStringLiteral("VAXEL POS is already running"), QStringLiteral("runningTitle"));
 
     auto* message = new QLabel(
-        QStringLiteral("Another copy of the till is open on this computer and is using the same data. Switch to "
-                       "that window, or close it completely and start this one again.\n\n"
-                       // The Arabic paragraph is embedded right to left, so its full stops
-                       // stand at its left end inside the centred left-to-right message.
-                       "\u202Bنسخة أخرى من التطبيق مفتوحة على هذا الجهاز وتستخدم نفس البيانات. انتقل إلى تلك النافذة، أو "
-                       "أغلقها تمامًا ثم شغّل هذه النسخة.\u202C"),
+        QStringLiteral(
+            "Another copy of the till is open on this computer and is using the same data. Switch to "
+            "that window, or close it completely and start this one again.\n\n"
+            // The Arabic paragraph is embedded right to left, so its full stops
+            // stand at its left end inside the centred left-to-right message.
+            "\u202Bنسخة أخرى من التطبيق مفتوحة على هذا الجهاز وتستخدم نفس البيانات. انتقل إلى تلك النافذة، أو "
+            "أغلقها تمامًا ثم شغّل هذه النسخة.\u202C"),
         content);
     message->setObjectName(QStringLiteral("runningMessage"));
     message->setTextFormat(Qt::PlainText);
@@ -44,12 +45,13 @@ AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget
     const QMargins margins = column->contentsMargins();
     message->setMinimumHeight(message->heightForWidth(content->width() - margins.left() - margins.right()));
 
-    close_ = new QPushButton(MaterialIcons::icon(QStringLiteral("close"), 18, Qt::white), QStringLiteral("Close"),
-                             content);
+    close_ =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("close"), 18, Qt::white), QStringLiteral("Close"), content);
     close_->setObjectName(QStringLiteral("closeButton"));
     close_->setCursor(Qt::PointingHandCursor);
-    close_->setStyleSheet(QStringLiteral("#closeButton { background: #0F89F9; color: white; border: none;"
-                                         " border-radius: 8px; padding: 10px 24px; font-weight: 600; }"));
+    close_->setStyleSheet(
+        QStringLiteral("#closeButton { background: #0F89F9; color: white; border: none;"
+                       " border-radius: 8px; padding: 10px 24px; font-weight: 600; }"));
     column->addWidget(close_, 0, Qt::AlignHCenter);
     connect(close_, &QPushButton::clicked, this, [exit] { exit(0); });
 }

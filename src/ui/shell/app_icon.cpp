@@ -20,7 +20,10 @@ const QColor kDefaultAccent(0x21, 0x96, 0xF3);
 }  // namespace
 
 AppIcon::AppIcon(MenuItem entry, bool dark, QWidget* parent)
-    : QAbstractButton(parent), entry_(std::move(entry)), dark_(dark), grow_(new QVariantAnimation(this))
+    : QAbstractButton(parent),
+      entry_(std::move(entry)),
+      dark_(dark),
+      grow_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("appIcon_") + entry_.id);
     setCursor(Qt::PointingHandCursor);

@@ -72,11 +72,12 @@ QString rgba(const QColor& color, int alpha)
 
 AppLauncherScreen::AppLauncherScreen(QWidget* parent)
     : AppLauncherScreen(UserService::instance(), SettingsService::instance(), parent)
-{
-}
+{}
 
 AppLauncherScreen::AppLauncherScreen(UserService& users, SettingsService& settings, QWidget* parent)
-    : QWidget(parent), users_(users), settings_(settings)
+    : QWidget(parent),
+      users_(users),
+      settings_(settings)
 {
     setObjectName(QStringLiteral("appLauncherScreen"));
 
@@ -302,20 +303,21 @@ QColor AppLauncherScreen::textColor() const { return dark_ ? QColor(Qt::white) :
 void AppLauncherScreen::applyLook()
 {
     const QColor text = textColor();
-    setStyleSheet(QStringLiteral(
-                      "#appLauncherScreen QLabel { color: %1; background: transparent; }"
-                      "QLabel#clockTime { font-size: 14px; font-weight: bold; }"
-                      "#appLauncherScreen QLabel#clockDate { font-size: 10px; color: %2; }"
-                      "#appLauncherScreen QLabel#launcherFooter { font-size: 10px; color: %3; }"
-                      "#userChip { background: %4; border: 1px solid %5; border-radius: 16px; }"
-                      "#userChip QLabel#userInitial { background: %6; color: white; border-radius: 12px; font-size: 11px;"
-                      " font-weight: bold; }"
-                      "#userChip QLabel#userName { font-size: 11px; font-weight: bold; }"
-                      "#themeSwitch { background: transparent; border: none; padding: 4px; border-radius: 14px; }"
-                      "#themeSwitch:hover { background: %4; }")
-                      .arg(text.name(), rgba(text, 128), rgba(text, 77),
-                           dark_ ? rgba(QColor(Qt::white), 24) : rgba(QColor(Qt::white), 180),
-                           dark_ ? rgba(QColor(Qt::white), 40) : rgba(QColor(Qt::black), 18), kIndigo.name()));
+    setStyleSheet(
+        QStringLiteral(
+            "#appLauncherScreen QLabel { color: %1; background: transparent; }"
+            "QLabel#clockTime { font-size: 14px; font-weight: bold; }"
+            "#appLauncherScreen QLabel#clockDate { font-size: 10px; color: %2; }"
+            "#appLauncherScreen QLabel#launcherFooter { font-size: 10px; color: %3; }"
+            "#userChip { background: %4; border: 1px solid %5; border-radius: 16px; }"
+            "#userChip QLabel#userInitial { background: %6; color: white; border-radius: 12px; font-size: 11px;"
+            " font-weight: bold; }"
+            "#userChip QLabel#userName { font-size: 11px; font-weight: bold; }"
+            "#themeSwitch { background: transparent; border: none; padding: 4px; border-radius: 14px; }"
+            "#themeSwitch:hover { background: %4; }")
+            .arg(text.name(), rgba(text, 128), rgba(text, 77),
+                 dark_ ? rgba(QColor(Qt::white), 24) : rgba(QColor(Qt::white), 180),
+                 dark_ ? rgba(QColor(Qt::white), 40) : rgba(QColor(Qt::black), 18), kIndigo.name()));
     brand_->setPixmap(brandPixmap(text, font(), devicePixelRatioF()));
     sync_->setColor(text);
     bell_->setColor(text);

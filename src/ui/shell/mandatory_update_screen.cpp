@@ -53,7 +53,8 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
     iconCircle->setObjectName(QStringLiteral("iconCircle"));
     iconCircle->setFixedSize(120, 120);
     iconCircle->setAlignment(Qt::AlignCenter);
-    iconCircle->setStyleSheet(QStringLiteral("#iconCircle { background: rgba(255, 255, 255, 0.2); border-radius: 60px; }"));
+    iconCircle->setStyleSheet(
+        QStringLiteral("#iconCircle { background: rgba(255, 255, 255, 0.2); border-radius: 60px; }"));
     iconCircle->setPixmap(LineIcons::pixmap(LineIcons::Kind::systemUpdate, 64, Qt::white, devicePixelRatioF()));
 
     auto* column = new QVBoxLayout;
@@ -61,10 +62,11 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
     column->addWidget(iconCircle, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     column->addWidget(plainLabel(QStringLiteral("Update Required"), this, QStringLiteral("updateTitle")));
-    column->addWidget(plainLabel(QStringLiteral("A mandatory update is available"), this, QStringLiteral("updateSubtitle")));
+    column->addWidget(
+        plainLabel(QStringLiteral("A mandatory update is available"), this, QStringLiteral("updateSubtitle")));
     if (state.latestVersion)
-        column->addWidget(plainLabel(QStringLiteral("New version: ") + *state.latestVersion, this,
-                                     QStringLiteral("newVersion")));
+        column->addWidget(
+            plainLabel(QStringLiteral("New version: ") + *state.latestVersion, this, QStringLiteral("newVersion")));
     if (state.releaseNotes && !state.releaseNotes->isEmpty()) {
         auto* panel = new QFrame(this);
         panel->setObjectName(QStringLiteral("notesPanel"));

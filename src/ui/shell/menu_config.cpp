@@ -93,22 +93,20 @@ std::vector<MenuItem> MenuConfig::mainMenu()
                   }),
             group("pos_delivery_group", label(&L::menuDelivery, "Delivery"),
                   {
-                      leaf("delivery_orders", label(&L::menuDeliveryOrders, "Delivery Orders"),
-                           "DeliveryOrdersScreen"),
+                      leaf("delivery_orders", label(&L::menuDeliveryOrders, "Delivery Orders"), "DeliveryOrdersScreen"),
                       leaf("delivery_service_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen"),
                   }),
             leaf("pos_payment_methods", label(&L::menuPaymentMethods, "Payment Methods"), "PaymentMethodsScreen"),
             leaf("bi_analytics", label(&L::biAnalytics, "BI Analytics"), "BiAnalyticsScreen", "pos.reports"),
-            leaf("cloud_analytics", label(&L::cloudAnalytics, "Cloud Analytics"), "DashboardScreen",
-                 "analytics.view"),
+            leaf("cloud_analytics", label(&L::cloudAnalytics, "Cloud Analytics"), "DashboardScreen", "analytics.view"),
         }));
 
-    tree.push_back(app("sales_app", label(&L::productFormSales, "Sales"), "sales.access", kPurple, "point_of_sale", "",
-                       {
-                           leaf("sale_orders", label(&L::saleOrders, "Sale Orders"), "SaleOrdersScreen"),
-                           leaf("customer_invoices", label(&L::menuCustomerInvoices, "Customer Invoices"),
-                                "CustomerInvoicesScreen"),
-                       }));
+    tree.push_back(app(
+        "sales_app", label(&L::productFormSales, "Sales"), "sales.access", kPurple, "point_of_sale", "",
+        {
+            leaf("sale_orders", label(&L::saleOrders, "Sale Orders"), "SaleOrdersScreen"),
+            leaf("customer_invoices", label(&L::menuCustomerInvoices, "Customer Invoices"), "CustomerInvoicesScreen"),
+        }));
 
     tree.push_back(app(
         "inventory_app", label(&L::menuInventory, "Inventory"), "inventory.access", kGreen, "inventory", "",
@@ -144,8 +142,8 @@ std::vector<MenuItem> MenuConfig::mainMenu()
         }));
 
     tree.push_back(app(
-        "accounting_app", label(&L::productFormAccounting, "Accounting"), "accounting.access", kBlue,
-        "account_balance", "",
+        "accounting_app", label(&L::productFormAccounting, "Accounting"), "accounting.access", kBlue, "account_balance",
+        "",
         {
             leaf("accounting_dashboard", label(&L::menuDashboard, "Dashboard"), "AccountingDashboardScreen"),
             group("customers_accounting", label(&L::menuCustomers, "Customers"),
@@ -179,8 +177,7 @@ std::vector<MenuItem> MenuConfig::mainMenu()
                       leaf("chart_of_accounts", label(&L::chartOfAccounts, "Chart of Accounts"), "AccountListScreen"),
                       leaf("journals", label(&L::menuJournals, "Journals"), "JournalListScreen"),
                       leaf("journal_entries", label(&L::journalEntries, "Journal Entries"), "JournalEntryListScreen"),
-                      leaf("payment_methods", label(&L::menuPaymentMethods, "Payment Methods"),
-                           "PaymentMethodsScreen"),
+                      leaf("payment_methods", label(&L::menuPaymentMethods, "Payment Methods"), "PaymentMethodsScreen"),
                   }),
         }));
 
@@ -196,8 +193,7 @@ std::vector<MenuItem> MenuConfig::mainMenu()
                   }),
             group("purchase_configuration", label(&L::configuration, "Configuration"),
                   {
-                      leaf("purchase_orders", label(&L::menuPurchaseOrders, "Purchase Orders"),
-                           "PurchaseOrdersScreen"),
+                      leaf("purchase_orders", label(&L::menuPurchaseOrders, "Purchase Orders"), "PurchaseOrdersScreen"),
                       leaf("products_purchase", label(&L::menuProducts, "Products"), "ProductTemplateListScreen"),
                       leaf("suppliers", label(&L::menuSuppliers, "Suppliers"), "SuppliersScreen"),
                       leaf("delivery_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen"),
@@ -228,8 +224,7 @@ std::vector<MenuItem> MenuConfig::mainMenu()
             group("users_security", label(&L::usersAndSecurity, "Users & Security"),
                   {
                       leaf("users_management", label(&L::usersManagement, "Users Management"), "UsersScreen"),
-                      leaf("roles_management", label(&L::rolesManagement, "Roles Management"),
-                           "RolesManagementScreen"),
+                      leaf("roles_management", label(&L::rolesManagement, "Roles Management"), "RolesManagementScreen"),
                   },
                   "settings.users_management"),
         }));

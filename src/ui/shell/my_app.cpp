@@ -16,10 +16,12 @@
 
 MyApp::MyApp(MainWindow& window, NotificationService& notifications, PreferencesStore& preferences, HomeBuilder home,
              QObject* parent)
-    : QObject(parent), window_(window), notifications_(notifications), preferences_(preferences),
+    : QObject(parent),
+      window_(window),
+      notifications_(notifications),
+      preferences_(preferences),
       home_(std::move(home))
-{
-}
+{}
 
 MyApp::~MyApp() { delete scope_; }
 

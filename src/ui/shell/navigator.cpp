@@ -8,15 +8,14 @@ Navigator::PageBuilder& launcherBuilder()
     static Navigator::PageBuilder builder;
     return builder;
 }
-} // namespace
+}  // namespace
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
 
 Navigator* Navigator::of(const QWidget* widget)
 {
     for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* navigator = qobject_cast<Navigator*>(w))
-            return navigator;
+        if (auto* navigator = qobject_cast<Navigator*>(w)) return navigator;
     }
     return nullptr;
 }
@@ -26,8 +25,7 @@ void Navigator::setHomeBuilder(PageBuilder builder) { home_ = std::move(builder)
 QList<QWidget*> Navigator::pages() const
 {
     QList<QWidget*> list;
-    for (int i = 0; i < count(); ++i)
-        list.append(widget(i));
+    for (int i = 0; i < count(); ++i) list.append(widget(i));
     return list;
 }
 
@@ -40,16 +38,14 @@ void Navigator::discard(QWidget* page)
 
 void Navigator::push(QWidget* page)
 {
-    if (!page)
-        return;
+    if (!page) return;
     setCurrentIndex(addWidget(page));
     Q_EMIT pagesChanged();
 }
 
 void Navigator::pop()
 {
-    if (count() <= 1)
-        return;
+    if (count() <= 1) return;
     discard(widget(count() - 1));
     setCurrentIndex(count() - 1);
     Q_EMIT pagesChanged();
@@ -57,38 +53,32 @@ void Navigator::pop()
 
 void Navigator::replaceTop(QWidget* page)
 {
-    if (!page)
-        return;
+    if (!page) return;
     QWidget* old = count() > 0 ? widget(count() - 1) : nullptr;
     setCurrentIndex(addWidget(page));
-    if (old)
-        discard(old);
+    if (old) discard(old);
     Q_EMIT pagesChanged();
 }
 
 void Navigator::replaceAll(QWidget* page)
 {
-    if (!page)
-        return;
+    if (!page) return;
     const QList<QWidget*> old = pages();
     setCurrentIndex(addWidget(page));
-    for (QWidget* w : old)
-        discard(w);
+    for (QWidget* w : old) discard(w);
     Q_EMIT pagesChanged();
 }
 
 void Navigator::goHome()
 {
-    if (home_)
-        replaceAll(home_());
+    if (home_) replaceAll(home_());
 }
 
 void Navigator::setLauncherBuilder(PageBuilder builder) { launcherBuilder() = std::move(builder); }
 
 QWidget* Navigator::buildLauncher()
 {
-    if (launcherBuilder())
-        return launcherBuilder()();
+    if (launcherBuilder()) return launcherBuilder()();
     auto* missing = new QLabel(QStringLiteral("VAXEL POS"));
     missing->setAlignment(Qt::AlignCenter);
     return missing;
@@ -99,7 +89,6 @@ void Navigator::goToLauncher(QWidget* caller)
     // An enrolled till gets the cloud launcher once enrolment exists; until
     // then every till gets the app launcher.
     Navigator* navigator = of(caller);
-    if (!navigator || !caller->isVisibleTo(navigator))
-        return;
+    if (!navigator || !caller->isVisibleTo(navigator)) return;
     navigator->replaceAll(buildLauncher());
 }

@@ -29,11 +29,12 @@ void NotificationBellIcon::setPagePusher(PagePusher pusher) { pagePusher() = std
 
 NotificationBellIcon::NotificationBellIcon(const QColor& color, QWidget* parent)
     : NotificationBellIcon(NotificationService::instance(), color, parent)
-{
-}
+{}
 
 NotificationBellIcon::NotificationBellIcon(NotificationService& service, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent), service_(service), color_(color)
+    : QAbstractButton(parent),
+      service_(service),
+      color_(color)
 {
     setObjectName(QStringLiteral("notificationBell"));
     setCursor(Qt::PointingHandCursor);
@@ -117,7 +118,8 @@ void NotificationBellIcon::paintEvent(QPaintEvent*)
 
 void NotificationBellIcon::openCenter()
 {
-    auto* page = new NotificationCenterScreen(service_, [] { return VersionCheckService::instance().downloadUpdate(); });
+    auto* page =
+        new NotificationCenterScreen(service_, [] { return VersionCheckService::instance().downloadUpdate(); });
     page->setLayoutDirection(layoutDirection());
     if (pagePusher()) {
         pagePusher()(page);

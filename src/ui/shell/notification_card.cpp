@@ -27,9 +27,12 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 QString NotificationCard::sourceEmoji(MessageSource source)
 {
     switch (source) {
-    case MessageSource::system: return QStringLiteral("⚙️");
-    case MessageSource::teskNetwork: return QStringLiteral("🌐");
-    case MessageSource::teskAdmin: return QStringLiteral("📢");
+        case MessageSource::system:
+            return QStringLiteral("⚙️");
+        case MessageSource::teskNetwork:
+            return QStringLiteral("🌐");
+        case MessageSource::teskAdmin:
+            return QStringLiteral("📢");
     }
     return {};
 }
@@ -37,9 +40,12 @@ QString NotificationCard::sourceEmoji(MessageSource source)
 QString NotificationCard::sourceLabel(MessageSource source)
 {
     switch (source) {
-    case MessageSource::system: return QStringLiteral("System");
-    case MessageSource::teskNetwork: return QStringLiteral("TESK Network");
-    case MessageSource::teskAdmin: return QStringLiteral("Admin");
+        case MessageSource::system:
+            return QStringLiteral("System");
+        case MessageSource::teskNetwork:
+            return QStringLiteral("TESK Network");
+        case MessageSource::teskAdmin:
+            return QStringLiteral("Admin");
     }
     return {};
 }
@@ -47,9 +53,12 @@ QString NotificationCard::sourceLabel(MessageSource source)
 QColor NotificationCard::sourceColor(MessageSource source)
 {
     switch (source) {
-    case MessageSource::system: return QColor(0x21, 0x96, 0xF3);
-    case MessageSource::teskNetwork: return QColor(0x4C, 0xAF, 0x50);
-    case MessageSource::teskAdmin: return QColor(0xFF, 0x98, 0x00);
+        case MessageSource::system:
+            return QColor(0x21, 0x96, 0xF3);
+        case MessageSource::teskNetwork:
+            return QColor(0x4C, 0xAF, 0x50);
+        case MessageSource::teskAdmin:
+            return QColor(0xFF, 0x98, 0x00);
     }
     return Qt::gray;
 }

@@ -36,8 +36,7 @@ const QStringList kChipTexts = {QStringLiteral("All"), QStringLiteral("⚙️ Sy
 NotificationCenterScreen::NotificationCenterScreen(QWidget* parent)
     : NotificationCenterScreen(
           NotificationService::instance(), [] { return VersionCheckService::instance().downloadUpdate(); }, parent)
-{
-}
+{}
 
 NotificationCenterScreen::NotificationCenterScreen(NotificationService& service, DownloadUpdate downloadUpdate,
                                                    QWidget* parent)
@@ -134,14 +133,15 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->setFixedHeight(chipHost->sizeHint().height() + 4);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    chipScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     // The empty view.
     auto* empty = new QWidget;
     auto* emptyColumn = new QVBoxLayout(empty);
     auto* emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::notificationsOff, 72, QColor(0xBD, 0xBD, 0xBD),
-                                           devicePixelRatioF()));
+    emptyIcon->setPixmap(
+        LineIcons::pixmap(LineIcons::Kind::notificationsOff, 72, QColor(0xBD, 0xBD, 0xBD), devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyLabel_->setParent(empty);
     emptyLabel_->setObjectName(QStringLiteral("emptyText"));
@@ -309,8 +309,8 @@ void NotificationCenterScreen::onDeleteAll()
         QStringLiteral("Cancel"), QStringLiteral("Delete"));
     if (!yes || !self || !isVisible()) return;
     const bool ok = service_.deleteAllMessages();
-    SnackBar::showMessage(this, ok ? QStringLiteral("All notifications deleted")
-                                   : QStringLiteral("Could not delete the notifications"));
+    SnackBar::showMessage(
+        this, ok ? QStringLiteral("All notifications deleted") : QStringLiteral("Could not delete the notifications"));
 }
 
 void NotificationCenterScreen::showEvent(QShowEvent* event)
@@ -330,8 +330,8 @@ void NotificationCenterScreen::updateBackIcon()
 {
     // The arrow points towards the start side.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    back_->setIcon(MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
-                                       Qt::white));
+    back_->setIcon(
+        MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22, Qt::white));
     back_->setIconSize(QSize(22, 22));
     back_->setToolTip(AppLocalizations::textOr(this, &AppLocalizations::back, QStringLiteral("Back")));
 }

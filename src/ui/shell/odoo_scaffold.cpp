@@ -40,8 +40,7 @@ QToolButton* barButton(const QString& icon, QWidget* parent)
 
 OdooScaffold::OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, QWidget* parent)
     : OdooScaffold([title](const QObject*) { return title; }, applicationId, body, UserService::instance(), parent)
-{
-}
+{}
 
 OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicationId, QWidget* body,
                            UserService& users, QWidget* parent)
@@ -59,22 +58,23 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
       logout_(nullptr)
 {
     setObjectName(QStringLiteral("odooScaffold"));
-    setStyleSheet(QStringLiteral(
-        "#frameBar { background: %1; }"
-        "#frameBar QToolButton { background: transparent; border: none; padding: 4px; border-radius: 4px; }"
-        "#frameBar QToolButton:hover { background: rgba(255, 255, 255, 40); }"
-        "#frameBar QToolButton::menu-indicator { image: none; }"
-        "#frameTitle { color: white; font-size: 16px; font-weight: bold; background: transparent; }"
-        "#frameBar QPushButton[topMenu=\"true\"] { color: white; font-size: 13px; background: transparent;"
-        " border: none; padding: 0px 12px; }"
-        "#frameBar QPushButton[topMenu=\"true\"]:hover { background: rgba(255, 255, 255, 40); }"
-        "#frameStrip, #frameStrip > QWidget > QWidget { background: transparent; border: none; }"
-        "#frameBody { background: white; }"
-        "QMenu { background: white; color: #1A1A1A; border: 1px solid #D0D7DE; padding: 4px 0px; }"
-        "QMenu::item { font-size: 13px; padding: 7px 24px; }"
-        "QMenu::item:selected { background: #E3F0FD; }"
-        "QMenu#userMenu::item { padding: 14px 24px 14px 12px; }")
-                      .arg(kBarColor.name()));
+    setStyleSheet(
+        QStringLiteral(
+            "#frameBar { background: %1; }"
+            "#frameBar QToolButton { background: transparent; border: none; padding: 4px; border-radius: 4px; }"
+            "#frameBar QToolButton:hover { background: rgba(255, 255, 255, 40); }"
+            "#frameBar QToolButton::menu-indicator { image: none; }"
+            "#frameTitle { color: white; font-size: 16px; font-weight: bold; background: transparent; }"
+            "#frameBar QPushButton[topMenu=\"true\"] { color: white; font-size: 13px; background: transparent;"
+            " border: none; padding: 0px 12px; }"
+            "#frameBar QPushButton[topMenu=\"true\"]:hover { background: rgba(255, 255, 255, 40); }"
+            "#frameStrip, #frameStrip > QWidget > QWidget { background: transparent; border: none; }"
+            "#frameBody { background: white; }"
+            "QMenu { background: white; color: #1A1A1A; border: 1px solid #D0D7DE; padding: 4px 0px; }"
+            "QMenu::item { font-size: 13px; padding: 7px 24px; }"
+            "QMenu::item:selected { background: #E3F0FD; }"
+            "QMenu#userMenu::item { padding: 14px 24px 14px 12px; }")
+            .arg(kBarColor.name()));
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("frameBar"));
@@ -107,8 +107,8 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
     userButton_->setPopupMode(QToolButton::InstantPopup);
     userMenu_ = new QMenu(userButton_);
     userMenu_->setObjectName(QStringLiteral("userMenu"));
-    logout_ = userMenu_->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0x42, 0x42, 0x42)),
-                                   QString());
+    logout_ =
+        userMenu_->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0x42, 0x42, 0x42)), QString());
     logout_->setData(QStringLiteral("logout"));
     userButton_->setMenu(userMenu_);
     connect(logout_, &QAction::triggered, this, &OdooScaffold::signOut);
@@ -178,8 +178,8 @@ QList<QWidget*> OdooScaffold::topMenus() const
 void OdooScaffold::rebuildMenus()
 {
     const std::vector<MenuItem> tree = MenuConfig::mainMenu();
-    const auto app = std::find_if(tree.begin(), tree.end(),
-                                  [this](const MenuItem& item) { return item.id == applicationId_; });
+    const auto app =
+        std::find_if(tree.begin(), tree.end(), [this](const MenuItem& item) { return item.id == applicationId_; });
     // An application the user may not open shows none of its menus, whatever
     // screen opened the frame.
     const bool withMenus = app != tree.end() && app->hasChildren() && MenuConfig::isOffered(*app, users_);
@@ -190,9 +190,10 @@ void OdooScaffold::rebuildMenus()
     row->setSpacing(0);
     if (withMenus) {
         for (const MenuItem* child : MenuConfig::offeredChildren(*app, users_)) {
-            QPushButton* menu = child->hasChildren()
-                                    ? static_cast<QPushButton*>(new TopMenuDropdown(*child, applicationId_, users_, host))
-                                    : new TopMenuButton(*child, applicationId_, users_, host);
+            QPushButton* menu =
+                child->hasChildren()
+                    ? static_cast<QPushButton*>(new TopMenuDropdown(*child, applicationId_, users_, host))
+                    : new TopMenuButton(*child, applicationId_, users_, host);
             menu->setFixedHeight(kBarHeight);
             row->addWidget(menu);
         }

@@ -7,12 +7,9 @@ namespace {
 
 QString css(const QColor& c)
 {
-    return c.alpha() == 255 ? c.name(QColor::HexRgb)
-                            : QStringLiteral("rgba(%1, %2, %3, %4)")
-                                  .arg(c.red())
-                                  .arg(c.green())
-                                  .arg(c.blue())
-                                  .arg(c.alpha());
+    return c.alpha() == 255
+               ? c.name(QColor::HexRgb)
+               : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
 QColor white(double opacity) { return QColor(255, 255, 255, qRound(255 * opacity)); }
@@ -91,10 +88,7 @@ const OdooTheme::Colors& OdooTheme::darkTheme()
     return theme;
 }
 
-const OdooTheme::Colors& OdooTheme::of(ThemeMode mode)
-{
-    return mode == ThemeMode::dark ? darkTheme() : lightTheme();
-}
+const OdooTheme::Colors& OdooTheme::of(ThemeMode mode) { return mode == ThemeMode::dark ? darkTheme() : lightTheme(); }
 
 QPalette OdooTheme::palette(const Colors& t)
 {
@@ -125,31 +119,37 @@ QString OdooTheme::styleSheet(const Colors& t)
                                                         : QStringLiteral("1px solid ") + css(t.fieldOutline);
     QString s;
     // Text fields: filled, rounded, a thicker primary outline when focused.
-    s += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
-                        " background: %1; color: %2; border: %3; border-radius: 8px; padding: 6px 10px; }")
+    s += QStringLiteral(
+             "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
+             " background: %1; color: %2; border: %3; border-radius: 8px; padding: 6px 10px; }")
              .arg(css(t.fieldFill), css(t.text), outline);
-    s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus,"
-                        " QDoubleSpinBox:focus, QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }")
+    s += QStringLiteral(
+             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus,"
+             " QDoubleSpinBox:focus, QComboBox:focus { border: 2px solid %1; padding: 5px 9px; }")
              .arg(css(t.primary));
     s += QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: 20px; }");
-    s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
-                        " selection-color: %4; }")
+    s += QStringLiteral(
+             "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
+             " selection-color: %4; }")
              .arg(css(t.dialog), css(t.text), css(t.primary), css(t.onPrimary));
     // Raised buttons in the primary colour; flat ones are text buttons.
-    s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-                        " padding: 8px 16px; font-weight: 600; }"
-                        "QPushButton:hover { background: %3; }"
-                        "QPushButton:disabled { background: %4; color: %5; }")
+    s += QStringLiteral(
+             "QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+             " padding: 8px 16px; font-weight: 600; }"
+             "QPushButton:hover { background: %3; }"
+             "QPushButton:disabled { background: %4; color: %5; }")
              .arg(css(t.primary), css(t.onPrimary), css(t.primary.lighter(110)), css(t.primary.darker(130)),
                   css(white(0.8)));
-    s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; padding: 6px 8px; }"
-                        "QPushButton[flat=\"true\"]:hover { background: %2; }")
+    s += QStringLiteral(
+             "QPushButton[flat=\"true\"] { background: transparent; color: %1; padding: 6px 8px; }"
+             "QPushButton[flat=\"true\"]:hover { background: %2; }")
              .arg(css(t.primary), css(t.divider));
     // Menus and dialogs.
-    s += QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
-                        "QMenu::item { padding: 8px 24px 8px 12px; border-radius: 4px; }"
-                        "QMenu::item:selected { background: %4; color: %5; }"
-                        "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }")
+    s += QStringLiteral(
+             "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
+             "QMenu::item { padding: 8px 24px 8px 12px; border-radius: 4px; }"
+             "QMenu::item:selected { background: %4; color: %5; }"
+             "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }")
              .arg(css(t.dialog), css(t.text), css(t.divider), css(t.primary), css(t.onPrimary));
     s += QStringLiteral("QDialog { background: %1; }").arg(css(t.dialog));
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }")

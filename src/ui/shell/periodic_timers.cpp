@@ -11,12 +11,10 @@ PeriodicTimers::PeriodicTimers(SettingsService& settings, QObject* parent) : QOb
 {
     sync_.setInterval(PeriodicWork::kSyncIntervalMs);
     snapshot_.setInterval(PeriodicWork::kSnapshotIntervalMs);
-    connect(&sync_, &QTimer::timeout, this, [this] {
-        (void)QtConcurrent::run([version = appVersion_] { PeriodicWork::syncTick(version); });
-    });
-    connect(&snapshot_, &QTimer::timeout, this, [this] {
-        (void)QtConcurrent::run([settings = &settings_] { PeriodicWork::snapshotTick(*settings); });
-    });
+    connect(&sync_, &QTimer::timeout, this,
+            [this] { (void)QtConcurrent::run([version = appVersion_] { PeriodicWork::syncTick(version); }); });
+    connect(&snapshot_, &QTimer::timeout, this,
+            [this] { (void)QtConcurrent::run([settings = &settings_] { PeriodicWork::snapshotTick(*settings); }); });
 }
 
 void PeriodicTimers::startSync(const QString& appVersion)
@@ -35,8 +33,7 @@ void PeriodicTimers::stop()
 
 PeriodicTimers::~PeriodicTimers()
 {
-    if (store_)
-        store_->removeRestoreListener(restoreListener_);
+    if (store_) store_->removeRestoreListener(restoreListener_);
 }
 
 void PeriodicTimers::pause()
@@ -48,17 +45,14 @@ void PeriodicTimers::pause()
 
 void PeriodicTimers::resume()
 {
-    if (syncPaused_)
-        sync_.start();
-    if (snapshotPaused_)
-        snapshot_.start();
+    if (syncPaused_) sync_.start();
+    if (snapshotPaused_) snapshot_.start();
     syncPaused_ = snapshotPaused_ = false;
 }
 
 void PeriodicTimers::followRestores(SimpleDatabaseService& store)
 {
-    if (store_)
-        store_->removeRestoreListener(restoreListener_);
+    if (store_) store_->removeRestoreListener(restoreListener_);
     store_ = &store;
     QPointer<PeriodicTimers> self(this);
     restoreListener_ = store.addRestoreListener([self](SimpleDatabaseService::RestorePhase phase) {
@@ -66,8 +60,7 @@ void PeriodicTimers::followRestores(SimpleDatabaseService& store)
         QMetaObject::invokeMethod(
             self.data(),
             [self, started] {
-                if (!self)
-                    return;
+                if (!self) return;
                 started ? self->pause() : self->resume();
             },
             Qt::QueuedConnection);

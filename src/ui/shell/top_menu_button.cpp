@@ -5,7 +5,10 @@
 #include <QEvent>
 
 TopMenuButton::TopMenuButton(MenuItem entry, const QString& applicationId, UserService& users, QWidget* parent)
-    : QPushButton(parent), entry_(std::move(entry)), applicationId_(applicationId), users_(users)
+    : QPushButton(parent),
+      entry_(std::move(entry)),
+      applicationId_(applicationId),
+      users_(users)
 {
     setObjectName(QStringLiteral("topMenuButton"));
     setProperty("topMenu", true);

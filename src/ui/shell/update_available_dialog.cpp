@@ -14,8 +14,8 @@ UpdateAvailableDialog::UpdateAvailableDialog(const Json& metadata, QWidget* pare
     setObjectName(QStringLiteral("updateAvailableDialog"));
     setModal(true);
     const auto version = metadata.find("version");
-    const QString title = QStringLiteral("Update Available - ") +
-                          (version != metadata.end() ? JsonText::toText(*version) : QString());
+    const QString title =
+        QStringLiteral("Update Available - ") + (version != metadata.end() ? JsonText::toText(*version) : QString());
     setWindowTitle(title);
 
     auto* heading = new QLabel(title, this);

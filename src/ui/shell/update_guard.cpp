@@ -12,8 +12,7 @@
 
 UpdateGuard::UpdateGuard(QWidget* child, QWidget* parent)
     : UpdateGuard(child, VersionCheckService::instance(), NotificationService::instance(), parent)
-{
-}
+{}
 
 UpdateGuard::UpdateGuard(QWidget* child, VersionCheckService& versions, NotificationService& notifications,
                          QWidget* parent)

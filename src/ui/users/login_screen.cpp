@@ -55,9 +55,10 @@ QToolButton* windowButton(const QString& icon, const QString& tip, QWidget* pare
     button->setFixedSize(36, 36);
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255, 255, 255, 50); border: none;"
-                                         " border-radius: 18px; }"
-                                         "QToolButton:hover { background: rgba(255, 255, 255, 90); }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { background: rgba(255, 255, 255, 50); border: none;"
+                       " border-radius: 18px; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 90); }"));
     return button;
 }
 
@@ -77,11 +78,12 @@ LoginScreen::LoginScreen(LanguageCallback setLocale, QWidget* parent)
                   Services{UserService::instance(), RoleService::instance(), PreferencesStore::instance(),
                            NotificationService::instance()},
                   parent)
-{
-}
+{}
 
 LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget* parent)
-    : QWidget(parent), setLocale_(std::move(setLocale)), services_(services)
+    : QWidget(parent),
+      setLocale_(std::move(setLocale)),
+      services_(services)
 {
     initLoginResources();
     build();

@@ -39,8 +39,8 @@ QWidget* emptySessions(QWidget* parent)
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
     auto* icon = new QLabel(page);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("point_of_sale"), 56, QColor(0xFF999999),
-                                          page->devicePixelRatioF()));
+    icon->setPixmap(
+        MaterialIcons::pixmap(QStringLiteral("point_of_sale"), 56, QColor(0xFF999999), page->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* text = new QLabel(
@@ -60,11 +60,11 @@ void RestrictedShiftPage::setBodyBuilder(BodyBuilder builder) { bodyBuilder() = 
 
 RestrictedShiftPage::RestrictedShiftPage(QWidget* parent)
     : RestrictedShiftPage(UserService::instance(), NotificationService::instance(), parent)
-{
-}
+{}
 
 RestrictedShiftPage::RestrictedShiftPage(UserService& users, NotificationService& notifications, QWidget* parent)
-    : QWidget(parent), users_(users)
+    : QWidget(parent),
+      users_(users)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -104,8 +104,8 @@ RestrictedShiftPage::RestrictedShiftPage(UserService& users, NotificationService
     person_->setPopupMode(QToolButton::InstantPopup);
     person_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(person_);
-    QAction* logoutAction =
-        menu->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0xFF666666)), QStringLiteral("Logout"));
+    QAction* logoutAction = menu->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0xFF666666)),
+                                            QStringLiteral("Logout"));
     logoutAction->setObjectName(QStringLiteral("logoutAction"));
     connect(logoutAction, &QAction::triggered, this, &RestrictedShiftPage::logout);
     person_->setMenu(menu);

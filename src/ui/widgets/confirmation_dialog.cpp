@@ -7,7 +7,9 @@
 
 ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, const QString& text,
                                        const QString& cancelText, const QString& confirmText, bool destructive)
-    : QDialog(parent), cancel_(new QPushButton(cancelText, this)), confirm_(new QPushButton(confirmText, this))
+    : QDialog(parent),
+      cancel_(new QPushButton(cancelText, this)),
+      confirm_(new QPushButton(confirmText, this))
 {
     setObjectName(QStringLiteral("confirmationDialog"));
     setWindowTitle(title);

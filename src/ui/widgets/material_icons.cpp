@@ -28,8 +28,7 @@ QPixmap MaterialIcons::pixmap(const QString& name, int size, const QColor& color
     QPixmap pixmap(QSize(size, size) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
-    if (!available())
-        return pixmap;
+    if (!available()) return pixmap;
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -44,7 +43,6 @@ QIcon MaterialIcons::icon(const QString& name, int size, const QColor& color)
     QIcon icon;
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     icon.addPixmap(pixmap(name, size, color, ratio));
-    if (ratio != 2.0)
-        icon.addPixmap(pixmap(name, size, color, 2.0));
+    if (ratio != 2.0) icon.addPixmap(pixmap(name, size, color, 2.0));
     return icon;
 }

@@ -24,7 +24,7 @@ SnackBar* SnackBar::showColored(QWidget* host, const QString& text, const QColor
 }
 
 SnackBar* SnackBar::present(QWidget* host, const QString& text, const QString& actionText, std::function<void()> action,
-                         const QColor& background, int durationMs)
+                            const QColor& background, int durationMs)
 {
     QWidget* window = host->window();
     if (SnackBar* old = current(host)) {
@@ -50,13 +50,15 @@ SnackBar* SnackBar::current(QWidget* host)
 
 SnackBar::SnackBar(QWidget* window, const QString& text, const QString& actionText, std::function<void()> action,
                    const QColor& background)
-    : QFrame(window), label_(new QLabel(this)), button_(new QPushButton(this)), action_(std::move(action))
+    : QFrame(window),
+      label_(new QLabel(this)),
+      button_(new QPushButton(this)),
+      action_(std::move(action))
 {
     setObjectName(QLatin1String(kObjectName));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: 4px; }").arg(background.name()) +
-                  QStringLiteral(
-                                 "#snackBar QLabel { color: white; }"
+                  QStringLiteral("#snackBar QLabel { color: white; }"
                                  "#snackBar QPushButton { color: #90CAF9; background: transparent; border: none;"
                                  " font-weight: bold; padding: 4px 8px; }"));
     label_->setTextFormat(Qt::PlainText);

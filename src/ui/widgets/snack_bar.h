@@ -37,8 +37,8 @@ protected:
 private:
     SnackBar(QWidget* window, const QString& text, const QString& actionText, std::function<void()> action,
              const QColor& background);
-    static SnackBar* present(QWidget* host, const QString& text, const QString& actionText, std::function<void()> action,
-                          const QColor& background, int durationMs);
+    static SnackBar* present(QWidget* host, const QString& text, const QString& actionText,
+                             std::function<void()> action, const QColor& background, int durationMs);
     void place();
 
     QLabel* label_;

@@ -145,14 +145,15 @@ TEST_F(RestoreTest, AnotherTillsBackupBringsItsDataAndStateButKeepsThisTillsIds)
     EXPECT_EQ(BranchContext::instance().terminalId(), terminalId);
 
     EXPECT_EQ(filesBelow(imagesDir()), (std::map<QString, QByteArray>{{QStringLiteral("products/tea.png"), "tea"}}));
-    EXPECT_EQ(folders(), (QStringList{QStringLiteral("vaxel_pos_data"),
-                                      QStringLiteral("vaxel_pos_data.pre_restore_20250314_093005"),
-                                      QStringLiteral("vaxel_pos_images"),
-                                      QStringLiteral("vaxel_pos_images.pre_restore_20250314_093005")}));
+    EXPECT_EQ(folders(),
+              (QStringList{
+                  QStringLiteral("vaxel_pos_data"), QStringLiteral("vaxel_pos_data.pre_restore_20250314_093005"),
+                  QStringLiteral("vaxel_pos_images"), QStringLiteral("vaxel_pos_images.pre_restore_20250314_093005")}));
     EXPECT_EQ(TestFiles::read(home.filePath(QStringLiteral("vaxel_pos_images.pre_restore_20250314_093005/old.png"))),
               "old image");
-    EXPECT_TRUE(log.contains(QStringLiteral("✅ Restored 5 tables from \"other_till.zip\". Previous data kept at "
-                                            "\"vaxel_pos_data.pre_restore_20250314_093005\".")))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("✅ Restored 5 tables from \"other_till.zip\". Previous data kept at "
+                                    "\"vaxel_pos_data.pre_restore_20250314_093005\".")))
         << log.lines().join('\n').toStdString();
     EXPECT_EQ(historySize(), history);
 }
@@ -160,8 +161,9 @@ TEST_F(RestoreTest, AnotherTillsBackupBringsItsDataAndStateButKeepsThisTillsIds)
 TEST_F(RestoreTest, AnArchiveWithoutTheStateEntryRestoresTheTablesAlone)
 {
     store.setMigrationState(QStringLiteral("pos_cloud_seq_counter"), QStringLiteral("7"));
-    service.restoreBackup(plantZip(QStringLiteral("old.zip"), {{QStringLiteral("database/customers.json"), "[{\"id\":5}]"},
-                                                               {QStringLiteral("metadata.json"), "{}"}}));
+    service.restoreBackup(plantZip(
+        QStringLiteral("old.zip"),
+        {{QStringLiteral("database/customers.json"), "[{\"id\":5}]"}, {QStringLiteral("metadata.json"), "{}"}}));
     EXPECT_EQ(store.readTable("customers"), (std::vector<Json>{Json{{"id", 5}}}));
     EXPECT_FALSE(store.migrationState(QStringLiteral("pos_cloud_seq_counter")).has_value());
     EXPECT_EQ(store.migrationState(QStringLiteral("branch_id")), branchId);
@@ -171,11 +173,11 @@ TEST_F(RestoreTest, AnArchiveWithoutTheStateEntryRestoresTheTablesAlone)
 TEST_F(RestoreTest, UnsafeEntriesAreSkippedAndTheRestIsRestored)
 {
     const LogCapture log;
-    service.restoreBackup(plantZip(QStringLiteral("unsafe.zip"),
-                                   {{QStringLiteral("database/../outside.json"), "[{\"id\":9}]"},
-                                    {QStringLiteral("database/customers.json"), "[{\"id\":2}]"},
-                                    {QStringLiteral("images/../../x.png"), "x"},
-                                    {QStringLiteral("images/ok.png"), "ok"}}));
+    service.restoreBackup(
+        plantZip(QStringLiteral("unsafe.zip"), {{QStringLiteral("database/../outside.json"), "[{\"id\":9}]"},
+                                                {QStringLiteral("database/customers.json"), "[{\"id\":2}]"},
+                                                {QStringLiteral("images/../../x.png"), "x"},
+                                                {QStringLiteral("images/ok.png"), "ok"}}));
 
     EXPECT_TRUE(log.contains(QStringLiteral("🛑 Skipping unsafe archive entry: database/../outside.json")));
     EXPECT_TRUE(log.contains(QStringLiteral("🛑 Skipping unsafe archive entry: images/../../x.png")));
@@ -255,8 +257,8 @@ TEST_F(RestoreTest, NamesOutsideTheBackupFolderAndMissingFilesAreRefused)
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name.toStdString());
-        for (const auto& call : std::vector<std::function<void()>>{
-                 [&] { service.restoreBackup(name); }, [&] { service.exportBackup(name, home.path()); }}) {
+        for (const auto& call : std::vector<std::function<void()>>{[&] { service.restoreBackup(name); },
+                                                                   [&] { service.exportBackup(name, home.path()); }}) {
             try {
                 call();
                 ADD_FAILURE() << "accepted";
@@ -329,13 +331,13 @@ TEST_F(RestoreTest, AFailingRenameLeavesTheTillOnDataItCanUse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString zip = plantZip(QStringLiteral("r.zip"), {{QStringLiteral("database/customers.json"),
-                                                                QByteArray::fromStdString(Json(rows(5)).dump())},
-                                                               {QStringLiteral("images/new.png"), "new"}});
+        const QString zip =
+            plantZip(QStringLiteral("r.zip"),
+                     {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(rows(5)).dump())},
+                      {QStringLiteral("images/new.png"), "new"}});
         store.writeTable("customers", rows(1));
-        service.setFolderRename([&](const QString& from, const QString& to) {
-            return from != c.failingFrom && QDir().rename(from, to);
-        });
+        service.setFolderRename(
+            [&](const QString& from, const QString& to) { return from != c.failingFrom && QDir().rename(from, to); });
         now = now.addSecs(1);
         const LogCapture log;
         bool failed = false;
@@ -389,8 +391,9 @@ TEST_F(RestoreTest, ImportReplacesABackupOfTheSameNameAndExportReplacesTheCopy)
     QDir().mkpath(QFileInfo(source).absolutePath());
     {
         ZipWriter zip(source);
-        zip.addData(QStringLiteral("metadata.json"),
-                    R"({"created_at":"2025-01-02T03:04:05.000","type":"automatic","tables_count":2,"row_counts":{"pos_orders":4}})");
+        zip.addData(
+            QStringLiteral("metadata.json"),
+            R"({"created_at":"2025-01-02T03:04:05.000","type":"automatic","tables_count":2,"row_counts":{"pos_orders":4}})");
         zip.close();
     }
     const BackupInfo first = service.importBackup(source);

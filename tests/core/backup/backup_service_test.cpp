@@ -1,9 +1,9 @@
+#include "core/backup/backup_service.h"
 #include "core/common/app_paths.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
-#include "core/backup/backup_service.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_record_repository.h"
@@ -36,11 +36,12 @@ struct BackupTest : ::testing::Test {
     SimpleDatabaseService store{home.dataDir()};
     PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
     std::vector<QString> uploaded;
-    BackupService service{&store, &preferences, [this](const BackupInfo& info, const QString& path) {
-                              uploaded.push_back(path);
-                              EXPECT_TRUE(path.endsWith(info.fileName));
-                              return Json{{"success", false}, {"message", "Backup upload is disabled"}, {"skipped", true}};
-                          }};
+    BackupService service{
+        &store, &preferences, [this](const BackupInfo& info, const QString& path) {
+            uploaded.push_back(path);
+            EXPECT_TRUE(path.endsWith(info.fileName));
+            return Json{{"success", false}, {"message", "Backup upload is disabled"}, {"skipped", true}};
+        }};
 
     void SetUp() override
     {
@@ -97,18 +98,14 @@ TEST_F(BackupTest, ArchiveHoldsTablesSnapshotsImagesStateAndMetadataInOrder)
 
     EXPECT_EQ(info.fileName, QStringLiteral("backup_20250314_093005.zip"));
     const ZipReader zip(backupFile(info.fileName));
-    EXPECT_EQ(zip.fileNames(), (QStringList{QStringLiteral("database/analytics_cache.json"),
-                                            QStringLiteral("database/partners.json"),
-                                            QStringLiteral("database/pos_orders.json"),
-                                            QStringLiteral("database/pos_orders.json.bak"),
-                                            QStringLiteral("database/products.json"),
-                                            QStringLiteral("database/products.json.bak"),
-                                            QStringLiteral("database/pos_cloud_outbox.json"),
-                                            QStringLiteral("versions/pos_orders.20250314_093005.json"),
-                                            QStringLiteral("images/logo.png"),
-                                            QStringLiteral("images/products/tea.png"),
-                                            QStringLiteral("state/migration_state.json"),
-                                            QStringLiteral("metadata.json")}));
+    EXPECT_EQ(zip.fileNames(),
+              (QStringList{QStringLiteral("database/analytics_cache.json"), QStringLiteral("database/partners.json"),
+                           QStringLiteral("database/pos_orders.json"), QStringLiteral("database/pos_orders.json.bak"),
+                           QStringLiteral("database/products.json"), QStringLiteral("database/products.json.bak"),
+                           QStringLiteral("database/pos_cloud_outbox.json"),
+                           QStringLiteral("versions/pos_orders.20250314_093005.json"),
+                           QStringLiteral("images/logo.png"), QStringLiteral("images/products/tea.png"),
+                           QStringLiteral("state/migration_state.json"), QStringLiteral("metadata.json")}));
     EXPECT_EQ(entryJson(zip, QStringLiteral("database/pos_orders.json")).size(), 2u);
     EXPECT_EQ(entryJson(zip, QStringLiteral("database/pos_orders.json.bak")).size(), 1u);
     EXPECT_EQ(entryJson(zip, QStringLiteral("database/products.json"))[0]["qty_available"], 7);
@@ -132,8 +129,8 @@ TEST_F(BackupTest, ArchiveHoldsTablesSnapshotsImagesStateAndMetadataInOrder)
 struct GuardCase {
     const char* label;
     std::vector<std::pair<QString, std::optional<QByteArray>>> mirrors;  // none: no mirror file
-    std::vector<std::pair<QString, std::optional<Json>>> earlier;  // newest first, one second apart
-    const char* reason;  // null: accepted
+    std::vector<std::pair<QString, std::optional<Json>>> earlier;        // newest first, one second apart
+    const char* reason;                                                  // null: accepted
 };
 
 TEST_F(BackupTest, GuardRefusesDamagedDataAndLeavesBackupsUntouched)
@@ -223,8 +220,9 @@ TEST_F(BackupTest, RetentionKeepsTheNewestAndNeverThePreImportArchive)
 
     const BackupInfo info = service.createBackup(true);
 
-    EXPECT_EQ(backupNames(), (QStringList{info.fileName, QStringLiteral("backup_older.zip"), QStringLiteral("broken.zip"),
-                                          QStringLiteral("pre_sqlite_20240101_000000.zip")}));
+    EXPECT_EQ(backupNames(),
+              (QStringList{info.fileName, QStringLiteral("backup_older.zip"), QStringLiteral("broken.zip"),
+                           QStringLiteral("pre_sqlite_20240101_000000.zip")}));
     ASSERT_EQ(history().size(), 1u);
     EXPECT_EQ(history()[0]["fileName"], info.fileName.toStdString());
 }
@@ -233,12 +231,14 @@ TEST_F(BackupTest, BackupsAtOnceRunOneAtATimeUnderTheirOwnNames)
 {
     std::vector<BackupInfo> made(2);
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < made.size(); ++i) threads.emplace_back([&, i] { made[i] = service.createBackup(true); });
+    for (std::size_t i = 0; i < made.size(); ++i)
+        threads.emplace_back([&, i] { made[i] = service.createBackup(true); });
     for (auto& t : threads) t.join();
 
     QStringList names{made[0].fileName, made[1].fileName};
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("backup_20250314_093005.zip"), QStringLiteral("backup_20250314_093005_2.zip")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("backup_20250314_093005.zip"),
+                                  QStringLiteral("backup_20250314_093005_2.zip")}));
     EXPECT_EQ(backupNames(), names);
     EXPECT_EQ(history().size(), 2u);
 }
@@ -271,7 +271,8 @@ TEST_F(BackupTest, ListingReadsMetadataSkipsUnreadableArchivesAndCountsThem)
     EXPECT_EQ(list[1].fileName, QStringLiteral("backup_a.zip"));
     EXPECT_EQ(list[1].type, QStringLiteral("automatic"));
     EXPECT_EQ(list[1].rowCounts, (BackupInfo::RowCounts{{QStringLiteral("pos_orders"), 3}}));
-    EXPECT_TRUE(log.contains(QStringLiteral("Error reading backup file ") + backupFile(QStringLiteral("no_created_at.zip"))));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Error reading backup file ") + backupFile(QStringLiteral("no_created_at.zip"))));
 
     const Json stats = service.getBackupStatistics();
     EXPECT_EQ(stats["total_backups"], 2);

@@ -1,8 +1,8 @@
+#include "core/backup/business_stats_service.h"
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
-#include "core/backup/business_stats_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "support/log_capture.h"
@@ -28,8 +28,8 @@ std::vector<std::string> keysOf(const Json& map)
     return keys;
 }
 
-const std::vector<std::string> kCompanyKeys = {"company_name",    "company_address", "company_phone", "company_email",
-                                               "company_city",    "company_country", "currency",      "tax_number"};
+const std::vector<std::string> kCompanyKeys = {"company_name", "company_address", "company_phone", "company_email",
+                                               "company_city", "company_country", "currency",      "tax_number"};
 const std::vector<std::string> kShiftKeys = {"total_sessions", "sessions_today", "active_sessions", "closed_sessions"};
 
 struct StatsTest : ::testing::Test {
@@ -53,15 +53,15 @@ TEST_F(StatsTest, CountsOrdersRevenuesAndShiftsOfTodayAndThisMonth)
     settings.setVatNumber(QStringLiteral("300123"));
     store.writeTable("pos_orders", {
                                        order("paid", 100.0, "2025-03-14T09:00:00.000"),
-                                       order("done", -30.0, "2025-03-14T08:00:00.000"),  // a refund
+                                       order("done", -30.0, "2025-03-14T08:00:00.000"),    // a refund
                                        order("paid", 10.0, "2025-03-14T00:00:00.000000"),  // at midnight
                                        order("paid", "n/a", "2025-03-01T00:00:00.000"),
                                        order("draft", 50.0, "2025-03-02T12:00:00.000"),
                                        order("cancelled", 20.0, "2025-02-27T12:00:00.000"),
                                    });
-    store.writeTable("pos_sessions", {shift("opened", "2025-03-14T08:00:00.000"),
-                                      shift("closed", "2025-03-13T08:00:00.000"),
-                                      shift("opening_control", "2025-03-14T07:00:00.000")});
+    store.writeTable("pos_sessions",
+                     {shift("opened", "2025-03-14T08:00:00.000"), shift("closed", "2025-03-13T08:00:00.000"),
+                      shift("opening_control", "2025-03-14T07:00:00.000")});
 
     const Json stats = service.getBusinessStats();
 

@@ -1,7 +1,7 @@
+#include "core/backup/odoo_backup_upload_service.h"
+#include "core/backup/business_stats_service.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
-#include "core/backup/business_stats_service.h"
-#include "core/backup/odoo_backup_upload_service.h"
 #include "core/data/record_tables.h"
 #include "core/settings/settings_service.h"
 #include "support/log_capture.h"
@@ -35,7 +35,7 @@ struct UploadTest : ::testing::Test {
     SettingsService settings{&preferences};
     BusinessStatsService stats{&tables, &settings};
     OdooBackupUploadService service{&preferences, &stats, 2s};
-    ScriptedHttpServer server; // the backup server
+    ScriptedHttpServer server;  // the backup server
     QString archive = home.filePath(QStringLiteral("backup_20250314_093005.zip"));
     QByteArray archiveBytes;
     BackupInfo info;
@@ -97,7 +97,8 @@ TEST_F(UploadTest, ServerAnswersBecomeResultMaps)
         if (c.success) {
             EXPECT_EQ(result.value("backup_id", Json()), c.backupId);
         }
-        for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QLatin1String("s3cr3t"))) << line.toStdString();
+        for (const QString& line : log.lines())
+            EXPECT_FALSE(line.contains(QLatin1String("s3cr3t"))) << line.toStdString();
     }
 }
 
@@ -127,13 +128,15 @@ TEST_F(UploadTest, RequestCarriesTheStreamedArchiveAndMetadata)
     const Json meta = Json::parse(body["metadata"].get<std::string>());
     std::vector<std::string> metaKeys;
     for (const auto& [key, value] : meta.items()) metaKeys.push_back(key);
-    EXPECT_EQ(metaKeys, (std::vector<std::string>{
-                            "file_size", "platform", "os_version", "app_version", "device_locale", "company_name",
-                            "company_address", "company_phone", "company_email", "company_city", "company_country",
-                            "currency", "tax_number", "total_orders", "orders_today", "orders_this_month",
-                            "total_revenue", "revenue_today", "revenue_this_month", "paid_orders", "draft_orders",
-                            "average_order_value", "total_sessions", "sessions_today", "active_sessions",
-                            "closed_sessions"}));
+    EXPECT_EQ(metaKeys, (std::vector<std::string>{"file_size",           "platform",        "os_version",
+                                                  "app_version",         "device_locale",   "company_name",
+                                                  "company_address",     "company_phone",   "company_email",
+                                                  "company_city",        "company_country", "currency",
+                                                  "tax_number",          "total_orders",    "orders_today",
+                                                  "orders_this_month",   "total_revenue",   "revenue_today",
+                                                  "revenue_this_month",  "paid_orders",     "draft_orders",
+                                                  "average_order_value", "total_sessions",  "sessions_today",
+                                                  "active_sessions",     "closed_sessions"}));
     EXPECT_EQ(meta["file_size"], archiveBytes.size());
     EXPECT_EQ(meta["app_version"], "1.0.0");
     EXPECT_EQ(meta["company_name"], "Vaxel POS");
@@ -165,17 +168,18 @@ struct NoRequestCase {
 TEST_F(UploadTest, NothingIsSentWithoutSwitchKeyOrSafeAddress)
 {
     const std::vector<NoRequestCase> cases = {
-        {"switched off",
-         [](UploadTest& t) { t.preferences.setBool(QStringLiteral("enable_backup_upload"), false); },
+        {"switched off", [](UploadTest& t) { t.preferences.setBool(QStringLiteral("enable_backup_upload"), false); },
          "Backup upload is disabled", true},
         {"no key", [](UploadTest& t) { t.preferences.remove(QStringLiteral("odoo_upload_key")); },
          "Backup upload key not configured", false},
-        {"empty key", [](UploadTest& t) { t.service.setUploadKey(QString()); }, "Backup upload key not configured", false},
+        {"empty key", [](UploadTest& t) { t.service.setUploadKey(QString()); }, "Backup upload key not configured",
+         false},
         {"empty address", [](UploadTest& t) { t.preferences.setString(QStringLiteral("odoo_backup_url"), QString()); },
          "Odoo server URL not configured", false},
         {"plain http to another computer",
          [](UploadTest& t) {
-             t.preferences.setString(QStringLiteral("odoo_backup_url"), QStringLiteral("http://backup.example.com:8081"));
+             t.preferences.setString(QStringLiteral("odoo_backup_url"),
+                                     QStringLiteral("http://backup.example.com:8081"));
          },
          "Upload failed: backups are only uploaded to an https address (plain http only to this computer): "
          "http://backup.example.com:8081/api/pos/backup/upload",

@@ -1,5 +1,5 @@
-#include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/pos_error.h"
 #include "core/common/secure_store.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"

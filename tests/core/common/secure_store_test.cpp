@@ -1,5 +1,5 @@
-#include "core/common/pos_error.h"
 #include "core/common/secure_store.h"
+#include "core/common/pos_error.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -44,8 +44,8 @@ private:
     bool had_ = false;
 };
 
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 }  // namespace
 
@@ -87,8 +87,8 @@ TEST(SecureStore, LoosenedPermissionsAreTightenedOnRead)
     TempDataFolder folder;
     SecureStore store(SecureStore::Backend::File);
     store.write("k", "v");
-    ASSERT_TRUE(QFile::setPermissions(store.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(store.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_EQ(store.read("k"), "v");
     EXPECT_EQ(QFile::permissions(store.filePath()) & kOthers, QFileDevice::Permissions());
 }
@@ -148,8 +148,8 @@ public:
         const bool offersSecretService = kind == Kind::OffersSecretService;
         const QString policy = kind == Kind::Mute ? QStringLiteral("<allow send_destination=\"*\"/><allow own=\"*\"/>")
                                                   : QStringLiteral(
-                                                      "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/>");
+                                                        "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                                        "<allow eavesdrop=\"true\"/><allow own=\"*\"/>");
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty()) return;
         const QString services = folder + "/services";

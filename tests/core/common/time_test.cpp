@@ -1,5 +1,5 @@
-#include "core/common/json.h"
 #include "core/common/time.h"
+#include "core/common/json.h"
 
 #include <gtest/gtest.h>
 

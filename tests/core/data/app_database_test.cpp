@@ -117,16 +117,20 @@ void writeOldFile(const QString& folder, int version, bool withVersion2Columns)
 {
     QDir().mkpath(folder);
     SqliteDatabase db = SqliteDatabase::openPlain(folder + "/tesk_core.db");
-    std::string cols = "pk INTEGER PRIMARY KEY AUTOINCREMENT, id INTEGER, odoo_id INTEGER, external_id TEXT, "
-                       "name TEXT, product_tmpl_id INTEGER, barcode TEXT";
+    std::string cols =
+        "pk INTEGER PRIMARY KEY AUTOINCREMENT, id INTEGER, odoo_id INTEGER, external_id TEXT, "
+        "name TEXT, product_tmpl_id INTEGER, barcode TEXT";
     if (withVersion2Columns) cols += ", default_code TEXT, list_price REAL, uom_id INTEGER";
     db.exec("CREATE TABLE product_variants (" + cols + ", data TEXT NOT NULL)");
     db.exec("CREATE TABLE migration_state (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
     db.execute("INSERT INTO migration_state VALUES ('pos_cloud_stock_version', '12')");
-    db.execute("INSERT INTO product_variants (id, name, data) VALUES (1, 'Tea', ?)",
-               {Json{{"id", 1}, {"name", "Tea"}, {"default_code", "T-1"}, {"list_price", 2.5}, {"uom_id", 3},
-                     {"qty_available", 7.0}}
-                    .dump()});
+    db.execute("INSERT INTO product_variants (id, name, data) VALUES (1, 'Tea', ?)", {Json{{"id", 1},
+                                                                                           {"name", "Tea"},
+                                                                                           {"default_code", "T-1"},
+                                                                                           {"list_price", 2.5},
+                                                                                           {"uom_id", 3},
+                                                                                           {"qty_available", 7.0}}
+                                                                                          .dump()});
     db.execute("INSERT INTO product_variants (id, name, data) VALUES (2, 'Cake', ?)",
                {Json{{"id", 2}, {"name", "Cake"}}.dump()});
     db.setUserVersion(version);
@@ -148,8 +152,9 @@ TEST(AppDatabase, UpgradeFromVersion1KeepsVariantsAndFillsNewColumns)
     for (const char* c : {"default_code", "list_price", "uom_id", "qty_available"})
         EXPECT_TRUE(indexes.count(std::string("idx_product_variants_") + c)) << c;
 
-    const auto rows = sql.query("SELECT id, default_code, list_price, uom_id, qty_available FROM product_variants "
-                                "ORDER BY pk");
+    const auto rows = sql.query(
+        "SELECT id, default_code, list_price, uom_id, qty_available FROM product_variants "
+        "ORDER BY pk");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["default_code"], "T-1");
     EXPECT_EQ(rows[0]["list_price"], 2.5);
@@ -214,8 +219,8 @@ TEST(AppDatabase, EncodeRecordCases)
     };
     for (const auto& c : cases) EXPECT_EQ(AppDatabase::columnValue(c.field), c.column) << c.what;
 
-    const Json record{{"id", 7}, {"name", "Tea"}, {"active", true}, {"barcode", nullptr}, {"tags", {"x"}},
-                      {"price", 2.0}};
+    const Json record{{"id", 7},       {"name", "Tea"}, {"active", true}, {"barcode", nullptr},
+                      {"tags", {"x"}}, {"price", 2.0}};
     const Json before = record;
     const SqlParams row = AppDatabase::encodeRecord(table, record);
     EXPECT_EQ(AppDatabase::encodedColumns(table),

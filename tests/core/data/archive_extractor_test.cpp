@@ -86,11 +86,11 @@ TEST_F(ExtractorTest, BackupEntriesGoToTheirPlacesAndTheRestIsLeftOut)
                                  {"other/link", "/etc/passwd", true},
                                  {"images.png", "not an image entry"}});
 
-    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"vaxel_pos_data.restoring/customers.json",
-                                           "vaxel_pos_data.restoring/notes.txt",
-                                           "vaxel_pos_data.restoring/pos_orders.json",
-                                           "vaxel_pos_data.restoring/versions/pos_orders.20250131_140509.json",
-                                           "vaxel_pos_images.restoring/products/p1.png"}));
+    EXPECT_EQ(filesWritten(),
+              (std::vector<std::string>{"vaxel_pos_data.restoring/customers.json", "vaxel_pos_data.restoring/notes.txt",
+                                        "vaxel_pos_data.restoring/pos_orders.json",
+                                        "vaxel_pos_data.restoring/versions/pos_orders.20250131_140509.json",
+                                        "vaxel_pos_images.restoring/products/p1.png"}));
     EXPECT_EQ(TestFiles::read(data + QStringLiteral("/customers.json")), "[{\"id\":1}]");
     EXPECT_EQ(TestFiles::read(images + QStringLiteral("/products/p1.png")), QByteArray(200000, 'x'));
     EXPECT_EQ(result.countWritten(QStringLiteral("database/"), QStringLiteral(".json")), 2);
@@ -131,9 +131,10 @@ TEST_F(ExtractorTest, AnUnsafeEntryRefusesTheWholeArchiveOrIsSkippedAlone)
         const auto result = extract({{"database/good.json", "[]"}, bad, {"database/after.json", "[]"}}, {},
                                     ArchiveExtractor::UnsafeEntries::Skip);
         EXPECT_EQ(result.skipped, QStringList{QString::fromStdString(bad.name)});
-        EXPECT_TRUE(log.contains(QStringLiteral("🛑 Skipping unsafe archive entry: ") + QString::fromStdString(bad.name)));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("🛑 Skipping unsafe archive entry: ") + QString::fromStdString(bad.name)));
         EXPECT_EQ(filesWritten(), (std::vector<std::string>{"vaxel_pos_data.restoring/after.json",
-                                                           "vaxel_pos_data.restoring/good.json"}));
+                                                            "vaxel_pos_data.restoring/good.json"}));
         QDir(data).removeRecursively();
         QDir(images).removeRecursively();
     }
@@ -209,7 +210,8 @@ TEST_F(ExtractorTest, DeclaredSizesThatLieDoNotLiftTheCap)
 
 TEST_F(ExtractorTest, ASmallEntryIsReadWholeWithinItsCap)
 {
-    buildZip(zipPath, {{"metadata.json", "{\"created_at\":\"x\"}"}, {"state/migration_state.json", QByteArray(64, ' ')}});
+    buildZip(zipPath,
+             {{"metadata.json", "{\"created_at\":\"x\"}"}, {"state/migration_state.json", QByteArray(64, ' ')}});
     const ArchiveExtractor archive(zipPath);
     EXPECT_TRUE(archive.contains(QStringLiteral("metadata.json")));
     EXPECT_FALSE(archive.contains(QStringLiteral("state/")));

@@ -1,5 +1,5 @@
-#include "core/data/app_database.h"
 #include "core/data/branch_context.h"
+#include "core/data/app_database.h"
 #include "support/temp_data_folder.h"
 
 #include <QUuid>

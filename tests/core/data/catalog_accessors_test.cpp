@@ -58,10 +58,8 @@ TEST_F(AccessorTest, NewProductIdsFollowTheLargestStoredId)
     };
     const Case cases[] = {
         {"empty table", {}, Json{{"name", "Tea"}}, 1},
-        {"largest plus one, a product without id ignored",
-         records({{{"id", 3}}, {{"id", 9}}, {{"name", "no id"}}}),
-         Json{{"name", "Tea"}},
-         10},
+        {"largest plus one, a product without id ignored", records({{{"id", 3}}, {{"id", 9}}, {{"name", "no id"}}}),
+         Json{{"name", "Tea"}}, 10},
         {"null id", records({{{"id", 4}}}), Json{{"id", nullptr}, {"name", "Tea"}}, 5},
         {"zero id", records({{{"id", 4}}}), Json{{"id", 0}, {"name", "Tea"}}, 5},
         {"floating zero id", records({{{"id", 4}}}), Json{{"id", 0.0}, {"name", "Tea"}}, 5},
@@ -150,19 +148,14 @@ TEST_F(AccessorTest, UpdateMatchesTheIdAsText)
         bool matches;
     };
     const Case cases[] = {
-        {"integer", 7, true},
-        {"text", "7", true},
-        {"floating", 7.0, false},
-        {"other", 70, false},
-        {"null", nullptr, false},
+        {"integer", 7, true}, {"text", "7", true},      {"floating", 7.0, false},
+        {"other", 70, false}, {"null", nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Json> table = records({{{"id", 1}, {"name", "Tea"}},
-                                                 {{"id", c.storedId},
-                                                  {"name", "Cake"},
-                                                  {"qty_available", 3},
-                                                  {"created_at", "2024-01-01T00:00:00.000"}}});
+        const std::vector<Json> table = records(
+            {{{"id", 1}, {"name", "Tea"}},
+             {{"id", c.storedId}, {"name", "Cake"}, {"qty_available", 3}, {"created_at", "2024-01-01T00:00:00.000"}}});
         store->writeTable("products", table);
         markUnwritten("products");
         EXPECT_EQ(store->updateProduct(7, Json{{"qty_available", 5}, {"barcode", "123"}}), c.matches);
@@ -317,9 +310,18 @@ TEST_F(AccessorTest, CustomerAndSupplierFlags)
         bool supplier;
     };
     const Case cases[] = {
-        {1, true, true},           {1.0, true, false},        {true, true, true},      {"1", true, true},
-        {"true", false, true},     {"TRUE", false, true},     {"True", false, true},   {0, false, false},
-        {false, false, false},     {nullptr, false, false},   {"yes", false, false},   {2, false, false},
+        {1, true, true},
+        {1.0, true, false},
+        {true, true, true},
+        {"1", true, true},
+        {"true", false, true},
+        {"TRUE", false, true},
+        {"True", false, true},
+        {0, false, false},
+        {false, false, false},
+        {nullptr, false, false},
+        {"yes", false, false},
+        {2, false, false},
         {Json::array(), false, false},
     };
     std::vector<Json> partners;

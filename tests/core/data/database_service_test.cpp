@@ -24,26 +24,47 @@ std::vector<std::string> columnsOf(SqliteDatabase& db, const std::string& table)
 std::set<std::string> namesOf(SqliteDatabase& db, const char* type)
 {
     std::set<std::string> out;
-    for (const auto& row : db.query("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%'", {type}))
+    for (const auto& row :
+         db.query("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%'", {type}))
         out.insert(row["name"].get<std::string>());
     return out;
 }
 
-const std::vector<std::string> kProductColumns = {
-    "id", "odoo_id", "name", "default_code", "barcode", "list_price", "standard_price", "min_sale_price",
-    "min_qty", "max_qty", "categ_id", "categ_name", "uom_id", "uom_name", "type", "active", "image_1920",
-    "description", "can_be_sold", "can_be_purchased", "qty_available", "last_sync", "created_at", "updated_at"};
+const std::vector<std::string> kProductColumns = {"id",
+                                                  "odoo_id",
+                                                  "name",
+                                                  "default_code",
+                                                  "barcode",
+                                                  "list_price",
+                                                  "standard_price",
+                                                  "min_sale_price",
+                                                  "min_qty",
+                                                  "max_qty",
+                                                  "categ_id",
+                                                  "categ_name",
+                                                  "uom_id",
+                                                  "uom_name",
+                                                  "type",
+                                                  "active",
+                                                  "image_1920",
+                                                  "description",
+                                                  "can_be_sold",
+                                                  "can_be_purchased",
+                                                  "qty_available",
+                                                  "last_sync",
+                                                  "created_at",
+                                                  "updated_at"};
 
 const std::vector<std::string> kVariantColumns = {
-    "id", "odoo_id", "product_tmpl_id", "name", "default_code", "barcode", "list_price", "standard_price",
-    "min_sale_price", "min_qty", "max_qty", "active", "image_1920", "attribute_values", "qty_available",
-    "last_sync", "created_at", "updated_at"};
+    "id",         "odoo_id",          "product_tmpl_id", "name",      "default_code", "barcode",
+    "list_price", "standard_price",   "min_sale_price",  "min_qty",   "max_qty",      "active",
+    "image_1920", "attribute_values", "qty_available",   "last_sync", "created_at",   "updated_at"};
 
 const std::vector<std::string> kSupplierInfoColumns = {"id",      "product_tmpl_id", "partner_id", "partner_name",
                                                        "min_qty", "price",           "delay"};
 
-const std::vector<std::string> kOutboxColumns = {"id",     "event_type",    "payload",       "idempotency_key",
-                                                 "status", "attempt_count", "next_retry_at", "created_at",
+const std::vector<std::string> kOutboxColumns = {"id",        "event_type",    "payload",       "idempotency_key",
+                                                 "status",    "attempt_count", "next_retry_at", "created_at",
                                                  "last_error"};
 
 // A file as version 1 of the program left it: products and variants without
@@ -51,10 +72,12 @@ const std::vector<std::string> kOutboxColumns = {"id",     "event_type",    "pay
 void writeVersion1File(const QString& path, bool withPosOrders)
 {
     SqliteDatabase db = SqliteDatabase::openPlain(path);
-    db.exec("CREATE TABLE products (id INTEGER PRIMARY KEY, odoo_id INTEGER UNIQUE, name TEXT NOT NULL, "
-            "list_price REAL, created_at TEXT DEFAULT CURRENT_TIMESTAMP)");
-    db.exec("CREATE TABLE product_variants (id INTEGER PRIMARY KEY, odoo_id INTEGER UNIQUE, product_tmpl_id INTEGER, "
-            "name TEXT NOT NULL)");
+    db.exec(
+        "CREATE TABLE products (id INTEGER PRIMARY KEY, odoo_id INTEGER UNIQUE, name TEXT NOT NULL, "
+        "list_price REAL, created_at TEXT DEFAULT CURRENT_TIMESTAMP)");
+    db.exec(
+        "CREATE TABLE product_variants (id INTEGER PRIMARY KEY, odoo_id INTEGER UNIQUE, product_tmpl_id INTEGER, "
+        "name TEXT NOT NULL)");
     db.exec("CREATE TABLE product_categories (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
     db.exec("CREATE TABLE sync_log (id INTEGER PRIMARY KEY, sync_type TEXT NOT NULL, status TEXT NOT NULL)");
     db.execute("INSERT INTO products (id, name, list_price) VALUES (?, ?, ?)", {7, "Tea", 2.5});
@@ -132,9 +155,10 @@ TEST(DatabaseService, Version4FileKeepsItsOutboxRows)
     {
         DatabaseService fresh;
         SqliteDatabase& db = fresh.database();
-        db.execute("INSERT INTO outbox_events (id, event_type, payload, idempotency_key, created_at) "
-                   "VALUES (?, ?, ?, ?, ?)",
-                   {"e1", "pos.order.created", "{}", "k1", 1700000000000LL});
+        db.execute(
+            "INSERT INTO outbox_events (id, event_type, payload, idempotency_key, created_at) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {"e1", "pos.order.created", "{}", "k1", 1700000000000LL});
         db.setUserVersion(4);
         fresh.close();
     }
@@ -208,11 +232,12 @@ TEST(DatabaseService, SupplierInfoKeysThatAreNotColumnsAreIgnored)
     TempDataFolder home;
     LogCapture log;
     DatabaseService service;
-    const long long id = service.saveProductSupplierInfo(Json{{"product_tmpl_id", 8},
-                                                              {"partner_id", 2},
-                                                              {"partner_name", "Acme"},
-                                                              {"currency", "EUR"},
-                                                              {"price) VALUES (1,1,'x',0,0,0); DROP TABLE products; --", 1}});
+    const long long id =
+        service.saveProductSupplierInfo(Json{{"product_tmpl_id", 8},
+                                             {"partner_id", 2},
+                                             {"partner_name", "Acme"},
+                                             {"currency", "EUR"},
+                                             {"price) VALUES (1,1,'x',0,0,0); DROP TABLE products; --", 1}});
     EXPECT_TRUE(log.contains("currency"));
     EXPECT_TRUE(service.database().tableExists("products"));
     auto rows = service.getProductSupplierInfo(8);

@@ -1,5 +1,5 @@
-#include "core/common/time.h"
 #include "core/data/image_storage_service.h"
+#include "core/common/time.h"
 #include "support/local_http_server.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
@@ -114,7 +114,6 @@ QByteArray bytesOf(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
-
 }  // namespace
 
 TEST_F(ImageStorageTest, DownloadNamesTheFileFromTheClockAndAnImageExtension)
@@ -228,10 +227,8 @@ TEST_F(ImageStorageTest, CopyKeepsOnlyAnImageExtension)
         const char* fileName;
     };
     const Case cases[] = {
-        {"cake.JPEG", "product_1738332309123.JPEG"},
-        {"shot.png", "product_1738332309123.png"},
-        {"noextension", "product_1738332309123"},
-        {".png", "product_1738332309123"},
+        {"cake.JPEG", "product_1738332309123.JPEG"}, {"shot.png", "product_1738332309123.png"},
+        {"noextension", "product_1738332309123"},    {".png", "product_1738332309123"},
         {"notes.txt", "product_1738332309123"},
     };
     for (const auto& c : cases) {

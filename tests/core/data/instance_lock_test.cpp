@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {

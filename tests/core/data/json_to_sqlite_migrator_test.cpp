@@ -1,7 +1,7 @@
+#include "core/data/json_to_sqlite_migrator.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/json_backup.h"
-#include "core/data/json_to_sqlite_migrator.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
 #include "core/data/zip_reader.h"
@@ -75,8 +75,8 @@ TEST_F(MigratorFixture, CleanImportAndRecordFailures)
     const ZipReader zip(*report.backupPath);
     QStringList names = zip.fileNames();
     names.sort();
-    EXPECT_EQ(names, (QStringList{".vaxel_pos.lock", "images/logo.png", "my_extra.json", "products.json",
-                                  "suppliers.json"}));
+    EXPECT_EQ(names,
+              (QStringList{".vaxel_pos.lock", "images/logo.png", "my_extra.json", "products.json", "suppliers.json"}));
     EXPECT_TRUE(QFile::exists(data + "/migration_reports/migration_20250131T140509.json"));
     EXPECT_TRUE(QFile::exists(data + "/migration_reports/migration_20250131T140509.txt"));
 
@@ -157,7 +157,8 @@ TEST_F(MigratorFixture, BackupRefusals)
             try {
                 createJsonBackup(home.filePath("absent"));
             } catch (const std::exception& e) {
-                EXPECT_EQ(std::string(e.what()), "Backup source does not exist: " + home.filePath("absent").toStdString());
+                EXPECT_EQ(std::string(e.what()),
+                          "Backup source does not exist: " + home.filePath("absent").toStdString());
                 throw;
             }
         },

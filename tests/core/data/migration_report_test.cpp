@@ -82,8 +82,9 @@ TEST(MigrationReport, TextForm)
 
 TEST(MigrationReport, JsonForm)
 {
-    const MigrationReport r = report({{"products", SourceStatus::ok, 4, 3, 3, {{3, nullptr, "not a JSON object: number"}}},
-                                      {"suppliers", SourceStatus::ok, 0, 0, 0, {}}});
+    const MigrationReport r =
+        report({{"products", SourceStatus::ok, 4, 3, 3, {{3, nullptr, "not a JSON object: number"}}},
+                {"suppliers", SourceStatus::ok, 0, 0, 0, {}}});
     const QString expected = QStringLiteral(R"({
   "started_at": "2025-01-31T14:05:09.120",
   "finished_at": "2025-01-31T14:05:10.005",

@@ -94,8 +94,7 @@ TEST_F(RestoreBarrierTest, AnExceptionInsideTheRestoreLiftsTheBarrier)
         ASSERT_TRUE(store->waitUntilHeldBack(1, 10s));
         store->prepareForRestore();
         throw std::runtime_error("rename failed");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_FALSE(store->restoreRunning());
     ASSERT_EQ(read.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(read.get(), rows(2));
@@ -150,7 +149,9 @@ TEST_F(RestoreBarrierTest, TheRestoringThreadCannotRaiseItTwiceOrFromInsideAnOpe
                  std::exception);
     EXPECT_FALSE(store->restoreRunning());
     store->removeRestoreListener(listener);
-    { auto barrier = store->beginRestore(); }
+    {
+        auto barrier = store->beginRestore();
+    }
     EXPECT_EQ(heard.size(), 2u);
 }
 

@@ -1,7 +1,7 @@
+#include "core/data/simple_database_service.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
-#include "core/data/simple_database_service.h"
 #include "core/data/startup_repairs.h"
 #include "core/data/table_mirror.h"
 #include "support/held_write.h"
@@ -92,8 +92,7 @@ TEST_F(StoreTest, FirstInitialisationRecordsFreshInstallAndIdentity)
     at(60);
     SimpleDatabaseService again(folder);
     again.initialize();
-    EXPECT_EQ(again.appDb().getMigrationState(QStringLiteral("json_migration_completed_at")),
-              Time::toLocalIso(kStart));
+    EXPECT_EQ(again.appDb().getMigrationState(QStringLiteral("json_migration_completed_at")), Time::toLocalIso(kStart));
 }
 
 TEST_F(StoreTest, LegacyJsonTablesAreImportedOnceAndAnUnreadableOneStopsTheStart)
@@ -347,8 +346,8 @@ TEST_F(StoreTest, EmptyWriteNeverEvictsASnapshotHoldingRecords)
     store->writeTable("payments", {});
     EXPECT_TRUE(store->readTable("payments").empty());
     EXPECT_EQ(fileText(QStringLiteral("payments.json")), QByteArray("[]"));
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "⚠️ Skipping \"payments\" snapshot: 0 rows would evict a snapshot holding 3 rows")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("⚠️ Skipping \"payments\" snapshot: 0 rows would evict a snapshot holding 3 rows")));
     EXPECT_EQ(snapshotNames("payments"), QStringList{QStringLiteral("payments.20250131_140509.json")});
 
     // When the newest snapshot is empty itself, the normal rules apply.
@@ -357,9 +356,8 @@ TEST_F(StoreTest, EmptyWriteNeverEvictsASnapshotHoldingRecords)
     store->writeTable("journal_entries", {});
     at(50);
     store->writeTable("journal_entries", {});
-    EXPECT_EQ(snapshotNames("journal_entries"),
-              (QStringList{QStringLiteral("journal_entries.20250131_145009.json"),
-                           QStringLiteral("journal_entries.20250131_143509.json")}));
+    EXPECT_EQ(snapshotNames("journal_entries"), (QStringList{QStringLiteral("journal_entries.20250131_145009.json"),
+                                                             QStringLiteral("journal_entries.20250131_143509.json")}));
 }
 
 TEST_F(StoreTest, SnapshotRecordCount)
@@ -369,8 +367,8 @@ TEST_F(StoreTest, SnapshotRecordCount)
         std::optional<long long> count;
     };
     const std::vector<Case> cases{
-        {"", 0},       {"  \n", 0},     {"[]", 0},          {"[{\"a\":[1,2]},{}]", 2}, {"[1,\"x\",null]", 3},
-        {"{}", {}},    {"[1,", {}},     {"42", {}},          {"not json", {}},
+        {"", 0},    {"  \n", 0}, {"[]", 0},  {"[{\"a\":[1,2]},{}]", 2}, {"[1,\"x\",null]", 3},
+        {"{}", {}}, {"[1,", {}}, {"42", {}}, {"not json", {}},
     };
     QDir().mkpath(folder);
     for (const auto& c : cases) {
@@ -384,9 +382,9 @@ TEST_F(StoreTest, VersionsOfATableAreItsOwnNewestFirst)
     store->initialize();
     const QString versions = path(QStringLiteral("versions"));
     QDir().mkpath(versions + QStringLiteral("/payments.20250103_000000.json"));  // a folder is no snapshot
-    for (const char* name : {"payments.20250101_000000.json", "payments.20250102_000000.json",
-                             "payment_methods.20250104_000000.json", "payment_reconciliations.20250105_000000.json",
-                             "paymentsX.20250106_000000.json"}) {
+    for (const char* name :
+         {"payments.20250101_000000.json", "payments.20250102_000000.json", "payment_methods.20250104_000000.json",
+          "payment_reconciliations.20250105_000000.json", "paymentsX.20250106_000000.json"}) {
         ASSERT_TRUE(TestFiles::write(versions + QLatin1Char('/') + QString::fromLatin1(name), {}));
     }
     EXPECT_EQ(snapshotNames("payments"), (QStringList{QStringLiteral("payments.20250102_000000.json"),

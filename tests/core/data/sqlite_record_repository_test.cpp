@@ -1,5 +1,5 @@
-#include "core/data/app_database.h"
 #include "core/data/sqlite_record_repository.h"
+#include "core/data/app_database.h"
 #include "core/data/table_manifest.h"
 #include "support/temp_data_folder.h"
 
@@ -121,7 +121,9 @@ namespace {
 
 Json outboxRecord(int id, const std::string& status = "pending")
 {
-    return Json{{"id", id}, {"client_op_id", "op" + std::to_string(id)}, {"name", "n" + std::to_string(id)},
+    return Json{{"id", id},
+                {"client_op_id", "op" + std::to_string(id)},
+                {"name", "n" + std::to_string(id)},
                 {"status", status}};
 }
 
@@ -150,20 +152,85 @@ TEST_F(RepoFixture, ReplaceAllWritesOnlyTheRowsThatChanged)
     };
     const std::vector<Case> cases{
         {"unchanged", [](List l) { return l; }, 0, 0},
-        {"append", [](List l) { l.push_back(outboxRecord(6)); return l; }, 1, 1},
-        {"change one in the middle", [](List l) { l[2]["status"] = "sent"; return l; }, 0, 3},
-        {"change the last", [](List l) { l[4]["status"] = "sent"; return l; }, 0, 1},
-        {"remove one in the middle", [](List l) { l.erase(l.begin() + 2); return l; }, 0, 0},
-        {"remove the first two", [](List l) { l.erase(l.begin(), l.begin() + 2); return l; }, 0, 0},
-        {"remove the last", [](List l) { l.pop_back(); return l; }, 0, 0},
-        {"insert in the middle", [](List l) { l.insert(l.begin() + 1, outboxRecord(9)); return l; }, 1, -1},
-        {"prepend", [](List l) { l.insert(l.begin(), outboxRecord(0)); return l; }, 1, -1},
-        {"reverse", [](List l) { std::reverse(l.begin(), l.end()); return l; }, -1, -1},
-        {"swap two", [](List l) { std::swap(l[1], l[3]); return l; }, 0, -1},
-        {"change and append", [](List l) { l[0]["status"] = "x"; l.push_back(outboxRecord(7)); return l; }, 1, -1},
+        {"append",
+         [](List l) {
+             l.push_back(outboxRecord(6));
+             return l;
+         },
+         1, 1},
+        {"change one in the middle",
+         [](List l) {
+             l[2]["status"] = "sent";
+             return l;
+         },
+         0, 3},
+        {"change the last",
+         [](List l) {
+             l[4]["status"] = "sent";
+             return l;
+         },
+         0, 1},
+        {"remove one in the middle",
+         [](List l) {
+             l.erase(l.begin() + 2);
+             return l;
+         },
+         0, 0},
+        {"remove the first two",
+         [](List l) {
+             l.erase(l.begin(), l.begin() + 2);
+             return l;
+         },
+         0, 0},
+        {"remove the last",
+         [](List l) {
+             l.pop_back();
+             return l;
+         },
+         0, 0},
+        {"insert in the middle",
+         [](List l) {
+             l.insert(l.begin() + 1, outboxRecord(9));
+             return l;
+         },
+         1, -1},
+        {"prepend",
+         [](List l) {
+             l.insert(l.begin(), outboxRecord(0));
+             return l;
+         },
+         1, -1},
+        {"reverse",
+         [](List l) {
+             std::reverse(l.begin(), l.end());
+             return l;
+         },
+         -1, -1},
+        {"swap two",
+         [](List l) {
+             std::swap(l[1], l[3]);
+             return l;
+         },
+         0, -1},
+        {"change and append",
+         [](List l) {
+             l[0]["status"] = "x";
+             l.push_back(outboxRecord(7));
+             return l;
+         },
+         1, -1},
         {"clear", [](List) { return List{}; }, 0, 0},
-        {"all new", [](List) { return List{outboxRecord(20), outboxRecord(21)}; }, 0, 2},
-        {"not JSON-equal numbers", [](List l) { l[1]["id"] = 2.0; return l; }, 0, -1},
+        {"all new",
+         [](List) {
+             return List{outboxRecord(20), outboxRecord(21)};
+         },
+         0, 2},
+        {"not JSON-equal numbers",
+         [](List l) {
+             l[1]["id"] = 2.0;
+             return l;
+         },
+         0, -1},
     };
     for (const bool unique : {false, true}) {
         for (const auto& c : cases) {

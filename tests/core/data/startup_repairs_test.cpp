@@ -1,6 +1,6 @@
+#include "core/data/startup_repairs.h"
 #include "core/data/app_database.h"
 #include "core/data/sqlite_record_repository.h"
-#include "core/data/startup_repairs.h"
 #include "core/data/table_manifest.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
@@ -70,13 +70,17 @@ TEST_F(RepairFixture, MigrateToPartnersMergesByNameAndMovesSupplierReferences)
     tables.put("payments", {Json{{"id", 1}, {"partner_type", "supplier"}, {"partner_id", 1}},
                             Json{{"id", 2}, {"partner_type", "customer"}, {"partner_id", 1}}});
     // Ledger: the customer Ann (id 1) and the supplier Cid (old id 1) share an id.
-    tables.put("journal_entries",
-               {Json{{"id", 1}, {"reference_type", "pos_order"}, {"reference_id", 9},
-                     {"lines", {Json{{"account_code", "1200"}, {"partner_id", 1}}}}},
-                Json{{"id", 2}, {"reference_type", "purchase_order"}, {"reference_id", 2},
-                     {"lines", {Json{{"account_code", "5000"}, {"partner_id", 1}}}}},
-                Json{{"id", 3}, {"reference_type", "manual"},
-                     {"lines", {Json{{"account_code", "2000"}, {"partner_id", 1}}}}}});
+    tables.put("journal_entries", {Json{{"id", 1},
+                                        {"reference_type", "pos_order"},
+                                        {"reference_id", 9},
+                                        {"lines", {Json{{"account_code", "1200"}, {"partner_id", 1}}}}},
+                                   Json{{"id", 2},
+                                        {"reference_type", "purchase_order"},
+                                        {"reference_id", 2},
+                                        {"lines", {Json{{"account_code", "5000"}, {"partner_id", 1}}}}},
+                                   Json{{"id", 3},
+                                        {"reference_type", "manual"},
+                                        {"lines", {Json{{"account_code", "2000"}, {"partner_id", 1}}}}}});
     repairs.migrateToPartners();
 
     const auto partners = tables.readTable("partners");
@@ -123,11 +127,14 @@ TEST_F(RepairFixture, MigrateToPartnersFailsOnNonIntegerId)
 
 TEST_F(RepairFixture, DeliveryMenBecomeContractorsOnce)
 {
-    tables.put("partners", {Json{{"id", 3}, {"name", "Sam"}, {"phone", nullptr}, {"identity_number", "ID-1"},
+    tables.put("partners", {Json{{"id", 3},
+                                 {"name", "Sam"},
+                                 {"phone", nullptr},
+                                 {"identity_number", "ID-1"},
                                  {"motorcycle_number", "M-1"}}});
-    tables.put("delivery_men", {Json{{"name", "sam"}, {"phone", "011"}, {"identity_number", nullptr},
-                                     {"motorcycle_number", "M-2"}},
-                                Json{{"name", "Joe"}}, Json{{"name", "Joe"}}, Json{{"phone", "9"}}});
+    tables.put("delivery_men",
+               {Json{{"name", "sam"}, {"phone", "011"}, {"identity_number", nullptr}, {"motorcycle_number", "M-2"}},
+                Json{{"name", "Joe"}}, Json{{"name", "Joe"}}, Json{{"phone", "9"}}});
     QFile mirror(home.dataDir() + "/delivery_men.json");
     ASSERT_TRUE(mirror.open(QIODevice::WriteOnly));
     mirror.write("[]");
@@ -177,10 +184,12 @@ TEST_F(RepairFixture, ServiceItemCreatedOnce)
 
 TEST_F(RepairFixture, LineRepairs)
 {
-    tables.put("purchase_orders",
-               {Json{{"id", 1}, {"name", "BILL/1"},
-                     {"lines", {Json{{"id", 7}, {"unit_price", 5}, {"subtotal", 10}},
-                                Json{{"unit_price", 1}, {"price_total", 3}}}}}});
+    tables.put(
+        "purchase_orders",
+        {Json{{"id", 1},
+              {"name", "BILL/1"},
+              {"lines",
+               {Json{{"id", 7}, {"unit_price", 5}, {"subtotal", 10}}, Json{{"unit_price", 1}, {"price_total", 3}}}}}});
     tables.put("pos_orders", {Json{{"id", 1}, {"lines", {Json{{"id", 4}, {"order_id", 1}}, Json{{"qty", 1}}}}},
                               Json{{"id", 2}, {"lines", {Json{{"qty", 2}}}}}, Json{{"id", 3}, {"lines", nullptr}}});
     tables.put("customer_invoices", {Json{{"id", 1}, {"lines", {Json{{"id", 1}}}}}});
@@ -189,7 +198,8 @@ TEST_F(RepairFixture, LineRepairs)
     repairs._fixCustomerInvoiceLines();
 
     const auto po = tables.readTable("purchase_orders")[0]["lines"];
-    EXPECT_EQ(po[0], (Json{{"id", 7}, {"price_unit", 5}, {"price_subtotal", 10}, {"price_tax", 0.0}, {"price_total", 10}}));
+    EXPECT_EQ(po[0],
+              (Json{{"id", 7}, {"price_unit", 5}, {"price_subtotal", 10}, {"price_tax", 0.0}, {"price_total", 10}}));
     EXPECT_EQ(po[1]["id"], 8);
     EXPECT_EQ(po[1]["price_total"], 3);
     EXPECT_EQ(po[1]["price_unit"], 1);
@@ -231,11 +241,10 @@ TEST_F(RepairFixture, VariantAssociations)
 {
     tables.put("products", {Json{{"id", 4}, {"name", " Cola "}}, Json{{"id", 5}, {"name", "Cola Zero"}},
                             Json{{"id", 6}, {"name", ""}}});
-    tables.put("product_variants",
-               {Json{{"id", 1}, {"name", "Cola - 1.5 L"}, {"product_tmpl_id", 9}},
-                Json{{"id", 2}, {"name", "Cola Zero - Can"}, {"product_tmpl_id", 5}},
-                Json{{"id", 3}, {"name", "Cola Zero - Bottle"}, {"product_tmpl_id", nullptr}},
-                Json{{"id", 4}, {"name", "Water"}}});
+    tables.put("product_variants", {Json{{"id", 1}, {"name", "Cola - 1.5 L"}, {"product_tmpl_id", 9}},
+                                    Json{{"id", 2}, {"name", "Cola Zero - Can"}, {"product_tmpl_id", 5}},
+                                    Json{{"id", 3}, {"name", "Cola Zero - Bottle"}, {"product_tmpl_id", nullptr}},
+                                    Json{{"id", 4}, {"name", "Water"}}});
     const Json result = repairs.fixVariantAssociations();
     EXPECT_EQ(result, (Json{{"fixed", 2}, {"notFound", 1}}));
     const auto variants = tables.readTable("product_variants");

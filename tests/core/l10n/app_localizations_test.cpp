@@ -13,10 +13,7 @@
 
 namespace {
 
-AppLocalizations texts(const char* locale)
-{
-    return AppLocalizations(QLocale(QString::fromLatin1(locale)));
-}
+AppLocalizations texts(const char* locale) { return AppLocalizations(QLocale(QString::fromLatin1(locale))); }
 
 // Counts the LanguageChange events an object receives.
 class LanguageChangeCounter : public QObject {
@@ -26,8 +23,7 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::LanguageChange)
-            ++count;
+        if (e->type() == QEvent::LanguageChange) ++count;
         return QObject::event(e);
     }
 };
@@ -48,9 +44,8 @@ TEST(AppLocalizations, ArabicForArabicWithAnyCountryEnglishForEveryOtherLanguage
         bool arabic;
     };
     const Case cases[] = {
-        {"ar", true},     {"ar_EG", true}, {"ar_SA", true}, {"ar-AE", true}, {"ar_MA", true},
-        {"en", false},    {"en_US", false}, {"en_GB", false}, {"fr", false}, {"fr_FR", false},
-        {"de_DE", false}, {"C", false},
+        {"ar", true},     {"ar_EG", true},  {"ar_SA", true}, {"ar-AE", true},  {"ar_MA", true},  {"en", false},
+        {"en_US", false}, {"en_GB", false}, {"fr", false},   {"fr_FR", false}, {"de_DE", false}, {"C", false},
     };
     for (const Case& c : cases) {
         const AppLocalizations l = texts(c.locale);
@@ -200,7 +195,9 @@ TEST(AppLocalizations, ArgumentsTakeThePlacesTheirLanguageGivesThem)
          "المبلغ المُدخل (105.00 EGP) لا يطابق المبلغ المتوقع (100.00 EGP).\n\nالفرق: +5.00 EGP\n\nتم حظر إغلاق "
          "الجلسة حتى تتطابق المبالغ تماماً."},
         {"deliveryManAssigned",
-         [](const AppLocalizations& l) { return l.deliveryManAssigned(QStringLiteral("Omar"), QStringLiteral("Order 12")); },
+         [](const AppLocalizations& l) {
+             return l.deliveryManAssigned(QStringLiteral("Omar"), QStringLiteral("Order 12"));
+         },
          "✓ Omar assigned to order Order 12", "✓ تم تعيين Omar للطلب Order 12"},
         {"showingSummary", [](const AppLocalizations& l) { return l.showingSummary(4, 9); },
          "Showing 4 for delivery, 9 completed", "عرض 4 للتوصيل، 9 مكتملة"},
@@ -209,8 +206,7 @@ TEST(AppLocalizations, ArgumentsTakeThePlacesTheirLanguageGivesThem)
          "Are you sure you want to delete \"Ali \"Fast\"\"?", "هل أنت متأكد من حذف \"Ali \"Fast\"\"؟"},
         {"errorLoadingData", [](const AppLocalizations& l) { return l.errorLoadingData(QString()); },
          "Error loading data: ", "خطأ في تحميل البيانات: "},
-        {"addItemsCount", [](const AppLocalizations& l) { return l.addItemsCount(1); }, "Add 1 items",
-         "إضافة 1 عنصر"},
+        {"addItemsCount", [](const AppLocalizations& l) { return l.addItemsCount(1); }, "Add 1 items", "إضافة 1 عنصر"},
         {"pendingDeliveryOrdersMessage", [](const AppLocalizations& l) { return l.pendingDeliveryOrdersMessage(1); },
          "There are 1 delivery orders still in progress.", "يوجد 1 طلبات توصيل قيد التنفيذ."},
     };
@@ -298,13 +294,19 @@ TEST(AppLocalizations, RulesThatUseAnotherTextOrAShownPiece)
         const char* arabic;
     };
     const State states[] = {
-        {"draft", "DRAFT", "مسودة"},          {"Posted", "POSTED", "مُرحّل"}, {"RECONCILED", "RECONCILED", "مطابق"},
-        {"cancel", "CANCELED", "ملغي"},       {"paid", "PAID", "PAID"},        {"in_payment", "IN_PAYMENT", "IN_PAYMENT"},
+        {"draft", "DRAFT", "مسودة"},
+        {"Posted", "POSTED", "مُرحّل"},
+        {"RECONCILED", "RECONCILED", "مطابق"},
+        {"cancel", "CANCELED", "ملغي"},
+        {"paid", "PAID", "PAID"},
+        {"in_payment", "IN_PAYMENT", "IN_PAYMENT"},
         {"", "", ""},
     };
     for (const State& s : states) {
-        EXPECT_EQ(texts("en").getPaymentStatusLabel(QString::fromUtf8(s.stored)), QString::fromUtf8(s.english)) << s.stored;
-        EXPECT_EQ(texts("ar").getPaymentStatusLabel(QString::fromUtf8(s.stored)), QString::fromUtf8(s.arabic)) << s.stored;
+        EXPECT_EQ(texts("en").getPaymentStatusLabel(QString::fromUtf8(s.stored)), QString::fromUtf8(s.english))
+            << s.stored;
+        EXPECT_EQ(texts("ar").getPaymentStatusLabel(QString::fromUtf8(s.stored)), QString::fromUtf8(s.arabic))
+            << s.stored;
     }
 }
 
@@ -375,8 +377,7 @@ TEST(AppLocalizations, TheScaleExampleIsAValidCode)
         ASSERT_TRUE(m.hasMatch()) << locale;
         const QString code = m.captured(1);
         int sum = 0;
-        for (int i = 0; i < 12; ++i)
-            sum += code[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+        for (int i = 0; i < 12; ++i) sum += code[i].digitValue() * (i % 2 == 0 ? 1 : 3);
         const int check = (10 - sum % 10) % 10;
         EXPECT_EQ(code, "2050010025003") << locale;
         EXPECT_EQ(code[12].digitValue(), check) << locale;

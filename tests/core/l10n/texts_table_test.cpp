@@ -13,10 +13,7 @@
 #include <string>
 #include <vector>
 
-static void loadTextsResource()
-{
-    Q_INIT_RESOURCE(l10n);
-}
+static void loadTextsResource() { Q_INIT_RESOURCE(l10n); }
 
 namespace {
 
@@ -30,8 +27,7 @@ const TextsTable& table()
     static const TextsTable loaded = [] {
         loadTextsResource();
         QFile file(QStringLiteral(":/l10n/texts.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return TextsTable{};
+        if (!file.open(QIODevice::ReadOnly)) return TextsTable{};
         TextsTable t;
         std::set<std::string> seen;
         t.json = Json::parse(file.readAll().toStdString(), [&](int depth, Json::parse_event_t event, Json& parsed) {
@@ -58,10 +54,7 @@ std::set<int> placeholders(const std::string& text)
     return found;
 }
 
-std::string arabicOf(const Json& entry)
-{
-    return entry.value("ar", std::string());
-}
+std::string arabicOf(const Json& entry) { return entry.value("ar", std::string()); }
 
 // One sample value per argument, as passed to a TextEntry, and as the text shows it.
 struct Sample {
@@ -93,8 +86,7 @@ std::string fill(const std::string& text, const std::map<int, std::string>& show
     std::string out = text;
     for (const auto& [n, value] : shown) {
         const std::string placeholder = "{" + std::to_string(n) + "}";
-        for (size_t at; (at = out.find(placeholder)) != std::string::npos;)
-            out.replace(at, placeholder.size(), value);
+        for (size_t at; (at = out.find(placeholder)) != std::string::npos;) out.replace(at, placeholder.size(), value);
     }
     return out;
 }
@@ -109,8 +101,7 @@ TEST(TextsTable, HoldsEveryKeyOnce)
     EXPECT_EQ(texts.size(), 1313u);
     size_t withArguments = 0;
     for (const auto& [key, entry] : texts.items()) {
-        if (!argKinds(entry).empty())
-            ++withArguments;
+        if (!argKinds(entry).empty()) ++withArguments;
     }
     EXPECT_EQ(withArguments, 120u);
     EXPECT_EQ(texts.size() - withArguments, 1193u);
@@ -131,8 +122,7 @@ TEST(TextsTable, EveryTextUsesExactlyTheArgumentsOfItsKey)
     for (const auto& [key, entry] : table().json.items()) {
         const std::vector<std::string> kinds = argKinds(entry);
         std::set<int> expected;
-        for (size_t n = 1; n <= kinds.size(); ++n)
-            expected.insert(static_cast<int>(n));
+        for (size_t n = 1; n <= kinds.size(); ++n) expected.insert(static_cast<int>(n));
         EXPECT_EQ(placeholders(entry["en"].get<std::string>()), expected) << key << " (English)";
         if (!arabicOf(entry).empty()) {
             EXPECT_EQ(placeholders(arabicOf(entry)), expected) << key << " (Arabic)";

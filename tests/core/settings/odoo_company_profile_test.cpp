@@ -1,5 +1,5 @@
-#include "core/common/time.h"
 #include "core/settings/odoo_company_profile.h"
+#include "core/common/time.h"
 
 #include <gtest/gtest.h>
 

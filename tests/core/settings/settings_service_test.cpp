@@ -1,8 +1,8 @@
+#include "core/settings/settings_service.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/settings/countries_data.h"
-#include "core/settings/settings_service.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 

@@ -1,7 +1,7 @@
+#include "core/shell/app_startup.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
-#include "core/shell/app_startup.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/startup_plugins.h"
 #include "core/shell/version_check_service.h"
@@ -73,9 +73,9 @@ TEST_F(StartupFixture, RunsEveryStepInItsOrderAndLaunches)
     LogCapture log;
     const auto result = sequence().run();
     EXPECT_EQ(result.outcome, StartupSequence::Outcome::completed);
-    EXPECT_EQ(record.calls, (QStringList{"window", "shifts", "accounting", "units", "cloud", "sync timer",
-                                         "snapshot timer", "sanitize moves", "recompute quantities", "theme",
-                                         "launch"}));
+    EXPECT_EQ(record.calls,
+              (QStringList{"window", "shifts", "accounting", "units", "cloud", "sync timer", "snapshot timer",
+                           "sanitize moves", "recompute quantities", "theme", "launch"}));
     // The branch server is off by default: no host, no inbox.
     const QStringList expected{
         "🛑 MAIN STARTING - SQLite CONFIGURATION",
@@ -119,24 +119,35 @@ TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
     struct Case {
         const char* throwing;
         StartupSequence::Outcome outcome;
-        const char* line;           // logged for the failure
-        QStringList notRun;         // later steps that did not run
+        const char* line;    // logged for the failure
+        QStringList notRun;  // later steps that did not run
         bool timersStopped;
     };
     using O = StartupSequence::Outcome;
     const Case cases[] = {
-        {"shifts", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: shifts",
-         {"accounting", "cloud", "sync timer", "launch"}, true},
-        {"accounting", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: accounting defaults",
-         {"units", "launch"}, true},
-        {"units", O::completed, "⚠️ UOM defaults initialization failed: Exception: boom", {}, false},
-        {"cloud", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: cloud service",
-         {"sync timer", "launch"}, true},
-        {"sanitize moves", O::completed, "❌ StartupWarning: Auto-repair failed (non-fatal): Exception: boom",
-         {"recompute quantities"}, false},
-        // After the timers started: they are stopped again.
-        {"theme", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: theme mode", {"launch"},
+        {"shifts",
+         O::failed,
+         "❌ STARTUP FAILED: Exception: boom\n    in start-up step: shifts",
+         {"accounting", "cloud", "sync timer", "launch"},
          true},
+        {"accounting",
+         O::failed,
+         "❌ STARTUP FAILED: Exception: boom\n    in start-up step: accounting defaults",
+         {"units", "launch"},
+         true},
+        {"units", O::completed, "⚠️ UOM defaults initialization failed: Exception: boom", {}, false},
+        {"cloud",
+         O::failed,
+         "❌ STARTUP FAILED: Exception: boom\n    in start-up step: cloud service",
+         {"sync timer", "launch"},
+         true},
+        {"sanitize moves",
+         O::completed,
+         "❌ StartupWarning: Auto-repair failed (non-fatal): Exception: boom",
+         {"recompute quantities"},
+         false},
+        // After the timers started: they are stopped again.
+        {"theme", O::failed, "❌ STARTUP FAILED: Exception: boom\n    in start-up step: theme mode", {"launch"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.throwing);
@@ -145,8 +156,7 @@ TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
         const auto result = sequence(QString::fromUtf8(c.throwing)).run();
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_TRUE(log.lines().contains(QString::fromUtf8(c.line))) << log.lines().join('\n').toStdString();
-        for (const QString& step : c.notRun)
-            EXPECT_FALSE(record.has(step)) << step.toStdString();
+        for (const QString& step : c.notRun) EXPECT_FALSE(record.has(step)) << step.toStdString();
         EXPECT_EQ(record.has("timers stopped"), c.timersStopped);
         if (c.outcome == O::failed) {
             EXPECT_EQ(result.error, "Exception: boom");

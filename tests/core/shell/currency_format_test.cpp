@@ -1,7 +1,7 @@
+#include "core/shell/currency_format.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/settings/countries_data.h"
-#include "core/shell/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "support/temp_data_folder.h"
 

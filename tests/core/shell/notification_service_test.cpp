@@ -1,6 +1,6 @@
+#include "core/shell/notification_service.h"
 #include "core/common/time.h"
 #include "core/data/sqlite_database.h"
-#include "core/shell/notification_service.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 
@@ -181,9 +181,9 @@ TEST_F(NotificationServiceTest, AStoreFailureLeavesMemoryAsItWas)
     EXPECT_FALSE(service.messages()[0].isRead);
     EXPECT_FALSE(service.isInitialized());
     EXPECT_EQ(changes.count(), 0);
-    for (const char* prefix : {"❌ Error adding message: ", "❌ Error marking message as read: ",
-                               "❌ Error marking all as read: ", "❌ Error deleting message: ",
-                               "❌ Error deleting all messages: ", "❌ Error loading messages: ",
-                               "❌ Error initializing notification service: "})
+    for (const char* prefix :
+         {"❌ Error adding message: ", "❌ Error marking message as read: ", "❌ Error marking all as read: ",
+          "❌ Error deleting message: ", "❌ Error deleting all messages: ", "❌ Error loading messages: ",
+          "❌ Error initializing notification service: "})
         EXPECT_TRUE(log.contains(QString::fromUtf8(prefix))) << prefix;
 }

@@ -31,9 +31,10 @@ NotificationMessage message(const QString& id, const QDateTime& at, bool read = 
 void insertRaw(const QString& file, const SqlParams& values)
 {
     SqliteDatabase raw = SqliteDatabase::openPlain(file);
-    raw.execute("INSERT INTO notification_messages (id, source, title, body, timestamp, is_read, metadata) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                values);
+    raw.execute(
+        "INSERT INTO notification_messages (id, source, title, body, timestamp, is_read, metadata) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        values);
 }
 
 std::vector<QString> ids(const std::vector<NotificationMessage>& messages)
@@ -79,8 +80,8 @@ TEST_F(NotificationStore, CreatesItsFileInTheDataFolderWhateverTheWorkingDirecto
     EXPECT_EQ(columns, (std::vector<std::string>{"id TEXT PK", "source TEXT NOT NULL", "title TEXT NOT NULL",
                                                  "body TEXT NOT NULL", "timestamp TEXT NOT NULL",
                                                  "is_read INTEGER NOT NULL DEFAULT 0", "metadata TEXT"}));
-    const auto indexes = raw.query(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+    const auto indexes =
+        raw.query("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
     ASSERT_EQ(indexes.size(), 2u);
     EXPECT_EQ(indexes[0]["sql"], "CREATE INDEX idx_is_read ON notification_messages(is_read)");
     EXPECT_EQ(indexes[1]["sql"], "CREATE INDEX idx_timestamp ON notification_messages(timestamp DESC)");
@@ -139,12 +140,12 @@ TEST_F(NotificationStore, ReadsStoredValuesByTheRowRules)
 
 TEST_F(NotificationStore, RejectsRowsThatBreakTheReadingRules)
 {
-    const Json good = {{"id", "x"},          {"source", "system"}, {"title", "t"},     {"body", "b"},
-                       {"timestamp", "2025-01-31T14:05:09.123"}, {"is_read", 0}, {"metadata", nullptr}};
+    const Json good = {
+        {"id", "x"},    {"source", "system"}, {"title", "t"}, {"body", "b"}, {"timestamp", "2025-01-31T14:05:09.123"},
+        {"is_read", 0}, {"metadata", nullptr}};
     const std::vector<std::pair<const char*, Json>> breaks = {
-        {"id", 7},           {"title", nullptr},       {"body", Json::array()},
-        {"timestamp", "yesterday"}, {"timestamp", 12}, {"metadata", "[1,2]"},
-        {"metadata", "not json"},   {"metadata", 3},
+        {"id", 7},         {"title", nullptr},    {"body", Json::array()},  {"timestamp", "yesterday"},
+        {"timestamp", 12}, {"metadata", "[1,2]"}, {"metadata", "not json"}, {"metadata", 3},
     };
     for (const auto& [key, value] : breaks) {
         Json row = good;

@@ -1,6 +1,6 @@
+#include "core/shell/periodic_work.h"
 #include "core/common/pos_error.h"
 #include "core/settings/settings_service.h"
-#include "core/shell/periodic_work.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 

@@ -13,8 +13,7 @@ TEST(ScreenService, ClassifiesByLogicalWidth)
                                                    {600, ScreenType::tablet},
                                                    {1199, ScreenType::tablet},
                                                    {1200, ScreenType::desktop}};
-    for (const auto& [width, type] : cases)
-        EXPECT_EQ(ScreenService::classify(width), type) << width;
+    for (const auto& [width, type] : cases) EXPECT_EQ(ScreenService::classify(width), type) << width;
 }
 
 TEST(ScreenService, LogsWhatItMeasured)
@@ -37,8 +36,11 @@ TEST(AppLocale, ResolvesChosenThenSystemThenEnglish)
         const char* expected;
     };
     const Case cases[] = {
-        {std::nullopt, "ar_EG", "ar"}, {std::nullopt, "fr_FR", "en"}, {std::nullopt, "en_GB", "en"},
-        {QStringLiteral("ar"), "en_US", "ar"}, {QStringLiteral("en"), "ar_SA", "en"},
+        {std::nullopt, "ar_EG", "ar"},
+        {std::nullopt, "fr_FR", "en"},
+        {std::nullopt, "en_GB", "en"},
+        {QStringLiteral("ar"), "en_US", "ar"},
+        {QStringLiteral("en"), "ar_SA", "en"},
         // A saved code without texts falls through instead of leaving every screen blank.
         {QStringLiteral("fr"), "ar_SA", "ar"},
     };

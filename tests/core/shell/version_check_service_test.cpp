@@ -1,6 +1,6 @@
+#include "core/shell/version_check_service.h"
 #include "core/common/preferences_store.h"
 #include "core/common/time.h"
-#include "core/shell/version_check_service.h"
 #include "support/log_capture.h"
 #include "support/scripted_http_server.h"
 #include "support/temp_data_folder.h"
@@ -67,19 +67,18 @@ TEST_F(VersionCheck, AnswersOfTheServer)
     };
     const QString origin = remote.baseUrl();
     const std::vector<Case> cases = {
-        {"mandatory", 200, kMandatory, true, true, "2.0.0", origin + "/downloads/vaxel-2.0.0.zip", "Faster till",
-         true, "   Mandatory: true"},
+        {"mandatory", 200, kMandatory, true, true, "2.0.0", origin + "/downloads/vaxel-2.0.0.zip", "Faster till", true,
+         "   Mandatory: true"},
         {"optional", 200, kOptional, true, false, "1.5.0", "https://example.com/get/1.5.0", std::nullopt, true,
          "   Download: https://example.com/get/1.5.0"},
         {"none", 200, R"({"update_available":false,"is_mandatory":true})", false, true, std::nullopt, std::nullopt,
          std::nullopt, true, "✅ App is up to date"},
-        {"mandatory without details", 200, R"({"update_available":true,"is_mandatory":true})", true, true,
-         std::nullopt, std::nullopt, std::nullopt, true, "✅ App is up to date"},
+        {"mandatory without details", 200, R"({"update_available":true,"is_mandatory":true})", true, true, std::nullopt,
+         std::nullopt, std::nullopt, true, "✅ App is up to date"},
         {"wrong value kind", 200, R"({"update_available":"yes"})", false, false, std::nullopt, std::nullopt,
          std::nullopt, false, "❌ Error checking for updates: 'update_available' is not a boolean"},
-        {"wrong kind inside latest_version", 200,
-         R"({"update_available":true,"latest_version":{"version":2}})", false, false, std::nullopt, std::nullopt,
-         std::nullopt, false, "❌ Error checking for updates: 'version' is not text"},
+        {"wrong kind inside latest_version", 200, R"({"update_available":true,"latest_version":{"version":2}})", false,
+         false, std::nullopt, std::nullopt, std::nullopt, false, "❌ Error checking for updates: 'version' is not text"},
         {"not json", 200, "<html>", false, false, std::nullopt, std::nullopt, std::nullopt, false,
          "❌ Error checking for updates: The answer is not a JSON object"},
         {"server error", 500, R"({"update_available":true,"is_mandatory":true})", false, false, std::nullopt,
@@ -150,7 +149,8 @@ TEST_F(VersionCheck, UnforcedChecksAskAtMostOnceIn24Hours)
         {"23 h 59 min later", last.addSecs(23 * 3600 + 59 * 60), false,
          "⏭️ Skipping version check (last check: 23 hours ago)"},
         {"24 h later", last.addSecs(24 * 3600), true, "📤 Checking for updates..."},
-        {"clock set back", last.addSecs(-2 * 3600 - 10), false, "⏭️ Skipping version check (last check: -2 hours ago)"},
+        {"clock set back", last.addSecs(-2 * 3600 - 10), false,
+         "⏭️ Skipping version check (last check: -2 hours ago)"},
     };
     remote.answer(200, kOptional);
     for (const auto& c : cases) {
@@ -206,8 +206,8 @@ TEST_F(VersionCheck, DownloadOpensOnlyWebLinks)
     EXPECT_EQ(opened[0].toString(), remote.baseUrl() + "/downloads/vaxel-2.0.0.zip");
 
     for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "vaxel-pos://install", "ftp://x/y"}) {
-        remote.answer(200, std::string(R"({"update_available":true,"latest_version":{"download_url":")") + link +
-                            R"("}})");
+        remote.answer(200,
+                      std::string(R"({"update_available":true,"latest_version":{"download_url":")") + link + R"("}})");
         service.checkForUpdates(true);
         EXPECT_EQ(service.state().downloadUrl, QString::fromUtf8(link));
         EXPECT_FALSE(service.downloadUpdate()) << link;

@@ -32,7 +32,8 @@ TEST(AccessRightsCatalogue, AliasTableHasTwentyThreePairsWithoutRepeats)
         EXPECT_TRUE(dotted.contains('.'));
         EXPECT_FALSE(legacy.contains('.'));
     }
-    EXPECT_EQ(pairs[3], std::make_pair(QStringLiteral("pos.operations.change_price"), QStringLiteral("pos_change_price")));
+    EXPECT_EQ(pairs[3],
+              std::make_pair(QStringLiteral("pos.operations.change_price"), QStringLiteral("pos_change_price")));
     for (const char* unpaired : {"orders_view", "odoo_sync", "firebase_test"}) {
         EXPECT_FALSE(seen.contains(QString::fromUtf8(unpaired))) << unpaired;
     }

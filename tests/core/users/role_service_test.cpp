@@ -45,9 +45,10 @@ TEST_F(RoleServiceTest, DefaultRolesOnAnEmptyTableOnly)
         EXPECT_EQ(stored[i].name, names[i]);
         EXPECT_TRUE(stored[i].isSystem);
     }
-    EXPECT_EQ(log.lines(), QStringList({"🔐 Creating default system roles...", "✅ Created Administrator role",
-                                        "✅ Created Store Manager role", "✅ Created Cashier role",
-                                        "✅ Created Inventory Manager role", "🎉 Default roles initialized successfully!"}));
+    EXPECT_EQ(log.lines(),
+              QStringList({"🔐 Creating default system roles...", "✅ Created Administrator role",
+                           "✅ Created Store Manager role", "✅ Created Cashier role", "✅ Created Inventory Manager role",
+                           "🎉 Default roles initialized successfully!"}));
 
     const auto before = roleRows();
     roles.initializeDefaultRoles();
@@ -74,9 +75,9 @@ TEST_F(RoleServiceTest, NamesAreUniqueIgnoringLetterCase)
 
 TEST_F(RoleServiceTest, NewIdsFollowTheLargestStored)
 {
-    store.writeTable(RoleService::kTable, {custom("a").copyWith(1, Clock::now()).toJson(),
-                                           custom("b").copyWith(2, Clock::now()).toJson(),
-                                           custom("e").copyWith(5, Clock::now()).toJson()});
+    store.writeTable(RoleService::kTable,
+                     {custom("a").copyWith(1, Clock::now()).toJson(), custom("b").copyWith(2, Clock::now()).toJson(),
+                      custom("e").copyWith(5, Clock::now()).toJson()});
     EXPECT_EQ(roles.createRole(custom("f")), 6);
     EXPECT_TRUE(roles.deleteRole(6));
     EXPECT_EQ(roles.createRole(custom("g")), 6);
@@ -126,10 +127,10 @@ TEST_F(RoleServiceTest, DeleteRefusesSystemRoles)
 
 TEST_F(RoleServiceTest, UnreadableRows)
 {
-    store.writeTable(RoleService::kTable,
-                     {Json{{"id", 1}, {"name", "Ok"}, {"description", ""}, {"permissions", nullptr}},
-                      Json{{"id", 2}, {"description", "no name"}},
-                      Json{{"id", 3}, {"name", "Later"}, {"description", ""}}});
+    store.writeTable(
+        RoleService::kTable,
+        {Json{{"id", 1}, {"name", "Ok"}, {"description", ""}, {"permissions", nullptr}},
+         Json{{"id", 2}, {"description", "no name"}}, Json{{"id", 3}, {"name", "Later"}, {"description", ""}}});
     EXPECT_TRUE(roles.getRoleById(1)->permissions.isEmpty());
     EXPECT_THROW(roles.getRoles(), FormatError);
     EXPECT_THROW(roles.getRoleById(2), FormatError);
@@ -160,9 +161,13 @@ TEST_F(RoleServiceTest, ChangesNeedAManagerAndOnlyAdministratorsEditSystemRoles)
     promoted.isSystem = true;
     EXPECT_EQ(refusal([&] { roles.updateRole(customId, promoted); }), notAdmin);
 
-    EXPECT_EQ(refusal([&] { roles.updateRole(customId, custom("Night", {{"pos.reports", true}})); }),
+    EXPECT_EQ(refusal([&] {
+                  roles.updateRole(customId, custom("Night", {{"pos.reports", true}}));
+              }),
               "You cannot grant rights you do not hold: pos.reports");
-    EXPECT_EQ(refusal([&] { roles.createRole(custom("Wide", {{"analytics.view", true}})); }),
+    EXPECT_EQ(refusal([&] {
+                  roles.createRole(custom("Wide", {{"analytics.view", true}}));
+              }),
               "You cannot grant rights you do not hold: analytics.view");
     EXPECT_TRUE(roles.updateRole(customId, custom("Night", {{"pos_access", true}, {"pos.access", false}})));
     EXPECT_TRUE(roles.deleteRole(customId));

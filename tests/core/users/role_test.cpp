@@ -1,6 +1,6 @@
+#include "core/users/role.h"
 #include "core/common/format_error.h"
 #include "core/users/access_rights.h"
-#include "core/users/role.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,8 @@ TEST(SystemRoles, NamesDescriptionsAndPermissionLists)
     }
 
     const RightsMap cashier = Role::createCashierRole().permissions;
-    EXPECT_EQ(cashier.keys().mid(0, 4), QStringList({"pos.dashboard", "pos.access", "pos.session.open", "pos.session.close"}));
+    EXPECT_EQ(cashier.keys().mid(0, 4),
+              QStringList({"pos.dashboard", "pos.access", "pos.session.open", "pos.session.close"}));
     for (const char* key : {"pos.access", "pos.session.open", "pos.session.view", "pos.operations.create_order",
                             "pos.operations.manage_customers"}) {
         EXPECT_TRUE(cashier.granted(key)) << key;

@@ -1,5 +1,5 @@
-#include "core/common/pos_error.h"
 #include "core/users/user_authority.h"
+#include "core/common/pos_error.h"
 #include "user_builder.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,8 @@ TEST(UserAuthority, NobodyGrantsWhatHeDoesNotHold)
     }
     EXPECT_NO_THROW(UserAuthority::requireHeld(actor({}, true), {}, User::getAdminAccessRights()));
     try {
-        UserAuthority::requireHeld(manager, {}, {{"pos.reports", true}, {"analytics.view", true}, {"pos_access", true}});
+        UserAuthority::requireHeld(manager, {},
+                                   {{"pos.reports", true}, {"analytics.view", true}, {"pos_access", true}});
         FAIL();
     } catch (const PosError& e) {
         EXPECT_EQ(e.message(), "You cannot grant rights you do not hold: pos.reports, analytics.view");

@@ -353,10 +353,13 @@ TEST_F(UsersFixture, ChangesNeedAUsersManagerSignedIn)
               "Only an administrator can change the administrator flag");
     User promoted = *users.getUserById(2);
     promoted.isAdmin = true;
-    EXPECT_EQ(refusal([&] { users.updateUser(2, promoted); }), "Only an administrator can change the administrator flag");
+    EXPECT_EQ(refusal([&] { users.updateUser(2, promoted); }),
+              "Only an administrator can change the administrator flag");
     EXPECT_EQ(refusal([&] { users.resetPassword(1, "mine-now"); }),
               "Only an administrator can change an administrator's password");
-    EXPECT_EQ(refusal([&] { users.createUser(makeUser("x", "x", {{"pos.operations.refund", true}})); }),
+    EXPECT_EQ(refusal([&] {
+                  users.createUser(makeUser("x", "x", {{"pos.operations.refund", true}}));
+              }),
               "You cannot grant rights you do not hold: pos.operations.refund");
     User withRole = makeUser("y", "y");
     withRole.roleId = 3;  // Cashier: grants pos.session.view and more he does not hold
@@ -381,7 +384,8 @@ TEST_F(UsersFixture, VerifiedAccountsNeedNoSignedInUser)
     User changed = *users.getUserById(id);
     changed.isAdmin = false;
     changed.isActive = false;
-    EXPECT_EQ(refusal([&] { users.updateVerifiedUser(id, changed); }), "Cannot deactivate the last active administrator");
+    EXPECT_EQ(refusal([&] { users.updateVerifiedUser(id, changed); }),
+              "Cannot deactivate the last active administrator");
     changed.isActive = true;
     users.createVerifiedUser(makeUser("boss", "b", {}, true));
     EXPECT_TRUE(users.updateVerifiedUser(id, changed));

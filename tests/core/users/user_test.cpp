@@ -1,6 +1,6 @@
+#include "core/users/user.h"
 #include "core/common/format_error.h"
 #include "core/users/access_rights.h"
-#include "core/users/user.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,7 @@ protected:
     UserService users{store, roles, settings, [this] { return enrolled; }, PasswordHasher(kTestIterations)};
 
     // A user with this name, password and rights, stored directly.
-    static User makeUser(const QString& username, const QString& password, RightsMap rights = {},
-                         bool isAdmin = false)
+    static User makeUser(const QString& username, const QString& password, RightsMap rights = {}, bool isAdmin = false)
     {
         return userWith(username, std::move(rights), isAdmin, password);
     }

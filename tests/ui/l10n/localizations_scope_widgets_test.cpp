@@ -15,11 +15,7 @@ namespace {
 // A label that shows one text of the text object above it, as screens do.
 class RefreshLabel : public QLabel {
 public:
-    explicit RefreshLabel(QWidget* parent)
-        : QLabel(parent)
-    {
-        retranslate();
-    }
+    explicit RefreshLabel(QWidget* parent) : QLabel(parent) { retranslate(); }
 
     int languageChanges = 0;
 
@@ -34,7 +30,10 @@ protected:
     }
 
 private:
-    void retranslate() { setText(AppLocalizations::textOr(this, &AppLocalizations::refresh, QStringLiteral("Refresh"))); }
+    void retranslate()
+    {
+        setText(AppLocalizations::textOr(this, &AppLocalizations::refresh, QStringLiteral("Refresh")));
+    }
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
+#include "ui/shell/app_launcher_screen.h"
 #include "core/common/time.h"
 #include "shell_fixture.h"
 #include "ui/shell/app_icon.h"
-#include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shell/theme_notifier.h"
@@ -193,4 +193,3 @@ TEST_F(Launcher, ClockAndUserChip)
         EXPECT_EQ(launcher.userChip()->findChild<QLabel*>("userName")->text(), c.name);
     }
 }
-

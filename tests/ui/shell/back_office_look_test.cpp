@@ -1,6 +1,6 @@
 #include "core/l10n/localizations_scope.h"
-#include "support/screenshots.h"
 #include "shell_fixture.h"
+#include "support/screenshots.h"
 #include "ui/shell/app_icon.h"
 #include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/navigator.h"
@@ -33,7 +33,7 @@ protected:
         if (arabic) navigator.setFont(QFont(QStringLiteral("Noto Kufi Arabic"), 10));
         navigator.resize(1280, 720);
         suffix = QStringLiteral("_%1_%2").arg(QString::fromLatin1(GetParam().language),
-                                             GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                                              GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light"));
     }
 
     LocalizationsScope scope{nullptr};

@@ -17,8 +17,7 @@ QLabel* page(const char* name)
 QStringList names(const Navigator& navigator)
 {
     QStringList list;
-    for (QWidget* w : navigator.pages())
-        list << w->objectName();
+    for (QWidget* w : navigator.pages()) list << w->objectName();
     return list;
 }
 

@@ -1,7 +1,7 @@
+#include "ui/shell/notification_bell_icon.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/shell/notification_service.h"
 #include "support/temp_data_folder.h"
-#include "ui/shell/notification_bell_icon.h"
 #include "ui/shell/notification_center_screen.h"
 
 #include <QCoreApplication>

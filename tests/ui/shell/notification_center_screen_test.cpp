@@ -1,3 +1,4 @@
+#include "ui/shell/notification_center_screen.h"
 #include "core/common/time.h"
 #include "core/data/sqlite_database.h"
 #include "core/shell/notification_service.h"
@@ -5,7 +6,6 @@
 #include "support/temp_data_folder.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/notification_card.h"
-#include "ui/shell/notification_center_screen.h"
 #include "ui/shell/update_available_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/elided_label.h"
@@ -76,8 +76,8 @@ protected:
         QTest::mousePress(card, Qt::LeftButton, {}, start);
         for (int step = 1; step <= 4; ++step) {
             QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx * step / 4, 0)),
-                             card->mapToGlobal(QPointF(start + QPoint(dx * step / 4, 0))), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
+                             card->mapToGlobal(QPointF(start + QPoint(dx * step / 4, 0))), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(card, &move);
         }
         QTest::mouseRelease(card, Qt::LeftButton, {}, start + QPoint(dx, 0));
@@ -109,8 +109,8 @@ TEST_F(CenterScreen, ListsNewestFirstWithTheCardDetails)
 
 TEST_F(CenterScreen, TextFromDataIsPlainAndTheBodyStopsAtThreeLines)
 {
-    service.addSystemNotification(QStringLiteral("<b>Bold?</b>"), QString(40, QLatin1Char('x')) +
-                                                                       QStringLiteral(" word").repeated(200));
+    service.addSystemNotification(QStringLiteral("<b>Bold?</b>"),
+                                  QString(40, QLatin1Char('x')) + QStringLiteral(" word").repeated(200));
     open();
     auto* card = screen->cards().first();
     auto* title = card->findChild<ElidedLabel*>("cardTitle");
@@ -264,8 +264,10 @@ TEST_F(CenterScreen, AStoreFailureShowsAFailureNotASuccess)
 
 TEST_F(CenterScreen, AnOptionalUpdateOpensItsDialog)
 {
-    const Json withNotes = {{"type", "optional_update"}, {"version", "1.5.0"},
-                            {"download_url", "https://example.com/x"}, {"release_notes", "Faster till"}};
+    const Json withNotes = {{"type", "optional_update"},
+                            {"version", "1.5.0"},
+                            {"download_url", "https://example.com/x"},
+                            {"release_notes", "Faster till"}};
     service.addSystemNotification(QStringLiteral("Update Available"), QStringLiteral("Version 1.5.0"), withNotes);
     open();
 

@@ -1,7 +1,7 @@
-#include "support/screenshots.h"
 #include "core/common/time.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
+#include "support/screenshots.h"
 #include "support/temp_data_folder.h"
 #include "ui/shell/mandatory_update_screen.h"
 #include "ui/shell/notification_bell_icon.h"
@@ -68,7 +68,8 @@ TEST_P(Looks, CentreAndBell)
     auto* bell = new NotificationBellIcon(service, Qt::white, bar);
     barRow->addWidget(bell);
     column->addWidget(bar);
-    auto* centre = new NotificationCenterScreen(service, [] { return false; }, &page);
+    auto* centre = new NotificationCenterScreen(
+        service, [] { return false; }, &page);
     column->addWidget(centre, 1);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -98,7 +99,7 @@ TEST_P(Looks, BlockingPage)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     saveScreenshot(page, QStringLiteral("mandatory_update") +
-                   (GetParam() == Qt::RightToLeft ? QStringLiteral("_rtl") : QStringLiteral("_ltr")));
+                             (GetParam() == Qt::RightToLeft ? QStringLiteral("_rtl") : QStringLiteral("_ltr")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, Looks, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));

@@ -1,7 +1,7 @@
+#include "ui/shell/odoo_scaffold.h"
 #include "core/l10n/localizations_scope.h"
 #include "shell_fixture.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/odoo_scaffold.h"
 #include "ui/shell/top_menu_button.h"
 #include "ui/shell/top_menu_dropdown.h"
 
@@ -134,8 +134,8 @@ TEST_F(Frame, AnApplicationWhoseKeyIsRefusedShowsNoMenus)
 TEST_F(Frame, TextsFollowTheLanguageAndTheBarMirrors)
 {
     LocalizationsScope scope(nullptr, QLocale(QStringLiteral("en")));
-    auto* frame = new OdooScaffold(MenuConfig::mainMenu()[2].titleBuilder, QStringLiteral("inventory_app"),
-                                   new QWidget, users);
+    auto* frame =
+        new OdooScaffold(MenuConfig::mainMenu()[2].titleBuilder, QStringLiteral("inventory_app"), new QWidget, users);
     navigator.push(frame);
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));

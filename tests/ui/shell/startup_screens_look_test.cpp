@@ -28,11 +28,12 @@ TEST_P(FallbackLooks, CouldNotStartAndAlreadyRunning)
     const auto [direction, mode] = GetParam();
     QApplication::setLayoutDirection(direction);
     OdooTheme::apply(mode, direction == Qt::RightToLeft);
-    const QString suffix = QString(direction == Qt::RightToLeft ? "_ar" : "_en") +
-                           (mode == ThemeMode::dark ? "_dark" : "_light");
+    const QString suffix =
+        QString(direction == Qt::RightToLeft ? "_ar" : "_en") + (mode == ThemeMode::dark ? "_dark" : "_light");
 
-    StartupFailedScreen failed(QStringLiteral("Exception: Cannot create the data folder /home/till/Documents/"
-                                              "vaxel_pos_data"));
+    StartupFailedScreen failed(
+        QStringLiteral("Exception: Cannot create the data folder /home/till/Documents/"
+                       "vaxel_pos_data"));
     failed.resize(1280, 720);
     failed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&failed));

@@ -1,10 +1,10 @@
+#include "ui/shell/update_guard.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/version_check_service.h"
 #include "support/local_http_server.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "ui/shell/mandatory_update_screen.h"
-#include "ui/shell/update_guard.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -64,11 +64,11 @@ protected:
 
 TEST_F(Guard, NoUpdateOrAFailedCheckShowsTheChild)
 {
-    for (const auto& [code, body] : std::vector<std::pair<int, std::string>>{
-             {200, R"({"update_available":false})"},
-             {200, R"({"update_available":false,"is_mandatory":true})"},
-             {500, R"({"update_available":true,"is_mandatory":true})"},
-             {200, R"({"update_available":1})"}}) {
+    for (const auto& [code, body] :
+         std::vector<std::pair<int, std::string>>{{200, R"({"update_available":false})"},
+                                                  {200, R"({"update_available":false,"is_mandatory":true})"},
+                                                  {500, R"({"update_available":true,"is_mandatory":true})"},
+                                                  {200, R"({"update_available":1})"}}) {
         status = code;
         answer = body;
         auto guard = settledGuard();

@@ -1,5 +1,5 @@
-#include "support/screenshots.h"
 #include "login_fixture.h"
+#include "support/screenshots.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/users/restricted_shift_page.h"
 

@@ -1,5 +1,5 @@
-#include "login_fixture.h"
 #include "core/l10n/app_localizations.h"
+#include "login_fixture.h"
 #include "ui/users/restricted_shift_page.h"
 #include "ui/widgets/snack_bar.h"
 

@@ -10,8 +10,7 @@ int inkedPixels(const QPixmap& pixmap)
     const QImage image = pixmap.toImage();
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
     return inked;
 }
 }  // namespace
