@@ -187,7 +187,7 @@ void PosOrderService::checkStoredLines(StoreUnit& unit)
     unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), run_);
 }
 
-void PosOrderService::ensureLinesChecked()
+void PosOrderService::checkStoredLines()
 {
     if (store_.migrationState(QString::fromLatin1(kLinesCheckedKey)) == run_) return;
     store_.inUnit(unitTables(), [&](StoreUnit& unit) { checkStoredLines(unit); });
@@ -347,7 +347,7 @@ OrderTotals PosOrderService::calculateOrderTotals(const std::vector<PosOrderLine
 
 std::map<long long, double> PosOrderService::getRefundedQuantities(long long orderId)
 {
-    ensureLinesChecked();
+    checkStoredLines();
     std::map<long long, double> refunded;
     const auto order = getOrderById(orderId);
     if (!order) return refunded;

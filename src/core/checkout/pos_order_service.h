@@ -118,13 +118,17 @@ public:
     // have no entry; an order that does not exist gives an empty map.
     std::map<long long, double> getRefundedQuantities(long long orderId);
 
+    // Once per run of the program (and again when the stored state came from
+    // elsewhere), before the first write or refund read of the run: raises
+    // the line-id mark over every stored line and links every stored refund
+    // line, so that lines written by other writers (start-up repairs,
+    // imports, restores) are taken into account. It reads every order once
+    // (seconds at 100,000 orders); a caller may run it ahead, off the UI
+    // thread, so that the first sale of the run does not wait for it.
+    void checkStoredLines();
+
 private:
-    // Once per run of the program (and again after the stored state came
-    // from elsewhere): raises the line-id mark over every stored line and
-    // links every stored refund line, so that lines written by other writers
-    // (start-up repairs, imports) are taken into account.
     void checkStoredLines(StoreUnit& unit);
-    void ensureLinesChecked();
     long long lastLineId(StoreUnit& unit);
     // Raises kLastNumberKey to the number of a name of today.
     static void noteDailyNumber(StoreUnit& unit, const QString& name);
