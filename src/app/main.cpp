@@ -1,6 +1,8 @@
 #include "core/backup/backup_config_helper.h"
 #include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/inventory_registration.h"
+#include "core/inventory/uom_conversion_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/notification_service.h"
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
 
     AppLauncherScreen::registerAsLauncher();
     StartupPlugins::instance().backupCheck = [] { (void)BackupConfigHelper::ensureBackupConfigured(); };
+    InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, UomConversionService::instance());
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;

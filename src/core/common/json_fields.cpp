@@ -84,4 +84,89 @@ QDateTime dateOr(const Json& record, const char* key, const QDateTime& fallback)
 
 Json optionalIntJson(const std::optional<int>& value) { return value ? Json(*value) : Json(nullptr); }
 
+std::optional<long long> optionalWholeNumber(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) {
+        const auto n = v->get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) fail(key, "an integer");
+        return static_cast<long long>(n);
+    }
+    if (v->is_number_integer()) return v->get<std::int64_t>();
+    fail(key, "an integer");
+}
+
+long long requireWholeNumber(const Json& record, const char* key)
+{
+    const auto n = optionalWholeNumber(record, key);
+    if (!n) fail(key, "an integer");
+    return *n;
+}
+
+double realOr(const Json& record, const char* key, double fallback)
+{
+    return optionalReal(record, key).value_or(fallback);
+}
+
+std::optional<double> optionalReal(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) fail(key, "a number");
+    return v->get<double>();
+}
+
+bool flagIsOneOr(const Json& record, const char* key, bool fallback)
+{
+    const Json* v = field(record, key);
+    if (!v) return fallback;
+    return v->is_number() && *v == 1;
+}
+
+std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v || v->is_boolean()) return std::nullopt;
+    if (!v->is_string()) fail(key, "text");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+QString textOr(const Json& record, const char* key, const QString& fallback)
+{
+    const Json* v = field(record, key);
+    if (!v) return fallback;
+    if (!v->is_string()) fail(key, "text");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::vector<Json> objectListOrEmpty(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return {};
+    if (!v->is_array()) fail(key, "a list of maps");
+    for (const Json& item : *v) {
+        if (!item.is_object()) fail(key, "a list of maps");
+    }
+    return v->get<std::vector<Json>>();
+}
+
+std::optional<QDateTime> optionalDate(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return std::nullopt;
+    return parseDate(*v, key);
+}
+
+Json optionalWholeNumberJson(const std::optional<long long>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalRealJson(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalTextJson(const std::optional<QString>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalLocalDateJson(const std::optional<QDateTime>& value)
+{
+    return value ? Json(Time::toLocalIso(*value)) : Json(nullptr);
+}
+
 }  // namespace JsonFields
