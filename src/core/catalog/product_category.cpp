@@ -30,12 +30,8 @@ Json newRecord(long long id, const QString& name, std::optional<long long> print
 {
     const QString now = Time::nowLocalIso();
     return Json{
-        {"id", id},
-        {"name", checkedName(name)},
-        {"printer_id", JsonFields::optionalWholeNumberJson(printerId)},
-        {"active", true},
-        {"created_at", now},
-        {"updated_at", now},
+        {"id", id},       {"name", checkedName(name)}, {"printer_id", JsonFields::optionalWholeNumberJson(printerId)},
+        {"active", true}, {"created_at", now},         {"updated_at", now},
     };
 }
 

@@ -26,7 +26,7 @@ ProductTemplate ProductTemplate::fromMap(const Json& row)
     t.uomName = optionalTextOrBoolean(row, "uom_name");
     t.uomPoId = optionalWholeNumber(row, "uom_po_id");
     t.uomCategoryId = optionalWholeNumber(row, "uom_category_id");
-    t.type = textOr(row, "type", QStringLiteral("consu"));
+    t.type = optionalText(row, "type").value_or(QStringLiteral("consu"));
     t.active = flagIsOneOr(row, "active", true);
     t.image1920 = optionalTextOrBoolean(row, "image_1920");
     t.description = optionalTextOrBoolean(row, "description");
@@ -41,7 +41,8 @@ ProductTemplate ProductTemplate::fromMap(const Json& row)
     t.isScaleProduct = flagIsOneOr(row, "is_scale_product", false);
     t.scaleCode = optionalTextOrBoolean(row, "scale_code");
     t.allowMultiUomPos = flagIsOneOr(row, "allow_multi_uom_pos", false);
-    for (const Json& item : objectListOrEmpty(row, "uom_barcodes")) t.uomBarcodes.push_back(ProductUOMBarcode::fromMap(item));
+    for (const Json& item : objectListOrEmpty(row, "uom_barcodes"))
+        t.uomBarcodes.push_back(ProductUOMBarcode::fromMap(item));
     return t;
 }
 
@@ -96,6 +97,6 @@ QString ProductTemplate::toString() const
 {
     using namespace ProductRecordText;
     return QStringLiteral("ProductTemplate{id: ") + shown(id) + QStringLiteral(", name: ") + name +
-           QStringLiteral(", defaultCode: ") + shown(defaultCode) + QStringLiteral(", listPrice: ") +
-           shown(listPrice) + QLatin1Char('}');
+           QStringLiteral(", defaultCode: ") + shown(defaultCode) + QStringLiteral(", listPrice: ") + shown(listPrice) +
+           QLatin1Char('}');
 }

@@ -41,7 +41,7 @@ struct ProductTemplate {
     bool canBePurchased = false;
     bool allowNegativeStock = false;
     bool expirationTracking = false;
-    double qtyAvailable = 0.0;  // on hand
+    double qtyAvailable = 0.0;        // on hand
     std::optional<QString> lastSync;  // kept as text, never parsed
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;

@@ -10,8 +10,8 @@ ProductUOMBarcode ProductUOMBarcode::fromMap(const Json& map)
     ProductUOMBarcode b;
     const auto uomId = map.find("uomId");
     if (uomId != map.end()) b.uomId = JsonText::toText(*uomId);
-    b.uomName = textOr(map, "uomName", QString());
-    b.barcode = textOr(map, "barcode", QString());
+    b.uomName = optionalText(map, "uomName").value_or(QString());
+    b.barcode = optionalText(map, "barcode").value_or(QString());
     return b;
 }
 

@@ -57,8 +57,7 @@ struct ProductVariant {
 
     bool operator==(const ProductVariant& other) const
     {
-        return id == other.id && odooId == other.odooId && productTmplId == other.productTmplId &&
-               name == other.name;
+        return id == other.id && odooId == other.odooId && productTmplId == other.productTmplId && name == other.name;
     }
     std::size_t hash() const;
 

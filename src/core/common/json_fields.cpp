@@ -132,10 +132,10 @@ std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key
     return QString::fromStdString(v->get<std::string>());
 }
 
-QString textOr(const Json& record, const char* key, const QString& fallback)
+std::optional<QString> optionalText(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
-    if (!v) return fallback;
+    if (!v) return std::nullopt;
     if (!v->is_string()) fail(key, "text");
     return QString::fromStdString(v->get<std::string>());
 }

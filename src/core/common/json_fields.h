@@ -49,8 +49,8 @@ bool flagIsOneOr(const Json& record, const char* key, bool fallback);
 // Text, or none when missing or when the value is a boolean (older writers
 // put false where they had no text).
 std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key);
-// Text, or the fallback when missing.
-QString textOr(const Json& record, const char* key, const QString& fallback);
+// Text, or none when missing.
+std::optional<QString> optionalText(const Json& record, const char* key);
 // A list of JSON objects, or an empty list when missing.
 std::vector<Json> objectListOrEmpty(const Json& record, const char* key);
 // ISO-8601 date-time text, or none when missing.

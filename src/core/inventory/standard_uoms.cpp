@@ -48,7 +48,7 @@ bool matches(const QString& keyword, const QString& word)
 const std::vector<Category>& categories()
 {
     static const std::vector<Category> list{
-        {u("Unit"), u("وحدة"), 1},   {u("Weight"), u("وزن"), 2}, {u("Volume"), u("حجم"), 3},
+        {u("Unit"), u("وحدة"), 1},  {u("Weight"), u("وزن"), 2}, {u("Volume"), u("حجم"), 3},
         {u("Length"), u("طول"), 4}, {u("Time"), u("وقت"), 5},
     };
     return list;

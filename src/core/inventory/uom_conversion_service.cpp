@@ -237,8 +237,8 @@ void UomConversionService::initializeStandardUoms(const CategoryIds& ids)
     // Whether a category_id names a stored category.
     const auto namesCategory = [&](const Json& categoryId) {
         return !categoryId.is_null() && std::any_of(categories.begin(), categories.end(), [&](const Json& category) {
-                   return fieldOf(category, "id") == categoryId;
-               });
+            return fieldOf(category, "id") == categoryId;
+        });
     };
     int added = 0;
     int repaired = 0;
@@ -292,17 +292,11 @@ void UomConversionService::initializeStandardUoms(const CategoryIds& ids)
         Log::ok(QStringLiteral("Added %1 standard UOMs, repaired %2 category links").arg(added).arg(repaired));
 }
 
-namespace {
-struct LeaveUnwritten {};
-}  // namespace
-
 void UomConversionService::editTable(const std::string& table, const std::function<bool(std::vector<Json>&)>& change)
 {
-    try {
-        store_.updateTable(table, [&](std::vector<Json> rows) {
-            if (!change(rows)) throw LeaveUnwritten{};
-            return rows;
-        });
-    } catch (const LeaveUnwritten&) {
-    }
+    store_.inUnit({table}, [&](StoreUnit& unit) {
+        StoreTable& stored = unit.table(table);
+        std::vector<Json> rows = stored.all();
+        if (change(rows)) stored.replaceAll(rows);
+    });
 }

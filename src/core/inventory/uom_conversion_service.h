@@ -74,8 +74,8 @@ public:
 private:
     struct Pair;
     Pair lookUp(long long from, long long to);
-    // Reads the table and lets change edit its rows under the table's write
-    // lock; the rows are written back only when change returns true.
+    // Reads the (small) table and lets change edit its rows in one store
+    // unit; the rows are written back only when change returns true.
     void editTable(const std::string& table, const std::function<bool(std::vector<Json>&)>& change);
 
     SimpleDatabaseService& store_;

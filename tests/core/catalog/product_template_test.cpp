@@ -56,13 +56,39 @@ TEST(ProductTemplateRecord, WritesEveryKeyInOrder)
     const Json row = ProductTemplate().toMap();
     std::vector<std::string> keys;
     for (const auto& item : row.items()) keys.push_back(item.key());
-    const std::vector<std::string> expected{
-        "id",         "odoo_id",       "external_id",     "name",         "default_code",     "barcode",
-        "list_price", "standard_price", "min_sale_price", "min_qty",      "max_qty",          "categ_id",
-        "categ_name", "uom_id",        "uom_name",        "uom_po_id",    "uom_category_id",  "type",
-        "active",     "image_1920",    "description",     "can_be_sold",  "can_be_purchased", "allow_negative_stock",
-        "expiration_tracking", "qty_available", "last_sync", "created_at", "updated_at",      "is_scale_product",
-        "scale_code", "allow_multi_uom_pos", "uom_barcodes"};
+    const std::vector<std::string> expected{"id",
+                                            "odoo_id",
+                                            "external_id",
+                                            "name",
+                                            "default_code",
+                                            "barcode",
+                                            "list_price",
+                                            "standard_price",
+                                            "min_sale_price",
+                                            "min_qty",
+                                            "max_qty",
+                                            "categ_id",
+                                            "categ_name",
+                                            "uom_id",
+                                            "uom_name",
+                                            "uom_po_id",
+                                            "uom_category_id",
+                                            "type",
+                                            "active",
+                                            "image_1920",
+                                            "description",
+                                            "can_be_sold",
+                                            "can_be_purchased",
+                                            "allow_negative_stock",
+                                            "expiration_tracking",
+                                            "qty_available",
+                                            "last_sync",
+                                            "created_at",
+                                            "updated_at",
+                                            "is_scale_product",
+                                            "scale_code",
+                                            "allow_multi_uom_pos",
+                                            "uom_barcodes"};
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(row["default_code"].is_null());
     EXPECT_EQ(row["active"], 1);
@@ -115,8 +141,7 @@ TEST(ProductTemplateRecord, ReadRules)
         {"name false", "name", false, [](const ProductTemplate& t) { return t.name.isEmpty(); }},
         {"name null", "name", nullptr, [](const ProductTemplate& t) { return t.name.isEmpty(); }},
         {"integer price widens", "list_price", 5, [](const ProductTemplate& t) { return t.listPrice == 5.0; }},
-        {"min sale price null", "min_sale_price", nullptr,
-         [](const ProductTemplate& t) { return !t.minSalePrice; }},
+        {"min sale price null", "min_sale_price", nullptr, [](const ProductTemplate& t) { return !t.minSalePrice; }},
         {"min sale price 0", "min_sale_price", 0, [](const ProductTemplate& t) { return t.minSalePrice == 0.0; }},
         {"last sync stays text", "last_sync", "not a date",
          [](const ProductTemplate& t) { return t.lastSync == QStringLiteral("not a date"); }},
@@ -168,8 +193,7 @@ TEST(ProductTemplateRecord, WrittenAndReadBackEveryFieldIsUnchanged)
     EXPECT_EQ(back, t);
     EXPECT_EQ(back.toMap().dump(), row.dump());
     EXPECT_EQ(row["created_at"], "2024-05-01T14:03:22.123");
-    EXPECT_EQ(row["uom_barcodes"].dump(),
-              R"([{"uomId":"2","uomName":"Dozen / دزينة","barcode":"6220000000012"}])");
+    EXPECT_EQ(row["uom_barcodes"].dump(), R"([{"uomId":"2","uomName":"Dozen / دزينة","barcode":"6220000000012"}])");
 }
 
 TEST(ProductTemplateRecord, IdentityAndLogText)

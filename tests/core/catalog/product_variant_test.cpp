@@ -44,12 +44,29 @@ TEST(ProductVariantRecord, WritesEveryKeyInOrder)
     const Json row = ProductVariant().toMap();
     std::vector<std::string> keys;
     for (const auto& item : row.items()) keys.push_back(item.key());
-    const std::vector<std::string> expected{
-        "id",         "odoo_id",          "external_id",          "product_tmpl_id",     "name",
-        "default_code", "barcode",        "list_price",           "standard_price",      "min_sale_price",
-        "min_qty",    "max_qty",          "active",               "image_1920",          "attribute_values",
-        "allow_negative_stock", "expiration_tracking", "qty_available", "last_sync",    "created_at",
-        "updated_at", "uom_id",           "uom_po_id"};
+    const std::vector<std::string> expected{"id",
+                                            "odoo_id",
+                                            "external_id",
+                                            "product_tmpl_id",
+                                            "name",
+                                            "default_code",
+                                            "barcode",
+                                            "list_price",
+                                            "standard_price",
+                                            "min_sale_price",
+                                            "min_qty",
+                                            "max_qty",
+                                            "active",
+                                            "image_1920",
+                                            "attribute_values",
+                                            "allow_negative_stock",
+                                            "expiration_tracking",
+                                            "qty_available",
+                                            "last_sync",
+                                            "created_at",
+                                            "updated_at",
+                                            "uom_id",
+                                            "uom_po_id"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(row["product_tmpl_id"], 0);
     EXPECT_TRUE(row["attribute_values"].is_null());
@@ -102,12 +119,9 @@ TEST(ProductVariantRecord, ValuesOfTheWrongKindFailTheRead)
         Json stored;
     };
     const std::vector<Case> cases{
-        {"template id as text", "product_tmpl_id", "7"},
-        {"uom id as real", "uom_id", 1.5},
-        {"price as text", "standard_price", "1"},
-        {"min qty as text", "min_qty", "4"},
-        {"date not ISO", "created_at", "yesterday"},
-        {"name as number", "name", 5},
+        {"template id as text", "product_tmpl_id", "7"}, {"uom id as real", "uom_id", 1.5},
+        {"price as text", "standard_price", "1"},        {"min qty as text", "min_qty", "4"},
+        {"date not ISO", "created_at", "yesterday"},     {"name as number", "name", 5},
     };
     for (const auto& c : cases) {
         Json row = minimalRow();

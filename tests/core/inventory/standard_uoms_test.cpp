@@ -1,6 +1,6 @@
+#include "core/inventory/standard_uoms.h"
 #include "core/common/format_error.h"
 #include "core/inventory/inventory_registration.h"
-#include "core/inventory/standard_uoms.h"
 #include "support/log_capture.h"
 #include "uom_fixture.h"
 
@@ -45,8 +45,10 @@ TEST_F(StandardUomSetup, FromEmptyTablesAddsTheFiveCategoriesAndTwentyUnits)
     const std::vector<Json> rows = units();
     ASSERT_EQ(rows.size(), 20u);
     const auto& standard = StandardUoms::units();
-    const std::map<QString, long long> categoryIds{{QStringLiteral("Unit"), 1}, {QStringLiteral("Weight"), 2},
-                                                   {QStringLiteral("Volume"), 3}, {QStringLiteral("Length"), 4},
+    const std::map<QString, long long> categoryIds{{QStringLiteral("Unit"), 1},
+                                                   {QStringLiteral("Weight"), 2},
+                                                   {QStringLiteral("Volume"), 3},
+                                                   {QStringLiteral("Length"), 4},
                                                    {QStringLiteral("Time"), 5}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Json& row = rows[i];
@@ -92,8 +94,8 @@ TEST_F(StandardUomSetup, ASecondStartWritesNothing)
 TEST_F(StandardUomSetup, ExistingCategoriesAreMatchedByEitherName)
 {
     putCategories({Json{{"id", 4}, {"name", "Unit"}, {"name_ar", ""}},
-                   Json{{"id", 9}, {"name", "Weights"}, {"name_ar", "وزن"}},
-                   Json{{"id", 2}, {"name", "  VOLUME "}}, Json{{"name", "no id yet"}}});
+                   Json{{"id", 9}, {"name", "Weights"}, {"name_ar", "وزن"}}, Json{{"id", 2}, {"name", "  VOLUME "}},
+                   Json{{"name", "no id yet"}}});
     LogCapture log;
     const auto ids = uoms.initializeStandardCategories();
     EXPECT_EQ(ids, (UomConversionService::CategoryIds{{QStringLiteral("Unit"), 4},
@@ -192,8 +194,8 @@ TEST_F(StandardUomSetup, TheClassificationRunsOnlyWhenTheFirstUnitHasNoCategory)
 
 TEST_F(StandardUomSetup, OverOldUnitsAddsOnlyTheMissingStandardOnes)
 {
-    putUnits({Json{{"id", 3}, {"name", "Kilogram"}}, Json{{"id", 8}, {"name", "Box"}},
-              Json{{"id", 9}, {"name", "قطعة"}}});
+    putUnits(
+        {Json{{"id", 3}, {"name", "Kilogram"}}, Json{{"id", 8}, {"name", "Box"}}, Json{{"id", 9}, {"name", "قطعة"}}});
     LogCapture log;
     uoms.initialize();
     const std::vector<Json> rows = units();
@@ -216,12 +218,12 @@ TEST_F(StandardUomSetup, RelinksOnlyUnitsWithoutAnExistingCategory)
                    Json{{"id", 3}, {"name", "Volume"}}, Json{{"id", 4}, {"name", "Length"}},
                    Json{{"id", 5}, {"name", "Time"}}, Json{{"id", 6}, {"name", "Packaging"}}});
     putUnits({
-        Json{{"id", 1}, {"name", "Box"}, {"category_id", 6}},                                 // the user's choice
-        Json{{"id", 2}, {"name", "Gram / جرام"}, {"category_id", 42}},                        // a deleted category
-        Json{{"id", 3}, {"name", "Piece"}, {"category_id", nullptr}},                         // no category
-        Json{{"id", 4}, {"name", "Cup"}, {"active", true}},                                   // no category key
+        Json{{"id", 1}, {"name", "Box"}, {"category_id", 6}},                                     // the user's choice
+        Json{{"id", 2}, {"name", "Gram / جرام"}, {"category_id", 42}},                            // a deleted category
+        Json{{"id", 3}, {"name", "Piece"}, {"category_id", nullptr}},                             // no category
+        Json{{"id", 4}, {"name", "Cup"}, {"active", true}},                                       // no category key
         Json{{"id", 5}, {"name", "Liter / لتر"}, {"category_id", 3}, {"conversion_ratio", 1.0}},  // in place
-        Json{{"id", 6}, {"name", "Meter"}, {"category_id", "4"}, {"uom_type", "bigger"}},    // names no category
+        Json{{"id", 6}, {"name", "Meter"}, {"category_id", "4"}, {"uom_type", "bigger"}},         // names no category
     });
     LogCapture log;
     uoms.initializeStandardUoms(uoms.initializeStandardCategories());

@@ -32,13 +32,14 @@ TEST_F(UomConversion, ConvertsWithinACategoryRoundedToTheTargetStep)
         double expected;
     };
     const std::vector<Case> cases{
-        {"Piece", "Dozen", 30, 2.5},    {"Dozen", "Piece", 2, 24},       {"Piece", "Dozen", 1, 0.08},
-        {"Kilogram", "Gram", 1.5, 1500}, {"Gram", "Kilogram", 250, 0.25}, {"Gram", "Kilogram", 4, 0},
-        {"Hour", "Minute", 2, 120},     {"Minute", "Hour", 90, 1.5},     {"Day", "Hour", 1, 24},
+        {"Piece", "Dozen", 30, 2.5},      {"Dozen", "Piece", 2, 24},       {"Piece", "Dozen", 1, 0.08},
+        {"Kilogram", "Gram", 1.5, 1500},  {"Gram", "Kilogram", 250, 0.25}, {"Gram", "Kilogram", 4, 0},
+        {"Hour", "Minute", 2, 120},       {"Minute", "Hour", 90, 1.5},     {"Day", "Hour", 1, 24},
         {"Piece", "Piece", 1.234, 1.234},
     };
     for (const auto& c : cases) {
-        const double got = uoms.convertQty(unitId(QString::fromUtf8(c.from)), unitId(QString::fromUtf8(c.to)), c.quantity);
+        const double got =
+            uoms.convertQty(unitId(QString::fromUtf8(c.from)), unitId(QString::fromUtf8(c.to)), c.quantity);
         EXPECT_NEAR(got, c.expected, 1e-9) << c.from << " -> " << c.to << " " << c.quantity;
     }
 }
@@ -78,8 +79,7 @@ TEST_F(UomConversion, FailuresCarryTheirMessages)
 TEST_F(UomFixture, LookupsReadTheTableAsItIs)
 {
     putUnits({Json{{"id", 1}, {"name", "A"}, {"category_id", 5}, {"active", false}},
-              Json{{"id", 2}, {"name", "B"}, {"category_id", 6}},
-              Json{{"id", 3}, {"name", "C"}, {"category_id", 5}},
+              Json{{"id", 2}, {"name", "B"}, {"category_id", 6}}, Json{{"id", 3}, {"name", "C"}, {"category_id", 5}},
               Json{{"id", 1}, {"name", "A again"}}});
     ASSERT_TRUE(uoms.getUomById(1).has_value());
     EXPECT_EQ((*uoms.getUomById(1))["name"], "A");
