@@ -1,5 +1,5 @@
 #include "core/catalog/product_template.h"
-#include "core/common/format_error.h"
+#include "record_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -54,42 +54,12 @@ ProductTemplate fullTemplate()
 TEST(ProductTemplateRecord, WritesEveryKeyInOrder)
 {
     const Json row = ProductTemplate().toMap();
-    std::vector<std::string> keys;
-    for (const auto& item : row.items()) keys.push_back(item.key());
-    const std::vector<std::string> expected{"id",
-                                            "odoo_id",
-                                            "external_id",
-                                            "name",
-                                            "default_code",
-                                            "barcode",
-                                            "list_price",
-                                            "standard_price",
-                                            "min_sale_price",
-                                            "min_qty",
-                                            "max_qty",
-                                            "categ_id",
-                                            "categ_name",
-                                            "uom_id",
-                                            "uom_name",
-                                            "uom_po_id",
-                                            "uom_category_id",
-                                            "type",
-                                            "active",
-                                            "image_1920",
-                                            "description",
-                                            "can_be_sold",
-                                            "can_be_purchased",
-                                            "allow_negative_stock",
-                                            "expiration_tracking",
-                                            "qty_available",
-                                            "last_sync",
-                                            "created_at",
-                                            "updated_at",
-                                            "is_scale_product",
-                                            "scale_code",
-                                            "allow_multi_uom_pos",
-                                            "uom_barcodes"};
-    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(keysOf(row),
+              "id,odoo_id,external_id,name,default_code,barcode,list_price,standard_price,min_sale_price,"
+              "min_qty,max_qty,categ_id,categ_name,uom_id,uom_name,uom_po_id,uom_category_id,type,active,"
+              "image_1920,description,can_be_sold,can_be_purchased,allow_negative_stock,"
+              "expiration_tracking,qty_available,last_sync,created_at,updated_at,is_scale_product,"
+              "scale_code,allow_multi_uom_pos,uom_barcodes");
     EXPECT_TRUE(row["default_code"].is_null());
     EXPECT_EQ(row["active"], 1);
     EXPECT_TRUE(row["active"].is_number_integer());
@@ -121,13 +91,7 @@ TEST(ProductTemplateRecord, ARowWithOnlyIdAndNameReadsTheDefaults)
 // How each kind of stored value reads, one row per case.
 TEST(ProductTemplateRecord, ReadRules)
 {
-    struct Case {
-        const char* what;
-        const char* key;
-        Json stored;
-        std::function<bool(const ProductTemplate&)> check;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ReadCase<ProductTemplate>> cases{
         {"flag 1", "active", 1, [](const ProductTemplate& t) { return t.active; }},
         {"flag 1.0", "active", 1.0, [](const ProductTemplate& t) { return t.active; }},
         {"flag 0", "active", 0, [](const ProductTemplate& t) { return !t.active; }},
@@ -150,21 +114,12 @@ TEST(ProductTemplateRecord, ReadRules)
         {"type null", "type", nullptr, [](const ProductTemplate& t) { return t.type == QStringLiteral("consu"); }},
         {"barcodes null", "uom_barcodes", nullptr, [](const ProductTemplate& t) { return t.uomBarcodes.empty(); }},
     };
-    for (const auto& c : cases) {
-        Json row = minimalRow();
-        row[c.key] = c.stored;
-        EXPECT_TRUE(c.check(ProductTemplate::fromMap(row))) << c.what;
-    }
+    expectReads(minimalRow(), cases);
 }
 
 TEST(ProductTemplateRecord, ValuesOfTheWrongKindFailTheRead)
 {
-    struct Case {
-        const char* what;
-        const char* key;
-        Json stored;
-    };
-    const std::vector<Case> cases{
+    const std::vector<UnreadableCase> cases{
         {"id as real", "id", 1.0},
         {"id as text", "id", "1"},
         {"category id as text", "categ_id", "4"},
@@ -177,11 +132,7 @@ TEST(ProductTemplateRecord, ValuesOfTheWrongKindFailTheRead)
         {"barcodes holding text", "uom_barcodes", Json::array({"6220000000012"})},
         {"barcode item's name as number", "uom_barcodes", Json::array({Json{{"uomName", 3}}})},
     };
-    for (const auto& c : cases) {
-        Json row = minimalRow();
-        row[c.key] = c.stored;
-        EXPECT_THROW(ProductTemplate::fromMap(row), FormatError) << c.what;
-    }
+    expectUnreadable<ProductTemplate>(minimalRow(), cases);
     EXPECT_THROW(ProductTemplate::fromMap(Json::array()), FormatError);
 }
 

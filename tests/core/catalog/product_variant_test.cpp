@@ -1,5 +1,5 @@
 #include "core/catalog/product_variant.h"
-#include "core/common/format_error.h"
+#include "record_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -42,46 +42,19 @@ ProductVariant fullVariant()
 TEST(ProductVariantRecord, WritesEveryKeyInOrder)
 {
     const Json row = ProductVariant().toMap();
-    std::vector<std::string> keys;
-    for (const auto& item : row.items()) keys.push_back(item.key());
-    const std::vector<std::string> expected{"id",
-                                            "odoo_id",
-                                            "external_id",
-                                            "product_tmpl_id",
-                                            "name",
-                                            "default_code",
-                                            "barcode",
-                                            "list_price",
-                                            "standard_price",
-                                            "min_sale_price",
-                                            "min_qty",
-                                            "max_qty",
-                                            "active",
-                                            "image_1920",
-                                            "attribute_values",
-                                            "allow_negative_stock",
-                                            "expiration_tracking",
-                                            "qty_available",
-                                            "last_sync",
-                                            "created_at",
-                                            "updated_at",
-                                            "uom_id",
-                                            "uom_po_id"};
-    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(keysOf(row),
+              "id,odoo_id,external_id,product_tmpl_id,name,default_code,barcode,list_price,"
+              "standard_price,min_sale_price,min_qty,max_qty,active,image_1920,attribute_values,"
+              "allow_negative_stock,expiration_tracking,qty_available,last_sync,created_at,updated_at,"
+              "uom_id,uom_po_id");
     EXPECT_EQ(row["product_tmpl_id"], 0);
     EXPECT_TRUE(row["attribute_values"].is_null());
 }
 
 TEST(ProductVariantRecord, ReadRules)
 {
-    struct Case {
-        const char* what;
-        const char* key;
-        Json stored;
-        std::function<bool(const ProductVariant&)> check;
-    };
     const auto attributes = [](const ProductVariant& v) { return v.attributeValues; };
-    const std::vector<Case> cases{
+    const std::vector<ReadCase<ProductVariant>> cases{
         {"flag 1.0", "active", 1.0, [](const ProductVariant& v) { return v.active; }},
         {"flag true", "active", true, [](const ProductVariant& v) { return !v.active; }},
         {"flag null keeps the default", "active", nullptr, [](const ProductVariant& v) { return v.active; }},
@@ -104,30 +77,17 @@ TEST(ProductVariantRecord, ReadRules)
         {"attributes empty object", "attribute_values", "{}",
          [](const ProductVariant& v) { return v.attributeValues && v.attributeDisplayText().isEmpty(); }},
     };
-    for (const auto& c : cases) {
-        Json row = minimalRow();
-        row[c.key] = c.stored;
-        EXPECT_TRUE(c.check(ProductVariant::fromMap(row))) << c.what;
-    }
+    expectReads(minimalRow(), cases);
 }
 
 TEST(ProductVariantRecord, ValuesOfTheWrongKindFailTheRead)
 {
-    struct Case {
-        const char* what;
-        const char* key;
-        Json stored;
-    };
-    const std::vector<Case> cases{
+    const std::vector<UnreadableCase> cases{
         {"template id as text", "product_tmpl_id", "7"}, {"uom id as real", "uom_id", 1.5},
         {"price as text", "standard_price", "1"},        {"min qty as text", "min_qty", "4"},
         {"date not ISO", "created_at", "yesterday"},     {"name as number", "name", 5},
     };
-    for (const auto& c : cases) {
-        Json row = minimalRow();
-        row[c.key] = c.stored;
-        EXPECT_THROW(ProductVariant::fromMap(row), FormatError) << c.what;
-    }
+    expectUnreadable<ProductVariant>(minimalRow(), cases);
 }
 
 TEST(ProductVariantRecord, WrittenAndReadBackEveryFieldIsUnchanged)
