@@ -9,6 +9,7 @@
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
+#include "core/data/sqlite_error.h"
 #include "core/data/sqlite_transaction.h"
 #include "core/data/table_mirror.h"
 #include "core/data/zip_reader.h"
@@ -211,11 +212,6 @@ private:
 };
 
 }  // namespace
-
-BackupValidationException::BackupValidationException(const QString& message) : std::runtime_error(message.toStdString())
-{}
-
-QString BackupValidationException::message() const { return QString::fromUtf8(what()); }
 
 const QStringList& BackupService::guardedTables()
 {
@@ -638,7 +634,9 @@ void BackupService::restoreBackup(const QString& fileName)
         removeFolder(imagesStaging);
         if (closed) reopenAfterFailure();
         barrier.reset();
-        if (dynamic_cast<const PosError*>(&e)) throw;
+        // The restore's own refusals reach the caller as they are; a failure
+        // of the engine or of a library is told as a failed restore.
+        if (dynamic_cast<const PosError*>(&e) && !dynamic_cast<const SqliteError*>(&e)) throw;
         throw PosError(QStringLiteral("Failed to restore backup: ") + QString::fromUtf8(e.what()));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/backup/backup_info.h"
 #include "core/common/json.h"
+#include "core/common/pos_error.h"
 #include "core/data/archive_extractor.h"
 #include "core/data/folder_swap.h"
 
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 class PreferencesStore;
@@ -17,10 +17,10 @@ class SimpleDatabaseService;
 
 // A backup refused because the data looks damaged. Its text form is the
 // message alone.
-class BackupValidationException : public std::runtime_error {
+class BackupValidationException : public PosError {
 public:
-    explicit BackupValidationException(const QString& message);
-    QString message() const;
+    using PosError::PosError;
+    QString display() const override { return message(); }
 };
 
 // Makes, lists, counts, prunes, restores, imports and exports the backups:

@@ -190,6 +190,7 @@ TEST_F(BackupTest, GuardRefusesDamagedDataAndLeavesBackupsUntouched)
                                        QStringLiteral(". Existing backups were left untouched. Recover the data "
                                                       "first, or call createBackup(force: true) to keep this state "
                                                       "anyway."));
+            EXPECT_EQ(e.display(), e.message());  // the refusal alone, no "Exception: "
         }
         EXPECT_EQ(backupNames(), before);
         EXPECT_FALSE(preferences.contains(QStringLiteral("backup_history")));
