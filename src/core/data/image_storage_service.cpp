@@ -91,8 +91,7 @@ std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& addr
         if (extension.isEmpty()) extension = QStringLiteral(".jpg");
         const QString path =
             AppPaths::join(folder, QStringLiteral("product_url_%1%2").arg(Clock::nowMs()).arg(extension));
-        const QString error = AtomicFile::write(path, download.body);
-        if (!error.isEmpty()) throw PosError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
+        AtomicFile::write(path, download.body);
         Log::ok(QStringLiteral("Image downloaded and saved to: ") + path);
         return path;
     } catch (const std::exception& e) {

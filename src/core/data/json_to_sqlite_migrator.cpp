@@ -50,8 +50,11 @@ Json readUsable(const QString& path)
 
 void writeDurably(const QString& path, const QByteArray& bytes)
 {
-    const QString error = AtomicFile::write(path, bytes);
-    if (!error.isEmpty()) throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error);
+    try {
+        AtomicFile::write(path, bytes);
+    } catch (const AtomicFile::WriteError& e) {
+        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + e.reason());
+    }
 }
 
 }  // namespace
