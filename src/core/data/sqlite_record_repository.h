@@ -4,7 +4,9 @@
 #include "core/data/core_table.h"
 #include "core/data/sqlite_statement.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AppDatabase;
@@ -19,6 +21,9 @@ public:
 
     // Every record, in insertion order.
     std::vector<Json> readAll();
+    // The stored JSON text of every record, in insertion order, one row at a
+    // time and not decoded.
+    void forEachData(const std::function<void(std::string_view dataText)>& fn);
     // Makes the table hold exactly these records, in this order; on any
     // failure the table keeps its former rows. Rows that already hold their
     // record in its place are left alone, so a write that appends, changes or

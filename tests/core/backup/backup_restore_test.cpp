@@ -10,6 +10,7 @@
 #include "core/data/table_manifest.h"
 #include "core/data/zip_writer.h"
 #include "support/log_capture.h"
+#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -51,6 +52,8 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
 }
 
 struct RestoreTest : ::testing::Test {
+    // The store starts as the program's does, with every area's repairs.
+    const StartupRepairsScope repairs;
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};

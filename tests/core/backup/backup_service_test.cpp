@@ -11,6 +11,7 @@
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
 #include "support/log_capture.h"
+#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -32,6 +33,8 @@ Json records(int count)
 }
 
 struct BackupTest : ::testing::Test {
+    // The store starts as the program's does, with every area's repairs.
+    const StartupRepairsScope repairs;
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};

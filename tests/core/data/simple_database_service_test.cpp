@@ -2,11 +2,12 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
-#include "core/data/startup_repairs.h"
+#include "core/data/import_decision.h"
 #include "core/data/table_mirror.h"
 #include "support/held_write.h"
 #include "support/helper_process.h"
 #include "support/log_capture.h"
+#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -104,6 +105,7 @@ TEST_F(StoreTest, LegacyJsonTablesAreImportedOnceAndAnUnreadableOneStopsTheStart
     put("customers.json", R"([{"id":1,"name":"Ann"},{"id":2,"name":"Bob"}])");
     put("pos_orders.json", "   ");
 
+    const StartupRepairsScope repairs;
     LogCapture log;
     try {
         store->initialize();
@@ -152,13 +154,22 @@ TEST_F(StoreTest, HooksRunInTheirPlacesAndUseTheStore)
     EXPECT_FALSE(store->appDb().getMigrationState(QStringLiteral("json_migration_clean")));
 }
 
+TEST(StartupRepairOrder, TheAreasRepairsRunInTheirFixedOrder)
+{
+    const StartupRepairsScope repairs;
+    EXPECT_EQ(SimpleDatabaseService::startupRepairNames(),
+              (std::vector<std::string>{"migrateToPartners", "migrateDeliveryMenToContractors",
+                                        "ensureServiceItemProduct", "fixPurchaseOrderLines", "fixCustomerInvoiceLines",
+                                        "fixPosOrderLines", "removeDuplicatePaymentMethods"}));
+}
+
 TEST_F(StoreTest, FailedInitialisationIsLoggedAndRetriedByTheNextCall)
 {
     HookReset reset;
     int runs = 0;
     SimpleDatabaseService::setImportDecision([&](SimpleDatabaseService& s) {
         if (++runs == 1) throw std::runtime_error("JSON import refused");
-        StartupRepairs::runImportDecision(s.dataDirectoryPath(), s.appDb());
+        ImportDecision::run(s.dataDirectoryPath(), s.appDb());
     });
     LogCapture log;
     try {

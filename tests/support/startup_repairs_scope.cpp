@@ -1,0 +1,36 @@
+#include "startup_repairs_scope.h"
+
+#include "core/catalog/catalog_registration.h"
+#include "core/checkout/checkout_registration.h"
+#include "core/data/simple_database_service.h"
+#include "core/partners/partners_registration.h"
+#include "core/payments/payments_registration.h"
+#include "core/purchasing/purchasing_registration.h"
+#include "core/sales/sales_registration.h"
+
+#include <algorithm>
+
+StartupRepairsScope::StartupRepairsScope()
+    : StartupRepairsScope([] {
+          registerPartnersRepairs();
+          registerCatalogRepairs();
+          registerPurchasingRepairs();
+          registerSalesRepairs();
+          registerCheckoutRepairs();
+          registerPaymentsRepairs();
+      })
+{}
+
+StartupRepairsScope::StartupRepairsScope(const std::function<void()>& registration)
+{
+    const std::vector<std::string> before = SimpleDatabaseService::startupRepairNames();
+    if (registration) registration();
+    for (const std::string& name : SimpleDatabaseService::startupRepairNames()) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) added_.push_back(name);
+    }
+}
+
+StartupRepairsScope::~StartupRepairsScope()
+{
+    for (const std::string& name : added_) SimpleDatabaseService::unregisterStartupRepair(name);
+}
