@@ -268,6 +268,34 @@ TEST_F(StoreTest, UpdateTableWritesTheChangedListAndNothingWhenTheChangeFails)
     EXPECT_TRUE(store->readTable("pos_orders").empty());
 }
 
+TEST_F(StoreTest, UpdateTableIfWritesOnlyWhenTheChangeAsksForIt)
+{
+    store->writeTable("customers", orders(2));
+    store->writeTable("customers", orders(2));  // leaves a .bak
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("customers.json.bak"))));
+
+    EXPECT_FALSE(store->updateTableIf("customers", [](std::vector<Json>& records) {
+        records.clear();
+        return false;
+    }));
+    EXPECT_EQ(store->readTable("customers"), orders(2));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("customers.json.bak"))));
+
+    EXPECT_THROW(store->updateTableIf("customers", [](std::vector<Json>&) -> bool { throw std::runtime_error("no"); }),
+                 std::runtime_error);
+    EXPECT_EQ(store->readTable("customers"), orders(2));
+
+    EXPECT_TRUE(store->updateTableIf("customers", [](std::vector<Json>& records) {
+        records.push_back(Json{{"id", 3}});
+        return true;
+    }));
+    std::vector<Json> expected = orders(2);
+    expected.push_back(Json{{"id", 3}});
+    EXPECT_EQ(store->readTable("customers"), expected);
+    EXPECT_EQ(fileJson(QStringLiteral("customers.json")), Json(expected));
+    EXPECT_EQ(store->writeLocks().queued("customers"), 0u);
+}
+
 TEST_F(StoreTest, ReadersDoNotWaitForAWriter)
 {
     store->writeTable("customers", orders(2));
