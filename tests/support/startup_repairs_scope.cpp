@@ -1,25 +1,8 @@
 #include "startup_repairs_scope.h"
 
-#include "core/catalog/catalog_registration.h"
-#include "core/checkout/checkout_registration.h"
 #include "core/data/simple_database_service.h"
-#include "core/partners/partners_registration.h"
-#include "core/payments/payments_registration.h"
-#include "core/purchasing/purchasing_registration.h"
-#include "core/sales/sales_registration.h"
 
 #include <algorithm>
-
-StartupRepairsScope::StartupRepairsScope()
-    : StartupRepairsScope([] {
-          registerPartnersRepairs();
-          registerCatalogRepairs();
-          registerPurchasingRepairs();
-          registerSalesRepairs();
-          registerCheckoutRepairs();
-          registerPaymentsRepairs();
-      })
-{}
 
 StartupRepairsScope::StartupRepairsScope(const std::function<void()>& registration)
 {

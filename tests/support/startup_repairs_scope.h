@@ -9,8 +9,6 @@
 // that the tests after it see the store's hooks as they were.
 class StartupRepairsScope {
 public:
-    // Every area's repairs, as the program registers them.
-    StartupRepairsScope();
     // The repairs that registration adds (none when it is empty).
     explicit StartupRepairsScope(const std::function<void()>& registration);
     ~StartupRepairsScope();

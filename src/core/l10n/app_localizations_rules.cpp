@@ -3,7 +3,7 @@
 
 #include "core/l10n/app_localizations.h"
 
-#include "core/shell/currency_format.h"
+#include "core/settings/currency_format.h"
 
 #include <QStringBuilder>
 

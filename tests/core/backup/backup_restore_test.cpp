@@ -9,8 +9,8 @@
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
 #include "core/data/zip_writer.h"
+#include "support/fresh_till.h"
 #include "support/log_capture.h"
-#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -52,8 +52,6 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
 }
 
 struct RestoreTest : ::testing::Test {
-    // The store starts as the program's does, with every area's repairs.
-    const StartupRepairsScope repairs;
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
@@ -65,6 +63,7 @@ struct RestoreTest : ::testing::Test {
     void SetUp() override
     {
         Clock::set([this] { return now; });
+        writeFreshTillTables(store);
         store.writeTable("customers", rows(1));
         ASSERT_TRUE(TestFiles::write(imagesDir() + QStringLiteral("/old.png"), "old image"));
         branchId = BranchContext::instance().branchId();
@@ -100,6 +99,7 @@ struct RestoreTest : ::testing::Test {
         {
             TempDataFolder otherHome;
             SimpleDatabaseService other(otherHome.dataDir());
+            writeFreshTillTables(other);
             PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")));
             other.writeTable("customers", rows(customers));
             // A row written alone, never mirrored.
@@ -287,9 +287,10 @@ TEST_F(RestoreTest, RestoresKeepTwoDataCopiesAndUndoPutsTheFormerDataBack)
         service.restoreBackup(QStringLiteral("b%1.zip").arg(n));
     }
     EXPECT_EQ(store.readTable("customers").size(), 4u);
-    EXPECT_EQ(service._preRestoreCopies(),
-              (QStringList{home.filePath(QStringLiteral("vaxel_pos_data.pre_restore_20250314_093008")),
-                           home.filePath(QStringLiteral("vaxel_pos_data.pre_restore_20250314_093007"))}));
+    // The two newest data copies; the undo below takes the newest of them.
+    EXPECT_EQ(folders().filter(QStringLiteral("vaxel_pos_data.pre_restore_")),
+              (QStringList{QStringLiteral("vaxel_pos_data.pre_restore_20250314_093007"),
+                           QStringLiteral("vaxel_pos_data.pre_restore_20250314_093008")}));
     EXPECT_EQ(folders().filter(QStringLiteral("vaxel_pos_images.pre_restore_")).size(), 3);
 
     const LogCapture log;

@@ -10,8 +10,8 @@
 #include "core/data/table_manifest.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
+#include "support/fresh_till.h"
 #include "support/log_capture.h"
-#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -33,8 +33,6 @@ Json records(int count)
 }
 
 struct BackupTest : ::testing::Test {
-    // The store starts as the program's does, with every area's repairs.
-    const StartupRepairsScope repairs;
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
@@ -50,6 +48,7 @@ struct BackupTest : ::testing::Test {
     {
         Clock::setFixed(kNow);
         store.appDb();  // open before files are planted, so that none is taken for a legacy table
+        writeFreshTillTables(store);
     }
     void TearDown() override
     {
@@ -193,6 +192,7 @@ TEST_F(BackupTest, GuardRefusesDamagedDataAndLeavesBackupsUntouched)
                                        QStringLiteral(". Existing backups were left untouched. Recover the data "
                                                       "first, or call createBackup(force: true) to keep this state "
                                                       "anyway."));
+            EXPECT_EQ(e.display(), e.message());  // the refusal alone, no "Exception: "
         }
         EXPECT_EQ(backupNames(), before);
         EXPECT_FALSE(preferences.contains(QStringLiteral("backup_history")));
@@ -217,9 +217,9 @@ TEST_F(BackupTest, RetentionKeepsTheNewestAndNeverThePreImportArchive)
     ASSERT_TRUE(TestFiles::write(backupFile(QStringLiteral("broken.zip")), "not a zip"));
     plantBackup(QStringLiteral("backup_oldest.zip"), kNow.addDays(-2), Json::object());
     plantBackup(QStringLiteral("backup_older.zip"), kNow.addDays(-1), Json::object());
-    BackupInfo oldest;
-    oldest.fileName = QStringLiteral("backup_oldest.zip");
-    service._addToBackupHistory(oldest);
+    // Recorded in the history, so that the retention must drop it from there too.
+    service.importBackup(backupFile(QStringLiteral("backup_oldest.zip")));
+    ASSERT_EQ(history().size(), 1u);
 
     const BackupInfo info = service.createBackup(true);
 

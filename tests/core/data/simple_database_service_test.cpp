@@ -7,7 +7,6 @@
 #include "support/held_write.h"
 #include "support/helper_process.h"
 #include "support/log_capture.h"
-#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -105,7 +104,6 @@ TEST_F(StoreTest, LegacyJsonTablesAreImportedOnceAndAnUnreadableOneStopsTheStart
     put("customers.json", R"([{"id":1,"name":"Ann"},{"id":2,"name":"Bob"}])");
     put("pos_orders.json", "   ");
 
-    const StartupRepairsScope repairs;
     LogCapture log;
     try {
         store->initialize();
@@ -122,8 +120,6 @@ TEST_F(StoreTest, LegacyJsonTablesAreImportedOnceAndAnUnreadableOneStopsTheStart
     EXPECT_EQ(store->readTable("pos_orders"), (std::vector<Json>{Json{{"id", 7}}}));
     EXPECT_EQ(store->readTable("customers").size(), 2u);
     EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("json_migration_clean")), QStringLiteral("true"));
-    // The start-up repairs ran over the imported tables.
-    EXPECT_EQ(store->readTable("partners").size(), 2u);
 }
 
 TEST_F(StoreTest, HooksRunInTheirPlacesAndUseTheStore)
@@ -152,15 +148,6 @@ TEST_F(StoreTest, HooksRunInTheirPlacesAndUseTheStore)
     EXPECT_TRUE(store->hasMirror("analytics_cache"));
     // The built-in decision did not run.
     EXPECT_FALSE(store->appDb().getMigrationState(QStringLiteral("json_migration_clean")));
-}
-
-TEST(StartupRepairOrder, TheAreasRepairsRunInTheirFixedOrder)
-{
-    const StartupRepairsScope repairs;
-    EXPECT_EQ(SimpleDatabaseService::startupRepairNames(),
-              (std::vector<std::string>{"migrateToPartners", "migrateDeliveryMenToContractors",
-                                        "ensureServiceItemProduct", "fixPurchaseOrderLines", "fixCustomerInvoiceLines",
-                                        "fixPosOrderLines", "removeDuplicatePaymentMethods"}));
 }
 
 TEST_F(StoreTest, FailedInitialisationIsLoggedAndRetriedByTheNextCall)

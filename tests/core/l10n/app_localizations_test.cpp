@@ -1,7 +1,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/l10n/localizations_scope.h"
-#include "core/shell/currency_format.h"
+#include "core/settings/currency_format.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/l10n/app_localizations.h"
-#include "core/shell/currency_format.h"
+#include "core/settings/currency_format.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

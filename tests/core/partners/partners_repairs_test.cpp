@@ -1,8 +1,11 @@
 #include "core/partners/partners_repairs.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
+#include "core/partners/partners_registration.h"
 #include "support/log_capture.h"
+#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -133,4 +136,19 @@ TEST_F(PartnersRepairsTest, DeliveryMenBecomeContractorsOnce)
     repairs.migrateDeliveryMenToContractors();
     EXPECT_EQ(store.readTable("partners")[0]["motorcycle_number"], "M-9");
     EXPECT_EQ(store.readTable("partners").size(), 4u);
+}
+
+TEST(PartnersRepairs, LegacyCustomersBecomePartnersAtTheStartThatImportsThem)
+{
+    TempDataFolder home;
+    ASSERT_TRUE(TestFiles::write(home.dataDir() + QStringLiteral("/customers.json"),
+                                 R"([{"id":1,"name":"Ann"},{"id":2,"name":"Bob"}])"));
+    const StartupRepairsScope repairs(registerPartnersRepairs);
+    {
+        SimpleDatabaseService store(home.dataDir());
+        EXPECT_EQ(store.readTable("customers").size(), 2u);
+        // The start-up repairs ran over the imported tables.
+        EXPECT_EQ(store.readTable("partners").size(), 2u);
+    }
+    BranchContext::clear();
 }

@@ -1,4 +1,4 @@
-#include "core/shell/currency_format.h"
+#include "core/settings/currency_format.h"
 
 #include "core/settings/settings_service.h"
 

@@ -1,4 +1,4 @@
-#include "core/shell/currency_format.h"
+#include "core/settings/currency_format.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/settings/countries_data.h"
