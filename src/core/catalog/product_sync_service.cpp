@@ -30,34 +30,34 @@ ProductSyncService& ProductSyncService::instance()
     return service;
 }
 
-ProductSyncService::ProductSyncService(SimpleDatabaseService& store) : store_(store) {}
+ProductSyncService::ProductSyncService(SimpleDatabaseService& store) : catalog_(store) {}
 
-std::vector<Json> ProductSyncService::getLocalProducts() { return store_.getProducts(); }
+std::vector<Json> ProductSyncService::getLocalProducts() { return catalog_.getProducts(); }
 
 std::vector<Json> ProductSyncService::getProductVariants(std::optional<long long> templateId)
 {
-    return store_.getProductVariants(templateId);
+    return catalog_.getProductVariants(templateId);
 }
 
-long long ProductSyncService::insertProduct(Json product) { return store_.insertProduct(product); }
+long long ProductSyncService::insertProduct(Json product) { return catalog_.insertProduct(product); }
 
 int ProductSyncService::updateProduct(long long id, const Json& changes)
 {
-    return store_.updateProduct(id, changes) ? 1 : 0;
+    return catalog_.updateProduct(id, changes) ? 1 : 0;
 }
 
-int ProductSyncService::deleteProduct(long long id) { return store_.deleteProduct(id) ? 1 : 0; }
+int ProductSyncService::deleteProduct(long long id) { return catalog_.deleteProduct(id) ? 1 : 0; }
 
-long long ProductSyncService::insertProductVariant(Json variant) { return store_.insertProductVariant(variant); }
+long long ProductSyncService::insertProductVariant(Json variant) { return catalog_.insertProductVariant(variant); }
 
 long long ProductSyncService::updateProductVariant(long long id, const Json& changes)
 {
-    return store_.updateProductVariant(id, changes);
+    return catalog_.updateProductVariant(id, changes);
 }
 
 int ProductSyncService::deleteProductVariant(long long id)
 {
-    store_.deleteProductVariant(id);
+    catalog_.deleteProductVariant(id);
     return 1;
 }
 

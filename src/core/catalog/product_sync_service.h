@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/catalog/catalog_accessors.h"
 #include "core/common/json.h"
 
 #include <optional>
@@ -11,7 +12,8 @@ class SimpleDatabaseService;
 // product templates (table "products") and variants ("product_variants").
 // Works on the local tables only and hands out the stored rows as they are,
 // without turning them into records. Holds the store and nothing else: no
-// cache, no queue. Failures of the store, and rows whose quantities are not
+// cache, no queue. It stands on the catalogue accessors of the store.
+// Failures of the store, and rows whose quantities are not
 // numbers, reach the caller.
 //
 // Threads: any, as the table store.
@@ -53,5 +55,5 @@ public:
     std::vector<Json> getLowStockItems();
 
 private:
-    SimpleDatabaseService& store_;
+    CatalogAccessors catalog_;
 };

@@ -4,6 +4,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/standard_uoms.h"
 
@@ -15,16 +16,7 @@ using StandardUoms::norm;
 
 namespace {
 
-// The value of a key, null when the key is absent or the record is no object.
-const Json& fieldOf(const Json& record, const char* key)
-{
-    static const Json none;
-    if (!record.is_object()) return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
-bool hasValue(const Json& record, const char* key) { return !fieldOf(record, key).is_null(); }
+using JsonFields::valueOf;
 
 QString shown(const Json& value) { return JsonText::toText(value, QStringLiteral("null")); }
 
@@ -36,7 +28,7 @@ double ratioOf(const Json& unit)
     const double ratio = JsonFields::realOr(unit, "conversion_ratio", 1.0);
     if (!(ratio > 0.0) || !std::isfinite(ratio)) {
         throw PosError(QStringLiteral("Invalid conversion ratio of UOM %1 (id %2): %3; a ratio must be above 0")
-                           .arg(shown(fieldOf(unit, "name")), shown(fieldOf(unit, "id")), QString::number(ratio)));
+                           .arg(shown(valueOf(unit, "name")), shown(valueOf(unit, "id")), QString::number(ratio)));
     }
     return ratio;
 }
@@ -55,16 +47,11 @@ double checkedFinite(double value)
     return value;
 }
 
-// One more than the largest id; a missing id counts as 0, an id that is not
-// an integer fails.
+// One more than the largest id; a missing id counts as 0, an id that is
+// not a number fails.
 long long nextIdOf(const std::vector<Json>& rows)
 {
-    long long largest = 0;
-    for (const Json& row : rows) {
-        JsonFields::requireObject(row);
-        largest = std::max(largest, JsonFields::optionalWholeNumber(row, "id").value_or(0));
-    }
-    return largest + 1;
+    return RecordIds::nextId(rows, RecordIds::Rule::largerMustBeInteger);
 }
 
 long long idOr(const UomConversionService::CategoryIds& ids, const QString& name, long long fallback)
@@ -91,7 +78,7 @@ UomConversionService::UomConversionService(SimpleDatabaseService& store) : store
 std::optional<Json> UomConversionService::getUomById(long long id)
 {
     for (Json& unit : store_.readTable(kUomTable)) {
-        if (fieldOf(unit, "id") == Json(id)) return std::move(unit);
+        if (valueOf(unit, "id") == Json(id)) return std::move(unit);
     }
     return std::nullopt;
 }
@@ -99,7 +86,7 @@ std::optional<Json> UomConversionService::getUomById(long long id)
 std::vector<Json> UomConversionService::getUomsInCategory(long long categoryId)
 {
     std::vector<Json> units = store_.readTable(kUomTable);
-    std::erase_if(units, [&](const Json& unit) { return fieldOf(unit, "category_id") != Json(categoryId); });
+    std::erase_if(units, [&](const Json& unit) { return valueOf(unit, "category_id") != Json(categoryId); });
     return units;
 }
 
@@ -109,17 +96,17 @@ UomConversionService::Pair UomConversionService::lookUp(long long from, long lon
 {
     std::optional<Json> fromUnit, toUnit;
     for (Json& unit : store_.readTable(kUomTable)) {
-        const Json& id = fieldOf(unit, "id");
+        const Json& id = valueOf(unit, "id");
         if (!fromUnit && id == Json(from)) fromUnit = unit;
         if (!toUnit && id == Json(to)) toUnit = unit;
     }
     if (!fromUnit || !toUnit) throw PosError(QStringLiteral("UOM not found: from=%1, to=%2").arg(from).arg(to));
-    const Json& fromCategory = fieldOf(*fromUnit, "category_id");
-    const Json& toCategory = fieldOf(*toUnit, "category_id");
+    const Json& fromCategory = valueOf(*fromUnit, "category_id");
+    const Json& toCategory = valueOf(*toUnit, "category_id");
     if (fromCategory != toCategory) {
         throw PosError(QStringLiteral("Cannot convert between different UOM categories: %1 (category %2) to %3 "
                                       "(category %4)")
-                           .arg(shown(fieldOf(*fromUnit, "name")), shown(fromCategory), shown(fieldOf(*toUnit, "name")),
+                           .arg(shown(valueOf(*fromUnit, "name")), shown(fromCategory), shown(valueOf(*toUnit, "name")),
                                 shown(toCategory)));
     }
     return {std::move(*fromUnit), std::move(*toUnit)};
@@ -165,8 +152,8 @@ UomConversionService::CategoryIds UomConversionService::initializeStandardCatego
             const QString english = norm(Json(standard.name));
             const QString arabic = norm(Json(standard.nameAr));
             const auto found = std::find_if(rows.begin(), rows.end(), [&](const Json& row) {
-                const QString name = norm(fieldOf(row, "name"));
-                const QString nameAr = norm(fieldOf(row, "name_ar"));
+                const QString name = norm(valueOf(row, "name"));
+                const QString nameAr = norm(valueOf(row, "name_ar"));
                 return name == english || name == arabic || nameAr == english || nameAr == arabic;
             });
             if (found != rows.end()) {
@@ -213,7 +200,7 @@ void UomConversionService::migrateExistingUoms(const CategoryIds& ids)
         const QString now = Time::nowLocalIso();
         for (Json& row : rows) {
             JsonFields::requireObject(row);
-            if (const StandardUoms::Keyword* keyword = StandardUoms::classify(norm(fieldOf(row, "name")))) {
+            if (const StandardUoms::Keyword* keyword = StandardUoms::classify(norm(valueOf(row, "name")))) {
                 row["category_id"] = byNumber.at(keyword->category);
                 row["conversion_ratio"] = keyword->ratio;
                 row["uom_type"] = keyword->type;
@@ -237,7 +224,7 @@ void UomConversionService::initializeStandardUoms(const CategoryIds& ids)
     // Whether a category_id names a stored category.
     const auto namesCategory = [&](const Json& categoryId) {
         return !categoryId.is_null() && std::any_of(categories.begin(), categories.end(), [&](const Json& category) {
-            return fieldOf(category, "id") == categoryId;
+            return valueOf(category, "id") == categoryId;
         });
     };
     int added = 0;
@@ -247,7 +234,7 @@ void UomConversionService::initializeStandardUoms(const CategoryIds& ids)
         std::set<QString> known;
         for (const Json& row : rows) {
             JsonFields::requireObject(row);
-            const QString name = norm(fieldOf(row, "name"));
+            const QString name = norm(valueOf(row, "name"));
             known.insert(name);
             known.insert(StandardUoms::englishPart(name));
         }
@@ -275,13 +262,13 @@ void UomConversionService::initializeStandardUoms(const CategoryIds& ids)
                 continue;
             }
             for (Json& row : rows) {
-                const QString name = norm(fieldOf(row, "name"));
+                const QString name = norm(valueOf(row, "name"));
                 if (name != full && StandardUoms::englishPart(name) != english) continue;
-                const Json& current = fieldOf(row, "category_id");
+                const Json& current = valueOf(row, "category_id");
                 if (current == categoryId || namesCategory(current)) continue;
                 row["category_id"] = categoryId;
-                if (!hasValue(row, "conversion_ratio")) row["conversion_ratio"] = standard.ratio;
-                if (!hasValue(row, "uom_type")) row["uom_type"] = standard.type;
+                if (JsonFields::isMissing(row, "conversion_ratio")) row["conversion_ratio"] = standard.ratio;
+                if (JsonFields::isMissing(row, "uom_type")) row["uom_type"] = standard.type;
                 row["updated_at"] = now;
                 ++repaired;
             }

@@ -1,5 +1,5 @@
 #include "core/inventory/standard_uoms.h"
-#include "core/common/format_error.h"
+#include "core/common/pos_error.h"
 #include "core/inventory/inventory_registration.h"
 #include "support/log_capture.h"
 #include "uom_fixture.h"
@@ -129,7 +129,7 @@ TEST_F(StandardUomSetup, OnlyUnitCategoryStoredGetsTheOtherFourAfterIt)
 TEST_F(StandardUomSetup, ACategoryWhoseIdIsNoNumberEndsTheSetUp)
 {
     putCategories({Json{{"id", "one"}, {"name", "Unit"}}});
-    EXPECT_THROW(uoms.initialize(), FormatError);
+    EXPECT_THROW(uoms.initialize(), PosError);
     EXPECT_TRUE(units().empty());
 }
 
