@@ -19,6 +19,8 @@ public:
         long long maxBytes = 20LL * 1024 * 1024;
     };
 
+    // The shared instance: the one the composition root installed, else one
+    // over AppPaths::imagesDir(), created on first use.
     static ImageStorageService& instance();
 
     // A service over the given images folder; an empty folder means

@@ -69,7 +69,8 @@ public:
         SimpleDatabaseService* store_;
     };
 
-    // The one store of the process, on the data folder of AppPaths.
+    // The one store of the process: the one the composition root installed,
+    // else one on the data folder of AppPaths, created on first use.
     static SimpleDatabaseService& instance();
 
     // A store on a fixed data folder (tests, tools).

@@ -8,6 +8,7 @@
 class NotificationService;
 class SettingsService;
 class SimpleDatabaseService;
+class StartupPlugins;
 class VersionCheckService;
 
 // The program's start-up order: the SQLite binding and the window, the claim
@@ -37,6 +38,8 @@ public:
         SettingsService& settings;
         NotificationService& notifications;
         VersionCheckService& versions;
+        // The steps of subsystems not linked in yet.
+        StartupPlugins& plugins;
     };
 
     static StartupSequence build(Services services, Host host);

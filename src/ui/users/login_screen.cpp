@@ -433,7 +433,7 @@ void LoginScreen::land()
 {
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
-    const User* user = services_.users.currentUser();
+    const std::optional<User> user = services_.users.currentUser();
     const bool fullAccess = user && (user->hasAccess(QStringLiteral("pos.dashboard")) ||
                                      user->hasAccess(QStringLiteral("pos.financial.all")) || user->isAdmin);
     // The login page sits inside the home page: the whole home is replaced.
