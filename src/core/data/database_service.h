@@ -11,6 +11,8 @@
 // are its vendor prices (product_supplierinfo) and the older event outbox
 // (outbox_events); products, product_variants, product_categories and
 // sync_log are created and upgraded with it and otherwise left alone.
+//
+// Threads: any thread; the calls share one connection and run one at a time.
 class DatabaseService {
 public:
     static constexpr int kSchemaVersion = 5;

@@ -17,6 +17,9 @@ class VersionCheckService;
 // periodic timers, the data repairs, the saved theme mode and the root
 // application. The steps of subsystems not linked in yet come from
 // StartupPlugins; the window, the timers and the screens come from the Host.
+//
+// Threads: build and run the sequence on the UI thread; the version check
+// step waits for its network call on a worker while the UI keeps drawing.
 class AppStartup {
 public:
     // What the application layer does at its steps.
