@@ -281,6 +281,13 @@ void UserService::initializeDefaultUser()
 
 std::optional<User> UserService::authenticate(const QString& username, const QString& password)
 {
+    const std::optional<User> user = verifyCredentials(username, password);
+    if (!user) return std::nullopt;
+    return signInAuthenticated(*user);
+}
+
+std::optional<User> UserService::verifyCredentials(const QString& username, const QString& password)
+{
     const auto rows = getAllUsers();
     const QString wanted = username.toLower();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -312,16 +319,19 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
             });
             user.password = hashed;
         }
-
-        const User signedIn = signIn(user);
-        Log::ok(QStringLiteral("User authenticated: ") + user.name);
-        if (user.roleId) {
-            Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") +
-                      QString::number(*user.roleId));
-        }
-        return signedIn;
+        return user;
     }
     return std::nullopt;
+}
+
+User UserService::signInAuthenticated(const User& user)
+{
+    const User signedIn = signIn(user);
+    Log::ok(QStringLiteral("User authenticated: ") + user.name);
+    if (user.roleId) {
+        Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") + QString::number(*user.roleId));
+    }
+    return signedIn;
 }
 
 std::optional<User> UserService::signInVerified(const QString& username)

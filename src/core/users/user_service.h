@@ -76,8 +76,17 @@ public:
     void initializeDefaultUser();
 
     // Signs in the active user of that name (any letter case) and password;
-    // none, with the signed-in user unchanged, otherwise.
+    // none, with the signed-in user unchanged, otherwise. The two halves
+    // below, in one call.
     std::optional<User> authenticate(const QString& username, const QString& password);
+    // The active user of that name and password, without signing him in; a
+    // plain password left by an older store is stored hashed on the way. Safe
+    // on a worker thread: it only reads and writes the table.
+    std::optional<User> verifyCredentials(const QString& username, const QString& password);
+    // Signs in a user that verifyCredentials returned: the signed-in user
+    // becomes a copy of him with his effective rights, which is returned. On
+    // the UI thread.
+    User signInAuthenticated(const User& user);
     // Signs in the active user of that name without a password, for a caller
     // that verified the person elsewhere.
     std::optional<User> signInVerified(const QString& username);

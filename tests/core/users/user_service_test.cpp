@@ -168,6 +168,36 @@ TEST_F(UsersFixture, UnreadableRowDoesNotStopSignInOfLaterUsers)
     EXPECT_THROW(users.getUserById(1), FormatError);
 }
 
+TEST_F(UsersFixture, CheckingThePasswordSignsNobodyInUntilTheSignInIsCompleted)
+{
+    roles.initializeDefaultRoles();
+    User cashier = makeUser("cashier", "c");
+    cashier.roleId = 3;
+    users.createVerifiedUser(cashier);
+
+    EXPECT_FALSE(users.verifyCredentials("cashier", "wrong"));
+    const std::optional<User> found = users.verifyCredentials("CASHIER", "c");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->username, "cashier");
+    EXPECT_EQ(found->accessRights, RightsMap());  // his own rights, as stored
+    EXPECT_FALSE(users.currentUser());
+    EXPECT_FALSE(users.hasAccess("pos.access"));
+
+    LogCapture log;
+    const User signedIn = users.signInAuthenticated(*found);
+    EXPECT_EQ(signedIn.accessRights, Role::createCashierRole().permissions);
+    ASSERT_TRUE(users.currentUser());
+    EXPECT_EQ(users.currentUser()->accessRights, signedIn.accessRights);
+    EXPECT_TRUE(users.hasAccess("pos.access"));
+    EXPECT_TRUE(log.contains("✅ User authenticated: CASHIER"));
+
+    // A copy handed out before a sign-out stays whole.
+    const std::optional<User> held = users.currentUser();
+    users.logout();
+    EXPECT_FALSE(users.currentUser());
+    EXPECT_EQ(held->username, "cashier");
+}
+
 TEST_F(UsersFixture, RoleRightsAndOwnRights)
 {
     users.initializeDefaultUser();
