@@ -5,6 +5,7 @@
 #include "core/common/preferences_store.h"
 #include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
+#include "core/users/access_rights.h"
 #include "core/users/role_service.h"
 #include "core/users/user_service.h"
 #include "ui/shell/app_footer.h"
@@ -441,9 +442,9 @@ void LoginScreen::land()
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
     const std::optional<User> user = services_.users.currentUser();
-    const bool fullAccess = user && (user->hasAccess(QStringLiteral("pos.dashboard")) ||
-                                     user->hasAccess(QStringLiteral("pos.financial.all")) || user->isAdmin);
+    const AccessRights::SignInLanding landing = AccessRights::landingAfterSignIn(user ? &*user : nullptr);
     // The login page sits inside the home page: the whole home is replaced.
-    navigator->replaceTop(fullAccess ? Navigator::buildLauncher()
-                                     : new RestrictedShiftPage(services_.users, services_.notifications));
+    navigator->replaceTop(landing == AccessRights::SignInLanding::launcher
+                              ? Navigator::buildLauncher()
+                              : new RestrictedShiftPage(services_.users, services_.notifications));
 }
