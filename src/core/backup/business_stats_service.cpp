@@ -52,8 +52,8 @@ BusinessStatsService::BusinessStatsService(RecordTables& tables, SettingsService
 Json BusinessStatsService::getBusinessStats()
 {
     try {
-        Json stats = _getCompanySettings();
-        for (const Json& part : {_getOrderStatistics(), _getSessionStatistics()}) {
+        Json stats = getCompanySettings();
+        for (const Json& part : {getOrderStatistics(), getSessionStatistics()}) {
             for (const auto& [key, value] : part.items()) stats[key] = value;
         }
         return stats;
@@ -63,7 +63,7 @@ Json BusinessStatsService::getBusinessStats()
     }
 }
 
-Json BusinessStatsService::_getCompanySettings()
+Json BusinessStatsService::getCompanySettings()
 {
     try {
         const SettingsService& s = settings_;
@@ -90,7 +90,7 @@ Json BusinessStatsService::_getCompanySettings()
     }
 }
 
-Json BusinessStatsService::_getOrderStatistics()
+Json BusinessStatsService::getOrderStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());
@@ -133,7 +133,7 @@ Json BusinessStatsService::_getOrderStatistics()
     }
 }
 
-Json BusinessStatsService::_getSessionStatistics()
+Json BusinessStatsService::getSessionStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());

@@ -24,11 +24,11 @@ public:
     // throws: a part that fails logs its error and gives a reduced map.
     Json getBusinessStats();
 
-    Json _getCompanySettings();
-    Json _getOrderStatistics();
-    Json _getSessionStatistics();
-
 private:
+    Json getCompanySettings();
+    Json getOrderStatistics();
+    Json getSessionStatistics();
+
     RecordTables& tables_;
     SettingsService& settings_;
 };

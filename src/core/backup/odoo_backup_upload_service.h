@@ -51,7 +51,7 @@ public:
     QString getDeviceName() const;
 
 private:
-    QString _generateDeviceId() const;
+    QString generateDeviceId() const;
     QString metadataText(const BackupInfo& info);
 
     PreferencesStore& preferences_;
