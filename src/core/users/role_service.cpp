@@ -96,18 +96,16 @@ int RoleService::append(std::vector<Json>& rows, const Role& role)
     return id;
 }
 
-const User* RoleService::actor(const std::optional<User>& signedIn) { return signedIn ? &*signedIn : nullptr; }
-
-void RoleService::requireManager() const { UserAuthority::requireManager(actor(signedIn_.get()), kNotManager); }
+void RoleService::requireManager() const { UserAuthority::requireManager(signedIn_.get(), kNotManager); }
 
 void RoleService::requireGrantsHeld(const RightsMap& before, const RightsMap& after) const
 {
     const std::optional<User> signedIn = signedIn_.get();
-    UserAuthority::requireManager(actor(signedIn), kNotManager);
+    UserAuthority::requireManager(signedIn, kNotManager);
     UserAuthority::requireHeld(*signedIn, before, after);
 }
 
-void RoleService::requireAdmin() const { UserAuthority::requireAdmin(actor(signedIn_.get()), kNotAdmin); }
+void RoleService::requireAdmin() const { UserAuthority::requireAdmin(signedIn_.get(), kNotAdmin); }
 
 int RoleService::createRole(const Role& role)
 {

@@ -48,7 +48,6 @@ public:
     void initializeDefaultRoles();
 
 private:
-    static const User* actor(const std::optional<User>& signedIn);
     void requireManager() const;
     void requireAdmin() const;
     // Also refuses when nobody is signed in (the user may have signed out

@@ -351,11 +351,7 @@ User UserService::signIn(const User& user)
     return signedIn;
 }
 
-void UserService::requireManager() const
-{
-    const std::optional<User> signedIn = currentUser();
-    UserAuthority::requireManager(signedIn ? &*signedIn : nullptr, kNotManager);
-}
+void UserService::requireManager() const { UserAuthority::requireManager(currentUser(), kNotManager); }
 
 RightsMap UserService::getEffectivePermissions(const User& user)
 {
