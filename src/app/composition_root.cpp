@@ -5,6 +5,8 @@
 #include "core/common/shared_instance.h"
 #include "core/shell/server_config.h"
 
+#include <QThreadPool>
+
 namespace {
 
 template <typename T>
@@ -45,7 +47,13 @@ CompositionRoot::CompositionRoot()
     }
 }
 
-CompositionRoot::~CompositionRoot() { uninstall(); }
+CompositionRoot::~CompositionRoot()
+{
+    // Work still running on the shared pool (a version check, a sign-in) uses
+    // the services: let it end before they go.
+    QThreadPool::globalInstance()->waitForDone();
+    uninstall();
+}
 
 void CompositionRoot::install()
 {

@@ -28,7 +28,8 @@
 // loop has ended. Building touches no file: each store opens its files on
 // first use.
 //
-// Threads: build and destroy it on the UI thread, while no other thread runs.
+// Threads: build it on the UI thread before other threads start; destroy it
+// there too, which first waits for the work of the shared thread pool.
 class CompositionRoot {
 public:
     CompositionRoot();
