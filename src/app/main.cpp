@@ -1,5 +1,11 @@
 #include "composition_root.h"
 #include "core/backup/backup_config_helper.h"
+#include "core/catalog/catalog_registration.h"
+#include "core/checkout/checkout_registration.h"
+#include "core/partners/partners_registration.h"
+#include "core/payments/payments_registration.h"
+#include "core/purchasing/purchasing_registration.h"
+#include "core/sales/sales_registration.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/startup_plugins.h"
 #include "ui/cloud/cashier_login_gate.h"
@@ -39,6 +45,12 @@ int main(int argc, char** argv)
     CompositionRoot services;
     VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
+    registerPartnersRepairs();
+    registerCatalogRepairs();
+    registerPurchasingRepairs();
+    registerSalesRepairs();
+    registerCheckoutRepairs();
+    registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
