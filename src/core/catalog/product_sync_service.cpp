@@ -1,6 +1,7 @@
 #include "core/catalog/product_sync_service.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/shared_instance.h"
 #include "core/data/simple_database_service.h"
 
 #include <QHash>
@@ -26,8 +27,8 @@ bool isLow(const Json& row)
 
 ProductSyncService& ProductSyncService::instance()
 {
-    static ProductSyncService service(SimpleDatabaseService::instance());
-    return service;
+    return SharedInstance<ProductSyncService>::get(
+        [] { return std::make_unique<ProductSyncService>(SimpleDatabaseService::instance()); });
 }
 
 ProductSyncService::ProductSyncService(SimpleDatabaseService& store) : catalog_(store) {}

@@ -19,7 +19,8 @@ class SimpleDatabaseService;
 // Threads: any, as the table store.
 class ProductSyncService {
 public:
-    // The one service of the process, over SimpleDatabaseService::instance().
+    // The shared service: the one the composition root installed, else one
+    // over SimpleDatabaseService::instance().
     static ProductSyncService& instance();
 
     explicit ProductSyncService(SimpleDatabaseService& store);

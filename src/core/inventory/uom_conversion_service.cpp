@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
@@ -69,8 +70,8 @@ struct UomConversionService::Pair {
 
 UomConversionService& UomConversionService::instance()
 {
-    static UomConversionService service(SimpleDatabaseService::instance());
-    return service;
+    return SharedInstance<UomConversionService>::get(
+        [] { return std::make_unique<UomConversionService>(SimpleDatabaseService::instance()); });
 }
 
 UomConversionService::UomConversionService(SimpleDatabaseService& store) : store_(store) {}

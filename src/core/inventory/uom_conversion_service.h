@@ -27,7 +27,8 @@ public:
     // The standard category's English name to the id of its category record.
     using CategoryIds = std::map<QString, long long>;
 
-    // The one service of the process, over SimpleDatabaseService::instance().
+    // The shared service: the one the composition root installed, else one
+    // over SimpleDatabaseService::instance().
     static UomConversionService& instance();
 
     explicit UomConversionService(SimpleDatabaseService& store);
