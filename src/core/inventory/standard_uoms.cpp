@@ -56,29 +56,31 @@ const std::vector<Category>& categories()
 
 const std::vector<Unit>& units()
 {
-    const QString reference = u("reference"), bigger = u("bigger"), smaller = u("smaller");
-    static const std::vector<Unit> list{
-        {u("Piece / قطعة"), u("Unit"), 1.0, reference},
-        {u("Dozen / دزينة"), u("Unit"), 12.0, bigger},
-        {u("Box / صندوق"), u("Unit"), 1.0, reference},
-        {u("Pack / عبوة"), u("Unit"), 1.0, reference},
-        {u("Bottle / زجاجة"), u("Unit"), 1.0, reference},
-        {u("Can / علبة"), u("Unit"), 1.0, reference},
-        {u("Cup / كوب"), u("Unit"), 1.0, reference},
-        {u("Glass / كأس"), u("Unit"), 1.0, reference},
-        {u("Slice / شريحة"), u("Unit"), 1.0, reference},
-        {u("Plate / طبق"), u("Unit"), 1.0, reference},
-        {u("Kilogram / كيلوجرام"), u("Weight"), 1.0, reference},
-        {u("Gram / جرام"), u("Weight"), 0.001, smaller},
-        {u("Ton / طن"), u("Weight"), 1000.0, bigger},
-        {u("Liter / لتر"), u("Volume"), 1.0, reference},
-        {u("Milliliter / مليلتر"), u("Volume"), 0.001, smaller},
-        {u("Meter / متر"), u("Length"), 1.0, reference},
-        {u("Centimeter / سنتيمتر"), u("Length"), 0.01, smaller},
-        {u("Hour / ساعة"), u("Time"), 1.0, reference},
-        {u("Minute / دقيقة"), u("Time"), 0.016667, smaller},
-        {u("Day / يوم"), u("Time"), 24.0, bigger},
-    };
+    static const std::vector<Unit> list = [] {
+        const QString reference = u("reference"), bigger = u("bigger"), smaller = u("smaller");
+        return std::vector<Unit>{
+            {u("Piece / قطعة"), u("Unit"), 1.0, reference},
+            {u("Dozen / دزينة"), u("Unit"), 12.0, bigger},
+            {u("Box / صندوق"), u("Unit"), 1.0, reference},
+            {u("Pack / عبوة"), u("Unit"), 1.0, reference},
+            {u("Bottle / زجاجة"), u("Unit"), 1.0, reference},
+            {u("Can / علبة"), u("Unit"), 1.0, reference},
+            {u("Cup / كوب"), u("Unit"), 1.0, reference},
+            {u("Glass / كأس"), u("Unit"), 1.0, reference},
+            {u("Slice / شريحة"), u("Unit"), 1.0, reference},
+            {u("Plate / طبق"), u("Unit"), 1.0, reference},
+            {u("Kilogram / كيلوجرام"), u("Weight"), 1.0, reference},
+            {u("Gram / جرام"), u("Weight"), 0.001, smaller},
+            {u("Ton / طن"), u("Weight"), 1000.0, bigger},
+            {u("Liter / لتر"), u("Volume"), 1.0, reference},
+            {u("Milliliter / مليلتر"), u("Volume"), 0.001, smaller},
+            {u("Meter / متر"), u("Length"), 1.0, reference},
+            {u("Centimeter / سنتيمتر"), u("Length"), 0.01, smaller},
+            {u("Hour / ساعة"), u("Time"), 1.0, reference},
+            {u("Minute / دقيقة"), u("Time"), 0.016667, smaller},
+            {u("Day / يوم"), u("Time"), 24.0, bigger},
+        };
+    }();
     return list;
 }
 
