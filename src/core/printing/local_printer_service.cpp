@@ -4,6 +4,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
 #include "core/printing/esc_pos_raster.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/pdf_pages.h"
@@ -75,8 +76,11 @@ void LocalPrinterService::saveLocalPrinterSettings(Json settings)
 {
     if (!settings.is_object()) throw PosError(QStringLiteral("Printer settings must be a JSON object"));
     settings["updated_at"] = Time::nowLocalIso();
-    // The table is read first, so that a store that cannot be read is not written.
-    store_.updateTable(kTable, [&](const std::vector<Json>&) { return std::vector<Json>{settings}; });
+    store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        auto& table = unit.table(kTable);
+        table.all();  // a table that cannot be read is not written over
+        table.replaceAll({settings});
+    });
 }
 
 bool LocalPrinterService::isAutoPrintEnabled() { return isOn(getLocalPrinterSettings(), "auto_print"); }

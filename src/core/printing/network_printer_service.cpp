@@ -4,6 +4,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
 #include "core/printing/esc_pos_raster.h"
 #include "core/printing/pdf_pages.h"
 #include "core/printing/print_activity.h"
@@ -15,9 +16,6 @@
 #include "core/printing/text_block.h"
 
 namespace {
-
-// Thrown inside a table change to leave the table as it was.
-struct LeaveUnchanged {};
 
 QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -68,51 +66,41 @@ std::optional<NetworkPrinter> NetworkPrinterService::getPrinterById(int id)
 
 int NetworkPrinterService::createPrinter(const NetworkPrinter& printer)
 {
-    int id = 0;
-    store_.updateTable(kTable, [&](std::vector<Json> rows) {
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        auto& table = unit.table(kTable);
         int largest = 0;
-        for (const auto& record : readRecords(rows)) largest = std::max(largest, record.id.value_or(0));
-        id = largest + 1;
+        for (const auto& record : readRecords(table.all())) largest = std::max(largest, record.id.value_or(0));
+        const int id = largest + 1;
         const QDateTime now = Clock::now();
-        rows.push_back(printer.copyWith(id, now, now).toMap());
-        return rows;
+        table.append(printer.copyWith(id, now, now).toMap());
+        return id;
     });
-    return id;
 }
 
 bool NetworkPrinterService::updatePrinter(int id, const NetworkPrinter& printer)
 {
     bool readDone = false;
     try {
-        store_.updateTable(kTable, [&](std::vector<Json> rows) {
-            const auto records = readRecords(rows);
+        return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+            auto& table = unit.table(kTable);
+            const auto records = readRecords(table.all());
             readDone = true;
-            for (std::size_t i = 0; i < records.size(); ++i) {
-                if (records[i].id != id) continue;
-                rows[i] = printer.copyWith(id, Clock::now()).toMap();
-                return rows;
-            }
-            throw LeaveUnchanged{};
+            const bool known = std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.id == id; });
+            return known && table.replace(id, printer.copyWith(id, Clock::now()).toMap());
         });
-    } catch (const LeaveUnchanged&) {
-        return false;
     } catch (const std::exception& e) {
         if (readDone) throw;
         Log::fail(QStringLiteral("Could not update network printer %1: ").arg(id) + textOf(e));
         return false;
     }
-    return true;
 }
 
 bool NetworkPrinterService::deletePrinter(int id)
 {
-    store_.updateTable(kTable, [&](std::vector<Json> rows) {
-        const auto records = readRecords(rows);
-        std::vector<Json> kept;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (records[i].id != id) kept.push_back(std::move(rows[i]));
-        }
-        return kept;
+    store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        auto& table = unit.table(kTable);
+        readRecords(table.all());
+        table.remove(id);
     });
     return true;
 }

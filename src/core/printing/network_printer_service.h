@@ -15,9 +15,9 @@ class SimpleDatabaseService;
 // written whole: it holds a handful of rows) and the sender of ESC/POS bytes
 // to them over TCP.
 //
-// A change reads the table, changes it and writes it back under the table's
-// write lock; when the table cannot be read (or one row of it cannot), the
-// change writes nothing.
+// A change reads the whole table and changes its rows in one unit of the
+// store, under the table's write lock; when the table cannot be read (or one
+// row of it cannot), the change writes nothing.
 //
 // Threads: any thread. printRawBytes and the two printer tests block for
 // seconds (connect time-out, waits): they run off the UI thread.
@@ -47,9 +47,8 @@ public:
     // id, updated now. False, writing nothing, when no record has the id or
     // the table cannot be read; a failing write reaches the caller.
     bool updatePrinter(int id, const NetworkPrinter& printer);
-    // Removes every record with the id and returns true (the table is written
-    // back also when none had it). Throws, writing nothing, when the table
-    // cannot be read.
+    // Removes every record with the id and returns true, also when none had
+    // it. Throws, writing nothing, when the table cannot be read.
     bool deletePrinter(int id);
 
     // Connects (5 s time-out), writes every byte, waits until the printer has
