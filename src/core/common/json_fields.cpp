@@ -67,6 +67,12 @@ QString requireText(const Json& record, const char* key)
     return QString::fromStdString(v->get<std::string>());
 }
 
+std::optional<QString> optionalText(const Json& record, const char* key)
+{
+    if (isMissing(record, key)) return std::nullopt;
+    return requireText(record, key);
+}
+
 std::optional<int> optionalInt(const Json& record, const char* key)
 {
     const Json* v = field(record, key);

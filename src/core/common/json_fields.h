@@ -28,6 +28,8 @@ void requireObject(const Json& record);
 
 // Text, required.
 QString requireText(const Json& record, const char* key);
+// Text or missing.
+std::optional<QString> optionalText(const Json& record, const char* key);
 // Integer or missing (a floating-point number is another kind).
 std::optional<int> optionalInt(const Json& record, const char* key);
 // JSON boolean, or the fallback when missing (0/1 and "true" are other kinds).

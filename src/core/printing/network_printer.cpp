@@ -1,6 +1,5 @@
 #include "core/printing/network_printer.h"
 
-#include "core/common/format_error.h"
 #include "core/common/json_fields.h"
 #include "core/common/time.h"
 
@@ -10,20 +9,9 @@ namespace {
 
 bool readActive(const Json& row)
 {
-    const auto it = row.find("is_active");
-    if (it == row.end() || it->is_null()) return true;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() == 1.0;
-    return false;
-}
-
-std::optional<QString> optionalText(const Json& row, const char* key)
-{
-    const auto it = row.find(key);
-    if (it == row.end() || it->is_null()) return std::nullopt;
-    if (!it->is_string())
-        throw FormatError(QStringLiteral("Invalid field '%1': expected text").arg(QLatin1String(key)));
-    return QString::fromStdString(it->get<std::string>());
+    const Json& value = valueOf(row, "is_active");
+    if (value.is_null() || value.is_boolean()) return value.is_null() || value.get<bool>();
+    return value.is_number() && value.get<double>() == 1.0;
 }
 
 std::optional<QDateTime> optionalDate(const Json& row, const char* key)

@@ -3,6 +3,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "core/printing/esc_pos_raster.h"
@@ -68,9 +69,9 @@ int NetworkPrinterService::createPrinter(const NetworkPrinter& printer)
 {
     return store_.inUnit({kTable}, [&](StoreUnit& unit) {
         auto& table = unit.table(kTable);
-        int largest = 0;
-        for (const auto& record : readRecords(table.all())) largest = std::max(largest, record.id.value_or(0));
-        const int id = largest + 1;
+        const auto rows = table.all();
+        readRecords(rows);  // a table with a row that cannot be read is not written
+        const int id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
         const QDateTime now = Clock::now();
         table.append(printer.copyWith(id, now, now).toMap());
         return id;
