@@ -37,12 +37,6 @@ int wholeNumberOr(const Json& settings, const char* key, int fallback)
     return static_cast<int>(it->get<long long>());
 }
 
-PrintResult failed(const QString& line)
-{
-    Log::fail(line);
-    return PrintResult::failure(line);
-}
-
 }  // namespace
 
 LocalPrinterService& LocalPrinterService::instance()
@@ -127,14 +121,15 @@ PrintResult LocalPrinterService::printPdfDocument(const ReceiptDocument& documen
         if (!isOn(settings, "enabled")) return PrintResult::failure(QStringLiteral("Receipt printing is not enabled"));
         return printPdfBytes(settings, document.toPdf(jobName), jobName);
     } catch (const std::exception& e) {
-        return failed(QStringLiteral("Error in _printPdfDocument: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Error in _printPdfDocument: ") + textOf(e));
     }
 }
 
 PrintResult LocalPrinterService::printPdfBytes(const Json& settings, const QByteArray& pdf, const QString& jobName)
 {
     const int copies = wholeNumberOr(settings, "copies", 1);
-    if (copies < 1) return failed(QStringLiteral("Nothing printed: the number of copies is %1").arg(copies));
+    if (copies < 1)
+        return PrintResult::loggedFailure(QStringLiteral("Nothing printed: the number of copies is %1").arg(copies));
     if (usesNetworkPrinter(settings)) {
         return printReceiptToNetworkPrinter(copies, wholeNumberOr(settings, "network_printer_id", 0), pdf);
     }
@@ -146,7 +141,7 @@ PrintResult LocalPrinterService::printToSystemPrinter(const Json& settings, int 
 {
     const auto printers = bridge_.availablePrinters();
     if (printers.empty()) {
-        return failed(
+        return PrintResult::loggedFailure(
             QStringLiteral("No system printer is available: set up a printer in the system's print "
                            "service (CUPS) first"));
     }
@@ -167,7 +162,7 @@ PrintResult LocalPrinterService::printToSystemPrinter(const Json& settings, int 
     for (int copy = 1; copy <= copies; ++copy) {
         const PrintResult result = bridge_.printPdf(*chosen, pdf, jobName);
         if (!result) {
-            return failed(
+            return PrintResult::loggedFailure(
                 QStringLiteral("Failed to print copy %1 on %2: %3").arg(copy).arg(chosen->name, result.error));
         }
     }
@@ -178,7 +173,8 @@ PrintResult LocalPrinterService::printReceiptToNetworkPrinter(int copies, int pr
 {
     try {
         const auto printer = networkPrinters_.getPrinterById(printerId);
-        if (!printer || !printer->isActive) return failed(QStringLiteral("Network printer not found or inactive"));
+        if (!printer || !printer->isActive)
+            return PrintResult::loggedFailure(QStringLiteral("Network printer not found or inactive"));
         const auto pages = PdfPages(pdf).renderAll();
         if (pages.empty()) throw PosError(QStringLiteral("No page of the document could be rendered"));
         const QByteArray job = EscPosRaster::job(pages);
@@ -193,6 +189,6 @@ PrintResult LocalPrinterService::printReceiptToNetworkPrinter(int copies, int pr
         Log::info(QStringLiteral("✓ Receipt printed to network printer ") + printer->name);
         return PrintResult::success();
     } catch (const std::exception& e) {
-        return failed(QStringLiteral("Error printing to network printer: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Error printing to network printer: ") + textOf(e));
     }
 }

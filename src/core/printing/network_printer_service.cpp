@@ -123,9 +123,8 @@ PrintResult NetworkPrinterService::printRawBytes(const NetworkPrinter& printer, 
         sendBytes(printer.ipAddress, printer.port, bytes);
         return PrintResult::success();
     } catch (const std::exception& e) {
-        const QString line = QStringLiteral("Failed to print to ") + printer.name + QStringLiteral(": ") + textOf(e);
-        Log::fail(line);
-        return PrintResult::failure(line);
+        return PrintResult::loggedFailure(QStringLiteral("Failed to print to ") + printer.name + QStringLiteral(": ") +
+                                          textOf(e));
     }
 }
 
@@ -138,9 +137,7 @@ PrintResult NetworkPrinterService::testPrinterConnection(const QString& ipAddres
         connection.close();
         return PrintResult::success();
     } catch (const std::exception& e) {
-        const QString line = QStringLiteral("Printer connection test failed: ") + textOf(e);
-        Log::fail(line);
-        return PrintResult::failure(line);
+        return PrintResult::loggedFailure(QStringLiteral("Printer connection test failed: ") + textOf(e));
     }
 }
 
@@ -187,8 +184,6 @@ PrintResult NetworkPrinterService::testPrinterWithPrint(const QString& ipAddress
         sendBytes(ipAddress, port, EscPosRaster::job(pages));
         return PrintResult::success();
     } catch (const std::exception& e) {
-        const QString line = QStringLiteral("Printer test print failed: ") + textOf(e);
-        Log::fail(line);
-        return PrintResult::failure(line);
+        return PrintResult::loggedFailure(QStringLiteral("Printer test print failed: ") + textOf(e));
     }
 }

@@ -10,6 +10,8 @@ struct PrintResult {
 
     static PrintResult success() { return {true, {}}; }
     static PrintResult failure(const QString& error) { return {false, error}; }
+    // A failure whose reason is also written as a log line (❌).
+    static PrintResult loggedFailure(const QString& error);
 
     explicit operator bool() const { return ok; }
 };
