@@ -37,7 +37,9 @@ CompositionRoot::CompositionRoot()
       users_(store_, roles_, settings_, signedInUser_, cashierSession_, &MachineCredentials::isEnrolled),
       businessStats_(store_, settings_),
       backupUpload_(preferences_, businessStats_),
-      backups_(store_, preferences_, BackupService::uploadThrough(backupUpload_))
+      backups_(store_, preferences_, BackupService::uploadThrough(backupUpload_)),
+      networkPrinters_(store_),
+      localPrinters_(store_, networkPrinters_, printBridge_)
 {
     try {
         install();
@@ -75,10 +77,14 @@ void CompositionRoot::install()
     installAs(businessStats_);
     installAs(backupUpload_);
     installAs(backups_);
+    installAs(networkPrinters_);
+    installAs(localPrinters_);
 }
 
 void CompositionRoot::uninstall()
 {
+    uninstallAs(localPrinters_);
+    uninstallAs(networkPrinters_);
     uninstallAs(backups_);
     uninstallAs(backupUpload_);
     uninstallAs(businessStats_);

@@ -9,6 +9,9 @@
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/network_printer_service.h"
+#include "core/printing/qt_print_bridge.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_database_service.h"
@@ -55,6 +58,8 @@ public:
     BusinessStatsService& businessStats() { return businessStats_; }
     OdooBackupUploadService& backupUpload() { return backupUpload_; }
     BackupService& backups() { return backups_; }
+    NetworkPrinterService& networkPrinters() { return networkPrinters_; }
+    LocalPrinterService& localPrinters() { return localPrinters_; }
 
 private:
     void install();
@@ -79,4 +84,7 @@ private:
     BusinessStatsService businessStats_;
     OdooBackupUploadService backupUpload_;
     BackupService backups_;
+    QtPrintBridge printBridge_;
+    NetworkPrinterService networkPrinters_;
+    LocalPrinterService localPrinters_;
 };

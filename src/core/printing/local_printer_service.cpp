@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
@@ -41,9 +42,11 @@ int wholeNumberOr(const Json& settings, const char* key, int fallback)
 
 LocalPrinterService& LocalPrinterService::instance()
 {
-    static QtPrintBridge bridge;
-    static LocalPrinterService service(SimpleDatabaseService::instance(), NetworkPrinterService::instance(), bridge);
-    return service;
+    return SharedInstance<LocalPrinterService>::get([] {
+        static QtPrintBridge bridge;
+        return std::make_unique<LocalPrinterService>(SimpleDatabaseService::instance(),
+                                                     NetworkPrinterService::instance(), bridge);
+    });
 }
 
 LocalPrinterService::LocalPrinterService(SimpleDatabaseService& store, NetworkPrinterService& networkPrinters,

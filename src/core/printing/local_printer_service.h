@@ -35,6 +35,7 @@ public:
     // Between two copies sent to a network printer.
     static constexpr std::chrono::milliseconds kPauseBetweenCopies{500};
 
+    // The shared instance (the composition root's, else a default one).
     static LocalPrinterService& instance();
     LocalPrinterService(SimpleDatabaseService& store, NetworkPrinterService& networkPrinters, PrintBridge& bridge);
 

@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
@@ -24,8 +25,8 @@ QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 NetworkPrinterService& NetworkPrinterService::instance()
 {
-    static NetworkPrinterService service(SimpleDatabaseService::instance());
-    return service;
+    return SharedInstance<NetworkPrinterService>::get(
+        [] { return std::make_unique<NetworkPrinterService>(SimpleDatabaseService::instance()); });
 }
 
 NetworkPrinterService::NetworkPrinterService(SimpleDatabaseService& store) : store_(store) {}

@@ -30,6 +30,7 @@ public:
     // that the printer can take them.
     static constexpr std::chrono::milliseconds kSettleTime{500};
 
+    // The shared instance (the composition root's, else a default one).
     static NetworkPrinterService& instance();
     explicit NetworkPrinterService(SimpleDatabaseService& store);
 
