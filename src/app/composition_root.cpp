@@ -38,6 +38,8 @@ CompositionRoot::CompositionRoot()
       businessStats_(store_, settings_),
       backupUpload_(preferences_, businessStats_),
       backups_(store_, preferences_, BackupService::uploadThrough(backupUpload_)),
+      networkPrinters_(store_),
+      localPrinters_(store_, networkPrinters_, printBridge_),
       products_(store_),
       uoms_(store_)
 {
@@ -77,6 +79,8 @@ void CompositionRoot::install()
     installAs(businessStats_);
     installAs(backupUpload_);
     installAs(backups_);
+    installAs(networkPrinters_);
+    installAs(localPrinters_);
     installAs(products_);
     installAs(uoms_);
 }
@@ -85,6 +89,8 @@ void CompositionRoot::uninstall()
 {
     uninstallAs(uoms_);
     uninstallAs(products_);
+    uninstallAs(localPrinters_);
+    uninstallAs(networkPrinters_);
     uninstallAs(backups_);
     uninstallAs(backupUpload_);
     uninstallAs(businessStats_);

@@ -11,6 +11,9 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/uom_conversion_service.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/network_printer_service.h"
+#include "core/printing/qt_print_bridge.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_database_service.h"
@@ -57,6 +60,8 @@ public:
     BusinessStatsService& businessStats() { return businessStats_; }
     OdooBackupUploadService& backupUpload() { return backupUpload_; }
     BackupService& backups() { return backups_; }
+    NetworkPrinterService& networkPrinters() { return networkPrinters_; }
+    LocalPrinterService& localPrinters() { return localPrinters_; }
     ProductSyncService& products() { return products_; }
     UomConversionService& uoms() { return uoms_; }
 
@@ -83,6 +88,9 @@ private:
     BusinessStatsService businessStats_;
     OdooBackupUploadService backupUpload_;
     BackupService backups_;
+    QtPrintBridge printBridge_;
+    NetworkPrinterService networkPrinters_;
+    LocalPrinterService localPrinters_;
     ProductSyncService products_;
     UomConversionService uoms_;
 };

@@ -67,6 +67,12 @@ QString requireText(const Json& record, const char* key)
     return QString::fromStdString(v->get<std::string>());
 }
 
+std::optional<QString> optionalText(const Json& record, const char* key)
+{
+    if (isMissing(record, key)) return std::nullopt;
+    return requireText(record, key);
+}
+
 std::optional<int> optionalInt(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
@@ -151,14 +157,6 @@ std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key
 {
     const Json* v = field(record, key);
     if (!v || v->is_boolean()) return std::nullopt;
-    if (!v->is_string()) fail(key, "text");
-    return QString::fromStdString(v->get<std::string>());
-}
-
-std::optional<QString> optionalText(const Json& record, const char* key)
-{
-    const Json* v = field(record, key);
-    if (!v) return std::nullopt;
     if (!v->is_string()) fail(key, "text");
     return QString::fromStdString(v->get<std::string>());
 }

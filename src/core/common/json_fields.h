@@ -29,6 +29,8 @@ void requireObject(const Json& record);
 
 // Text, required.
 QString requireText(const Json& record, const char* key);
+// Text or missing.
+std::optional<QString> optionalText(const Json& record, const char* key);
 // Integer or missing (a floating-point number is another kind).
 std::optional<int> optionalInt(const Json& record, const char* key);
 // JSON boolean, or the fallback when missing (0/1 and "true" are other kinds).
@@ -61,8 +63,6 @@ bool flagIsOneOr(const Json& record, const char* key, bool fallback);
 // Text, or none when missing or when the value is a boolean (older writers
 // put false where they had no text).
 std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key);
-// Text, or none when missing.
-std::optional<QString> optionalText(const Json& record, const char* key);
 // A list of JSON objects, or an empty list when missing.
 std::vector<Json> objectListOrEmpty(const Json& record, const char* key);
 // ISO-8601 date-time text, or none when missing.
