@@ -5,11 +5,13 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
-#include "core/data/sqlite_database.h"
+#include "core/data/sqlite_error.h"
 #include "core/data/sqlite_transaction.h"
+#include "core/data/table_export.h"
 #include "core/data/table_mirror.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
@@ -113,76 +115,6 @@ QString freeArchiveName(const QDir& folder, const QDateTime& now)
     return name;
 }
 
-// A read transaction: every table is exported as of one moment, while
-// writers carry on.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(SqliteDatabase& db) : db_(db) { db_.exec("BEGIN"); }
-    ~ReadSnapshot()
-    {
-        try {
-            db_.exec("ROLLBACK");
-        } catch (const std::exception& e) {
-            Log::warn(QStringLiteral("Could not end the backup's read of the database: ") +
-                      QString::fromUtf8(e.what()));
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    SqliteDatabase& db_;
-};
-
-void finishFile(QFile& out)
-{
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        throw PosError(QStringLiteral("Cannot write ") + out.fileName() + QStringLiteral(": ") + out.errorString());
-}
-
-// Writes the table's records, one row at a time, as a mirror holds them (one
-// compact JSON array); returns how many there are.
-qint64 exportTable(SqliteDatabase& db, const std::string& table, const QString& path)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString());
-    SqliteStatement rows = db.prepare("SELECT data FROM " + quoteIdentifier(table) + " ORDER BY pk");
-    qint64 count = 0;
-    out.write("[", 1);
-    while (rows.step()) {
-        if (count++ > 0) out.write(",", 1);
-        const std::string_view text = rows.columnText(0);
-        out.write(text.data(), static_cast<qint64>(text.size()));
-    }
-    out.write("]", 1);
-    finishFile(out);
-    return count;
-}
-
-void exportMigrationState(SqliteDatabase& db, const QString& path)
-{
-    Json state = Json::object();
-    SqliteStatement rows = db.prepare("SELECT key, value FROM migration_state ORDER BY key");
-    while (rows.step()) state[std::string(rows.columnText(0))] = std::string(rows.columnText(1));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString());
-    const std::string text = state.dump();
-    out.write(text.data(), static_cast<qint64>(text.size()));
-    finishFile(out);
-}
-
-std::vector<std::string> businessTables(SqliteDatabase& db)
-{
-    std::vector<std::string> names;
-    for (const Json& row : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                                    "AND name <> 'migration_state' ORDER BY name"))
-        names.push_back(row.at("name").get<std::string>());
-    return names;
-}
-
 // The archive's content, gathered into a staging folder of hard links (or
 // copies) and exports, so that files replaced or removed while the archive
 // is written leave it whole.
@@ -201,21 +133,20 @@ public:
         throw PosError(QStringLiteral("Cannot read ") + source);
     }
 
-    QString exportPath(const QString& name) const
+    // The folder the tables are exported to, created when missing.
+    QString tablesFolder() const
     {
-        return staging_.absoluteFilePath(QStringLiteral("export_") + name);
+        const QString folder = staging_.absoluteFilePath(QStringLiteral("tables"));
+        if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create the folder ") + folder);
+        return folder;
     }
+    QString stateFile() const { return staging_.absoluteFilePath(QStringLiteral("migration_state.json")); }
 
 private:
     QDir staging_;
 };
 
 }  // namespace
-
-BackupValidationException::BackupValidationException(const QString& message) : std::runtime_error(message.toStdString())
-{}
-
-QString BackupValidationException::message() const { return QString::fromUtf8(what()); }
 
 const QStringList& BackupService::guardedTables()
 {
@@ -224,55 +155,61 @@ const QStringList& BackupService::guardedTables()
     return tables;
 }
 
-BackupService::BackupService(SimpleDatabaseService* store, PreferencesStore* preferences, Upload upload)
+BackupService& BackupService::instance()
+{
+    return SharedInstance<BackupService>::get([] {
+        return std::make_unique<BackupService>(SimpleDatabaseService::instance(), PreferencesStore::instance(),
+                                               uploadThrough(OdooBackupUploadService::instance()));
+    });
+}
+
+BackupService::Upload BackupService::uploadThrough(OdooBackupUploadService& uploads)
+{
+    return [&uploads](const BackupInfo& info, const QString& filePath) { return uploads.uploadBackup(info, filePath); };
+}
+
+BackupService::BackupService(SimpleDatabaseService& store, PreferencesStore& preferences, Upload upload)
     : store_(store),
       preferences_(preferences),
       upload_(std::move(upload))
 {}
 
-SimpleDatabaseService& BackupService::store() const { return store_ ? *store_ : SimpleDatabaseService::instance(); }
+QString BackupService::getBackupDirectory() const { return ensureDir(AppPaths::backupsDir()); }
 
-PreferencesStore& BackupService::preferences() const
+QString BackupService::getDatabaseDirectory() const
 {
-    return preferences_ ? *preferences_ : PreferencesStore::instance();
+    store_.appDb();  // the folder is known once the store is open
+    return store_.dataDirectoryPath();
 }
 
-QString BackupService::_getBackupDirectory() const { return ensureDir(AppPaths::backupsDir()); }
-
-QString BackupService::_getDatabaseDirectory() const
-{
-    store().appDb();  // the folder is known once the store is open
-    return store().dataDirectoryPath();
-}
-
-QString BackupService::_getImagesDirectory() const { return ensureDir(AppPaths::imagesDir()); }
+QString BackupService::getImagesDirectory() const { return ensureDir(AppPaths::imagesDir()); }
 
 bool BackupService::isAutoBackupEnabled() const
 {
-    return preferences().getBool(QStringLiteral("auto_backup_enabled")).value_or(true);
+    return preferences_.getBool(QStringLiteral("auto_backup_enabled")).value_or(true);
 }
 
 void BackupService::setAutoBackupEnabled(bool enabled)
 {
-    preferences().setBool(QStringLiteral("auto_backup_enabled"), enabled);
+    preferences_.setBool(QStringLiteral("auto_backup_enabled"), enabled);
 }
 
 qint64 BackupService::getMaxBackupsToKeep() const
 {
-    return preferences().getInt(QStringLiteral("max_backups_to_keep")).value_or(10);
+    return preferences_.getInt(QStringLiteral("max_backups_to_keep")).value_or(10);
 }
 
 void BackupService::setMaxBackupsToKeep(qint64 count)
 {
-    preferences().setInt(QStringLiteral("max_backups_to_keep"), count);
+    preferences_.setInt(QStringLiteral("max_backups_to_keep"), count);
 }
 
-std::vector<std::pair<QString, std::optional<qint64>>> BackupService::_currentRowCounts() const
+std::vector<std::pair<QString, std::optional<qint64>>> BackupService::currentRowCounts() const
 {
-    const QDir data(_getDatabaseDirectory());
+    const TableMirror mirrors(getDatabaseDirectory());
     std::vector<std::pair<QString, std::optional<qint64>>> counts;
     for (const QString& table : guardedTables()) {
-        const QString path = data.absoluteFilePath(table + QStringLiteral(".json"));
+        const QString path = mirrors.mirrorPath(table.toStdString());
         if (!QFileInfo::exists(path)) {
             counts.emplace_back(table, 0);
             continue;
@@ -283,7 +220,7 @@ std::vector<std::pair<QString, std::optional<qint64>>> BackupService::_currentRo
     return counts;
 }
 
-std::optional<QString> BackupService::_validateAgainstPreviousBackup(
+std::optional<QString> BackupService::validateAgainstPreviousBackup(
     const std::vector<std::pair<QString, std::optional<qint64>>>& counts) const
 {
     QStringList unreadable;
@@ -318,9 +255,9 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
     BackupInfo info;
     QString path;
     try {
-        const auto counts = _currentRowCounts();
+        const auto counts = currentRowCounts();
         if (!force) {
-            if (const auto reason = _validateAgainstPreviousBackup(counts)) {
+            if (const auto reason = validateAgainstPreviousBackup(counts)) {
                 throw BackupValidationException(
                     QStringLiteral("Refusing to create backup — the database looks damaged: ") + *reason +
                     QStringLiteral(". Existing backups were left untouched. Recover the data first, or call "
@@ -328,9 +265,9 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
             }
         }
         info = writeArchive(automatic, counts);
-        path = QDir(_getBackupDirectory()).absoluteFilePath(info.fileName);
-        _addToBackupHistory(info);
-        _cleanupOldBackups();
+        path = QDir(getBackupDirectory()).absoluteFilePath(info.fileName);
+        addToBackupHistory(info);
+        cleanupOldBackups();
     } catch (const BackupValidationException&) {
         throw;
     } catch (const std::exception& e) {
@@ -343,8 +280,8 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
 BackupInfo BackupService::writeArchive(bool automatic,
                                        const std::vector<std::pair<QString, std::optional<qint64>>>& counts)
 {
-    const QDir backups(_getBackupDirectory());
-    const QString imagesDir = _getImagesDirectory();
+    const QDir backups(getBackupDirectory());
+    const QString imagesDir = getImagesDirectory();
     const QDateTime now = Clock::now();
     const QString fileName = freeArchiveName(backups, now);
     const QString zipPath = backups.absoluteFilePath(fileName);
@@ -360,26 +297,19 @@ BackupInfo BackupService::writeArchive(bool automatic,
     std::vector<std::pair<QString, QString>> entries;  // entry name, file
     qint64 tables = 0;
     qint64 images = 0;
-    store().withDatabase([&](AppDatabase& appDb) {
-        SqliteDatabase& db = appDb.sql();
-        const QDir data(store().dataDirectoryPath());
+    store_.withDatabase([&](AppDatabase& db) {
+        const QDir data(store_.dataDirectoryPath());
+        const TableMirror mirrors(data.absolutePath());
 
         // Tables as the database holds them now: rows written one at a time
         // never reach the mirrors. A table that is empty and was never
         // written keeps having no file, as before the backup.
         std::map<QString, QString> exported;  // table -> export file
-        {
-            const ReadSnapshot snapshot(db);
-            for (const std::string& table : businessTables(db)) {
-                const QString name = QString::fromStdString(table);
-                const QString exportFile = content.exportPath(name + QStringLiteral(".json"));
-                const qint64 rows = exportTable(db, table, exportFile);
-                if (rows == 0 && !QFileInfo::exists(data.absoluteFilePath(name + QStringLiteral(".json"))))
-                    QFile::remove(exportFile);
-                else
-                    exported.emplace(name, exportFile);
-            }
-            exportMigrationState(db, content.exportPath(QStringLiteral("migration_state.json")));
+        for (const TableExport::Table& table : TableExport::write(db, content.tablesFolder(), content.stateFile())) {
+            if (table.rows == 0 && !mirrors.exists(table.name))
+                QFile::remove(table.file);
+            else
+                exported.emplace(QString::fromStdString(table.name), table.file);
         }
 
         auto addStaged = [&](const QString& entry, const QString& source) {
@@ -389,10 +319,10 @@ BackupInfo BackupService::writeArchive(bool automatic,
         };
         for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
             const QString name = file.fileName();
-            const bool table = name.endsWith(QLatin1String(".json"));
-            if (!table && !name.endsWith(QLatin1String(".json.bak"))) continue;
+            const std::optional<QString> table = TableMirror::tableOfFile(name);
+            if (!table && !TableMirror::isPreviousCopy(name)) continue;
             const QString entry = QStringLiteral("database/") + name;
-            const auto it = table ? exported.find(name.chopped(5)) : exported.end();
+            const auto it = table ? exported.find(*table) : exported.end();
             if (it != exported.end()) {
                 entries.emplace_back(entry, it->second);
                 exported.erase(it);
@@ -402,7 +332,7 @@ BackupInfo BackupService::writeArchive(bool automatic,
             }
         }
         for (const auto& [table, file] : exported) {
-            entries.emplace_back(QStringLiteral("database/") + table + QStringLiteral(".json"), file);
+            entries.emplace_back(QStringLiteral("database/") + TableMirror::fileName(table.toStdString()), file);
             ++tables;
         }
 
@@ -420,7 +350,7 @@ BackupInfo BackupService::writeArchive(bool automatic,
         for (const QString& file : imageFiles) {
             if (addStaged(QStringLiteral("images/") + imagesRoot.relativeFilePath(file), file)) ++images;
         }
-        entries.emplace_back(kStateEntry, content.exportPath(QStringLiteral("migration_state.json")));
+        entries.emplace_back(kStateEntry, content.stateFile());
     });
 
     ZipWriter zip(zipPath);
@@ -453,9 +383,9 @@ BackupInfo BackupService::writeArchive(bool automatic,
 
 void BackupService::upload(const BackupInfo& info, const QString& path) const
 {
+    if (!upload_) return;
     try {
-        const Json result =
-            upload_ ? upload_(info, path) : OdooBackupUploadService::instance().uploadBackup(info, path);
+        const Json result = upload_(info, path);
         if (result.value("success", false)) {
             Log::ok(QStringLiteral("Backup uploaded to Odoo: ") + info.fileName);
         } else if (!result.value("skipped", false)) {
@@ -468,7 +398,7 @@ void BackupService::upload(const BackupInfo& info, const QString& path) const
 
 std::vector<BackupInfo> BackupService::getAvailableBackups() const
 {
-    const QDir folder(_getBackupDirectory());
+    const QDir folder(getBackupDirectory());
     std::vector<BackupInfo> backups;
     for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!file.absoluteFilePath().endsWith(QLatin1String(".zip"))) continue;
@@ -508,31 +438,31 @@ Json BackupService::getBackupStatistics() const
 void BackupService::deleteBackup(const QString& fileName)
 {
     if (!isPlainFileName(fileName)) return;
-    const QString path = QDir(_getBackupDirectory()).absoluteFilePath(fileName);
+    const QString path = QDir(getBackupDirectory()).absoluteFilePath(fileName);
     if (!QFileInfo::exists(path)) return;
     QFile file(path);
     if (!file.remove())
         throw PosError(QStringLiteral("Cannot delete ") + path + QStringLiteral(": ") + file.errorString());
-    _removeFromBackupHistory(fileName);
+    removeFromBackupHistory(fileName);
 }
 
 Json BackupService::history() const
 {
-    const std::optional<QString> text = preferences().getString(QStringLiteral("backup_history"));
+    const std::optional<QString> text = preferences_.getString(QStringLiteral("backup_history"));
     if (!text) return Json::array();
     Json list = JsonText::parseOrDiscarded(*text);
     if (!list.is_array()) throw PosError(QStringLiteral("The stored backup history is not a JSON array"));
     return list;
 }
 
-void BackupService::_addToBackupHistory(const BackupInfo& info)
+void BackupService::addToBackupHistory(const BackupInfo& info)
 {
     Json list = history();
     list.push_back(info.toJson());
-    preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(list.dump()));
+    preferences_.setString(QStringLiteral("backup_history"), QString::fromStdString(list.dump()));
 }
 
-void BackupService::_removeFromBackupHistory(const QString& fileName)
+void BackupService::removeFromBackupHistory(const QString& fileName)
 {
     Json list = history();
     Json kept = Json::array();
@@ -540,10 +470,10 @@ void BackupService::_removeFromBackupHistory(const QString& fileName)
     for (Json& entry : list) {
         if (!(entry.is_object() && entry.value("fileName", Json()) == name)) kept.push_back(std::move(entry));
     }
-    preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(kept.dump()));
+    preferences_.setString(QStringLiteral("backup_history"), QString::fromStdString(kept.dump()));
 }
 
-void BackupService::_cleanupOldBackups()
+void BackupService::cleanupOldBackups()
 {
     const qint64 keep = getMaxBackupsToKeep();
     std::vector<BackupInfo> backups = getAvailableBackups();
@@ -556,14 +486,14 @@ QString BackupService::backupPath(const QString& fileName) const
 {
     if (!isPlainFileName(fileName))
         throw PosError(QStringLiteral("Not a backup file name: \"") + fileName + QLatin1Char('"'));
-    return QDir(_getBackupDirectory()).absoluteFilePath(fileName);
+    return QDir(getBackupDirectory()).absoluteFilePath(fileName);
 }
 
-QString BackupService::_timestampSuffix() { return Time::fileStamp(Clock::now()); }
+QString BackupService::timestampSuffix() { return Time::fileStamp(Clock::now()); }
 
-QStringList BackupService::_preRestoreCopies() const
+QStringList BackupService::preRestoreCopies() const
 {
-    const QFileInfo data(_getDatabaseDirectory());
+    const QFileInfo data(getDatabaseDirectory());
     const QDir beside = data.absoluteDir();
     QStringList copies;
     for (const QFileInfo& entry : beside.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
@@ -573,9 +503,9 @@ QStringList BackupService::_preRestoreCopies() const
     return copies;
 }
 
-void BackupService::_pruneOldPreRestoreCopies()
+void BackupService::pruneOldPreRestoreCopies()
 {
-    const QStringList copies = _preRestoreCopies();
+    const QStringList copies = preRestoreCopies();
     for (qsizetype i = kPreRestoreCopiesKept; i < copies.size(); ++i) QDir(copies[i]).removeRecursively();
 }
 
@@ -583,8 +513,8 @@ void BackupService::restoreBackup(const QString& fileName)
 {
     const QString zipPath = backupPath(fileName);
     if (!QFileInfo(zipPath).isFile()) throw PosError(QStringLiteral("Backup file not found"));
-    const QString dataDir = _getDatabaseDirectory();
-    const QString imagesDir = _getImagesDirectory();
+    const QString dataDir = getDatabaseDirectory();
+    const QString imagesDir = getImagesDirectory();
     const QString dataStaging = dataDir + kStaging;
     const QString imagesStaging = imagesDir + kStaging;
     const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
@@ -610,10 +540,10 @@ void BackupService::restoreBackup(const QString& fileName)
                 throw PosError(QStringLiteral("The backup's ") + kStateEntry + QStringLiteral(" is not a JSON object"));
         }
 
-        barrier.emplace(store().beginRestore());
+        barrier.emplace(store_.beginRestore());
         closed = true;  // from here on the store is opened again, whatever happens
-        store().prepareForRestore();
-        const QString stamp = _timestampSuffix();
+        store_.prepareForRestore();
+        const QString stamp = timestampSuffix();
         const QString dataCopy = dataDir + kPreRestore + stamp;
         swapFolders(dataDir, dataStaging, dataCopy);
         // The data is restored from here on: a failure with the images leaves
@@ -628,17 +558,19 @@ void BackupService::restoreBackup(const QString& fileName)
         Log::ok(QStringLiteral("Restored %1 tables from \"").arg(tables) + fileName +
                 QStringLiteral("\". Previous data kept at \"") + QFileInfo(dataCopy).fileName() +
                 QStringLiteral("\"."));
-        store().reinitializeAfterRestore();
+        store_.reinitializeAfterRestore();
         closed = false;
         if (state) bringBackMigrationState(*state);
         barrier.reset();
-        _pruneOldPreRestoreCopies();
+        pruneOldPreRestoreCopies();
     } catch (const std::exception& e) {
         removeFolder(dataStaging);
         removeFolder(imagesStaging);
         if (closed) reopenAfterFailure();
         barrier.reset();
-        if (dynamic_cast<const PosError*>(&e)) throw;
+        // The restore's own refusals reach the caller as they are; a failure
+        // of the engine or of a library is told as a failed restore.
+        if (dynamic_cast<const PosError*>(&e) && !dynamic_cast<const SqliteError*>(&e)) throw;
         throw PosError(QStringLiteral("Failed to restore backup: ") + QString::fromUtf8(e.what()));
     }
 }
@@ -652,7 +584,7 @@ bool BackupService::swapFolders(const QString& current, const QString& replaceme
 void BackupService::reopenAfterFailure()
 {
     try {
-        store().reinitializeAfterRestore();
+        store_.reinitializeAfterRestore();
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Could not re-open database after failed restore: ") + QString::fromUtf8(e.what()));
     }
@@ -663,7 +595,7 @@ void BackupService::reopenAfterFailure()
 void BackupService::bringBackMigrationState(const Json& state)
 {
     try {
-        store().withDatabase([&](AppDatabase& db) {
+        store_.withDatabase([&](AppDatabase& db) {
             SqliteTransaction transaction(db.sql());
             for (auto it = state.begin(); it != state.end(); ++it) {
                 const QString name = QString::fromStdString(it.key());
@@ -683,14 +615,14 @@ void BackupService::bringBackMigrationState(const Json& state)
 void BackupService::undoLastRestore()
 {
     const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
-    const QStringList copies = _preRestoreCopies();
+    const QStringList copies = preRestoreCopies();
     if (copies.isEmpty()) throw PosError(QStringLiteral("No pre-restore copy available to undo."));
-    const QString dataDir = _getDatabaseDirectory();
+    const QString dataDir = getDatabaseDirectory();
     const QString newest = copies.front();
-    const QString stamp = _timestampSuffix();
+    const QString stamp = timestampSuffix();
 
-    const SimpleDatabaseService::RestoreBarrier barrier = store().beginRestore();
-    store().prepareForRestore();
+    const SimpleDatabaseService::RestoreBarrier barrier = store_.beginRestore();
+    store_.prepareForRestore();
     try {
         swapFolders(dataDir, newest, dataDir + kUndone + stamp);
     } catch (...) {
@@ -698,7 +630,7 @@ void BackupService::undoLastRestore()
         throw;
     }
     Log::ok(QStringLiteral("Undid the last restore — recovered ") + QFileInfo(newest).fileName());
-    store().reinitializeAfterRestore();
+    store_.reinitializeAfterRestore();
 }
 
 BackupInfo BackupService::importBackup(const QString& sourcePath)
@@ -712,7 +644,7 @@ BackupInfo BackupService::importBackup(const QString& sourcePath)
     std::optional<QByteArray> metadata;
     if (zip.contains(kMetadataEntry)) metadata = zip.read(kMetadataEntry, ArchiveExtractor::kSmallEntryMaxBytes);
     const BackupInfo info = BackupInfo::fromMetadata(source.fileName(), QFileInfo(copy).size(), Clock::now(), metadata);
-    _addToBackupHistory(info);
+    addToBackupHistory(info);
     return info;
 }
 

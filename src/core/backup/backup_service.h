@@ -2,6 +2,7 @@
 
 #include "core/backup/backup_info.h"
 #include "core/common/json.h"
+#include "core/common/pos_error.h"
 #include "core/data/archive_extractor.h"
 #include "core/data/folder_swap.h"
 
@@ -9,18 +10,18 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
+class OdooBackupUploadService;
 class PreferencesStore;
 class SimpleDatabaseService;
 
 // A backup refused because the data looks damaged. Its text form is the
 // message alone.
-class BackupValidationException : public std::runtime_error {
+class BackupValidationException : public PosError {
 public:
-    explicit BackupValidationException(const QString& message);
-    QString message() const;
+    using PosError::PosError;
+    QString display() const override { return message(); }
 };
 
 // Makes, lists, counts, prunes, restores, imports and exports the backups:
@@ -30,9 +31,9 @@ public:
 // by entry from files on disk, and a restore streams it back to disk, so a
 // backup of any size is never held in memory.
 //
-// Long operations block: run them off the UI thread. Any number of instances
-// may exist; createBackup runs one at a time in the process, and so do
-// restoreBackup and undoLastRestore.
+// Threads: any thread; the long operations block, so run them off the UI
+// thread. Any number of instances may exist; createBackup runs one at a time
+// in the process, and so do restoreBackup and undoLastRestore.
 class BackupService {
 public:
     // Hands a new backup to the upload and answers its result map (success,
@@ -42,11 +43,16 @@ public:
     // The tables whose row counts are compared with the previous backup.
     static const QStringList& guardedTables();
 
-    // Works on the given store and preferences, or the shared ones when null
-    // (resolved at each use); uploads through the given function, or through
-    // the shared OdooBackupUploadService when it is empty.
-    explicit BackupService(SimpleDatabaseService* store = nullptr, PreferencesStore* preferences = nullptr,
-                           Upload upload = {});
+    // The shared service: the one the composition root installed, else one over
+    // the shared store and preferences uploading through the shared
+    // OdooBackupUploadService, created on first use.
+    static BackupService& instance();
+    // An upload through that service.
+    static Upload uploadThrough(OdooBackupUploadService& uploads);
+
+    // Works on the given store and preferences and uploads each new backup
+    // through upload (none: no upload).
+    BackupService(SimpleDatabaseService& store, PreferencesStore& preferences, Upload upload);
 
     // Validates, writes the archive, records it in the history, prunes the
     // oldest backups and uploads. Throws BackupValidationException when the
@@ -92,39 +98,36 @@ public:
     qint64 getMaxBackupsToKeep() const;
     void setMaxBackupsToKeep(qint64 count);
 
-    // The folders, created when missing (the data folder is the store's).
-    QString _getBackupDirectory() const;
-    QString _getDatabaseDirectory() const;
-    QString _getImagesDirectory() const;
-
-    // Row counts of the guarded tables from their mirrors: 0 for a missing
-    // mirror, none for one that is blank, cut off or not a JSON array.
-    std::vector<std::pair<QString, std::optional<qint64>>> _currentRowCounts() const;
-    // The reason to refuse a backup with these counts, none when they look sound.
-    std::optional<QString> _validateAgainstPreviousBackup(
-        const std::vector<std::pair<QString, std::optional<qint64>>>& counts) const;
-    // Appends to / removes by file name from the backup_history preference.
-    void _addToBackupHistory(const BackupInfo& info);
-    void _removeFromBackupHistory(const QString& fileName);
-    // Deletes the oldest backups beyond getMaxBackupsToKeep; the archives made
-    // before the legacy table import are never counted or deleted.
-    void _cleanupOldBackups();
-    // The data folder's pre-restore copies, newest first.
-    QStringList _preRestoreCopies() const;
-    // Deletes every pre-restore copy of the data folder but the two newest;
-    // one that cannot be deleted stays.
-    void _pruneOldPreRestoreCopies();
-    // The local time as 20250314_093005.
-    static QString _timestampSuffix();
-
     // Tests: how folders are renamed during a restore or undo, and the caps
     // on the archive that a restore unpacks.
     void setFolderRename(FolderSwap::Rename rename) { rename_ = std::move(rename); }
     void setRestoreLimits(ArchiveExtractor::Limits limits) { restoreLimits_ = limits; }
 
 private:
-    SimpleDatabaseService& store() const;
-    PreferencesStore& preferences() const;
+    // The folders, created when missing (the data folder is the store's).
+    QString getBackupDirectory() const;
+    QString getDatabaseDirectory() const;
+    QString getImagesDirectory() const;
+
+    // Row counts of the guarded tables from their mirrors: 0 for a missing
+    // mirror, none for one that is blank, cut off or not a JSON array.
+    std::vector<std::pair<QString, std::optional<qint64>>> currentRowCounts() const;
+    // The reason to refuse a backup with these counts, none when they look sound.
+    std::optional<QString> validateAgainstPreviousBackup(
+        const std::vector<std::pair<QString, std::optional<qint64>>>& counts) const;
+    // Appends to / removes by file name from the backup_history preference.
+    void addToBackupHistory(const BackupInfo& info);
+    void removeFromBackupHistory(const QString& fileName);
+    // Deletes the oldest backups beyond getMaxBackupsToKeep; the archives made
+    // before the legacy table import are never counted or deleted.
+    void cleanupOldBackups();
+    // The data folder's pre-restore copies, newest first.
+    QStringList preRestoreCopies() const;
+    // Deletes every pre-restore copy of the data folder but the two newest;
+    // one that cannot be deleted stays.
+    void pruneOldPreRestoreCopies();
+    // The local time as 20250314_093005.
+    static QString timestampSuffix();
     Json history() const;
     BackupInfo writeArchive(bool automatic, const std::vector<std::pair<QString, std::optional<qint64>>>& counts);
     void upload(const BackupInfo& info, const QString& path) const;
@@ -135,8 +138,8 @@ private:
     // Opens the store again after a failed restore or undo; a failure is logged.
     void reopenAfterFailure();
 
-    SimpleDatabaseService* store_;
-    PreferencesStore* preferences_;
+    SimpleDatabaseService& store_;
+    PreferencesStore& preferences_;
     Upload upload_;
     FolderSwap::Rename rename_;
     ArchiveExtractor::Limits restoreLimits_;

@@ -1,6 +1,7 @@
 #include "core/backup/business_stats_service.h"
 
 #include "core/common/log.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
@@ -38,24 +39,21 @@ Periods periodsOf(const QDateTime& now)
 
 BusinessStatsService& BusinessStatsService::instance()
 {
-    static BusinessStatsService service;
-    return service;
+    return SharedInstance<BusinessStatsService>::get([] {
+        return std::make_unique<BusinessStatsService>(SimpleDatabaseService::instance(), SettingsService::instance());
+    });
 }
 
-BusinessStatsService::BusinessStatsService(RecordTables* tables, SettingsService* settings)
+BusinessStatsService::BusinessStatsService(RecordTables& tables, SettingsService& settings)
     : tables_(tables),
       settings_(settings)
 {}
 
-RecordTables& BusinessStatsService::tables() const { return tables_ ? *tables_ : SimpleDatabaseService::instance(); }
-
-SettingsService& BusinessStatsService::settings() const { return settings_ ? *settings_ : SettingsService::instance(); }
-
 Json BusinessStatsService::getBusinessStats()
 {
     try {
-        Json stats = _getCompanySettings();
-        for (const Json& part : {_getOrderStatistics(), _getSessionStatistics()}) {
+        Json stats = getCompanySettings();
+        for (const Json& part : {getOrderStatistics(), getSessionStatistics()}) {
             for (const auto& [key, value] : part.items()) stats[key] = value;
         }
         return stats;
@@ -65,10 +63,10 @@ Json BusinessStatsService::getBusinessStats()
     }
 }
 
-Json BusinessStatsService::_getCompanySettings()
+Json BusinessStatsService::getCompanySettings()
 {
     try {
-        const SettingsService& s = settings();
+        const SettingsService& s = settings_;
         const std::optional<OdooCompanyProfile> profile = s.getServerCompany();
         const QString name = s.getBusinessName();
         const QString address = s.getBusinessAddress();
@@ -92,11 +90,11 @@ Json BusinessStatsService::_getCompanySettings()
     }
 }
 
-Json BusinessStatsService::_getOrderStatistics()
+Json BusinessStatsService::getOrderStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());
-        const std::vector<Json> orders = tables().readTable("pos_orders");
+        const std::vector<Json> orders = tables_.readTable("pos_orders");
         qint64 today = 0, thisMonth = 0, paid = 0, draft = 0, cancelled = 0, nonNegativeSettled = 0;
         double revenue = 0.0, revenueToday = 0.0, revenueThisMonth = 0.0;
         for (const Json& order : orders) {
@@ -135,11 +133,11 @@ Json BusinessStatsService::_getOrderStatistics()
     }
 }
 
-Json BusinessStatsService::_getSessionStatistics()
+Json BusinessStatsService::getSessionStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());
-        const std::vector<Json> sessions = tables().readTable("pos_sessions");
+        const std::vector<Json> sessions = tables_.readTable("pos_sessions");
         qint64 today = 0, active = 0, closed = 0;
         for (const Json& session : sessions) {
             const QString state = textOf(session, "state");

@@ -10,10 +10,7 @@ template <typename Item>
 std::vector<Item> readList(const Json& json, const char* key)
 {
     std::vector<Item> items;
-    if (const Json* list = optionalList(json, key)) {
-        items.reserve(list->size());
-        for (const auto& element : *list) items.push_back(Item::fromJson(element));
-    }
+    for (const auto& element : objectListOrEmpty(json, key)) items.push_back(Item::fromJson(element));
     return items;
 }
 
@@ -31,28 +28,28 @@ PosOrder PosOrder::fromJson(const Json& json)
 {
     requireObject(json);
     PosOrder order;
-    order.id = optionalId(json, "id");
+    order.id = optionalWholeNumber(json, "id");
     order.externalId = optionalText(json, "external_id");
     order.name = requireText(json, "name");
-    order.sessionId = requireId(json, "session_id");
+    order.sessionId = requireWholeNumber(json, "session_id");
     order.dateOrder = requireDate(json, "date_order");
-    order.partnerId = optionalId(json, "partner_id");
+    order.partnerId = optionalWholeNumber(json, "partner_id");
     order.partnerName = optionalText(json, "partner_name");
-    order.amountTotal = numberOr(json, "amount_total", 0);
-    order.amountTax = numberOr(json, "amount_tax", 0);
-    order.amountPaid = numberOr(json, "amount_paid", 0);
-    order.amountReturn = numberOr(json, "amount_return", 0);
+    order.amountTotal = realOr(json, "amount_total", 0);
+    order.amountTax = realOr(json, "amount_tax", 0);
+    order.amountPaid = realOr(json, "amount_paid", 0);
+    order.amountReturn = realOr(json, "amount_return", 0);
     order.state = optionalText(json, "state").value_or(QStringLiteral("draft"));
     order.lines = readList<PosOrderLine>(json, "lines");
     order.payments = readList<PosPaymentLine>(json, "payments");
     order.note = optionalText(json, "note");
     order.barcode = optionalText(json, "barcode");
-    order.forDelivery = isNumberOne(json, "for_delivery");
-    order.deliveryManId = optionalId(json, "delivery_man_id");
+    order.forDelivery = flagIsOneOr(json, "for_delivery", false);
+    order.deliveryManId = optionalWholeNumber(json, "delivery_man_id");
     order.deliveryManName = optionalText(json, "delivery_man_name");
     order.deliveryAddress = optionalText(json, "delivery_address");
-    order.deliveryFee = numberOr(json, "delivery_fee", 0);
-    order.odooId = optionalId(json, "odoo_id");
+    order.deliveryFee = realOr(json, "delivery_fee", 0);
+    order.odooId = optionalWholeNumber(json, "odoo_id");
     order.synced = boolOr(json, "synced", false);
     order.branchId = optionalText(json, "branch_id");
     order.terminalId = optionalText(json, "terminal_id");
@@ -65,12 +62,12 @@ PosOrder PosOrder::fromJson(const Json& json)
 Json PosOrder::toJson() const
 {
     return Json{
-        {"id", optionalIdJson(id)},
+        {"id", optionalWholeNumberJson(id)},
         {"external_id", optionalTextJson(externalId)},
         {"name", name},
         {"session_id", sessionId},
         {"date_order", dateOrder},
-        {"partner_id", optionalIdJson(partnerId)},
+        {"partner_id", optionalWholeNumberJson(partnerId)},
         {"partner_name", optionalTextJson(partnerName)},
         {"amount_total", amountTotal},
         {"amount_tax", amountTax},
@@ -82,11 +79,11 @@ Json PosOrder::toJson() const
         {"note", optionalTextJson(note)},
         {"barcode", optionalTextJson(barcode)},
         {"for_delivery", forDelivery ? 1 : 0},
-        {"delivery_man_id", optionalIdJson(deliveryManId)},
+        {"delivery_man_id", optionalWholeNumberJson(deliveryManId)},
         {"delivery_man_name", optionalTextJson(deliveryManName)},
         {"delivery_address", optionalTextJson(deliveryAddress)},
         {"delivery_fee", deliveryFee},
-        {"odoo_id", optionalIdJson(odooId)},
+        {"odoo_id", optionalWholeNumberJson(odooId)},
         {"synced", synced},
         {"branch_id", optionalTextJson(branchId)},
         {"terminal_id", optionalTextJson(terminalId)},

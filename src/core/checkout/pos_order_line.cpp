@@ -8,25 +8,25 @@ PosOrderLine PosOrderLine::fromJson(const Json& json)
 {
     requireObject(json);
     PosOrderLine line;
-    line.id = optionalId(json, "id");
-    line.orderId = optionalId(json, "order_id");
-    line.productId = requireId(json, "product_id");
+    line.id = optionalWholeNumber(json, "id");
+    line.orderId = optionalWholeNumber(json, "order_id");
+    line.productId = requireWholeNumber(json, "product_id");
     line.productName = requireText(json, "product_name");
-    line.qty = numberOr(json, "qty", 1);
-    line.priceUnit = numberOr(json, "price_unit", 0);
-    line.priceSubtotal = numberOr(json, "price_subtotal", 0);
-    line.priceSubtotalIncl = numberOr(json, "price_subtotal_incl", 0);
-    line.discount = numberOr(json, "discount", 0);
+    line.qty = realOr(json, "qty", 1);
+    line.priceUnit = realOr(json, "price_unit", 0);
+    line.priceSubtotal = realOr(json, "price_subtotal", 0);
+    line.priceSubtotalIncl = realOr(json, "price_subtotal_incl", 0);
+    line.discount = realOr(json, "discount", 0);
     line.discountType = optionalText(json, "discount_type").value_or(QStringLiteral("percent"));
-    line.taxRate = numberOr(json, "tax_rate", 0);
+    line.taxRate = realOr(json, "tax_rate", 0);
     line.taxIncluded = isBooleanTrue(json, "tax_included");
     line.note = optionalText(json, "note");
-    line.categId = optionalId(json, "categ_id");
+    line.categId = optionalWholeNumber(json, "categ_id");
     line.variantInfo = optionalText(json, "variant_info");
-    line.minPrice = optionalNumber(json, "min_price");
-    line.uomId = optionalId(json, "uom_id");
+    line.minPrice = optionalReal(json, "min_price");
+    line.uomId = optionalWholeNumber(json, "uom_id");
     line.uomName = optionalText(json, "uom_name");
-    line.refundedOrderLineId = optionalId(json, "refunded_order_line_id");
+    line.refundedOrderLineId = optionalWholeNumber(json, "refunded_order_line_id");
     line.createdAt = dateOr(json, "created_at", Clock::now());
     return line;
 }
@@ -34,8 +34,8 @@ PosOrderLine PosOrderLine::fromJson(const Json& json)
 Json PosOrderLine::toJson() const
 {
     return Json{
-        {"id", optionalIdJson(id)},
-        {"order_id", optionalIdJson(orderId)},
+        {"id", optionalWholeNumberJson(id)},
+        {"order_id", optionalWholeNumberJson(orderId)},
         {"product_id", productId},
         {"product_name", productName},
         {"qty", qty},
@@ -47,12 +47,12 @@ Json PosOrderLine::toJson() const
         {"tax_rate", taxRate},
         {"tax_included", taxIncluded},
         {"note", optionalTextJson(note)},
-        {"categ_id", optionalIdJson(categId)},
+        {"categ_id", optionalWholeNumberJson(categId)},
         {"variant_info", optionalTextJson(variantInfo)},
-        {"min_price", minPrice ? Json(*minPrice) : Json(nullptr)},
-        {"uom_id", optionalIdJson(uomId)},
+        {"min_price", optionalRealJson(minPrice)},
+        {"uom_id", optionalWholeNumberJson(uomId)},
         {"uom_name", optionalTextJson(uomName)},
-        {"refunded_order_line_id", optionalIdJson(refundedOrderLineId)},
+        {"refunded_order_line_id", optionalWholeNumberJson(refundedOrderLineId)},
         {"created_at", createdAt},
     };
 }

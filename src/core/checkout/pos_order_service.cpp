@@ -2,9 +2,11 @@
 
 #include "core/checkout/line_tax.h"
 #include "core/cloud/outbox_service.h"
+#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
@@ -59,16 +61,6 @@ std::optional<long long> integerOf(const Json& map, const char* key)
     const auto it = map.find(key);
     if (it == map.end() || !it->is_number_integer()) return std::nullopt;
     return it->get<long long>();
-}
-
-// The largest integer line id of a stored order's lines; 0 when none.
-long long largestLineId(const Json& order)
-{
-    long long largest = 0;
-    const auto lines = order.find("lines");
-    if (lines == order.end() || !lines->is_array()) return largest;
-    for (const Json& line : *lines) largest = std::max(largest, integerOf(line, "id").value_or(0));
-    return largest;
 }
 
 // The number a name of the day ends in: the day's date, "-" and digits.
@@ -176,14 +168,17 @@ void PosOrderService::checkStoredLines(StoreUnit& unit)
 {
     if (unit.migrationState(QString::fromLatin1(kLinesCheckedKey)) == run_) return;
     StoreTable& links = unit.table(kRefundLinesTable);
-    long long largest = stateNumber(unit, kLastLineIdKey);
+    RecordIds::NextId lineIds(RecordIds::Rule::integersOnly);
+    lineIds.see(stateNumber(unit, kLastLineIdKey));
     for (const Json& order : unit.table(kTable).all()) {
-        largest = std::max(largest, largestLineId(order));
-        const auto id = integerOf(order, "id");
         const auto lines = order.find("lines");
-        if (id && lines != order.end() && lines->is_array()) linkRefundLines(links, *id, *lines);
+        if (lines == order.end() || !lines->is_array()) continue;
+        for (const Json& line : *lines) {
+            if (line.is_object()) lineIds.see(JsonFields::valueOf(line, "id"));
+        }
+        if (const auto id = integerOf(order, "id")) linkRefundLines(links, *id, *lines);
     }
-    setStateNumber(unit, kLastLineIdKey, largest);
+    setStateNumber(unit, kLastLineIdKey, lineIds.peek() - 1);
     unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), run_);
 }
 

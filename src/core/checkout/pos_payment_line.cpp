@@ -8,10 +8,10 @@ PosPaymentLine PosPaymentLine::fromJson(const Json& json)
 {
     requireObject(json);
     PosPaymentLine payment;
-    payment.id = optionalId(json, "id");
-    payment.orderId = optionalId(json, "order_id");
+    payment.id = optionalWholeNumber(json, "id");
+    payment.orderId = optionalWholeNumber(json, "order_id");
     payment.paymentMethod = requireText(json, "payment_method");
-    payment.amount = numberOr(json, "amount", 0);
+    payment.amount = realOr(json, "amount", 0);
     payment.paymentReference = optionalText(json, "payment_reference");
     payment.createdAt = dateOr(json, "created_at", Clock::now());
     return payment;
@@ -20,8 +20,8 @@ PosPaymentLine PosPaymentLine::fromJson(const Json& json)
 Json PosPaymentLine::toJson() const
 {
     return Json{
-        {"id", optionalIdJson(id)},
-        {"order_id", optionalIdJson(orderId)},
+        {"id", optionalWholeNumberJson(id)},
+        {"order_id", optionalWholeNumberJson(orderId)},
         {"payment_method", paymentMethod},
         {"amount", amount},
         {"payment_reference", optionalTextJson(paymentReference)},

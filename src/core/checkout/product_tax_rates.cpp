@@ -53,7 +53,7 @@ std::vector<SaleTax> ProductTaxRates::saleTaxesFrom(const std::vector<Json>& tax
         if (amountType && *amountType != QLatin1String("percent")) continue;
         const auto use = textOf(row, "type_tax_use");
         if (use && !use->isEmpty() && *use != QLatin1String("sale")) continue;
-        const auto amount = JsonFields::optionalNumber(row, "amount");
+        const auto amount = JsonFields::optionalReal(row, "amount");
         if (!amount || *amount == 0) continue;
         out.push_back(SaleTax{*id, textOf(row, "name").value_or(QString()), *amount,
                               JsonFields::isBooleanTrue(row, "price_include")});

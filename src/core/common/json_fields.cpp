@@ -1,9 +1,9 @@
 #include "core/common/json_fields.h"
 
 #include "core/common/format_error.h"
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 
-#include <cmath>
 #include <limits>
 
 namespace JsonFields {
@@ -33,6 +33,28 @@ QDateTime parseDate(const Json& value, const char* key)
 
 }  // namespace
 
+const Json& valueOf(const Json& record, const char* key)
+{
+    static const Json none;
+    const auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+bool isMissing(const Json& record, const char* key) { return field(record, key) == nullptr; }
+
+QString textOr(const Json& record, const char* key, const QString& nullText)
+{
+    return JsonText::toText(valueOf(record, key), nullText);
+}
+
+long long requireInteger(const Json& record, const char* key, const QString& what)
+{
+    const Json& v = valueOf(record, key);
+    if (!v.is_number_integer())
+        throw PosError(what + QStringLiteral(" is not an integer: ") + JsonText::toText(v, QStringLiteral("null")));
+    return v.get<long long>();
+}
+
 void requireObject(const Json& record)
 {
     if (!record.is_object()) throw FormatError(QStringLiteral("Invalid record: expected a JSON object"));
@@ -43,6 +65,12 @@ QString requireText(const Json& record, const char* key)
     const Json* v = field(record, key);
     if (!v || !v->is_string()) fail(key, "text");
     return QString::fromStdString(v->get<std::string>());
+}
+
+std::optional<QString> optionalText(const Json& record, const char* key)
+{
+    if (isMissing(record, key)) return std::nullopt;
+    return requireText(record, key);
 }
 
 std::optional<int> optionalInt(const Json& record, const char* key)
@@ -60,40 +88,6 @@ std::optional<int> optionalInt(const Json& record, const char* key)
         return static_cast<int>(n);
     }
     fail(key, "an integer");
-}
-
-long long requireId(const Json& record, const char* key)
-{
-    const auto id = optionalId(record, key);
-    if (!id) fail(key, "an integer");
-    return *id;
-}
-
-std::optional<double> optionalNumber(const Json& record, const char* key)
-{
-    const Json* v = field(record, key);
-    if (!v) return std::nullopt;
-    if (!v->is_number()) fail(key, "a number");
-    return v->get<double>();
-}
-
-bool isNumberOne(const Json& record, const char* key)
-{
-    const Json* v = field(record, key);
-    return v && v->is_number() && v->get<double>() == 1.0;
-}
-
-bool isBooleanTrue(const Json& record, const char* key)
-{
-    const Json* v = field(record, key);
-    return v && v->is_boolean() && v->get<bool>();
-}
-
-const Json* optionalList(const Json& record, const char* key)
-{
-    const Json* v = field(record, key);
-    if (v && !v->is_array()) fail(key, "a list");
-    return v;
 }
 
 bool boolOr(const Json& record, const char* key, bool fallback)
@@ -119,7 +113,7 @@ QDateTime dateOr(const Json& record, const char* key, const QDateTime& fallback)
 
 Json optionalIntJson(const std::optional<int>& value) { return value ? Json(*value) : Json(nullptr); }
 
-std::optional<long long> optionalId(const Json& record, const char* key)
+std::optional<long long> optionalWholeNumber(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
     if (!v) return std::nullopt;
@@ -132,93 +126,74 @@ std::optional<long long> optionalId(const Json& record, const char* key)
     fail(key, "an integer");
 }
 
-Json optionalIdJson(const std::optional<long long>& value) { return value ? Json(*value) : Json(nullptr); }
-
-Json optionalTextJson(const std::optional<QString>& value) { return value ? Json(*value) : Json(nullptr); }
-
-Json localStampOrNow(const QDateTime& value)
+long long requireWholeNumber(const Json& record, const char* key)
 {
-    return (value.isValid() ? Time::toLocalIso(value) : Time::nowLocalIso()).toStdString();
+    const auto n = optionalWholeNumber(record, key);
+    if (!n) fail(key, "an integer");
+    return *n;
 }
 
-std::optional<QString> optionalText(const Json& record, const char* key)
+double realOr(const Json& record, const char* key, double fallback)
+{
+    return optionalReal(record, key).value_or(fallback);
+}
+
+std::optional<double> optionalReal(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
     if (!v) return std::nullopt;
-    if (!v->is_string()) fail(key, "text");
-    return QString::fromStdString(v->get<std::string>());
-}
-
-double numberOr(const Json& record, const char* key, double fallback)
-{
-    const Json* v = field(record, key);
-    if (!v) return fallback;
     if (!v->is_number()) fail(key, "a number");
     return v->get<double>();
 }
 
-namespace {
-
-// The flag a boolean, an integer or a text stands for; none for other kinds.
-std::optional<bool> flagOf(const Json& v)
+bool flagIsOneOr(const Json& record, const char* key, bool fallback)
 {
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() == 1;
-    if (v.is_number_integer()) return v.get<std::int64_t>() == 1;
-    if (v.is_string()) {
-        const QString text = QString::fromStdString(v.get<std::string>()).toLower();
-        return text == QLatin1String("true") || text == QLatin1String("1");
+    const Json* v = field(record, key);
+    if (!v) return fallback;
+    return v->is_number() && *v == 1;
+}
+
+bool isBooleanTrue(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v || v->is_boolean()) return std::nullopt;
+    if (!v->is_string()) fail(key, "text");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::vector<Json> objectListOrEmpty(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return {};
+    if (!v->is_array()) fail(key, "a list of maps");
+    for (const Json& item : *v) {
+        if (!item.is_object()) fail(key, "a list of maps");
     }
-    return std::nullopt;
+    return v->get<std::vector<Json>>();
 }
 
-std::optional<long long> truncated(double value)
+std::optional<QDateTime> optionalDate(const Json& record, const char* key)
 {
-    if (!std::isfinite(value)) return std::nullopt;
-    const double t = std::trunc(value);
-    // The range a long long holds exactly at both ends.
-    if (t < -9.2e18 || t > 9.2e18) return std::nullopt;
-    return static_cast<long long>(t);
-}
-
-}  // namespace
-
-bool lenientFlagOr(const Json& record, const char* key, bool fallback)
-{
-    const Json* v = field(record, key);
-    if (!v) return fallback;
-    return flagOf(*v).value_or(fallback);
-}
-
-bool flagOr(const Json& record, const char* key, bool fallback)
-{
-    const Json* v = field(record, key);
-    if (!v) return fallback;
-    const auto flag = flagOf(*v);
-    if (!flag) fail(key, "a flag (a boolean, 1 or 0, or a text)");
-    return *flag;
-}
-
-std::optional<long long> lenientId(const Json& record, const char* key)
-{
-    if (!record.is_object()) return std::nullopt;
     const Json* v = field(record, key);
     if (!v) return std::nullopt;
-    if (v->is_number_unsigned()) {
-        const auto n = v->get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return std::nullopt;
-        return static_cast<long long>(n);
-    }
-    if (v->is_number_integer()) return v->get<std::int64_t>();
-    if (v->is_number_float()) return truncated(v->get<double>());
-    if (!v->is_string()) return std::nullopt;
-    const QString text = QString::fromStdString(v->get<std::string>()).trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const long long whole = text.toLongLong(&ok);
-    if (ok) return whole;
-    const double real = text.toDouble(&ok);
-    return ok ? truncated(real) : std::nullopt;
+    return parseDate(*v, key);
+}
+
+Json optionalWholeNumberJson(const std::optional<long long>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalRealJson(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalTextJson(const std::optional<QString>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalLocalDateJson(const std::optional<QDateTime>& value)
+{
+    return value ? Json(Time::toLocalIso(*value)) : Json(nullptr);
 }
 
 }  // namespace JsonFields

@@ -11,12 +11,15 @@
 // are its vendor prices (product_supplierinfo) and the older event outbox
 // (outbox_events); products, product_variants, product_categories and
 // sync_log are created and upgraded with it and otherwise left alone.
+//
+// Threads: any thread; the calls share one connection and run one at a time.
 class DatabaseService {
 public:
     static constexpr int kSchemaVersion = 5;
     static constexpr const char* kFileName = "vaxel_pos.db";
 
-    // The shared instance, over the legacy folder of the documents folder.
+    // The shared instance: the one the composition root installed, else one
+    // over the legacy folder of the documents folder, created on first use.
     static DatabaseService& instance();
 
     // A service over vaxel_pos.db in the given folder; an empty folder means
@@ -52,12 +55,12 @@ public:
 private:
     // The open database; the caller holds mutex_.
     SqliteDatabase& openedLocked();
-    void _initDatabase();
-    static void _createTables(SqliteDatabase& db);
-    static void _upgrade(SqliteDatabase& db, int oldVersion);
-    static void _createOutboxTables(SqliteDatabase& db);
-    static void _addColumnIfMissing(SqliteDatabase& db, const std::string& table, const std::string& column,
-                                    const std::string& type);
+    void initDatabase();
+    static void createTables(SqliteDatabase& db);
+    static void upgrade(SqliteDatabase& db, int oldVersion);
+    static void createOutboxTables(SqliteDatabase& db);
+    static void addColumnIfMissing(SqliteDatabase& db, const std::string& table, const std::string& column,
+                                   const std::string& type);
 
     QString folder_;
     std::mutex mutex_;

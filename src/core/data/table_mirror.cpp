@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 
 #include <QDir>
@@ -10,23 +11,22 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
 
+constexpr const char* kMirrorSuffix = ".json";
+constexpr const char* kPreviousSuffix = ".json.bak";
 const char* const kSnapshotTables[] = {"pos_orders", "pos_sessions", "payments", "journal_entries", "product_moves"};
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-[[noreturn]] void throwErrno(const QString& what)
-{
-    throw std::system_error(errno, std::generic_category(), what.toStdString());
-}
+[[noreturn]] void throwErrno(const QString& what) { throw PosError::ofErrno(what, errno); }
 
 // Writes every buffer of the list, in order, resuming after partial writes.
 void writeBuffers(int fd, std::vector<iovec>& buffers, const QString& path)
@@ -147,10 +147,20 @@ bool TableMirror::isSnapshotTable(const std::string& table)
                        [&](const char* name) { return table == name; });
 }
 
-QString TableMirror::mirrorPath(const std::string& table) const
+QString TableMirror::fileName(const std::string& table)
 {
-    return folder_ + QLatin1Char('/') + QString::fromStdString(table) + QStringLiteral(".json");
+    return QString::fromStdString(table) + QLatin1String(kMirrorSuffix);
 }
+
+std::optional<QString> TableMirror::tableOfFile(const QString& fileName)
+{
+    if (!fileName.endsWith(QLatin1String(kMirrorSuffix))) return std::nullopt;
+    return fileName.chopped(static_cast<qsizetype>(std::strlen(kMirrorSuffix)));
+}
+
+bool TableMirror::isPreviousCopy(const QString& fileName) { return fileName.endsWith(QLatin1String(kPreviousSuffix)); }
+
+QString TableMirror::mirrorPath(const std::string& table) const { return folder_ + QLatin1Char('/') + fileName(table); }
 
 bool TableMirror::linkOrCopy(const QString& source, const QString& target)
 {
@@ -202,11 +212,11 @@ void TableMirror::snapshot(const std::string& table, const QString& mirror, bool
             const qint64 modified = newest.lastModified().toMSecsSinceEpoch();
             if (Clock::nowMs() - modified < kSnapshotIntervalMs) return;
         }
-        if (!QDir().mkpath(versionsDir())) throw std::runtime_error("cannot create " + versionsDir().toStdString());
+        if (!QDir().mkpath(versionsDir())) throw PosError(QStringLiteral("cannot create ") + versionsDir());
         const QDateTime now = Clock::now();
         const QString target = versionsDir() + QLatin1Char('/') + QString::fromStdString(table) + QLatin1Char('.') +
                                Time::fileStamp(now) + QStringLiteral(".json");
-        if (!linkOrCopy(mirror, target)) throw std::runtime_error("cannot copy the mirror to " + target.toStdString());
+        if (!linkOrCopy(mirror, target)) throw PosError(QStringLiteral("cannot copy the mirror to ") + target);
         // The snapshot's age is measured on the program's clock.
         const qint64 ms = now.toMSecsSinceEpoch();
         const timespec times[2] = {{0, UTIME_OMIT},

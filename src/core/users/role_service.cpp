@@ -3,11 +3,12 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
-#include "core/users/table_rows.h"
+#include "core/users/signed_in_user.h"
 #include "core/users/user.h"
 #include "core/users/user_authority.h"
-#include "core/users/user_service.h"
 
 namespace {
 
@@ -29,11 +30,14 @@ std::vector<Role> readRoles(const std::vector<Json>& rows)
 
 RoleService& RoleService::instance()
 {
-    static RoleService service(SimpleDatabaseService::instance(), [] { return UserService::instance().currentUser(); });
-    return service;
+    return SharedInstance<RoleService>::get(
+        [] { return std::make_unique<RoleService>(SimpleDatabaseService::instance(), SignedInUser::instance()); });
 }
 
-RoleService::RoleService(SimpleDatabaseService& store, ActorSource actor) : store_(store), actor_(std::move(actor)) {}
+RoleService::RoleService(SimpleDatabaseService& store, const SignedInUser& signedIn)
+    : store_(store),
+      signedIn_(signedIn)
+{}
 
 std::vector<Json> RoleService::getAllRoles() { return store_.readTable(kTable); }
 
@@ -60,7 +64,7 @@ std::vector<Role> RoleService::getCustomRoles()
 std::optional<Role> RoleService::getRoleById(int id)
 {
     const auto rows = getAllRoles();
-    const auto index = TableRows::indexOfId(rows, id);
+    const auto index = RecordIds::indexOfId(rows, id);
     if (!index) return std::nullopt;
     return Role::fromJson(rows[*index]);
 }
@@ -86,26 +90,30 @@ std::optional<std::size_t> RoleService::indexOfName(const std::vector<Json>& row
 int RoleService::append(std::vector<Json>& rows, const Role& role)
 {
     if (indexOfName(rows, role.name)) throw PosError(kNameTaken);
-    const int id = TableRows::nextId(rows);
+    const int id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
     const QDateTime now = Clock::now();
     rows.push_back(role.copyWith(id, now, now).toJson());
     return id;
 }
 
-void RoleService::requireManager() const { UserAuthority::requireManager(actor_(), kNotManager); }
+void RoleService::requireManager() const { UserAuthority::requireManager(signedIn_.get(), kNotManager); }
 
 void RoleService::requireGrantsHeld(const RightsMap& before, const RightsMap& after) const
 {
-    UserAuthority::requireHeld(*actor_(), before, after);
+    const std::optional<User> signedIn = signedIn_.get();
+    UserAuthority::requireManager(signedIn, kNotManager);
+    UserAuthority::requireHeld(*signedIn, before, after);
 }
+
+void RoleService::requireAdmin() const { UserAuthority::requireAdmin(signedIn_.get(), kNotAdmin); }
 
 int RoleService::createRole(const Role& role)
 {
     requireManager();
     requireGrantsHeld({}, role.permissions);
-    if (role.isSystem) UserAuthority::requireAdmin(actor_(), kNotAdmin);
+    if (role.isSystem) requireAdmin();
     int id = 0;
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         id = append(rows, role);
         return true;
     });
@@ -115,17 +123,17 @@ int RoleService::createRole(const Role& role)
 bool RoleService::updateRole(int id, const Role& role)
 {
     requireManager();
-    return TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    return store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         Json& row = rows[*index];
         JsonFields::requireObject(row);
         if (role.name != JsonFields::requireText(row, "name")) {
             const auto clash = indexOfName(rows, role.name);
-            if (clash && TableRows::idOf(rows[*clash]) != id) throw PosError(kNameTaken);
+            if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kNameTaken);
         }
         const Role before = Role::fromJson(row);
-        if (before.isSystem || role.isSystem) UserAuthority::requireAdmin(actor_(), kNotAdmin);
+        if (before.isSystem || role.isSystem) requireAdmin();
         requireGrantsHeld(before.permissions, role.permissions);
         row = role.copyWith(id, Clock::now()).toJson();
         return true;
@@ -135,11 +143,11 @@ bool RoleService::updateRole(int id, const Role& role)
 bool RoleService::deleteRole(int id)
 {
     requireManager();
-    return TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    return store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         if (Role::fromJson(rows[*index]).isSystem) throw PosError(kSystemRole);
-        const auto removed = std::erase_if(rows, [id](const Json& row) { return TableRows::idOf(row) == id; });
+        const auto removed = std::erase_if(rows, [id](const Json& row) { return RecordIds::hasId(row, id); });
         return removed > 0;
     });
 }
@@ -150,7 +158,7 @@ void RoleService::initializeDefaultRoles()
         // One write for the four, so that a failure leaves the table empty.
         const std::vector<Role> roles{Role::createAdminRole(), Role::createStoreManagerRole(),
                                       Role::createCashierRole(), Role::createInventoryManagerRole()};
-        const bool created = TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+        const bool created = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
             if (!rows.empty()) return false;
             Log::info(QStringLiteral("🔐 Creating default system roles..."));
             for (const auto& role : roles) append(rows, role);

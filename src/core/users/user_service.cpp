@@ -6,11 +6,12 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
-#include "core/users/access_rights.h"
 #include "core/users/role_service.h"
-#include "core/users/table_rows.h"
+#include "core/users/signed_in_user.h"
 #include "core/users/user_authority.h"
 
 namespace {
@@ -71,7 +72,7 @@ bool isAdminRow(const Json& row)
 bool anotherActiveAdmin(const std::vector<Json>& rows, int id)
 {
     return std::any_of(rows.begin(), rows.end(),
-                       [id](const Json& row) { return TableRows::idOf(row) != id && isActiveAdmin(row); });
+                       [id](const Json& row) { return !RecordIds::hasId(row, id) && isActiveAdmin(row); });
 }
 
 QString roleIdText(const std::optional<int>& id) { return id ? QString::number(*id) : QStringLiteral("null"); }
@@ -89,19 +90,26 @@ struct TestAccount {
 
 UserService& UserService::instance()
 {
-    static UserService service(SimpleDatabaseService::instance(), RoleService::instance(), SettingsService::instance(),
-                               &MachineCredentials::isEnrolled);
-    return service;
+    return SharedInstance<UserService>::get([] {
+        return std::make_unique<UserService>(SimpleDatabaseService::instance(), RoleService::instance(),
+                                             SettingsService::instance(), SignedInUser::instance(),
+                                             CashierSession::instance(), &MachineCredentials::isEnrolled);
+    });
 }
 
 UserService::UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings,
-                         EnrolmentCheck isEnrolled, PasswordHasher hasher)
+                         SignedInUser& signedIn, CashierSession& cashier, EnrolmentCheck isEnrolled,
+                         PasswordHasher hasher)
     : store_(store),
       roles_(roles),
       settings_(settings),
+      signedIn_(signedIn),
+      cashier_(cashier),
       isEnrolled_(std::move(isEnrolled)),
       hasher_(hasher)
 {}
+
+std::optional<User> UserService::currentUser() const { return signedIn_.get(); }
 
 void UserService::start()
 {
@@ -109,7 +117,7 @@ void UserService::start()
     // Plain passwords left by an older store are secrets in the clear: store
     // their hashed form, with which signing in keeps working.
     int hashed = 0;
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         hashed = 0;
         for (auto& row : rows) {
             if (!row.is_object()) continue;
@@ -135,7 +143,7 @@ std::vector<Json> UserService::getAllUsers()
 std::optional<User> UserService::getUserById(int id)
 {
     const auto rows = getAllUsers();
-    const auto index = TableRows::indexOfId(rows, id);
+    const auto index = RecordIds::indexOfId(rows, id);
     if (!index) return std::nullopt;
     return User::fromJson(rows[*index]);
 }
@@ -158,7 +166,8 @@ User UserService::storedForm(const User& user, int id) const
 
 void UserService::checkChange(const std::optional<User>& before, const User& after)
 {
-    const User* actor = currentUser();
+    const std::optional<User> signedIn = currentUser();
+    const User* actor = signedIn ? &*signedIn : nullptr;
     UserAuthority::requireManager(actor, kNotManager);
     const bool wasAdmin = before && before->isAdmin;
     if (after.isAdmin != wasAdmin) UserAuthority::requireAdmin(actor, kAdminFlag);
@@ -176,9 +185,9 @@ int UserService::insert(const User& user, Check check)
     start();
     if (check == Check::Actor) checkChange(std::nullopt, user);
     User stored = storedForm(user, 0);  // hashed before the table is locked
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         if (indexOfUsername(rows, user.username)) throw PosError(kNameTaken);
-        stored.id = TableRows::nextId(rows);
+        stored.id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
         rows.push_back(stored.toJson());
         return true;
     });
@@ -192,15 +201,15 @@ bool UserService::updateVerifiedUser(int id, const User& user) { return replace(
 bool UserService::replace(int id, const User& user, Check check)
 {
     start();
-    if (check == Check::Actor) UserAuthority::requireManager(currentUser(), kNotManager);
+    if (check == Check::Actor) requireManager();
     const User stored = storedForm(user, id);
-    const bool written = TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    const bool written = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         const User before = User::fromJson(rows[*index]);
         if (user.username != before.username) {
             const auto clash = indexOfUsername(rows, user.username);
-            if (clash && TableRows::idOf(rows[*clash]) != id) throw PosError(kNameTaken);
+            if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kNameTaken);
         }
         const bool staysActiveAdmin = stored.isAdmin && stored.isActive;
         if (before.isAdmin && before.isActive && !staysActiveAdmin && !anotherActiveAdmin(rows, id)) {
@@ -211,22 +220,22 @@ bool UserService::replace(int id, const User& user, Check check)
         return true;
     });
     // The signed-in user editing his own record keeps his effective rights.
-    if (written && current_ && current_->id == id) signIn(stored);
+    if (written && signedIn_.isUser(id)) signIn(stored);
     return written;
 }
 
 bool UserService::deleteUser(int id)
 {
     start();
-    UserAuthority::requireManager(currentUser(), kNotManager);
-    const bool written = TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    requireManager();
+    const bool written = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         if (isAdminRow(rows[*index]) && !anotherActiveAdmin(rows, id)) throw PosError(kLastAdminDelete);
-        std::erase_if(rows, [id](const Json& row) { return TableRows::idOf(row) == id; });
+        std::erase_if(rows, [id](const Json& row) { return RecordIds::hasId(row, id); });
         return true;
     });
-    if (written && current_ && current_->id == id) logout();
+    if (written && signedIn_.isUser(id)) logout();
     return written;
 }
 
@@ -262,15 +271,22 @@ void UserService::initializeDefaultUser()
     admin.isActive = true;
     admin.accessRights = User::getAdminAccessRights();
     User stored = storedForm(admin, 0);
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         if (!rows.empty()) return false;
-        stored.id = TableRows::nextId(rows);
+        stored.id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
         rows.push_back(stored.toJson());
         return true;
     });
 }
 
 std::optional<User> UserService::authenticate(const QString& username, const QString& password)
+{
+    const std::optional<User> user = verifyCredentials(username, password);
+    if (!user) return std::nullopt;
+    return signInAuthenticated(*user);
+}
+
+std::optional<User> UserService::verifyCredentials(const QString& username, const QString& password)
 {
     const auto rows = getAllUsers();
     const QString wanted = username.toLower();
@@ -291,7 +307,7 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
             const std::string plain = user.password.toStdString();
             const std::string name = user.username.toStdString();
             const QString hashed = hasher_.hash(password);
-            TableRows::edit(store_, kTable, [&](std::vector<Json>& table) {
+            store_.updateTableIf(kTable, [&](std::vector<Json>& table) {
                 for (auto& row : table) {
                     if (row.is_object() && row.value("username", Json()) == name &&
                         row.value("password", Json()) == plain) {
@@ -303,33 +319,39 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
             });
             user.password = hashed;
         }
-
-        signIn(user);
-        Log::ok(QStringLiteral("User authenticated: ") + user.name);
-        if (user.roleId) {
-            Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") +
-                      QString::number(*user.roleId));
-        }
-        return current_;
+        return user;
     }
     return std::nullopt;
+}
+
+User UserService::signInAuthenticated(const User& user)
+{
+    const User signedIn = signIn(user);
+    Log::ok(QStringLiteral("User authenticated: ") + user.name);
+    if (user.roleId) {
+        Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") + QString::number(*user.roleId));
+    }
+    return signedIn;
 }
 
 std::optional<User> UserService::signInVerified(const QString& username)
 {
     const auto user = getUserByUsername(username);
     if (!user || !user->isActive) return std::nullopt;
-    signIn(*user);
+    const User signedIn = signIn(*user);
     Log::ok(QStringLiteral("Cashier signed in (cloud-verified): ") + user->name);
-    return current_;
+    return signedIn;
 }
 
-void UserService::signIn(const User& user)
+User UserService::signIn(const User& user)
 {
     User signedIn = user;
     signedIn.accessRights = getEffectivePermissions(user);
-    current_ = std::move(signedIn);
+    signedIn_.set(signedIn);
+    return signedIn;
 }
+
+void UserService::requireManager() const { UserAuthority::requireManager(currentUser(), kNotManager); }
 
 RightsMap UserService::getEffectivePermissions(const User& user)
 {
@@ -348,12 +370,12 @@ RightsMap UserService::getEffectivePermissions(const User& user)
     return user.accessRights;
 }
 
-bool UserService::hasAccess(const QString& key) const { return AccessRights::check(currentUser(), key); }
+bool UserService::hasAccess(const QString& key) const { return signedIn_.hasAccess(key); }
 
 void UserService::logout()
 {
-    current_.reset();
-    CashierSession::instance().signOut();
+    signedIn_.clear();
+    cashier_.signOut();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
@@ -9,6 +10,7 @@
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
 #include "core/data/zip_writer.h"
+#include "support/fresh_till.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -53,8 +55,8 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
 struct RestoreTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
-    BackupService service{&store, &preferences, noUpload()};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    BackupService service{store, preferences, noUpload()};
     QDateTime now = kStart;
     QString branchId;
     QString terminalId;
@@ -62,6 +64,7 @@ struct RestoreTest : ::testing::Test {
     void SetUp() override
     {
         Clock::set([this] { return now; });
+        writeFreshTillTables(store);
         store.writeTable("customers", rows(1));
         ASSERT_TRUE(TestFiles::write(imagesDir() + QStringLiteral("/old.png"), "old image"));
         branchId = BranchContext::instance().branchId();
@@ -97,14 +100,16 @@ struct RestoreTest : ::testing::Test {
         {
             TempDataFolder otherHome;
             SimpleDatabaseService other(otherHome.dataDir());
-            PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")));
+            writeFreshTillTables(other);
+            PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")),
+                                              SecureStore::instance());
             other.writeTable("customers", rows(customers));
             // A row written alone, never mirrored.
             SqliteRecordRepository(other.appDb(), manifestFor("pos_cloud_outbox"))
                 .insert(Json{{"client_op_id", "op-1"}, {"seq", 41}, {"status", "pending"}});
             other.setMigrationState(QStringLiteral("pos_cloud_seq_counter"), QStringLiteral("41"));
             EXPECT_TRUE(TestFiles::write(AppPaths::imagesDir() + QStringLiteral("/products/tea.png"), "tea"));
-            const BackupInfo info = BackupService(&other, &otherPreferences, noUpload()).createBackup(false);
+            const BackupInfo info = BackupService(other, otherPreferences, noUpload()).createBackup(false);
             zip = QDir(AppPaths::backupsDir()).absoluteFilePath(info.fileName);
             QDir().mkpath(home.filePath(QStringLiteral("vaxel_pos_backups")));
             const QString name = QStringLiteral("other_till.zip");
@@ -284,9 +289,10 @@ TEST_F(RestoreTest, RestoresKeepTwoDataCopiesAndUndoPutsTheFormerDataBack)
         service.restoreBackup(QStringLiteral("b%1.zip").arg(n));
     }
     EXPECT_EQ(store.readTable("customers").size(), 4u);
-    EXPECT_EQ(service._preRestoreCopies(),
-              (QStringList{home.filePath(QStringLiteral("vaxel_pos_data.pre_restore_20250314_093008")),
-                           home.filePath(QStringLiteral("vaxel_pos_data.pre_restore_20250314_093007"))}));
+    // The two newest data copies; the undo below takes the newest of them.
+    EXPECT_EQ(folders().filter(QStringLiteral("vaxel_pos_data.pre_restore_")),
+              (QStringList{QStringLiteral("vaxel_pos_data.pre_restore_20250314_093007"),
+                           QStringLiteral("vaxel_pos_data.pre_restore_20250314_093008")}));
     EXPECT_EQ(folders().filter(QStringLiteral("vaxel_pos_images.pre_restore_")).size(), 3);
 
     const LogCapture log;

@@ -2,6 +2,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
@@ -10,6 +11,7 @@
 #include "core/data/table_manifest.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
+#include "support/fresh_till.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -34,10 +36,10 @@ Json records(int count)
 struct BackupTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
     std::vector<QString> uploaded;
     BackupService service{
-        &store, &preferences, [this](const BackupInfo& info, const QString& path) {
+        store, preferences, [this](const BackupInfo& info, const QString& path) {
             uploaded.push_back(path);
             EXPECT_TRUE(path.endsWith(info.fileName));
             return Json{{"success", false}, {"message", "Backup upload is disabled"}, {"skipped", true}};
@@ -47,6 +49,7 @@ struct BackupTest : ::testing::Test {
     {
         Clock::setFixed(kNow);
         store.appDb();  // open before files are planted, so that none is taken for a legacy table
+        writeFreshTillTables(store);
     }
     void TearDown() override
     {
@@ -190,6 +193,7 @@ TEST_F(BackupTest, GuardRefusesDamagedDataAndLeavesBackupsUntouched)
                                        QStringLiteral(". Existing backups were left untouched. Recover the data "
                                                       "first, or call createBackup(force: true) to keep this state "
                                                       "anyway."));
+            EXPECT_EQ(e.display(), e.message());  // the refusal alone, no "Exception: "
         }
         EXPECT_EQ(backupNames(), before);
         EXPECT_FALSE(preferences.contains(QStringLiteral("backup_history")));
@@ -214,9 +218,9 @@ TEST_F(BackupTest, RetentionKeepsTheNewestAndNeverThePreImportArchive)
     ASSERT_TRUE(TestFiles::write(backupFile(QStringLiteral("broken.zip")), "not a zip"));
     plantBackup(QStringLiteral("backup_oldest.zip"), kNow.addDays(-2), Json::object());
     plantBackup(QStringLiteral("backup_older.zip"), kNow.addDays(-1), Json::object());
-    BackupInfo oldest;
-    oldest.fileName = QStringLiteral("backup_oldest.zip");
-    service._addToBackupHistory(oldest);
+    // Recorded in the history, so that the retention must drop it from there too.
+    service.importBackup(backupFile(QStringLiteral("backup_oldest.zip")));
+    ASSERT_EQ(history().size(), 1u);
 
     const BackupInfo info = service.createBackup(true);
 

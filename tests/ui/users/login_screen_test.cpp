@@ -50,7 +50,7 @@ TEST_F(LoginFixture, AWrongPasswordGivesTheOneMessageAndKeepsThePage)
     EXPECT_EQ(navigator.top(), page);
     EXPECT_EQ(page->usernameField()->text(), "admin");
     EXPECT_EQ(page->passwordField()->text(), "TELPU");
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     EXPECT_TRUE(page->loginButton()->isEnabled());
 }
 
@@ -96,8 +96,12 @@ TEST_F(LoginFixture, EnterTwiceQuicklyStartsOneSignIn)
     EXPECT_FALSE(page->loginButton()->isEnabled());
     QTest::keyClick(page->passwordField(), Qt::Key_Return);
     ASSERT_TRUE(finished.wait(10000));
-    QTest::qWait(50);
     EXPECT_EQ(finished.count(), 1);
+    // A sign-in started once the first has ended reports after anything the
+    // ignored Enter could have set off.
+    QTest::keyClick(page->passwordField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() >= 2 && !page->isLoading(); }, 10000));
+    EXPECT_EQ(finished.count(), 2);
 }
 
 TEST_F(LoginFixture, LandsByRights)
@@ -162,7 +166,7 @@ TEST_F(LoginFixture, TheRestrictedPageReachesTheLauncherAndSignsOut)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.front()->text(), "Logout");
     items.front()->trigger();
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     ASSERT_TRUE(QTest::qWaitFor([this] { return qobject_cast<LoginScreen*>(navigator.top()) != nullptr; }, 10000));
     EXPECT_EQ(navigator.depth(), 1);
 }
