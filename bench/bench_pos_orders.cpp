@@ -74,6 +74,36 @@ struct OrdersBench {
     }
 };
 
+// Runs a write in a unit that is then rolled back: the order store's own work
+// of the write, everything but the commit (the same at every size) and the
+// store's mirror.
+struct RolledBack {};
+
+template <typename Work>
+void rolledBack(OrdersBench& b, Work work)
+{
+    try {
+        b.store.inUnit(PosOrderService::unitTables(), [&](StoreUnit& unit) {
+            work(unit);
+            throw RolledBack();
+        });
+    } catch (const RolledBack&) {}
+}
+
+// Cart taps on a parked draft of five lines: each changes a quantity and saves.
+template <typename Save>
+void tapDraft(benchmark::State& state, Save save)
+{
+    OrdersBench b(state.range(0));
+    const long long id = b.orders.createOrder(benchPosOrder(state.range(0) + 2, 5, "draft"));
+    PosOrder draft = *b.orders.getOrderById(id);
+    int tap = 0;
+    for (auto _ : state) {
+        draft.lines[0].qty = 1 + (tap++ % 9);
+        save(b, id, draft);
+    }
+}
+
 void BM_CreateOrder(benchmark::State& state)
 {
     OrdersBench b(state.range(0));
@@ -83,14 +113,9 @@ void BM_CreateOrder(benchmark::State& state)
 
 void BM_UpdateOrder(benchmark::State& state)
 {
-    OrdersBench b(state.range(0));
-    const long long id = b.orders.createOrder(benchPosOrder(state.range(0) + 2, 5, "draft"));
-    PosOrder draft = *b.orders.getOrderById(id);
-    int tap = 0;
-    for (auto _ : state) {
-        draft.lines[0].qty = 1 + (tap++ % 9);
+    tapDraft(state, [](OrdersBench& b, long long id, const PosOrder& draft) {
         benchmark::DoNotOptimize(b.orders.updateOrder(id, draft));
-    }
+    });
 }
 
 // The floor under both: the store's own cost of appending one order row and
@@ -114,21 +139,6 @@ void BM_StoreMergeOne(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(b.store.mergeRecord(PosOrderService::kTable, id, draft));
 }
 
-// The order store's own work of both, in a unit that is then rolled back:
-// everything but the commit (the same at every size) and the store's mirror.
-struct RolledBack {};
-
-template <typename Work>
-void rolledBack(OrdersBench& b, Work work)
-{
-    try {
-        b.store.inUnit(PosOrderService::unitTables(), [&](StoreUnit& unit) {
-            work(unit);
-            throw RolledBack();
-        });
-    } catch (const RolledBack&) {}
-}
-
 void BM_CreateOrderRolledBack(benchmark::State& state)
 {
     OrdersBench b(state.range(0));
@@ -139,14 +149,9 @@ void BM_CreateOrderRolledBack(benchmark::State& state)
 
 void BM_UpdateOrderRolledBack(benchmark::State& state)
 {
-    OrdersBench b(state.range(0));
-    const long long id = b.orders.createOrder(benchPosOrder(state.range(0) + 2, 5, "draft"));
-    PosOrder draft = *b.orders.getOrderById(id);
-    int tap = 0;
-    for (auto _ : state) {
-        draft.lines[0].qty = 1 + (tap++ % 9);
+    tapDraft(state, [](OrdersBench& b, long long id, const PosOrder& draft) {
         rolledBack(b, [&](StoreUnit& unit) { benchmark::DoNotOptimize(b.orders.saveOrder(unit, id, draft)); });
-    }
+    });
 }
 
 // The first write of a run of the program, which checks every stored line
