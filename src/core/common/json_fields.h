@@ -28,4 +28,36 @@ QDateTime dateOr(const Json& record, const char* key, const QDateTime& fallback)
 // An integer or null, as records write their optional ids.
 Json optionalIntJson(const std::optional<int>& value);
 
+// Integer (of any size) or missing; any other kind fails.
+std::optional<long long> optionalId(const Json& record, const char* key);
+// Text, or none when missing; any other kind fails.
+std::optional<QString> optionalText(const Json& record, const char* key);
+// A number (integer or floating-point) as a real, or the fallback when
+// missing; any other kind fails.
+double numberOr(const Json& record, const char* key, double fallback);
+
+// Writers of optional values: the value, or null for none.
+Json optionalIdJson(const std::optional<long long>& value);
+Json optionalTextJson(const std::optional<QString>& value);
+// A local time stamp as ISO-8601 text; the current local time for an
+// invalid (none) time.
+Json localStampOrNow(const QDateTime& value);
+
+// Truth rules of stored flags, which older writers store as 1/0, others as
+// true/false and some as text.
+//
+// A boolean is taken as it is; an integer is true when it is 1; a text is
+// true when, lowercased, it is "true" or "1"; missing, or any other kind (a
+// floating-point number such as 1.0, a list, a map): the fallback. Never fails.
+bool lenientFlagOr(const Json& record, const char* key, bool fallback);
+// The same forms (boolean, integer, text) read the same way, and the fallback
+// when missing; any other kind fails.
+bool flagOr(const Json& record, const char* key, bool fallback);
+
+// An id as many writers store it: an integer unchanged; a floating-point
+// number truncated toward zero; a text parsed as an integer, else as a
+// floating-point number and truncated. None for any other kind, for a text
+// that is neither, and when missing. Never fails.
+std::optional<long long> lenientId(const Json& record, const char* key);
+
 }  // namespace JsonFields
