@@ -6,8 +6,18 @@
 #include "core/data/table_manifest.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
+
+void createIndexes(SqliteDatabase& db, const CoreTable& table)
+{
+    for (const auto& c : table.columns) {
+        db.exec(std::string("CREATE ") + (c.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                quoteIdentifier("idx_" + table.name + "_" + c.name) + " ON " + quoteIdentifier(table.name) + " (" +
+                quoteIdentifier(c.name) + ")");
+    }
+}
 
 void createTable(SqliteDatabase& db, const CoreTable& table)
 {
@@ -16,11 +26,7 @@ void createTable(SqliteDatabase& db, const CoreTable& table)
     for (const auto& c : table.columns) sql += ", " + quoteIdentifier(c.name) + " " + c.sqlType;
     sql += ", data TEXT NOT NULL)";
     db.exec(sql);
-    for (const auto& c : table.columns) {
-        db.exec(std::string("CREATE ") + (c.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                quoteIdentifier("idx_" + table.name + "_" + c.name) + " ON " + quoteIdentifier(table.name) + " (" +
-                quoteIdentifier(c.name) + ")");
-    }
+    createIndexes(db, table);
 }
 
 void execIgnoringFailure(SqliteDatabase& db, const std::string& sql)
@@ -123,7 +129,34 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
 
 void AppDatabase::close() { db_.close(); }
 
-void AppDatabase::ensureTable(const std::string& name) { createTable(db_, manifestFor(name)); }
+void AppDatabase::ensureTable(const std::string& name)
+{
+    const CoreTable table = manifestFor(name);
+    if (!db_.tableExists(name)) {
+        createTable(db_, table);
+        return;
+    }
+    // A column the manifest indexes and an older file lacks is added, filled
+    // from the stored records and indexed, in one transaction.
+    std::vector<std::string> present;
+    for (const Json& row : db_.query("SELECT name FROM pragma_table_info(?)", {name}))
+        present.push_back(row.value("name", std::string()));
+    std::vector<const IndexedColumn*> missing;
+    for (const auto& c : table.columns) {
+        if (std::find(present.begin(), present.end(), c.name) == present.end()) missing.push_back(&c);
+    }
+    if (missing.empty()) return;
+    db_.transaction([&] {
+        std::vector<std::string> added;
+        for (const IndexedColumn* c : missing) {
+            db_.exec("ALTER TABLE " + quoteIdentifier(name) + " ADD COLUMN " + quoteIdentifier(c->name) + " " +
+                     c->sqlType);
+            added.push_back(c->name);
+        }
+        refillColumns(db_, name, added);
+        createIndexes(db_, table);
+    });
+}
 
 std::optional<QString> AppDatabase::getMigrationState(const QString& key)
 {

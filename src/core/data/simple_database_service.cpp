@@ -8,6 +8,7 @@
 #include "core/data/branch_context.h"
 #include "core/data/instance_lock.h"
 #include "core/data/sqlite_record_repository.h"
+#include "core/data/sqlite_transaction.h"
 #include "core/data/startup_repairs.h"
 #include "core/data/table_manifest.h"
 #include "core/data/table_mirror.h"
@@ -415,6 +416,93 @@ void SimpleDatabaseService::writeLocked(const std::string& table, const std::vec
     const std::vector<std::string> texts = SqliteRecordRepository::encodeData(records);
     repository(table).replaceAll(records, texts);
     TableMirror(currentFolder()).write(table, texts);
+}
+
+void SimpleDatabaseService::writeMirror(const std::string& table)
+{
+    TableMirror(currentFolder()).write(table, repository(table).allTexts());
+}
+
+void SimpleDatabaseService::runUnit(const std::vector<std::string>& tables, const std::function<void(StoreUnit&)>& fn)
+{
+    std::vector<std::string> names = tables;
+    for (const auto& name : names) checkTableName(name);
+    // One fixed order of the locks for every unit.
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    withStore([&] {
+        std::vector<TableWriteLocks::Hold> holds;
+        holds.reserve(names.size());
+        for (const auto& name : names) holds.push_back(locks_.acquire(name));
+        StoreUnit unit;
+        for (const auto& name : names) unit.add(name, repository(name));
+        {
+            SqliteTransaction transaction(connection().db->sql());
+            fn(unit);
+            transaction.commit();
+        }
+        for (const auto& rows : unit.tables()) {
+            if (rows.changed()) writeMirror(rows.name());
+        }
+    });
+}
+
+std::optional<Json> SimpleDatabaseService::findRecord(const std::string& table, long long id)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).findById(id); });
+}
+
+std::vector<Json> SimpleDatabaseService::findRecords(const std::string& table, std::string_view column,
+                                                     const Json& value)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).where(column, value); });
+}
+
+std::vector<Json> SimpleDatabaseService::findRecordsBetween(const std::string& table, std::string_view column,
+                                                            const Json& from, const Json& to)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).between(column, from, to); });
+}
+
+std::size_t SimpleDatabaseService::countRecords(const std::string& table)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).count(); });
+}
+
+std::size_t SimpleDatabaseService::countRecords(const std::string& table, std::string_view column, const Json& value)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).count(column, value); });
+}
+
+long long SimpleDatabaseService::largestId(const std::string& table)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).largestId(); });
+}
+
+void SimpleDatabaseService::appendRecords(const std::string& table, const std::vector<Json>& records)
+{
+    inUnit({table}, [&](StoreUnit& unit) { unit.table(table).append(records); });
+}
+
+bool SimpleDatabaseService::mergeRecord(const std::string& table, long long id, const Json& changes)
+{
+    return inUnit({table}, [&](StoreUnit& unit) { return unit.table(table).merge(id, changes); });
+}
+
+bool SimpleDatabaseService::replaceRecord(const std::string& table, long long id, const Json& record)
+{
+    return inUnit({table}, [&](StoreUnit& unit) { return unit.table(table).replace(id, record); });
+}
+
+bool SimpleDatabaseService::deleteRecord(const std::string& table, long long id)
+{
+    return inUnit({table}, [&](StoreUnit& unit) { return unit.table(table).remove(id); });
 }
 
 void SimpleDatabaseService::writeTable(const std::string& table, const std::vector<Json>& records)

@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/data/record_tables.h"
+#include "core/data/store_unit.h"
 #include "core/data/table_write_locks.h"
 
 #include <QFileInfoList>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 class AppDatabase;
@@ -117,6 +119,36 @@ public:
     // throws, nothing is written and the error goes to the caller.
     void updateTable(const std::string& table, const std::function<std::vector<Json>(std::vector<Json>)>& change);
 
+    // Row-level calls, for the tables that grow with business: their cost
+    // follows what they read or change, not the size of the table. A column
+    // must be one the table's manifest entry indexes. Reads take no lock and
+    // see the rows before or after any write; each write is one unit of its
+    // own (see inUnit) and leaves the mirror and snapshots as a whole-table
+    // write does.
+    std::optional<Json> findRecord(const std::string& table, long long id);
+    std::vector<Json> findRecords(const std::string& table, std::string_view column, const Json& value);
+    // The records whose column lies in [from, to].
+    std::vector<Json> findRecordsBetween(const std::string& table, std::string_view column, const Json& from,
+                                         const Json& to);
+    std::size_t countRecords(const std::string& table);
+    std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
+    // The largest numeric id stored; 0 when none.
+    long long largestId(const std::string& table);
+    void appendRecords(const std::string& table, const std::vector<Json>& records);
+    // See StoreTable::merge, replace and remove; false when no record has the id.
+    bool mergeRecord(const std::string& table, long long id, const Json& changes);
+    bool replaceRecord(const std::string& table, long long id, const Json& record);
+    bool deleteRecord(const std::string& table, long long id);
+
+    // Runs fn(StoreUnit&) with row-level access to the given tables, holding
+    // their write locks (taken in one fixed order, so two units never wait for
+    // each other in a circle) inside one SQLite transaction: every change of
+    // the unit commits together, or, when fn throws, none does and the error
+    // goes to the caller. Returns what fn returns. Inside fn, the unit's tables
+    // are written only through the unit (their locks are held already).
+    template <typename Fn>
+    decltype(auto) inUnit(const std::vector<std::string>& tables, Fn&& fn);
+
     // Whether the table's mirror file exists, that is whether the table was
     // ever written through the store.
     bool hasMirror(const std::string& table);
@@ -206,6 +238,8 @@ public:
 
 private:
     struct Attempt;
+    void runUnit(const std::vector<std::string>& tables, const std::function<void(StoreUnit&)>& fn);
+    void writeMirror(const std::string& table);
     struct RememberedIds {
         QString branchId;
         QString terminalId;
@@ -254,3 +288,16 @@ private:
     std::vector<std::pair<int, RestoreListener>> restoreListeners_;
     int nextListenerId_ = 1;
 };
+
+template <typename Fn>
+decltype(auto) SimpleDatabaseService::inUnit(const std::vector<std::string>& tables, Fn&& fn)
+{
+    using Result = std::invoke_result_t<Fn&, StoreUnit&>;
+    if constexpr (std::is_void_v<Result>) {
+        runUnit(tables, [&](StoreUnit& unit) { fn(unit); });
+    } else {
+        std::optional<Result> result;
+        runUnit(tables, [&](StoreUnit& unit) { result.emplace(fn(unit)); });
+        return Result(std::move(*result));
+    }
+}

@@ -61,6 +61,11 @@ constexpr size_t kRecordsPerThread = 256;
 std::vector<Json> SqliteRecordRepository::readAll()
 {
     SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " ORDER BY pk");
+    return decodeAll(st);
+}
+
+std::vector<Json> SqliteRecordRepository::decodeAll(SqliteStatement& st)
+{
     // The texts are taken first, so that a large table is decoded on several threads.
     std::vector<std::string> texts;
     while (st.step()) texts.emplace_back(st.columnText(0));
@@ -216,20 +221,127 @@ bool SqliteRecordRepository::updateById(long long id, const Json& fields)
 {
     auto& db = db_.sql();
     return db.transaction([&] {
-        SqliteStatement find = db.prepare("SELECT pk, data FROM " + quotedName_ + " WHERE id = ? LIMIT 2");
-        find.bindAll({id});
-        if (!find.step()) return false;
-        const long long pk = find.columnInt(0);
-        Json record = AppDatabase::decodeData(find.columnText(1));
-        find.reset();
+        auto row = firstRowOf(id);
+        if (!row) return false;
+        Json& record = row->second;
         if (fields.is_object()) {
             for (const auto& [key, value] : fields.items()) record[key] = value;
         }
         record["id"] = id;
         SqliteStatement update = db.prepare(updateSql());
         const int next = bindRecord(update, record, record.dump());
-        update.bind(next, Json(pk));
+        update.bind(next, Json(row->first));
         update.run();
         return true;
     });
+}
+
+std::string SqliteRecordRepository::indexedColumn(std::string_view column) const
+{
+    for (const auto& c : table_.columns) {
+        if (c.name == column) return quoteIdentifier(c.name);
+    }
+    throw PosError(QStringLiteral("%1 is not an indexed column of %2")
+                       .arg(QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size())),
+                            QString::fromStdString(table_.name)));
+}
+
+std::optional<Json> SqliteRecordRepository::findById(long long id)
+{
+    auto row = firstRowOf(id);
+    if (!row) return std::nullopt;
+    return std::move(row->second);
+}
+
+std::optional<std::pair<long long, Json>> SqliteRecordRepository::firstRowOf(long long id)
+{
+    SqliteStatement find =
+        db_.sql().prepare("SELECT pk, data FROM " + quotedName_ + " WHERE id = ? ORDER BY pk LIMIT 1");
+    find.bindAll({id});
+    if (!find.step()) return std::nullopt;
+    return std::make_pair(find.columnInt(0), AppDatabase::decodeData(find.columnText(1)));
+}
+
+std::vector<Json> SqliteRecordRepository::where(std::string_view column, const Json& value)
+{
+    SqliteStatement st =
+        db_.sql().prepare("SELECT data FROM " + quotedName_ + " WHERE " + indexedColumn(column) + " = ? ORDER BY pk");
+    st.bindAll({AppDatabase::columnValue(value)});
+    return decodeAll(st);
+}
+
+std::vector<Json> SqliteRecordRepository::between(std::string_view column, const Json& from, const Json& to)
+{
+    const std::string name = indexedColumn(column);
+    SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " WHERE " + name + " >= ? AND " + name +
+                                           " <= ? ORDER BY pk");
+    st.bindAll({AppDatabase::columnValue(from), AppDatabase::columnValue(to)});
+    return decodeAll(st);
+}
+
+std::size_t SqliteRecordRepository::count()
+{
+    SqliteStatement st = db_.sql().prepare("SELECT COUNT(*) FROM " + quotedName_);
+    return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
+}
+
+std::size_t SqliteRecordRepository::count(std::string_view column, const Json& value)
+{
+    SqliteStatement st =
+        db_.sql().prepare("SELECT COUNT(*) FROM " + quotedName_ + " WHERE " + indexedColumn(column) + " = ?");
+    st.bindAll({AppDatabase::columnValue(value)});
+    return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
+}
+
+long long SqliteRecordRepository::largestId()
+{
+    // Through the id index; text ids sort above numbers in SQL, so they are left out.
+    SqliteStatement st =
+        db_.sql().prepare("SELECT MAX(id) FROM " + quotedName_ + " WHERE typeof(id) IN ('integer', 'real')");
+    if (!st.step() || st.columnIsNull(0)) return 0;
+    const Json max = st.column(0);
+    if (max.is_number_integer()) return std::max(0LL, max.get<long long>());
+    return std::max(0LL, static_cast<long long>(max.get<double>()));
+}
+
+std::vector<std::string> SqliteRecordRepository::allTexts()
+{
+    SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " ORDER BY pk");
+    std::vector<std::string> texts;
+    while (st.step()) texts.emplace_back(st.columnText(0));
+    return texts;
+}
+
+void SqliteRecordRepository::append(const std::vector<Json>& records)
+{
+    if (records.empty()) return;
+    const std::vector<std::string> texts = encodeData(records);
+    db_.sql().transaction([&] {
+        SqliteStatement insert = db_.sql().prepare(insertSql());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            bindRecord(insert, records[i], texts[i]);
+            insert.run();
+        }
+    });
+}
+
+bool SqliteRecordRepository::replaceById(long long id, const Json& record)
+{
+    if (!record.is_object()) throw PosError(QStringLiteral("A record must be a JSON object"));
+    return db_.sql().transaction([&] {
+        const auto row = firstRowOf(id);
+        if (!row) return false;
+        Json stored = record;
+        stored["id"] = id;
+        SqliteStatement update = db_.sql().prepare(updateSql());
+        const int next = bindRecord(update, stored, stored.dump());
+        update.bind(next, Json(row->first));
+        update.run();
+        return true;
+    });
+}
+
+std::size_t SqliteRecordRepository::deleteById(long long id)
+{
+    return static_cast<std::size_t>(db_.sql().execute("DELETE FROM " + quotedName_ + " WHERE id = ?", {id}));
 }

@@ -4,7 +4,9 @@
 #include "core/data/core_table.h"
 #include "core/data/sqlite_statement.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AppDatabase;
@@ -37,8 +39,37 @@ public:
     // Merges the fields into the stored record of this id; false when none.
     bool updateById(long long id, const Json& fields);
 
+    // Row-level reads through the indexed columns. A column that the table's
+    // manifest entry does not index is refused. Results are in storage order.
+    // The first record whose id is this id.
+    std::optional<Json> findById(long long id);
+    std::vector<Json> where(std::string_view column, const Json& value);
+    // The records whose column lies in [from, to] (dates: ISO texts compare in time order).
+    std::vector<Json> between(std::string_view column, const Json& from, const Json& to);
+    std::size_t count();
+    std::size_t count(std::string_view column, const Json& value);
+    // The largest numeric id stored (a fractional one counts by its whole
+    // part); 0 when none. Ids that are not numbers are not counted.
+    long long largestId();
+    // The data texts of every row, in storage order, undecoded.
+    std::vector<std::string> allTexts();
+
+    // Row-level writes, each one transaction (or a savepoint of the caller's).
+    // Appends the records after every stored row, as given (ids included).
+    void append(const std::vector<Json>& records);
+    // Replaces the first record of this id by the record, whose id becomes
+    // this id; false when none.
+    bool replaceById(long long id, const Json& record);
+    // Removes every record of this id; the number removed.
+    std::size_t deleteById(long long id);
+
 private:
     std::string insertSql() const;
+    // The quoted name of an indexed column; refuses any other name.
+    std::string indexedColumn(std::string_view column) const;
+    std::vector<Json> decodeAll(SqliteStatement& statement);
+    // The pk and record of the first row of this id.
+    std::optional<std::pair<long long, Json>> firstRowOf(long long id);
     std::string updateSql() const;
     // Binds the data text and the indexed columns of a record from index 1 on;
     // returns the next free index.

@@ -1,0 +1,74 @@
+#include "core/data/store_unit.h"
+
+#include "core/common/pos_error.h"
+#include "core/data/sqlite_record_repository.h"
+
+std::optional<Json> StoreTable::find(long long id) { return repository_->findById(id); }
+
+std::vector<Json> StoreTable::where(std::string_view column, const Json& value)
+{
+    return repository_->where(column, value);
+}
+
+std::vector<Json> StoreTable::between(std::string_view column, const Json& from, const Json& to)
+{
+    return repository_->between(column, from, to);
+}
+
+std::size_t StoreTable::count() { return repository_->count(); }
+
+std::size_t StoreTable::count(std::string_view column, const Json& value) { return repository_->count(column, value); }
+
+long long StoreTable::largestId() { return repository_->largestId(); }
+
+std::vector<Json> StoreTable::all() { return repository_->readAll(); }
+
+void StoreTable::append(const Json& record) { append(std::vector<Json>{record}); }
+
+void StoreTable::append(const std::vector<Json>& records)
+{
+    if (records.empty()) return;
+    repository_->append(records);
+    changed_ = true;
+}
+
+bool StoreTable::merge(long long id, const Json& changes)
+{
+    if (!changes.is_object()) throw PosError(QStringLiteral("The changes must be a map"));
+    const bool found = repository_->updateById(id, changes);
+    changed_ = changed_ || found;
+    return found;
+}
+
+bool StoreTable::replace(long long id, const Json& record)
+{
+    const bool found = repository_->replaceById(id, record);
+    changed_ = changed_ || found;
+    return found;
+}
+
+bool StoreTable::remove(long long id)
+{
+    const bool found = repository_->deleteById(id) > 0;
+    changed_ = changed_ || found;
+    return found;
+}
+
+void StoreTable::replaceAll(const std::vector<Json>& records)
+{
+    repository_->replaceAll(records);
+    changed_ = true;
+}
+
+StoreTable& StoreUnit::table(const std::string& name)
+{
+    for (auto& rows : tables_) {
+        if (rows.name() == name) return rows;
+    }
+    throw PosError(QStringLiteral("Table \"%1\" is not part of this unit").arg(QString::fromStdString(name)));
+}
+
+void StoreUnit::add(const std::string& name, SqliteRecordRepository& repository)
+{
+    tables_.push_back(StoreTable(name, repository));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SqliteRecordRepository;
+
+// Row-level access to one table of a store unit. Reads and writes go through
+// the table's indexed columns; a column the table's manifest entry does not
+// index is refused. Every write joins the unit's one transaction.
+class StoreTable {
+public:
+    const std::string& name() const { return name_; }
+
+    // The first record whose id is this id.
+    std::optional<Json> find(long long id);
+    // The records whose column equals the value, in storage order.
+    std::vector<Json> where(std::string_view column, const Json& value);
+    // The records whose column lies in [from, to], in storage order.
+    std::vector<Json> between(std::string_view column, const Json& from, const Json& to);
+    std::size_t count();
+    std::size_t count(std::string_view column, const Json& value);
+    // The largest numeric id stored; 0 when none. A new id is largestId() + 1,
+    // handed out inside the unit that appends it.
+    long long largestId();
+    // Every record, in storage order (small tables and repairs only).
+    std::vector<Json> all();
+
+    void append(const Json& record);
+    void append(const std::vector<Json>& records);
+    // Puts every key of the change into the stored record of this id; keys the
+    // change does not carry stay, and the id stays. False when none.
+    bool merge(long long id, const Json& changes);
+    // The record takes the place of the first stored record of this id and
+    // keeps that id. False when none.
+    bool replace(long long id, const Json& record);
+    // Removes every record of this id; false when none.
+    bool remove(long long id);
+    // Makes the table hold exactly these records, in this order.
+    void replaceAll(const std::vector<Json>& records);
+
+    bool changed() const { return changed_; }
+
+private:
+    friend class StoreUnit;
+    StoreTable(std::string name, SqliteRecordRepository& repository) : name_(std::move(name)), repository_(&repository)
+    {}
+
+    std::string name_;
+    SqliteRecordRepository* repository_;
+    bool changed_ = false;
+};
+
+// The tables of one unit of work of the table store (SimpleDatabaseService::
+// inUnit): their write locks are held and one transaction is open while the
+// unit's function runs. Lives only for that call.
+class StoreUnit {
+public:
+    // The rows of one of the unit's tables; any other name is refused.
+    StoreTable& table(const std::string& name);
+
+    const std::vector<StoreTable>& tables() const { return tables_; }
+
+private:
+    friend class SimpleDatabaseService;
+    StoreUnit() = default;
+    void add(const std::string& name, SqliteRecordRepository& repository);
+
+    std::vector<StoreTable> tables_;
+};
