@@ -1,3 +1,4 @@
+#include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 
     AppLauncherScreen::registerAsLauncher();
     StartupPlugins::instance().backupCheck = [] { (void)BackupConfigHelper::ensureBackupConfigured(); };
+    AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;

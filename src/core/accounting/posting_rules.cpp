@@ -1,5 +1,6 @@
 #include "core/accounting/posting_rules.h"
 
+#include "core/accounting/default_chart.h"
 #include "core/common/json_fields.h"
 
 #include <initializer_list>
@@ -161,7 +162,7 @@ std::optional<Account> PostingRules::paymentCounterpartSpec(const QString& partn
 {
     if (partnerType == QLatin1String("customer")) return spec("1100", "Accounts Receivable", "receivable", true);
     if (partnerType == QLatin1String("supplier")) return spec("2000", "Accounts Payable", "payable", true);
-    if (partnerType == QLatin1String("expense")) return spec("6100", "General Expenses", "expense");
+    if (partnerType == QLatin1String("expense")) return DefaultChart::generalExpenses();
     return std::nullopt;
 }
 

@@ -29,8 +29,7 @@ struct RowsTest : ::testing::Test {
 std::vector<Json> seed()
 {
     return {Json{{"id", 1}, {"name", "A"}, {"state", "draft"}, {"odoo_id", 41}},
-            Json{{"id", 2}, {"name", "B"}, {"state", "paid"}},
-            Json{{"id", 3}, {"name", "C"}, {"state", "draft"}}};
+            Json{{"id", 2}, {"name", "B"}, {"state", "paid"}}, Json{{"id", 3}, {"name", "C"}, {"state", "draft"}}};
 }
 
 // Each row-level change against the whole-table change that means the same.
@@ -55,27 +54,31 @@ TEST_F(RowsTest, RowLevelCallsEndLikeTheirWholeTableEquivalents)
          },
          true},
         {"merge keeps the keys the change does not carry",
-         [](SimpleDatabaseService& s) { return s.mergeRecord("pos_orders", 1, Json{{"state", "paid"}, {"id", 9}}); },
+         [](SimpleDatabaseService& s) {
+             return s.mergeRecord("pos_orders", 1, Json{{"state", "paid"}, {"id", 9}});
+         },
          [](std::vector<Json>& r) {
              r[0]["state"] = "paid";
              return true;
          },
          true},
         {"replace",
-         [](SimpleDatabaseService& s) { return s.replaceRecord("pos_orders", 2, Json{{"name", "B2"}}); },
+         [](SimpleDatabaseService& s) {
+             return s.replaceRecord("pos_orders", 2, Json{{"name", "B2"}});
+         },
          [](std::vector<Json>& r) {
              r[1] = Json{{"name", "B2"}, {"id", 2}};
              return true;
          },
          true},
-        {"delete",
-         [](SimpleDatabaseService& s) { return s.deleteRecord("pos_orders", 2); },
+        {"delete", [](SimpleDatabaseService& s) { return s.deleteRecord("pos_orders", 2); },
          [](std::vector<Json>& r) {
              r.erase(r.begin() + 1);
              return true;
          },
          true},
-        {"merge of an unknown id", [](SimpleDatabaseService& s) { return s.mergeRecord("pos_orders", 77, Json::object()); },
+        {"merge of an unknown id",
+         [](SimpleDatabaseService& s) { return s.mergeRecord("pos_orders", 77, Json::object()); },
          [](std::vector<Json>&) { return false; }, false},
         {"delete of an unknown id", [](SimpleDatabaseService& s) { return s.deleteRecord("pos_orders", 77); },
          [](std::vector<Json>&) { return false; }, false},
