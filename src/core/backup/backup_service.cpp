@@ -9,6 +9,7 @@
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
+#include "core/data/sqlite_error.h"
 #include "core/data/sqlite_transaction.h"
 #include "core/data/table_mirror.h"
 #include "core/data/zip_reader.h"
@@ -212,11 +213,6 @@ private:
 
 }  // namespace
 
-BackupValidationException::BackupValidationException(const QString& message) : std::runtime_error(message.toStdString())
-{}
-
-QString BackupValidationException::message() const { return QString::fromUtf8(what()); }
-
 const QStringList& BackupService::guardedTables()
 {
     static const QStringList tables{QStringLiteral("pos_orders"), QStringLiteral("pos_sessions"),
@@ -237,15 +233,15 @@ PreferencesStore& BackupService::preferences() const
     return preferences_ ? *preferences_ : PreferencesStore::instance();
 }
 
-QString BackupService::_getBackupDirectory() const { return ensureDir(AppPaths::backupsDir()); }
+QString BackupService::getBackupDirectory() const { return ensureDir(AppPaths::backupsDir()); }
 
-QString BackupService::_getDatabaseDirectory() const
+QString BackupService::getDatabaseDirectory() const
 {
     store().appDb();  // the folder is known once the store is open
     return store().dataDirectoryPath();
 }
 
-QString BackupService::_getImagesDirectory() const { return ensureDir(AppPaths::imagesDir()); }
+QString BackupService::getImagesDirectory() const { return ensureDir(AppPaths::imagesDir()); }
 
 bool BackupService::isAutoBackupEnabled() const
 {
@@ -267,9 +263,9 @@ void BackupService::setMaxBackupsToKeep(qint64 count)
     preferences().setInt(QStringLiteral("max_backups_to_keep"), count);
 }
 
-std::vector<std::pair<QString, std::optional<qint64>>> BackupService::_currentRowCounts() const
+std::vector<std::pair<QString, std::optional<qint64>>> BackupService::currentRowCounts() const
 {
-    const QDir data(_getDatabaseDirectory());
+    const QDir data(getDatabaseDirectory());
     std::vector<std::pair<QString, std::optional<qint64>>> counts;
     for (const QString& table : guardedTables()) {
         const QString path = data.absoluteFilePath(table + QStringLiteral(".json"));
@@ -283,7 +279,7 @@ std::vector<std::pair<QString, std::optional<qint64>>> BackupService::_currentRo
     return counts;
 }
 
-std::optional<QString> BackupService::_validateAgainstPreviousBackup(
+std::optional<QString> BackupService::validateAgainstPreviousBackup(
     const std::vector<std::pair<QString, std::optional<qint64>>>& counts) const
 {
     QStringList unreadable;
@@ -318,9 +314,9 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
     BackupInfo info;
     QString path;
     try {
-        const auto counts = _currentRowCounts();
+        const auto counts = currentRowCounts();
         if (!force) {
-            if (const auto reason = _validateAgainstPreviousBackup(counts)) {
+            if (const auto reason = validateAgainstPreviousBackup(counts)) {
                 throw BackupValidationException(
                     QStringLiteral("Refusing to create backup — the database looks damaged: ") + *reason +
                     QStringLiteral(". Existing backups were left untouched. Recover the data first, or call "
@@ -328,9 +324,9 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
             }
         }
         info = writeArchive(automatic, counts);
-        path = QDir(_getBackupDirectory()).absoluteFilePath(info.fileName);
-        _addToBackupHistory(info);
-        _cleanupOldBackups();
+        path = QDir(getBackupDirectory()).absoluteFilePath(info.fileName);
+        addToBackupHistory(info);
+        cleanupOldBackups();
     } catch (const BackupValidationException&) {
         throw;
     } catch (const std::exception& e) {
@@ -343,8 +339,8 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
 BackupInfo BackupService::writeArchive(bool automatic,
                                        const std::vector<std::pair<QString, std::optional<qint64>>>& counts)
 {
-    const QDir backups(_getBackupDirectory());
-    const QString imagesDir = _getImagesDirectory();
+    const QDir backups(getBackupDirectory());
+    const QString imagesDir = getImagesDirectory();
     const QDateTime now = Clock::now();
     const QString fileName = freeArchiveName(backups, now);
     const QString zipPath = backups.absoluteFilePath(fileName);
@@ -468,7 +464,7 @@ void BackupService::upload(const BackupInfo& info, const QString& path) const
 
 std::vector<BackupInfo> BackupService::getAvailableBackups() const
 {
-    const QDir folder(_getBackupDirectory());
+    const QDir folder(getBackupDirectory());
     std::vector<BackupInfo> backups;
     for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!file.absoluteFilePath().endsWith(QLatin1String(".zip"))) continue;
@@ -508,12 +504,12 @@ Json BackupService::getBackupStatistics() const
 void BackupService::deleteBackup(const QString& fileName)
 {
     if (!isPlainFileName(fileName)) return;
-    const QString path = QDir(_getBackupDirectory()).absoluteFilePath(fileName);
+    const QString path = QDir(getBackupDirectory()).absoluteFilePath(fileName);
     if (!QFileInfo::exists(path)) return;
     QFile file(path);
     if (!file.remove())
         throw PosError(QStringLiteral("Cannot delete ") + path + QStringLiteral(": ") + file.errorString());
-    _removeFromBackupHistory(fileName);
+    removeFromBackupHistory(fileName);
 }
 
 Json BackupService::history() const
@@ -525,14 +521,14 @@ Json BackupService::history() const
     return list;
 }
 
-void BackupService::_addToBackupHistory(const BackupInfo& info)
+void BackupService::addToBackupHistory(const BackupInfo& info)
 {
     Json list = history();
     list.push_back(info.toJson());
     preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(list.dump()));
 }
 
-void BackupService::_removeFromBackupHistory(const QString& fileName)
+void BackupService::removeFromBackupHistory(const QString& fileName)
 {
     Json list = history();
     Json kept = Json::array();
@@ -543,7 +539,7 @@ void BackupService::_removeFromBackupHistory(const QString& fileName)
     preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(kept.dump()));
 }
 
-void BackupService::_cleanupOldBackups()
+void BackupService::cleanupOldBackups()
 {
     const qint64 keep = getMaxBackupsToKeep();
     std::vector<BackupInfo> backups = getAvailableBackups();
@@ -556,14 +552,14 @@ QString BackupService::backupPath(const QString& fileName) const
 {
     if (!isPlainFileName(fileName))
         throw PosError(QStringLiteral("Not a backup file name: \"") + fileName + QLatin1Char('"'));
-    return QDir(_getBackupDirectory()).absoluteFilePath(fileName);
+    return QDir(getBackupDirectory()).absoluteFilePath(fileName);
 }
 
-QString BackupService::_timestampSuffix() { return Time::fileStamp(Clock::now()); }
+QString BackupService::timestampSuffix() { return Time::fileStamp(Clock::now()); }
 
-QStringList BackupService::_preRestoreCopies() const
+QStringList BackupService::preRestoreCopies() const
 {
-    const QFileInfo data(_getDatabaseDirectory());
+    const QFileInfo data(getDatabaseDirectory());
     const QDir beside = data.absoluteDir();
     QStringList copies;
     for (const QFileInfo& entry : beside.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
@@ -573,9 +569,9 @@ QStringList BackupService::_preRestoreCopies() const
     return copies;
 }
 
-void BackupService::_pruneOldPreRestoreCopies()
+void BackupService::pruneOldPreRestoreCopies()
 {
-    const QStringList copies = _preRestoreCopies();
+    const QStringList copies = preRestoreCopies();
     for (qsizetype i = kPreRestoreCopiesKept; i < copies.size(); ++i) QDir(copies[i]).removeRecursively();
 }
 
@@ -583,8 +579,8 @@ void BackupService::restoreBackup(const QString& fileName)
 {
     const QString zipPath = backupPath(fileName);
     if (!QFileInfo(zipPath).isFile()) throw PosError(QStringLiteral("Backup file not found"));
-    const QString dataDir = _getDatabaseDirectory();
-    const QString imagesDir = _getImagesDirectory();
+    const QString dataDir = getDatabaseDirectory();
+    const QString imagesDir = getImagesDirectory();
     const QString dataStaging = dataDir + kStaging;
     const QString imagesStaging = imagesDir + kStaging;
     const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
@@ -613,7 +609,7 @@ void BackupService::restoreBackup(const QString& fileName)
         barrier.emplace(store().beginRestore());
         closed = true;  // from here on the store is opened again, whatever happens
         store().prepareForRestore();
-        const QString stamp = _timestampSuffix();
+        const QString stamp = timestampSuffix();
         const QString dataCopy = dataDir + kPreRestore + stamp;
         swapFolders(dataDir, dataStaging, dataCopy);
         // The data is restored from here on: a failure with the images leaves
@@ -632,13 +628,15 @@ void BackupService::restoreBackup(const QString& fileName)
         closed = false;
         if (state) bringBackMigrationState(*state);
         barrier.reset();
-        _pruneOldPreRestoreCopies();
+        pruneOldPreRestoreCopies();
     } catch (const std::exception& e) {
         removeFolder(dataStaging);
         removeFolder(imagesStaging);
         if (closed) reopenAfterFailure();
         barrier.reset();
-        if (dynamic_cast<const PosError*>(&e)) throw;
+        // The restore's own refusals reach the caller as they are; a failure
+        // of the engine or of a library is told as a failed restore.
+        if (dynamic_cast<const PosError*>(&e) && !dynamic_cast<const SqliteError*>(&e)) throw;
         throw PosError(QStringLiteral("Failed to restore backup: ") + QString::fromUtf8(e.what()));
     }
 }
@@ -683,11 +681,11 @@ void BackupService::bringBackMigrationState(const Json& state)
 void BackupService::undoLastRestore()
 {
     const std::lock_guard<std::mutex> oneAtATime(restoreMutex());
-    const QStringList copies = _preRestoreCopies();
+    const QStringList copies = preRestoreCopies();
     if (copies.isEmpty()) throw PosError(QStringLiteral("No pre-restore copy available to undo."));
-    const QString dataDir = _getDatabaseDirectory();
+    const QString dataDir = getDatabaseDirectory();
     const QString newest = copies.front();
-    const QString stamp = _timestampSuffix();
+    const QString stamp = timestampSuffix();
 
     const SimpleDatabaseService::RestoreBarrier barrier = store().beginRestore();
     store().prepareForRestore();
@@ -712,7 +710,7 @@ BackupInfo BackupService::importBackup(const QString& sourcePath)
     std::optional<QByteArray> metadata;
     if (zip.contains(kMetadataEntry)) metadata = zip.read(kMetadataEntry, ArchiveExtractor::kSmallEntryMaxBytes);
     const BackupInfo info = BackupInfo::fromMetadata(source.fileName(), QFileInfo(copy).size(), Clock::now(), metadata);
-    _addToBackupHistory(info);
+    addToBackupHistory(info);
     return info;
 }
 

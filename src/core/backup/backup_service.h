@@ -2,6 +2,7 @@
 
 #include "core/backup/backup_info.h"
 #include "core/common/json.h"
+#include "core/common/pos_error.h"
 #include "core/data/archive_extractor.h"
 #include "core/data/folder_swap.h"
 
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 class PreferencesStore;
@@ -17,10 +17,10 @@ class SimpleDatabaseService;
 
 // A backup refused because the data looks damaged. Its text form is the
 // message alone.
-class BackupValidationException : public std::runtime_error {
+class BackupValidationException : public PosError {
 public:
-    explicit BackupValidationException(const QString& message);
-    QString message() const;
+    using PosError::PosError;
+    QString display() const override { return message(); }
 };
 
 // Makes, lists, counts, prunes, restores, imports and exports the backups:
@@ -92,37 +92,37 @@ public:
     qint64 getMaxBackupsToKeep() const;
     void setMaxBackupsToKeep(qint64 count);
 
-    // The folders, created when missing (the data folder is the store's).
-    QString _getBackupDirectory() const;
-    QString _getDatabaseDirectory() const;
-    QString _getImagesDirectory() const;
-
-    // Row counts of the guarded tables from their mirrors: 0 for a missing
-    // mirror, none for one that is blank, cut off or not a JSON array.
-    std::vector<std::pair<QString, std::optional<qint64>>> _currentRowCounts() const;
-    // The reason to refuse a backup with these counts, none when they look sound.
-    std::optional<QString> _validateAgainstPreviousBackup(
-        const std::vector<std::pair<QString, std::optional<qint64>>>& counts) const;
-    // Appends to / removes by file name from the backup_history preference.
-    void _addToBackupHistory(const BackupInfo& info);
-    void _removeFromBackupHistory(const QString& fileName);
-    // Deletes the oldest backups beyond getMaxBackupsToKeep; the archives made
-    // before the legacy table import are never counted or deleted.
-    void _cleanupOldBackups();
-    // The data folder's pre-restore copies, newest first.
-    QStringList _preRestoreCopies() const;
-    // Deletes every pre-restore copy of the data folder but the two newest;
-    // one that cannot be deleted stays.
-    void _pruneOldPreRestoreCopies();
-    // The local time as 20250314_093005.
-    static QString _timestampSuffix();
-
     // Tests: how folders are renamed during a restore or undo, and the caps
     // on the archive that a restore unpacks.
     void setFolderRename(FolderSwap::Rename rename) { rename_ = std::move(rename); }
     void setRestoreLimits(ArchiveExtractor::Limits limits) { restoreLimits_ = limits; }
 
 private:
+    // The folders, created when missing (the data folder is the store's).
+    QString getBackupDirectory() const;
+    QString getDatabaseDirectory() const;
+    QString getImagesDirectory() const;
+
+    // Row counts of the guarded tables from their mirrors: 0 for a missing
+    // mirror, none for one that is blank, cut off or not a JSON array.
+    std::vector<std::pair<QString, std::optional<qint64>>> currentRowCounts() const;
+    // The reason to refuse a backup with these counts, none when they look sound.
+    std::optional<QString> validateAgainstPreviousBackup(
+        const std::vector<std::pair<QString, std::optional<qint64>>>& counts) const;
+    // Appends to / removes by file name from the backup_history preference.
+    void addToBackupHistory(const BackupInfo& info);
+    void removeFromBackupHistory(const QString& fileName);
+    // Deletes the oldest backups beyond getMaxBackupsToKeep; the archives made
+    // before the legacy table import are never counted or deleted.
+    void cleanupOldBackups();
+    // The data folder's pre-restore copies, newest first.
+    QStringList preRestoreCopies() const;
+    // Deletes every pre-restore copy of the data folder but the two newest;
+    // one that cannot be deleted stays.
+    void pruneOldPreRestoreCopies();
+    // The local time as 20250314_093005.
+    static QString timestampSuffix();
+
     SimpleDatabaseService& store() const;
     PreferencesStore& preferences() const;
     Json history() const;

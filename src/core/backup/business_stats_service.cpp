@@ -54,8 +54,8 @@ SettingsService& BusinessStatsService::settings() const { return settings_ ? *se
 Json BusinessStatsService::getBusinessStats()
 {
     try {
-        Json stats = _getCompanySettings();
-        for (const Json& part : {_getOrderStatistics(), _getSessionStatistics()}) {
+        Json stats = getCompanySettings();
+        for (const Json& part : {getOrderStatistics(), getSessionStatistics()}) {
             for (const auto& [key, value] : part.items()) stats[key] = value;
         }
         return stats;
@@ -65,7 +65,7 @@ Json BusinessStatsService::getBusinessStats()
     }
 }
 
-Json BusinessStatsService::_getCompanySettings()
+Json BusinessStatsService::getCompanySettings()
 {
     try {
         const SettingsService& s = settings();
@@ -92,7 +92,7 @@ Json BusinessStatsService::_getCompanySettings()
     }
 }
 
-Json BusinessStatsService::_getOrderStatistics()
+Json BusinessStatsService::getOrderStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());
@@ -135,7 +135,7 @@ Json BusinessStatsService::_getOrderStatistics()
     }
 }
 
-Json BusinessStatsService::_getSessionStatistics()
+Json BusinessStatsService::getSessionStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());

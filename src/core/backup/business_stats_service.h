@@ -21,11 +21,10 @@ public:
     // throws: a part that fails logs its error and gives a reduced map.
     Json getBusinessStats();
 
-    Json _getCompanySettings();
-    Json _getOrderStatistics();
-    Json _getSessionStatistics();
-
 private:
+    Json getCompanySettings();
+    Json getOrderStatistics();
+    Json getSessionStatistics();
     RecordTables& tables() const;
     SettingsService& settings() const;
 

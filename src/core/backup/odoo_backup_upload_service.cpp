@@ -196,7 +196,7 @@ QString OdooBackupUploadService::getDeviceName() const
     return QStringLiteral("POS Device");
 }
 
-QString OdooBackupUploadService::_generateDeviceId() const
+QString OdooBackupUploadService::generateDeviceId() const
 {
     const QString name = QSysInfo::machineHostName();
     if (!name.isEmpty()) return kPlatform + QLatin1Char('_') + name;
@@ -208,7 +208,7 @@ QString OdooBackupUploadService::getDeviceId()
 {
     const std::optional<QString> stored = preferences().getString(kDeviceIdKey);
     if (stored && !stored->isEmpty()) return *stored;
-    const QString id = _generateDeviceId();
+    const QString id = generateDeviceId();
     preferences().setString(kDeviceIdKey, id);
     return id;
 }

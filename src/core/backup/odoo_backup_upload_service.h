@@ -50,7 +50,7 @@ public:
 private:
     PreferencesStore& preferences() const;
     BusinessStatsService& stats() const;
-    QString _generateDeviceId() const;
+    QString generateDeviceId() const;
     QString metadataText(const BackupInfo& info);
 
     PreferencesStore* preferences_;

@@ -108,7 +108,7 @@ bool lamAlef(char16_t alef, bool joinsBefore, char16_t& out)
 
 }  // namespace
 
-bool ArabicReshaper::_isArabic(QChar c) { return letters().count(c.unicode()) != 0; }
+bool ArabicReshaper::isArabic(QChar c) { return letters().count(c.unicode()) != 0; }
 
 QString ArabicReshaper::convert(const QString& text)
 {
@@ -124,8 +124,8 @@ QString ArabicReshaper::convert(const QString& text)
             out.append(text[i]);
             continue;
         }
-        const bool joinsBefore = i > 0 && table.count(text[i - 1].unicode()) && !isNonJoining(text[i - 1].unicode());
-        const bool joinsAfter = i + 1 < n && table.count(text[i + 1].unicode()) && !isNonJoining(c);
+        const bool joinsBefore = i > 0 && isArabic(text[i - 1]) && !isNonJoining(text[i - 1].unicode());
+        const bool joinsAfter = i + 1 < n && isArabic(text[i + 1]) && !isNonJoining(c);
         char16_t ligature = 0;
         if (c == 0x0644 && i + 1 < n && lamAlef(text[i + 1].unicode(), joinsBefore, ligature)) {
             out.append(QChar(ligature));

@@ -11,6 +11,8 @@ public:
     ArabicReshaper() = delete;
 
     static QString convert(const QString& text);
+
+private:
     // True for a letter of the shaping table.
-    static bool _isArabic(QChar c);
+    static bool isArabic(QChar c);
 };

@@ -2,15 +2,19 @@
 
 #include <QSaveFile>
 
-QString AtomicFile::write(const QString& path, const QByteArray& bytes,
-                          std::optional<QFileDevice::Permissions> permissions)
+AtomicFile::WriteError::WriteError(const QString& path, const QString& reason)
+    : PosError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason),
+      reason_(reason)
+{}
+
+void AtomicFile::write(const QString& path, const QByteArray& bytes,
+                       std::optional<QFileDevice::Permissions> permissions)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || (permissions && !file.setPermissions(*permissions)))
-        return file.errorString();
+        throw WriteError(path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         const QString error = file.errorString();
-        return error.isEmpty() ? QStringLiteral("the data did not reach the disk") : error;
+        throw WriteError(path, error.isEmpty() ? QStringLiteral("the data did not reach the disk") : error);
     }
-    return QString();
 }

@@ -35,6 +35,9 @@ void JsonFile::writeObject(const QString& path, const Json& object, const QStrin
         throw PosError(QStringLiteral("Could not save %1: the folder %2 cannot be created").arg(what, dir));
     }
     const std::string text = object.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-    const QString error = AtomicFile::write(path, QByteArray::fromStdString(text), permissions);
-    if (!error.isEmpty()) throw PosError(QStringLiteral("Could not save %1 %2: %3").arg(what, path, error));
+    try {
+        AtomicFile::write(path, QByteArray::fromStdString(text), permissions);
+    } catch (const AtomicFile::WriteError& e) {
+        throw PosError(QStringLiteral("Could not save %1 %2: %3").arg(what, path, e.reason()));
+    }
 }

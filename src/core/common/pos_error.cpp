@@ -1,8 +1,15 @@
 #include "core/common/pos_error.h"
 
+#include <system_error>
+
 PosError::PosError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 PosError::PosError(const std::string& message) : std::runtime_error(message) {}
+
+PosError PosError::ofErrno(const QString& what, int error)
+{
+    return PosError(what.toStdString() + ": " + std::generic_category().message(error));
+}
 
 QString PosError::message() const { return QString::fromUtf8(what()); }
 

@@ -123,7 +123,7 @@ SqliteDatabase& DatabaseService::database()
 
 SqliteDatabase& DatabaseService::openedLocked()
 {
-    if (!db_.isOpen()) _initDatabase();
+    if (!db_.isOpen()) initDatabase();
     return db_;
 }
 
@@ -133,15 +133,15 @@ void DatabaseService::close()
     db_.close();
 }
 
-void DatabaseService::_initDatabase()
+void DatabaseService::initDatabase()
 {
     try {
         const QString folder = folder_.isEmpty() ? AppPaths::legacyDbDir() : folder_;
         if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create the folder ") + folder);
         SqliteOpenOptions options;
         options.version = kSchemaVersion;
-        options.onCreate = [](SqliteDatabase& db, int) { _createTables(db); };
-        options.onUpgrade = [](SqliteDatabase& db, int oldVersion, int) { _upgrade(db, oldVersion); };
+        options.onCreate = [](SqliteDatabase& db, int) { createTables(db); };
+        options.onUpgrade = [](SqliteDatabase& db, int oldVersion, int) { upgrade(db, oldVersion); };
         db_ = SqliteDatabase::open(AppPaths::join(folder, QString::fromLatin1(kFileName)), options);
     } catch (const std::exception& e) {
         db_.close();
@@ -150,18 +150,18 @@ void DatabaseService::_initDatabase()
     }
 }
 
-void DatabaseService::_createTables(SqliteDatabase& db)
+void DatabaseService::createTables(SqliteDatabase& db)
 {
     db.exec(kCreateProducts);
     db.exec(kCreateProductVariants);
     db.exec(kCreateProductCategories);
     db.exec(kCreateSyncLog);
     db.exec(createSupplierInfo(false));
-    _createOutboxTables(db);
+    createOutboxTables(db);
     Log::ok(QStringLiteral("Database tables created successfully"));
 }
 
-void DatabaseService::_upgrade(SqliteDatabase& db, int oldVersion)
+void DatabaseService::upgrade(SqliteDatabase& db, int oldVersion)
 {
     if (oldVersion < 2) {
         db.exec("ALTER TABLE products ADD COLUMN min_qty REAL DEFAULT 0");
@@ -175,15 +175,15 @@ void DatabaseService::_upgrade(SqliteDatabase& db, int oldVersion)
     }
     if (oldVersion < 4) db.exec(createSupplierInfo(true));
     if (oldVersion < 5) {
-        _createOutboxTables(db);
+        createOutboxTables(db);
         for (const char* table : {"pos_orders", "pos_sessions", "stock_adjustment_reports"}) {
-            _addColumnIfMissing(db, table, "local_updated_at", "INTEGER");
-            _addColumnIfMissing(db, table, "outbox_event_id", "TEXT");
+            addColumnIfMissing(db, table, "local_updated_at", "INTEGER");
+            addColumnIfMissing(db, table, "outbox_event_id", "TEXT");
         }
     }
 }
 
-void DatabaseService::_createOutboxTables(SqliteDatabase& db)
+void DatabaseService::createOutboxTables(SqliteDatabase& db)
 {
     db.exec(R"(CREATE TABLE IF NOT EXISTS outbox_events (
   id TEXT PRIMARY KEY,
@@ -199,8 +199,8 @@ void DatabaseService::_createOutboxTables(SqliteDatabase& db)
     db.exec("CREATE INDEX IF NOT EXISTS idx_outbox_status_retry ON outbox_events (status, next_retry_at)");
 }
 
-void DatabaseService::_addColumnIfMissing(SqliteDatabase& db, const std::string& table, const std::string& column,
-                                          const std::string& type)
+void DatabaseService::addColumnIfMissing(SqliteDatabase& db, const std::string& table, const std::string& column,
+                                         const std::string& type)
 {
     const auto columns = db.query("SELECT name FROM pragma_table_info(?)", {table});
     if (columns.empty()) return;  // no such table

@@ -43,12 +43,12 @@ public:
 private:
     // The open database; the caller holds mutex_.
     SqliteDatabase& openedLocked();
-    void _initDatabase();
-    static void _createTables(SqliteDatabase& db);
-    static void _upgrade(SqliteDatabase& db, int oldVersion);
-    static void _createOutboxTables(SqliteDatabase& db);
-    static void _addColumnIfMissing(SqliteDatabase& db, const std::string& table, const std::string& column,
-                                    const std::string& type);
+    void initDatabase();
+    static void createTables(SqliteDatabase& db);
+    static void upgrade(SqliteDatabase& db, int oldVersion);
+    static void createOutboxTables(SqliteDatabase& db);
+    static void addColumnIfMissing(SqliteDatabase& db, const std::string& table, const std::string& column,
+                                   const std::string& type);
 
     QString folder_;
     std::mutex mutex_;

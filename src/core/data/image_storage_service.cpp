@@ -34,14 +34,14 @@ void ImageStorageService::setDownloadLimits(const DownloadLimits& limits)
     limits_ = limits;
 }
 
-QString ImageStorageService::_ensureInitialized()
+QString ImageStorageService::ensureInitialized()
 {
     std::lock_guard lock(mutex_);
-    if (initialized_) return _imagesDirectory;
+    if (initialized_) return imagesDirectory_;
     try {
         const QString folder = folder_.isEmpty() ? AppPaths::imagesDir() : folder_;
         if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("cannot create the folder ") + folder);
-        _imagesDirectory = folder;
+        imagesDirectory_ = folder;
         initialized_ = true;
         Log::ok(QStringLiteral("Images directory initialized at: ") + folder);
         return folder;
@@ -73,7 +73,7 @@ bool ImageStorageService::looksLikeImage(const QByteArray& bytes)
 std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& address)
 {
     try {
-        const QString folder = _ensureInitialized();
+        const QString folder = ensureInitialized();
         DownloadLimits limits;
         {
             std::lock_guard lock(mutex_);
@@ -91,8 +91,7 @@ std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& addr
         if (extension.isEmpty()) extension = QStringLiteral(".jpg");
         const QString path =
             AppPaths::join(folder, QStringLiteral("product_url_%1%2").arg(Clock::nowMs()).arg(extension));
-        const QString error = AtomicFile::write(path, download.body);
-        if (!error.isEmpty()) throw PosError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
+        AtomicFile::write(path, download.body);
         Log::ok(QStringLiteral("Image downloaded and saved to: ") + path);
         return path;
     } catch (const std::exception& e) {
@@ -104,7 +103,7 @@ std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& addr
 std::optional<QString> ImageStorageService::saveImageFile(const QString& sourcePath)
 {
     try {
-        const QString folder = _ensureInitialized();
+        const QString folder = ensureInitialized();
         const QString extension = imageExtensionOf(QFileInfo(sourcePath).fileName());
         const QString path = AppPaths::join(folder, QStringLiteral("product_%1%2").arg(Clock::nowMs()).arg(extension));
         if (!QFileInfo(sourcePath).isFile()) throw PosError(QStringLiteral("no such file: ") + sourcePath);

@@ -46,11 +46,11 @@ public:
 
 private:
     // Prepares the folder once per process; a failure leaves it unprepared.
-    QString _ensureInitialized();
+    QString ensureInitialized();
 
     std::mutex mutex_;
     QString folder_;
-    QString _imagesDirectory;
+    QString imagesDirectory_;
     bool initialized_ = false;
     DownloadLimits limits_;
 };

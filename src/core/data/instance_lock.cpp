@@ -1,6 +1,7 @@
 #include "core/data/instance_lock.h"
 
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +32,7 @@ std::map<QString, std::shared_ptr<InstanceLock>>& heldLocks()
     return locks;
 }
 
-[[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void throwErrno(const char* what) { throw PosError::ofErrno(QString::fromLatin1(what), errno); }
 
 std::string readAll(int fd)
 {

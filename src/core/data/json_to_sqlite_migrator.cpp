@@ -50,8 +50,11 @@ Json readUsable(const QString& path)
 
 void writeDurably(const QString& path, const QByteArray& bytes)
 {
-    const QString error = AtomicFile::write(path, bytes);
-    if (!error.isEmpty()) throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error);
+    try {
+        AtomicFile::write(path, bytes);
+    } catch (const AtomicFile::WriteError& e) {
+        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + e.reason());
+    }
 }
 
 }  // namespace
@@ -72,7 +75,7 @@ bool JsonToSqliteMigrator::isSafeTableName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-QStringList JsonToSqliteMigrator::_discoverTables() const
+QStringList JsonToSqliteMigrator::discoverTables() const
 {
     std::set<QString> names;
     for (const auto& t : coreManifest()) names.insert(QString::fromStdString(t.name));
@@ -87,7 +90,7 @@ QStringList JsonToSqliteMigrator::_discoverTables() const
     return QStringList(names.begin(), names.end());
 }
 
-JsonToSqliteMigrator::Source JsonToSqliteMigrator::_readSource(const QString& table) const
+JsonToSqliteMigrator::Source JsonToSqliteMigrator::readSource(const QString& table) const
 {
     const QDir dir(dataFolder_);
     const QString main = dir.absoluteFilePath(table + QStringLiteral(".json"));
@@ -100,7 +103,7 @@ JsonToSqliteMigrator::Source JsonToSqliteMigrator::_readSource(const QString& ta
     return {Json::array(), QFile::exists(main) ? SourceStatus::unreadable : SourceStatus::ok};
 }
 
-TableMigrationResult JsonToSqliteMigrator::_migrateTable(const QString& table)
+TableMigrationResult JsonToSqliteMigrator::migrateTable(const QString& table)
 {
     TableMigrationResult result;
     result.table = table;
@@ -111,7 +114,7 @@ TableMigrationResult JsonToSqliteMigrator::_migrateTable(const QString& table)
              QStringLiteral("not imported: \"") + table + QStringLiteral(".json\" is not a valid table name")});
         return result;
     }
-    Source source = _readSource(table);
+    Source source = readSource(table);
     result.sourceStatus = source.status;
     result.rowsInSource = static_cast<long long>(source.records.size());
     std::vector<Json> records;
@@ -136,7 +139,7 @@ TableMigrationResult JsonToSqliteMigrator::_migrateTable(const QString& table)
     return result;
 }
 
-void JsonToSqliteMigrator::_persistReport(const MigrationReport& report) const
+void JsonToSqliteMigrator::persistReport(const MigrationReport& report) const
 {
     const QString folder = QDir(dataFolder_).absoluteFilePath(QStringLiteral("migration_reports"));
     if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create ") + folder);
@@ -155,9 +158,9 @@ MigrationReport JsonToSqliteMigrator::run()
     report.startedAt = Clock::now();
     report.dryRun = false;
     report.backupPath = createJsonBackup(dataFolder_);
-    for (const auto& table : _discoverTables()) report.tables.push_back(_migrateTable(table));
+    for (const auto& table : discoverTables()) report.tables.push_back(migrateTable(table));
     report.finishedAt = Clock::now();
-    _persistReport(report);
+    persistReport(report);
     bool unreadable = false;
     for (const auto& t : report.tables) unreadable = unreadable || t.sourceStatus == SourceStatus::unreadable;
     if (!unreadable) {

@@ -22,16 +22,16 @@ public:
     // A table name taken from a file name must be a plain word.
     static bool isSafeTableName(const QString& name);
 
+private:
     struct Source {
         Json records = Json::array();
         SourceStatus status = SourceStatus::ok;
     };
-    QStringList _discoverTables() const;
-    Source _readSource(const QString& table) const;
-    TableMigrationResult _migrateTable(const QString& table);
-    void _persistReport(const MigrationReport& report) const;
+    QStringList discoverTables() const;
+    Source readSource(const QString& table) const;
+    TableMigrationResult migrateTable(const QString& table);
+    void persistReport(const MigrationReport& report) const;
 
-private:
     QString dataFolder_;
     AppDatabase& db_;
 };

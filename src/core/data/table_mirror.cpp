@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -23,10 +23,7 @@ const char* const kSnapshotTables[] = {"pos_orders", "pos_sessions", "payments",
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-[[noreturn]] void throwErrno(const QString& what)
-{
-    throw std::system_error(errno, std::generic_category(), what.toStdString());
-}
+[[noreturn]] void throwErrno(const QString& what) { throw PosError::ofErrno(what, errno); }
 
 // Writes every buffer of the list, in order, resuming after partial writes.
 void writeBuffers(int fd, std::vector<iovec>& buffers, const QString& path)
@@ -202,11 +199,11 @@ void TableMirror::snapshot(const std::string& table, const QString& mirror, bool
             const qint64 modified = newest.lastModified().toMSecsSinceEpoch();
             if (Clock::nowMs() - modified < kSnapshotIntervalMs) return;
         }
-        if (!QDir().mkpath(versionsDir())) throw std::runtime_error("cannot create " + versionsDir().toStdString());
+        if (!QDir().mkpath(versionsDir())) throw PosError(QStringLiteral("cannot create ") + versionsDir());
         const QDateTime now = Clock::now();
         const QString target = versionsDir() + QLatin1Char('/') + QString::fromStdString(table) + QLatin1Char('.') +
                                Time::fileStamp(now) + QStringLiteral(".json");
-        if (!linkOrCopy(mirror, target)) throw std::runtime_error("cannot copy the mirror to " + target.toStdString());
+        if (!linkOrCopy(mirror, target)) throw PosError(QStringLiteral("cannot copy the mirror to ") + target);
         // The snapshot's age is measured on the program's clock.
         const qint64 ms = now.toMSecsSinceEpoch();
         const timespec times[2] = {{0, UTIME_OMIT},

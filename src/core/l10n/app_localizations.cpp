@@ -2,7 +2,7 @@
 
 #include "core/l10n/localizations_scope.h"
 
-AppLocalizations::AppLocalizations(const QLocale& locale) : _locale(locale) {}
+AppLocalizations::AppLocalizations(const QLocale& locale) : locale_(locale) {}
 
 std::shared_ptr<const AppLocalizations> AppLocalizations::of(const QObject* context)
 {

@@ -24,7 +24,7 @@ public:
     explicit AppLocalizations(const QLocale& locale);
 
     // The locale this object was made for.
-    const QLocale& locale() const { return _locale; }
+    const QLocale& locale() const { return locale_; }
 
     // The text object of the nearest localizations scope above `context` (its own, its
     // parents', then the application's), or null when there is none. Without a context,
@@ -54,7 +54,7 @@ public:
 
 private:
     // The language test of every member, made at each call.
-    bool isArabic() const { return _locale.language() == QLocale::Arabic; }
+    bool isArabic() const { return locale_.language() == QLocale::Arabic; }
 
-    QLocale _locale;
+    QLocale locale_;
 };

@@ -32,7 +32,7 @@ LocalizationsScope* LocalizationsScope::nearest(const QObject* context)
 
 void LocalizationsScope::setLocale(const QLocale& locale)
 {
-    if (locale == _locale) return;
+    if (locale == locale_) return;
     load(locale);
     if (QObject* host = parent()) {
         QEvent changed(QEvent::LanguageChange);
@@ -44,6 +44,6 @@ void LocalizationsScope::setLocale(const QLocale& locale)
 void LocalizationsScope::load(const QLocale& locale)
 {
     const AppLocalizationsDelegate& delegate = AppLocalizationsDelegate::instance();
-    _locale = locale;
-    _localizations = delegate.isSupported(locale) ? delegate.load(locale) : nullptr;
+    locale_ = locale;
+    localizations_ = delegate.isSupported(locale) ? delegate.load(locale) : nullptr;
 }

@@ -25,10 +25,10 @@ public:
     // the application object. Null when there is none.
     static LocalizationsScope* nearest(const QObject* context);
 
-    QLocale locale() const { return _locale; }
+    QLocale locale() const { return locale_; }
 
     // The current text object; null when the delegate does not support the locale.
-    std::shared_ptr<const AppLocalizations> localizations() const { return _localizations; }
+    std::shared_ptr<const AppLocalizations> localizations() const { return localizations_; }
 
     // Makes a new text object when the locale differs from the current one.
     void setLocale(const QLocale& locale);
@@ -39,6 +39,6 @@ Q_SIGNALS:
 private:
     void load(const QLocale& locale);
 
-    QLocale _locale;
-    std::shared_ptr<const AppLocalizations> _localizations;
+    QLocale locale_;
+    std::shared_ptr<const AppLocalizations> localizations_;
 };

@@ -284,9 +284,10 @@ TEST_F(RestoreTest, RestoresKeepTwoDataCopiesAndUndoPutsTheFormerDataBack)
         service.restoreBackup(QStringLiteral("b%1.zip").arg(n));
     }
     EXPECT_EQ(store.readTable("customers").size(), 4u);
-    EXPECT_EQ(service._preRestoreCopies(),
-              (QStringList{home.filePath(QStringLiteral("vaxel_pos_data.pre_restore_20250314_093008")),
-                           home.filePath(QStringLiteral("vaxel_pos_data.pre_restore_20250314_093007"))}));
+    // The two newest data copies; the undo below takes the newest of them.
+    EXPECT_EQ(folders().filter(QStringLiteral("vaxel_pos_data.pre_restore_")),
+              (QStringList{QStringLiteral("vaxel_pos_data.pre_restore_20250314_093007"),
+                           QStringLiteral("vaxel_pos_data.pre_restore_20250314_093008")}));
     EXPECT_EQ(folders().filter(QStringLiteral("vaxel_pos_images.pre_restore_")).size(), 3);
 
     const LogCapture log;

@@ -190,6 +190,7 @@ TEST_F(BackupTest, GuardRefusesDamagedDataAndLeavesBackupsUntouched)
                                        QStringLiteral(". Existing backups were left untouched. Recover the data "
                                                       "first, or call createBackup(force: true) to keep this state "
                                                       "anyway."));
+            EXPECT_EQ(e.display(), e.message());  // the refusal alone, no "Exception: "
         }
         EXPECT_EQ(backupNames(), before);
         EXPECT_FALSE(preferences.contains(QStringLiteral("backup_history")));
@@ -214,9 +215,9 @@ TEST_F(BackupTest, RetentionKeepsTheNewestAndNeverThePreImportArchive)
     ASSERT_TRUE(TestFiles::write(backupFile(QStringLiteral("broken.zip")), "not a zip"));
     plantBackup(QStringLiteral("backup_oldest.zip"), kNow.addDays(-2), Json::object());
     plantBackup(QStringLiteral("backup_older.zip"), kNow.addDays(-1), Json::object());
-    BackupInfo oldest;
-    oldest.fileName = QStringLiteral("backup_oldest.zip");
-    service._addToBackupHistory(oldest);
+    // Recorded in the history, so that the retention must drop it from there too.
+    service.importBackup(backupFile(QStringLiteral("backup_oldest.zip")));
+    ASSERT_EQ(history().size(), 1u);
 
     const BackupInfo info = service.createBackup(true);
 

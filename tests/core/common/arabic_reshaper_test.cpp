@@ -43,8 +43,13 @@ TEST(ArabicReshaper, Words)
 
 TEST(ArabicReshaper, TableCoversTheBasicLetters)
 {
+    // A letter of the table alone becomes its isolated form; any other
+    // character stays as it is.
     int count = 0;
-    for (char16_t c = 0x0600; c <= 0x06FF; ++c) count += ArabicReshaper::_isArabic(QChar(c));
+    for (char16_t c = 0x0600; c <= 0x06FF; ++c) {
+        const QString letter(QChar{c});
+        count += ArabicReshaper::convert(letter) != letter;
+    }
     EXPECT_EQ(count, 36);
-    EXPECT_FALSE(ArabicReshaper::_isArabic(QChar(0x0640)));
+    EXPECT_EQ(ArabicReshaper::convert(QString(QChar(0x0640))), QString(QChar(0x0640)));
 }

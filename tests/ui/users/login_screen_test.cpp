@@ -96,8 +96,12 @@ TEST_F(LoginFixture, EnterTwiceQuicklyStartsOneSignIn)
     EXPECT_FALSE(page->loginButton()->isEnabled());
     QTest::keyClick(page->passwordField(), Qt::Key_Return);
     ASSERT_TRUE(finished.wait(10000));
-    QTest::qWait(50);
     EXPECT_EQ(finished.count(), 1);
+    // A sign-in started once the first has ended reports after anything the
+    // ignored Enter could have set off.
+    QTest::keyClick(page->passwordField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() >= 2 && !page->isLoading(); }, 10000));
+    EXPECT_EQ(finished.count(), 2);
 }
 
 TEST_F(LoginFixture, LandsByRights)
