@@ -12,6 +12,16 @@ const QStringList& Account::types()
     return list;
 }
 
+Account Account::made(const char* code, const char* name, const char* type, bool reconcile)
+{
+    Account a;
+    a.code = QString::fromLatin1(code);
+    a.name = QString::fromLatin1(name);
+    a.type = QString::fromLatin1(type);
+    a.reconcile = reconcile;
+    return a;
+}
+
 Account Account::fromMap(const Json& map)
 {
     JsonFields::requireObject(map);

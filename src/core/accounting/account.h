@@ -16,6 +16,9 @@ struct Account {
     std::optional<QString> note;
     bool deprecated = false;
 
+    // An account not yet stored, as the ledger makes one.
+    static Account made(const char* code, const char* name, const char* type, bool reconcile = false);
+
     // In the order the account form offers them.
     static const QStringList& types();
 

@@ -1,20 +1,12 @@
 #include "core/accounting/accounting_service.h"
 
 #include "core/accounting/default_chart.h"
+#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
 namespace {
-
-template <typename Record>
-std::vector<Record> readAll(const std::vector<Json>& rows)
-{
-    std::vector<Record> out;
-    out.reserve(rows.size());
-    for (const auto& row : rows) out.push_back(Record::fromMap(row));
-    return out;
-}
 
 // Appends the record with the next id and returns it.
 template <typename Record>
@@ -53,7 +45,10 @@ AccountingService& AccountingService::instance()
 
 AccountingService::AccountingService(SimpleDatabaseService& store) : store_(store), partners_(store) {}
 
-std::vector<Account> AccountingService::getAccounts() { return readAll<Account>(store_.readTable(kAccounts)); }
+std::vector<Account> AccountingService::getAccounts()
+{
+    return JsonFields::readEach<Account>(store_.readTable(kAccounts));
+}
 
 std::optional<Account> AccountingService::getAccountById(long long id)
 {
@@ -80,7 +75,7 @@ bool AccountingService::deleteAccount(long long id)
 
 std::vector<AccountJournal> AccountingService::getJournals()
 {
-    return readAll<AccountJournal>(store_.readTable(kJournals));
+    return JsonFields::readEach<AccountJournal>(store_.readTable(kJournals));
 }
 
 long long AccountingService::createJournal(const AccountJournal& journal)
@@ -126,7 +121,8 @@ void AccountingService::initDefaultData()
         }
         StoreTable& journals = unit.table(kJournals);
         if (journals.count() > 0) return;
-        for (const auto& j : DefaultChart::journals(readAll<Account>(accounts.all()))) appendNew(journals, j);
+        for (const auto& j : DefaultChart::journals(JsonFields::readEach<Account>(accounts.all())))
+            appendNew(journals, j);
     });
 }
 
@@ -136,7 +132,7 @@ std::optional<Account> AccountingService::createAccountForPaymentMethod(const QS
     if (!plan) return std::nullopt;
     return store_.inUnit({kAccounts}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(kAccounts);
-        const std::vector<Account> chart = readAll<Account>(rows.all());
+        const std::vector<Account> chart = JsonFields::readEach<Account>(rows.all());
         const QString code = DefaultChart::nextMethodCode(plan->prefix, chart);
         for (const auto& a : chart) {
             if (a.name.compare(name, Qt::CaseInsensitive) == 0) return a;

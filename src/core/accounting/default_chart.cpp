@@ -4,16 +4,6 @@
 
 namespace {
 
-Account account(const char* code, const char* name, const char* type, bool reconcile = false)
-{
-    Account a;
-    a.code = QString::fromLatin1(code);
-    a.name = QString::fromLatin1(name);
-    a.type = QString::fromLatin1(type);
-    a.reconcile = reconcile;
-    return a;
-}
-
 AccountJournal journal(const char* name, const char* code, const char* type, const Account* account = nullptr)
 {
     AccountJournal j;
@@ -42,20 +32,20 @@ const Account& codedOrFirst(const std::vector<Account>& chart, const QString& co
 
 std::vector<Account> DefaultChart::accounts()
 {
-    return {account("1000", "Cash", "cash"),
-            account("1001", "Bank", "bank"),
-            account("1100", "Accounts Receivable", "receivable", true),
-            account("2000", "Accounts Payable", "payable", true),
-            account("2200", "Tax Payable", "liability"),
-            account("1500", "Inventory", "asset"),
-            account("4000", "Product Sales", "income"),
-            account("6000", "Cost of Goods Sold", "expense"),
+    return {Account::made("1000", "Cash", "cash"),
+            Account::made("1001", "Bank", "bank"),
+            Account::made("1100", "Accounts Receivable", "receivable", true),
+            Account::made("2000", "Accounts Payable", "payable", true),
+            Account::made("2200", "Tax Payable", "liability"),
+            Account::made("1500", "Inventory", "asset"),
+            Account::made("4000", "Product Sales", "income"),
+            Account::made("6000", "Cost of Goods Sold", "expense"),
             generalExpenses(),
-            account("6200", "Delivery Expenses", "expense"),
-            account("9999", "Undistributed Profits/Losses", "equity")};
+            Account::made("6200", "Delivery Expenses", "expense"),
+            Account::made("9999", "Undistributed Profits/Losses", "equity")};
 }
 
-Account DefaultChart::generalExpenses() { return account("6100", "General Expenses", "expense"); }
+Account DefaultChart::generalExpenses() { return Account::made("6100", "General Expenses", "expense"); }
 
 std::vector<AccountJournal> DefaultChart::journals(const std::vector<Account>& chart)
 {

@@ -3,6 +3,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/default_chart.h"
 #include "core/accounting/posting_rules.h"
+#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -31,14 +32,6 @@ std::optional<long long> numberOf(const Json& row)
     bool ok = false;
     const long long n = digits.toLongLong(&ok);
     return ok ? std::optional<long long>(n) : std::nullopt;
-}
-
-std::vector<JournalEntry> readEntries(const std::vector<Json>& rows)
-{
-    std::vector<JournalEntry> out;
-    out.reserve(rows.size());
-    for (const auto& row : rows) out.push_back(JournalEntry::fromMap(row));
-    return out;
 }
 
 QString idText(std::optional<long long> id) { return id ? QString::number(*id) : QStringLiteral("null"); }
@@ -89,7 +82,10 @@ QString JournalEntryService::entryNumber(long long number)
     return kNumberPrefix + QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
 }
 
-std::vector<JournalEntry> JournalEntryService::getAllEntries() { return readEntries(store_.readTable(kTable)); }
+std::vector<JournalEntry> JournalEntryService::getAllEntries()
+{
+    return JsonFields::readEach<JournalEntry>(store_.readTable(kTable));
+}
 
 std::optional<JournalEntry> JournalEntryService::getEntryById(long long id)
 {
@@ -101,7 +97,7 @@ std::optional<JournalEntry> JournalEntryService::getEntryById(long long id)
 std::vector<JournalEntry> JournalEntryService::getEntriesByReference(long long orderId)
 {
     std::vector<JournalEntry> out;
-    for (auto& e : readEntries(store_.findRecords(kTable, "reference_id", orderId))) {
+    for (auto& e : JsonFields::readEach<JournalEntry>(store_.findRecords(kTable, "reference_id", orderId))) {
         if (e.referenceType == QLatin1String(JournalEntry::kPosOrder) && e.referenceId == orderId) {
             out.push_back(std::move(e));
         }

@@ -7,16 +7,6 @@
 
 namespace {
 
-Account spec(const char* code, const char* name, const char* type, bool reconcile = false)
-{
-    Account a;
-    a.code = QString::fromLatin1(code);
-    a.name = QString::fromLatin1(name);
-    a.type = QString::fromLatin1(type);
-    a.reconcile = reconcile;
-    return a;
-}
-
 JournalLine line(const Account& account, double debit, double credit, const QString& label,
                  const PostingRules::Party* partner = nullptr)
 {
@@ -80,17 +70,19 @@ std::optional<AccountJournal> PostingRules::journalForMove(const std::vector<Acc
 
 std::vector<Account> PostingRules::invoiceAccountSpecs(const std::optional<QString>& expenseAccountCode)
 {
-    Account expense = spec("6000", "Cost of Goods Sold", "expense");
+    Account expense = Account::made("6000", "Cost of Goods Sold", "expense");
     if (expenseAccountCode && !expenseAccountCode->isEmpty()) {
         if (*expenseAccountCode == QLatin1String("6200")) {
-            expense = spec("6200", "Delivery Expenses", "expense");
+            expense = Account::made("6200", "Delivery Expenses", "expense");
         } else {
             expense.code = *expenseAccountCode;
             expense.name = QStringLiteral("Expenses");
         }
     }
-    return {spec("1100", "Accounts Receivable", "receivable", true), spec("2000", "Accounts Payable", "payable", true),
-            spec("4000", "Product Sales", "income"), expense, spec("2200", "Tax Payable", "liability")};
+    return {Account::made("1100", "Accounts Receivable", "receivable", true),
+            Account::made("2000", "Accounts Payable", "payable", true),
+            Account::made("4000", "Product Sales", "income"), expense,
+            Account::made("2200", "Tax Payable", "liability")};
 }
 
 std::vector<JournalLine> PostingRules::invoiceLines(const Invoice& invoice, const InvoiceAccounts& accounts)
@@ -153,15 +145,16 @@ std::optional<AccountJournal> PostingRules::journalForPaymentMethod(const std::v
 Account PostingRules::liquiditySpec(const std::optional<AccountJournal>& journal, const QString& method)
 {
     if ((journal && journal->type == QLatin1String("bank")) || isBankMethod(method)) {
-        return spec("1001", "Bank", "bank");
+        return Account::made("1001", "Bank", "bank");
     }
-    return spec("1000", "Cash", "cash");
+    return Account::made("1000", "Cash", "cash");
 }
 
 std::optional<Account> PostingRules::paymentCounterpartSpec(const QString& partnerType)
 {
-    if (partnerType == QLatin1String("customer")) return spec("1100", "Accounts Receivable", "receivable", true);
-    if (partnerType == QLatin1String("supplier")) return spec("2000", "Accounts Payable", "payable", true);
+    if (partnerType == QLatin1String("customer"))
+        return Account::made("1100", "Accounts Receivable", "receivable", true);
+    if (partnerType == QLatin1String("supplier")) return Account::made("2000", "Accounts Payable", "payable", true);
     if (partnerType == QLatin1String("expense")) return DefaultChart::generalExpenses();
     return std::nullopt;
 }
@@ -204,7 +197,7 @@ std::vector<JournalLine> PostingRules::paymentLines(const Payment& p, const Acco
             line(liquidity, 0.0, a, QStringLiteral("Payment via ") + m)};
 }
 
-Account PostingRules::cashFloatSpec() { return spec("1090", "Cash Float Transfers", "bank"); }
+Account PostingRules::cashFloatSpec() { return Account::made("1090", "Cash Float Transfers", "bank"); }
 
 std::vector<JournalLine> PostingRules::cashMoveLines(const QString& kind, const QString& description,
                                                      const Party& partner, double amount, const Account& liquidity,

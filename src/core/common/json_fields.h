@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // Strict readers of one field of a stored JSON record. Each one throws a
 // FormatError naming the field when the value is of another kind; "missing"
@@ -42,6 +43,17 @@ Json optionalTextJson(const std::optional<QString>& value);
 // A local time stamp as ISO-8601 text; the current local time for an
 // invalid (none) time.
 Json localStampOrNow(const QDateTime& value);
+
+// Every row read as a record through Record::fromMap, in order; the first
+// row that cannot be read fails the whole read.
+template <typename Record>
+std::vector<Record> readEach(const std::vector<Json>& rows)
+{
+    std::vector<Record> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) out.push_back(Record::fromMap(row));
+    return out;
+}
 
 // Truth rules of stored flags, which older writers store as 1/0, others as
 // true/false and some as text.

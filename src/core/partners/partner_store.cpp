@@ -1,23 +1,16 @@
 #include "core/partners/partner_store.h"
 
+#include "core/common/json_fields.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
 PartnerStore::PartnerStore(SimpleDatabaseService& store) : store_(store) {}
 
-std::vector<Partner> PartnerStore::read(const std::vector<Json>& rows)
-{
-    std::vector<Partner> out;
-    out.reserve(rows.size());
-    for (const auto& row : rows) out.push_back(Partner::fromMap(row));
-    return out;
-}
+std::vector<Partner> PartnerStore::partners() { return JsonFields::readEach<Partner>(store_.getPartners()); }
 
-std::vector<Partner> PartnerStore::partners() { return read(store_.getPartners()); }
+std::vector<Partner> PartnerStore::customers() { return JsonFields::readEach<Partner>(store_.getCustomers()); }
 
-std::vector<Partner> PartnerStore::customers() { return read(store_.getCustomers()); }
-
-std::vector<Partner> PartnerStore::suppliers() { return read(store_.getSuppliers()); }
+std::vector<Partner> PartnerStore::suppliers() { return JsonFields::readEach<Partner>(store_.getSuppliers()); }
 
 std::optional<Partner> PartnerStore::find(long long id)
 {

@@ -33,7 +33,5 @@ public:
     long long save(const Partner& partner);
 
 private:
-    static std::vector<Partner> read(const std::vector<Json>& rows);
-
     SimpleDatabaseService& store_;
 };
