@@ -1,7 +1,13 @@
 #include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
+#include "core/catalog/catalog_registration.h"
+#include "core/checkout/checkout_registration.h"
 #include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
+#include "core/partners/partners_registration.h"
+#include "core/payments/payments_registration.h"
+#include "core/purchasing/purchasing_registration.h"
+#include "core/sales/sales_registration.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/notification_service.h"
@@ -43,6 +49,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(VAXEL_POS_VERSION));
     VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
+    registerPartnersRepairs();
+    registerCatalogRepairs();
+    registerPurchasingRepairs();
+    registerSalesRepairs();
+    registerCheckoutRepairs();
+    registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
     StartupPlugins::instance().backupCheck = [] { (void)BackupConfigHelper::ensureBackupConfigured(); };
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);

@@ -8,9 +8,9 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
-#include "core/data/sqlite_database.h"
 #include "core/data/sqlite_error.h"
 #include "core/data/sqlite_transaction.h"
+#include "core/data/table_export.h"
 #include "core/data/table_mirror.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
@@ -114,76 +114,6 @@ QString freeArchiveName(const QDir& folder, const QDateTime& now)
     return name;
 }
 
-// A read transaction: every table is exported as of one moment, while
-// writers carry on.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(SqliteDatabase& db) : db_(db) { db_.exec("BEGIN"); }
-    ~ReadSnapshot()
-    {
-        try {
-            db_.exec("ROLLBACK");
-        } catch (const std::exception& e) {
-            Log::warn(QStringLiteral("Could not end the backup's read of the database: ") +
-                      QString::fromUtf8(e.what()));
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    SqliteDatabase& db_;
-};
-
-void finishFile(QFile& out)
-{
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        throw PosError(QStringLiteral("Cannot write ") + out.fileName() + QStringLiteral(": ") + out.errorString());
-}
-
-// Writes the table's records, one row at a time, as a mirror holds them (one
-// compact JSON array); returns how many there are.
-qint64 exportTable(SqliteDatabase& db, const std::string& table, const QString& path)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString());
-    SqliteStatement rows = db.prepare("SELECT data FROM " + quoteIdentifier(table) + " ORDER BY pk");
-    qint64 count = 0;
-    out.write("[", 1);
-    while (rows.step()) {
-        if (count++ > 0) out.write(",", 1);
-        const std::string_view text = rows.columnText(0);
-        out.write(text.data(), static_cast<qint64>(text.size()));
-    }
-    out.write("]", 1);
-    finishFile(out);
-    return count;
-}
-
-void exportMigrationState(SqliteDatabase& db, const QString& path)
-{
-    Json state = Json::object();
-    SqliteStatement rows = db.prepare("SELECT key, value FROM migration_state ORDER BY key");
-    while (rows.step()) state[std::string(rows.columnText(0))] = std::string(rows.columnText(1));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw PosError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString());
-    const std::string text = state.dump();
-    out.write(text.data(), static_cast<qint64>(text.size()));
-    finishFile(out);
-}
-
-std::vector<std::string> businessTables(SqliteDatabase& db)
-{
-    std::vector<std::string> names;
-    for (const Json& row : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                                    "AND name <> 'migration_state' ORDER BY name"))
-        names.push_back(row.at("name").get<std::string>());
-    return names;
-}
-
 // The archive's content, gathered into a staging folder of hard links (or
 // copies) and exports, so that files replaced or removed while the archive
 // is written leave it whole.
@@ -202,10 +132,14 @@ public:
         throw PosError(QStringLiteral("Cannot read ") + source);
     }
 
-    QString exportPath(const QString& name) const
+    // The folder the tables are exported to, created when missing.
+    QString tablesFolder() const
     {
-        return staging_.absoluteFilePath(QStringLiteral("export_") + name);
+        const QString folder = staging_.absoluteFilePath(QStringLiteral("tables"));
+        if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create the folder ") + folder);
+        return folder;
     }
+    QString stateFile() const { return staging_.absoluteFilePath(QStringLiteral("migration_state.json")); }
 
 private:
     QDir staging_;
@@ -265,10 +199,10 @@ void BackupService::setMaxBackupsToKeep(qint64 count)
 
 std::vector<std::pair<QString, std::optional<qint64>>> BackupService::currentRowCounts() const
 {
-    const QDir data(getDatabaseDirectory());
+    const TableMirror mirrors(getDatabaseDirectory());
     std::vector<std::pair<QString, std::optional<qint64>>> counts;
     for (const QString& table : guardedTables()) {
-        const QString path = data.absoluteFilePath(table + QStringLiteral(".json"));
+        const QString path = mirrors.mirrorPath(table.toStdString());
         if (!QFileInfo::exists(path)) {
             counts.emplace_back(table, 0);
             continue;
@@ -356,26 +290,19 @@ BackupInfo BackupService::writeArchive(bool automatic,
     std::vector<std::pair<QString, QString>> entries;  // entry name, file
     qint64 tables = 0;
     qint64 images = 0;
-    store().withDatabase([&](AppDatabase& appDb) {
-        SqliteDatabase& db = appDb.sql();
+    store().withDatabase([&](AppDatabase& db) {
         const QDir data(store().dataDirectoryPath());
+        const TableMirror mirrors(data.absolutePath());
 
         // Tables as the database holds them now: rows written one at a time
         // never reach the mirrors. A table that is empty and was never
         // written keeps having no file, as before the backup.
         std::map<QString, QString> exported;  // table -> export file
-        {
-            const ReadSnapshot snapshot(db);
-            for (const std::string& table : businessTables(db)) {
-                const QString name = QString::fromStdString(table);
-                const QString exportFile = content.exportPath(name + QStringLiteral(".json"));
-                const qint64 rows = exportTable(db, table, exportFile);
-                if (rows == 0 && !QFileInfo::exists(data.absoluteFilePath(name + QStringLiteral(".json"))))
-                    QFile::remove(exportFile);
-                else
-                    exported.emplace(name, exportFile);
-            }
-            exportMigrationState(db, content.exportPath(QStringLiteral("migration_state.json")));
+        for (const TableExport::Table& table : TableExport::write(db, content.tablesFolder(), content.stateFile())) {
+            if (table.rows == 0 && !mirrors.exists(table.name))
+                QFile::remove(table.file);
+            else
+                exported.emplace(QString::fromStdString(table.name), table.file);
         }
 
         auto addStaged = [&](const QString& entry, const QString& source) {
@@ -385,10 +312,10 @@ BackupInfo BackupService::writeArchive(bool automatic,
         };
         for (const QFileInfo& file : data.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
             const QString name = file.fileName();
-            const bool table = name.endsWith(QLatin1String(".json"));
-            if (!table && !name.endsWith(QLatin1String(".json.bak"))) continue;
+            const std::optional<QString> table = TableMirror::tableOfFile(name);
+            if (!table && !TableMirror::isPreviousCopy(name)) continue;
             const QString entry = QStringLiteral("database/") + name;
-            const auto it = table ? exported.find(name.chopped(5)) : exported.end();
+            const auto it = table ? exported.find(*table) : exported.end();
             if (it != exported.end()) {
                 entries.emplace_back(entry, it->second);
                 exported.erase(it);
@@ -398,7 +325,7 @@ BackupInfo BackupService::writeArchive(bool automatic,
             }
         }
         for (const auto& [table, file] : exported) {
-            entries.emplace_back(QStringLiteral("database/") + table + QStringLiteral(".json"), file);
+            entries.emplace_back(QStringLiteral("database/") + TableMirror::fileName(table.toStdString()), file);
             ++tables;
         }
 
@@ -416,7 +343,7 @@ BackupInfo BackupService::writeArchive(bool automatic,
         for (const QString& file : imageFiles) {
             if (addStaged(QStringLiteral("images/") + imagesRoot.relativeFilePath(file), file)) ++images;
         }
-        entries.emplace_back(kStateEntry, content.exportPath(QStringLiteral("migration_state.json")));
+        entries.emplace_back(kStateEntry, content.stateFile());
     });
 
     ZipWriter zip(zipPath);

@@ -1,6 +1,7 @@
 #include "core/common/json_fields.h"
 
 #include "core/common/format_error.h"
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 
 #include <cmath>
@@ -32,6 +33,28 @@ QDateTime parseDate(const Json& value, const char* key)
 }
 
 }  // namespace
+
+const Json& valueOf(const Json& record, const char* key)
+{
+    static const Json none;
+    const auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+bool isMissing(const Json& record, const char* key) { return field(record, key) == nullptr; }
+
+QString textOr(const Json& record, const char* key, const QString& nullText)
+{
+    return JsonText::toText(valueOf(record, key), nullText);
+}
+
+long long requireInteger(const Json& record, const char* key, const QString& what)
+{
+    const Json& v = valueOf(record, key);
+    if (!v.is_number_integer())
+        throw PosError(what + QStringLiteral(" is not an integer: ") + JsonText::toText(v, QStringLiteral("null")));
+    return v.get<long long>();
+}
 
 void requireObject(const Json& record)
 {

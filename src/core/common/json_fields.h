@@ -7,10 +7,22 @@
 #include <optional>
 #include <vector>
 
-// Strict readers of one field of a stored JSON record. Each one throws a
-// FormatError naming the field when the value is of another kind; "missing"
-// means the key is absent or holds null.
+// Readers of one field of a stored JSON record, shared by every record and
+// start-up repair. The strict ones throw a FormatError naming the field when
+// the value is of another kind; "missing" means the key is absent or holds
+// null (a record that is not an object has every field missing).
 namespace JsonFields {
+
+// The field's value, null when missing.
+const Json& valueOf(const Json& record, const char* key);
+// Whether the field is missing.
+bool isMissing(const Json& record, const char* key);
+// The field as the program shows it (JsonText::toText), nullText when missing.
+QString textOr(const Json& record, const char* key, const QString& nullText);
+// A 64-bit integer, required. Throws PosError "<what> is not an integer:
+// <the value as text, null when missing>", the form in which the start-up
+// repairs report a stored id they cannot use.
+long long requireInteger(const Json& record, const char* key, const QString& what);
 
 // The record itself must be an object.
 void requireObject(const Json& record);

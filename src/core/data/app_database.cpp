@@ -166,6 +166,28 @@ std::optional<QString> AppDatabase::getMigrationState(const QString& key)
     return QString::fromUtf8(st.columnText(0).data(), static_cast<qsizetype>(st.columnText(0).size()));
 }
 
+std::vector<std::string> AppDatabase::tableNames()
+{
+    std::vector<std::string> names;
+    SqliteStatement st = db_.prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+        "AND name <> 'migration_state' ORDER BY name");
+    while (st.step()) names.emplace_back(st.columnText(0));
+    return names;
+}
+
+std::vector<std::pair<QString, QString>> AppDatabase::migrationStateEntries()
+{
+    std::vector<std::pair<QString, QString>> entries;
+    SqliteStatement st = db_.prepare("SELECT key, value FROM migration_state ORDER BY key");
+    const auto text = [&](int column) {
+        const std::string_view t = st.columnText(column);
+        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    while (st.step()) entries.emplace_back(text(0), text(1));
+    return entries;
+}
+
 void AppDatabase::setMigrationState(const QString& key, const QString& value)
 {
     db_.execute("INSERT OR REPLACE INTO migration_state (key, value) VALUES (?, ?)", {key, value});

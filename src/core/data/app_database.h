@@ -7,6 +7,9 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The core database tesk_core.db: every business table of the manifest (one
 // JSON record per row plus its indexed columns) and the migration_state
@@ -26,7 +29,13 @@ public:
     // Creates the table of this name's manifest entry and its indexes when missing.
     void ensureTable(const std::string& name);
 
+    // The business tables the file holds (every table but migration_state
+    // and the engine's own), by name.
+    std::vector<std::string> tableNames();
+
     std::optional<QString> getMigrationState(const QString& key);
+    // Every migration_state pair, by key.
+    std::vector<std::pair<QString, QString>> migrationStateEntries();
     void setMigrationState(const QString& key, const QString& value);
     void deleteMigrationState(const QString& key);
 

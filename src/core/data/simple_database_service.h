@@ -2,6 +2,8 @@
 
 #include "core/common/json.h"
 #include "core/data/record_tables.h"
+#include "core/data/restore_barrier.h"
+#include "core/data/restore_gate.h"
 #include "core/data/store_unit.h"
 #include "core/data/table_write_locks.h"
 
@@ -22,8 +24,7 @@
 class AppDatabase;
 class InstanceLock;
 class SqliteRecordRepository;
-struct TableStoreConnections;
-// One thread's connection to the core database and the repositories over it.
+class TableStoreConnections;
 struct StoreConnection;
 
 // The table store: every feature reads a whole table as a list of JSON
@@ -32,44 +33,21 @@ struct StoreConnection;
 // and, for the money and stock tables, a time-stamped snapshot.
 //
 // Threads: every operation may be called from any thread. Each thread works
-// on its own connection to the core database. Writers of one table queue in
-// call order (process-wide, not re-entrant); readers never wait for writers.
-// While a restore barrier is up (beginRestore), operations of every other
-// thread wait until it is lifted.
+// on its own connection to the core database (TableStoreConnections). Writers
+// of one table queue in call order (process-wide, not re-entrant); readers
+// never wait for writers. While a restore barrier is up (beginRestore),
+// operations of every other thread wait until it is lifted.
 class SimpleDatabaseService : public RecordTables {
 public:
     // A step of the initialisation that a higher area provides.
     using InitStep = std::function<void(SimpleDatabaseService&)>;
 
-    enum class RestorePhase { Started, Ended };
-    // Told when a restore barrier is up (Started) and after it is lifted
-    // (Ended), on the restoring thread. A listener must not wait for another
-    // thread that may use the store (that thread may be waiting at the
-    // barrier): post to it instead. A listener that throws is logged.
-    using RestoreListener = std::function<void(RestorePhase)>;
+    using RestorePhase = ::RestorePhase;
+    using RestoreListener = RestoreGate::Listener;
+    using RestoreBarrier = ::RestoreBarrier;
 
     // How long beginRestore waits for operations that are already running.
     static constexpr std::chrono::milliseconds kRestoreDrainTimeout{30000};
-
-    // Held by the thread that swaps the data folder, from before
-    // prepareForRestore until after reinitializeAfterRestore. Every table
-    // operation and initialisation of another thread waits meanwhile and then
-    // runs on whatever data folder is in place. Lifted when destroyed (or by
-    // lift()), whatever happened in between.
-    class RestoreBarrier {
-    public:
-        RestoreBarrier(RestoreBarrier&& other) noexcept : store_(other.store_) { other.store_ = nullptr; }
-        RestoreBarrier(const RestoreBarrier&) = delete;
-        RestoreBarrier& operator=(const RestoreBarrier&) = delete;
-        RestoreBarrier& operator=(RestoreBarrier&&) = delete;
-        ~RestoreBarrier() { lift(); }
-        void lift() noexcept;
-
-    private:
-        friend class SimpleDatabaseService;
-        explicit RestoreBarrier(SimpleDatabaseService* store) : store_(store) {}
-        SimpleDatabaseService* store_;
-    };
 
     // The one store of the process, on the data folder of AppPaths.
     static SimpleDatabaseService& instance();
@@ -82,14 +60,18 @@ public:
 
     // Hooks of the initialisation, shared by every store of the process.
     // The import decision runs right after the core database is opened; the
-    // built-in one (StartupRepairs::runImportDecision) runs unless another is
-    // set (an empty step restores it). After the branch context is loaded the
-    // built-in start-up repairs run, then the registered ones by ascending
-    // order; a repair registered again under its name replaces the former.
-    // A step that throws fails the initialisation.
+    // built-in one (ImportDecision::run) runs unless another is set (an empty
+    // step restores it). After the branch context is loaded the start-up
+    // repairs that the areas registered run by ascending order; a repair
+    // registered again under its name replaces the former. A step that throws
+    // fails the initialisation. The areas' repairs take the orders 200 and
+    // 300 (partners), 400 (catalogue), 500 (purchasing), 600 (sales), 700
+    // (checkout) and 800 (payments).
     static void setImportDecision(InitStep step);
     static void registerStartupRepair(int order, const std::string& name, InitStep step);
     static void unregisterStartupRepair(const std::string& name);
+    // The names of the registered start-up repairs, in the order they run.
+    static std::vector<std::string> startupRepairNames();
 
     // Runs the initialisation once; callers arriving meanwhile wait for the
     // same one and share its outcome. After a failure the next call starts
@@ -118,6 +100,10 @@ public:
     // Reads, changes and writes one table under its write lock. When change
     // throws, nothing is written and the error goes to the caller.
     void updateTable(const std::string& table, const std::function<std::vector<Json>(std::vector<Json>)>& change);
+    // The same with the list changed in place, for a change that may find
+    // nothing to do: when change answers false nothing is written. Returns
+    // whether the table was written.
+    bool updateTableIf(const std::string& table, const std::function<bool(std::vector<Json>&)>& change);
 
     // Row-level calls, for the tables that grow with business: their cost
     // follows what they read or change, not the size of the table. A column
@@ -194,48 +180,6 @@ public:
     // The write queues, for diagnostics and tests.
     const TableWriteLocks& writeLocks() const { return locks_; }
 
-    // Catalogue and partner accessors. Each change reads, changes and writes
-    // its table inside one updateTable, so concurrent writers of the table
-    // can neither drop each other's change nor hand out the same id.
-
-    std::vector<Json> getProducts();
-    // All variants, or those whose product_tmpl_id, as text, is templateId's.
-    std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
-    // Appends the product and returns its id: a missing, null or zero id
-    // becomes the largest stored id plus one; created_at and updated_at are
-    // set to now. The caller's map receives the id and both stamps. A given
-    // id that is not an integer is refused before anything is written.
-    long long insertProduct(Json& product);
-    // Merges the changes into the first product whose id, as text, is the
-    // id's, with that id and a new updated_at; false (nothing written) when
-    // none matches.
-    bool updateProduct(long long id, const Json& changes);
-    // Removes every product whose id equals the id; false (nothing written)
-    // when none was removed.
-    bool deleteProduct(long long id);
-    long long insertProductVariant(Json& variant);
-    // As updateProduct; throws "Variant with id <id> not found" when none matches.
-    long long updateProductVariant(long long id, const Json& changes);
-    // Removes every variant whose id equals the id; writes the table even when
-    // none was removed.
-    void deleteProductVariant(long long id);
-
-    // The attributes with values as texts and required as a strict boolean;
-    // the four defaults are written first when the table was never written.
-    std::vector<Json> getProductAttributes();
-    // Appends a copy with id = largest integer id + 1 and returns that id.
-    long long insertProductAttribute(const Json& attribute);
-    // Puts every entry into the first attribute of the same id; false when none.
-    bool updateProductAttribute(const Json& attribute);
-    bool deleteProductAttribute(long long id);
-
-    std::vector<Json> getPartners();
-    void writePartners(const std::vector<Json>& partners);
-    // Partners whose is_customer is the number 1 (1 or 1.0), true or "1".
-    std::vector<Json> getCustomers();
-    // Partners whose is_supplier is true, the integer 1, "1" or "true" in any case.
-    std::vector<Json> getSuppliers();
-
 private:
     struct Attempt;
     void runUnit(const std::vector<std::string>& tables, const std::function<void(StoreUnit&)>& fn);
@@ -256,19 +200,12 @@ private:
     StoreConnection& connection();
     SqliteRecordRepository& repository(const std::string& table);
     void writeLocked(const std::string& table, const std::vector<Json>& records);
-    long long insertRecord(const std::string& table, Json& record);
-    // Returns false, with nothing written, when no record matched.
-    bool updateRecord(const std::string& table, long long id, const Json& changes, bool trace);
-    // The attribute list as stored after the defaults are put in when due,
-    // normalised; the change may leave it as it is (false: nothing written).
-    void changeAttributes(const std::function<bool(std::vector<Json>&)>& change);
     QString currentFolder() const;
     void closeConnections();
-    void liftRestoreBarrier() noexcept;
-    void tellRestoreListeners(RestorePhase phase) noexcept;
 
     const std::optional<QString> fixedFolder_;
     std::shared_ptr<TableStoreConnections> connections_;
+    RestoreGate gate_;
     TableWriteLocks locks_;
 
     mutable std::mutex stateMutex_;  // guards folder_, lock_, remembered_
@@ -283,10 +220,6 @@ private:
     std::mutex initMutex_;
     std::condition_variable initDone_;
     std::shared_ptr<Attempt> attempt_;
-
-    std::mutex listenersMutex_;
-    std::vector<std::pair<int, RestoreListener>> restoreListeners_;
-    int nextListenerId_ = 1;
 };
 
 template <typename Fn>

@@ -3,6 +3,7 @@
 #include "core/common/parallel.h"
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
+#include "core/data/record_ids.h"
 
 #include <algorithm>
 
@@ -77,6 +78,12 @@ std::vector<Json> SqliteRecordRepository::decodeAll(SqliteStatement& st)
         }
     });
     return records;
+}
+
+void SqliteRecordRepository::forEachData(const std::function<void(std::string_view)>& fn)
+{
+    SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " ORDER BY pk");
+    while (st.step()) fn(st.columnText(0));
 }
 
 std::vector<std::string> SqliteRecordRepository::encodeData(const std::vector<Json>& records)
@@ -170,40 +177,16 @@ void SqliteRecordRepository::replaceAll(const std::vector<Json>& records, const 
     });
 }
 
-namespace {
-
-bool isMissingId(const Json& record)
-{
-    const auto it = record.find("id");
-    if (it == record.end() || it->is_null()) return true;
-    if (it->is_number_integer()) return it->get<long long>() == 0;
-    if (it->is_number_float()) return it->get<double>() == 0.0;
-    return false;
-}
-
-}  // namespace
-
 long long SqliteRecordRepository::insert(const Json& record)
 {
     if (!record.is_object()) throw PosError(QStringLiteral("A record must be a JSON object"));
     auto& db = db_.sql();
     return db.transaction([&] {
         Json row = record;
-        if (isMissingId(record)) {
+        if (RecordIds::needsId(record)) {
             SqliteStatement st = db.prepare("SELECT MAX(id) AS max_id FROM " + quotedName_);
-            long long next = 1;
-            if (st.step() && !st.columnIsNull(0)) {
-                const Json max = st.column(0);
-                if (max.is_number_integer()) {
-                    next = max.get<long long>() + 1;
-                } else if (max.is_number_float()) {
-                    next = static_cast<long long>(max.get<double>()) + 1;
-                } else {
-                    throw PosError(QStringLiteral("The stored ids of ") + QString::fromStdString(table_.name) +
-                                   QStringLiteral(" are not numbers"));
-                }
-            }
-            row["id"] = next;
+            const Json largest = st.step() && !st.columnIsNull(0) ? st.column(0) : Json();
+            row["id"] = RecordIds::afterLargest(largest, table_.name);
         }
         const Json& id = row["id"];
         if (!id.is_number_integer()) {
@@ -306,9 +289,8 @@ long long SqliteRecordRepository::largestId()
 
 std::vector<std::string> SqliteRecordRepository::allTexts()
 {
-    SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " ORDER BY pk");
     std::vector<std::string> texts;
-    while (st.step()) texts.emplace_back(st.columnText(0));
+    forEachData([&](std::string_view text) { texts.emplace_back(text); });
     return texts;
 }
 

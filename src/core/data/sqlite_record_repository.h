@@ -4,6 +4,7 @@
 #include "core/data/core_table.h"
 #include "core/data/sqlite_statement.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
     long long largestId();
     // The data texts of every row, in storage order, undecoded.
     std::vector<std::string> allTexts();
+    // The same one row at a time, so that a table of any size is never held
+    // in memory.
+    void forEachData(const std::function<void(std::string_view dataText)>& fn);
 
     // Row-level writes, each one transaction (or a savepoint of the caller's).
     // Appends the records after every stored row, as given (ids included).

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@
 
 namespace {
 
+constexpr const char* kMirrorSuffix = ".json";
+constexpr const char* kPreviousSuffix = ".json.bak";
 const char* const kSnapshotTables[] = {"pos_orders", "pos_sessions", "payments", "journal_entries", "product_moves"};
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
@@ -144,10 +147,20 @@ bool TableMirror::isSnapshotTable(const std::string& table)
                        [&](const char* name) { return table == name; });
 }
 
-QString TableMirror::mirrorPath(const std::string& table) const
+QString TableMirror::fileName(const std::string& table)
 {
-    return folder_ + QLatin1Char('/') + QString::fromStdString(table) + QStringLiteral(".json");
+    return QString::fromStdString(table) + QLatin1String(kMirrorSuffix);
 }
+
+std::optional<QString> TableMirror::tableOfFile(const QString& fileName)
+{
+    if (!fileName.endsWith(QLatin1String(kMirrorSuffix))) return std::nullopt;
+    return fileName.chopped(static_cast<qsizetype>(std::strlen(kMirrorSuffix)));
+}
+
+bool TableMirror::isPreviousCopy(const QString& fileName) { return fileName.endsWith(QLatin1String(kPreviousSuffix)); }
+
+QString TableMirror::mirrorPath(const std::string& table) const { return folder_ + QLatin1Char('/') + fileName(table); }
 
 bool TableMirror::linkOrCopy(const QString& source, const QString& target)
 {

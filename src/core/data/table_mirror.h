@@ -21,6 +21,14 @@ public:
     // Whether the table keeps snapshots.
     static bool isSnapshotTable(const std::string& table);
 
+    // The name of a table's mirror file: <table>.json.
+    static QString fileName(const std::string& table);
+    // The table whose mirror a file of this name is, none for any other name.
+    static std::optional<QString> tableOfFile(const QString& fileName);
+    // Whether a file of this name is a mirror's copy from before its last
+    // write (<table>.json.bak).
+    static bool isPreviousCopy(const QString& fileName);
+
     QString mirrorPath(const std::string& table) const;
     bool exists(const std::string& table) const;
 

@@ -1,11 +1,11 @@
 #include "core/shell/app_startup.h"
 
+#include "core/catalog/catalog_repairs.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
-#include "core/data/startup_repairs.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/periodic_work.h"
@@ -160,7 +160,7 @@ StartupSequence AppStartup::build(Services services, Host host)
     seq.addGuarded(QStringLiteral("repairs"), QStringLiteral("❌ StartupWarning: Auto-repair failed (non-fatal): "),
                    [&plugins = StartupPlugins::instance(), &store = services.store] {
                        Log::start(QStringLiteral("Startup: Running automated database repair..."));
-                       StartupRepairs(store).fixVariantAssociations();
+                       CatalogRepairs(store).fixVariantAssociations();
                        for (const StartupPlugins::Repair& repair : plugins.stockRepairs) runIfSet(repair.run);
                        Log::ok(QStringLiteral("Startup: Database repair complete."));
                    });

@@ -3,8 +3,8 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
-#include "core/users/table_rows.h"
 #include "core/users/user.h"
 #include "core/users/user_authority.h"
 #include "core/users/user_service.h"
@@ -60,7 +60,7 @@ std::vector<Role> RoleService::getCustomRoles()
 std::optional<Role> RoleService::getRoleById(int id)
 {
     const auto rows = getAllRoles();
-    const auto index = TableRows::indexOfId(rows, id);
+    const auto index = RecordIds::indexOfId(rows, id);
     if (!index) return std::nullopt;
     return Role::fromJson(rows[*index]);
 }
@@ -86,7 +86,7 @@ std::optional<std::size_t> RoleService::indexOfName(const std::vector<Json>& row
 int RoleService::append(std::vector<Json>& rows, const Role& role)
 {
     if (indexOfName(rows, role.name)) throw PosError(kNameTaken);
-    const int id = TableRows::nextId(rows);
+    const int id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
     const QDateTime now = Clock::now();
     rows.push_back(role.copyWith(id, now, now).toJson());
     return id;
@@ -105,7 +105,7 @@ int RoleService::createRole(const Role& role)
     requireGrantsHeld({}, role.permissions);
     if (role.isSystem) UserAuthority::requireAdmin(actor_(), kNotAdmin);
     int id = 0;
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         id = append(rows, role);
         return true;
     });
@@ -115,14 +115,14 @@ int RoleService::createRole(const Role& role)
 bool RoleService::updateRole(int id, const Role& role)
 {
     requireManager();
-    return TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    return store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         Json& row = rows[*index];
         JsonFields::requireObject(row);
         if (role.name != JsonFields::requireText(row, "name")) {
             const auto clash = indexOfName(rows, role.name);
-            if (clash && TableRows::idOf(rows[*clash]) != id) throw PosError(kNameTaken);
+            if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kNameTaken);
         }
         const Role before = Role::fromJson(row);
         if (before.isSystem || role.isSystem) UserAuthority::requireAdmin(actor_(), kNotAdmin);
@@ -135,11 +135,11 @@ bool RoleService::updateRole(int id, const Role& role)
 bool RoleService::deleteRole(int id)
 {
     requireManager();
-    return TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    return store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         if (Role::fromJson(rows[*index]).isSystem) throw PosError(kSystemRole);
-        const auto removed = std::erase_if(rows, [id](const Json& row) { return TableRows::idOf(row) == id; });
+        const auto removed = std::erase_if(rows, [id](const Json& row) { return RecordIds::hasId(row, id); });
         return removed > 0;
     });
 }
@@ -150,7 +150,7 @@ void RoleService::initializeDefaultRoles()
         // One write for the four, so that a failure leaves the table empty.
         const std::vector<Role> roles{Role::createAdminRole(), Role::createStoreManagerRole(),
                                       Role::createCashierRole(), Role::createInventoryManagerRole()};
-        const bool created = TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+        const bool created = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
             if (!rows.empty()) return false;
             Log::info(QStringLiteral("🔐 Creating default system roles..."));
             for (const auto& role : roles) append(rows, role);

@@ -6,11 +6,11 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/users/access_rights.h"
 #include "core/users/role_service.h"
-#include "core/users/table_rows.h"
 #include "core/users/user_authority.h"
 
 namespace {
@@ -71,7 +71,7 @@ bool isAdminRow(const Json& row)
 bool anotherActiveAdmin(const std::vector<Json>& rows, int id)
 {
     return std::any_of(rows.begin(), rows.end(),
-                       [id](const Json& row) { return TableRows::idOf(row) != id && isActiveAdmin(row); });
+                       [id](const Json& row) { return !RecordIds::hasId(row, id) && isActiveAdmin(row); });
 }
 
 QString roleIdText(const std::optional<int>& id) { return id ? QString::number(*id) : QStringLiteral("null"); }
@@ -109,7 +109,7 @@ void UserService::start()
     // Plain passwords left by an older store are secrets in the clear: store
     // their hashed form, with which signing in keeps working.
     int hashed = 0;
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         hashed = 0;
         for (auto& row : rows) {
             if (!row.is_object()) continue;
@@ -135,7 +135,7 @@ std::vector<Json> UserService::getAllUsers()
 std::optional<User> UserService::getUserById(int id)
 {
     const auto rows = getAllUsers();
-    const auto index = TableRows::indexOfId(rows, id);
+    const auto index = RecordIds::indexOfId(rows, id);
     if (!index) return std::nullopt;
     return User::fromJson(rows[*index]);
 }
@@ -176,9 +176,9 @@ int UserService::insert(const User& user, Check check)
     start();
     if (check == Check::Actor) checkChange(std::nullopt, user);
     User stored = storedForm(user, 0);  // hashed before the table is locked
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         if (indexOfUsername(rows, user.username)) throw PosError(kNameTaken);
-        stored.id = TableRows::nextId(rows);
+        stored.id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
         rows.push_back(stored.toJson());
         return true;
     });
@@ -194,13 +194,13 @@ bool UserService::replace(int id, const User& user, Check check)
     start();
     if (check == Check::Actor) UserAuthority::requireManager(currentUser(), kNotManager);
     const User stored = storedForm(user, id);
-    const bool written = TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    const bool written = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         const User before = User::fromJson(rows[*index]);
         if (user.username != before.username) {
             const auto clash = indexOfUsername(rows, user.username);
-            if (clash && TableRows::idOf(rows[*clash]) != id) throw PosError(kNameTaken);
+            if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kNameTaken);
         }
         const bool staysActiveAdmin = stored.isAdmin && stored.isActive;
         if (before.isAdmin && before.isActive && !staysActiveAdmin && !anotherActiveAdmin(rows, id)) {
@@ -219,11 +219,11 @@ bool UserService::deleteUser(int id)
 {
     start();
     UserAuthority::requireManager(currentUser(), kNotManager);
-    const bool written = TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
-        const auto index = TableRows::indexOfId(rows, id);
+    const bool written = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
+        const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         if (isAdminRow(rows[*index]) && !anotherActiveAdmin(rows, id)) throw PosError(kLastAdminDelete);
-        std::erase_if(rows, [id](const Json& row) { return TableRows::idOf(row) == id; });
+        std::erase_if(rows, [id](const Json& row) { return RecordIds::hasId(row, id); });
         return true;
     });
     if (written && current_ && current_->id == id) logout();
@@ -262,9 +262,9 @@ void UserService::initializeDefaultUser()
     admin.isActive = true;
     admin.accessRights = User::getAdminAccessRights();
     User stored = storedForm(admin, 0);
-    TableRows::edit(store_, kTable, [&](std::vector<Json>& rows) {
+    store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         if (!rows.empty()) return false;
-        stored.id = TableRows::nextId(rows);
+        stored.id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
         rows.push_back(stored.toJson());
         return true;
     });
@@ -291,7 +291,7 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
             const std::string plain = user.password.toStdString();
             const std::string name = user.username.toStdString();
             const QString hashed = hasher_.hash(password);
-            TableRows::edit(store_, kTable, [&](std::vector<Json>& table) {
+            store_.updateTableIf(kTable, [&](std::vector<Json>& table) {
                 for (auto& row : table) {
                     if (row.is_object() && row.value("username", Json()) == name &&
                         row.value("password", Json()) == plain) {

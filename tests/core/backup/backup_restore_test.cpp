@@ -9,6 +9,7 @@
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
 #include "core/data/zip_writer.h"
+#include "support/fresh_till.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -62,6 +63,7 @@ struct RestoreTest : ::testing::Test {
     void SetUp() override
     {
         Clock::set([this] { return now; });
+        writeFreshTillTables(store);
         store.writeTable("customers", rows(1));
         ASSERT_TRUE(TestFiles::write(imagesDir() + QStringLiteral("/old.png"), "old image"));
         branchId = BranchContext::instance().branchId();
@@ -97,6 +99,7 @@ struct RestoreTest : ::testing::Test {
         {
             TempDataFolder otherHome;
             SimpleDatabaseService other(otherHome.dataDir());
+            writeFreshTillTables(other);
             PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")));
             other.writeTable("customers", rows(customers));
             // A row written alone, never mirrored.

@@ -10,6 +10,7 @@
 #include "core/data/table_manifest.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
+#include "support/fresh_till.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -47,6 +48,7 @@ struct BackupTest : ::testing::Test {
     {
         Clock::setFixed(kNow);
         store.appDb();  // open before files are planted, so that none is taken for a legacy table
+        writeFreshTillTables(store);
     }
     void TearDown() override
     {

@@ -58,7 +58,7 @@ TEST_F(RestoreBarrierTest, OperationsOfOtherThreadsWaitAndThenSeeTheRestoredData
         ASSERT_TRUE(store->waitUntilHeldBack(1, 10s));
         store->prepareForRestore();
         issue([&] {
-            (void)store->getPartners();
+            (void)store->readTable("partners");
             return store->readTable("customers");
         });
         issue([&] {

@@ -2,7 +2,7 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
-#include "core/data/startup_repairs.h"
+#include "core/data/import_decision.h"
 #include "core/data/table_mirror.h"
 #include "support/held_write.h"
 #include "support/helper_process.h"
@@ -120,8 +120,6 @@ TEST_F(StoreTest, LegacyJsonTablesAreImportedOnceAndAnUnreadableOneStopsTheStart
     EXPECT_EQ(store->readTable("pos_orders"), (std::vector<Json>{Json{{"id", 7}}}));
     EXPECT_EQ(store->readTable("customers").size(), 2u);
     EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("json_migration_clean")), QStringLiteral("true"));
-    // The start-up repairs ran over the imported tables.
-    EXPECT_EQ(store->readTable("partners").size(), 2u);
 }
 
 TEST_F(StoreTest, HooksRunInTheirPlacesAndUseTheStore)
@@ -158,7 +156,7 @@ TEST_F(StoreTest, FailedInitialisationIsLoggedAndRetriedByTheNextCall)
     int runs = 0;
     SimpleDatabaseService::setImportDecision([&](SimpleDatabaseService& s) {
         if (++runs == 1) throw std::runtime_error("JSON import refused");
-        StartupRepairs::runImportDecision(s.dataDirectoryPath(), s.appDb());
+        ImportDecision::run(s.dataDirectoryPath(), s.appDb());
     });
     LogCapture log;
     try {
@@ -255,6 +253,34 @@ TEST_F(StoreTest, UpdateTableWritesTheChangedListAndNothingWhenTheChangeFails)
     EXPECT_EQ(store->writeLocks().queued("pos_orders"), 0u);
     store->writeTable("pos_orders", {});
     EXPECT_TRUE(store->readTable("pos_orders").empty());
+}
+
+TEST_F(StoreTest, UpdateTableIfWritesOnlyWhenTheChangeAsksForIt)
+{
+    store->writeTable("customers", orders(2));
+    store->writeTable("customers", orders(2));  // leaves a .bak
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("customers.json.bak"))));
+
+    EXPECT_FALSE(store->updateTableIf("customers", [](std::vector<Json>& records) {
+        records.clear();
+        return false;
+    }));
+    EXPECT_EQ(store->readTable("customers"), orders(2));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("customers.json.bak"))));
+
+    EXPECT_THROW(store->updateTableIf("customers", [](std::vector<Json>&) -> bool { throw std::runtime_error("no"); }),
+                 std::runtime_error);
+    EXPECT_EQ(store->readTable("customers"), orders(2));
+
+    EXPECT_TRUE(store->updateTableIf("customers", [](std::vector<Json>& records) {
+        records.push_back(Json{{"id", 3}});
+        return true;
+    }));
+    std::vector<Json> expected = orders(2);
+    expected.push_back(Json{{"id", 3}});
+    EXPECT_EQ(store->readTable("customers"), expected);
+    EXPECT_EQ(fileJson(QStringLiteral("customers.json")), Json(expected));
+    EXPECT_EQ(store->writeLocks().queued("customers"), 0u);
 }
 
 TEST_F(StoreTest, ReadersDoNotWaitForAWriter)

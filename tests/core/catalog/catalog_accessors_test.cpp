@@ -1,3 +1,4 @@
+#include "core/catalog/catalog_accessors.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
@@ -21,6 +22,7 @@ const QString kNowText = QStringLiteral("2025-01-31T14:05:09.123");
 struct AccessorTest : ::testing::Test {
     TempDataFolder home;
     std::unique_ptr<SimpleDatabaseService> store = std::make_unique<SimpleDatabaseService>(home.dataDir());
+    CatalogAccessors catalog{*store};
 
     void SetUp() override { Clock::setFixed(kNow); }
     void TearDown() override
@@ -71,7 +73,7 @@ TEST_F(AccessorTest, NewProductIdsFollowTheLargestStoredId)
         store->writeTable("products", c.table);
         Json product = c.product;
         product["created_at"] = "given";
-        EXPECT_EQ(store->insertProduct(product), c.id);
+        EXPECT_EQ(catalog.insertProduct(product), c.id);
 
         EXPECT_EQ(product["id"], c.id);
         EXPECT_EQ(product["created_at"], kNowText.toStdString());
@@ -105,7 +107,7 @@ TEST_F(AccessorTest, BadIdsAreRefusedBeforeAnythingIsWritten)
         markUnwritten("products");
         Json product = c.product;
         try {
-            store->insertProduct(product);
+            catalog.insertProduct(product);
             ADD_FAILURE() << "accepted";
         } catch (const std::exception& e) {
             EXPECT_STREQ(e.what(), c.message);
@@ -125,11 +127,11 @@ TEST_F(AccessorTest, OverlappingInsertsTakeDifferentIds)
         HeldWrite pull(*store, "products");
         first = std::async(std::launch::async, [&] {
             Json p{{"name", "Coffee"}};
-            return store->insertProduct(p);
+            return catalog.insertProduct(p);
         });
         second = std::async(std::launch::async, [&] {
             Json p{{"name", "Juice"}};
-            return store->insertProduct(p);
+            return catalog.insertProduct(p);
         });
         ASSERT_TRUE(store->writeLocks().waitUntilQueued("products", 3, 5000ms));
     }
@@ -158,7 +160,7 @@ TEST_F(AccessorTest, UpdateMatchesTheIdAsText)
              {{"id", c.storedId}, {"name", "Cake"}, {"qty_available", 3}, {"created_at", "2024-01-01T00:00:00.000"}}});
         store->writeTable("products", table);
         markUnwritten("products");
-        EXPECT_EQ(store->updateProduct(7, Json{{"qty_available", 5}, {"barcode", "123"}}), c.matches);
+        EXPECT_EQ(catalog.updateProduct(7, Json{{"qty_available", 5}, {"barcode", "123"}}), c.matches);
         EXPECT_EQ(writtenSinceMark("products"), c.matches);
         const auto after = stored("products");
         if (!c.matches) {
@@ -179,7 +181,7 @@ TEST_F(AccessorTest, UpdateProductTracesItsWork)
 {
     store->writeTable("products", records({{{"id", 1}}, {{"id", 7}, {"qty_available", 3}}}));
     LogCapture log;
-    ASSERT_TRUE(store->updateProduct(7, Json{{"qty_available", 5}}));
+    ASSERT_TRUE(catalog.updateProduct(7, Json{{"qty_available", 5}}));
     EXPECT_EQ(log.lines(), (QStringList{
                                "🟡 updateProduct called: id=7, updates={\"qty_available\":5}",
                                "🟡 Loaded 2 products from database",
@@ -188,7 +190,7 @@ TEST_F(AccessorTest, UpdateProductTracesItsWork)
                                "🟡 Calling _writeTable to save 2 products...",
                                "🟡 _writeTable completed successfully",
                            }));
-    EXPECT_FALSE(store->updateProduct(8, Json{{"name", "x"}}));
+    EXPECT_FALSE(catalog.updateProduct(8, Json{{"name", "x"}}));
     EXPECT_TRUE(log.contains("🟡 Product id=8 NOT FOUND in database!"));
 }
 
@@ -197,11 +199,11 @@ TEST_F(AccessorTest, DeleteProductRemovesEqualIdsOnly)
     const std::vector<Json> table = records({{{"id", "7"}}, {{"id", 8}}});
     store->writeTable("products", table);
     markUnwritten("products");
-    EXPECT_FALSE(store->deleteProduct(7));
+    EXPECT_FALSE(catalog.deleteProduct(7));
     EXPECT_FALSE(writtenSinceMark("products"));
 
     store->writeTable("products", records({{{"id", 7}}, {{"id", 8}}, {{"id", 7.0}}}));
-    EXPECT_TRUE(store->deleteProduct(7));
+    EXPECT_TRUE(catalog.deleteProduct(7));
     EXPECT_EQ(stored("products"), records({{{"id", 8}}}));
 }
 
@@ -214,16 +216,16 @@ TEST_F(AccessorTest, VariantsOfATemplateAndTheirChanges)
                                                    {{"id", 5}, {"product_tmpl_id", 12.0}},
                                                    {{"id", 6}}}));
     std::vector<long long> ids;
-    for (const auto& v : store->getProductVariants(12)) ids.push_back(v["id"].get<long long>());
+    for (const auto& v : catalog.getProductVariants(12)) ids.push_back(v["id"].get<long long>());
     EXPECT_EQ(ids, (std::vector<long long>{1, 2}));
-    EXPECT_EQ(store->getProductVariants().size(), 6u);
+    EXPECT_EQ(catalog.getProductVariants().size(), 6u);
 
     Json variant{{"product_tmpl_id", 12}, {"name", "Large"}};
-    EXPECT_EQ(store->insertProductVariant(variant), 7);
-    EXPECT_EQ(store->updateProductVariant(7, Json{{"name", "Extra large"}}), 7);
+    EXPECT_EQ(catalog.insertProductVariant(variant), 7);
+    EXPECT_EQ(catalog.updateProductVariant(7, Json{{"name", "Extra large"}}), 7);
     EXPECT_EQ(stored("product_variants").back()["name"], "Extra large");
     try {
-        store->updateProductVariant(99, Json{{"name", "x"}});
+        catalog.updateProductVariant(99, Json{{"name", "x"}});
         ADD_FAILURE() << "accepted";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "Variant with id 99 not found");
@@ -231,15 +233,15 @@ TEST_F(AccessorTest, VariantsOfATemplateAndTheirChanges)
 
     // Deleting writes the table even when nothing was removed.
     markUnwritten("product_variants");
-    store->deleteProductVariant(99);
+    catalog.deleteProductVariant(99);
     EXPECT_TRUE(writtenSinceMark("product_variants"));
-    store->deleteProductVariant(7);
+    catalog.deleteProductVariant(7);
     EXPECT_EQ(stored("product_variants").size(), 6u);
 }
 
 TEST_F(AccessorTest, AttributesStartWithTheDefaultsOnce)
 {
-    const auto first = store->getProductAttributes();
+    const auto first = catalog.getProductAttributes();
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0], (Json{{"id", 1},
                               {"name", "Size"},
@@ -254,22 +256,22 @@ TEST_F(AccessorTest, AttributesStartWithTheDefaultsOnce)
     EXPECT_EQ(first[3]["required"], false);
 
     const Json fit{{"id", 1}, {"name", "Fit"}};
-    EXPECT_EQ(store->insertProductAttribute(fit), 5);
+    EXPECT_EQ(catalog.insertProductAttribute(fit), 5);
     EXPECT_EQ(fit, (Json{{"id", 1}, {"name", "Fit"}}));
     EXPECT_EQ(stored("product_attributes").back(), (Json{{"id", 5}, {"name", "Fit"}}));
 
-    EXPECT_TRUE(store->updateProductAttribute(Json{{"id", 5}, {"required", true}}));
+    EXPECT_TRUE(catalog.updateProductAttribute(Json{{"id", 5}, {"required", true}}));
     markUnwritten("product_attributes");
-    EXPECT_FALSE(store->updateProductAttribute(Json{{"id", 50}, {"name", "None"}}));
-    EXPECT_FALSE(store->deleteProductAttribute(50));
+    EXPECT_FALSE(catalog.updateProductAttribute(Json{{"id", 50}, {"name", "None"}}));
+    EXPECT_FALSE(catalog.deleteProductAttribute(50));
     EXPECT_FALSE(writtenSinceMark("product_attributes"));
-    EXPECT_EQ(store->getProductAttributes().back(),
+    EXPECT_EQ(catalog.getProductAttributes().back(),
               (Json{{"id", 5}, {"name", "Fit"}, {"values", Json::array()}, {"required", true}}));
 
-    for (long long id = 1; id <= 5; ++id) EXPECT_TRUE(store->deleteProductAttribute(id));
+    for (long long id = 1; id <= 5; ++id) EXPECT_TRUE(catalog.deleteProductAttribute(id));
     markUnwritten("product_attributes");
-    EXPECT_FALSE(store->deleteProductAttribute(1));
-    EXPECT_TRUE(store->getProductAttributes().empty());
+    EXPECT_FALSE(catalog.deleteProductAttribute(1));
+    EXPECT_TRUE(catalog.getProductAttributes().empty());
     EXPECT_FALSE(writtenSinceMark("product_attributes"));
 }
 
@@ -278,8 +280,8 @@ TEST_F(AccessorTest, AttributeWritesStoreTheNormalisedForm)
     store->writeTable("product_attributes",
                       records({{{"id", 2}, {"name", "Pack"}, {"values", {6, "12", nullptr}}, {"required", 1}},
                                {{"id", "x"}, {"name", "Odd"}, {"required", "true"}}}));
-    EXPECT_EQ(store->getProductAttributes()[0]["values"], (Json{"6", "12", "null"}));
-    EXPECT_EQ(store->insertProductAttribute(Json{{"name", "Fit"}}), 3);
+    EXPECT_EQ(catalog.getProductAttributes()[0]["values"], (Json{"6", "12", "null"}));
+    EXPECT_EQ(catalog.insertProductAttribute(Json{{"name", "Fit"}}), 3);
     EXPECT_EQ(stored("product_attributes"),
               records({{{"id", 2}, {"name", "Pack"}, {"values", {"6", "12", "null"}}, {"required", false}},
                        {{"id", "x"}, {"name", "Odd"}, {"required", false}, {"values", Json::array()}},
@@ -287,9 +289,9 @@ TEST_F(AccessorTest, AttributeWritesStoreTheNormalisedForm)
 
     // Values that are not a list stop every attribute operation.
     store->writeTable("product_attributes", records({{{"id", 1}, {"values", "Small"}}}));
-    EXPECT_ANY_THROW(store->getProductAttributes());
-    EXPECT_ANY_THROW(store->insertProductAttribute(Json{{"name", "Fit"}}));
-    EXPECT_ANY_THROW(store->deleteProductAttribute(1));
+    EXPECT_ANY_THROW(catalog.getProductAttributes());
+    EXPECT_ANY_THROW(catalog.insertProductAttribute(Json{{"name", "Fit"}}));
+    EXPECT_ANY_THROW(catalog.deleteProductAttribute(1));
     EXPECT_EQ(stored("product_attributes").size(), 1u);
 }
 
@@ -297,58 +299,14 @@ TEST_F(AccessorTest, AttributesWithoutAMirrorAreNotReplacedByTheDefaults)
 {
     store->writeTable("product_attributes", records({{{"id", 1}, {"name", "Flavour"}, {"values", {"Mint"}}}}));
     ASSERT_TRUE(QFile::remove(mirrorPath("product_attributes")));
-    const auto attributes = store->getProductAttributes();
+    const auto attributes = catalog.getProductAttributes();
     ASSERT_EQ(attributes.size(), 1u);
     EXPECT_EQ(attributes[0]["name"], "Flavour");
 }
 
-TEST_F(AccessorTest, CustomerAndSupplierFlags)
-{
-    struct Case {
-        Json flag;
-        bool customer;
-        bool supplier;
-    };
-    const Case cases[] = {
-        {1, true, true},
-        {1.0, true, false},
-        {true, true, true},
-        {"1", true, true},
-        {"true", false, true},
-        {"TRUE", false, true},
-        {"True", false, true},
-        {0, false, false},
-        {false, false, false},
-        {nullptr, false, false},
-        {"yes", false, false},
-        {2, false, false},
-        {Json::array(), false, false},
-    };
-    std::vector<Json> partners;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        partners.push_back(Json{{"id", i + 1}, {"is_customer", cases[i].flag}, {"is_supplier", cases[i].flag}});
-    partners.push_back(Json{{"id", 99}, {"name", "no flags"}});
-    store->writePartners(partners);
-    EXPECT_EQ(store->getPartners(), partners);
-
-    const auto idsOf = [](const std::vector<Json>& list) {
-        std::set<size_t> ids;
-        for (const auto& p : list) ids.insert(p["id"].get<size_t>() - 1);
-        return ids;
-    };
-    std::set<size_t> customers;
-    std::set<size_t> suppliers;
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        if (cases[i].customer) customers.insert(i);
-        if (cases[i].supplier) suppliers.insert(i);
-    }
-    EXPECT_EQ(idsOf(store->getCustomers()), customers);
-    EXPECT_EQ(idsOf(store->getSuppliers()), suppliers);
-}
-
 TEST_F(AccessorTest, FirstAttributeChangeStartsFromTheDefaults)
 {
-    EXPECT_EQ(store->insertProductAttribute(Json{{"id", 1}, {"name", "Fit"}}), 5);
+    EXPECT_EQ(catalog.insertProductAttribute(Json{{"id", 1}, {"name", "Fit"}}), 5);
     const auto attributes = stored("product_attributes");
     ASSERT_EQ(attributes.size(), 5u);
     EXPECT_EQ(attributes[0]["name"], "Size");

@@ -1,0 +1,50 @@
+#include "core/data/document_lines.h"
+
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/data/record_ids.h"
+#include "core/data/record_tables.h"
+
+bool DocumentLines::giveIds(std::vector<Json>& documents, const LineStep& step)
+{
+    RecordIds::NextId ids(RecordIds::Rule::integersOnly);
+    for (const Json& doc : documents) {
+        const Json& lines = JsonFields::valueOf(doc, "lines");
+        if (lines.is_null()) continue;
+        if (!lines.is_array()) throw PosError(QStringLiteral("lines is not a list"));
+        for (const Json& line : lines) {
+            if (line.is_object()) ids.see(JsonFields::valueOf(line, "id"));
+        }
+    }
+    bool changed = false;
+    for (Json& doc : documents) {
+        auto it = doc.find("lines");
+        if (it == doc.end() || it->is_null()) continue;
+        if (!it->is_array()) throw PosError(QStringLiteral("lines is not a list"));
+        for (Json& line : *it) {
+            if (!line.is_object()) continue;
+            if (JsonFields::isMissing(line, "id")) {
+                line["id"] = ids.take();
+                changed = true;
+            }
+            if (step && step(doc, line)) changed = true;
+        }
+    }
+    return changed;
+}
+
+void DocumentLines::repairTable(RecordTables& tables, const std::string& table, const LineStep& step,
+                                const QString& doneLine, const QString& failurePrefix)
+{
+    try {
+        auto documents = tables.readTable(table);
+        if (documents.empty()) return;
+        if (giveIds(documents, step)) {
+            tables.writeTable(table, documents);
+            Log::info(doneLine);
+        }
+    } catch (const std::exception& e) {
+        Log::info(failurePrefix + QString::fromUtf8(e.what()));
+    }
+}
