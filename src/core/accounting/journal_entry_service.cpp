@@ -38,18 +38,15 @@ QString idText(std::optional<long long> id) { return id ? QString::number(*id) :
 
 QString valueText(const Json& item, const char* key, double fallback)
 {
-    const auto it = item.find(key);
-    return it == item.end() || it->is_null() ? JournalEntry::amountText(fallback) : JsonText::toText(*it);
+    return JsonFields::textOr(item, key, JournalEntry::amountText(fallback));
 }
 
 void logSaleItems(const std::vector<Json>& items, const QString& partnerName)
 {
     Log::info(QStringLiteral("Creating %1 separate income lines for products/services").arg(items.size()));
     for (const Json& item : items) {
-        const auto name = item.find("name");
-        Log::info(QStringLiteral("  - Product: ") +
-                  (name == item.end() || name->is_null() ? QStringLiteral("Product") : JsonText::toText(*name)) +
-                  QStringLiteral(", Qty: ") + valueText(item, "quantity", 1.0) + QStringLiteral(", Base: ") +
+        Log::info(QStringLiteral("  - Product: ") + PostingRules::itemName(item) + QStringLiteral(", Qty: ") +
+                  valueText(item, "quantity", 1.0) + QStringLiteral(", Base: ") +
                   valueText(item, "price_subtotal", 0.0) + QStringLiteral(", Partner: ") + partnerName);
     }
 }

@@ -24,13 +24,6 @@ JournalLine line(const Account& account, double debit, double credit, const QStr
     return l;
 }
 
-QString itemName(const Json& item)
-{
-    const auto it = item.find("name");
-    if (it == item.end() || it->is_null()) return QStringLiteral("Product");
-    return JsonText::toText(*it);
-}
-
 std::optional<AccountJournal> firstOfType(const std::vector<AccountJournal>& journals,
                                           std::initializer_list<const char*> types)
 {
@@ -111,12 +104,14 @@ std::vector<JournalLine> PostingRules::invoiceLines(const Invoice& invoice, cons
             JsonFields::requireObject(item);
             (void)JsonFields::numberOr(item, "quantity", 1.0);
             const double subtotal = JsonFields::numberOr(item, "price_subtotal", 0.0);
-            lines.push_back(line(accounts.sales, 0.0, subtotal, itemName(item) + who, partner));
+            lines.push_back(line(accounts.sales, 0.0, subtotal, PostingRules::itemName(item) + who, partner));
         }
         if (tax > 0) lines.push_back(line(accounts.tax, 0.0, tax, QStringLiteral("Tax for ") + ref + who, partner));
     }
     return lines;
 }
+
+QString PostingRules::itemName(const Json& item) { return JsonFields::textOr(item, "name", QStringLiteral("Product")); }
 
 bool PostingRules::isBankMethod(const QString& method)
 {

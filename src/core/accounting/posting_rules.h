@@ -57,6 +57,8 @@ public:
     // The lines of the posting; throws a FormatError when an item of a sale
     // is not an object or holds a subtotal or quantity that is not a number.
     static std::vector<JournalLine> invoiceLines(const Invoice& invoice, const InvoiceAccounts& accounts);
+    // A sale item's "name" as text, "Product" when missing.
+    static QString itemName(const Json& item);
 
     // A method whose lowercased name holds "bank", "card", "visa", "mada",
     // "بنك", "بطاق" or "شبكة"; any other is a cash method.

@@ -7,20 +7,14 @@
 
 namespace {
 
-const Json* valueOf(const Json& row, const char* key)
-{
-    const auto it = row.find(key);
-    if (it == row.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
 // The stored value as text (a number 5 gives "5"); none when missing.
 std::optional<QString> textForm(const Json& row, const char* key)
 {
-    const Json* v = valueOf(row, key);
-    if (!v) return std::nullopt;
-    return JsonText::toText(*v);
+    if (JsonFields::isMissing(row, key)) return std::nullopt;
+    return JsonFields::textOr(row, key, QString());
 }
+
+bool isBlankText(const Json& v) { return v.is_string() && v.get_ref<const std::string&>().empty(); }
 
 std::optional<QString> readPhone(const Json& row)
 {
@@ -41,9 +35,9 @@ QDateTime lenientDate(const Json& row, const char* key)
 // a non-empty text holding a JSON list.
 std::optional<Json> storedAddressList(const Json& row)
 {
-    const Json* v = valueOf(row, "addresses");
-    if (!v || !v->is_string() || v->get_ref<const std::string&>().empty()) return std::nullopt;
-    Json list = JsonText::parseOrDiscarded(QString::fromStdString(v->get<std::string>()));
+    const Json& v = JsonFields::valueOf(row, "addresses");
+    if (!v.is_string() || isBlankText(v)) return std::nullopt;
+    Json list = JsonText::parseOrDiscarded(QString::fromStdString(v.get<std::string>()));
     if (!list.is_array()) return std::nullopt;
     return list;
 }
@@ -131,10 +125,8 @@ Json Partner::changesOver(const Json& storedRow) const
     if (!stored) {
         // A stored value that is not an address list at all stays as it was
         // while the record brings no address of its own.
-        const Json* v = valueOf(storedRow, "addresses");
-        if (v && addresses.empty() && !(v->is_string() && v->get_ref<const std::string&>().empty())) {
-            changes["addresses"] = *v;
-        }
+        const Json& v = JsonFields::valueOf(storedRow, "addresses");
+        if (!v.is_null() && addresses.empty() && !isBlankText(v)) changes["addresses"] = v;
         return changes;
     }
     Json list = Json::array();

@@ -4,13 +4,13 @@
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
-PartnerStore::PartnerStore(SimpleDatabaseService& store) : store_(store) {}
+PartnerStore::PartnerStore(SimpleDatabaseService& store) : store_(store), rows_(store) {}
 
-std::vector<Partner> PartnerStore::partners() { return JsonFields::readEach<Partner>(store_.getPartners()); }
+std::vector<Partner> PartnerStore::partners() { return JsonFields::readEach<Partner>(rows_.getPartners()); }
 
-std::vector<Partner> PartnerStore::customers() { return JsonFields::readEach<Partner>(store_.getCustomers()); }
+std::vector<Partner> PartnerStore::customers() { return JsonFields::readEach<Partner>(rows_.getCustomers()); }
 
-std::vector<Partner> PartnerStore::suppliers() { return JsonFields::readEach<Partner>(store_.getSuppliers()); }
+std::vector<Partner> PartnerStore::suppliers() { return JsonFields::readEach<Partner>(rows_.getSuppliers()); }
 
 std::optional<Partner> PartnerStore::find(long long id)
 {

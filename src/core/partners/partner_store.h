@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/partners/partner.h"
+#include "core/partners/partner_accessors.h"
 
 #include <optional>
 #include <vector>
@@ -34,4 +35,5 @@ public:
 
 private:
     SimpleDatabaseService& store_;
+    PartnerAccessors rows_;
 };
