@@ -6,6 +6,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
@@ -65,8 +66,9 @@ JournalEntry postingEntry(const QDateTime& date, const std::optional<AccountJour
 
 JournalEntryService& JournalEntryService::instance()
 {
-    static JournalEntryService service(SimpleDatabaseService::instance(), AccountingService::instance());
-    return service;
+    return SharedInstance<JournalEntryService>::get([] {
+        return std::make_unique<JournalEntryService>(SimpleDatabaseService::instance(), AccountingService::instance());
+    });
 }
 
 JournalEntryService::JournalEntryService(SimpleDatabaseService& store, AccountingService& accounting)
