@@ -39,7 +39,9 @@ CompositionRoot::CompositionRoot()
       backupUpload_(preferences_, businessStats_),
       backups_(store_, preferences_, BackupService::uploadThrough(backupUpload_)),
       accounting_(store_),
-      journalEntries_(store_, accounting_)
+      journalEntries_(store_, accounting_),
+      networkPrinters_(store_),
+      localPrinters_(store_, networkPrinters_, printBridge_)
 {
     try {
         install();
@@ -79,10 +81,14 @@ void CompositionRoot::install()
     installAs(backups_);
     installAs(accounting_);
     installAs(journalEntries_);
+    installAs(networkPrinters_);
+    installAs(localPrinters_);
 }
 
 void CompositionRoot::uninstall()
 {
+    uninstallAs(localPrinters_);
+    uninstallAs(networkPrinters_);
     uninstallAs(journalEntries_);
     uninstallAs(accounting_);
     uninstallAs(backups_);

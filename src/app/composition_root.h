@@ -11,6 +11,9 @@
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/network_printer_service.h"
+#include "core/printing/qt_print_bridge.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_database_service.h"
@@ -59,6 +62,8 @@ public:
     BackupService& backups() { return backups_; }
     AccountingService& accounting() { return accounting_; }
     JournalEntryService& journalEntries() { return journalEntries_; }
+    NetworkPrinterService& networkPrinters() { return networkPrinters_; }
+    LocalPrinterService& localPrinters() { return localPrinters_; }
 
 private:
     void install();
@@ -85,4 +90,7 @@ private:
     BackupService backups_;
     AccountingService accounting_;
     JournalEntryService journalEntries_;
+    QtPrintBridge printBridge_;
+    NetworkPrinterService networkPrinters_;
+    LocalPrinterService localPrinters_;
 };

@@ -68,6 +68,12 @@ QString requireText(const Json& record, const char* key)
     return QString::fromStdString(v->get<std::string>());
 }
 
+std::optional<QString> optionalText(const Json& record, const char* key)
+{
+    if (isMissing(record, key)) return std::nullopt;
+    return requireText(record, key);
+}
+
 std::optional<int> optionalInt(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
@@ -128,14 +134,6 @@ Json optionalTextJson(const std::optional<QString>& value) { return value ? Json
 Json localStampOrNow(const QDateTime& value)
 {
     return (value.isValid() ? Time::toLocalIso(value) : Time::nowLocalIso()).toStdString();
-}
-
-std::optional<QString> optionalText(const Json& record, const char* key)
-{
-    const Json* v = field(record, key);
-    if (!v) return std::nullopt;
-    if (!v->is_string()) fail(key, "text");
-    return QString::fromStdString(v->get<std::string>());
 }
 
 double numberOr(const Json& record, const char* key, double fallback)

@@ -29,6 +29,8 @@ void requireObject(const Json& record);
 
 // Text, required.
 QString requireText(const Json& record, const char* key);
+// Text or missing.
+std::optional<QString> optionalText(const Json& record, const char* key);
 // Integer or missing (a floating-point number is another kind).
 std::optional<int> optionalInt(const Json& record, const char* key);
 // JSON boolean, or the fallback when missing (0/1 and "true" are other kinds).
@@ -43,8 +45,6 @@ Json optionalIntJson(const std::optional<int>& value);
 
 // Integer (of any size) or missing; any other kind fails.
 std::optional<long long> optionalId(const Json& record, const char* key);
-// Text, or none when missing; any other kind fails.
-std::optional<QString> optionalText(const Json& record, const char* key);
 // A number (integer or floating-point) as a real, or the fallback when
 // missing; any other kind fails.
 double numberOr(const Json& record, const char* key, double fallback);
