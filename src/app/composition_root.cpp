@@ -41,7 +41,9 @@ CompositionRoot::CompositionRoot()
       accounting_(store_),
       journalEntries_(store_, accounting_),
       networkPrinters_(store_),
-      localPrinters_(store_, networkPrinters_, printBridge_)
+      localPrinters_(store_, networkPrinters_, printBridge_),
+      products_(store_),
+      uoms_(store_)
 {
     try {
         install();
@@ -83,10 +85,14 @@ void CompositionRoot::install()
     installAs(journalEntries_);
     installAs(networkPrinters_);
     installAs(localPrinters_);
+    installAs(products_);
+    installAs(uoms_);
 }
 
 void CompositionRoot::uninstall()
 {
+    uninstallAs(uoms_);
+    uninstallAs(products_);
     uninstallAs(localPrinters_);
     uninstallAs(networkPrinters_);
     uninstallAs(journalEntries_);

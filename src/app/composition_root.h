@@ -5,12 +5,14 @@
 #include "core/backup/backup_service.h"
 #include "core/backup/business_stats_service.h"
 #include "core/backup/odoo_backup_upload_service.h"
+#include "core/catalog/product_sync_service.h"
 #include "core/cloud/cashier_session.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/uom_conversion_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/qt_print_bridge.h"
@@ -64,6 +66,8 @@ public:
     JournalEntryService& journalEntries() { return journalEntries_; }
     NetworkPrinterService& networkPrinters() { return networkPrinters_; }
     LocalPrinterService& localPrinters() { return localPrinters_; }
+    ProductSyncService& products() { return products_; }
+    UomConversionService& uoms() { return uoms_; }
 
 private:
     void install();
@@ -93,4 +97,6 @@ private:
     QtPrintBridge printBridge_;
     NetworkPrinterService networkPrinters_;
     LocalPrinterService localPrinters_;
+    ProductSyncService products_;
+    UomConversionService uoms_;
 };

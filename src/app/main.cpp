@@ -3,6 +3,7 @@
 #include "core/backup/backup_config_helper.h"
 #include "core/catalog/catalog_registration.h"
 #include "core/checkout/checkout_registration.h"
+#include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
 #include "core/payments/payments_registration.h"
 #include "core/purchasing/purchasing_registration.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
+    InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;

@@ -26,7 +26,7 @@ Account Account::fromMap(const Json& map)
 {
     JsonFields::requireObject(map);
     Account a;
-    a.id = JsonFields::optionalId(map, "id");
+    a.id = JsonFields::optionalWholeNumber(map, "id");
     a.code = JsonFields::requireText(map, "code");
     a.name = JsonFields::requireText(map, "name");
     a.type = JsonFields::requireText(map, "type");
@@ -38,7 +38,7 @@ Account Account::fromMap(const Json& map)
 
 Json Account::toMap() const
 {
-    return Json{{"id", JsonFields::optionalIdJson(id)},
+    return Json{{"id", JsonFields::optionalWholeNumberJson(id)},
                 {"code", code},
                 {"name", name},
                 {"type", type},

@@ -43,14 +43,14 @@ Json JournalEntry::toMap() const
 {
     Json lineMaps = Json::array();
     for (const auto& line : lines) lineMaps.push_back(line.toMap());
-    return Json{{"id", JsonFields::optionalIdJson(id)},
+    return Json{{"id", JsonFields::optionalWholeNumberJson(id)},
                 {"name", name},
                 {"date", stampOrNull(date)},
                 {"journal_id", journalId},
                 {"journal_name", JsonFields::optionalTextJson(journalName)},
                 {"state", state},
                 {"reference_type", JsonFields::optionalTextJson(referenceType)},
-                {"reference_id", JsonFields::optionalIdJson(referenceId)},
+                {"reference_id", JsonFields::optionalWholeNumberJson(referenceId)},
                 {"reference_name", JsonFields::optionalTextJson(referenceName)},
                 {"lines", std::move(lineMaps)},
                 {"memo", JsonFields::optionalTextJson(memo)},

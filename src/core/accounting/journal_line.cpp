@@ -9,8 +9,8 @@ JournalLine JournalLine::fromMap(const Json& map)
     l.accountId = JsonFields::lenientId(map, "account_id");
     l.accountCode = JsonFields::requireText(map, "account_code");
     l.accountName = JsonFields::requireText(map, "account_name");
-    l.debit = JsonFields::numberOr(map, "debit", 0.0);
-    l.credit = JsonFields::numberOr(map, "credit", 0.0);
+    l.debit = JsonFields::realOr(map, "debit", 0.0);
+    l.credit = JsonFields::realOr(map, "credit", 0.0);
     l.label = JsonFields::optionalText(map, "label");
     l.partnerId = JsonFields::lenientId(map, "partner_id");
     l.partnerName = JsonFields::optionalText(map, "partner_name");
@@ -21,14 +21,14 @@ JournalLine JournalLine::fromMap(const Json& map)
 
 Json JournalLine::toMap() const
 {
-    return Json{{"account_id", JsonFields::optionalIdJson(accountId)},
+    return Json{{"account_id", JsonFields::optionalWholeNumberJson(accountId)},
                 {"account_code", accountCode},
                 {"account_name", accountName},
                 {"debit", debit},
                 {"credit", credit},
                 {"label", JsonFields::optionalTextJson(label)},
-                {"partner_id", JsonFields::optionalIdJson(partnerId)},
+                {"partner_id", JsonFields::optionalWholeNumberJson(partnerId)},
                 {"partner_name", JsonFields::optionalTextJson(partnerName)},
-                {"analytic_account_id", JsonFields::optionalIdJson(analyticAccountId)},
+                {"analytic_account_id", JsonFields::optionalWholeNumberJson(analyticAccountId)},
                 {"analytic_account_name", JsonFields::optionalTextJson(analyticAccountName)}};
 }

@@ -102,8 +102,8 @@ std::vector<JournalLine> PostingRules::invoiceLines(const Invoice& invoice, cons
         lines.push_back(line(accounts.receivable, total, 0.0, QStringLiteral("Invoice ") + ref, partner));
         for (const Json& item : invoice.items) {
             JsonFields::requireObject(item);
-            (void)JsonFields::numberOr(item, "quantity", 1.0);
-            const double subtotal = JsonFields::numberOr(item, "price_subtotal", 0.0);
+            (void)JsonFields::realOr(item, "quantity", 1.0);
+            const double subtotal = JsonFields::realOr(item, "price_subtotal", 0.0);
             lines.push_back(line(accounts.sales, 0.0, subtotal, PostingRules::itemName(item) + who, partner));
         }
         if (tax > 0) lines.push_back(line(accounts.tax, 0.0, tax, QStringLiteral("Tax for ") + ref + who, partner));

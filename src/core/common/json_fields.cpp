@@ -114,7 +114,7 @@ QDateTime dateOr(const Json& record, const char* key, const QDateTime& fallback)
 
 Json optionalIntJson(const std::optional<int>& value) { return value ? Json(*value) : Json(nullptr); }
 
-std::optional<long long> optionalId(const Json& record, const char* key)
+std::optional<long long> optionalWholeNumber(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
     if (!v) return std::nullopt;
@@ -127,19 +127,27 @@ std::optional<long long> optionalId(const Json& record, const char* key)
     fail(key, "an integer");
 }
 
-Json optionalIdJson(const std::optional<long long>& value) { return value ? Json(*value) : Json(nullptr); }
-
-Json optionalTextJson(const std::optional<QString>& value) { return value ? Json(*value) : Json(nullptr); }
-
 Json localStampOrNow(const QDateTime& value)
 {
     return (value.isValid() ? Time::toLocalIso(value) : Time::nowLocalIso()).toStdString();
 }
 
-double numberOr(const Json& record, const char* key, double fallback)
+long long requireWholeNumber(const Json& record, const char* key)
+{
+    const auto n = optionalWholeNumber(record, key);
+    if (!n) fail(key, "an integer");
+    return *n;
+}
+
+double realOr(const Json& record, const char* key, double fallback)
+{
+    return optionalReal(record, key).value_or(fallback);
+}
+
+std::optional<double> optionalReal(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
-    if (!v) return fallback;
+    if (!v) return std::nullopt;
     if (!v->is_number()) fail(key, "a number");
     return v->get<double>();
 }
@@ -206,6 +214,50 @@ std::optional<long long> lenientId(const Json& record, const char* key)
     if (ok) return whole;
     const double real = text.toDouble(&ok);
     return ok ? truncated(real) : std::nullopt;
+}
+
+bool flagIsOneOr(const Json& record, const char* key, bool fallback)
+{
+    const Json* v = field(record, key);
+    if (!v) return fallback;
+    return v->is_number() && *v == 1;
+}
+
+std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v || v->is_boolean()) return std::nullopt;
+    if (!v->is_string()) fail(key, "text");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::vector<Json> objectListOrEmpty(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return {};
+    if (!v->is_array()) fail(key, "a list of maps");
+    for (const Json& item : *v) {
+        if (!item.is_object()) fail(key, "a list of maps");
+    }
+    return v->get<std::vector<Json>>();
+}
+
+std::optional<QDateTime> optionalDate(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    if (!v) return std::nullopt;
+    return parseDate(*v, key);
+}
+
+Json optionalWholeNumberJson(const std::optional<long long>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalRealJson(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalTextJson(const std::optional<QString>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json optionalLocalDateJson(const std::optional<QDateTime>& value)
+{
+    return value ? Json(Time::toLocalIso(*value)) : Json(nullptr);
 }
 
 }  // namespace JsonFields

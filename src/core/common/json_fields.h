@@ -43,15 +43,39 @@ QDateTime dateOr(const Json& record, const char* key, const QDateTime& fallback)
 // An integer or null, as records write their optional ids.
 Json optionalIntJson(const std::optional<int>& value);
 
-// Integer (of any size) or missing; any other kind fails.
-std::optional<long long> optionalId(const Json& record, const char* key);
-// A number (integer or floating-point) as a real, or the fallback when
-// missing; any other kind fails.
-double numberOr(const Json& record, const char* key, double fallback);
+// Readers of the records that store flags as the numbers 1 and 0 (the
+// product rows). Like the readers above they throw a FormatError naming the
+// field when a value is of another kind, except where a reader says it never
+// fails.
 
-// Writers of optional values: the value, or null for none.
-Json optionalIdJson(const std::optional<long long>& value);
+// Integer (of any size) or missing; a floating-point number is another kind.
+std::optional<long long> optionalWholeNumber(const Json& record, const char* key);
+// Integer (of any size), required.
+long long requireWholeNumber(const Json& record, const char* key);
+// Any number (an integer widens), or the fallback when missing.
+double realOr(const Json& record, const char* key, double fallback);
+// Any number, or none when missing.
+std::optional<double> optionalReal(const Json& record, const char* key);
+// A flag stored as 1 or 0: true only when the value is the number 1 (1 or
+// 1.0); the fallback when missing; every other value, the boolean true and
+// the text "1" included, is false. Never fails.
+bool flagIsOneOr(const Json& record, const char* key, bool fallback);
+// Text, or none when missing or when the value is a boolean (older writers
+// put false where they had no text).
+std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key);
+// A list of JSON objects, or an empty list when missing.
+std::vector<Json> objectListOrEmpty(const Json& record, const char* key);
+// ISO-8601 date-time text, or none when missing.
+std::optional<QDateTime> optionalDate(const Json& record, const char* key);
+
+// The writing side of those readers: none as null, a flag as 1 or 0, a
+// date-time as local ISO-8601 text.
+Json optionalWholeNumberJson(const std::optional<long long>& value);
+Json optionalRealJson(const std::optional<double>& value);
 Json optionalTextJson(const std::optional<QString>& value);
+Json optionalLocalDateJson(const std::optional<QDateTime>& value);
+inline Json flagJson(bool value) { return value ? 1 : 0; }
+
 // A local time stamp as ISO-8601 text; the current local time for an
 // invalid (none) time.
 Json localStampOrNow(const QDateTime& value);

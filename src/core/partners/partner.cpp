@@ -93,7 +93,7 @@ Json Partner::toMap() const
 {
     Json list = Json::array();
     for (const auto& a : addresses) list.push_back(a.toMap());
-    return Json{{"id", JsonFields::optionalIdJson(id)},
+    return Json{{"id", JsonFields::optionalWholeNumberJson(id)},
                 {"external_id", JsonFields::optionalTextJson(externalId)},
                 {"name", name},
                 {"email", JsonFields::optionalTextJson(email)},

@@ -22,9 +22,9 @@ PartnerAddress PartnerAddress::fromMap(const Json& map)
 {
     JsonFields::requireObject(map);
     PartnerAddress a;
-    a.id = JsonFields::optionalId(map, "id");
-    const auto owner = JsonFields::optionalId(map, "partner_id");
-    a.partnerId = owner ? *owner : JsonFields::optionalId(map, "customer_id").value_or(0);
+    a.id = JsonFields::optionalWholeNumber(map, "id");
+    const auto owner = JsonFields::optionalWholeNumber(map, "partner_id");
+    a.partnerId = owner ? *owner : JsonFields::optionalWholeNumber(map, "customer_id").value_or(0);
     a.label = JsonFields::requireText(map, "label");
     a.street = JsonFields::requireText(map, "street");
     a.street2 = JsonFields::optionalText(map, "street2");
@@ -40,7 +40,7 @@ PartnerAddress PartnerAddress::fromMap(const Json& map)
 
 Json PartnerAddress::toMap() const
 {
-    return Json{{"id", JsonFields::optionalIdJson(id)},
+    return Json{{"id", JsonFields::optionalWholeNumberJson(id)},
                 {"partner_id", partnerId},
                 {"label", label},
                 {"street", street},
