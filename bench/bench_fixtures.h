@@ -1,14 +1,9 @@
 #pragma once
 
 #include "core/common/json.h"
-#include "core/common/log.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -55,47 +50,4 @@ inline std::vector<Json> benchOrders(long long count)
     out.reserve(static_cast<size_t>(count));
     for (long long i = 1; i <= count; ++i) out.push_back(benchOrder(i));
     return out;
-}
-
-// The console table, then each size's time as a multiple of the smallest size's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            times_[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nRatios to the 1,000-record table (same run):\n");
-        for (const auto& [name, bySize] : times_) {
-            const double base = bySize.begin()->second;
-            for (const auto& [size, time] : bySize) {
-                std::printf("  %-24s %7lld records: %8.2fx  (%.3f ms)\n", name.c_str(), size, time / base, time);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::map<long long, double>> times_;
-};
-
-// The main of a benchmark program: every benchmark, then the ratios.
-inline int runWithRatios(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    Log::setSink([](const QString&) {});  // the start-up lines of each fresh store would break up the table
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -8,10 +8,14 @@
 #include "bench_fixtures.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/outbox_service.h"
+#include "core/common/log.h"
 #include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
+#include "ratio_reporter.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -181,4 +185,14 @@ BENCHMARK(BM_StoreMergeOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 BENCHMARK(BM_CreateOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UpdateOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-int main(int argc, char** argv) { return runWithRatios(argc, argv); }
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});  // the store's start-up lines and the saves' lines would break up the table
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-order table", "orders");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,8 +3,12 @@
 // Prints, after the usual table, the cost at 10,000 and 100,000 records
 // relative to the cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
+#include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,4 +44,14 @@ void BM_ReadTable(benchmark::State& state)
 BENCHMARK(BM_WriteTableAppendOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadTable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-int main(int argc, char** argv) { return runWithRatios(argc, argv); }
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});  // the start-up lines of each fresh store would break up the table
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-record table", "records");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

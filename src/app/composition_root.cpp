@@ -38,6 +38,8 @@ CompositionRoot::CompositionRoot()
       businessStats_(store_, settings_),
       backupUpload_(preferences_, businessStats_),
       backups_(store_, preferences_, BackupService::uploadThrough(backupUpload_)),
+      accounting_(store_),
+      journalEntries_(store_, accounting_),
       networkPrinters_(store_),
       localPrinters_(store_, networkPrinters_, printBridge_),
       products_(store_),
@@ -79,6 +81,8 @@ void CompositionRoot::install()
     installAs(businessStats_);
     installAs(backupUpload_);
     installAs(backups_);
+    installAs(accounting_);
+    installAs(journalEntries_);
     installAs(networkPrinters_);
     installAs(localPrinters_);
     installAs(products_);
@@ -91,6 +95,8 @@ void CompositionRoot::uninstall()
     uninstallAs(products_);
     uninstallAs(localPrinters_);
     uninstallAs(networkPrinters_);
+    uninstallAs(journalEntries_);
+    uninstallAs(accounting_);
     uninstallAs(backups_);
     uninstallAs(backupUpload_);
     uninstallAs(businessStats_);

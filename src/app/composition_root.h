@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_entry_service.h"
 #include "core/backup/backup_service.h"
 #include "core/backup/business_stats_service.h"
 #include "core/backup/odoo_backup_upload_service.h"
@@ -60,6 +62,8 @@ public:
     BusinessStatsService& businessStats() { return businessStats_; }
     OdooBackupUploadService& backupUpload() { return backupUpload_; }
     BackupService& backups() { return backups_; }
+    AccountingService& accounting() { return accounting_; }
+    JournalEntryService& journalEntries() { return journalEntries_; }
     NetworkPrinterService& networkPrinters() { return networkPrinters_; }
     LocalPrinterService& localPrinters() { return localPrinters_; }
     ProductSyncService& products() { return products_; }
@@ -88,6 +92,8 @@ private:
     BusinessStatsService businessStats_;
     OdooBackupUploadService backupUpload_;
     BackupService backups_;
+    AccountingService accounting_;
+    JournalEntryService journalEntries_;
     QtPrintBridge printBridge_;
     NetworkPrinterService networkPrinters_;
     LocalPrinterService localPrinters_;

@@ -1,4 +1,5 @@
 #include "composition_root.h"
+#include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/catalog/catalog_registration.h"
 #include "core/checkout/checkout_registration.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
     InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
+    AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
