@@ -96,5 +96,8 @@ int main(int argc, char** argv)
         window.setCentralWidget(new StartupFailedScreen(result.error));
         if (!window.isVisible()) DesktopHelper::init(window);
     }
-    return app.exec();
+    const int code = app.exec();
+    // A clean exit leaves every mirror up to date.
+    SimpleDatabaseService::instance().flushMirrors();
+    return code;
 }
