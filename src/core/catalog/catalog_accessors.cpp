@@ -7,6 +7,8 @@
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kProducts = "products";
@@ -65,13 +67,21 @@ long long CatalogAccessors::insertRecord(const char* table, Json& record)
         throw PosError(QStringLiteral("Id must be an integer: ") + QString::fromStdString(given.dump()));
 
     Json stored = record;
-    store_.updateTable(table, [&](std::vector<Json> records) {
-        if (needsId) stored["id"] = RecordIds::nextId(records, RecordIds::Rule::largerMustBeInteger);
+    store_.inUnit({table}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(table);
+        if (needsId) {
+            // The largest stored id through the id column's index; it must be
+            // an integer (a text sorts above every number).
+            const Json largest = rows.largestStoredId();
+            if (!largest.is_null() && !largest.is_number_integer())
+                throw PosError(QStringLiteral("Stored id is not an integer: ") +
+                               QString::fromStdString(largest.dump()));
+            stored["id"] = largest.is_null() ? 1 : largest.get<long long>() + 1;
+        }
         const QString now = Time::nowLocalIso();
         stored["created_at"] = now;
         stored["updated_at"] = now;
-        records.push_back(stored);
-        return records;
+        rows.append(stored);
     });
     record = std::move(stored);
     return record["id"].get<long long>();
@@ -84,27 +94,62 @@ bool CatalogAccessors::updateRecord(const char* table, long long id, const Json&
     if (trace)
         Log::info(QStringLiteral("🟡 updateProduct called: id=") + idText + QStringLiteral(", updates=") +
                   QString::fromStdString(changes.dump()));
-    const bool written = store_.updateTableIf(table, [&](std::vector<Json>& records) {
-        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(records.size()));
-        for (Json& record : records) {
-            if (JsonText::toText(valueOf(record, "id")) != idText) continue;
+    const bool written = store_.inUnit({table}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(table);
+        const std::size_t count = trace ? rows.count() : 0;
+        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(count));
+        // The id column holds every id whose text is the id's (a text "7"
+        // is stored there as 7), among others such as 7.0.
+        const std::vector<Json> candidates = rows.where("id", id);
+        const auto matches = [&](const Json& r) { return JsonText::toText(valueOf(r, "id")) == idText; };
+        const auto found = std::find_if(candidates.begin(), candidates.end(), matches);
+        if (found == candidates.end()) {
             if (trace)
-                Log::info(QStringLiteral("🟡 Before merge: qty_available=") +
-                          shown(valueOf(record, "qty_available")));
-            for (const auto& [key, value] : changes.items()) record[key] = value;
-            record["id"] = id;
-            record["updated_at"] = Time::nowLocalIso();
-            if (trace) {
-                Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(record, "qty_available")));
-                Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(records.size()));
-            }
-            return true;
+                Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
+            return false;
         }
-        if (trace) Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
-        return false;
+        Json change = changes;
+        change["updated_at"] = Time::nowLocalIso();
+        if (trace) {
+            Json merged = *found;
+            for (const auto& [key, value] : change.items()) merged[key] = value;
+            Log::info(QStringLiteral("🟡 Before merge: qty_available=") + shown(valueOf(*found, "qty_available")));
+            Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(merged, "qty_available")));
+            Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(count));
+        }
+        if (found == candidates.begin()) return rows.merge(id, change);
+        // An earlier record of the same number whose id is no such text
+        // (7.0): the whole table is changed instead.
+        std::vector<Json> all = rows.all();
+        Json& record = *std::find_if(all.begin(), all.end(), matches);
+        for (const auto& [key, value] : change.items()) record[key] = value;
+        record["id"] = id;
+        rows.replaceAll(all);
+        return true;
     });
     if (written && trace) Log::info(QStringLiteral("🟡 _writeTable completed successfully"));
     return written;
+}
+
+std::size_t CatalogAccessors::removeRecords(const char* table, long long id, bool writeAlways)
+{
+    return store_.inUnit({table}, [&](StoreUnit& unit) -> std::size_t {
+        StoreTable& rows = unit.table(table);
+        // The id column holds every id equal to the id, and texts such as "7"
+        // that are not.
+        const std::vector<Json> candidates = rows.where("id", id);
+        const Json wanted(id);
+        const auto removed = static_cast<std::size_t>(std::count_if(
+            candidates.begin(), candidates.end(), [&](const Json& r) { return valueOf(r, "id") == wanted; }));
+        if (removed == candidates.size() && removed > 0) {
+            rows.remove(id);
+        } else if (removed > 0 || writeAlways) {
+            std::vector<Json> all = rows.all();
+            removeById(all, id);
+            rows.replaceAll(all);
+        }
+        return removed;
+    });
 }
 
 std::vector<Json> CatalogAccessors::getProducts() { return store_.readTable(kProducts); }
@@ -128,10 +173,7 @@ bool CatalogAccessors::updateProduct(long long id, const Json& changes)
     return updateRecord(kProducts, id, changes, true);
 }
 
-bool CatalogAccessors::deleteProduct(long long id)
-{
-    return store_.updateTableIf(kProducts, [&](std::vector<Json>& records) { return removeById(records, id) > 0; });
-}
+bool CatalogAccessors::deleteProduct(long long id) { return removeRecords(kProducts, id, false) > 0; }
 
 long long CatalogAccessors::insertProductVariant(Json& variant) { return insertRecord(kVariants, variant); }
 
@@ -142,13 +184,7 @@ long long CatalogAccessors::updateProductVariant(long long id, const Json& chang
     return id;
 }
 
-void CatalogAccessors::deleteProductVariant(long long id)
-{
-    store_.updateTable(kVariants, [&](std::vector<Json> records) {
-        removeById(records, id);
-        return records;
-    });
-}
+void CatalogAccessors::deleteProductVariant(long long id) { removeRecords(kVariants, id, true); }
 
 void CatalogAccessors::changeAttributes(const std::function<bool(std::vector<Json>&)>& change)
 {

@@ -10,9 +10,11 @@ class SimpleDatabaseService;
 
 // The products, product variants and product attributes of the table store,
 // shared by the catalogue, stock, checkout, selling, sales, purchasing and
-// manufacturing features. Each change reads, changes and writes its table
-// inside one store update, so concurrent writers of the table can neither
-// drop each other's change nor hand out the same id.
+// manufacturing features. A change of one product or variant is one store
+// unit that reads and writes only the rows of its id (through the id
+// column), so its cost does not grow with the catalogue, and concurrent
+// writers of the table can neither drop each other's change nor hand out the
+// same id. The attributes, a small table, are changed whole.
 //
 // Threads: any thread, as the store.
 class CatalogAccessors {
@@ -23,7 +25,8 @@ public:
     // All variants, or those whose product_tmpl_id, as text, is templateId's.
     std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
     // Appends the product and returns its id: a missing, null or zero id
-    // becomes the largest stored id plus one; created_at and updated_at are
+    // becomes the largest stored id plus one (the largest must be an
+    // integer); created_at and updated_at are
     // set to now. The caller's map receives the id and both stamps. A given
     // id that is not an integer is refused before anything is written.
     long long insertProduct(Json& product);
@@ -54,6 +57,9 @@ private:
     long long insertRecord(const char* table, Json& record);
     // Returns false, with nothing written, when no record matched.
     bool updateRecord(const char* table, long long id, const Json& changes, bool trace);
+    // Removes every record whose id equals the id; returns how many. Nothing
+    // is written when none was, unless writeAlways.
+    std::size_t removeRecords(const char* table, long long id, bool writeAlways);
     // The attribute list as stored after the defaults are put in when due,
     // normalised; the change may leave it as it is (false: nothing written).
     void changeAttributes(const std::function<bool(std::vector<Json>&)>& change);

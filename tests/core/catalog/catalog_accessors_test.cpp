@@ -104,8 +104,8 @@ TEST_F(AccessorTest, BadIdsAreRefusedBeforeAnythingIsWritten)
         {"boolean given", {}, Json{{"id", true}}, "Id must be an integer: true"},
         {"largest stored id is a fraction", records({{{"id", 3}}, {{"id", 9.5}}}), Json::object(),
          "Stored id is not an integer: 9.5"},
-        {"stored text id", records({{{"id", 3}}, {{"id", "12"}}}), Json::object(),
-         "Stored id is not an integer: \"12\""},
+        {"largest stored id is a text", records({{{"id", 3}}, {{"id", "T-12"}}}), Json::object(),
+         "Stored id is not an integer: \"T-12\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,4 +317,22 @@ TEST_F(AccessorTest, FirstAttributeChangeStartsFromTheDefaults)
     ASSERT_EQ(attributes.size(), 5u);
     EXPECT_EQ(attributes[0]["name"], "Size");
     EXPECT_EQ(attributes[4], (Json{{"id", 5}, {"name", "Fit"}}));
+}
+
+TEST_F(AccessorTest, RecordsOfTheSameNumberWithOtherIdKindsAreLeftAlone)
+{
+    // 7.0 and "7" share the id column's 7 with 7 itself.
+    const Json a{{"id", 7.0}, {"name", "A"}};
+    const Json b{{"id", "7"}, {"name", "B"}};
+    store->writeTable("products", {a, b, Json{{"id", 7}, {"name", "C"}}});
+    EXPECT_TRUE(catalog.deleteProduct(7));
+    EXPECT_EQ(stored("products"), records({b}));
+
+    store->writeTable("products", {a, b});
+    EXPECT_TRUE(catalog.updateProduct(7, Json{{"name", "B2"}}));
+    const auto after = stored("products");
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], a);
+    EXPECT_EQ(after[1]["id"], 7);
+    EXPECT_EQ(after[1]["name"], "B2");
 }
