@@ -7,14 +7,16 @@
 #include <string>
 
 // The console table, then each size's time as a multiple of the smallest
-// size's, and whatever else the benchmark program prints from the times of
-// the same run (extra).
+// size's, and whatever else the benchmark program prints from the counters
+// of the same run (extra).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // benchmark name -> size -> real time (in the benchmark's unit)
     using Times = std::map<std::string, std::map<long long, double>>;
+    // benchmark name -> size -> the run's counters
+    using Counters = std::map<std::string, std::map<long long, benchmark::UserCounters>>;
 
-    explicit RatioReporter(std::function<void(const Times&)> extra = {}) : extra_(std::move(extra)) {}
+    explicit RatioReporter(std::function<void(const Counters&)> extra = {}) : extra_(std::move(extra)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -24,7 +26,10 @@ public:
             const std::string name = run.benchmark_name();
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;
-            times_[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+            const std::string base = name.substr(0, slash);
+            const long long size = std::stoll(name.substr(slash + 1));
+            times_[base][size] = run.GetAdjustedRealTime();
+            counters_[base][size] = run.counters;
         }
     }
     void Finalize() override
@@ -37,10 +42,11 @@ public:
                 std::printf("  %-24s %7lld records: %8.2fx  (%.4f)\n", name.c_str(), size, time / base, time);
             }
         }
-        if (extra_) extra_(times_);
+        if (extra_) extra_(counters_);
     }
 
 private:
     Times times_;
-    std::function<void(const Times&)> extra_;
+    Counters counters_;
+    std::function<void(const Counters&)> extra_;
 };

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -96,30 +97,62 @@ void BM_FindByValue(benchmark::State& state)
 }
 
 // The physical limit: the same JSON text into a plain WAL table of the same
-// size, one INSERT per transaction, the statement prepared once.
-void BM_PlainInsert(benchmark::State& state)
-{
+// size and settings, one INSERT per transaction, the statement prepared once.
+struct PlainTable {
     QTemporaryDir dir;
     SqliteDatabase db = SqliteDatabase::openPlain(dir.path() + "/plain.db");
-    for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"})
-        db.query(pragma);
-    db.exec("CREATE TABLE plain (pk INTEGER PRIMARY KEY AUTOINCREMENT, data TEXT NOT NULL)");
-    db.transaction([&] {
-        SqliteStatement fill = db.prepare("INSERT INTO plain (data) VALUES (?)");
-        for (long long id = 1; id <= state.range(0); ++id) {
-            fill.reset();
-            fill.bindText(1, sessionOrder(id).dump());
-            fill.run();
-        }
-    });
-    long long next = state.range(0) + 1;
-    SqliteStatement insert = db.prepare("INSERT INTO plain (data) VALUES (?)");
-    for (auto _ : state) {
-        const std::string text = sessionOrder(next++).dump();
-        insert.reset();
-        insert.bindText(1, text);
-        insert.run();
+    std::optional<SqliteStatement> insert;
+    long long next;
+
+    explicit PlainTable(long long n) : next(n + 1)
+    {
+        for (const char* pragma :
+             {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"})
+            db.query(pragma);
+        db.exec("CREATE TABLE plain (pk INTEGER PRIMARY KEY AUTOINCREMENT, data TEXT NOT NULL)");
+        insert.emplace(db.prepare("INSERT INTO plain (data) VALUES (?)"));
+        db.transaction([&] {
+            for (long long id = 1; id <= n; ++id) add(sessionOrder(id).dump());
+        });
     }
+    void add(const std::string& text)
+    {
+        insert->reset();
+        insert->bindText(1, text);
+        insert->run();
+    }
+};
+
+void BM_PlainInsert(benchmark::State& state)
+{
+    PlainTable plain(state.range(0));
+    for (auto _ : state) plain.add(sessionOrder(plain.next++).dump());
+}
+
+// Appends through the store, each followed by one plain insert of the same
+// text at the same size: both see the same disk and the same load, so their
+// ratio holds however busy the machine is.
+void BM_AppendAgainstInsert(benchmark::State& state)
+{
+    RowsBench& b = rows(state.range(0));
+    PlainTable plain(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration store{};
+    Clock::duration raw{};
+    for (auto _ : state) {
+        const Json order = sessionOrder(b.next++);
+        const auto t0 = Clock::now();
+        b.store.appendRecords("pos_orders", {order});
+        const auto t1 = Clock::now();
+        plain.add(order.dump());
+        const auto t2 = Clock::now();
+        store += t1 - t0;
+        raw += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["x_plain_insert"] =
+        std::chrono::duration<double>(store).count() / std::chrono::duration<double>(raw).count();
+    b.store.flushMirrors();
 }
 
 double cpuSeconds(clockid_t clock)
@@ -154,16 +187,14 @@ void BM_MirrorWriterShare(benchmark::State& state)
                 static_cast<long long>(state.range(0)), share * 100);
 }
 
-void printAppendAgainstInsert(const RatioReporter::Times& times)
+void printAppendAgainstInsert(const RatioReporter::Counters& counters)
 {
-    const auto append = times.find("BM_Append");
-    const auto plain = times.find("BM_PlainInsert");
-    if (append == times.end() || plain == times.end()) return;
-    std::printf("\nAppend through the store against the plain insert (same run):\n");
-    for (const auto& [size, time] : append->second) {
-        const auto it = plain->second.find(size);
-        if (it != plain->second.end())
-            std::printf("  %7lld records: %6.2fx  (%.4f against %.4f)\n", size, time / it->second, time, it->second);
+    const auto append = counters.find("BM_AppendAgainstInsert");
+    if (append == counters.end()) return;
+    std::printf("\nAppend through the store against the plain insert, interleaved (same run):\n");
+    for (const auto& [size, c] : append->second) {
+        const auto it = c.find("x_plain_insert");
+        if (it != c.end()) std::printf("  %7lld records: %6.2fx\n", size, it->second.value);
     }
 }
 
@@ -171,6 +202,13 @@ void printAppendAgainstInsert(const RatioReporter::Times& times)
 
 BENCHMARK(BM_PlainInsert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Append)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AppendAgainstInsert)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_MergeById)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FindById)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_FindByValue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
