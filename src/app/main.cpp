@@ -1,5 +1,6 @@
 #include "core/backup/backup_config_helper.h"
 #include "core/catalog/catalog_registration.h"
+#include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
 #include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
     StartupPlugins::instance().backupCheck = [] { (void)BackupConfigHelper::ensureBackupConfigured(); };
+    StartupPlugins::instance().variantLinks = [] {
+        (void)CatalogRepairs(SimpleDatabaseService::instance()).fixVariantAssociations();
+    };
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;

@@ -7,6 +7,7 @@
 #include "core/data/active_operation.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
+#include "core/data/document_lines.h"
 #include "core/data/import_decision.h"
 #include "core/data/instance_lock.h"
 #include "core/data/mirror_writer.h"
@@ -372,6 +373,9 @@ void SimpleDatabaseService::writeLocked(const std::string& table, const std::vec
         SqliteTransaction transaction(db.sql());
         rows.replaceAll(records, texts);
         markMirrorStale(db, table);
+        if (std::any_of(records.begin(), records.end(),
+                        [&](const Json& r) { return DocumentLines::mayNeedRepair(table, r); }))
+            db.deleteMigrationState(DocumentLines::checkedKey(table));
         transaction.commit();
     }
     mirrorAfterWrite(table, hadMirror);
@@ -416,6 +420,8 @@ void SimpleDatabaseService::runUnit(const std::vector<std::string>& tables, cons
             fn(unit);
             for (const auto& rows : unit.tables()) {
                 if (rows.changed()) markMirrorStale(db, rows.name());
+                // The next start's line repair reads the table again.
+                if (rows.linesToRepair()) db.deleteMigrationState(DocumentLines::checkedKey(rows.name()));
             }
             transaction.commit();
         }
