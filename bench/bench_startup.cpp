@@ -88,7 +88,10 @@ int main(int argc, char** argv)
     registerSalesRepairs();
     registerCheckoutRepairs();
     registerPaymentsRepairs();
-    const long long size = argc > 1 ? std::atoll(argv[1]) : 100000;
+    // The size may be given as the first argument; other arguments are the
+    // other benchmarks' (scripts/bench.sh hands them to every program).
+    const long long given = argc > 1 ? std::atoll(argv[1]) : 0;
+    const long long size = given > 0 ? given : 100000;
 
     QTemporaryDir emptyHome;
     const QString empty = emptyHome.path() + "/vaxel_pos_data";
