@@ -6,11 +6,11 @@
 // plain insert at the same size, and the mirror writer's share of one core
 // while one record a second is appended to 100,000.
 #include "bench_fixtures.h"
-#include "bench_ratios.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
 #include "core/data/sqlite_statement.h"
+#include "ratio_reporter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -220,7 +220,7 @@ int main(int argc, char** argv)
     Log::setSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(printAppendAgainstInsert);
+    RatioReporter reporter("Ratios to the 1,000-record table", "records", printAppendAgainstInsert);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -3,9 +3,10 @@
 // Prints, after the usual table, the cost at 10,000 and 100,000 records
 // relative to the cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
-#include "bench_ratios.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
+
+#include "ratio_reporter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     Log::setSink([](const QString&) {});  // the start-up lines of each fresh store would break up the table
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter("Ratios to the 1,000-record table", "records");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -69,15 +69,7 @@ long long CatalogAccessors::insertRecord(const char* table, Json& record)
     Json stored = record;
     store_.inUnit({table}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
-        if (needsId) {
-            // The largest stored id through the id column's index; it must be
-            // an integer (a text sorts above every number).
-            const Json largest = rows.largestStoredId();
-            if (!largest.is_null() && !largest.is_number_integer())
-                throw PosError(QStringLiteral("Stored id is not an integer: ") +
-                               QString::fromStdString(largest.dump()));
-            stored["id"] = largest.is_null() ? 1 : largest.get<long long>() + 1;
-        }
+        if (needsId) stored["id"] = nextIdOf(rows);
         const QString now = Time::nowLocalIso();
         stored["created_at"] = now;
         stored["updated_at"] = now;
@@ -85,6 +77,22 @@ long long CatalogAccessors::insertRecord(const char* table, Json& record)
     });
     record = std::move(stored);
     return record["id"].get<long long>();
+}
+
+long long CatalogAccessors::nextIdOf(StoreTable& rows)
+{
+    // The largest id comes from the id index. A largest id stored as a
+    // fraction or as text is refused, so that no id is handed out that could
+    // clash with it.
+    const long long largest = rows.largestId();
+    if (largest > 0) {
+        for (const Json& row : rows.between("id", Json(largest), Json(largest + 1))) {
+            const Json& id = valueOf(row, "id");
+            if (!id.is_number_integer())
+                throw PosError(QStringLiteral("Stored id is not an integer: ") + QString::fromStdString(id.dump()));
+        }
+    }
+    return largest + 1;
 }
 
 bool CatalogAccessors::updateRecord(const char* table, long long id, const Json& changes, bool trace)
@@ -96,34 +104,38 @@ bool CatalogAccessors::updateRecord(const char* table, long long id, const Json&
                   QString::fromStdString(changes.dump()));
     const bool written = store_.inUnit({table}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
-        const std::size_t count = trace ? rows.count() : 0;
-        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(count));
-        // The id column holds every id whose text is the id's (a text "7"
-        // is stored there as 7), among others such as 7.0.
-        const std::vector<Json> candidates = rows.where("id", id);
-        const auto matches = [&](const Json& r) { return JsonText::toText(valueOf(r, "id")) == idText; };
-        const auto found = std::find_if(candidates.begin(), candidates.end(), matches);
-        if (found == candidates.end()) {
+        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(rows.count()));
+        // The rows the id index gives for the id hold every row whose id, as
+        // text, is the id's (a text id "7" is indexed as 7), and maybe more
+        // (7.0), in stored order.
+        const std::vector<Json> candidates = rows.where("id", Json(id));
+        const auto match = std::find_if(candidates.begin(), candidates.end(), [&](const Json& row) {
+            return JsonText::toText(valueOf(row, "id")) == idText;
+        });
+        if (match == candidates.end()) {
             if (trace)
                 Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
             return false;
         }
-        Json change = changes;
-        change["updated_at"] = Time::nowLocalIso();
+        Json merged = changes;
+        merged["id"] = id;
+        merged["updated_at"] = Time::nowLocalIso();
         if (trace) {
-            Json merged = *found;
-            for (const auto& [key, value] : change.items()) merged[key] = value;
-            Log::info(QStringLiteral("🟡 Before merge: qty_available=") + shown(valueOf(*found, "qty_available")));
-            Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(merged, "qty_available")));
-            Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(count));
+            Json after = *match;
+            for (const auto& [key, value] : merged.items()) after[key] = value;
+            Log::info(QStringLiteral("🟡 Before merge: qty_available=") + shown(valueOf(*match, "qty_available")));
+            Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(after, "qty_available")));
+            Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(rows.count()));
         }
-        if (found == candidates.begin()) return rows.merge(id, change);
-        // An earlier record of the same number whose id is no such text
-        // (7.0): the whole table is changed instead.
+        if (match == candidates.begin()) return rows.merge(id, merged);
+        // An earlier row of the same number under another form (7.0) comes
+        // first in the index: change the matching row in the whole table.
         std::vector<Json> all = rows.all();
-        Json& record = *std::find_if(all.begin(), all.end(), matches);
-        for (const auto& [key, value] : change.items()) record[key] = value;
-        record["id"] = id;
+        for (Json& row : all) {
+            if (JsonText::toText(valueOf(row, "id")) != idText) continue;
+            for (const auto& [key, value] : merged.items()) row[key] = value;
+            break;
+        }
         rows.replaceAll(all);
         return true;
     });
@@ -131,24 +143,20 @@ bool CatalogAccessors::updateRecord(const char* table, long long id, const Json&
     return written;
 }
 
-std::size_t CatalogAccessors::removeRecords(const char* table, long long id, bool writeAlways)
+bool CatalogAccessors::removeRecords(const char* table, long long id)
 {
-    return store_.inUnit({table}, [&](StoreUnit& unit) -> std::size_t {
+    return store_.inUnit({table}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
-        // The id column holds every id equal to the id, and texts such as "7"
-        // that are not.
-        const std::vector<Json> candidates = rows.where("id", id);
+        const std::vector<Json> candidates = rows.where("id", Json(id));
         const Json wanted(id);
-        const auto removed = static_cast<std::size_t>(std::count_if(
-            candidates.begin(), candidates.end(), [&](const Json& r) { return valueOf(r, "id") == wanted; }));
-        if (removed == candidates.size() && removed > 0) {
-            rows.remove(id);
-        } else if (removed > 0 || writeAlways) {
-            std::vector<Json> all = rows.all();
-            removeById(all, id);
-            rows.replaceAll(all);
-        }
-        return removed;
+        const auto equal = [&](const Json& row) { return valueOf(row, "id") == wanted; };
+        if (std::all_of(candidates.begin(), candidates.end(), equal)) return rows.remove(id);
+        if (std::none_of(candidates.begin(), candidates.end(), equal)) return false;
+        // Rows whose id is the text of the number stay: remove in the whole table.
+        std::vector<Json> all = rows.all();
+        removeById(all, id);
+        rows.replaceAll(all);
+        return true;
     });
 }
 
@@ -156,8 +164,10 @@ std::vector<Json> CatalogAccessors::getProducts() { return store_.readTable(kPro
 
 std::vector<Json> CatalogAccessors::getProductVariants(std::optional<long long> templateId)
 {
-    std::vector<Json> variants = store_.readTable(kVariants);
-    if (!templateId) return variants;
+    if (!templateId) return store_.readTable(kVariants);
+    // The index gives every variant whose product_tmpl_id, as text, is the
+    // id's, and maybe more (12.0).
+    std::vector<Json> variants = store_.findRecords(kVariants, "product_tmpl_id", Json(*templateId));
     const QString wanted = QString::number(*templateId);
     std::erase_if(variants, [&](const Json& v) {
         const Json& tmpl = valueOf(v, "product_tmpl_id");
@@ -173,7 +183,7 @@ bool CatalogAccessors::updateProduct(long long id, const Json& changes)
     return updateRecord(kProducts, id, changes, true);
 }
 
-bool CatalogAccessors::deleteProduct(long long id) { return removeRecords(kProducts, id, false) > 0; }
+bool CatalogAccessors::deleteProduct(long long id) { return removeRecords(kProducts, id); }
 
 long long CatalogAccessors::insertProductVariant(Json& variant) { return insertRecord(kVariants, variant); }
 
@@ -184,7 +194,7 @@ long long CatalogAccessors::updateProductVariant(long long id, const Json& chang
     return id;
 }
 
-void CatalogAccessors::deleteProductVariant(long long id) { removeRecords(kVariants, id, true); }
+void CatalogAccessors::deleteProductVariant(long long id) { removeRecords(kVariants, id); }
 
 void CatalogAccessors::changeAttributes(const std::function<bool(std::vector<Json>&)>& change)
 {

@@ -7,14 +7,14 @@
 #include <vector>
 
 class SimpleDatabaseService;
+class StoreTable;
 
 // The products, product variants and product attributes of the table store,
 // shared by the catalogue, stock, checkout, selling, sales, purchasing and
-// manufacturing features. A change of one product or variant is one store
-// unit that reads and writes only the rows of its id (through the id
-// column), so its cost does not grow with the catalogue, and concurrent
+// manufacturing features. Each change runs in one store unit, so concurrent
 // writers of the table can neither drop each other's change nor hand out the
-// same id. The attributes, a small table, are changed whole.
+// same id. Products and variants grow with business: their changes find the
+// rows through the id index and write only the rows they change.
 //
 // Threads: any thread, as the store.
 class CatalogAccessors {
@@ -25,10 +25,10 @@ public:
     // All variants, or those whose product_tmpl_id, as text, is templateId's.
     std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
     // Appends the product and returns its id: a missing, null or zero id
-    // becomes the largest stored id plus one (the largest must be an
-    // integer); created_at and updated_at are
-    // set to now. The caller's map receives the id and both stamps. A given
-    // id that is not an integer is refused before anything is written.
+    // becomes the largest stored id plus one (refused when that largest id is
+    // stored as a fraction or as text); created_at and updated_at are set to
+    // now. The caller's map receives the id and both stamps. A given id that
+    // is not an integer is refused before anything is written.
     long long insertProduct(Json& product);
     // Merges the changes into the first product whose id, as text, is the
     // id's, with that id and a new updated_at; false (nothing written) when
@@ -40,8 +40,7 @@ public:
     long long insertProductVariant(Json& variant);
     // As updateProduct; throws "Variant with id <id> not found" when none matches.
     long long updateProductVariant(long long id, const Json& changes);
-    // Removes every variant whose id equals the id; writes the table even when
-    // none was removed.
+    // Removes every variant whose id equals the id, if any.
     void deleteProductVariant(long long id);
 
     // The attributes with values as texts and required as a strict boolean;
@@ -55,11 +54,12 @@ public:
 
 private:
     long long insertRecord(const char* table, Json& record);
+    static long long nextIdOf(StoreTable& rows);
+    // Removes the records whose id equals the id as a number (7 and 7.0, not
+    // "7"); false, with nothing written, when there is none.
+    bool removeRecords(const char* table, long long id);
     // Returns false, with nothing written, when no record matched.
     bool updateRecord(const char* table, long long id, const Json& changes, bool trace);
-    // Removes every record whose id equals the id; returns how many. Nothing
-    // is written when none was, unless writeAlways.
-    std::size_t removeRecords(const char* table, long long id, bool writeAlways);
     // The attribute list as stored after the defaults are put in when due,
     // normalised; the change may leave it as it is (false: nothing written).
     void changeAttributes(const std::function<bool(std::vector<Json>&)>& change);

@@ -183,7 +183,11 @@ long long SqliteRecordRepository::insert(const Json& record)
     auto& db = db_.sql();
     return db.transaction([&] {
         Json row = record;
-        if (RecordIds::needsId(record)) row["id"] = RecordIds::afterLargest(largestStoredId(), table_.name);
+        if (RecordIds::needsId(record)) {
+            SqliteStatement st = db.prepare("SELECT MAX(id) AS max_id FROM " + quotedName_);
+            const Json largest = st.step() && !st.columnIsNull(0) ? st.column(0) : Json();
+            row["id"] = RecordIds::afterLargest(largest, table_.name);
+        }
         const Json& id = row["id"];
         if (!id.is_number_integer()) {
             throw PosError(QStringLiteral("The id of a record must be an integer, not ") +
@@ -281,12 +285,6 @@ long long SqliteRecordRepository::largestId()
     const Json max = st.column(0);
     if (max.is_number_integer()) return std::max(0LL, max.get<long long>());
     return std::max(0LL, static_cast<long long>(max.get<double>()));
-}
-
-Json SqliteRecordRepository::largestStoredId()
-{
-    SqliteStatement st = db_.sql().prepare("SELECT MAX(id) FROM " + quotedName_);
-    return st.step() && !st.columnIsNull(0) ? st.column(0) : Json();
 }
 
 std::vector<std::string> SqliteRecordRepository::allTexts()

@@ -52,8 +52,6 @@ public:
     // The largest numeric id stored (a fractional one counts by its whole
     // part); 0 when none. Ids that are not numbers are not counted.
     long long largestId();
-    // SQL MAX of the id column, whatever its kind; null when none.
-    Json largestStoredId();
     // The data texts of every row, in storage order, undecoded.
     std::vector<std::string> allTexts();
     // The same one row at a time, so that a table of any size is never held

@@ -22,8 +22,6 @@ std::size_t StoreTable::count(std::string_view column, const Json& value) { retu
 
 long long StoreTable::largestId() { return repository_->largestId(); }
 
-Json StoreTable::largestStoredId() { return repository_->largestStoredId(); }
-
 std::vector<Json> StoreTable::all() { return repository_->readAll(); }
 
 void StoreTable::append(const Json& record) { append(std::vector<Json>{record}); }

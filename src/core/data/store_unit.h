@@ -27,9 +27,6 @@ public:
     // The largest numeric id stored; 0 when none. A new id is largestId() + 1,
     // handed out inside the unit that appends it.
     long long largestId();
-    // The largest value of the id column as stored (SQL MAX: a text sorts
-    // above every number); null when no record has an id.
-    Json largestStoredId();
     // Every record, in storage order (small tables and repairs only).
     std::vector<Json> all();
 

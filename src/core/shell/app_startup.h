@@ -8,6 +8,7 @@
 class NotificationService;
 class SettingsService;
 class SimpleDatabaseService;
+class StartupPlugins;
 class VersionCheckService;
 
 // The program's start-up order: the SQLite binding and the window, the claim
@@ -16,6 +17,9 @@ class VersionCheckService;
 // periodic timers, the data repairs, the saved theme mode and the root
 // application. The steps of subsystems not linked in yet come from
 // StartupPlugins; the window, the timers and the screens come from the Host.
+//
+// Threads: build and run the sequence on the UI thread; the version check
+// step waits for its network call on a worker while the UI keeps drawing.
 class AppStartup {
 public:
     // What the application layer does at its steps.
@@ -37,6 +41,8 @@ public:
         SettingsService& settings;
         NotificationService& notifications;
         VersionCheckService& versions;
+        // The steps of subsystems not linked in yet.
+        StartupPlugins& plugins;
     };
 
     static StartupSequence build(Services services, Host host);

@@ -104,8 +104,8 @@ TEST_F(AccessorTest, BadIdsAreRefusedBeforeAnythingIsWritten)
         {"boolean given", {}, Json{{"id", true}}, "Id must be an integer: true"},
         {"largest stored id is a fraction", records({{{"id", 3}}, {{"id", 9.5}}}), Json::object(),
          "Stored id is not an integer: 9.5"},
-        {"largest stored id is a text", records({{{"id", 3}}, {{"id", "T-12"}}}), Json::object(),
-         "Stored id is not an integer: \"T-12\""},
+        {"stored text id", records({{{"id", 3}}, {{"id", "12"}}}), Json::object(),
+         "Stored id is not an integer: \"12\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +213,25 @@ TEST_F(AccessorTest, DeleteProductRemovesEqualIdsOnly)
     EXPECT_EQ(stored("products"), records({{{"id", 8}}}));
 }
 
+TEST_F(AccessorTest, IdsOfTheSameNumberInAnotherFormAreToldApart)
+{
+    // The id index holds 7.0 and "7" as 7; the text rule of a change and the
+    // number rule of a removal still tell them apart.
+    store->writeTable("products", records({{{"id", 7.0}, {"name", "Fraction"}},
+                                           {{"id", 7}, {"name", "Integer"}},
+                                           {{"id", "7"}, {"name", "Text"}}}));
+    ASSERT_TRUE(catalog.updateProduct(7, Json{{"name", "Changed"}}));
+    std::vector<Json> after = stored("products");
+    EXPECT_EQ(after[0]["name"], "Fraction");
+    EXPECT_EQ(after[1]["name"], "Changed");
+    EXPECT_EQ(after[2]["name"], "Text");
+
+    ASSERT_TRUE(catalog.deleteProduct(7));
+    after = stored("products");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]["id"], "7");
+}
+
 TEST_F(AccessorTest, VariantsOfATemplateAndTheirChanges)
 {
     store->writeTable("product_variants", records({{{"id", 1}, {"product_tmpl_id", 12}},
@@ -237,10 +256,10 @@ TEST_F(AccessorTest, VariantsOfATemplateAndTheirChanges)
         EXPECT_STREQ(e.what(), "Variant with id 99 not found");
     }
 
-    // Deleting writes the table even when nothing was removed.
+    // Deleting an unknown variant writes nothing.
     markUnwritten("product_variants");
     catalog.deleteProductVariant(99);
-    EXPECT_TRUE(writtenSinceMark("product_variants"));
+    EXPECT_FALSE(writtenSinceMark("product_variants"));
     catalog.deleteProductVariant(7);
     EXPECT_EQ(stored("product_variants").size(), 6u);
 }
@@ -317,22 +336,4 @@ TEST_F(AccessorTest, FirstAttributeChangeStartsFromTheDefaults)
     ASSERT_EQ(attributes.size(), 5u);
     EXPECT_EQ(attributes[0]["name"], "Size");
     EXPECT_EQ(attributes[4], (Json{{"id", 5}, {"name", "Fit"}}));
-}
-
-TEST_F(AccessorTest, RecordsOfTheSameNumberWithOtherIdKindsAreLeftAlone)
-{
-    // 7.0 and "7" share the id column's 7 with 7 itself.
-    const Json a{{"id", 7.0}, {"name", "A"}};
-    const Json b{{"id", "7"}, {"name", "B"}};
-    store->writeTable("products", {a, b, Json{{"id", 7}, {"name", "C"}}});
-    EXPECT_TRUE(catalog.deleteProduct(7));
-    EXPECT_EQ(stored("products"), records({b}));
-
-    store->writeTable("products", {a, b});
-    EXPECT_TRUE(catalog.updateProduct(7, Json{{"name", "B2"}}));
-    const auto after = stored("products");
-    ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(after[0], a);
-    EXPECT_EQ(after[1]["id"], 7);
-    EXPECT_EQ(after[1]["name"], "B2");
 }

@@ -1,5 +1,6 @@
 #include "core/shell/app_startup.h"
 #include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
@@ -55,12 +56,12 @@ protected:
         host.stopTimers = [this] { record.calls << QStringLiteral("timers stopped"); };
         host.applyThemeMode = [s = step(QStringLiteral("theme"))](bool) { s(); };
         host.launch = step(QStringLiteral("launch"));
-        return AppStartup::build({store, settings, notifications, versions}, host);
+        return AppStartup::build({store, settings, notifications, versions, StartupPlugins::instance()}, host);
     }
 
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     NotificationDatabaseService notificationStore{home.path()};
     NotificationService notifications{notificationStore};
     VersionCheckService versions{QStringLiteral("http://127.0.0.1:9/api/v1"), {}, 500ms};

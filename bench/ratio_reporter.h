@@ -5,18 +5,23 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // The console table, then each size's time as a multiple of the smallest
-// size's, and whatever else the benchmark program prints from the counters
-// of the same run (extra).
+// size's, measured in the same run, and whatever else the benchmark program
+// prints from the runs' counters (extra). A benchmark's size is its one
+// argument.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // benchmark name -> size -> real time (in the benchmark's unit)
-    using Times = std::map<std::string, std::map<long long, double>>;
     // benchmark name -> size -> the run's counters
     using Counters = std::map<std::string, std::map<long long, benchmark::UserCounters>>;
 
-    explicit RatioReporter(std::function<void(const Counters&)> extra = {}) : extra_(std::move(extra)) {}
+    // heading: "Ratios to the 1,000-record table"; unit: "records".
+    RatioReporter(std::string heading, std::string unit, std::function<void(const Counters&)> extra = {})
+        : heading_(std::move(heading)),
+          unit_(std::move(unit)),
+          extra_(std::move(extra))
+    {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -35,18 +40,21 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios to the 1,000-record table (same run):\n");
+        std::printf("\n%s (same run):\n", heading_.c_str());
         for (const auto& [name, bySize] : times_) {
             const double base = bySize.begin()->second;
             for (const auto& [size, time] : bySize) {
-                std::printf("  %-24s %7lld records: %8.2fx  (%.4f)\n", name.c_str(), size, time / base, time);
+                std::printf("  %-26s %7lld %s: %8.2fx  (%.3f ms)\n", name.c_str(), size, unit_.c_str(), time / base,
+                            time);
             }
         }
         if (extra_) extra_(counters_);
     }
 
 private:
-    Times times_;
-    Counters counters_;
+    std::string heading_;
+    std::string unit_;
     std::function<void(const Counters&)> extra_;
+    std::map<std::string, std::map<long long, double>> times_;
+    Counters counters_;
 };
