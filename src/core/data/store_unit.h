@@ -46,15 +46,21 @@ public:
     void replaceAll(const std::vector<Json>& records);
 
     bool changed() const { return changed_; }
+    // Whether a record written through it may need the start-up line repair
+    // (DocumentLines::mayNeedRepair).
+    bool linesToRepair() const { return linesToRepair_; }
 
 private:
     friend class StoreUnit;
     StoreTable(std::string name, SqliteRecordRepository& repository) : name_(std::move(name)), repository_(&repository)
     {}
 
+    void see(const Json& recordOrChange);
+
     std::string name_;
     SqliteRecordRepository* repository_;
     bool changed_ = false;
+    bool linesToRepair_ = false;
 };
 
 // The tables of one unit of work of the table store (SimpleDatabaseService::
