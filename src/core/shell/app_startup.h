@@ -11,7 +11,8 @@ class SimpleDatabaseService;
 class VersionCheckService;
 
 // The program's start-up order: the SQLite binding and the window, the claim
-// of the data folder, the shared services in their fixed order, the branch
+// of the data folder, the check of the settings and secrets files (secrets an
+// older version left among the settings move to the secure store), the shared services in their fixed order, the branch
 // server, the older cloud service, the reconnect listener and the two
 // periodic timers, the data repairs, the saved theme mode and the root
 // application. The steps of subsystems not linked in yet come from
