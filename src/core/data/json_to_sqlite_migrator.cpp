@@ -131,11 +131,11 @@ bool JsonToSqliteMigrator::isLegacyTableFile(const QString& fileName)
 std::optional<QString> JsonToSqliteMigrator::tableNameProblem(const QString& name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!plain.match(name).hasMatch()) return QStringLiteral("is not a valid table name");
+    if (!plain.match(name).hasMatch()) return QStringLiteral("not a valid table name");
     // Table names are compared without regard to letter case by the engine.
     if (name.compare(QLatin1String("migration_state"), Qt::CaseInsensitive) == 0 ||
         name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
-        return QStringLiteral("is a name the database keeps for itself");
+        return QStringLiteral("a name the database keeps for itself");
     }
     return std::nullopt;
 }
@@ -234,7 +234,7 @@ TableMigrationResult JsonToSqliteMigrator::migrateTable(const QString& table)
     if (const auto problem = tableNameProblem(table)) {
         // A file whose name could not be a table stays where it is, untouched.
         result.failures.push_back(
-            {0, nullptr, QStringLiteral("not imported: \"") + table + QStringLiteral(".json\" ") + *problem});
+            {0, nullptr, QStringLiteral("not imported: \"") + table + QStringLiteral(".json\": ") + *problem});
         return result;
     }
     const QDir dir(dataFolder_);

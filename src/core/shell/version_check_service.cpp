@@ -127,7 +127,12 @@ bool VersionCheckService::checkForUpdates(bool force)
             return false;
         }
 
-        const Json answer = JsonText::parseOrDiscarded(response.body);
+        Json answer;
+        try {
+            answer = JsonText::parseLimited(response.body);
+        } catch (const JsonText::ParseError& e) {
+            throw PosError(QStringLiteral("The answer is not a JSON object: ") + e.message());
+        }
         if (!answer.is_object()) throw PosError(QStringLiteral("The answer is not a JSON object"));
 
         bool available = false;
