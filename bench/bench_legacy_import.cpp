@@ -5,6 +5,7 @@
 // line means the import's cost per table does not grow with the number of
 // tables.
 #include "bench_fixtures.h"
+#include "bench_ratio_reporter.h"
 #include "core/common/log.h"
 #include "core/data/app_database.h"
 #include "core/data/json_to_sqlite_migrator.h"
@@ -12,8 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -64,36 +63,6 @@ void BM_ImportOneLargeTable(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records);
 }
 
-// The console table, then each size's cost per item as a multiple of the smallest size's.
-class PerItemReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            const long long size = std::stoll(name.substr(slash + 1));
-            perItem_[name.substr(0, slash)][size] = run.GetAdjustedRealTime() / static_cast<double>(size);
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nCost per table or record, relative to the smallest size (same run):\n");
-        for (const auto& [name, bySize] : perItem_) {
-            const double base = bySize.begin()->second;
-            for (const auto& [size, time] : bySize)
-                std::printf("  %-24s %7lld: %6.2fx  (%.3f ms each)\n", name.c_str(), size, time / base, time);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<long long, double>> perItem_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_ImportManyTables)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -105,7 +74,8 @@ int main(int argc, char** argv)
     Log::setSink([](const QString&) {});  // the import prints its report
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PerItemReporter reporter;
+    RatioReporter reporter("Cost per table or record, relative to the smallest size (same run):",
+                           RatioReporter::Per::Item);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
