@@ -5,10 +5,10 @@
 // line means the import's cost per table does not grow with the number of
 // tables.
 #include "bench_fixtures.h"
-#include "bench_ratio_reporter.h"
 #include "core/common/log.h"
 #include "core/data/app_database.h"
 #include "core/data/json_to_sqlite_migrator.h"
+#include "ratio_reporter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     Log::setSink([](const QString&) {});  // the import prints its report
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter("Cost per table or record, relative to the smallest size (same run):",
+    RatioReporter reporter("Cost per table or record, relative to the smallest size", "tables or records",
                            RatioReporter::Per::Item);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

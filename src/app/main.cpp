@@ -1,17 +1,15 @@
+#include "composition_root.h"
+#include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/catalog/catalog_registration.h"
 #include "core/checkout/checkout_registration.h"
-#include "core/common/preferences_store.h"
-#include "core/data/simple_database_service.h"
+#include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
 #include "core/payments/payments_registration.h"
 #include "core/purchasing/purchasing_registration.h"
 #include "core/sales/sales_registration.h"
-#include "core/settings/settings_service.h"
 #include "core/shell/app_startup.h"
-#include "core/shell/notification_service.h"
 #include "core/shell/startup_plugins.h"
-#include "core/shell/version_check_service.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/app_launcher_screen.h"
@@ -46,6 +44,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vaxel-pos"));
     QApplication::setApplicationVersion(QStringLiteral(VAXEL_POS_VERSION));
+    CompositionRoot services;
     VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     registerPartnersRepairs();
@@ -55,7 +54,11 @@ int main(int argc, char** argv)
     registerCheckoutRepairs();
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
-    StartupPlugins::instance().backupCheck = [] { (void)BackupConfigHelper::ensureBackupConfigured(); };
+    StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
+        (void)BackupConfigHelper::ensureBackupConfigured(preferences);
+    };
+    InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
+    AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
@@ -63,10 +66,10 @@ int main(int argc, char** argv)
     AppStartup::Host host;
     host.initWindow = [&window] { DesktopHelper::init(window); };
     host.showAlreadyRunning = [&window] { window.setCentralWidget(new AlreadyRunningScreen); };
-    auto ensureTimers = [&timers] {
+    auto ensureTimers = [&timers, &services] {
         if (timers) return;
-        timers = std::make_unique<PeriodicTimers>(SettingsService::instance());
-        timers->followRestores(SimpleDatabaseService::instance());
+        timers = std::make_unique<PeriodicTimers>(services.settings());
+        timers->followRestores(services.store());
     };
     host.startSyncTimer = [&timers, ensureTimers](const QString& version) {
         ensureTimers();
@@ -82,15 +85,15 @@ int main(int argc, char** argv)
     host.applyThemeMode = [](bool dark) {
         ThemeNotifier::instance().setMode(dark ? ThemeMode::dark : ThemeMode::light);
     };
-    host.launch = [&root, &window] {
-        root =
-            std::make_unique<MyApp>(window, NotificationService::instance(), PreferencesStore::instance(), &buildHome);
+    host.launch = [&root, &window, &services] {
+        root = std::make_unique<MyApp>(window, services.notifications(), services.preferences(), &buildHome);
         root->start();
     };
 
-    StartupSequence startup = AppStartup::build({SimpleDatabaseService::instance(), SettingsService::instance(),
-                                                 NotificationService::instance(), VersionCheckService::instance()},
-                                                host);
+    StartupSequence startup =
+        AppStartup::build({services.store(), services.settings(), services.notifications(), services.versions(),
+                           StartupPlugins::instance(), services.preferences(), services.secureStore()},
+                          host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {
         window.setCentralWidget(new StartupFailedScreen(result.error));

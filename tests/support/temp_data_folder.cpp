@@ -1,8 +1,7 @@
 #include "temp_data_folder.h"
 
 #include "core/common/app_paths.h"
-#include "core/common/preferences_store.h"
-#include "core/common/secure_store.h"
+#include "core/common/shared_instance.h"
 
 TempDataFolder::TempDataFolder()
 {
@@ -22,11 +21,7 @@ TempDataFolder::~TempDataFolder()
     resetSharedStores();
 }
 
-void TempDataFolder::resetSharedStores()
-{
-    PreferencesStore::resetInstance();
-    SecureStore::resetInstance();
-}
+void TempDataFolder::resetSharedStores() { SharedInstances::resetDefaults(); }
 
 QString TempDataFolder::dataDir() const { return AppPaths::dataDir(); }
 

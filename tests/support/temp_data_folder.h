@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 
 // A fresh temporary folder standing in for the user's documents folder
-// (VAXEL_POS_HOME points at it for the fixture's life). The shared preferences
-// and secure stores are forgotten when it starts and ends, so that they load
-// from the temporary folder.
+// (VAXEL_POS_HOME points at it for the fixture's life). The default shared
+// services are forgotten when it starts and ends, so that they are built
+// afresh over the temporary folder.
 class TempDataFolder {
 public:
     TempDataFolder();

@@ -3,10 +3,9 @@
 #include "core/common/log.h"
 #include "core/common/preferences_store.h"
 
-bool BackupConfigHelper::ensureBackupConfigured(PreferencesStore* preferences)
+bool BackupConfigHelper::ensureBackupConfigured(PreferencesStore& store)
 {
     try {
-        PreferencesStore& store = preferences ? *preferences : PreferencesStore::instance();
         Log::info(QStringLiteral("Preference keys: ") + store.keys().join(QStringLiteral(", ")));
         const std::optional<QString> url = store.getString(QStringLiteral("odoo_backup_url"));
         const std::optional<QString> key = store.getString(QStringLiteral("odoo_upload_key"));

@@ -5,6 +5,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/json_to_sqlite_migrator.h"
@@ -183,47 +184,53 @@ const QStringList& BackupService::guardedTables()
     return tables;
 }
 
-BackupService::BackupService(SimpleDatabaseService* store, PreferencesStore* preferences, Upload upload)
+BackupService& BackupService::instance()
+{
+    return SharedInstance<BackupService>::get([] {
+        return std::make_unique<BackupService>(SimpleDatabaseService::instance(), PreferencesStore::instance(),
+                                               uploadThrough(OdooBackupUploadService::instance()));
+    });
+}
+
+BackupService::Upload BackupService::uploadThrough(OdooBackupUploadService& uploads)
+{
+    return [&uploads](const BackupInfo& info, const QString& filePath) { return uploads.uploadBackup(info, filePath); };
+}
+
+BackupService::BackupService(SimpleDatabaseService& store, PreferencesStore& preferences, Upload upload)
     : store_(store),
       preferences_(preferences),
       upload_(std::move(upload))
 {}
 
-SimpleDatabaseService& BackupService::store() const { return store_ ? *store_ : SimpleDatabaseService::instance(); }
-
-PreferencesStore& BackupService::preferences() const
-{
-    return preferences_ ? *preferences_ : PreferencesStore::instance();
-}
-
 QString BackupService::getBackupDirectory() const { return ensureDir(AppPaths::backupsDir()); }
 
 QString BackupService::getDatabaseDirectory() const
 {
-    store().appDb();  // the folder is known once the store is open
-    return store().dataDirectoryPath();
+    store_.appDb();  // the folder is known once the store is open
+    return store_.dataDirectoryPath();
 }
 
 QString BackupService::getImagesDirectory() const { return ensureDir(AppPaths::imagesDir()); }
 
 bool BackupService::isAutoBackupEnabled() const
 {
-    return preferences().getBool(QStringLiteral("auto_backup_enabled")).value_or(true);
+    return preferences_.getBool(QStringLiteral("auto_backup_enabled")).value_or(true);
 }
 
 void BackupService::setAutoBackupEnabled(bool enabled)
 {
-    preferences().setBool(QStringLiteral("auto_backup_enabled"), enabled);
+    preferences_.setBool(QStringLiteral("auto_backup_enabled"), enabled);
 }
 
 qint64 BackupService::getMaxBackupsToKeep() const
 {
-    return preferences().getInt(QStringLiteral("max_backups_to_keep")).value_or(10);
+    return preferences_.getInt(QStringLiteral("max_backups_to_keep")).value_or(10);
 }
 
 void BackupService::setMaxBackupsToKeep(qint64 count)
 {
-    preferences().setInt(QStringLiteral("max_backups_to_keep"), count);
+    preferences_.setInt(QStringLiteral("max_backups_to_keep"), count);
 }
 
 std::vector<std::pair<QString, std::optional<qint64>>> BackupService::currentRowCounts() const
@@ -319,8 +326,8 @@ BackupInfo BackupService::writeArchive(bool automatic,
     std::vector<std::pair<QString, QString>> entries;  // entry name, file
     qint64 tables = 0;
     qint64 images = 0;
-    store().withDatabase([&](AppDatabase& db) {
-        const QDir data(store().dataDirectoryPath());
+    store_.withDatabase([&](AppDatabase& db) {
+        const QDir data(store_.dataDirectoryPath());
         const TableMirror mirrors(data.absolutePath());
 
         // Tables as the database holds them now: rows written one at a time
@@ -407,9 +414,9 @@ BackupInfo BackupService::writeArchive(bool automatic,
 
 void BackupService::upload(const BackupInfo& info, const QString& path) const
 {
+    if (!upload_) return;
     try {
-        const Json result =
-            upload_ ? upload_(info, path) : OdooBackupUploadService::instance().uploadBackup(info, path);
+        const Json result = upload_(info, path);
         if (result.value("success", false)) {
             Log::ok(QStringLiteral("Backup uploaded to Odoo: ") + info.fileName);
         } else if (!result.value("skipped", false)) {
@@ -473,7 +480,7 @@ void BackupService::deleteBackup(const QString& fileName)
 
 Json BackupService::history() const
 {
-    const std::optional<QString> text = preferences().getString(QStringLiteral("backup_history"));
+    const std::optional<QString> text = preferences_.getString(QStringLiteral("backup_history"));
     if (!text) return Json::array();
     Json list = JsonText::parseOrDiscarded(*text);
     if (!list.is_array()) throw PosError(QStringLiteral("The stored backup history is not a JSON array"));
@@ -484,7 +491,7 @@ void BackupService::addToBackupHistory(const BackupInfo& info)
 {
     Json list = history();
     list.push_back(info.toJson());
-    preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(list.dump()));
+    preferences_.setString(QStringLiteral("backup_history"), QString::fromStdString(list.dump()));
 }
 
 void BackupService::removeFromBackupHistory(const QString& fileName)
@@ -495,7 +502,7 @@ void BackupService::removeFromBackupHistory(const QString& fileName)
     for (Json& entry : list) {
         if (!(entry.is_object() && entry.value("fileName", Json()) == name)) kept.push_back(std::move(entry));
     }
-    preferences().setString(QStringLiteral("backup_history"), QString::fromStdString(kept.dump()));
+    preferences_.setString(QStringLiteral("backup_history"), QString::fromStdString(kept.dump()));
 }
 
 void BackupService::cleanupOldBackups()
@@ -567,9 +574,9 @@ void BackupService::restoreBackup(const QString& fileName)
                 throw PosError(QStringLiteral("The backup's ") + kStateEntry + QStringLiteral(" is not a JSON object"));
         }
 
-        barrier.emplace(store().beginRestore());
+        barrier.emplace(store_.beginRestore());
         closed = true;  // from here on the store is opened again, whatever happens
-        store().prepareForRestore();
+        store_.prepareForRestore();
         const QString stamp = timestampSuffix();
         const QString dataCopy = dataDir + kPreRestore + stamp;
         const bool dataAside = swapFolders(dataDir, dataStaging, dataCopy);
@@ -588,7 +595,7 @@ void BackupService::restoreBackup(const QString& fileName)
                 QStringLiteral("\". Previous data kept at \"") + QFileInfo(dataCopy).fileName() +
                 QStringLiteral("\"."));
         try {
-            store().reinitializeAfterRestore();
+            store_.reinitializeAfterRestore();
         } catch (const std::exception& e) {
             // The till must end on data it can open: the former folders go back.
             const QString reason = QString::fromUtf8(e.what());
@@ -661,7 +668,7 @@ void BackupService::putFormerFolderBack(const QString& folder, const std::option
                                         const QString& stamp, const QString& reason)
 {
     try {
-        store().prepareForRestore();  // whatever the failed opening left open
+        store_.prepareForRestore();  // whatever the failed opening left open
         const QString failed = folder + kFailedRestore + stamp;
         if (formerCopy) {
             swapFolders(folder, *formerCopy, failed);
@@ -684,7 +691,7 @@ bool BackupService::swapFolders(const QString& current, const QString& replaceme
 void BackupService::reopenAfterFailure()
 {
     try {
-        store().reinitializeAfterRestore();
+        store_.reinitializeAfterRestore();
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Could not re-open database after failed restore: ") + QString::fromUtf8(e.what()));
     }
@@ -695,7 +702,7 @@ void BackupService::reopenAfterFailure()
 void BackupService::bringBackMigrationState(const Json& state)
 {
     try {
-        store().withDatabase([&](AppDatabase& db) {
+        store_.withDatabase([&](AppDatabase& db) {
             SqliteTransaction transaction(db.sql());
             for (auto it = state.begin(); it != state.end(); ++it) {
                 const QString name = QString::fromStdString(it.key());
@@ -721,8 +728,8 @@ void BackupService::undoLastRestore()
     const QString newest = copies.front();
     const QString stamp = timestampSuffix();
 
-    const SimpleDatabaseService::RestoreBarrier barrier = store().beginRestore();
-    store().prepareForRestore();
+    const SimpleDatabaseService::RestoreBarrier barrier = store_.beginRestore();
+    store_.prepareForRestore();
     try {
         swapFolders(dataDir, newest, dataDir + kUndone + stamp);
     } catch (...) {
@@ -730,7 +737,7 @@ void BackupService::undoLastRestore()
         throw;
     }
     Log::ok(QStringLiteral("Undid the last restore — recovered ") + QFileInfo(newest).fileName());
-    store().reinitializeAfterRestore();
+    store_.reinitializeAfterRestore();
 }
 
 BackupInfo BackupService::importBackup(const QString& sourcePath)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class OdooBackupUploadService;
 class PreferencesStore;
 class SimpleDatabaseService;
 
@@ -30,9 +31,9 @@ public:
 // by entry from files on disk, and a restore streams it back to disk, so a
 // backup of any size is never held in memory.
 //
-// Long operations block: run them off the UI thread. Any number of instances
-// may exist; createBackup runs one at a time in the process, and so do
-// restoreBackup and undoLastRestore.
+// Threads: any thread; the long operations block, so run them off the UI
+// thread. Any number of instances may exist; createBackup runs one at a time
+// in the process, and so do restoreBackup and undoLastRestore.
 class BackupService {
 public:
     // Hands a new backup to the upload and answers its result map (success,
@@ -42,11 +43,16 @@ public:
     // The tables whose row counts are compared with the previous backup.
     static const QStringList& guardedTables();
 
-    // Works on the given store and preferences, or the shared ones when null
-    // (resolved at each use); uploads through the given function, or through
-    // the shared OdooBackupUploadService when it is empty.
-    explicit BackupService(SimpleDatabaseService* store = nullptr, PreferencesStore* preferences = nullptr,
-                           Upload upload = {});
+    // The shared service: the one the composition root installed, else one over
+    // the shared store and preferences uploading through the shared
+    // OdooBackupUploadService, created on first use.
+    static BackupService& instance();
+    // An upload through that service.
+    static Upload uploadThrough(OdooBackupUploadService& uploads);
+
+    // Works on the given store and preferences and uploads each new backup
+    // through upload (none: no upload).
+    BackupService(SimpleDatabaseService& store, PreferencesStore& preferences, Upload upload);
 
     // Validates, writes the archive, records it in the history, prunes the
     // oldest backups and uploads. Throws BackupValidationException when the
@@ -125,9 +131,6 @@ private:
     void pruneOldPreRestoreCopies();
     // The local time as 20250314_093005.
     static QString timestampSuffix();
-
-    SimpleDatabaseService& store() const;
-    PreferencesStore& preferences() const;
     Json history() const;
     BackupInfo writeArchive(bool automatic, const std::vector<std::pair<QString, std::optional<qint64>>>& counts);
     void upload(const BackupInfo& info, const QString& path) const;
@@ -150,8 +153,8 @@ private:
     // Opens the store again after a failed restore or undo; a failure is logged.
     void reopenAfterFailure();
 
-    SimpleDatabaseService* store_;
-    PreferencesStore* preferences_;
+    SimpleDatabaseService& store_;
+    PreferencesStore& preferences_;
     Upload upload_;
     FolderSwap::Rename rename_;
     ArchiveExtractor::Limits restoreLimits_;

@@ -1,6 +1,7 @@
 #include "core/backup/business_stats_service.h"
 
 #include "core/common/log.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
@@ -38,18 +39,15 @@ Periods periodsOf(const QDateTime& now)
 
 BusinessStatsService& BusinessStatsService::instance()
 {
-    static BusinessStatsService service;
-    return service;
+    return SharedInstance<BusinessStatsService>::get([] {
+        return std::make_unique<BusinessStatsService>(SimpleDatabaseService::instance(), SettingsService::instance());
+    });
 }
 
-BusinessStatsService::BusinessStatsService(RecordTables* tables, SettingsService* settings)
+BusinessStatsService::BusinessStatsService(RecordTables& tables, SettingsService& settings)
     : tables_(tables),
       settings_(settings)
 {}
-
-RecordTables& BusinessStatsService::tables() const { return tables_ ? *tables_ : SimpleDatabaseService::instance(); }
-
-SettingsService& BusinessStatsService::settings() const { return settings_ ? *settings_ : SettingsService::instance(); }
 
 Json BusinessStatsService::getBusinessStats()
 {
@@ -68,7 +66,7 @@ Json BusinessStatsService::getBusinessStats()
 Json BusinessStatsService::getCompanySettings()
 {
     try {
-        const SettingsService& s = settings();
+        const SettingsService& s = settings_;
         const std::optional<OdooCompanyProfile> profile = s.getServerCompany();
         const QString name = s.getBusinessName();
         const QString address = s.getBusinessAddress();
@@ -96,7 +94,7 @@ Json BusinessStatsService::getOrderStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());
-        const std::vector<Json> orders = tables().readTable("pos_orders");
+        const std::vector<Json> orders = tables_.readTable("pos_orders");
         qint64 today = 0, thisMonth = 0, paid = 0, draft = 0, cancelled = 0, nonNegativeSettled = 0;
         double revenue = 0.0, revenueToday = 0.0, revenueThisMonth = 0.0;
         for (const Json& order : orders) {
@@ -139,7 +137,7 @@ Json BusinessStatsService::getSessionStatistics()
 {
     try {
         const Periods periods = periodsOf(Clock::now());
-        const std::vector<Json> sessions = tables().readTable("pos_sessions");
+        const std::vector<Json> sessions = tables_.readTable("pos_sessions");
         qint64 today = 0, active = 0, closed = 0;
         for (const Json& session : sessions) {
             const QString state = textOf(session, "state");

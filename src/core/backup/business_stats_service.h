@@ -9,13 +9,16 @@ class SettingsService;
 // settings and the stored orders and shifts: the company, the order counts and
 // revenues in total, today and this month, and the shift counts. The backup
 // upload sends it along with each backup.
+//
+// Threads: any thread (it only reads the table store and the settings, which
+// serve every thread).
 class BusinessStatsService {
 public:
-    // The shared instance, over the shared table store and settings.
+    // The shared instance: the one the composition root installed, else one
+    // over the shared table store and settings, created on first use.
     static BusinessStatsService& instance();
 
-    // Reads the given tables and settings, or the shared ones when null.
-    explicit BusinessStatsService(RecordTables* tables = nullptr, SettingsService* settings = nullptr);
+    BusinessStatsService(RecordTables& tables, SettingsService& settings);
 
     // The company keys, then the order keys, then the shift keys. Never
     // throws: a part that fails logs its error and gives a reduced map.
@@ -25,9 +28,7 @@ private:
     Json getCompanySettings();
     Json getOrderStatistics();
     Json getSessionStatistics();
-    RecordTables& tables() const;
-    SettingsService& settings() const;
 
-    RecordTables* tables_;
-    SettingsService* settings_;
+    RecordTables& tables_;
+    SettingsService& settings_;
 };

@@ -5,6 +5,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 
 #include <QFile>
@@ -152,41 +153,33 @@ private:
 
 OdooBackupUploadService& OdooBackupUploadService::instance()
 {
-    static OdooBackupUploadService service;
-    return service;
+    return SharedInstance<OdooBackupUploadService>::get([] {
+        return std::make_unique<OdooBackupUploadService>(PreferencesStore::instance(),
+                                                         BusinessStatsService::instance());
+    });
 }
 
-OdooBackupUploadService::OdooBackupUploadService(PreferencesStore* preferences, BusinessStatsService* stats,
+OdooBackupUploadService::OdooBackupUploadService(PreferencesStore& preferences, BusinessStatsService& stats,
                                                  std::chrono::milliseconds timeout)
     : preferences_(preferences),
       stats_(stats),
       timeout_(timeout)
 {}
 
-PreferencesStore& OdooBackupUploadService::preferences() const
-{
-    return preferences_ ? *preferences_ : PreferencesStore::instance();
-}
+bool OdooBackupUploadService::isUploadEnabled() const { return preferences_.getBool(kEnabledKey).value_or(true); }
 
-BusinessStatsService& OdooBackupUploadService::stats() const
-{
-    return stats_ ? *stats_ : BusinessStatsService::instance();
-}
-
-bool OdooBackupUploadService::isUploadEnabled() const { return preferences().getBool(kEnabledKey).value_or(true); }
-
-void OdooBackupUploadService::setUploadEnabled() { preferences().setBool(kEnabledKey, true); }
+void OdooBackupUploadService::setUploadEnabled() { preferences_.setBool(kEnabledKey, true); }
 
 QString OdooBackupUploadService::getOdooUrl() const
 {
-    return preferences().getString(kUrlKey).value_or(QString::fromLatin1(kDefaultBackupUrl));
+    return preferences_.getString(kUrlKey).value_or(QString::fromLatin1(kDefaultBackupUrl));
 }
 
-void OdooBackupUploadService::setOdooUrl() { preferences().setString(kUrlKey, QString::fromLatin1(kDefaultBackupUrl)); }
+void OdooBackupUploadService::setOdooUrl() { preferences_.setString(kUrlKey, QString::fromLatin1(kDefaultBackupUrl)); }
 
-std::optional<QString> OdooBackupUploadService::getUploadKey() const { return preferences().getString(kUploadKey); }
+std::optional<QString> OdooBackupUploadService::getUploadKey() const { return preferences_.getString(kUploadKey); }
 
-void OdooBackupUploadService::setUploadKey(const QString& key) { preferences().setString(kUploadKey, key); }
+void OdooBackupUploadService::setUploadKey(const QString& key) { preferences_.setString(kUploadKey, key); }
 
 QString OdooBackupUploadService::getDeviceName() const
 {
@@ -206,17 +199,17 @@ QString OdooBackupUploadService::generateDeviceId() const
 
 QString OdooBackupUploadService::getDeviceId()
 {
-    const std::optional<QString> stored = preferences().getString(kDeviceIdKey);
+    const std::optional<QString> stored = preferences_.getString(kDeviceIdKey);
     if (stored && !stored->isEmpty()) return *stored;
     const QString id = generateDeviceId();
-    preferences().setString(kDeviceIdKey, id);
+    preferences_.setString(kDeviceIdKey, id);
     return id;
 }
 
 QString OdooBackupUploadService::metadataText(const BackupInfo& info)
 {
     try {
-        const Json business = stats().getBusinessStats();
+        const Json business = stats_.getBusinessStats();
         Json meta{{"file_size", info.fileSizeBytes},
                   {"platform", kPlatform},
                   {"os_version", QSysInfo::prettyProductName()},

@@ -17,8 +17,10 @@ class PreferencesStore;
 // addresses are used, or plain http to this computer for local testing.
 //
 // The upload key is a secret (kept in the secure store by the preferences
-// store) and never reaches a log line. uploadBackup blocks up to the time-out:
-// run it off the UI thread.
+// store) and never reaches a log line.
+//
+// Threads: any thread; uploadBackup blocks up to the time-out, so run it off
+// the UI thread.
 class OdooBackupUploadService {
 public:
     // The built-in backup server address: a test server on this computer.
@@ -28,11 +30,12 @@ public:
     // The largest answer read; a larger one fails the upload.
     static constexpr qint64 kMaxAnswerBytes = 1 << 20;
 
+    // The shared service: the one the composition root installed, else one over
+    // the shared preferences and statistics, created on first use.
     static OdooBackupUploadService& instance();
 
-    // Reads the given preferences and statistics, or the shared ones when null.
-    explicit OdooBackupUploadService(PreferencesStore* preferences = nullptr, BusinessStatsService* stats = nullptr,
-                                     std::chrono::milliseconds timeout = kDefaultTimeout);
+    OdooBackupUploadService(PreferencesStore& preferences, BusinessStatsService& stats,
+                            std::chrono::milliseconds timeout = kDefaultTimeout);
 
     // success, message, and skipped (upload switched off) or backup_id (an
     // accepted upload). Never throws.
@@ -50,12 +53,10 @@ public:
     QString getDeviceName() const;
 
 private:
-    PreferencesStore& preferences() const;
-    BusinessStatsService& stats() const;
     QString generateDeviceId() const;
     QString metadataText(const BackupInfo& info);
 
-    PreferencesStore* preferences_;
-    BusinessStatsService* stats_;
+    PreferencesStore& preferences_;
+    BusinessStatsService& stats_;
     std::chrono::milliseconds timeout_;
 };

@@ -1,9 +1,10 @@
 #include "core/cloud/cashier_session.h"
 
+#include "core/common/shared_instance.h"
+
 CashierSession& CashierSession::instance()
 {
-    static CashierSession session;
-    return session;
+    return SharedInstance<CashierSession>::get([] { return std::make_unique<CashierSession>(); });
 }
 
 void CashierSession::signOut()

@@ -5,8 +5,12 @@
 
 // The cloud cashier signed in on this till, in memory only: all empty until
 // a cloud cashier signs in.
+//
+// Threads: the UI thread only.
 class CashierSession {
 public:
+    // The shared session: the one the composition root installed, else one
+    // created on first use.
     static CashierSession& instance();
 
     std::optional<QString> userId;

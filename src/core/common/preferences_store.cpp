@@ -5,24 +5,13 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/secure_store.h"
+#include "core/common/shared_instance.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
 namespace {
-
-QMutex& sharedMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-std::unique_ptr<PreferencesStore>& sharedStore()
-{
-    static std::unique_ptr<PreferencesStore> store;
-    return store;
-}
 
 bool isTextList(const Json& v)
 {
@@ -57,24 +46,27 @@ const QString kWhat = QStringLiteral("the preferences file");
 
 }  // namespace
 
-PreferencesStore::PreferencesStore(const QString& filePath, SecureStore* secureStore)
-    : filePath_(filePath),
-      secureStore_(secureStore),
-      values_(JsonFile::readObject(filePath, kWhat))
+PreferencesStore::PreferencesStore(QString filePath, SecureStore& secureStore)
+    : filePath_(std::move(filePath)),
+      secureStore_(secureStore)
 {}
 
 PreferencesStore& PreferencesStore::instance()
 {
-    QMutexLocker lock(&sharedMutex());
-    auto& store = sharedStore();
-    if (!store) store = std::make_unique<PreferencesStore>(defaultFilePath());
-    return *store;
+    return SharedInstance<PreferencesStore>::get(
+        [] { return std::make_unique<PreferencesStore>(defaultFilePath(), SecureStore::instance()); });
 }
 
-void PreferencesStore::resetInstance()
+void PreferencesStore::load() const
 {
-    QMutexLocker lock(&sharedMutex());
-    sharedStore().reset();
+    QMutexLocker lock(&mutex_);
+    valuesLocked();
+}
+
+Json& PreferencesStore::valuesLocked() const
+{
+    if (!values_) values_ = JsonFile::readObject(filePath_, kWhat);
+    return *values_;
 }
 
 QString PreferencesStore::defaultFilePath()
@@ -85,8 +77,9 @@ QString PreferencesStore::defaultFilePath()
 std::optional<Json> PreferencesStore::valueOf(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    const auto it = values_.find(keyOf(key));
-    if (it == values_.end()) return std::nullopt;
+    const Json& values = valuesLocked();
+    const auto it = values.find(keyOf(key));
+    if (it == values.end()) return std::nullopt;
     return *it;
 }
 
@@ -102,14 +95,14 @@ bool PreferencesStore::contains(const QString& key) const
 {
     if (isSecretKey(key)) return getSecret(key).has_value();
     QMutexLocker lock(&mutex_);
-    return values_.contains(keyOf(key));
+    return valuesLocked().contains(keyOf(key));
 }
 
 QStringList PreferencesStore::keys() const
 {
     QMutexLocker lock(&mutex_);
     QStringList names;
-    for (const auto& [key, value] : values_.items()) names << QString::fromStdString(key);
+    for (const auto& [key, value] : valuesLocked().items()) names << QString::fromStdString(key);
     return names;
 }
 
@@ -198,17 +191,18 @@ void PreferencesStore::put(const QString& key, Json value)
         throw PosError(QStringLiteral("The preference \"%1\" is a secret and holds only text").arg(key));
     }
     QMutexLocker lock(&mutex_);
+    Json& values = valuesLocked();
     const std::string k = keyOf(key);
     std::optional<Json> previous;
-    if (const auto it = values_.find(k); it != values_.end()) previous = *it;
-    values_[k] = std::move(value);
+    if (const auto it = values.find(k); it != values.end()) previous = *it;
+    values[k] = std::move(value);
     try {
         persistLocked();
     } catch (...) {
         if (previous) {
-            values_[k] = std::move(*previous);
+            values[k] = std::move(*previous);
         } else {
-            values_.erase(k);
+            values.erase(k);
         }
         throw;
     }
@@ -226,33 +220,32 @@ void PreferencesStore::remove(const QString& key)
 void PreferencesStore::removePlain(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
+    Json& values = valuesLocked();
     const std::string k = keyOf(key);
-    const auto it = values_.find(k);
-    if (it == values_.end()) return;
+    const auto it = values.find(k);
+    if (it == values.end()) return;
     Json previous = std::move(*it);
-    values_.erase(k);
+    values.erase(k);
     try {
         persistLocked();
     } catch (...) {
-        values_[k] = std::move(previous);
+        values[k] = std::move(previous);
         throw;
     }
 }
 
-void PreferencesStore::persistLocked() const { JsonFile::writeObject(filePath_, values_, kWhat); }
-
-SecureStore& PreferencesStore::secureStore() const { return secureStore_ ? *secureStore_ : SecureStore::instance(); }
+void PreferencesStore::persistLocked() const { JsonFile::writeObject(filePath_, *values_, kWhat); }
 
 std::optional<QString> PreferencesStore::getSecret(const QString& key) const
 {
-    std::optional<QString> secret = secureStore().read(key);
+    std::optional<QString> secret = secureStore_.read(key);
     const std::optional<QString> plain = getPlainString(key);
     if (!plain) return secret;
     // An older version kept this secret in the preferences file: move it over and
     // drop the clear copy. The secure store's own value, when it has one, wins.
     try {
         if (!secret) {
-            secureStore().write(key, *plain);
+            secureStore_.write(key, *plain);
             secret = plain;
         }
         removePlain(key);
@@ -278,12 +271,12 @@ void PreferencesStore::moveSecretsToSecureStore()
 
 void PreferencesStore::setSecret(const QString& key, const QString& value)
 {
-    secureStore().write(key, value);
+    secureStore_.write(key, value);
     removePlain(key);
 }
 
 void PreferencesStore::removeSecret(const QString& key)
 {
-    secureStore().remove(key);
+    secureStore_.remove(key);
     removePlain(key);
 }

@@ -11,8 +11,11 @@ class SecureStore;
 
 // The program's persistent map of typed settings: text, integer (64-bit),
 // floating-point number, boolean and list of texts. It lives in one JSON file
-// (preferences.json in AppPaths::configDir()), is read whole into memory on the
-// first request and rewritten atomically on every change.
+// (preferences.json in AppPaths::configDir()), is read whole into memory by
+// the first operation and rewritten atomically on every change. A load that
+// fails (a file that cannot be read or is not a JSON object of settings)
+// throws PosError from that operation, leaves the file alone and is not
+// remembered: the next operation loads again.
 //
 // A typed read gives the stored value when the key holds that kind, nothing when
 // the key is absent, and throws PosError when the key holds another kind (an
@@ -27,25 +30,25 @@ class SecureStore;
 // Such a secret still found in the file, written there by an older version, is
 // moved over at start-up (moveSecretsToSecureStore), or on its first read.
 //
-// Safe to use from several threads.
+// Threads: every operation may be called from any thread.
 class PreferencesStore {
 public:
-    // Reads the file at filePath (a missing file is an empty store). Secrets go to
-    // secureStore, or to the shared SecureStore when it is null. Throws PosError
-    // when the file cannot be read or is not a JSON object of settings.
-    explicit PreferencesStore(const QString& filePath, SecureStore* secureStore = nullptr);
+    // A store over the file at filePath (a missing file is an empty store),
+    // keeping its secrets in secureStore. Reads nothing yet.
+    PreferencesStore(QString filePath, SecureStore& secureStore);
 
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
-    // The process's store, loaded on first use. A failed load throws, is not
-    // remembered, and the next request loads again.
+    // The process's store: the one the composition root installed, else one
+    // over defaultFilePath() and the shared secure store, created on first
+    // use (and loaded by its first operation).
     static PreferencesStore& instance();
-    // Forgets the shared store, so that the next request loads it again from the
-    // current configuration folder (tests with a temporary folder use it).
-    static void resetInstance();
     // preferences.json in the configuration folder.
     static QString defaultFilePath();
+
+    // Reads the file unless it is loaded already; throws as a failed load does.
+    void load() const;
 
     QString filePath() const { return filePath_; }
 
@@ -89,11 +92,13 @@ private:
     std::optional<Json> valueOf(const QString& key) const;
     void put(const QString& key, Json value);
     void persistLocked() const;
-    SecureStore& secureStore() const;
+    // The values in memory, loaded first when they are not; mutex_ held.
+    Json& valuesLocked() const;
 
     QString filePath_;
-    SecureStore* secureStore_;
+    SecureStore& secureStore_;
     mutable QMutex mutex_;
-    // Mutable because reading a secret left in the file moves it out.
-    mutable Json values_;
+    // Mutable because the first read loads them and reading a secret left in
+    // the file moves it out. None until loaded.
+    mutable std::optional<Json> values_;
 };

@@ -5,6 +5,7 @@
 #include "core/common/json_file.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,18 +24,6 @@ constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevic
                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 constexpr int kBusTimeoutMs = 1000;
 constexpr int kProbeBudgetMs = 2000;
-
-QMutex& sharedMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-std::unique_ptr<SecureStore>& sharedStore()
-{
-    static std::unique_ptr<SecureStore> store;
-    return store;
-}
 
 // ---- File backend: one JSON object of key -> secret, mode 0600. -------------
 
@@ -162,16 +151,7 @@ SecureStore::SecureStore(Backend backend, const QString& filePath)
 
 SecureStore& SecureStore::instance()
 {
-    QMutexLocker lock(&sharedMutex());
-    auto& store = sharedStore();
-    if (!store) store = std::make_unique<SecureStore>();
-    return *store;
-}
-
-void SecureStore::resetInstance()
-{
-    QMutexLocker lock(&sharedMutex());
-    sharedStore().reset();
+    return SharedInstance<SecureStore>::get([] { return std::make_unique<SecureStore>(); });
 }
 
 QString SecureStore::defaultFilePath() { return AppPaths::join(AppPaths::configDir(), QStringLiteral("secrets.json")); }

@@ -11,7 +11,9 @@
 // configuration folder), announced once by a warning line.
 //
 // Secrets are texts under text keys. Every failure throws PosError; its message
-// never holds a secret. Safe to use from several threads.
+// never holds a secret.
+//
+// Threads: every operation may be called from any thread.
 class SecureStore {
 public:
     enum class Backend { Auto, SecretService, File };
@@ -24,10 +26,9 @@ public:
     SecureStore(const SecureStore&) = delete;
     SecureStore& operator=(const SecureStore&) = delete;
 
-    // The process's store, created on first use.
+    // The process's store: the one the composition root installed, else one
+    // with the Auto backend, created on first use.
     static SecureStore& instance();
-    // Forgets the shared store (tests with a temporary folder use it).
-    static void resetInstance();
 
     // Whether a Secret Service answers on the session bus. Gives up at once when
     // there is no session bus and within about a second when the bus is slow.

@@ -3,6 +3,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 
 #include <QDir>
 #include <QStringList>
@@ -109,8 +110,7 @@ bool isSupplierInfoColumn(const std::string& key)
 
 DatabaseService& DatabaseService::instance()
 {
-    static DatabaseService service;
-    return service;
+    return SharedInstance<DatabaseService>::get([] { return std::make_unique<DatabaseService>(); });
 }
 
 DatabaseService::DatabaseService(QString folder) : folder_(std::move(folder)) {}

@@ -11,12 +11,15 @@
 // are its vendor prices (product_supplierinfo) and the older event outbox
 // (outbox_events); products, product_variants, product_categories and
 // sync_log are created and upgraded with it and otherwise left alone.
+//
+// Threads: any thread; the calls share one connection and run one at a time.
 class DatabaseService {
 public:
     static constexpr int kSchemaVersion = 5;
     static constexpr const char* kFileName = "vaxel_pos.db";
 
-    // The shared instance, over the legacy folder of the documents folder.
+    // The shared instance: the one the composition root installed, else one
+    // over the legacy folder of the documents folder, created on first use.
     static DatabaseService& instance();
 
     // A service over vaxel_pos.db in the given folder; an empty folder means

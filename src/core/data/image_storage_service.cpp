@@ -6,6 +6,7 @@
 #include "core/common/http_client.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 
 #include <QDir>
@@ -22,8 +23,7 @@ constexpr const char* kImageExtensions[] = {".jpg", ".jpeg", ".png", ".gif", ".w
 
 ImageStorageService& ImageStorageService::instance()
 {
-    static ImageStorageService service;
-    return service;
+    return SharedInstance<ImageStorageService>::get([] { return std::make_unique<ImageStorageService>(); });
 }
 
 ImageStorageService::ImageStorageService(QString folder) : folder_(std::move(folder)) {}

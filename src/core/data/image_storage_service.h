@@ -10,7 +10,8 @@
 // elsewhere on the machine. The saves never throw: a failure is logged and
 // answered with nothing, and the caller keeps its previous picture.
 //
-// A download blocks on the network: call it off the UI thread.
+// Threads: any thread; a download blocks on the network, so call it off the
+// UI thread.
 class ImageStorageService {
 public:
     struct DownloadLimits {
@@ -19,6 +20,8 @@ public:
         long long maxBytes = 20LL * 1024 * 1024;
     };
 
+    // The shared instance: the one the composition root installed, else one
+    // over AppPaths::imagesDir(), created on first use.
     static ImageStorageService& instance();
 
     // A service over the given images folder; an empty folder means

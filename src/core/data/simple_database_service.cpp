@@ -3,6 +3,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/active_operation.h"
 #include "core/data/app_database.h"
@@ -58,8 +59,8 @@ void checkTableName(const std::string& table)
 
 SimpleDatabaseService& SimpleDatabaseService::instance()
 {
-    static SimpleDatabaseService store{std::optional<QString>()};
-    return store;
+    return SharedInstance<SimpleDatabaseService>::get(
+        [] { return std::unique_ptr<SimpleDatabaseService>(new SimpleDatabaseService(std::optional<QString>())); });
 }
 
 SimpleDatabaseService::SimpleDatabaseService(QString dataFolder)

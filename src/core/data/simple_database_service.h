@@ -49,7 +49,8 @@ public:
     // How long beginRestore waits for operations that are already running.
     static constexpr std::chrono::milliseconds kRestoreDrainTimeout{30000};
 
-    // The one store of the process, on the data folder of AppPaths.
+    // The one store of the process: the one the composition root installed,
+    // else one on the data folder of AppPaths, created on first use.
     static SimpleDatabaseService& instance();
 
     // A store on a fixed data folder (tests, tools).

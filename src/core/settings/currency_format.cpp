@@ -1,5 +1,6 @@
 #include "core/settings/currency_format.h"
 
+#include "core/common/shared_instance.h"
 #include "core/settings/settings_service.h"
 
 #include <QLocale>
@@ -24,19 +25,19 @@ QString formatNumber(double amount, qint64 decimals)
 
 }  // namespace
 
+CurrencyFormat::CurrencyFormat(const SettingsService& settings) : settings_(settings) {}
+
 CurrencyFormat& CurrencyFormat::instance()
 {
-    static CurrencyFormat format;
-    return format;
+    return SharedInstance<CurrencyFormat>::get(
+        [] { return std::make_unique<CurrencyFormat>(SettingsService::instance()); });
 }
 
-void CurrencyFormat::load() { load(SettingsService::instance()); }
-
-void CurrencyFormat::load(const SettingsService& settings)
+void CurrencyFormat::load()
 {
-    setSymbol(settings.getCurrencySymbol());
-    setPosition(settings.getCurrencyPosition());
-    setDecimals(settings.getCurrencyDecimals());
+    setSymbol(settings_.getCurrencySymbol());
+    setPosition(settings_.getCurrencyPosition());
+    setDecimals(settings_.getCurrencyDecimals());
 }
 
 QString CurrencyFormat::format(double amount) const

@@ -9,22 +9,25 @@ class SettingsService;
 // decimals and the currency symbol before or after it. The settings are held in
 // memory so that formatting never waits; load() refreshes them. The interface
 // texts name the currency by symbol() when it is not empty.
+//
+// Threads: every operation may be called from any thread.
 class CurrencyFormat {
 public:
-    // A format with the defaults: no symbol, "before", 2 decimals.
-    CurrencyFormat() = default;
+    // A format with the defaults (no symbol, "before", 2 decimals) until the
+    // first load from settings.
+    explicit CurrencyFormat(const SettingsService& settings);
 
     CurrencyFormat(const CurrencyFormat&) = delete;
     CurrencyFormat& operator=(const CurrencyFormat&) = delete;
 
-    // The one shared format, created with the defaults on first use.
+    // The one shared format: the one the composition root installed, else one
+    // over the shared settings service, created with the defaults on first use.
     static CurrencyFormat& instance();
 
-    // Reads symbol, position and decimals from the shared settings service (or
-    // from settings), storing each as soon as it is read. Failures reach the
-    // caller; the values already read keep their new values.
+    // Reads symbol, position and decimals from the settings, storing each as
+    // soon as it is read. Failures reach the caller; the values already read
+    // keep their new values.
     void load();
-    void load(const SettingsService& settings);
 
     // The amount with exactly decimals() digits after the point (none when 0),
     // rounded to the nearest such decimal of its exact binary value, halves away
@@ -45,6 +48,7 @@ public:
     void setDecimals(qint64 decimals);
 
 private:
+    const SettingsService& settings_;
     mutable QMutex mutex_;
     QString symbol_;
     QString position_ = QStringLiteral("before");

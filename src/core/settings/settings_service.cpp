@@ -1,6 +1,7 @@
 #include "core/settings/settings_service.h"
 
 #include "core/common/preferences_store.h"
+#include "core/common/shared_instance.h"
 #include "core/settings/countries_data.h"
 
 namespace {
@@ -9,58 +10,56 @@ QString key(const char* name) { return QString::fromLatin1(name); }
 
 }  // namespace
 
-SettingsService::SettingsService(PreferencesStore* store) : store_(store) {}
+SettingsService::SettingsService(PreferencesStore& store) : store_(store) {}
 
 SettingsService& SettingsService::instance()
 {
-    static SettingsService service;
-    return service;
+    return SharedInstance<SettingsService>::get(
+        [] { return std::make_unique<SettingsService>(PreferencesStore::instance()); });
 }
-
-PreferencesStore& SettingsService::store() const { return store_ ? *store_ : PreferencesStore::instance(); }
 
 QString SettingsService::text(const char* name, const QString& fallback) const
 {
-    return store().getString(key(name)).value_or(fallback);
+    return store_.getString(key(name)).value_or(fallback);
 }
 
-std::optional<QString> SettingsService::optionalText(const char* name) const { return store().getString(key(name)); }
+std::optional<QString> SettingsService::optionalText(const char* name) const { return store_.getString(key(name)); }
 
 bool SettingsService::flag(const char* name, bool fallback) const
 {
-    return store().getBool(key(name)).value_or(fallback);
+    return store_.getBool(key(name)).value_or(fallback);
 }
 
 qint64 SettingsService::integer(const char* name, qint64 fallback) const
 {
-    return store().getInt(key(name)).value_or(fallback);
+    return store_.getInt(key(name)).value_or(fallback);
 }
 
 double SettingsService::number(const char* name, double fallback) const
 {
-    return store().getDouble(key(name)).value_or(fallback);
+    return store_.getDouble(key(name)).value_or(fallback);
 }
 
 // ---- Company and receipt ------------------------------------------------------
 
 QString SettingsService::getBusinessName() const { return text("business_name", QStringLiteral("Vaxel POS")); }
-void SettingsService::setBusinessName(const QString& value) { store().setString(key("business_name"), value); }
+void SettingsService::setBusinessName(const QString& value) { store_.setString(key("business_name"), value); }
 QString SettingsService::getBusinessAddress() const { return text("business_address", QString()); }
-void SettingsService::setBusinessAddress(const QString& value) { store().setString(key("business_address"), value); }
+void SettingsService::setBusinessAddress(const QString& value) { store_.setString(key("business_address"), value); }
 QString SettingsService::getBusinessPhone() const { return text("business_phone", QString()); }
-void SettingsService::setBusinessPhone(const QString& value) { store().setString(key("business_phone"), value); }
+void SettingsService::setBusinessPhone(const QString& value) { store_.setString(key("business_phone"), value); }
 QString SettingsService::getBusinessEmail() const { return text("business_email", QString()); }
-void SettingsService::setBusinessEmail(const QString& value) { store().setString(key("business_email"), value); }
+void SettingsService::setBusinessEmail(const QString& value) { store_.setString(key("business_email"), value); }
 QString SettingsService::getVatNumber() const { return text("vat_number", QString()); }
-void SettingsService::setVatNumber(const QString& value) { store().setString(key("vat_number"), value); }
+void SettingsService::setVatNumber(const QString& value) { store_.setString(key("vat_number"), value); }
 std::optional<QString> SettingsService::getCompanyLogo() const { return optionalText("company_logo"); }
-void SettingsService::setCompanyLogo(const QString& path) { store().setString(key("company_logo"), path); }
+void SettingsService::setCompanyLogo(const QString& path) { store_.setString(key("company_logo"), path); }
 
 QString SettingsService::getReceiptFooter() const
 {
     return text("receipt_footer", QStringLiteral("Thank you for your business!"));
 }
-void SettingsService::setReceiptFooter(const QString& value) { store().setString(key("receipt_footer"), value); }
+void SettingsService::setReceiptFooter(const QString& value) { store_.setString(key("receipt_footer"), value); }
 
 std::optional<OdooCompanyProfile> SettingsService::getServerCompany() const
 {
@@ -68,7 +67,7 @@ std::optional<OdooCompanyProfile> SettingsService::getServerCompany() const
 }
 void SettingsService::setServerCompany(const OdooCompanyProfile& profile)
 {
-    store().setString(key("server_company_profile"), profile.encode());
+    store_.setString(key("server_company_profile"), profile.encode());
 }
 
 // ---- Country and currency -------------------------------------------------------
@@ -83,9 +82,9 @@ CountryCurrency SettingsService::getSelectedCountry() const
 
 void SettingsService::setCountry(const CountryCurrency& country)
 {
-    store().setString(key("selected_country_code"), country.countryCode);
-    store().setString(key("selected_currency_code"), country.currencyCode);
-    store().setString(key("selected_currency_symbol"), country.currencySymbol);
+    store_.setString(key("selected_country_code"), country.countryCode);
+    store_.setString(key("selected_currency_code"), country.currencyCode);
+    store_.setString(key("selected_currency_symbol"), country.currencySymbol);
 }
 
 QString SettingsService::getCurrencySymbol() const
@@ -112,95 +111,95 @@ qint64 SettingsService::getCurrencyDecimals() const { return integer("server_cur
 void SettingsService::setServerCurrency(const QString& code, const QString& symbol, const QString& position,
                                         qint64 decimals)
 {
-    store().setString(key("server_currency_code"), code);
-    store().setString(key("server_currency_symbol"), symbol);
-    store().setString(key("server_currency_position"), position);
-    store().setInt(key("server_currency_decimals"), decimals);
+    store_.setString(key("server_currency_code"), code);
+    store_.setString(key("server_currency_symbol"), symbol);
+    store_.setString(key("server_currency_position"), position);
+    store_.setInt(key("server_currency_decimals"), decimals);
 }
 
 // ---- Tax -------------------------------------------------------------------------
 
 double SettingsService::getTaxRate() const { return number("tax_rate", 0.0); }
-void SettingsService::setTaxRate(double value) { store().setDouble(key("tax_rate"), value); }
+void SettingsService::setTaxRate(double value) { store_.setDouble(key("tax_rate"), value); }
 bool SettingsService::getTaxEnabled() const { return flag("tax_enabled", false); }
-void SettingsService::setTaxEnabled(bool value) { store().setBool(key("tax_enabled"), value); }
+void SettingsService::setTaxEnabled(bool value) { store_.setBool(key("tax_enabled"), value); }
 bool SettingsService::getTaxIncluded() const { return flag("tax_included", true); }
-void SettingsService::setTaxIncluded(bool value) { store().setBool(key("tax_included"), value); }
+void SettingsService::setTaxIncluded(bool value) { store_.setBool(key("tax_included"), value); }
 bool SettingsService::getEnableZatca() const { return flag("enable_zatca", false); }
-void SettingsService::setEnableZatca(bool value) { store().setBool(key("enable_zatca"), value); }
+void SettingsService::setEnableZatca(bool value) { store_.setBool(key("enable_zatca"), value); }
 
 // ---- Weighed-barcode scale ---------------------------------------------------------
 
 bool SettingsService::getEnableBarcodeScale() const { return flag("enable_barcode_scale", false); }
-void SettingsService::setEnableBarcodeScale(bool value) { store().setBool(key("enable_barcode_scale"), value); }
+void SettingsService::setEnableBarcodeScale(bool value) { store_.setBool(key("enable_barcode_scale"), value); }
 
 QStringList SettingsService::getScaleBarcodePrefixes() const
 {
-    return store().getStringList(key("scale_barcode_prefixes")).value_or(QStringList{"20", "21"});
+    return store_.getStringList(key("scale_barcode_prefixes")).value_or(QStringList{"20", "21"});
 }
 void SettingsService::setScaleBarcodePrefixes(const QStringList& prefixes)
 {
-    store().setStringList(key("scale_barcode_prefixes"), prefixes);
+    store_.setStringList(key("scale_barcode_prefixes"), prefixes);
 }
 
 qint64 SettingsService::getScaleProductCodeDigits() const { return integer("scale_product_code_digits", 5); }
 void SettingsService::setScaleProductCodeDigits(qint64 value)
 {
-    store().setInt(key("scale_product_code_digits"), value);
+    store_.setInt(key("scale_product_code_digits"), value);
 }
 qint64 SettingsService::getScaleWeightDigits() const { return integer("scale_weight_digits", 5); }
-void SettingsService::setScaleWeightDigits(qint64 value) { store().setInt(key("scale_weight_digits"), value); }
+void SettingsService::setScaleWeightDigits(qint64 value) { store_.setInt(key("scale_weight_digits"), value); }
 qint64 SettingsService::getScaleWeightDivisor() const { return integer("scale_weight_divisor", 1000); }
-void SettingsService::setScaleWeightDivisor(qint64 value) { store().setInt(key("scale_weight_divisor"), value); }
+void SettingsService::setScaleWeightDivisor(qint64 value) { store_.setInt(key("scale_weight_divisor"), value); }
 
 // ---- Receipt and label printing ------------------------------------------------------
 
 bool SettingsService::getReceiptRtl() const { return flag("is_receipt_rtl", false); }
-void SettingsService::setReceiptRtl(bool value) { store().setBool(key("is_receipt_rtl"), value); }
+void SettingsService::setReceiptRtl(bool value) { store_.setBool(key("is_receipt_rtl"), value); }
 QString SettingsService::getPrinterType() const { return text("printer_type", QStringLiteral("standard")); }
-void SettingsService::setPrinterType(const QString& value) { store().setString(key("printer_type"), value); }
+void SettingsService::setPrinterType(const QString& value) { store_.setString(key("printer_type"), value); }
 QString SettingsService::getPrinterSource() const { return text("printer_source", QStringLiteral("os")); }
-void SettingsService::setPrinterSource(const QString& value) { store().setString(key("printer_source"), value); }
+void SettingsService::setPrinterSource(const QString& value) { store_.setString(key("printer_source"), value); }
 QString SettingsService::getDefaultPrintMethod() const { return text("default_print_method", QStringLiteral("pdf")); }
 void SettingsService::setDefaultPrintMethod(const QString& value)
 {
-    store().setString(key("default_print_method"), value);
+    store_.setString(key("default_print_method"), value);
 }
 std::optional<QString> SettingsService::getDefaultPrinterId() const { return optionalText("default_printer_id"); }
 
 void SettingsService::setDefaultPrinterId(const std::optional<QString>& id)
 {
     if (id) {
-        store().setString(key("default_printer_id"), *id);
+        store_.setString(key("default_printer_id"), *id);
     } else {
-        store().remove(key("default_printer_id"));
+        store_.remove(key("default_printer_id"));
     }
 }
 
 QString SettingsService::getBarcodeFormat() const { return text("barcode_format", QStringLiteral("CODE128")); }
-void SettingsService::setBarcodeFormat(const QString& value) { store().setString(key("barcode_format"), value); }
+void SettingsService::setBarcodeFormat(const QString& value) { store_.setString(key("barcode_format"), value); }
 double SettingsService::getBarcodeHeightPercent() const { return number("barcode_height_percent", 40.0); }
-void SettingsService::setBarcodeHeightPercent(double value) { store().setDouble(key("barcode_height_percent"), value); }
+void SettingsService::setBarcodeHeightPercent(double value) { store_.setDouble(key("barcode_height_percent"), value); }
 QString SettingsService::getLabelSize() const { return text("label_size", QStringLiteral("25x50")); }
-void SettingsService::setLabelSize(const QString& value) { store().setString(key("label_size"), value); }
+void SettingsService::setLabelSize(const QString& value) { store_.setString(key("label_size"), value); }
 bool SettingsService::getShowProductName() const { return flag("show_product_name", true); }
-void SettingsService::setShowProductName(bool value) { store().setBool(key("show_product_name"), value); }
+void SettingsService::setShowProductName(bool value) { store_.setBool(key("show_product_name"), value); }
 bool SettingsService::getShowCompanyName() const { return flag("show_company_name", true); }
-void SettingsService::setShowCompanyName(bool value) { store().setBool(key("show_company_name"), value); }
+void SettingsService::setShowCompanyName(bool value) { store_.setBool(key("show_company_name"), value); }
 bool SettingsService::getShowCompanyPhone() const { return flag("show_company_phone", false); }
-void SettingsService::setShowCompanyPhone(bool value) { store().setBool(key("show_company_phone"), value); }
+void SettingsService::setShowCompanyPhone(bool value) { store_.setBool(key("show_company_phone"), value); }
 bool SettingsService::getShowBarcodeNumber() const { return flag("show_barcode_number", true); }
-void SettingsService::setShowBarcodeNumber(bool value) { store().setBool(key("show_barcode_number"), value); }
+void SettingsService::setShowBarcodeNumber(bool value) { store_.setBool(key("show_barcode_number"), value); }
 bool SettingsService::getShowReceiptAfterPayment() const { return flag("show_receipt_after_payment", false); }
 
 // ---- Branch server, cloud and appearance -------------------------------------------------
 
 bool SettingsService::getBranchServerEnabled() const { return flag("branch_server_enabled", false); }
-void SettingsService::setBranchServerEnabled(bool value) { store().setBool(key("branch_server_enabled"), value); }
+void SettingsService::setBranchServerEnabled(bool value) { store_.setBool(key("branch_server_enabled"), value); }
 qint64 SettingsService::getBranchServerPort() const { return integer("branch_server_port", 8080); }
-void SettingsService::setBranchServerPort(qint64 value) { store().setInt(key("branch_server_port"), value); }
+void SettingsService::setBranchServerPort(qint64 value) { store_.setInt(key("branch_server_port"), value); }
 std::optional<QString> SettingsService::getStoreServerUrl() const { return optionalText("store_server_url"); }
-void SettingsService::setStoreServerUrl(const QString& url) { store().setString(key("store_server_url"), url); }
+void SettingsService::setStoreServerUrl(const QString& url) { store_.setString(key("store_server_url"), url); }
 
 std::optional<QString> SettingsService::getStoreServerDeviceToken() const
 {
@@ -208,21 +207,21 @@ std::optional<QString> SettingsService::getStoreServerDeviceToken() const
 }
 void SettingsService::setStoreServerDeviceToken(const QString& token)
 {
-    store().setString(key("store_server_device_token"), token);
+    store_.setString(key("store_server_device_token"), token);
 }
 
 std::optional<qint64> SettingsService::getBranchPosConfigId() const
 {
-    return store().getInt(key("branch_pos_config_id"));
+    return store_.getInt(key("branch_pos_config_id"));
 }
-void SettingsService::setBranchPosConfigId(qint64 id) { store().setInt(key("branch_pos_config_id"), id); }
+void SettingsService::setBranchPosConfigId(qint64 id) { store_.setInt(key("branch_pos_config_id"), id); }
 
 std::optional<QString> SettingsService::getAuthToken() const { return optionalText("auth_token"); }
-void SettingsService::setAuthToken(const QString& token) { store().setString(key("auth_token"), token); }
-void SettingsService::clearAuthToken() { store().remove(key("auth_token")); }
+void SettingsService::setAuthToken(const QString& token) { store_.setString(key("auth_token"), token); }
+void SettingsService::clearAuthToken() { store_.remove(key("auth_token")); }
 
 bool SettingsService::getDarkMode() const { return flag("is_dark_mode", false); }
-void SettingsService::setDarkMode(bool value) { store().setBool(key("is_dark_mode"), value); }
+void SettingsService::setDarkMode(bool value) { store_.setBool(key("is_dark_mode"), value); }
 
 // ---- Users ------------------------------------------------------------------------
 
@@ -250,14 +249,11 @@ QString SettingsService::getInventoryTestPassword() const
 // ---- Clock-ring device -------------------------------------------------------------------
 
 bool SettingsService::getEnableClockDevice() const { return flag("enable_clock_device", false); }
-void SettingsService::setEnableClockDevice(bool value) { store().setBool(key("enable_clock_device"), value); }
+void SettingsService::setEnableClockDevice(bool value) { store_.setBool(key("enable_clock_device"), value); }
 bool SettingsService::getEnableClockTimeProduct() const { return flag("enable_clock_time_product", false); }
-void SettingsService::setEnableClockTimeProduct(bool value)
-{
-    store().setBool(key("enable_clock_time_product"), value);
-}
+void SettingsService::setEnableClockTimeProduct(bool value) { store_.setBool(key("enable_clock_time_product"), value); }
 qint64 SettingsService::getClockWarningMinutes() const { return integer("clock_warning_minutes", 5); }
-void SettingsService::setClockWarningMinutes(qint64 value) { store().setInt(key("clock_warning_minutes"), value); }
+void SettingsService::setClockWarningMinutes(qint64 value) { store_.setInt(key("clock_warning_minutes"), value); }
 
 SettingsService::ClockMinutes SettingsService::getClockMinutes() const
 {
@@ -266,14 +262,14 @@ SettingsService::ClockMinutes SettingsService::getClockMinutes() const
 
 void SettingsService::setClockMinutes(qint64 green, qint64 blue, qint64 red)
 {
-    store().setInt(key("clock_green_minutes"), green);
-    store().setInt(key("clock_blue_minutes"), blue);
-    store().setInt(key("clock_red_minutes"), red);
+    store_.setInt(key("clock_green_minutes"), green);
+    store_.setInt(key("clock_blue_minutes"), blue);
+    store_.setInt(key("clock_red_minutes"), red);
 }
 
 // ---- Generic ---------------------------------------------------------------------------------
 
-void SettingsService::setSetting(const QString& name, const QString& value) { store().setString(name, value); }
+void SettingsService::setSetting(const QString& name, const QString& value) { store_.setString(name, value); }
 
 SettingsService::AllSettings SettingsService::getAllSettings() const
 {

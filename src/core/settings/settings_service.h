@@ -22,6 +22,9 @@ class PreferencesStore;
 // The sign-in token and the branch server's device token are secrets: the
 // preferences store keeps them in the secure store, behind the same getters and
 // setters.
+//
+// Threads: every operation may be called from any thread (the preferences
+// store serialises them).
 class SettingsService {
 public:
     // The three minute values of the clock-ring device.
@@ -48,14 +51,14 @@ public:
         bool operator==(const AllSettings&) const = default;
     };
 
-    // Works on store, or on the process's shared preferences store when it is
-    // null (resolved at each call, loaded on first use).
-    explicit SettingsService(PreferencesStore* store = nullptr);
+    // Works on store, which loads itself on its first use.
+    explicit SettingsService(PreferencesStore& store);
 
     SettingsService(const SettingsService&) = delete;
     SettingsService& operator=(const SettingsService&) = delete;
 
-    // The process's one instance, created on first use.
+    // The process's one instance: the one the composition root installed, else
+    // one over the shared preferences store, created on first use.
     static SettingsService& instance();
 
     // Company and receipt.
@@ -184,13 +187,11 @@ public:
     AllSettings getAllSettings() const;
 
 private:
-    PreferencesStore& store() const;
-
     QString text(const char* key, const QString& fallback) const;
     std::optional<QString> optionalText(const char* key) const;
     bool flag(const char* key, bool fallback) const;
     qint64 integer(const char* key, qint64 fallback) const;
     double number(const char* key, double fallback) const;
 
-    PreferencesStore* store_;
+    PreferencesStore& store_;
 };

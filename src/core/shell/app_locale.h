@@ -9,6 +9,8 @@ class PreferencesStore;
 
 // The language of the user interface: the one the user chose last (kept
 // under language_code), else the system's when it is supported, else English.
+//
+// Threads: any thread.
 class AppLocale {
 public:
     static constexpr const char* kKey = "language_code";

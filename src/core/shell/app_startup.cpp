@@ -88,12 +88,12 @@ StartupSequence AppStartup::build(Services services, Host host)
     });
     // A damaged settings or secrets file stops start-up here, naming the file,
     // before anything could create users or roles, or write over it.
-    seq.add(QStringLiteral("secure store"), [] {
-        SecureStore::instance().verify();
-        PreferencesStore::instance().moveSecretsToSecureStore();
+    seq.add(QStringLiteral("secure store"), [&secrets = services.secrets, &preferences = services.preferences] {
+        secrets.verify();
+        preferences.moveSecretsToSecureStore();
     });
     seq.addGuarded(QStringLiteral("backup configuration"), QStringLiteral("⚠️ Backup configuration check failed: "),
-                   [&plugins = StartupPlugins::instance()] {
+                   [&plugins = services.plugins] {
                        runIfSet(plugins.backupCheck);
                        Log::start(QStringLiteral("Backup configured"));
                    });
@@ -101,19 +101,19 @@ StartupSequence AppStartup::build(Services services, Host host)
         Log::line(QStringLiteral("Running without Firebase (") + VersionCheckService::platformName() +
                   QStringLiteral(" build)"));
     });
-    seq.add(QStringLiteral("shifts"), [&plugins = StartupPlugins::instance()] {
+    seq.add(QStringLiteral("shifts"), [&plugins = services.plugins] {
         Log::start(QStringLiteral("Initializing POS Session service..."));
         runIfSet(plugins.posSessions);
         Log::start(QStringLiteral("POS Session service initialized"));
     });
-    seq.add(QStringLiteral("accounting defaults"), [&plugins = StartupPlugins::instance()] {
+    seq.add(QStringLiteral("accounting defaults"), [&plugins = services.plugins] {
         Log::start(QStringLiteral("Initializing Accounting defaults..."));
         runIfSet(plugins.accountingDefaults);
         Log::start(QStringLiteral("Accounting defaults initialized"));
     });
     seq.addGuarded(
         QStringLiteral("units of measure"), QStringLiteral("⚠️ UOM defaults initialization failed: "),
-        [&plugins = StartupPlugins::instance()] {
+        [&plugins = services.plugins] {
             Log::start(QStringLiteral("Initializing UOM defaults..."));
             runIfSet(plugins.uomDefaults);
         },
@@ -132,7 +132,7 @@ StartupSequence AppStartup::build(Services services, Host host)
                        Log::start(QStringLiteral("Version check completed"));
                    });
     seq.addGuarded(QStringLiteral("branch server"), QStringLiteral("⚠️ Branch server failed to start: "),
-                   [&plugins = StartupPlugins::instance(), &settings = services.settings, &store = services.store] {
+                   [&plugins = services.plugins, &settings = services.settings, &store = services.store] {
                        Log::start(QStringLiteral("Checking branch server setting..."));
                        if (!settings.getBranchServerEnabled()) return;
                        const BranchServerLaunch launch{store.dataDirectoryPath(), settings.getBranchServerPort(),
@@ -143,14 +143,14 @@ StartupSequence AppStartup::build(Services services, Host host)
                        runIfSet(plugins.terminalInbox);
                        Log::start(QStringLiteral("Branch server running on port ") + QString::number(launch.port));
                    });
-    seq.add(QStringLiteral("cloud service"), [&plugins = StartupPlugins::instance()] {
+    seq.add(QStringLiteral("cloud service"), [&plugins = services.plugins] {
         Log::start(QStringLiteral("Initializing Cloud Sync Service..."));
         runIfSet(plugins.cloudService);
         Log::start(QStringLiteral("Cloud Sync Service initialized"));
     });
     seq.add(QStringLiteral("application version"), [version] { *version = QCoreApplication::applicationVersion(); });
     seq.add(QStringLiteral("reconnect listener"),
-            [&plugins = StartupPlugins::instance(), version, &settings = services.settings] {
+            [&plugins = services.plugins, version, &settings = services.settings] {
                 if (!plugins.connectionStatus) return;
                 plugins.connectionStatus([version, s = &settings](bool connected) {
                     PeriodicWork::onConnectionStatus(connected, *version, *s);
@@ -164,9 +164,9 @@ StartupSequence AppStartup::build(Services services, Host host)
     });
     seq.addGuarded(QStringLiteral("backup configuration again"),
                    QStringLiteral("⚠️ Backup configuration check failed: "),
-                   [&plugins = StartupPlugins::instance()] { runIfSet(plugins.backupCheck); });
+                   [&plugins = services.plugins] { runIfSet(plugins.backupCheck); });
     seq.addGuarded(QStringLiteral("repairs"), QStringLiteral("❌ StartupWarning: Auto-repair failed (non-fatal): "),
-                   [&plugins = StartupPlugins::instance(), &store = services.store] {
+                   [&plugins = services.plugins, &store = services.store] {
                        Log::start(QStringLiteral("Startup: Running automated database repair..."));
                        CatalogRepairs(store).fixVariantAssociations();
                        for (const StartupPlugins::Repair& repair : plugins.stockRepairs) runIfSet(repair.run);

@@ -6,8 +6,11 @@
 #include <functional>
 
 class NotificationService;
+class PreferencesStore;
+class SecureStore;
 class SettingsService;
 class SimpleDatabaseService;
+class StartupPlugins;
 class VersionCheckService;
 
 // The program's start-up order: the SQLite binding and the window, the claim
@@ -17,6 +20,9 @@ class VersionCheckService;
 // periodic timers, the data repairs, the saved theme mode and the root
 // application. The steps of subsystems not linked in yet come from
 // StartupPlugins; the window, the timers and the screens come from the Host.
+//
+// Threads: build and run the sequence on the UI thread; the version check
+// step waits for its network call on a worker while the UI keeps drawing.
 class AppStartup {
 public:
     // What the application layer does at its steps.
@@ -38,6 +44,11 @@ public:
         SettingsService& settings;
         NotificationService& notifications;
         VersionCheckService& versions;
+        // The steps of subsystems not linked in yet.
+        StartupPlugins& plugins;
+        // The settings and secrets files, checked before anything signs in.
+        PreferencesStore& preferences;
+        SecureStore& secrets;
     };
 
     static StartupSequence build(Services services, Host host);

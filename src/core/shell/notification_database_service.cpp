@@ -2,6 +2,7 @@
 
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 
 #include <QDir>
@@ -9,8 +10,8 @@
 
 NotificationDatabaseService& NotificationDatabaseService::instance()
 {
-    static NotificationDatabaseService store;
-    return store;
+    return SharedInstance<NotificationDatabaseService>::get(
+        [] { return std::make_unique<NotificationDatabaseService>(); });
 }
 
 NotificationDatabaseService::NotificationDatabaseService(QString folder) : folder_(std::move(folder)) {}

@@ -10,13 +10,17 @@
 // The connection is opened by the first operation and kept for the process.
 // Errors of the database reach the caller; the notification service is the
 // only caller and handles them.
+//
+// Threads: the UI thread (the notification service's), one call at a time;
+// the connection is not shared between threads.
 class NotificationDatabaseService {
 public:
     static constexpr int kSchemaVersion = 1;
     static constexpr const char* kFileName = "notifications.db";
     static constexpr qint64 kRetentionSeconds = 30LL * 24 * 60 * 60;
 
-    // The shared store in the application's data folder.
+    // The shared store: the one the composition root installed, else one in
+    // the application's data folder, created on first use.
     static NotificationDatabaseService& instance();
 
     // A store in the given folder (created when missing); an empty folder

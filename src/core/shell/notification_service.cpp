@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 
 #include <QUuid>
@@ -30,8 +31,8 @@ int clampCount(int count, size_t limit) { return std::clamp(count, 0, static_cas
 
 NotificationService& NotificationService::instance()
 {
-    static NotificationService* service = new NotificationService(NotificationDatabaseService::instance());
-    return *service;
+    return SharedInstance<NotificationService>::get(
+        [] { return std::make_unique<NotificationService>(NotificationDatabaseService::instance()); });
 }
 
 NotificationService::NotificationService(NotificationDatabaseService& store, QObject* parent)

@@ -12,10 +12,14 @@
 // call succeeded; listeners are told through changed() after each change.
 // No operation throws: a failure is logged, memory stays as it was and the
 // operation returns false.
+//
+// Threads: the UI thread only (the list is read directly by the screens and
+// changed() reaches them directly); work on another thread posts to it.
 class NotificationService : public QObject {
     Q_OBJECT
 public:
-    // The shared service over the shared store.
+    // The shared service: the one the composition root installed, else one
+    // over the shared store, created on first use.
     static NotificationService& instance();
 
     explicit NotificationService(NotificationDatabaseService& store, QObject* parent = nullptr);

@@ -9,6 +9,9 @@ class SettingsService;
 // The work of the main thread's periodic timers and of the reconnect
 // handler. The cloud sync, the ledger and the older outbox register their
 // tasks; an empty task is skipped. Every failure is logged and swallowed.
+//
+// Threads: any thread (the tasks are guarded); the timers run the ticks on
+// the UI thread.
 class PeriodicWork {
 public:
     static constexpr int kSyncIntervalMs = 60 * 1000;

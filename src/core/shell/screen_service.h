@@ -7,8 +7,12 @@ enum class ScreenType { mobile, tablet, desktop };
 
 // What the window's screen looks like, measured once the home is drawn and
 // logged; nothing else in the program reads it.
+//
+// Threads: the UI thread only.
 class ScreenService {
 public:
+    // The shared instance: the one the composition root installed, else one
+    // created on first use.
     static ScreenService& instance();
 
     // Below 600 logical pixels wide: mobile; below 1200: tablet; else desktop.

@@ -15,6 +15,8 @@ struct BranchServerLaunch {
 // The start-up steps that later subsystems provide. Each subsystem sets its
 // entry once, before start-up runs; an entry left empty is a step with
 // nothing to do yet (its log lines are still written).
+//
+// Threads: the UI thread only (entries are set and run there).
 struct StartupPlugins {
     using Task = std::function<void()>;
     using ConnectionHandler = std::function<void(bool connected)>;

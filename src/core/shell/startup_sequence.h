@@ -9,6 +9,8 @@
 // step ends start-up when it throws; a guarded step logs its failure and
 // start-up goes on. A step may also end start-up early as a normal end (the
 // data folder is held by another process).
+//
+// Threads: the thread that runs it (the UI thread at start-up).
 class StartupSequence {
 public:
     enum class Next { goOn, stop };

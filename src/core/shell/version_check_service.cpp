@@ -5,6 +5,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/shell/server_config.h"
 
@@ -56,14 +57,16 @@ QString excerpt(const QByteArray& body)
 
 VersionCheckService& VersionCheckService::instance()
 {
-    static VersionCheckService service(ServerConfig::apiUrl(), sharedPreferences());
-    return service;
+    return SharedInstance<VersionCheckService>::get([] {
+        return std::make_unique<VersionCheckService>(ServerConfig::apiUrl(),
+                                                     preferencesOf(PreferencesStore::instance()));
+    });
 }
 
-VersionCheckService::Preferences VersionCheckService::sharedPreferences()
+VersionCheckService::Preferences VersionCheckService::preferencesOf(PreferencesStore& store)
 {
-    return {[](const QString& key) { return PreferencesStore::instance().getString(key); },
-            [](const QString& key, const QString& value) { PreferencesStore::instance().setString(key, value); }};
+    return {[&store](const QString& key) { return store.getString(key); },
+            [&store](const QString& key, const QString& value) { store.setString(key, value); }};
 }
 
 VersionCheckService::VersionCheckService(QString apiUrl, Preferences preferences, std::chrono::milliseconds timeout)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class PreferencesStore;
+
 // What the last successful version check answered.
 struct VersionCheckState {
     bool updateAvailable = false;
@@ -17,9 +19,10 @@ struct VersionCheckState {
 };
 
 // Asks the cloud service whether a newer version exists for this platform and
-// opens the download link of an update. checkForUpdates blocks on the network:
-// run it off the UI thread. The state is guarded, so screens may read it while
-// a check runs.
+// opens the download link of an update.
+//
+// Threads: any thread. checkForUpdates blocks on the network: run it off the
+// UI thread. The state is guarded, so screens may read it while a check runs.
 class VersionCheckService {
 public:
     static constexpr std::chrono::milliseconds kTimeout{10000};
@@ -37,10 +40,12 @@ public:
     // Hands a link to the operating system; true when it could open it.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // The shared service: the cloud service's API and the preferences store.
+    // The shared service: the one the composition root installed, else one over
+    // the cloud service's API and the shared preferences store, created on
+    // first use.
     static VersionCheckService& instance();
-    // last_version_check in the shared preferences store.
-    static Preferences sharedPreferences();
+    // last_version_check in that preferences store.
+    static Preferences preferencesOf(PreferencesStore& store);
 
     // A service asking the API at apiUrl (the versioned base, without
     // "/versions/check").

@@ -197,4 +197,11 @@ bool check(const User& user, const QString& key)
 
 bool check(const User* user, const QString& key) { return user && check(*user, key); }
 
+SignInLanding landingAfterSignIn(const User* user)
+{
+    const bool fullAccess = user && (user->isAdmin || check(*user, QStringLiteral("pos.dashboard")) ||
+                                     check(*user, QStringLiteral("pos.financial.all")));
+    return fullAccess ? SignInLanding::launcher : SignInLanding::restrictedSessions;
+}
+
 }  // namespace AccessRights

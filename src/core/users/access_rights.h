@@ -38,4 +38,11 @@ std::optional<QString> dottedKeyOf(const QString& legacyKey);
 bool check(const User* user, const QString& key);
 bool check(const User& user, const QString& key);
 
+// Where the local sign-in leads the signed-in user.
+enum class SignInLanding { launcher, restrictedSessions };
+// The launcher for an administrator or a holder (by check) of the dashboard
+// or the all-financial right; else, and for nobody, the restricted Sessions
+// page.
+SignInLanding landingAfterSignIn(const User* user);
+
 }  // namespace AccessRights

@@ -3,11 +3,12 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/users/signed_in_user.h"
 #include "core/users/user.h"
 #include "core/users/user_authority.h"
-#include "core/users/user_service.h"
 
 namespace {
 
@@ -29,11 +30,14 @@ std::vector<Role> readRoles(const std::vector<Json>& rows)
 
 RoleService& RoleService::instance()
 {
-    static RoleService service(SimpleDatabaseService::instance(), [] { return UserService::instance().currentUser(); });
-    return service;
+    return SharedInstance<RoleService>::get(
+        [] { return std::make_unique<RoleService>(SimpleDatabaseService::instance(), SignedInUser::instance()); });
 }
 
-RoleService::RoleService(SimpleDatabaseService& store, ActorSource actor) : store_(store), actor_(std::move(actor)) {}
+RoleService::RoleService(SimpleDatabaseService& store, const SignedInUser& signedIn)
+    : store_(store),
+      signedIn_(signedIn)
+{}
 
 std::vector<Json> RoleService::getAllRoles() { return store_.readTable(kTable); }
 
@@ -92,18 +96,22 @@ int RoleService::append(std::vector<Json>& rows, const Role& role)
     return id;
 }
 
-void RoleService::requireManager() const { UserAuthority::requireManager(actor_(), kNotManager); }
+void RoleService::requireManager() const { UserAuthority::requireManager(signedIn_.get(), kNotManager); }
 
 void RoleService::requireGrantsHeld(const RightsMap& before, const RightsMap& after) const
 {
-    UserAuthority::requireHeld(*actor_(), before, after);
+    const std::optional<User> signedIn = signedIn_.get();
+    UserAuthority::requireManager(signedIn, kNotManager);
+    UserAuthority::requireHeld(*signedIn, before, after);
 }
+
+void RoleService::requireAdmin() const { UserAuthority::requireAdmin(signedIn_.get(), kNotAdmin); }
 
 int RoleService::createRole(const Role& role)
 {
     requireManager();
     requireGrantsHeld({}, role.permissions);
-    if (role.isSystem) UserAuthority::requireAdmin(actor_(), kNotAdmin);
+    if (role.isSystem) requireAdmin();
     int id = 0;
     store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         id = append(rows, role);
@@ -125,7 +133,7 @@ bool RoleService::updateRole(int id, const Role& role)
             if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kNameTaken);
         }
         const Role before = Role::fromJson(row);
-        if (before.isSystem || role.isSystem) UserAuthority::requireAdmin(actor_(), kNotAdmin);
+        if (before.isSystem || role.isSystem) requireAdmin();
         requireGrantsHeld(before.permissions, role.permissions);
         row = role.copyWith(id, Clock::now()).toJson();
         return true;

@@ -4,10 +4,10 @@
 #include "core/users/role.h"
 
 #include <QString>
-#include <functional>
 #include <optional>
 #include <vector>
 
+class SignedInUser;
 class SimpleDatabaseService;
 struct User;
 
@@ -15,14 +15,19 @@ struct User;
 // reads the whole table; the writing ones replace it under the table's write
 // lock. Changes need a signed-in administrator or holder of the users
 // management right; only an administrator edits a system role.
+//
+// Threads: any thread (the table store and the signed-in user serve every
+// thread); the screens call it on the UI thread, the login screen's set-up of
+// the defaults on a worker.
 class RoleService {
 public:
     static constexpr const char* kTable = "roles";
-    // The signed-in user (whose map holds his effective rights), or none.
-    using ActorSource = std::function<const User*()>;
 
+    // The shared store: the one the composition root installed, else one over
+    // the shared table store and signed-in user, created on first use.
     static RoleService& instance();
-    RoleService(SimpleDatabaseService& store, ActorSource actor);
+    // Checks changes against signedIn, the user the user store signed in.
+    RoleService(SimpleDatabaseService& store, const SignedInUser& signedIn);
 
     std::vector<Json> getAllRoles();
     // Fail as a whole when a row cannot be read.
@@ -44,10 +49,13 @@ public:
 
 private:
     void requireManager() const;
+    void requireAdmin() const;
+    // Also refuses when nobody is signed in (the user may have signed out
+    // since requireManager).
     void requireGrantsHeld(const RightsMap& before, const RightsMap& after) const;
     static std::optional<std::size_t> indexOfName(const std::vector<Json>& rows, const QString& name);
     static int append(std::vector<Json>& rows, const Role& role);
 
     SimpleDatabaseService& store_;
-    ActorSource actor_;
+    const SignedInUser& signedIn_;
 };

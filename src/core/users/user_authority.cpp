@@ -9,9 +9,19 @@ void UserAuthority::requireManager(const User* actor, const QString& refusal)
     if (!actor || !AccessRights::check(*actor, QStringLiteral("settings.users_management"))) throw PosError(refusal);
 }
 
+void UserAuthority::requireManager(const std::optional<User>& actor, const QString& refusal)
+{
+    requireManager(actor ? &*actor : nullptr, refusal);
+}
+
 void UserAuthority::requireAdmin(const User* actor, const QString& refusal)
 {
     if (!actor || !actor->isAdmin) throw PosError(refusal);
+}
+
+void UserAuthority::requireAdmin(const std::optional<User>& actor, const QString& refusal)
+{
+    requireAdmin(actor ? &*actor : nullptr, refusal);
 }
 
 QStringList UserAuthority::newGrants(const RightsMap& before, const RightsMap& after)

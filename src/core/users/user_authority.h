@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct User;
 
@@ -14,8 +15,10 @@ class UserAuthority {
 public:
     // A signed-in administrator or holder of the users management right.
     static void requireManager(const User* actor, const QString& refusal);
+    static void requireManager(const std::optional<User>& actor, const QString& refusal);
     // A signed-in administrator.
     static void requireAdmin(const User* actor, const QString& refusal);
+    static void requireAdmin(const std::optional<User>& actor, const QString& refusal);
 
     // The keys granted in "after" that "before" did not grant.
     static QStringList newGrants(const RightsMap& before, const RightsMap& after);

@@ -6,11 +6,12 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
-#include "core/users/access_rights.h"
 #include "core/users/role_service.h"
+#include "core/users/signed_in_user.h"
 #include "core/users/user_authority.h"
 
 namespace {
@@ -89,19 +90,26 @@ struct TestAccount {
 
 UserService& UserService::instance()
 {
-    static UserService service(SimpleDatabaseService::instance(), RoleService::instance(), SettingsService::instance(),
-                               &MachineCredentials::isEnrolled);
-    return service;
+    return SharedInstance<UserService>::get([] {
+        return std::make_unique<UserService>(SimpleDatabaseService::instance(), RoleService::instance(),
+                                             SettingsService::instance(), SignedInUser::instance(),
+                                             CashierSession::instance(), &MachineCredentials::isEnrolled);
+    });
 }
 
 UserService::UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings,
-                         EnrolmentCheck isEnrolled, PasswordHasher hasher)
+                         SignedInUser& signedIn, CashierSession& cashier, EnrolmentCheck isEnrolled,
+                         PasswordHasher hasher)
     : store_(store),
       roles_(roles),
       settings_(settings),
+      signedIn_(signedIn),
+      cashier_(cashier),
       isEnrolled_(std::move(isEnrolled)),
       hasher_(hasher)
 {}
+
+std::optional<User> UserService::currentUser() const { return signedIn_.get(); }
 
 void UserService::start()
 {
@@ -158,7 +166,8 @@ User UserService::storedForm(const User& user, int id) const
 
 void UserService::checkChange(const std::optional<User>& before, const User& after)
 {
-    const User* actor = currentUser();
+    const std::optional<User> signedIn = currentUser();
+    const User* actor = signedIn ? &*signedIn : nullptr;
     UserAuthority::requireManager(actor, kNotManager);
     const bool wasAdmin = before && before->isAdmin;
     if (after.isAdmin != wasAdmin) UserAuthority::requireAdmin(actor, kAdminFlag);
@@ -192,7 +201,7 @@ bool UserService::updateVerifiedUser(int id, const User& user) { return replace(
 bool UserService::replace(int id, const User& user, Check check)
 {
     start();
-    if (check == Check::Actor) UserAuthority::requireManager(currentUser(), kNotManager);
+    if (check == Check::Actor) requireManager();
     const User stored = storedForm(user, id);
     const bool written = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         const auto index = RecordIds::indexOfId(rows, id);
@@ -211,14 +220,14 @@ bool UserService::replace(int id, const User& user, Check check)
         return true;
     });
     // The signed-in user editing his own record keeps his effective rights.
-    if (written && current_ && current_->id == id) signIn(stored);
+    if (written && signedIn_.isUser(id)) signIn(stored);
     return written;
 }
 
 bool UserService::deleteUser(int id)
 {
     start();
-    UserAuthority::requireManager(currentUser(), kNotManager);
+    requireManager();
     const bool written = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
@@ -226,7 +235,7 @@ bool UserService::deleteUser(int id)
         std::erase_if(rows, [id](const Json& row) { return RecordIds::hasId(row, id); });
         return true;
     });
-    if (written && current_ && current_->id == id) logout();
+    if (written && signedIn_.isUser(id)) logout();
     return written;
 }
 
@@ -272,6 +281,13 @@ void UserService::initializeDefaultUser()
 
 std::optional<User> UserService::authenticate(const QString& username, const QString& password)
 {
+    const std::optional<User> user = verifyCredentials(username, password);
+    if (!user) return std::nullopt;
+    return signInAuthenticated(*user);
+}
+
+std::optional<User> UserService::verifyCredentials(const QString& username, const QString& password)
+{
     const auto rows = getAllUsers();
     const QString wanted = username.toLower();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -303,33 +319,39 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
             });
             user.password = hashed;
         }
-
-        signIn(user);
-        Log::ok(QStringLiteral("User authenticated: ") + user.name);
-        if (user.roleId) {
-            Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") +
-                      QString::number(*user.roleId));
-        }
-        return current_;
+        return user;
     }
     return std::nullopt;
+}
+
+User UserService::signInAuthenticated(const User& user)
+{
+    const User signedIn = signIn(user);
+    Log::ok(QStringLiteral("User authenticated: ") + user.name);
+    if (user.roleId) {
+        Log::info(QStringLiteral("   📋 Role-based permissions loaded from roleId: ") + QString::number(*user.roleId));
+    }
+    return signedIn;
 }
 
 std::optional<User> UserService::signInVerified(const QString& username)
 {
     const auto user = getUserByUsername(username);
     if (!user || !user->isActive) return std::nullopt;
-    signIn(*user);
+    const User signedIn = signIn(*user);
     Log::ok(QStringLiteral("Cashier signed in (cloud-verified): ") + user->name);
-    return current_;
+    return signedIn;
 }
 
-void UserService::signIn(const User& user)
+User UserService::signIn(const User& user)
 {
     User signedIn = user;
     signedIn.accessRights = getEffectivePermissions(user);
-    current_ = std::move(signedIn);
+    signedIn_.set(signedIn);
+    return signedIn;
 }
+
+void UserService::requireManager() const { UserAuthority::requireManager(currentUser(), kNotManager); }
 
 RightsMap UserService::getEffectivePermissions(const User& user)
 {
@@ -348,12 +370,12 @@ RightsMap UserService::getEffectivePermissions(const User& user)
     return user.accessRights;
 }
 
-bool UserService::hasAccess(const QString& key) const { return AccessRights::check(currentUser(), key); }
+bool UserService::hasAccess(const QString& key) const { return signedIn_.hasAccess(key); }
 
 void UserService::logout()
 {
-    current_.reset();
-    CashierSession::instance().signOut();
+    signedIn_.clear();
+    cashier_.signOut();
 }
 
 namespace {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+class CashierSession;
 class RoleService;
 class SettingsService;
+class SignedInUser;
 class SimpleDatabaseService;
 
 // The user store: local accounts as JSON rows of the table "users", the
@@ -27,18 +29,26 @@ class SimpleDatabaseService;
 // changes an administrator's password, and nobody grants a right he does not
 // hold. The last active administrator cannot be deleted, deactivated or
 // demoted.
+//
+// Threads: the store operations and the password check may run on any
+// thread (the table store serves every thread); signing in and out, which
+// also clears the cloud cashier session, belongs to the UI thread. The
+// signed-in user may be read from any thread.
 class UserService {
 public:
     static constexpr const char* kTable = "users";
     using EnrolmentCheck = std::function<bool()>;
 
+    // The shared store: the one the composition root installed, else one over
+    // the shared table store, role store, settings, signed-in user and cashier
+    // session, created on first use.
     static UserService& instance();
-    UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings, EnrolmentCheck isEnrolled,
-                PasswordHasher hasher = PasswordHasher());
+    UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings, SignedInUser& signedIn,
+                CashierSession& cashier, EnrolmentCheck isEnrolled, PasswordHasher hasher = PasswordHasher());
 
-    // The signed-in user, whose map holds his effective rights; none when
-    // nobody is signed in.
-    const User* currentUser() const { return current_ ? &*current_ : nullptr; }
+    // A copy of the signed-in user, whose map holds his effective rights;
+    // none when nobody is signed in.
+    std::optional<User> currentUser() const;
 
     std::vector<Json> getAllUsers();
     std::optional<User> getUserById(int id);
@@ -66,8 +76,17 @@ public:
     void initializeDefaultUser();
 
     // Signs in the active user of that name (any letter case) and password;
-    // none, with the signed-in user unchanged, otherwise.
+    // none, with the signed-in user unchanged, otherwise. The two halves
+    // below, in one call.
     std::optional<User> authenticate(const QString& username, const QString& password);
+    // The active user of that name and password, without signing him in; a
+    // plain password left by an older store is stored hashed on the way. Safe
+    // on a worker thread: it only reads and writes the table.
+    std::optional<User> verifyCredentials(const QString& username, const QString& password);
+    // Signs in a user that verifyCredentials returned: the signed-in user
+    // becomes a copy of him with his effective rights, which is returned. On
+    // the UI thread.
+    User signInAuthenticated(const User& user);
     // Signs in the active user of that name without a password, for a caller
     // that verified the person elsewhere.
     std::optional<User> signInVerified(const QString& username);
@@ -92,14 +111,18 @@ private:
     int insert(const User& user, Check check);
     bool replace(int id, const User& user, Check check);
     void checkChange(const std::optional<User>& before, const User& after);
-    void signIn(const User& user);
+    void requireManager() const;
+    // The signed-in user becomes a copy of user with his effective rights;
+    // returns that copy.
+    User signIn(const User& user);
     User storedForm(const User& user, int id) const;
 
     SimpleDatabaseService& store_;
     RoleService& roles_;
     SettingsService& settings_;
+    SignedInUser& signedIn_;
+    CashierSession& cashier_;
     EnrolmentCheck isEnrolled_;
     PasswordHasher hasher_;
-    std::optional<User> current_;
     std::atomic<bool> started_{false};
 };

@@ -82,7 +82,7 @@ AppLauncherScreen::AppLauncherScreen(UserService& users, SettingsService& settin
     setObjectName(QStringLiteral("appLauncherScreen"));
 
     // Who is signed in and the stored look, read once.
-    if (const User* user = users_.currentUser()) user_ = *user;
+    if (const std::optional<User> user = users_.currentUser()) user_ = *user;
     dark_ = settings_.getDarkMode();
 
     auto* column = new QVBoxLayout(this);

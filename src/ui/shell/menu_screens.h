@@ -8,6 +8,8 @@
 // them under the class name the tree gives ("PosSessionScreen",
 // "UsersScreen"…). An entry whose screen is not registered is kept in the
 // tree but offered nowhere.
+//
+// Threads: the UI thread only.
 class MenuScreens {
 public:
     using Builder = std::function<QWidget*()>;

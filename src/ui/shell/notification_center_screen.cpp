@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/update_notice.h"
 #include "core/shell/version_check_service.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/notification_card.h"
@@ -267,10 +268,9 @@ void NotificationCenterScreen::onTapped(const QString& id)
 
 void NotificationCenterScreen::runAction(const NotificationMessage& message)
 {
-    const Json& metadata = *message.metadata;
-    const auto type = metadata.find("type");
-    if (type == metadata.end() || !type->is_string() || type->get<std::string>() != "optional_update") return;
-    UpdateAvailableDialog dialog(metadata, this);
+    const std::optional<UpdateNotice> notice = UpdateNotice::fromJson(*message.metadata);
+    if (!notice) return;
+    UpdateAvailableDialog dialog(*notice, this);
     if (dialog.exec() == QDialog::Accepted && downloadUpdate_) downloadUpdate_();
 }
 

@@ -7,6 +7,8 @@ enum class ThemeMode { light, dark };
 // The process-wide theme mode, light when the process starts. Start-up sets
 // it from the stored setting, the launcher's switch changes it; the
 // application restyles itself on every change.
+//
+// Threads: the UI thread only.
 class ThemeNotifier : public QObject {
     Q_OBJECT
 public:

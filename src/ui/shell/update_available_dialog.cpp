@@ -1,21 +1,21 @@
 #include "ui/shell/update_available_dialog.h"
 
+#include "core/shell/update_notice.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-UpdateAvailableDialog::UpdateAvailableDialog(const Json& metadata, QWidget* parent)
+UpdateAvailableDialog::UpdateAvailableDialog(const UpdateNotice& notice, QWidget* parent)
     : QDialog(parent),
       later_(new QPushButton(QStringLiteral("Later"), this)),
       download_(new QPushButton(QStringLiteral("Download Update"), this))
 {
     setObjectName(QStringLiteral("updateAvailableDialog"));
     setModal(true);
-    const auto version = metadata.find("version");
-    const QString title =
-        QStringLiteral("Update Available - ") + (version != metadata.end() ? JsonText::toText(*version) : QString());
+    const QString title = QStringLiteral("Update Available - ") + notice.version.value_or(QString());
     setWindowTitle(title);
 
     auto* heading = new QLabel(title, this);
@@ -30,15 +30,14 @@ UpdateAvailableDialog::UpdateAvailableDialog(const Json& metadata, QWidget* pare
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
-    const auto notes = metadata.find("release_notes");
-    if (notes != metadata.end() && !notes->is_null()) {
+    if (notice.releaseNotes) {
         auto* whatsNew = new QLabel(QStringLiteral("What's New:"), content);
         whatsNew->setObjectName(QStringLiteral("whatsNew"));
         whatsNew->setTextFormat(Qt::PlainText);
         QFont bold = whatsNew->font();
         bold.setBold(true);
         whatsNew->setFont(bold);
-        auto* text = new QLabel(JsonText::toText(*notes), content);
+        auto* text = new QLabel(*notice.releaseNotes, content);
         text->setObjectName(QStringLiteral("releaseNotes"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/update_notice.h"
 #include "core/shell/version_check_service.h"
 #include "ui/shell/mandatory_update_screen.h"
 
@@ -60,17 +61,12 @@ void UpdateGuard::onChecked(bool updateAvailable)
             blockingPage_->setFocus();
             Log::line(QStringLiteral("🔒 Update Guard: Mandatory update detected - BLOCKING UI"));
         } else {
-            const auto orNull = [](const std::optional<QString>& text) { return text ? Json(*text) : Json(nullptr); };
-            Json metadata = Json::object();
-            metadata["type"] = "optional_update";
-            metadata["version"] = orNull(state.latestVersion);
-            metadata["download_url"] = orNull(state.downloadUrl);
-            metadata["release_notes"] = orNull(state.releaseNotes);
+            const UpdateNotice notice = UpdateNotice::of(state);
             notifications_.addSystemNotification(QStringLiteral("Update Available"),
-                                                 QStringLiteral("Version ") + state.latestVersion.value_or(QString()) +
+                                                 QStringLiteral("Version ") + notice.version.value_or(QString()) +
                                                      QStringLiteral(" is now available. ") +
-                                                     state.releaseNotes.value_or(QString()),
-                                                 metadata);
+                                                     notice.releaseNotes.value_or(QString()),
+                                                 notice.toJson());
             showChild();
             Log::line(QString(QChar(0xFFFD)) + QStringLiteral(" Update Guard: Optional update notification created"));
         }

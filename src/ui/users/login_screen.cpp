@@ -5,6 +5,7 @@
 #include "core/common/preferences_store.h"
 #include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
+#include "core/users/access_rights.h"
 #include "core/users/role_service.h"
 #include "core/users/user_service.h"
 #include "ui/shell/app_footer.h"
@@ -395,13 +396,12 @@ void LoginScreen::handleLogin()
         Q_EMIT signInFinished(false);
         return;
     }
+    // The worker only checks the password; the user is signed in here, on the
+    // UI thread, once the answer is back.
     attempt_.setFuture(QtConcurrent::run([users = &services_.users, username, password] {
         Attempt attempt;
         try {
-            if (const auto user = users->authenticate(username, password)) {
-                attempt.signedIn = true;
-                attempt.displayName = user->name;
-            }
+            attempt.user = users->verifyCredentials(username, password);
         } catch (const std::exception& e) {
             attempt.error = PosError::displayOf(e);
         }
@@ -411,32 +411,40 @@ void LoginScreen::handleLogin()
 
 void LoginScreen::finishLogin()
 {
-    const Attempt attempt = attempt_.result();
+    Attempt attempt = attempt_.result();
     setLoading(false);
+    std::optional<User> signedIn;
+    if (attempt.error.isEmpty() && attempt.user) {
+        try {
+            signedIn = services_.users.signInAuthenticated(*attempt.user);
+        } catch (const std::exception& e) {
+            attempt.error = PosError::displayOf(e);
+        }
+    }
     if (!attempt.error.isEmpty()) {
         SnackBar::showColored(this, QStringLiteral("Login error: ") + attempt.error, kFailureColor);
-    } else if (!attempt.signedIn) {
+    } else if (!signedIn) {
         SnackBar::showColored(this,
                               AppLocalizations::textOr(this, &AppLocalizations::invalidCredentials,
                                                        QStringLiteral("Invalid username or password")),
                               kFailureColor);
     } else {
-        SnackBar::showColored(this, QStringLiteral("Welcome back, ") + attempt.displayName + QStringLiteral("!"),
+        SnackBar::showColored(this, QStringLiteral("Welcome back, ") + signedIn->name + QStringLiteral("!"),
                               kSuccessColor, kWelcomeMs);
         // The page may be gone by then; the timer dies with it.
         QTimer::singleShot(kLandingDelayMs, this, &LoginScreen::land);
     }
-    Q_EMIT signInFinished(attempt.signedIn);
+    Q_EMIT signInFinished(signedIn.has_value());
 }
 
 void LoginScreen::land()
 {
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
-    const User* user = services_.users.currentUser();
-    const bool fullAccess = user && (user->hasAccess(QStringLiteral("pos.dashboard")) ||
-                                     user->hasAccess(QStringLiteral("pos.financial.all")) || user->isAdmin);
+    const std::optional<User> user = services_.users.currentUser();
+    const AccessRights::SignInLanding landing = AccessRights::landingAfterSignIn(user ? &*user : nullptr);
     // The login page sits inside the home page: the whole home is replaced.
-    navigator->replaceTop(fullAccess ? Navigator::buildLauncher()
-                                     : new RestrictedShiftPage(services_.users, services_.notifications));
+    navigator->replaceTop(landing == AccessRights::SignInLanding::launcher
+                              ? Navigator::buildLauncher()
+                              : new RestrictedShiftPage(services_.users, services_.notifications));
 }

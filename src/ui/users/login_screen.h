@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/users/user.h"
+
 #include <QFutureWatcher>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class BusyRing;
 class NotificationService;
@@ -64,9 +67,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the sign-in worker found: the user whose password matched, or
+    // the error; signing him in happens back on the UI thread.
     struct Attempt {
-        bool signedIn = false;
-        QString displayName;
+        std::optional<User> user;
         QString error;
     };
 

@@ -2,6 +2,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
@@ -57,8 +58,8 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
 struct RestoreTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
-    BackupService service{&store, &preferences, noUpload()};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    BackupService service{store, preferences, noUpload()};
     QDateTime now = kStart;
     QString branchId;
     QString terminalId;
@@ -103,14 +104,15 @@ struct RestoreTest : ::testing::Test {
             TempDataFolder otherHome;
             SimpleDatabaseService other(otherHome.dataDir());
             writeFreshTillTables(other);
-            PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")));
+            PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")),
+                                              SecureStore::instance());
             other.writeTable("customers", rows(customers));
             // A row written alone, never mirrored.
             SqliteRecordRepository(other.appDb(), manifestFor("pos_cloud_outbox"))
                 .insert(Json{{"client_op_id", "op-1"}, {"seq", 41}, {"status", "pending"}});
             other.setMigrationState(QStringLiteral("pos_cloud_seq_counter"), QStringLiteral("41"));
             EXPECT_TRUE(TestFiles::write(AppPaths::imagesDir() + QStringLiteral("/products/tea.png"), "tea"));
-            const BackupInfo info = BackupService(&other, &otherPreferences, noUpload()).createBackup(false);
+            const BackupInfo info = BackupService(other, otherPreferences, noUpload()).createBackup(false);
             zip = QDir(AppPaths::backupsDir()).absoluteFilePath(info.fileName);
             QDir().mkpath(home.filePath(QStringLiteral("vaxel_pos_backups")));
             const QString name = QStringLiteral("other_till.zip");

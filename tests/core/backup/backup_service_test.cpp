@@ -2,6 +2,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
@@ -35,10 +36,10 @@ Json records(int count)
 struct BackupTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
     std::vector<QString> uploaded;
     BackupService service{
-        &store, &preferences, [this](const BackupInfo& info, const QString& path) {
+        store, preferences, [this](const BackupInfo& info, const QString& path) {
             uploaded.push_back(path);
             EXPECT_TRUE(path.endsWith(info.fileName));
             return Json{{"success", false}, {"message", "Backup upload is disabled"}, {"skipped", true}};

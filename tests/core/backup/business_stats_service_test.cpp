@@ -1,5 +1,6 @@
 #include "core/backup/business_stats_service.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
@@ -35,9 +36,9 @@ const std::vector<std::string> kShiftKeys = {"total_sessions", "sessions_today",
 struct StatsTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
-    SettingsService settings{&preferences};
-    BusinessStatsService service{&store, &settings};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SettingsService settings{preferences};
+    BusinessStatsService service{store, settings};
 
     void SetUp() override { Clock::setFixed(kNow); }
     void TearDown() override

@@ -30,11 +30,11 @@ public:
 
 struct UploadTest : ::testing::Test {
     TempDataFolder home;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json"))};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
     NoTables tables;
-    SettingsService settings{&preferences};
-    BusinessStatsService stats{&tables, &settings};
-    OdooBackupUploadService service{&preferences, &stats, 2s};
+    SettingsService settings{preferences};
+    BusinessStatsService stats{tables, settings};
+    OdooBackupUploadService service{preferences, stats, 2s};
     ScriptedHttpServer server;  // the backup server
     QString archive = home.filePath(QStringLiteral("backup_20250314_093005.zip"));
     QByteArray archiveBytes;
@@ -145,7 +145,7 @@ TEST_F(UploadTest, RequestCarriesTheStreamedArchiveAndMetadata)
 
 TEST_F(UploadTest, StalledServerFailsAfterTheTimeOut)
 {
-    OdooBackupUploadService quick(&preferences, &stats, 300ms);
+    OdooBackupUploadService quick(preferences, stats, 300ms);
     server.answer(200, R"({"success":true})");
     server.setStall(true);
     QElapsedTimer timer;
@@ -200,8 +200,8 @@ TEST_F(UploadTest, NothingIsSentWithoutSwitchKeyOrSafeAddress)
 TEST_F(UploadTest, DefaultsAndTheStoredDeviceId)
 {
     SecureStore secrets(SecureStore::Backend::File, home.filePath(QStringLiteral("other/secrets.json")));
-    PreferencesStore empty(home.filePath(QStringLiteral("other/preferences.json")), &secrets);
-    OdooBackupUploadService fresh(&empty, &stats);
+    PreferencesStore empty(home.filePath(QStringLiteral("other/preferences.json")), secrets);
+    OdooBackupUploadService fresh(empty, stats);
     EXPECT_TRUE(fresh.isUploadEnabled());
     EXPECT_EQ(fresh.getOdooUrl(), QStringLiteral("http://127.0.0.1:8081"));
     EXPECT_EQ(fresh.getUploadKey(), std::nullopt);

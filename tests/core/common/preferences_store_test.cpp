@@ -26,7 +26,7 @@ protected:
 TEST_F(PreferencesStoreTest, KindsSurviveARestart)
 {
     {
-        PreferencesStore store(prefsPath(), &secure);
+        PreferencesStore store(prefsPath(), secure);
         store.setString("name", QString::fromUtf8("متجر"));
         store.setInt("port", 8080);
         store.setInt("big", 9007199254740993LL);
@@ -35,7 +35,7 @@ TEST_F(PreferencesStoreTest, KindsSurviveARestart)
         store.setStringList("prefixes", {"20", "21"});
         store.setStringList("empty", {});
     }
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     EXPECT_EQ(store.getString("name"), QString::fromUtf8("متجر"));
     EXPECT_EQ(store.getInt("port"), 8080);
     EXPECT_EQ(store.getInt("big"), 9007199254740993LL);
@@ -51,7 +51,7 @@ TEST_F(PreferencesStoreTest, ReadingAnotherKindIsATypeError)
 {
     ASSERT_TRUE(TestFiles::write(
         prefsPath(), R"({"text":"5","int":5,"double":5.0,"bool":false,"list":["a"],"mixed":["a",1],"null":null})"));
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     struct Case {
         const char* key;
         std::function<void()> read;
@@ -82,17 +82,17 @@ TEST_F(PreferencesStoreTest, ReadingAnotherKindIsATypeError)
 
 TEST_F(PreferencesStoreTest, RemoveDeletesFromMemoryAndDisk)
 {
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     store.setString("printer", "p1");
     store.remove("printer");
     store.remove("never-there");
     EXPECT_FALSE(store.contains("printer"));
-    EXPECT_FALSE(PreferencesStore(prefsPath(), &secure).contains("printer"));
+    EXPECT_FALSE(PreferencesStore(prefsPath(), secure).contains("printer"));
 }
 
 TEST_F(PreferencesStoreTest, AWriteThatCannotReachTheDiskFailsAndChangesNothing)
 {
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     store.setString("business_name", "Before");
     const QByteArray onDisk = TestFiles::read(prefsPath());
     // Swap the file for a folder: the atomic rename can no longer land.
@@ -107,12 +107,12 @@ TEST_F(PreferencesStoreTest, AWriteThatCannotReachTheDiskFailsAndChangesNothing)
 
     ASSERT_TRUE(QDir(prefsPath()).removeRecursively());
     ASSERT_TRUE(TestFiles::write(prefsPath(), onDisk));
-    EXPECT_EQ(PreferencesStore(prefsPath(), &secure).getString("business_name"), "Before");
+    EXPECT_EQ(PreferencesStore(prefsPath(), secure).getString("business_name"), "Before");
 }
 
 TEST_F(PreferencesStoreTest, NonFiniteNumbersAreRefused)
 {
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     EXPECT_THROW(store.setDouble("tax_rate", std::numeric_limits<double>::quiet_NaN()), PosError);
     EXPECT_THROW(store.setDouble("tax_rate", std::numeric_limits<double>::infinity()), PosError);
     EXPECT_FALSE(store.contains("tax_rate"));
@@ -124,8 +124,9 @@ TEST_F(PreferencesStoreTest, ADamagedFileFailsTheLoadAndIsLeftAlone)
     for (const QByteArray& text : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray(""), deep}) {
         SCOPED_TRACE(text.left(20).toStdString());
         ASSERT_TRUE(TestFiles::write(prefsPath(), text));
+        PreferencesStore store(prefsPath(), secure);
         try {
-            PreferencesStore store(prefsPath(), &secure);
+            store.load();
             ADD_FAILURE() << "loaded";
         } catch (const PosError& e) {
             // The message names the file and what to do.
@@ -134,14 +135,20 @@ TEST_F(PreferencesStoreTest, ADamagedFileFailsTheLoadAndIsLeftAlone)
                 << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Put back a good copy of it"))) << e.what();
         }
+        EXPECT_THROW((void)store.getString("a"), PosError);
+        EXPECT_THROW(store.setString("a", "b"), PosError);
         EXPECT_EQ(TestFiles::read(prefsPath()), text);
+        // The failed load is not remembered: the mended file loads.
+        ASSERT_TRUE(TestFiles::write(prefsPath(), R"({"a":"b"})"));
+        EXPECT_EQ(store.getString("a"), "b");
     }
 }
 
 TEST_F(PreferencesStoreTest, SharedStoreRetriesAFailedLoad)
 {
     ASSERT_TRUE(TestFiles::write(PreferencesStore::defaultFilePath(), "{broken"));
-    EXPECT_THROW(PreferencesStore::instance(), PosError);
+    EXPECT_THROW(PreferencesStore::instance().load(), PosError);
+    EXPECT_THROW((void)PreferencesStore::instance().getString("a"), PosError);
     ASSERT_TRUE(TestFiles::write(PreferencesStore::defaultFilePath(), R"({"a":"b"})"));
     PreferencesStore& store = PreferencesStore::instance();
     EXPECT_EQ(&store, &PreferencesStore::instance());
@@ -150,7 +157,7 @@ TEST_F(PreferencesStoreTest, SharedStoreRetriesAFailedLoad)
 
 TEST_F(PreferencesStoreTest, SecretsNeverReachThePreferencesFile)
 {
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     store.setString("business_name", "Shop");
     store.setString("auth_token", "tok-123");
     EXPECT_EQ(store.getString("auth_token"), "tok-123");
@@ -167,7 +174,7 @@ TEST_F(PreferencesStoreTest, SecretsNeverReachThePreferencesFile)
 TEST_F(PreferencesStoreTest, ASecretLeftInTheClearMovesOnFirstRead)
 {
     ASSERT_TRUE(TestFiles::write(prefsPath(), R"({"business_name":"Shop","auth_token":"old-token"})"));
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     EXPECT_EQ(store.getString("auth_token"), "old-token");
     EXPECT_FALSE(TestFiles::read(prefsPath()).contains("old-token"));
     EXPECT_EQ(secure.read("auth_token"), "old-token");
@@ -180,7 +187,7 @@ TEST_F(PreferencesStoreTest, EverySecretLeftInTheClearMovesAtStartUp)
     ASSERT_TRUE(TestFiles::write(
         prefsPath(),
         R"({"business_name":"Shop","auth_token":"old-token","odoo_upload_key":"old-key","test_password_cashier":7})"));
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     LogCapture log;
     store.moveSecretsToSecureStore();
     const QByteArray file = TestFiles::read(prefsPath());
@@ -197,7 +204,7 @@ TEST_F(PreferencesStoreTest, EverySecretLeftInTheClearMovesAtStartUp)
 
 TEST_F(PreferencesStoreTest, EverySecretKeyIsKeptOutOfTheFile)
 {
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     for (const char* key : {"auth_token", "store_server_device_token", "odoo_upload_key"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(PreferencesStore::isSecretKey(key));
@@ -214,7 +221,7 @@ TEST_F(PreferencesStoreTest, TheSecureCopyWinsOverAStaleClearOne)
 {
     secure.write("auth_token", "current");
     ASSERT_TRUE(TestFiles::write(prefsPath(), R"({"auth_token":"stale"})"));
-    PreferencesStore store(prefsPath(), &secure);
+    PreferencesStore store(prefsPath(), secure);
     EXPECT_EQ(store.getString("auth_token"), "current");
     EXPECT_FALSE(TestFiles::read(prefsPath()).contains("stale"));
 }
@@ -224,7 +231,7 @@ TEST_F(PreferencesStoreTest, ASecretThatCannotMoveIsStillReadAndKept)
     ASSERT_TRUE(TestFiles::write(prefsPath(), R"({"auth_token":"old-token"})"));
     ASSERT_TRUE(TestFiles::write(secretsPath(), "{damaged"));
     SecureStore damaged(SecureStore::Backend::File, secretsPath());
-    PreferencesStore store(prefsPath(), &damaged);
+    PreferencesStore store(prefsPath(), damaged);
     // Reading the damaged secure store itself fails loudly.
     EXPECT_THROW(store.getString("auth_token"), PosError);
     EXPECT_TRUE(TestFiles::read(prefsPath()).contains("old-token"));
@@ -233,7 +240,7 @@ TEST_F(PreferencesStoreTest, ASecretThatCannotMoveIsStillReadAndKept)
     // value is returned and kept.
     ASSERT_TRUE(TestFiles::write(folder.filePath("blocked"), "x"));
     SecureStore unwritable(SecureStore::Backend::File, folder.filePath("blocked/secrets.json"));
-    PreferencesStore again(prefsPath(), &unwritable);
+    PreferencesStore again(prefsPath(), unwritable);
     LogCapture log;
     EXPECT_EQ(again.getString("auth_token"), "old-token");
     EXPECT_TRUE(TestFiles::read(prefsPath()).contains("old-token"));

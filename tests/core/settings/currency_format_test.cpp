@@ -14,10 +14,10 @@ namespace {
 QString formatWith(const QString& symbol, const QString& position, qint64 decimals, double amount)
 {
     TempDataFolder folder;
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     settings.setServerCurrency("X", symbol, position, decimals);
-    CurrencyFormat format;
-    format.load(settings);
+    CurrencyFormat format(settings);
+    format.load();
     return format.format(amount);
 }
 
@@ -79,7 +79,10 @@ TEST(CurrencyFormat, PlacesTheSymbol)
 
 TEST(CurrencyFormat, DefaultsApplyBeforeTheFirstLoad)
 {
-    CurrencyFormat format;
+    TempDataFolder folder;
+    SettingsService settings{PreferencesStore::instance()};
+    settings.setServerCurrency("KWD", "KD", "after", 3);
+    CurrencyFormat format(settings);
     EXPECT_EQ(format.format(12.5), "12.50");
     EXPECT_EQ(format.symbol(), "");
     EXPECT_EQ(format.position(), "before");
@@ -106,11 +109,11 @@ TEST(CurrencyFormat, SharedFormatLoadsTheSharedSettings)
 TEST(CurrencyFormat, AFailedLoadKeepsWhatWasAlreadyRead)
 {
     TempDataFolder folder;
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     settings.setServerCurrency("USD", "$", "after", 2);
     PreferencesStore::instance().setString("server_currency_decimals", "three");
-    CurrencyFormat format;
-    EXPECT_THROW(format.load(settings), PosError);
+    CurrencyFormat format(settings);
+    EXPECT_THROW(format.load(), PosError);
     EXPECT_EQ(format.symbol(), "$");
     EXPECT_EQ(format.position(), "after");
     EXPECT_EQ(format.decimals(), 2);

@@ -110,7 +110,7 @@ protected:
     QString prefsPath() const { return PreferencesStore::defaultFilePath(); }
 
     TempDataFolder folder;
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
 };
 
 }  // namespace
@@ -146,11 +146,12 @@ TEST_F(SettingsServiceTest, EverySetterStoresItsKindUnderItsKey)
     }
     // A fresh load of the file sees the same kinds: 15.0 stays a floating-point
     // number, 9090 an integer, the prefixes a list.
-    PreferencesStore::resetInstance();
+    PreferencesStore reloaded(prefsPath(), SecureStore::instance());
+    const SettingsService again(reloaded);
     const Json file = Json::parse(TestFiles::read(prefsPath()).toStdString());
     for (const auto& p : plainSettings()) {
         SCOPED_TRACE(p.key);
-        EXPECT_EQ(p.get(settings), p.stored);
+        EXPECT_EQ(p.get(again), p.stored);
         ASSERT_TRUE(file.contains(p.key));
         EXPECT_EQ(kindOf(file[p.key]), kindOf(p.stored));
     }
@@ -334,8 +335,8 @@ TEST_F(SettingsServiceTest, AStoreThatCannotLoadFailsEveryCallUntilItCan)
 TEST_F(SettingsServiceTest, AnOwnStoreIsUsedWhenGiven)
 {
     SecureStore secure(SecureStore::Backend::File, folder.filePath("own/secrets.json"));
-    PreferencesStore own(folder.filePath("own/preferences.json"), &secure);
-    SettingsService service(&own);
+    PreferencesStore own(folder.filePath("own/preferences.json"), secure);
+    SettingsService service(own);
     service.setBusinessName("Own");
     service.setAuthToken("own-token");
     EXPECT_EQ(own.getString("business_name"), "Own");

@@ -2,6 +2,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
+#include "core/common/shared_instance.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
@@ -58,12 +59,14 @@ protected:
         host.stopTimers = [this] { record.calls << QStringLiteral("timers stopped"); };
         host.applyThemeMode = [s = step(QStringLiteral("theme"))](bool) { s(); };
         host.launch = step(QStringLiteral("launch"));
-        return AppStartup::build({store, settings, notifications, versions}, host);
+        return AppStartup::build({store, settings, notifications, versions, StartupPlugins::instance(),
+                                  PreferencesStore::instance(), SecureStore::instance()},
+                                 host);
     }
 
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     NotificationDatabaseService notificationStore{home.path()};
     NotificationService notifications{notificationStore};
     VersionCheckService versions{QStringLiteral("http://127.0.0.1:9/api/v1"), {}, 500ms};
@@ -194,8 +197,7 @@ TEST_F(StartupFixture, ADamagedSettingsOrSecretsFileEndsStartUpNamingItAndTouche
         QFile::remove(SecureStore::defaultFilePath());
         QFile::remove(PreferencesStore::defaultFilePath());
         ASSERT_TRUE(TestFiles::write(c.path, c.text));
-        PreferencesStore::resetInstance();
-        SecureStore::resetInstance();
+        SharedInstances::resetDefaults();  // loaded afresh from the files just written
         record = {};
         LogCapture log;
         const auto result = sequence().run();
@@ -216,7 +218,7 @@ TEST_F(StartupFixture, SecretsAnOlderVersionLeftAmongTheSettingsMoveAtStartUp)
 {
     ASSERT_TRUE(
         TestFiles::write(PreferencesStore::defaultFilePath(), R"({"auth_token":"old-token","business_name":"Shop"})"));
-    PreferencesStore::resetInstance();
+    SharedInstances::resetDefaults();
     EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
     EXPECT_FALSE(TestFiles::read(PreferencesStore::defaultFilePath()).contains("old-token"));
     EXPECT_TRUE(TestFiles::read(SecureStore::defaultFilePath()).contains("old-token"));

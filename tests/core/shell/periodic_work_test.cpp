@@ -1,5 +1,6 @@
 #include "core/shell/periodic_work.h"
 #include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
 #include "core/settings/settings_service.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
@@ -28,7 +29,7 @@ protected:
     }
 
     TempDataFolder home;
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     QStringList failing;
     QStringList calls;
 };

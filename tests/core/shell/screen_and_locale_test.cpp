@@ -1,4 +1,5 @@
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/shell/app_locale.h"
 #include "core/shell/screen_service.h"
 #include "support/log_capture.h"
@@ -53,10 +54,10 @@ TEST(AppLocale, SavedLanguageSurvivesARestart)
 {
     TempDataFolder home;
     {
-        PreferencesStore prefs(PreferencesStore::defaultFilePath());
+        PreferencesStore prefs(PreferencesStore::defaultFilePath(), SecureStore::instance());
         EXPECT_FALSE(AppLocale::loadSaved(prefs));
         AppLocale::save(prefs, "ar");
     }
-    PreferencesStore again(PreferencesStore::defaultFilePath());
+    PreferencesStore again(PreferencesStore::defaultFilePath(), SecureStore::instance());
     EXPECT_EQ(AppLocale::loadSaved(again), "ar");
 }

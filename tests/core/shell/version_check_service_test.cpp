@@ -243,7 +243,7 @@ TEST_F(VersionCheck, TheSharedPreferencesStoreHoldsTheLastCheck)
     TempDataFolder home;
     const QDateTime now = Time::parseIso(QStringLiteral("2025-04-10T08:00:00.000"));
     Clock::setFixed(now);
-    VersionCheckService shared(remote.apiUrl(), VersionCheckService::sharedPreferences(), 2s);
+    VersionCheckService shared(remote.apiUrl(), VersionCheckService::preferencesOf(PreferencesStore::instance()), 2s);
     ASSERT_FALSE(shared.checkForUpdates(true));
     EXPECT_EQ(PreferencesStore::instance().getString("last_version_check"), Time::toLocalIso(now));
 

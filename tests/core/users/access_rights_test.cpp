@@ -86,3 +86,28 @@ TEST(AccessRightsCheck, NobodySignedInHoldsNothing)
     for (const auto& key : AccessRights::catalogue()) EXPECT_FALSE(AccessRights::check(nobody, key));
     EXPECT_FALSE(AccessRights::check(nobody, QStringLiteral("inventory.access")));
 }
+
+TEST(AccessRightsLanding, DashboardOrAllFinancialOrAdministratorOpensTheLauncher)
+{
+    using L = AccessRights::SignInLanding;
+    struct Case {
+        const char* what;
+        RightsMap rights;
+        bool isAdmin;
+        L expected;
+    };
+    const std::vector<Case> cases{
+        {"selling only", {{"pos.access", true}, {"pos_access", true}}, false, L::restrictedSessions},
+        {"no rights", {}, false, L::restrictedSessions},
+        {"dashboard", {{"pos.dashboard", true}}, false, L::launcher},
+        {"all financial", {{"pos.financial.all", true}}, false, L::launcher},
+        {"one financial right is not enough", {{"pos.financial.cash", true}}, false, L::restrictedSessions},
+        {"dashboard refused", {{"pos.dashboard", false}, {"pos.access", true}}, false, L::restrictedSessions},
+        {"administrator with an empty map", {}, true, L::launcher},
+    };
+    for (const auto& c : cases) {
+        const User u = userWith("u", c.rights, c.isAdmin);
+        EXPECT_EQ(AccessRights::landingAfterSignIn(&u), c.expected) << c.what;
+    }
+    EXPECT_EQ(AccessRights::landingAfterSignIn(nullptr), L::restrictedSessions);
+}

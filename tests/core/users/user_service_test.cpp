@@ -96,7 +96,7 @@ TEST_F(UsersFixture, AuthenticateCases)
         users.logout();
         const auto result = users.authenticate(c.username, c.password);
         EXPECT_EQ(result.has_value(), c.signsIn) << c.what;
-        EXPECT_EQ(users.currentUser() != nullptr, c.signsIn) << c.what;
+        EXPECT_EQ(users.currentUser().has_value(), c.signsIn) << c.what;
         if (c.signsIn) {
             EXPECT_EQ(users.currentUser()->id, 1) << c.what;
         }
@@ -110,7 +110,7 @@ TEST_F(UsersFixture, FailedSignInKeepsTheSignedInUser)
     EXPECT_FALSE(users.authenticate("sara", "wrong"));
     EXPECT_FALSE(users.signInVerified("omar"));
     EXPECT_FALSE(users.signInVerified("ghost"));
-    ASSERT_NE(users.currentUser(), nullptr);
+    ASSERT_TRUE(users.currentUser());
     EXPECT_EQ(users.currentUser()->username, "sara");
 }
 
@@ -168,6 +168,36 @@ TEST_F(UsersFixture, UnreadableRowDoesNotStopSignInOfLaterUsers)
     EXPECT_THROW(users.getUserById(1), FormatError);
 }
 
+TEST_F(UsersFixture, CheckingThePasswordSignsNobodyInUntilTheSignInIsCompleted)
+{
+    roles.initializeDefaultRoles();
+    User cashier = makeUser("cashier", "c");
+    cashier.roleId = 3;
+    users.createVerifiedUser(cashier);
+
+    EXPECT_FALSE(users.verifyCredentials("cashier", "wrong"));
+    const std::optional<User> found = users.verifyCredentials("CASHIER", "c");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->username, "cashier");
+    EXPECT_EQ(found->accessRights, RightsMap());  // his own rights, as stored
+    EXPECT_FALSE(users.currentUser());
+    EXPECT_FALSE(users.hasAccess("pos.access"));
+
+    LogCapture log;
+    const User signedIn = users.signInAuthenticated(*found);
+    EXPECT_EQ(signedIn.accessRights, Role::createCashierRole().permissions);
+    ASSERT_TRUE(users.currentUser());
+    EXPECT_EQ(users.currentUser()->accessRights, signedIn.accessRights);
+    EXPECT_TRUE(users.hasAccess("pos.access"));
+    EXPECT_TRUE(log.contains("✅ User authenticated: CASHIER"));
+
+    // A copy handed out before a sign-out stays whole.
+    const std::optional<User> held = users.currentUser();
+    users.logout();
+    EXPECT_FALSE(users.currentUser());
+    EXPECT_EQ(held->username, "cashier");
+}
+
 TEST_F(UsersFixture, RoleRightsAndOwnRights)
 {
     users.initializeDefaultUser();
@@ -220,13 +250,13 @@ TEST_F(UsersFixture, NobodySignedInHoldsNoRightAndLogoutClearsTheCloudCashier)
     }
     signInAdmin();
     EXPECT_TRUE(users.hasAccess("pos.access"));
-    CashierSession::instance().userId = "cloud-1";
-    CashierSession::instance().email = "c@example.com";
+    cashier.userId = "cloud-1";
+    cashier.email = "c@example.com";
     users.logout();
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     EXPECT_FALSE(users.hasAccess("pos.access"));
-    EXPECT_FALSE(CashierSession::instance().userId.has_value());
-    EXPECT_FALSE(CashierSession::instance().email.has_value());
+    EXPECT_FALSE(cashier.userId.has_value());
+    EXPECT_FALSE(cashier.email.has_value());
 }
 
 TEST_F(UsersFixture, CreateGivesTheNextIdAndRefusesTakenNames)
@@ -302,7 +332,7 @@ TEST_F(UsersFixture, LastActiveAdministratorRules)
     EXPECT_FALSE(users.getUserById(1)->isActive);
     EXPECT_TRUE(users.toggleUserStatus(1));
     EXPECT_TRUE(users.deleteUser(1));  // deleting oneself signs one out
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     ASSERT_TRUE(users.authenticate("second", "s"));
     EXPECT_FALSE(users.deleteUser(1));
     EXPECT_FALSE(users.toggleUserStatus(1));

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/cloud/cashier_session.h"
 #include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/users/role_service.h"
+#include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "support/temp_data_folder.h"
 #include "user_builder.h"
@@ -18,10 +20,13 @@ protected:
 
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     bool enrolled = false;
-    RoleService roles{store, [this] { return users.currentUser(); }};
-    UserService users{store, roles, settings, [this] { return enrolled; }, PasswordHasher(kTestIterations)};
+    SignedInUser signedIn;
+    CashierSession cashier;
+    RoleService roles{store, signedIn};
+    UserService users{
+        store, roles, settings, signedIn, cashier, [this] { return enrolled; }, PasswordHasher(kTestIterations)};
 
     // A user with this name, password and rights, stored directly.
     static User makeUser(const QString& username, const QString& password, RightsMap rights = {}, bool isAdmin = false)

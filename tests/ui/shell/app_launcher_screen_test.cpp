@@ -77,7 +77,7 @@ TEST_F(Launcher, TapRules)
     }
 
     QTest::mouseClick(tile(launcher, "logout"), Qt::LeftButton);
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     ASSERT_EQ(navigator.depth(), 1);
     EXPECT_EQ(navigator.top()->objectName(), "home");
 }

@@ -2,6 +2,7 @@
 #include "core/common/time.h"
 #include "core/data/sqlite_database.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/update_notice.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "ui/shell/navigator.h"
@@ -292,9 +293,11 @@ TEST_F(CenterScreen, AnOptionalUpdateOpensItsDialog)
 
 TEST_F(CenterScreen, TheUpdateDialogShowsNoNotesWhenThereAreNone)
 {
-    UpdateAvailableDialog nullNotes(Json{{"type", "optional_update"}, {"version", "2.0"}, {"release_notes", nullptr}});
+    UpdateAvailableDialog nullNotes(
+        *UpdateNotice::fromJson(Json{{"type", "optional_update"}, {"version", "2.0"}, {"release_notes", nullptr}}));
     EXPECT_EQ(nullNotes.findChild<QLabel*>("whatsNew"), nullptr);
-    UpdateAvailableDialog emptyNotes(Json{{"type", "optional_update"}, {"version", "2.0"}, {"release_notes", ""}});
+    UpdateAvailableDialog emptyNotes(
+        *UpdateNotice::fromJson(Json{{"type", "optional_update"}, {"version", "2.0"}, {"release_notes", ""}}));
     ASSERT_NE(emptyNotes.findChild<QLabel*>("whatsNew"), nullptr);
     EXPECT_EQ(emptyNotes.findChild<QLabel*>("releaseNotes")->text(), "");
 }

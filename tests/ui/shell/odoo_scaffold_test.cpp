@@ -118,7 +118,7 @@ TEST_F(Frame, TheLauncherButtonAndLogoutLeaveOnePage)
     EXPECT_EQ(frame->launcherButton()->toolTip(), "App Launcher");
     EXPECT_EQ(frame->logoutAction()->text(), "Logout");
     frame->logoutAction()->trigger();
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     ASSERT_EQ(navigator.depth(), 1);
     EXPECT_EQ(navigator.top()->objectName(), "home");
 }

@@ -1,5 +1,6 @@
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/settings_service.h"
@@ -48,7 +49,7 @@ private:
 TEST(MyApp, SetLocaleStoresTheLanguageAndMirrorsEveryPageInPlace)
 {
     TempDataFolder home;
-    PreferencesStore prefs(PreferencesStore::defaultFilePath());
+    PreferencesStore prefs(PreferencesStore::defaultFilePath(), SecureStore::instance());
     NotificationDatabaseService store(home.path());
     NotificationService notifications(store);
     MainWindow window;
@@ -90,7 +91,7 @@ TEST(MyApp, SetLocaleStoresTheLanguageAndMirrorsEveryPageInPlace)
 TEST(MyApp, ASavedArabicComesBackAtTheNextStart)
 {
     TempDataFolder home;
-    PreferencesStore prefs(PreferencesStore::defaultFilePath());
+    PreferencesStore prefs(PreferencesStore::defaultFilePath(), SecureStore::instance());
     prefs.setString("language_code", "ar");
     NotificationDatabaseService store(home.path());
     NotificationService notifications(store);
@@ -106,7 +107,7 @@ TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailu
 {
     TempDataFolder home;
     SimpleDatabaseService db(home.dataDir());
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     NotificationDatabaseService store(home.path());
     NotificationService notifications(store);
     VersionCheckService versions(QStringLiteral("http://127.0.0.1:9/api/v1"), {}, 500ms);
@@ -123,7 +124,10 @@ TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailu
         host.applyThemeMode = [themeFails](bool) {
             if (themeFails) throw PosError(QStringLiteral("no theme"));
         };
-        const auto result = AppStartup::build({db, settings, notifications, versions}, host).run();
+        const auto result = AppStartup::build({db, settings, notifications, versions, StartupPlugins::instance(),
+                                               PreferencesStore::instance(), SecureStore::instance()},
+                                              host)
+                                .run();
         EXPECT_EQ(result.outcome, themeFails ? StartupSequence::Outcome::failed : StartupSequence::Outcome::completed);
         EXPECT_EQ(timers.syncTimer().isActive(), !themeFails);
         EXPECT_EQ(timers.snapshotTimer().isActive(), !themeFails);
@@ -140,7 +144,7 @@ TEST(PeriodicTimers, RestWhileARestoreSwapsTheDataFolder)
     TempDataFolder home;
     SimpleDatabaseService db(home.dataDir());
     db.initialize();
-    SettingsService settings;
+    SettingsService settings{PreferencesStore::instance()};
     PeriodicTimers timers(settings);
     timers.followRestores(db);
     timers.startSync(QStringLiteral("t"));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/cloud/cashier_session.h"
+#include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/users/role_service.h"
+#include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "support/temp_data_folder.h"
 #include "ui/shell/menu_config.h"
@@ -88,9 +91,11 @@ protected:
 
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings;
-    RoleService roles{store, [this] { return users.currentUser(); }};
-    UserService users{store, roles, settings, [] { return false; }};
+    SettingsService settings{PreferencesStore::instance()};
+    SignedInUser signedIn;
+    CashierSession cashier;
+    RoleService roles{store, signedIn};
+    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }};
 
 private:
     QSet<QString> registered_;

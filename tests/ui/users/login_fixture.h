@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/cloud/cashier_session.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
 #include "core/users/role_service.h"
+#include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "support/temp_data_folder.h"
 #include "ui/shell/navigator.h"
@@ -70,10 +73,12 @@ protected:
 
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings;
-    RoleService roles{store, [this] { return users.currentUser(); }};
-    UserService users{store, roles, settings, [] { return false; }, PasswordHasher(1000)};
-    PreferencesStore prefs{PreferencesStore::defaultFilePath()};
+    SettingsService settings{PreferencesStore::instance()};
+    SignedInUser signedIn;
+    CashierSession cashier;
+    RoleService roles{store, signedIn};
+    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }, PasswordHasher(1000)};
+    PreferencesStore prefs{PreferencesStore::defaultFilePath(), SecureStore::instance()};
     NotificationDatabaseService notificationStore{home.path()};
     NotificationService notifications{notificationStore};
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};

@@ -50,7 +50,7 @@ TEST_F(LoginFixture, AWrongPasswordGivesTheOneMessageAndKeepsThePage)
     EXPECT_EQ(navigator.top(), page);
     EXPECT_EQ(page->usernameField()->text(), "admin");
     EXPECT_EQ(page->passwordField()->text(), "TELPU");
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     EXPECT_TRUE(page->loginButton()->isEnabled());
 }
 
@@ -166,7 +166,7 @@ TEST_F(LoginFixture, TheRestrictedPageReachesTheLauncherAndSignsOut)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.front()->text(), "Logout");
     items.front()->trigger();
-    EXPECT_EQ(users.currentUser(), nullptr);
+    EXPECT_FALSE(users.currentUser());
     ASSERT_TRUE(QTest::qWaitFor([this] { return qobject_cast<LoginScreen*>(navigator.top()) != nullptr; }, 10000));
     EXPECT_EQ(navigator.depth(), 1);
 }

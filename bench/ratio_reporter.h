@@ -7,14 +7,20 @@
 #include <utility>
 #include <vector>
 
-// The console table, then for each benchmark the time at each size (its
-// argument) as a multiple of the smallest size's, measured in the same run;
-// per item, the time divided by the size first.
+// The console table, then each size's time as a multiple of the smallest
+// size's, measured in the same run. A benchmark's size is its one argument;
+// per item, each time is divided by its size first (the cost of one record
+// or table at each size).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Per { Run, Item };
 
-    RatioReporter(std::string heading, Per per) : heading_(std::move(heading)), per_(per) {}
+    // heading: "Ratios to the 1,000-record table"; unit: "records".
+    RatioReporter(std::string heading, std::string unit, Per per = Per::Run)
+        : heading_(std::move(heading)),
+          unit_(std::move(unit)),
+          per_(per)
+    {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -29,21 +35,22 @@ public:
             times_[name.substr(0, slash)][size] = per_ == Per::Item ? time / static_cast<double>(size) : time;
         }
     }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%s\n", heading_.c_str());
+        std::printf("\n%s (same run):\n", heading_.c_str());
         for (const auto& [name, bySize] : times_) {
             const double base = bySize.begin()->second;
-            for (const auto& [size, time] : bySize)
-                std::printf("  %-24s %7lld: %7.2fx  (%.3f ms%s)\n", name.c_str(), size, time / base, time,
-                            per_ == Per::Item ? " each" : "");
+            for (const auto& [size, time] : bySize) {
+                std::printf("  %-26s %7lld %s: %8.2fx  (%.3f ms%s)\n", name.c_str(), size, unit_.c_str(), time / base,
+                            time, per_ == Per::Item ? " each" : "");
+            }
         }
     }
 
 private:
     std::string heading_;
+    std::string unit_;
     Per per_;
     std::map<std::string, std::map<long long, double>> times_;
 };
