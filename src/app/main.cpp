@@ -94,9 +94,10 @@ int main(int argc, char** argv)
         root->start();
     };
 
-    StartupSequence startup = AppStartup::build({services.store(), services.settings(), services.notifications(),
-                                                 services.versions(), StartupPlugins::instance()},
-                                                host);
+    StartupSequence startup =
+        AppStartup::build({services.store(), services.settings(), services.notifications(), services.versions(),
+                           StartupPlugins::instance(), services.preferences(), services.secureStore()},
+                          host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {
         window.setCentralWidget(new StartupFailedScreen(result.error));
