@@ -1,7 +1,6 @@
 #include "ui/users/permission_checklist.h"
 
 #include "ui/users/users_look.h"
-#include "ui/widgets/material_icons.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -226,8 +225,8 @@ void PermissionChecklist::setGroupOpen(int group, bool open)
     view.open = open;
     view.body->setVisible(open);
     view.arrow->setIcon(
-        MaterialIcons::icon(open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 20,
-                            UsersLook::colors().secondaryText));
+        UsersLook::icon(open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 20,
+                        UsersLook::colors().secondaryText));
 }
 
 void PermissionChecklist::refreshGroup(int group)

@@ -3,7 +3,6 @@
 #include "core/common/time.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/elided_label.h"
-#include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +15,7 @@ QToolButton* iconButton(const QString& icon, const QColor& color, const QString&
 {
     auto* button = new QToolButton(parent);
     button->setProperty("plain", true);
-    button->setIcon(MaterialIcons::icon(icon, 20, color));
+    button->setIcon(UsersLook::icon(icon, 20, color));
     button->setIconSize(QSize(20, 20));
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
@@ -34,16 +33,16 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
 {
     setObjectName(QStringLiteral("roleCard"));
     setProperty("card", true);
-    const QColor accent = UsersLook::tone(role_.isSystem ? UsersLook::kPurple : UsersLook::kBlue);
+    const UsersLook::Tone tone = role_.isSystem ? UsersLook::Tone::purple : UsersLook::Tone::blue;
+    const QColor accent = UsersLook::tone(UsersLook::color(tone));
 
     auto* badge = new QLabel(this);
     badge->setObjectName(QStringLiteral("roleBadge"));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(MaterialIcons::pixmap(role_.isSystem ? QStringLiteral("shield") : QStringLiteral("people"), 24,
-                                           accent, devicePixelRatioF()));
-    badge->setStyleSheet(
-        QStringLiteral("QLabel#roleBadge { background: %1; border-radius: 10px; }").arg(UsersLook::css(accent, 0.16)));
+    badge->setPixmap(UsersLook::pixmap(role_.isSystem ? QStringLiteral("shield") : QStringLiteral("people"), 24, accent,
+                                       devicePixelRatioF()));
+    UsersLook::squareBadge(badge, tone);
 
     auto* name = new QLabel(role_.name, this);
     name->setObjectName(QStringLiteral("roleName"));
@@ -52,7 +51,7 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     nameRow->addWidget(name);
-    if (role_.isSystem) nameRow->addWidget(UsersLook::chip(QStringLiteral("System"), UsersLook::kPurple, this));
+    if (role_.isSystem) nameRow->addWidget(UsersLook::chip(QStringLiteral("System"), UsersLook::Tone::purple, this));
     nameRow->addStretch(1);
 
     auto* description = new ElidedLabel(role_.description, 2, this);
@@ -90,7 +89,7 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     int granted = 0;
     for (const auto& [key, value] : role_.permissions) granted += value ? 1 : 0;
     auto* tick = new QLabel(this);
-    tick->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), 16, UsersLook::kGreen, devicePixelRatioF()));
+    tick->setPixmap(UsersLook::pixmap(QStringLiteral("check_circle"), 16, UsersLook::kGreen, devicePixelRatioF()));
     count_->setObjectName(QStringLiteral("permissionCount"));
     count_->setText(QString::number(granted) + QStringLiteral(" permissions enabled"));
     updated_->setObjectName(QStringLiteral("updatedAt"));

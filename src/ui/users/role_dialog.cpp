@@ -7,7 +7,6 @@
 #include "ui/users/permission_checklist.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -75,7 +74,7 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     close_ = new QToolButton(this);
     close_->setObjectName(QStringLiteral("closeButton"));
     close_->setProperty("plain", true);
-    close_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 20, UsersLook::colors().secondaryText));
+    close_->setIcon(UsersLook::icon(QStringLiteral("close"), 20, UsersLook::colors().secondaryText));
     close_->setIconSize(QSize(20, 20));
     close_->setCursor(Qt::PointingHandCursor);
     connect(close_, &QToolButton::clicked, this, &QDialog::reject);
@@ -101,8 +100,7 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     }
     if (edit && role_->isSystem) {
         name_->setEnabled(false);
-        name_->addAction(MaterialIcons::icon(QStringLiteral("lock"), 18, UsersLook::kGrey),
-                         QLineEdit::TrailingPosition);
+        name_->addAction(UsersLook::icon(QStringLiteral("lock"), 18, UsersLook::kGrey), QLineEdit::TrailingPosition);
     }
 
     auto* permissionsHeading = new QLabel(L::textOr(this, &L::permissions, QStringLiteral("Permissions")), this);
@@ -132,7 +130,7 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
                             this);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setMinimumWidth(140);
-    UsersLook::fill(save_, UsersLook::kBlue);
+    UsersLook::fill(save_, UsersLook::Tone::blue);
     auto* ringRow = new QHBoxLayout(save_);
     ringRow->setContentsMargins(0, 0, 0, 0);
     ring_ = new BusyRing(Qt::white, 18, save_);

@@ -8,7 +8,6 @@
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -75,7 +74,7 @@ void RolesManagementScreen::build()
     title_->setProperty("role", QStringLiteral("heading"));
     create_ = new QPushButton(content);
     create_->setObjectName(QStringLiteral("createRoleButton"));
-    create_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+    create_->setIcon(UsersLook::icon(QStringLiteral("add"), 18, Qt::white));
     create_->setCursor(Qt::PointingHandCursor);
     connect(create_, &QPushButton::clicked, this, [this] { showRoleDialog(); });
     auto* titleRow = new QHBoxLayout;
@@ -108,7 +107,7 @@ void RolesManagementScreen::build()
     noCustomColumn->setContentsMargins(24, 28, 24, 28);
     noCustomColumn->setSpacing(8);
     auto* people = new QLabel(noCustom_);
-    people->setPixmap(MaterialIcons::pixmap(QStringLiteral("people"), 48, UsersLook::kGrey, devicePixelRatioF()));
+    people->setPixmap(UsersLook::pixmap(QStringLiteral("people"), 48, UsersLook::kGrey, devicePixelRatioF()));
     people->setAlignment(Qt::AlignCenter);
     noCustomText_ = new QLabel(noCustom_);
     noCustomText_->setAlignment(Qt::AlignCenter);

@@ -2,7 +2,6 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/users/users_look.h"
-#include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,12 +12,22 @@
 namespace {
 
 using L = AppLocalizations;
+using Tone = UsersLook::Tone;
 
 QLabel* plain(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+void action(QPushButton* button, const char* name, const QString& text, const QString& icon, Tone tone)
+{
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setIcon(UsersLook::icon(icon, 16, UsersLook::color(tone)));
+    button->setCursor(Qt::PointingHandCursor);
+    UsersLook::tintTextButton(button, tone);
 }
 
 }  // namespace
@@ -34,17 +43,16 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
 {
     setObjectName(QStringLiteral("userCard"));
     setProperty("card", true);
-    const QColor tone = user_.isAdmin ? UsersLook::kRed : UsersLook::kBlue;
+    const Tone tone = user_.isAdmin ? Tone::red : Tone::blue;
 
     auto* badge = new QLabel(this);
     badge->setObjectName(QStringLiteral("userBadge"));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(
-        MaterialIcons::pixmap(user_.isAdmin ? QStringLiteral("admin_panel_settings") : QStringLiteral("person"), 24,
-                              Qt::white, devicePixelRatioF()));
-    badge->setStyleSheet(
-        QStringLiteral("QLabel#userBadge { background: %1; border-radius: 22px; }").arg(UsersLook::css(badgeColor())));
+        UsersLook::pixmap(user_.isAdmin ? QStringLiteral("admin_panel_settings") : QStringLiteral("person"), 24,
+                          Qt::white, devicePixelRatioF()));
+    UsersLook::roundBadge(badge, user_.isActive ? tone : Tone::grey);
 
     auto* name = plain(user_.name, this);
     name->setObjectName(QStringLiteral("userName"));
@@ -53,8 +61,8 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
     nameRow->setSpacing(8);
     nameRow->addWidget(name);
     if (!user_.isActive) {
-        inactive_ = UsersLook::chip(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")),
-                                    UsersLook::kRed, this);
+        inactive_ =
+            UsersLook::chip(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")), Tone::red, this);
         inactive_->setObjectName(QStringLiteral("inactiveLabel"));
         nameRow->addWidget(inactive_);
     }
@@ -75,31 +83,22 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
     role_ = UsersLook::chip(roleText, tone, this);
     role_->setObjectName(QStringLiteral("roleLabel"));
 
-    edit_->setObjectName(QStringLiteral("editButton"));
-    edit_->setText(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
-    edit_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 16, UsersLook::kBlue));
-    UsersLook::tintTextButton(edit_, UsersLook::kBlue);
-    reset_->setObjectName(QStringLiteral("resetButton"));
-    reset_->setText(L::textOr(this, &L::reset, QStringLiteral("Reset")));
-    reset_->setIcon(MaterialIcons::icon(QStringLiteral("lock_reset"), 16, UsersLook::kBlue));
-    UsersLook::tintTextButton(reset_, UsersLook::kBlue);
-    toggle_->setObjectName(QStringLiteral("toggleButton"));
-    if (user_.isActive) {
-        toggle_->setText(L::textOr(this, &L::disable, QStringLiteral("Disable")));
-        toggle_->setIcon(MaterialIcons::icon(QStringLiteral("block"), 16, UsersLook::kRed));
-        UsersLook::tintTextButton(toggle_, UsersLook::kRed);
-    } else {
-        toggle_->setText(L::textOr(this, &L::enable, QStringLiteral("Enable")));
-        toggle_->setIcon(MaterialIcons::icon(QStringLiteral("check"), 16, UsersLook::kGreen));
-        UsersLook::tintTextButton(toggle_, UsersLook::kGreen);
-    }
+    action(edit_, "editButton", L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")), QStringLiteral("edit"),
+           Tone::blue);
+    action(reset_, "resetButton", L::textOr(this, &L::reset, QStringLiteral("Reset")), QStringLiteral("lock_reset"),
+           Tone::blue);
+    if (user_.isActive)
+        action(toggle_, "toggleButton", L::textOr(this, &L::disable, QStringLiteral("Disable")),
+               QStringLiteral("block"), Tone::red);
+    else
+        action(toggle_, "toggleButton", L::textOr(this, &L::enable, QStringLiteral("Enable")), QStringLiteral("check"),
+               Tone::green);
     delete_->setObjectName(QStringLiteral("deleteButton"));
     delete_->setProperty("plain", true);
-    delete_->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 20, UsersLook::kRed));
+    delete_->setIcon(UsersLook::icon(QStringLiteral("delete"), 20, UsersLook::kRed));
     delete_->setIconSize(QSize(20, 20));
+    delete_->setCursor(Qt::PointingHandCursor);
     delete_->setToolTip(L::textOr(this, &L::deleteUser, QStringLiteral("Delete User")));
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{edit_, reset_, toggle_, delete_})
-        button->setCursor(Qt::PointingHandCursor);
     connect(edit_, &QPushButton::clicked, this, &UserCard::editRequested);
     connect(reset_, &QPushButton::clicked, this, &UserCard::resetRequested);
     connect(toggle_, &QPushButton::clicked, this, &UserCard::toggleRequested);

@@ -5,7 +5,6 @@
 #include "ui/users/rights_grid.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
-#include "ui/widgets/material_icons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,8 +125,8 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
         L::textOr(this, &L::selectRoleOrCustom, QStringLiteral("Select a role or use custom permissions")));
     roleBox_->addItem(L::textOr(this, &L::customPermissions, QStringLiteral("Custom Permissions")), QVariant());
     for (const Role& role : roles_) {
-        const QIcon icon = role.isSystem ? MaterialIcons::icon(QStringLiteral("shield"), 18, UsersLook::kPurple)
-                                         : MaterialIcons::icon(QStringLiteral("people"), 18, UsersLook::kBlue);
+        const QIcon icon = role.isSystem ? UsersLook::icon(QStringLiteral("shield"), 18, UsersLook::kPurple)
+                                         : UsersLook::icon(QStringLiteral("people"), 18, UsersLook::kBlue);
         roleBox_->addItem(icon, role.name, role.id ? QVariant(*role.id) : QVariant());
     }
     // A role id that names none of the roles selects no entry.
@@ -178,7 +177,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     panelRow->setSpacing(10);
     auto* panelIcon = new QLabel(adminPanel_);
     panelIcon->setPixmap(
-        MaterialIcons::pixmap(QStringLiteral("admin_panel_settings"), 24, UsersLook::kRed, devicePixelRatioF()));
+        UsersLook::pixmap(QStringLiteral("admin_panel_settings"), 24, UsersLook::kRed, devicePixelRatioF()));
     panelRow->addWidget(panelIcon);
     panelRow->addWidget(new QLabel(L::textOr(this, &L::administratorHasAccessToAllFeatures,
                                              QStringLiteral("Administrator has access to all features")),
@@ -204,7 +203,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
                             this);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setMinimumWidth(110);
-    UsersLook::fill(save_, UsersLook::kGreen);
+    UsersLook::fill(save_, UsersLook::Tone::green);
     auto* ringRow = new QHBoxLayout(save_);
     ringRow->setContentsMargins(0, 0, 0, 0);
     ring_ = new BusyRing(Qt::white, 18, save_);

@@ -11,7 +11,6 @@
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -21,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,7 +53,7 @@ void UsersScreen::build()
 {
     new_ = new QPushButton(this);
     new_->setObjectName(QStringLiteral("newButton"));
-    new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+    new_->setIcon(UsersLook::icon(QStringLiteral("add"), 18, Qt::white));
     new_->setCursor(Qt::PointingHandCursor);
     connect(new_, &QPushButton::clicked, this, [this] { showUserDialog(); });
     testUsers_ = new QPushButton(this);
@@ -64,7 +64,7 @@ void UsersScreen::build()
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, UsersLook::colors().secondaryText));
+    refresh_->setIcon(UsersLook::icon(QStringLiteral("refresh"), 22, UsersLook::colors().secondaryText));
     refresh_->setIconSize(QSize(22, 22));
     refresh_->setCursor(Qt::PointingHandCursor);
     connect(refresh_, &QToolButton::clicked, this, &UsersScreen::loadUsers);
@@ -79,7 +79,7 @@ void UsersScreen::build()
     search_->setObjectName(QStringLiteral("searchField"));
     search_->setMinimumHeight(40);
     search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 20, UsersLook::kGrey), QLineEdit::LeadingPosition);
+    search_->addAction(UsersLook::icon(QStringLiteral("search"), 20, UsersLook::kGrey), QLineEdit::LeadingPosition);
     searchDelay_.setSingleShot(true);
     searchDelay_.setInterval(kSearchDelayMs);
     connect(search_, &QLineEdit::textChanged, &searchDelay_, qOverload<>(&QTimer::start));
@@ -91,24 +91,29 @@ void UsersScreen::build()
     loadingColumn->addWidget(new BusyRing(UsersLook::colors().primary, 36, loading), 0, Qt::AlignCenter);
     pages_->addWidget(loading);
 
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setObjectName(QStringLiteral("usersList"));
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = new QScrollArea(pages_);
+    scroll_->setObjectName(QStringLiteral("usersList"));
+    scroll_->setProperty("plain", true);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Cards are built a page at a time, as the list is scrolled.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &UsersScreen::showMore,
+            Qt::QueuedConnection);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UsersScreen::showMore,
+            Qt::QueuedConnection);
     listHost_ = new QWidget;
     list_ = new QVBoxLayout(listHost_);
     list_->setContentsMargins(4, 0, 4, 8);
     list_->setSpacing(8);
     list_->addStretch(1);
-    scroll->setWidget(listHost_);
-    pages_->addWidget(scroll);
+    scroll_->setWidget(listHost_);
+    pages_->addWidget(scroll_);
 
     auto* empty = new QWidget(pages_);
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
     auto* people = new QLabel(empty);
-    people->setPixmap(MaterialIcons::pixmap(QStringLiteral("people"), 64, UsersLook::kGrey, devicePixelRatioF()));
+    people->setPixmap(UsersLook::pixmap(QStringLiteral("people"), 64, UsersLook::kGrey, devicePixelRatioF()));
     people->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(people);
     empty_ = new QLabel(empty);
@@ -151,7 +156,8 @@ void UsersScreen::changeEvent(QEvent* event)
 QList<UserCard*> UsersScreen::cards() const
 {
     QList<UserCard*> shown;
-    for (std::size_t index : filtered_) shown << cards_[index];
+    const std::size_t count = std::min(filtered_.size(), limit_);
+    for (std::size_t k = 0; k < count; ++k) shown << cards_[filtered_[k]];
     return shown;
 }
 
@@ -231,36 +237,63 @@ QString UsersScreen::getUserRoleDisplay(const User& user) const
 
 void UsersScreen::rebuildCards()
 {
-    listHost_->setUpdatesEnabled(false);
     // A card may be the one whose action is running: it goes later.
     for (UserCard* card : cards_) {
+        if (!card) continue;
         card->hide();
         list_->removeWidget(card);
         card->deleteLater();
     }
-    cards_.clear();
-    cards_.reserve(allUsers_.size());
-    for (const User& user : allUsers_) {
-        auto* card = new UserCard(user, getUserRoleDisplay(user), listHost_);
-        card->hide();
-        connect(card, &UserCard::editRequested, this, [this, card] { showUserDialog(card->user()); });
-        connect(card, &UserCard::resetRequested, this, [this, card] { resetPassword(card->user()); });
-        connect(card, &UserCard::toggleRequested, this, [this, card] { toggleUserStatus(card->user()); });
-        connect(card, &UserCard::deleteRequested, this, [this, card] { deleteUser(card->user()); });
-        list_->insertWidget(list_->count() - 1, card);
-        cards_.push_back(card);
-    }
+    cards_.assign(allUsers_.size(), nullptr);
     showFiltered();
-    listHost_->setUpdatesEnabled(true);
 }
 
 void UsersScreen::showFiltered()
 {
-    std::vector<bool> shown(cards_.size(), false);
-    for (std::size_t index : filtered_) shown[index] = true;
-    for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setVisible(shown[i]);
+    limit_ = kPageSize;
+    showWindow();
+}
+
+void UsersScreen::showWindow()
+{
+    const std::size_t count = std::min(filtered_.size(), limit_);
+    std::vector<bool> wanted(cards_.size(), false);
+    for (std::size_t k = 0; k < count; ++k) wanted[filtered_[k]] = true;
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        if (cards_[i] && !wanted[i]) cards_[i]->hide();
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t index = filtered_[k];
+        if (!cards_[index]) cards_[index] = buildCard(index);
+        cards_[index]->show();
+    }
     if (loading_) return;
     pages_->setCurrentIndex(filtered_.empty() ? emptyPage : listPage);
+}
+
+void UsersScreen::showMore()
+{
+    if (limit_ >= filtered_.size()) return;
+    // Another page once the end of what is shown comes near.
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    if (bar->value() < bar->maximum() - bar->pageStep()) return;
+    limit_ += kPageSize;
+    showWindow();
+}
+
+UserCard* UsersScreen::buildCard(std::size_t index)
+{
+    const User& user = allUsers_[index];
+    auto* card = new UserCard(user, getUserRoleDisplay(user), listHost_);
+    connect(card, &UserCard::editRequested, this, [this, card] { showUserDialog(card->user()); });
+    connect(card, &UserCard::resetRequested, this, [this, card] { resetPassword(card->user()); });
+    connect(card, &UserCard::toggleRequested, this, [this, card] { toggleUserStatus(card->user()); });
+    connect(card, &UserCard::deleteRequested, this, [this, card] { deleteUser(card->user()); });
+    // Cards stand in the order of the users, whichever were built first.
+    const auto before = std::count_if(cards_.begin(), cards_.begin() + static_cast<std::ptrdiff_t>(index),
+                                      [](const UserCard* c) { return c != nullptr; });
+    list_->insertWidget(static_cast<int>(before), card);
+    return card;
 }
 
 void UsersScreen::showUserDialog(const std::optional<User>& user)

@@ -16,6 +16,7 @@ class ConfirmationDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -38,6 +39,9 @@ class UsersScreen : public QWidget {
 public:
     // Typing in the search field filters the list once the typing rests.
     static constexpr int kSearchDelayMs = 200;
+    // Cards are built this many at a time, the next ones as the list is
+    // scrolled near its end.
+    static constexpr std::size_t kPageSize = 20;
 
     UsersScreen(UserService& users, RoleService& roles, QWidget* parent = nullptr);
     // Over the shared stores.
@@ -48,7 +52,7 @@ public:
     QPushButton* testUsersButton() const { return testUsers_; }
     QToolButton* refreshButton() const { return refresh_; }
     QLineEdit* searchField() const { return search_; }
-    // The cards shown, in list order.
+    // The cards shown, in list order (the first pages of the list).
     QList<UserCard*> cards() const;
     // The text of the empty list; empty while cards show.
     QString emptyText() const;
@@ -83,8 +87,13 @@ private:
     void createTestUsers();
     QString getUserRoleDisplay(const User& user) const;
 
+    // Drops every card (the users were read again) and shows the list.
     void rebuildCards();
+    // Shows the list from its first page.
     void showFiltered();
+    void showWindow();
+    void showMore();
+    UserCard* buildCard(std::size_t index);
     void offerTestUsers();
     // Runs work on the thread pool; done gets the failure's text (empty on
     // success) back on this page, unless the page is gone by then.
@@ -108,10 +117,12 @@ private:
     QLineEdit* search_ = nullptr;
     QTimer searchDelay_;
     QStackedWidget* pages_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* listHost_ = nullptr;
     QVBoxLayout* list_ = nullptr;
     QLabel* empty_ = nullptr;
-    std::vector<UserCard*> cards_;  // one per user of allUsers_
+    std::vector<UserCard*> cards_;   // per user of allUsers_; null until built
+    std::size_t limit_ = kPageSize;  // how much of filtered_ shows
     QPointer<UserFormDialog> userDialog_;
     QPointer<ResetPasswordDialog> passwordDialog_;
     QPointer<ConfirmationDialog> deleteDialog_;

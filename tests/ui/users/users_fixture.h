@@ -25,8 +25,8 @@ protected:
 
     struct NewUser {
         QString username;
-        QString name;
-        QString email;
+        QString name = {};
+        QString email = {};
         bool admin = false;
         QStringList rights = {};
         std::optional<int> roleId = std::nullopt;
