@@ -222,12 +222,18 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     outer->addWidget(scroll, 1);
     outer->addLayout(buttons);
 
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const int tallest = screen ? screen->availableGeometry().height() * 85 / 100 : 720;
-    resize(600, std::min(tallest, form->sizeHint().height() + 72));
-
+    form_ = form;
     showRights();
     showSections();
+    fitHeight();
+}
+
+void UserFormDialog::fitHeight()
+{
+    // As tall as the form, within the screen; the form scrolls beyond that.
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int tallest = shownOn ? shownOn->availableGeometry().height() * 85 / 100 : 720;
+    resize(std::max(width(), 600), std::min(tallest, form_->sizeHint().height() + 72));
 }
 
 QWidget* UserFormDialog::buildAccessRightsGrid()
@@ -281,6 +287,7 @@ void UserFormDialog::updateAccessRights()
     rights_ = admin_ ? User::getAdminAccessRights() : User::getDefaultAccessRights();
     showRights();
     showSections();
+    fitHeight();
 }
 
 void UserFormDialog::chooseRole(int index)

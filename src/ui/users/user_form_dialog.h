@@ -72,6 +72,7 @@ private:
     void chooseRole(int index);
     void showRights();
     void showSections();
+    void fitHeight();
     bool validate();
     void saveUser();
 
@@ -83,6 +84,7 @@ private:
     RightsMap rights_;
     std::optional<User> submitted_;
 
+    QWidget* form_ = nullptr;
     QLineEdit* username_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* fullName_ = nullptr;

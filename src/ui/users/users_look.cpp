@@ -39,7 +39,6 @@ QString pageSheet(const QString& objectName, bool dialog, const OdooTheme::Color
     QString s = QStringLiteral(
                     "#%1 { background: %2; }"
                     "QFrame[card=\"true\"] { background: %3; border: 1px solid %4; border-radius: 12px; }"
-                    "QFrame[card=\"true\"] QLabel { background: transparent; }"
                     "QFrame[box=\"true\"] { background: %3; border: 1px solid %4; border-radius: 8px; }"
                     "QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget > QWidget"
                     " { background: transparent; border: none; }"
