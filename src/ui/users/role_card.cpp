@@ -9,20 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton* iconButton(const QString& icon, const QColor& color, const QString& tip, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setProperty("plain", true);
-    button->setIcon(UsersLook::icon(icon, 20, color));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     : QFrame(parent),
@@ -69,14 +56,15 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     top->setSpacing(12);
     top->addWidget(badge, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
-    edit_ = iconButton(QStringLiteral("edit"), UsersLook::kBlue, QStringLiteral("Edit Role"), this);
+    edit_ = UsersLook::iconButton(QStringLiteral("edit"), 20, UsersLook::kBlue, QStringLiteral("Edit Role"), this);
     edit_->setObjectName(QStringLiteral("editRoleButton"));
     connect(edit_, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] {
         if (onEdit) onEdit();
     });
     top->addWidget(edit_, 0, Qt::AlignTop);
     if (onDelete && !role_.isSystem) {
-        delete_ = iconButton(QStringLiteral("delete"), UsersLook::kRed, QStringLiteral("Delete Role"), this);
+        delete_ =
+            UsersLook::iconButton(QStringLiteral("delete"), 20, UsersLook::kRed, QStringLiteral("Delete Role"), this);
         delete_->setObjectName(QStringLiteral("deleteRoleButton"));
         connect(delete_, &QToolButton::clicked, this, [onDelete = std::move(onDelete)] { onDelete(); });
         top->addWidget(delete_, 0, Qt::AlignTop);

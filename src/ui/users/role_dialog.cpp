@@ -4,9 +4,9 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/users/role_service.h"
+#include "ui/users/form_buttons.h"
 #include "ui/users/permission_checklist.h"
 #include "ui/users/users_look.h"
-#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -22,15 +22,6 @@
 namespace {
 
 using L = AppLocalizations;
-
-QLabel* errorLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setProperty("role", QStringLiteral("error"));
-    label->setTextFormat(Qt::PlainText);
-    label->hide();
-    return label;
-}
 
 QLabel* fieldLabel(const QString& text, QWidget* parent)
 {
@@ -71,12 +62,8 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setProperty("role", QStringLiteral("heading"));
-    close_ = new QToolButton(this);
+    close_ = UsersLook::iconButton(QStringLiteral("close"), 20, UsersLook::colors().secondaryText, QString(), this);
     close_->setObjectName(QStringLiteral("closeButton"));
-    close_->setProperty("plain", true);
-    close_->setIcon(UsersLook::icon(QStringLiteral("close"), 20, UsersLook::colors().secondaryText));
-    close_->setIconSize(QSize(20, 20));
-    close_->setCursor(Qt::PointingHandCursor);
     connect(close_, &QToolButton::clicked, this, &QDialog::reject);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(heading, 1);
@@ -86,14 +73,14 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     name_->setObjectName(QStringLiteral("roleNameField"));
     name_->setPlaceholderText(L::textOr(this, &L::roleNameHint, QStringLiteral("e.g., Sales Manager")));
     name_->setMinimumHeight(38);
-    nameError_ = errorLabel(this);
+    nameError_ = UsersLook::errorLabel(this);
     description_ = new QPlainTextEdit(this);
     description_->setObjectName(QStringLiteral("roleDescriptionField"));
     description_->setPlaceholderText(
         L::textOr(this, &L::roleDescriptionHint, QStringLiteral("Describe the purpose of this role")));
     description_->setTabChangesFocus(true);
     description_->setFixedHeight(2 * description_->fontMetrics().lineSpacing() + 24);
-    descriptionError_ = errorLabel(this);
+    descriptionError_ = UsersLook::errorLabel(this);
     if (edit) {
         name_->setText(role_->name);
         description_->setPlainText(role_->description);
@@ -121,26 +108,12 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setWidget(checklist_);
 
-    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setFlat(true);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    save_ = new QPushButton(edit ? L::textOr(this, &L::saveChanges, QStringLiteral("Save Changes"))
-                                 : L::textOr(this, &L::createRole, QStringLiteral("Create Role")),
-                            this);
-    save_->setObjectName(QStringLiteral("saveButton"));
-    save_->setMinimumWidth(140);
-    UsersLook::fill(save_, UsersLook::Tone::blue);
-    auto* ringRow = new QHBoxLayout(save_);
-    ringRow->setContentsMargins(0, 0, 0, 0);
-    ring_ = new BusyRing(Qt::white, 18, save_);
-    ring_->hide();
-    ringRow->addWidget(ring_, 0, Qt::AlignCenter);
-    connect(save_, &QPushButton::clicked, this, &RoleDialog::save);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_);
+    buttons_ = new FormButtons(L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               edit ? L::textOr(this, &L::saveChanges, QStringLiteral("Save Changes"))
+                                    : L::textOr(this, &L::createRole, QStringLiteral("Create Role")),
+                               UsersLook::Tone::blue, this);
+    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_->saveButton(), &QPushButton::clicked, this, &RoleDialog::save);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
@@ -159,8 +132,12 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     column->addWidget(helper);
     column->addWidget(box);
     column->addSpacing(8);
-    column->addLayout(buttons);
+    column->addWidget(buttons_);
 }
+
+QPushButton* RoleDialog::cancelButton() const { return buttons_->cancelButton(); }
+
+QPushButton* RoleDialog::saveButton() const { return buttons_->saveButton(); }
 
 bool RoleDialog::validate()
 {
@@ -173,21 +150,10 @@ bool RoleDialog::validate()
     return nameOk && descriptionOk;
 }
 
-void RoleDialog::setSaving(bool saving)
-{
-    saving_ = saving;
-    cancel_->setEnabled(!saving);
-    save_->setEnabled(!saving);
-    ring_->setVisible(saving);
-    const QString text = role_ ? L::textOr(this, &L::saveChanges, QStringLiteral("Save Changes"))
-                               : L::textOr(this, &L::createRole, QStringLiteral("Create Role"));
-    save_->setText(saving ? QString() : text);
-}
-
 void RoleDialog::save()
 {
-    if (saving_ || !validate()) return;
-    setSaving(true);
+    if (buttons_->isBusy() || !validate()) return;
+    buttons_->setBusy(true);
     Role role;
     role.id = role_ ? role_->id : std::nullopt;
     role.name = name_->text().trimmed();
@@ -204,7 +170,7 @@ void RoleDialog::save()
         else
             roles_.createRole(role);
     } catch (const std::exception& e) {
-        setSaving(false);
+        buttons_->setBusy(false);
         SnackBar::showColored(page, QStringLiteral("Error: ") + PosError::displayOf(e), UsersLook::kRed);
         return;
     }

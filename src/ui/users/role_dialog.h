@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-class BusyRing;
+class FormButtons;
 class PermissionChecklist;
 class QLabel;
 class QLineEdit;
@@ -36,29 +36,25 @@ public:
     QLabel* nameError() const { return nameError_; }
     QLabel* descriptionError() const { return descriptionError_; }
     PermissionChecklist* checklist() const { return checklist_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* saveButton() const { return save_; }
+    QPushButton* cancelButton() const;
+    QPushButton* saveButton() const;
     QToolButton* closeButton() const { return close_; }
     const RightsMap& permissions() const { return permissions_; }
 
 private:
     bool validate();
     void save();
-    void setSaving(bool saving);
 
     RoleService& roles_;
     std::optional<Role> role_;
     AfterSave afterSave_;
     RightsMap permissions_;
-    bool saving_ = false;
 
     QLineEdit* name_;
     QLabel* nameError_;
     QPlainTextEdit* description_;
     QLabel* descriptionError_;
     PermissionChecklist* checklist_;
-    QPushButton* cancel_;
-    QPushButton* save_;
-    BusyRing* ring_;
+    FormButtons* buttons_;
     QToolButton* close_;
 };

@@ -39,7 +39,8 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
       edit_(new QPushButton(this)),
       reset_(new QPushButton(this)),
       toggle_(new QPushButton(this)),
-      delete_(new QToolButton(this))
+      delete_(UsersLook::iconButton(QStringLiteral("delete"), 20, UsersLook::kRed,
+                                    L::textOr(this, &L::deleteUser, QStringLiteral("Delete User")), this))
 {
     setObjectName(QStringLiteral("userCard"));
     setProperty("card", true);
@@ -94,11 +95,6 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
         action(toggle_, "toggleButton", L::textOr(this, &L::enable, QStringLiteral("Enable")), QStringLiteral("check"),
                Tone::green);
     delete_->setObjectName(QStringLiteral("deleteButton"));
-    delete_->setProperty("plain", true);
-    delete_->setIcon(UsersLook::icon(QStringLiteral("delete"), 20, UsersLook::kRed));
-    delete_->setIconSize(QSize(20, 20));
-    delete_->setCursor(Qt::PointingHandCursor);
-    delete_->setToolTip(L::textOr(this, &L::deleteUser, QStringLiteral("Delete User")));
     connect(edit_, &QPushButton::clicked, this, &UserCard::editRequested);
     connect(reset_, &QPushButton::clicked, this, &UserCard::resetRequested);
     connect(toggle_, &QPushButton::clicked, this, &UserCard::toggleRequested);

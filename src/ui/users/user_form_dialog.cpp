@@ -2,9 +2,9 @@
 
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
+#include "ui/users/form_buttons.h"
 #include "ui/users/rights_grid.h"
 #include "ui/users/users_look.h"
-#include "ui/widgets/busy_ring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,10 +93,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
         edit->setMinimumHeight(38);
         if (hidden) edit->setEchoMode(QLineEdit::Password);
         column->addWidget(edit);
-        auto* error = new QLabel(form);
-        error->setProperty("role", QStringLiteral("error"));
-        error->setTextFormat(Qt::PlainText);
-        error->hide();
+        auto* error = UsersLook::errorLabel(form);
         column->addWidget(error);
         column->addSpacing(4);
         fields_.push_back({edit, error});
@@ -194,33 +191,19 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);
 
-    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setFlat(true);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    save_ = new QPushButton(user_ ? L::textOr(this, &L::update, QStringLiteral("Update"))
-                                  : L::textOr(this, &L::create, QStringLiteral("Create")),
-                            this);
-    save_->setObjectName(QStringLiteral("saveButton"));
-    save_->setMinimumWidth(110);
-    UsersLook::fill(save_, UsersLook::Tone::green);
-    auto* ringRow = new QHBoxLayout(save_);
-    ringRow->setContentsMargins(0, 0, 0, 0);
-    ring_ = new BusyRing(Qt::white, 18, save_);
-    ring_->hide();
-    ringRow->addWidget(ring_, 0, Qt::AlignCenter);
-    connect(save_, &QPushButton::clicked, this, &UserFormDialog::saveUser);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(24, 8, 24, 16);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_);
+    buttons_ = new FormButtons(L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               user_ ? L::textOr(this, &L::update, QStringLiteral("Update"))
+                                     : L::textOr(this, &L::create, QStringLiteral("Create")),
+                               UsersLook::Tone::green, this);
+    buttons_->setContentsMargins(24, 8, 24, 16);
+    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_->saveButton(), &QPushButton::clicked, this, &UserFormDialog::saveUser);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(scroll, 1);
-    outer->addLayout(buttons);
+    outer->addWidget(buttons_);
 
     form_ = form;
     showRights();
@@ -376,12 +359,8 @@ void UserFormDialog::saveUser()
     Q_EMIT submitted(user);
 }
 
-void UserFormDialog::setBusy(bool busy)
-{
-    cancel_->setEnabled(!busy);
-    save_->setEnabled(!busy);
-    ring_->setVisible(busy);
-    const QString text = user_ ? L::textOr(this, &L::update, QStringLiteral("Update"))
-                               : L::textOr(this, &L::create, QStringLiteral("Create"));
-    save_->setText(busy ? QString() : text);
-}
+void UserFormDialog::setBusy(bool busy) { buttons_->setBusy(busy); }
+
+QPushButton* UserFormDialog::cancelButton() const { return buttons_->cancelButton(); }
+
+QPushButton* UserFormDialog::saveButton() const { return buttons_->saveButton(); }

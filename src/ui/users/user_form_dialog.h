@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-class BusyRing;
+class FormButtons;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -54,8 +54,8 @@ public:
     QWidget* rightsGrid() const { return grid_; }
     // The grid's box of a key; null for a key not in the grid.
     QCheckBox* rightBox(const QString& key) const;
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* saveButton() const { return save_; }
+    QPushButton* cancelButton() const;
+    QPushButton* saveButton() const;
 
 Q_SIGNALS:
     // The checks passed; `user` is what the form holds now.
@@ -98,7 +98,5 @@ private:
     QWidget* adminPanel_ = nullptr;
     QWidget* grid_ = nullptr;
     std::vector<std::pair<QString, QCheckBox*>> rightBoxes_;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* save_ = nullptr;
-    BusyRing* ring_ = nullptr;
+    FormButtons* buttons_ = nullptr;
 };

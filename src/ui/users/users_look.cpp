@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 const QColor UsersLook::kRed(0xFFD32F2F);
@@ -141,6 +142,27 @@ void UsersLook::roundBadge(QLabel* badge, Tone tone) { badge->setProperty("badge
 void UsersLook::squareBadge(QLabel* badge, Tone tone)
 {
     badge->setProperty("square", QString::fromLatin1(nameOf(tone)));
+}
+
+QToolButton* UsersLook::iconButton(const QString& icon, int size, const QColor& color, const QString& tip,
+                                   QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setProperty("plain", true);
+    button->setIcon(UsersLook::icon(icon, size, color));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QLabel* UsersLook::errorLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setProperty("role", QStringLiteral("error"));
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
 }
 
 QPixmap UsersLook::pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio)

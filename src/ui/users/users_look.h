@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // The colours and small pieces the users and roles pages and their dialogs
@@ -51,6 +52,12 @@ public:
     // A round badge filled with the tone, or a square one tinted with it.
     static void roundBadge(QLabel* badge, Tone tone);
     static void squareBadge(QLabel* badge, Tone tone);
+
+    // A flat round button showing a Material icon, with its tooltip.
+    static QToolButton* iconButton(const QString& icon, int size, const QColor& color, const QString& tip,
+                                   QWidget* parent);
+    // The message line under a form field: hidden until a check fails.
+    static QLabel* errorLabel(QWidget* parent);
 
     // Material icons, drawn once per name, size and colour.
     static QIcon icon(const QString& name, int size, const QColor& color);

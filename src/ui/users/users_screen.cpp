@@ -61,12 +61,8 @@ void UsersScreen::build()
     testUsers_->setCursor(Qt::PointingHandCursor);
     UsersLook::outline(testUsers_);
     connect(testUsers_, &QPushButton::clicked, this, &UsersScreen::createTestUsers);
-    refresh_ = new QToolButton(this);
+    refresh_ = UsersLook::iconButton(QStringLiteral("refresh"), 22, UsersLook::colors().secondaryText, QString(), this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(UsersLook::icon(QStringLiteral("refresh"), 22, UsersLook::colors().secondaryText));
-    refresh_->setIconSize(QSize(22, 22));
-    refresh_->setCursor(Qt::PointingHandCursor);
     connect(refresh_, &QToolButton::clicked, this, &UsersScreen::loadUsers);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
@@ -310,37 +306,34 @@ void UsersScreen::saveUser(const User& user)
 {
     QPointer<UserFormDialog> dialog = userDialog_;
     if (!dialog) return;
-    const auto done = [this, dialog, user, edit = dialog->isEdit()](const QString& error) {
-        if (!error.isEmpty()) {
-            // The form stays open with what was typed, to be put right.
-            if (dialog) dialog->setBusy(false);
-            fail(L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + error);
-            return;
-        }
-        if (dialog) dialog->accept();
-        const auto texts = L::of(this);
-        if (edit)
-            succeed(texts ? texts->userUpdatedSuccessfully(user.name)
-                          : QStringLiteral("User ") + user.name + QStringLiteral(" updated successfully"));
-        else
-            succeed(texts ? texts->userCreatedSuccessfully(user.name)
-                          : QStringLiteral("User ") + user.name + QStringLiteral(" created successfully"));
-        loadUsers();
-    };
+    const bool edit = dialog->isEdit();
     dialog->setBusy(true);
-    if (!dialog->isEdit()) {
-        // A new password is hashed, which takes a while.
-        runInBackground([users = &users_, user] { users->createUser(user); }, done);
-        return;
-    }
-    QString error;
-    try {
-        users_.updateUser(user.id.value_or(0), user);
-    } catch (const std::exception& e) {
-        error = errorText(e);
-    }
-    done(error);
-    Q_EMIT actionFinished();
+    // A new password is hashed, which takes a while: off this thread.
+    perform(
+        edit ? Where::here : Where::pool,
+        [users = &users_, user, edit] {
+            if (edit)
+                users->updateUser(user.id.value_or(0), user);
+            else
+                users->createUser(user);
+        },
+        [this, dialog, user, edit](const QString& error) {
+            if (!error.isEmpty()) {
+                // The form stays open with what was typed, to be put right.
+                if (dialog) dialog->setBusy(false);
+                failWith(error);
+                return;
+            }
+            if (dialog) dialog->accept();
+            const auto texts = L::of(this);
+            if (edit)
+                succeed(texts ? texts->userUpdatedSuccessfully(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" updated successfully"));
+            else
+                succeed(texts ? texts->userCreatedSuccessfully(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" created successfully"));
+            loadUsers();
+        });
 }
 
 void UsersScreen::deleteUser(const User& user)
@@ -356,25 +349,22 @@ void UsersScreen::deleteUser(const User& user)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     connect(dialog, &QDialog::accepted, this, [this, user] {
-        try {
-            users_.deleteUser(*user.id);
-        } catch (const std::exception& e) {
-            fail(L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + errorText(e));
-            Q_EMIT actionFinished();
-            return;
-        }
-        const auto texts = L::of(this);
-        succeed(texts ? texts->userDeletedSuccessfully(user.name)
-                      : QStringLiteral("User ") + user.name + QStringLiteral(" deleted successfully"));
-        Q_EMIT actionFinished();
-        // Whoever deleted his own account is signed out: back to the sign-in.
-        if (!users_.currentUser()) {
-            if (Navigator* navigator = Navigator::of(this)) {
-                navigator->goHome();
-                return;
-            }
-        }
-        loadUsers();
+        // Here: deleting oneself signs out, which belongs to this thread.
+        perform(
+            Where::here, [users = &users_, id = *user.id] { users->deleteUser(id); },
+            [this, user](const QString& error) {
+                if (!error.isEmpty()) return failWith(error);
+                const auto texts = L::of(this);
+                succeed(texts ? texts->userDeletedSuccessfully(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" deleted successfully"));
+                // Whoever deleted his own account is signed out: back to the sign-in.
+                Navigator* navigator = Navigator::of(this);
+                if (!users_.currentUser() && navigator) {
+                    navigator->goHome();
+                    return;
+                }
+                loadUsers();
+            });
     });
     dialog->open();
 }
@@ -382,23 +372,20 @@ void UsersScreen::deleteUser(const User& user)
 void UsersScreen::toggleUserStatus(const User& user)
 {
     if (!user.id) return;
-    try {
-        users_.toggleUserStatus(*user.id);
-    } catch (const std::exception& e) {
-        fail(L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + errorText(e));
-        Q_EMIT actionFinished();
-        return;
-    }
-    // Told by the state the card showed before the change.
-    const auto texts = L::of(this);
-    if (user.isActive)
-        succeed(texts ? texts->userDeactivated(user.name)
-                      : QStringLiteral("User ") + user.name + QStringLiteral(" deactivated"));
-    else
-        succeed(texts ? texts->userActivated(user.name)
-                      : QStringLiteral("User ") + user.name + QStringLiteral(" activated"));
-    loadUsers();
-    Q_EMIT actionFinished();
+    perform(
+        Where::here, [users = &users_, id = *user.id] { users->toggleUserStatus(id); },
+        [this, user](const QString& error) {
+            if (!error.isEmpty()) return failWith(error);
+            // Told by the state the card showed before the change.
+            const auto texts = L::of(this);
+            if (user.isActive)
+                succeed(texts ? texts->userDeactivated(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" deactivated"));
+            else
+                succeed(texts ? texts->userActivated(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" activated"));
+            loadUsers();
+        });
 }
 
 void UsersScreen::resetPassword(const User& user)
@@ -409,13 +396,10 @@ void UsersScreen::resetPassword(const User& user)
     passwordDialog_ = dialog;
     connect(dialog, &ResetPasswordDialog::passwordChosen, this, [this, user](const QString& password) {
         if (password.isEmpty()) return;
-        runInBackground(
-            [users = &users_, id = *user.id, password] { users->resetPassword(id, password); },
+        perform(
+            Where::pool, [users = &users_, id = *user.id, password] { users->resetPassword(id, password); },
             [this, user](const QString& error) {
-                if (!error.isEmpty()) {
-                    fail(L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + error);
-                    return;
-                }
+                if (!error.isEmpty()) return failWith(error);
                 // The list is not read again.
                 const auto texts = L::of(this);
                 succeed(texts ? texts->passwordResetFor(user.name) : QStringLiteral("Password reset for ") + user.name);
@@ -426,8 +410,8 @@ void UsersScreen::resetPassword(const User& user)
 
 void UsersScreen::createTestUsers()
 {
-    runInBackground(
-        [users = &users_] { users->createOrUpdateTestUsers(); },
+    perform(
+        Where::pool, [users = &users_] { users->createOrUpdateTestUsers(); },
         [this](const QString& error) {
             if (!error.isEmpty()) {
                 const auto texts = L::of(this);
@@ -440,8 +424,21 @@ void UsersScreen::createTestUsers()
         });
 }
 
-void UsersScreen::runInBackground(std::function<void()> work, std::function<void(const QString& error)> done)
+void UsersScreen::perform(Where where, std::function<void()> work, std::function<void(const QString& error)> done)
 {
+    const auto attempt = [](const std::function<void()>& run) -> QString {
+        try {
+            run();
+            return QString();
+        } catch (const std::exception& e) {
+            return errorText(e);
+        }
+    };
+    if (where == Where::here) {
+        done(attempt(work));
+        Q_EMIT actionFinished();
+        return;
+    }
     ++pending_;
     auto* watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, done = std::move(done)] {
@@ -451,14 +448,12 @@ void UsersScreen::runInBackground(std::function<void()> work, std::function<void
         done(error);
         Q_EMIT actionFinished();
     });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() -> QString {
-        try {
-            work();
-            return QString();
-        } catch (const std::exception& e) {
-            return errorText(e);
-        }
-    }));
+    watcher->setFuture(QtConcurrent::run([attempt, work = std::move(work)] { return attempt(work); }));
+}
+
+void UsersScreen::failWith(const QString& error)
+{
+    fail(L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + error);
 }
 
 void UsersScreen::succeed(const QString& message) { SnackBar::showColored(this, message, UsersLook::kGreen); }

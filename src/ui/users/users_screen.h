@@ -95,11 +95,15 @@ private:
     void showMore();
     UserCard* buildCard(std::size_t index);
     void offerTestUsers();
-    // Runs work on the thread pool; done gets the failure's text (empty on
-    // success) back on this page, unless the page is gone by then.
-    void runInBackground(std::function<void()> work, std::function<void(const QString& error)> done);
+    enum class Where { here, pool };
+    // Runs a store call on this thread or on the thread pool; done gets the
+    // failure's text (empty on success) here, unless the page is gone by
+    // then. Either way actionFinished follows.
+    void perform(Where where, std::function<void()> work, std::function<void(const QString& error)> done);
     void succeed(const QString& message);
     void fail(const QString& message);
+    // "Error: " and the failure's text.
+    void failWith(const QString& error);
 
     UserService& users_;
     RoleService& roles_;

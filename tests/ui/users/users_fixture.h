@@ -1,24 +1,17 @@
 #pragma once
 
-#include "core/cloud/cashier_session.h"
-#include "core/common/preferences_store.h"
-#include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
-#include "core/settings/settings_service.h"
-#include "core/users/role_service.h"
-#include "core/users/signed_in_user.h"
-#include "core/users/user_service.h"
-#include "support/temp_data_folder.h"
-#include "ui/widgets/snack_bar.h"
+#include "snack_text.h"
+#include "support/user_stores.h"
 
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
-// The user and role stores over a temporary folder with the four system
-// roles, and helpers to store users and sign one in.
-class UsersFixture : public ::testing::Test {
+// The user and role stores with the four system roles, and helpers to store
+// users and sign one in.
+class UsersFixture : public ::testing::Test, protected UserStores {
 protected:
     void SetUp() override { roles.initializeDefaultRoles(); }
     void TearDown() override { users.logout(); }
@@ -67,18 +60,5 @@ protected:
     }
     std::optional<User> stored(const QString& username) { return users.getUserByUsername(username); }
 
-    static QString snackText(QWidget* host)
-    {
-        SnackBar* bar = SnackBar::current(host);
-        return bar ? bar->text() : QString();
-    }
-
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings{PreferencesStore::instance()};
-    SignedInUser signedIn;
-    CashierSession cashier;
-    RoleService roles{store, signedIn};
-    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }, PasswordHasher(1000)};
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
 };
