@@ -20,6 +20,8 @@ PACKAGES=(
   libpoppler-qt6-dev poppler-utils
   # fonts: Latin and Arabic
   fonts-noto-core fonts-noto-ui-core
+  # Arabic receipts and printed pages (Amiri)
+  fonts-hosny-amiri
   # emoji of the notification sources and filter chips
   fonts-noto-color-emoji
   # the Material icons the menus, tiles and bars name, drawn from a font

@@ -1,7 +1,9 @@
 #include "composition_root.h"
+#include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/catalog/catalog_registration.h"
 #include "core/checkout/checkout_registration.h"
+#include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
 #include "core/payments/payments_registration.h"
 #include "core/purchasing/purchasing_registration.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv)
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
+    InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
+    AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;

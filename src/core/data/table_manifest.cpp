@@ -64,7 +64,7 @@ std::vector<CoreTable> buildManifest()
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, parent_id INTEGER, sequence INTEGER"),
         entry("product_stock",
               "id INTEGER, product_id INTEGER, qty REAL, is_storable INTEGER, product_type TEXT, synced_at TEXT"),
-        entry("journal_entries", "id INTEGER, name TEXT, branch_id TEXT, date TEXT, state TEXT"),
+        entry("journal_entries", "id INTEGER, name TEXT, branch_id TEXT, date TEXT, state TEXT, reference_id INTEGER"),
         entry("account_analytic_account", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// The console table, then each size's time as a multiple of the smallest
+// size's, measured in the same run. A benchmark's size is its one argument.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // heading: "Ratios to the 1,000-record table"; unit: "records".
+    RatioReporter(std::string heading, std::string unit) : heading_(std::move(heading)), unit_(std::move(unit)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.benchmark_name();
+            const auto slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            times_[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%s (same run):\n", heading_.c_str());
+        for (const auto& [name, bySize] : times_) {
+            const double base = bySize.begin()->second;
+            for (const auto& [size, time] : bySize) {
+                std::printf("  %-26s %7lld %s: %8.2fx  (%.3f ms)\n", name.c_str(), size, unit_.c_str(), time / base,
+                            time);
+            }
+        }
+    }
+
+private:
+    std::string heading_;
+    std::string unit_;
+    std::map<std::string, std::map<long long, double>> times_;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/printing/print_result.h"
+#include "core/printing/receipt_block.h"
+#include "core/printing/receipt_page_format.h"
+#include "core/printing/system_printer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <vector>
+
+class NetworkPrinterService;
+class PrintBridge;
+class ReceiptDocument;
+class SimpleDatabaseService;
+
+// The one way the till prints on paper: the receipt printer settings (the
+// one-row table "local_printer_settings", read afresh by every operation so
+// that a save takes effect on the next print), the page format of roll
+// documents, and the printing of a finished document on the configured
+// printer: a system printer, or a network printer as a raster ESC/POS job.
+//
+// A switch of the settings row is on only when it holds the boolean true.
+// Printing never throws: each failure is logged and given back as the
+// result's error. A print is done only when every copy was taken by the
+// printer (or the system's print queue).
+//
+// Threads: any thread. The print operations block (printers, network): they
+// run off the UI thread, which gets their result back.
+class LocalPrinterService {
+public:
+    static constexpr const char* kTable = "local_printer_settings";
+    // Between two copies sent to a network printer.
+    static constexpr std::chrono::milliseconds kPauseBetweenCopies{500};
+
+    // The shared instance (the composition root's, else a default one).
+    static LocalPrinterService& instance();
+    LocalPrinterService(SimpleDatabaseService& store, NetworkPrinterService& networkPrinters, PrintBridge& bridge);
+
+    // The stored row as it is, or, when there is none or it cannot be read
+    // (logged), enabled false, auto_print false, paper_width 80, copies 1.
+    Json getLocalPrinterSettings();
+    // Stamps updated_at and makes the row the table's only one. Throws
+    // PosError, writing nothing, when settings is not an object or the table
+    // cannot be read; a failing write reaches the caller.
+    void saveLocalPrinterSettings(Json settings);
+    bool isAutoPrintEnabled();
+    // The system's printers; empty (logged) when they cannot be listed.
+    std::vector<SystemPrinter> getAvailablePrinters();
+
+    // The page format of the current settings.
+    ReceiptPageFormat receiptPageFormat();
+    // A4 for 210 mm paper on a system printer; otherwise a roll page, 48 mm
+    // wide for 58 mm paper and 70 mm for any other width, margins 2 mm.
+    static ReceiptPageFormat receiptPageFormatFor(bool networkRoute, int paperWidth);
+    // Adds the blocks to the document on the current page format.
+    void addReceiptPages(ReceiptDocument& document, ReceiptBlocks blocks, Qt::LayoutDirection direction);
+
+    // Prints the document on the configured printer, settings' copies times,
+    // each copy its own job under the job name. Not done when printing is not
+    // enabled, copies is below 1, there is no printer or a copy failed.
+    PrintResult printPdfDocument(const ReceiptDocument& document, const QString& jobName);
+
+    // Whether the settings send prints to a network printer.
+    static bool usesNetworkPrinter(const Json& settings);
+
+private:
+    // The route of printPdfDocument for finished PDF bytes.
+    PrintResult printPdfBytes(const Json& settings, const QByteArray& pdf, const QString& jobName);
+    PrintResult printToSystemPrinter(const Json& settings, int copies, const QByteArray& pdf, const QString& jobName);
+    // The PDF rendered once as a raster job, sent copies times over a new
+    // connection each, 500 ms apart; stops at the first copy that fails.
+    PrintResult printReceiptToNetworkPrinter(int copies, int printerId, const QByteArray& pdf);
+
+    SimpleDatabaseService& store_;
+    NetworkPrinterService& networkPrinters_;
+    PrintBridge& bridge_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <Qt>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QRectF;
+
+// One piece of a printed document (a line of text, a rule, a table row...),
+// stretched across the printable width. Lengths are points.
+//
+// Threads: blocks are immutable once built and may be laid out on any thread.
+class ReceiptBlock {
+public:
+    virtual ~ReceiptBlock() = default;
+
+    // The height the block takes at this width, measured with the fonts of
+    // the device it will be painted on.
+    virtual double heightFor(double width, Qt::LayoutDirection direction, const QPaintDevice& device) const = 0;
+    // Paints into rect (the width it was measured at, the height it gave).
+    virtual void paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const = 0;
+};
+
+using ReceiptBlocks = std::vector<std::shared_ptr<const ReceiptBlock>>;

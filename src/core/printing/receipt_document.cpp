@@ -1,0 +1,96 @@
+#include "core/printing/receipt_document.h"
+
+#include "core/common/pos_error.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+struct Placed {
+    const ReceiptBlock* block;
+    QRectF rect;
+};
+
+struct PagePlan {
+    QSizeF size;
+    Qt::LayoutDirection direction;
+    std::vector<Placed> blocks;
+};
+
+QPageLayout layoutFor(const QSizeF& size)
+{
+    return QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Point);
+}
+
+}  // namespace
+
+void ReceiptDocument::addPages(const ReceiptPageFormat& format, ReceiptBlocks blocks, Qt::LayoutDirection direction)
+{
+    sections_.push_back({format, std::move(blocks), direction});
+}
+
+QByteArray ReceiptDocument::toPdf(const QString& title) const
+{
+    if (sections_.empty()) throw PosError(QStringLiteral("The document has no page"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setCreator(QStringLiteral("VAXEL POS"));
+    if (!title.isEmpty()) writer.setTitle(title);
+
+    // Every page is planned (and a roll page measured) before anything is
+    // painted, since a page's size is fixed when it starts.
+    std::vector<PagePlan> plans;
+    for (const auto& section : sections_) {
+        const auto& f = section.format;
+        const double width = f.printableWidth();
+        if (width <= 0) throw PosError(QStringLiteral("The page leaves no room to print"));
+        if (f.isRoll()) {
+            PagePlan plan{{}, section.direction, {}};
+            double y = f.margins.top();
+            for (const auto& block : section.blocks) {
+                const double h = block->heightFor(width, section.direction, writer);
+                plan.blocks.push_back({block.get(), QRectF(f.margins.left(), y, width, h)});
+                y += h;
+            }
+            plan.size = QSizeF(f.width, std::max(1.0, y + f.margins.bottom()));
+            plans.push_back(std::move(plan));
+            continue;
+        }
+        const double bottom = *f.height - f.margins.bottom();
+        PagePlan plan{QSizeF(f.width, *f.height), section.direction, {}};
+        double y = f.margins.top();
+        for (const auto& block : section.blocks) {
+            const double h = block->heightFor(width, section.direction, writer);
+            if (y + h > bottom && !plan.blocks.empty()) {
+                plans.push_back(std::move(plan));
+                plan = PagePlan{QSizeF(f.width, *f.height), section.direction, {}};
+                y = f.margins.top();
+            }
+            plan.blocks.push_back({block.get(), QRectF(f.margins.left(), y, width, h)});
+            y += h;
+        }
+        plans.push_back(std::move(plan));
+    }
+
+    writer.setPageLayout(layoutFor(plans.front().size));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw PosError(QStringLiteral("Could not write the PDF document"));
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(layoutFor(plans[i].size));
+            writer.newPage();
+        }
+        painter.setLayoutDirection(plans[i].direction);
+        for (const auto& placed : plans[i].blocks) placed.block->paint(painter, placed.rect, plans[i].direction);
+    }
+    if (!painter.end()) throw PosError(QStringLiteral("Could not write the PDF document"));
+    return bytes;
+}

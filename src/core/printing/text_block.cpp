@@ -1,0 +1,38 @@
+#include "core/printing/text_block.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+TextBlock::TextBlock(QString text, QFont font, Qt::Alignment alignment)
+    : text_(std::move(text)),
+      font_(std::move(font)),
+      alignment_(alignment)
+{}
+
+QFont TextBlock::font(const QString& family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+int TextBlock::flags() const { return static_cast<int>(alignment_ | Qt::AlignTop) | Qt::TextWordWrap; }
+
+double TextBlock::heightFor(double width, Qt::LayoutDirection /*direction*/, const QPaintDevice& device) const
+{
+    const QFontMetricsF metrics(font_, &device);
+    if (text_.isEmpty()) return metrics.height();
+    return metrics.boundingRect(QRectF(0, 0, width, 1e6), flags(), text_).height();
+}
+
+void TextBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
+{
+    painter.save();
+    painter.setLayoutDirection(direction);
+    painter.setFont(font_);
+    painter.setPen(Qt::black);
+    painter.drawText(rect, flags(), text_);
+    painter.restore();
+}

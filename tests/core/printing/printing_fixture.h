@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/common/pos_error.h"
+#include "core/data/app_database.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/network_printer_service.h"
+#include "core/printing/print_bridge.h"
+#include "support/temp_data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+// A print bridge that records the jobs it is given; a job fails when its
+// number (counted from 1) is failOnJob.
+class RecordingBridge : public PrintBridge {
+public:
+    struct Job {
+        SystemPrinter printer;
+        QByteArray pdf;
+        QString name;
+    };
+
+    std::vector<SystemPrinter> printers;
+    int failOnJob = 0;
+    bool listingFails = false;
+
+    std::vector<SystemPrinter> availablePrinters() override
+    {
+        if (listingFails) throw PosError(QStringLiteral("print service unreachable"));
+        return printers;
+    }
+
+    PrintResult printPdf(const SystemPrinter& printer, const QByteArray& pdf, const QString& jobName) override
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({printer, pdf, jobName});
+        if (static_cast<int>(jobs_.size()) == failOnJob) return PrintResult::failure(QStringLiteral("paper jam"));
+        return PrintResult::success();
+    }
+
+    std::vector<Job> jobs() const
+    {
+        std::lock_guard lock(mutex_);
+        return jobs_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Job> jobs_;
+};
+
+// A fresh table store on a temporary folder with the two printing services
+// over it and a recording print bridge.
+class PrintingFixture : public ::testing::Test {
+protected:
+    TempDataFolder home;
+    SimpleDatabaseService store{home.dataDir()};
+    NetworkPrinterService networkPrinters{store};
+    RecordingBridge bridge;
+    LocalPrinterService printing{store, networkPrinters, bridge};
+
+    static NetworkPrinter printerAt(const QString& name, int port, bool active = true)
+    {
+        NetworkPrinter p;
+        p.name = name;
+        p.ipAddress = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.isActive = active;
+        return p;
+    }
+
+    std::vector<Json> printerRows() { return store.readTable(NetworkPrinterService::kTable); }
+    void putPrinterRows(const std::vector<Json>& rows) { store.writeTable(NetworkPrinterService::kTable, rows); }
+    void putSettings(const Json& row) { store.writeTable(LocalPrinterService::kTable, {row}); }
+
+    // Makes every stored row of the table undecodable, as a damaged file
+    // would leave it.
+    void breakTable(const char* table)
+    {
+        store.appDb().sql().execute(std::string("UPDATE ") + table + " SET data = 'not json'");
+    }
+    // The stored text of the table's first row.
+    std::string storedData(const char* table)
+    {
+        const auto rows = store.appDb().sql().query(std::string("SELECT data FROM ") + table + " LIMIT 1");
+        return rows.empty() ? std::string() : rows[0]["data"].get<std::string>();
+    }
+};
