@@ -11,10 +11,12 @@
 #include "ui/users/user_card.h"
 #include "ui/users/user_form_dialog.h"
 #include "ui/users/users_screen.h"
+#include "ui/widgets/material_icons.h"
 #include "users_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -133,4 +135,18 @@ TEST_P(UsersLooks, RolesPageAndDialog)
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, UsersLooks,
                          ::testing::Combine(::testing::Values("en", "ar"),
-                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)),
+                         [](const ::testing::TestParamInfo<UsersLooks::ParamType>& param) {
+                             return std::string(std::get<0>(param.param)) +
+                                    (std::get<1>(param.param) == ThemeMode::dark ? "_dark" : "_light");
+                         });
+
+TEST(UsersIcons, EveryIconThePagesDrawIsOneGlyph)
+{
+    ASSERT_TRUE(MaterialIcons::available()) << "the Material Icons font is not installed";
+    const QFontMetrics metrics(MaterialIcons::font(24));
+    for (const char* name :
+         {"admin_panel_settings", "person", "people", "shield", "edit", "lock_reset", "block", "check", "delete", "add",
+          "refresh", "search", "lock", "close", "check_circle", "keyboard_arrow_up", "keyboard_arrow_down"})
+        EXPECT_EQ(metrics.horizontalAdvance(QString::fromLatin1(name)), 24) << name;
+}
