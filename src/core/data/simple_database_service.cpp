@@ -317,7 +317,7 @@ void SimpleDatabaseService::runUnit(const std::vector<std::string>& tables, cons
         std::vector<TableWriteLocks::Hold> holds;
         holds.reserve(names.size());
         for (const auto& name : names) holds.push_back(locks_.acquire(name));
-        StoreUnit unit;
+        StoreUnit unit(*connection().db);
         for (const auto& name : names) unit.add(name, repository(name));
         {
             SqliteTransaction transaction(connection().db->sql());

@@ -1,6 +1,7 @@
 #include "core/data/store_unit.h"
 
 #include "core/common/pos_error.h"
+#include "core/data/app_database.h"
 #include "core/data/sqlite_record_repository.h"
 
 std::optional<Json> StoreTable::find(long long id) { return repository_->findById(id); }
@@ -72,3 +73,7 @@ void StoreUnit::add(const std::string& name, SqliteRecordRepository& repository)
 {
     tables_.push_back(StoreTable(name, repository));
 }
+
+std::optional<QString> StoreUnit::migrationState(const QString& key) { return db_->getMigrationState(key); }
+
+void StoreUnit::setMigrationState(const QString& key, const QString& value) { db_->setMigrationState(key, value); }

@@ -2,11 +2,13 @@
 
 #include "core/common/json.h"
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class AppDatabase;
 class SqliteRecordRepository;
 
 // Row-level access to one table of a store unit. Reads and writes go through
@@ -65,10 +67,18 @@ public:
 
     const std::vector<StoreTable>& tables() const { return tables_; }
 
+    // The store's migration_state keys, inside the unit's transaction: a value
+    // set here commits together with the unit's rows, or not at all. The keys
+    // have no lock of their own: a key that belongs to a table is written only
+    // by units that hold that table.
+    std::optional<QString> migrationState(const QString& key);
+    void setMigrationState(const QString& key, const QString& value);
+
 private:
     friend class SimpleDatabaseService;
-    StoreUnit() = default;
+    explicit StoreUnit(AppDatabase& db) : db_(&db) {}
     void add(const std::string& name, SqliteRecordRepository& repository);
 
+    AppDatabase* db_;
     std::vector<StoreTable> tables_;
 };
