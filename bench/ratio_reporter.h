@@ -2,16 +2,26 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 // The console table, then each size's time as a multiple of the smallest
-// size's, measured in the same run. A benchmark's size is its one argument.
+// size's, measured in the same run, and whatever else the benchmark program
+// prints from the runs' counters (extra). A benchmark's size is its one
+// argument.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // benchmark name -> size -> the run's counters
+    using Counters = std::map<std::string, std::map<long long, benchmark::UserCounters>>;
+
     // heading: "Ratios to the 1,000-record table"; unit: "records".
-    RatioReporter(std::string heading, std::string unit) : heading_(std::move(heading)), unit_(std::move(unit)) {}
+    RatioReporter(std::string heading, std::string unit, std::function<void(const Counters&)> extra = {})
+        : heading_(std::move(heading)),
+          unit_(std::move(unit)),
+          extra_(std::move(extra))
+    {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -21,7 +31,10 @@ public:
             const std::string name = run.benchmark_name();
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;
-            times_[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+            const std::string base = name.substr(0, slash);
+            const long long size = std::stoll(name.substr(slash + 1));
+            times_[base][size] = run.GetAdjustedRealTime();
+            counters_[base][size] = run.counters;
         }
     }
     void Finalize() override
@@ -35,10 +48,13 @@ public:
                             time);
             }
         }
+        if (extra_) extra_(counters_);
     }
 
 private:
     std::string heading_;
     std::string unit_;
+    std::function<void(const Counters&)> extra_;
     std::map<std::string, std::map<long long, double>> times_;
+    Counters counters_;
 };

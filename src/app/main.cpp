@@ -2,6 +2,7 @@
 #include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/catalog/catalog_registration.h"
+#include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
 #include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv)
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
+    StartupPlugins::instance().variantLinks = [&store = services.store()] {
+        (void)CatalogRepairs(store).fixVariantAssociations();
+    };
     InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
     for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
         StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
@@ -100,5 +104,8 @@ int main(int argc, char** argv)
         window.setCentralWidget(new StartupFailedScreen(result.error));
         if (!window.isVisible()) DesktopHelper::init(window);
     }
-    return app.exec();
+    const int code = app.exec();
+    // A clean exit leaves every mirror up to date.
+    services.store().flushMirrors();
+    return code;
 }

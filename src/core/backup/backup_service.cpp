@@ -255,6 +255,8 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
     BackupInfo info;
     QString path;
     try {
+        // The mirrors, their copies and the snapshots catch up with the tables first.
+        store_.flushMirrors();
         const auto counts = currentRowCounts();
         if (!force) {
             if (const auto reason = validateAgainstPreviousBackup(counts)) {

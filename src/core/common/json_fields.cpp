@@ -223,6 +223,12 @@ bool flagIsOneOr(const Json& record, const char* key, bool fallback)
     return v->is_number() && *v == 1;
 }
 
+bool isBooleanTrue(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
 std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key)
 {
     const Json* v = field(record, key);

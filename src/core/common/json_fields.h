@@ -60,6 +60,10 @@ std::optional<double> optionalReal(const Json& record, const char* key);
 // 1.0); the fallback when missing; every other value, the boolean true and
 // the text "1" included, is false. Never fails.
 bool flagIsOneOr(const Json& record, const char* key, bool fallback);
+// A flag stored as a boolean: true only when the value is the boolean true;
+// every other value, the number 1 and the text "true" included, and a missing
+// one are false. Never fails.
+bool isBooleanTrue(const Json& record, const char* key);
 // Text, or none when missing or when the value is a boolean (older writers
 // put false where they had no text).
 std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key);

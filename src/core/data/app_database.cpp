@@ -106,8 +106,10 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
         db.exec("PRAGMA foreign_keys = ON");
         // Reads of large tables come straight from the mapped file instead of
         // being copied page by page (the engine caps the size where it must).
-        for (const char* pragma :
-             {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA mmap_size = 1073741824"}) {
+        // Every commit reaches the disk before it returns (synchronous FULL),
+        // so that a write that returned survives a power loss.
+        for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL",
+                                   "PRAGMA synchronous = FULL", "PRAGMA mmap_size = 1073741824"}) {
             try {
                 db.query(pragma);
             } catch (const std::exception& e) {

@@ -1,6 +1,5 @@
 #include "core/shell/app_startup.h"
 
-#include "core/catalog/catalog_repairs.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/branch_context.h"
@@ -158,9 +157,9 @@ StartupSequence AppStartup::build(Services services, Host host)
                    QStringLiteral("⚠️ Backup configuration check failed: "),
                    [&plugins = services.plugins] { runIfSet(plugins.backupCheck); });
     seq.addGuarded(QStringLiteral("repairs"), QStringLiteral("❌ StartupWarning: Auto-repair failed (non-fatal): "),
-                   [&plugins = services.plugins, &store = services.store] {
+                   [&plugins = services.plugins] {
                        Log::start(QStringLiteral("Startup: Running automated database repair..."));
-                       CatalogRepairs(store).fixVariantAssociations();
+                       runIfSet(plugins.variantLinks);
                        for (const StartupPlugins::Repair& repair : plugins.stockRepairs) runIfSet(repair.run);
                        Log::ok(QStringLiteral("Startup: Database repair complete."));
                    });

@@ -36,11 +36,17 @@ struct AccessorTest : ::testing::Test {
     {
         return home.dataDir() + QLatin1Char('/') + QString::fromStdString(table) + QStringLiteral(".json");
     }
-    // Every write of a table that has a mirror leaves a .bak copy: removing
-    // it first shows afterwards whether the table was written.
-    void markUnwritten(const std::string& table) const { QFile::remove(mirrorPath(table) + QStringLiteral(".bak")); }
+    // Every write of a table that has a mirror leaves a .bak copy once the
+    // mirrors have caught up: removing it first shows afterwards whether the
+    // table was written.
+    void markUnwritten(const std::string& table) const
+    {
+        store->flushMirrors();
+        QFile::remove(mirrorPath(table) + QStringLiteral(".bak"));
+    }
     bool writtenSinceMark(const std::string& table) const
     {
+        store->flushMirrors();
         return QFile::exists(mirrorPath(table) + QStringLiteral(".bak"));
     }
     std::vector<Json> stored(const std::string& table) { return store->readTable(table); }

@@ -45,6 +45,7 @@ protected:
         plugins.branchServerHost = [s = step(QStringLiteral("branch host"))](const BranchServerLaunch&) { s(); };
         plugins.terminalInbox = step(QStringLiteral("inbox"));
         plugins.cloudService = step(QStringLiteral("cloud"));
+        plugins.variantLinks = step(QStringLiteral("variant links"));
         plugins.stockRepairs = {{QStringLiteral("sanitize"), step(QStringLiteral("sanitize moves"))},
                                 {QStringLiteral("recompute"), step(QStringLiteral("recompute quantities"))}};
         AppStartup::Host host;
@@ -76,7 +77,7 @@ TEST_F(StartupFixture, RunsEveryStepInItsOrderAndLaunches)
     EXPECT_EQ(result.outcome, StartupSequence::Outcome::completed);
     EXPECT_EQ(record.calls,
               (QStringList{"window", "shifts", "accounting", "units", "cloud", "sync timer", "snapshot timer",
-                           "sanitize moves", "recompute quantities", "theme", "launch"}));
+                           "variant links", "sanitize moves", "recompute quantities", "theme", "launch"}));
     // The branch server is off by default: no host, no inbox.
     const QStringList expected{
         "🛑 MAIN STARTING - SQLite CONFIGURATION",
@@ -142,6 +143,11 @@ TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
          "❌ STARTUP FAILED: Exception: boom\n    in start-up step: cloud service",
          {"sync timer", "launch"},
          true},
+        {"variant links",
+         O::completed,
+         "❌ StartupWarning: Auto-repair failed (non-fatal): Exception: boom",
+         {"sanitize moves", "recompute quantities"},
+         false},
         {"sanitize moves",
          O::completed,
          "❌ StartupWarning: Auto-repair failed (non-fatal): Exception: boom",
