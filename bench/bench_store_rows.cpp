@@ -220,7 +220,8 @@ int main(int argc, char** argv)
     Log::setSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter("Ratios to the 1,000-record table", "records", printAppendAgainstInsert);
+    RatioReporter reporter("Ratios to the 1,000-record table", "records", RatioReporter::Per::Run,
+                           printAppendAgainstInsert);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -22,6 +22,7 @@
 #include "ui/shell/theme_notifier.h"
 #include "ui/shell/update_guard.h"
 #include "ui/users/login_screen.h"
+#include "ui/users/users_registration.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     registerCheckoutRepairs();
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
+    registerUsersScreens();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
@@ -96,9 +98,10 @@ int main(int argc, char** argv)
         root->start();
     };
 
-    StartupSequence startup = AppStartup::build({services.store(), services.settings(), services.notifications(),
-                                                 services.versions(), StartupPlugins::instance()},
-                                                host);
+    StartupSequence startup =
+        AppStartup::build({services.store(), services.settings(), services.notifications(), services.versions(),
+                           StartupPlugins::instance(), services.preferences(), services.secureStore()},
+                          host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {
         window.setCentralWidget(new StartupFailedScreen(result.error));

@@ -1,5 +1,6 @@
 #include "core/data/app_database.h"
 
+#include "core/common/app_paths.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/sqlite_error.h"
@@ -97,7 +98,7 @@ void upgradeToVersion3(SqliteDatabase& db)
 std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
 {
     QDir dir(dataFolder);
-    if (!dir.exists() && !QDir().mkpath(dataFolder)) {
+    if (!dir.exists() && !AppPaths::makePrivateFolder(dataFolder)) {
         throw PosError(QStringLiteral("Cannot create the data folder ") + dataFolder);
     }
     SqliteOpenOptions options;

@@ -181,7 +181,8 @@ void SimpleDatabaseService::runInitialisation()
     if (initialized_.load()) return;
     const QString folder = fixedFolder_ ? *fixedFolder_ : AppPaths::dataDir();
     try {
-        if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create the data folder ") + folder);
+        if (!AppPaths::makePrivateFolder(folder))
+            throw PosError(QStringLiteral("Cannot create the data folder ") + folder);
         {
             std::lock_guard state(stateMutex_);
             folder_ = folder;
@@ -544,7 +545,7 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
     if (!QFileInfo::exists(path)) throw PosError(QStringLiteral("Snapshot not found: ") + path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw PosError(QStringLiteral("Cannot read the snapshot ") + path);
-    Json parsed = Json::parse(file.readAll().toStdString(), nullptr, false);
+    Json parsed = JsonText::parseOrDiscarded(file.readAll());
     file.close();
     const bool records =
         parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](const Json& r) { return r.is_object(); });

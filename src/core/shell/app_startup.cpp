@@ -2,6 +2,8 @@
 
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
@@ -82,6 +84,12 @@ StartupSequence AppStartup::build(Services services, Host host)
         Log::stop(QStringLiteral("Another instance owns the data directory — refusing to start."));
         if (host.showAlreadyRunning) host.showAlreadyRunning();
         return StartupSequence::Next::stop;
+    });
+    // A damaged settings or secrets file stops start-up here, naming the file,
+    // before anything could create users or roles, or write over it.
+    seq.add(QStringLiteral("secure store"), [&secrets = services.secrets, &preferences = services.preferences] {
+        secrets.verify();
+        preferences.moveSecretsToSecureStore();
     });
     seq.addGuarded(QStringLiteral("backup configuration"), QStringLiteral("⚠️ Backup configuration check failed: "),
                    [&plugins = services.plugins] {
