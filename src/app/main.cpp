@@ -22,6 +22,7 @@
 #include "ui/shell/theme_notifier.h"
 #include "ui/shell/update_guard.h"
 #include "ui/users/login_screen.h"
+#include "ui/users/users_registration.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     registerCheckoutRepairs();
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
+    registerUsersScreens();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
@@ -62,6 +64,8 @@ int main(int argc, char** argv)
         (void)CatalogRepairs(store).fixVariantAssociations();
     };
     InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
+    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
+        StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;

@@ -99,10 +99,7 @@ PosOrderService& PosOrderService::instance()
     return service;
 }
 
-PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox)
-    : store_(store),
-      outbox_(outbox),
-      run_(QUuid::createUuid().toString(QUuid::WithoutBraces))
+PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox) : store_(store), outbox_(outbox)
 {}
 
 const std::vector<std::string>& PosOrderService::unitTables()
@@ -166,7 +163,7 @@ std::vector<PosOrder> PosOrderService::getPendingDeliveryOrders(long long sessio
 
 void PosOrderService::checkStoredLines(StoreUnit& unit)
 {
-    if (unit.migrationState(QString::fromLatin1(kLinesCheckedKey)) == run_) return;
+    if (unit.migrationState(QString::fromLatin1(kLinesCheckedKey)) == QLatin1String("1")) return;
     StoreTable& links = unit.table(kRefundLinesTable);
     RecordIds::NextId lineIds(RecordIds::Rule::integersOnly);
     lineIds.see(stateNumber(unit, kLastLineIdKey));
@@ -179,12 +176,12 @@ void PosOrderService::checkStoredLines(StoreUnit& unit)
         if (const auto id = integerOf(order, "id")) linkRefundLines(links, *id, *lines);
     }
     setStateNumber(unit, kLastLineIdKey, lineIds.peek() - 1);
-    unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), run_);
+    unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), QStringLiteral("1"));
 }
 
 void PosOrderService::checkStoredLines()
 {
-    if (store_.migrationState(QString::fromLatin1(kLinesCheckedKey)) == run_) return;
+    if (store_.migrationState(QString::fromLatin1(kLinesCheckedKey)) == QLatin1String("1")) return;
     store_.inUnit(unitTables(), [&](StoreUnit& unit) { checkStoredLines(unit); });
 }
 

@@ -136,5 +136,4 @@ private:
 
     SimpleDatabaseService& store_;
     OutboxService& outbox_;
-    const QString run_;
 };

@@ -61,19 +61,23 @@ bool DocumentLines::mayNeedRepair(const std::string& table, const Json& recordOr
     return false;
 }
 
-void DocumentLines::repairTable(RecordTables& tables, const std::string& table, const LineStep& step,
+bool DocumentLines::repairTable(RecordTables& tables, const std::string& table, const LineStep& step,
                                 const QString& doneLine, const QString& failurePrefix)
 {
     try {
         const QString checked = checkedKey(table);
-        if (tables.migrationState(checked) == QStringLiteral("1")) return;
+        if (tables.migrationState(checked) == QStringLiteral("1")) return false;
         auto documents = tables.readTable(table);
+        bool wrote = false;
         if (!documents.empty() && giveIds(documents, step)) {
             tables.writeTable(table, documents);
             Log::info(doneLine);
+            wrote = true;
         }
         tables.setMigrationState(checked, QStringLiteral("1"));
+        return wrote;
     } catch (const std::exception& e) {
         Log::info(failurePrefix + QString::fromUtf8(e.what()));
+        return false;
     }
 }

@@ -21,7 +21,8 @@ public:
     // doneLine. Any failure is logged as failurePrefix followed by the error,
     // and nothing is written. A table that the repair has seen whole, and
     // that no write has since given a record that may need it, is not read.
-    static void repairTable(RecordTables& tables, const std::string& table, const LineStep& step,
+    // True when the table was written.
+    static bool repairTable(RecordTables& tables, const std::string& table, const LineStep& step,
                             const QString& doneLine, const QString& failurePrefix);
 
     // Whether a record written to the table, or a change merged into one,

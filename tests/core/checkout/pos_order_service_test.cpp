@@ -1,4 +1,5 @@
 #include "core/checkout/pos_order_service.h"
+#include "core/checkout/checkout_registration.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -8,6 +9,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "support/log_capture.h"
+#include "support/repair_run.h"
 #include "support/temp_data_folder.h"
 
 #include <QDir>
@@ -240,12 +242,16 @@ TEST_F(PosOrderServiceTest, LineIdsContinueAfterTheLargestStoredOneFromAnyWriter
     ASSERT_TRUE(orders->updateOrder(draft, changed));
     EXPECT_EQ(lineIds(*orders->getOrderById(draft)), (std::vector<long long>{41, 42, 43}));
 
-    // Between two runs a repair gave a line the id 60: the next run goes on after it.
-    store.mergeRecord(PosOrderService::kTable, 1,
-                      Json{{"lines", Json::array({Json{{"id", 60}, {"product_id", 1}, {"product_name", "A"}}})}});
-    restartService();
-    const long long next = orders->createOrder(order("next", {line("Tea")}));
-    EXPECT_EQ(lineIds(*orders->getOrderById(next)), (std::vector<long long>{61}));
+    // Between two runs an older version stored a line without an id; the
+    // start-up repair gives it the id after the stored ones (44), and the
+    // next run goes on after that.
+    store.mergeRecord(PosOrderService::kTable, 1, Json{{"lines", Json::array({Json{{"product_id", 1}}})}});
+    RepairRun run{home.dataDir()};
+    SimpleDatabaseService& repaired = run.start(registerCheckoutRepairs);
+    ASSERT_EQ(repaired.findRecord(PosOrderService::kTable, 1).value()["lines"][0]["id"], 44);
+    PosOrderService later(repaired, outbox);
+    const long long next = later.createOrder(order("next", {line("Tea")}));
+    EXPECT_EQ(lineIds(*later.getOrderById(next)), (std::vector<long long>{45}));
 }
 
 TEST_F(PosOrderServiceTest, UpdateOrderMergesIntoTheStoredRow)
