@@ -1,6 +1,7 @@
 // The product template import at 1,000 and 20,000 rows: reading the file,
-// checking every row and storing them all in one store unit (the mirror
-// written behind is left out of the time). Prints the cost at 20,000 rows
+// checking every row and storing them all, with the adjustment moves of
+// their quantities, in one store unit (the mirrors written behind are left
+// out of the time). Prints the cost at 20,000 rows
 // relative to 1,000, measured in the same run; a cost that follows the rows
 // gives about 20.
 #include "core/common/log.h"
@@ -8,6 +9,8 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/csv_import_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/inventory/uom_conversion_service.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -43,9 +46,12 @@ void BM_ImportTemplates(benchmark::State& state)
         auto dir = std::make_unique<QTemporaryDir>();
         auto store = std::make_unique<SimpleDatabaseService>(dir->path() + "/vaxel_pos_data");
         store->writeTable("products", {});
+        store->writeTable(ProductMoveService::kTable, {});
         store->flushMirrors();
         ImageStorageService images(dir->path() + "/vaxel_pos_images");
-        CsvImportService imports(*store, images);
+        UomConversionService uoms(*store);
+        ProductMoveService moves(*store, uoms, [](std::chrono::milliseconds) {});
+        CsvImportService imports(*store, images, moves);
         state.ResumeTiming();
 
         const CsvImportResult result = imports.importProductTemplates(CsvFileSource::content(file));
@@ -62,7 +68,8 @@ void BM_ImportTemplates(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ImportTemplates)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportTemplates)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ImportTemplates)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

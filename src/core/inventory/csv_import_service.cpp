@@ -12,7 +12,10 @@
 #include "core/csv/csv_values.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/product_move.h"
+#include "core/inventory/product_move_service.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -77,9 +80,10 @@ QString text(const Json& row, const char* key) { return JsonText::toText(JsonFie
 
 }  // namespace
 
-CsvImportService::CsvImportService(SimpleDatabaseService& store, ImageStorageService& images)
+CsvImportService::CsvImportService(SimpleDatabaseService& store, ImageStorageService& images, ProductMoveService& moves)
     : store_(store),
-      images_(images)
+      images_(images),
+      moves_(moves)
 {}
 
 CsvImportResult CsvImportService::importProductTemplates(const CsvFileSource& source, const CsvProgress& progress)
@@ -180,13 +184,13 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
     const bool templates = kind == Kind::templates;
     const char* table = templates ? kProducts : kVariants;
     const QString usedBy = templates ? QStringLiteral("product") : QStringLiteral("variant");
-    return store_.inUnit({table}, [&](StoreUnit& unit) {
+    std::vector<ImportedStock> stock;
+    const int count = store_.inUnit({table, ProductMoveService::kTable}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
         long long next = CatalogAccessors::nextIdOf(rows);
         std::set<long long> taken;  // the ids this import handed out or was given
         const QString now = Time::nowLocalIso();
         std::vector<Json> stored;
-        std::vector<ImportedStock> stock;
         stored.reserve(accepted.size());
         for (Accepted& a : accepted) {
             Json& row = a.row;
@@ -220,13 +224,51 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
         recordImportedStock(unit, stock);
         return static_cast<int>(stored.size());
     });
+    if (!templates) recalculateTemplates(stock);
+    return count;
 }
 
 void CsvImportService::recordImportedStock(StoreUnit& unit, const std::vector<ImportedStock>& stock)
 {
-    // The stock moves arrive with the inventory's move service.
-    (void)unit;
-    (void)stock;
+    CatalogAccessors catalog(store_);
+    std::map<long long, QString> templateNames;  // of the variants' templates, read once each
+    const QDateTime now = Clock::now();
+    std::vector<ProductMove> moves;
+    moves.reserve(stock.size());
+    for (const ImportedStock& s : stock) {
+        ProductMove& move = moves.emplace_back();
+        move.productId = s.productId;
+        move.productName = s.productName;
+        if (s.variantId) {
+            auto [name, added] = templateNames.try_emplace(s.productId);
+            if (added) {
+                const std::optional<Json> owner = catalog.getProductById(s.productId);
+                name->second = owner ? text(*owner, "name") : QString();
+            }
+            move.productName = name->second.isEmpty() ? s.variantName.value_or(QString()) : name->second;
+        }
+        move.variantId = s.variantId;
+        move.variantName = s.variantName;
+        move.quantity = s.quantity;
+        move.moveType = QStringLiteral("adjustment");
+        move.notes = QStringLiteral("CSV import");
+        move.moveDate = now;
+    }
+    moves_.writeMoves(unit, moves);
+}
+
+void CsvImportService::recalculateTemplates(const std::vector<ImportedStock>& stock)
+{
+    std::set<long long> templates;
+    for (const ImportedStock& s : stock) templates.insert(s.productId);
+    for (const long long templateId : templates) {
+        try {
+            moves_.recalculateInventory(templateId, std::nullopt);
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("CSV import: the stock of template %1 was not recalculated: ").arg(templateId) +
+                      QString::fromUtf8(e.what()));
+        }
+    }
 }
 
 Json CsvImportService::parseAttributes(const QString& cell)

@@ -11,6 +11,7 @@
 
 class CsvRowErrors;
 class ImageStorageService;
+class ProductMoveService;
 class SimpleDatabaseService;
 class StoreUnit;
 
@@ -18,9 +19,11 @@ class StoreUnit;
 // "products" per data row) and product variants (one new row of
 // "product_variants" per data row). Each import reads its file through
 // CsvImportFile, checks and converts every row, then stores every accepted
-// row in one store unit, together with the adjustment moves of the on-hand
-// quantities they bring, so that the stock rebuilt from moves keeps them.
-// A rejected row never stops the import; a failure of the store stores
+// row in one store unit, together with an adjustment move ("CSV import") for
+// each on-hand quantity other than 0 that a row brings, so that the stock
+// rebuilt from moves keeps it. After the unit the templates of imported
+// variants with stock take the sum of their variants, as after any variant
+// move. A rejected row never stops the import; a failure of the store stores
 // nothing and is reported as the result.
 //
 // Beyond the plain rules of the imports:
@@ -41,7 +44,7 @@ class StoreUnit;
 // run it off the UI thread. The progress is told on the import's thread.
 class CsvImportService {
 public:
-    CsvImportService(SimpleDatabaseService& store, ImageStorageService& images);
+    CsvImportService(SimpleDatabaseService& store, ImageStorageService& images, ProductMoveService& moves);
 
     CsvImportResult importProductTemplates(const CsvFileSource& source, const CsvProgress& progress = {});
     CsvImportResult importProductVariants(const CsvFileSource& source, const CsvProgress& progress = {});
@@ -79,10 +82,14 @@ private:
     int store(Kind kind, std::vector<Accepted>& accepted, CsvRowErrors& errors);
     // Records the imported quantities as adjustment moves, in the unit.
     void recordImportedStock(StoreUnit& unit, const std::vector<ImportedStock>& stock);
+    // The templates' quantities after their variants' moves, once the unit
+    // committed; a failure is logged, the rows stay stored.
+    void recalculateTemplates(const std::vector<ImportedStock>& stock);
     // Whether image_1920 of the map, when given, is a reference the
     // catalogue may hold.
     bool acceptablePicture(const Json& map);
 
     SimpleDatabaseService& store_;
     ImageStorageService& images_;
+    ProductMoveService& moves_;
 };

@@ -1,6 +1,10 @@
 #include "ui/catalog/csv_import_runner.h"
 
 #include "core/common/pos_error.h"
+#include "core/data/image_storage_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/csv_import_service.h"
+#include "core/inventory/product_move_service.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/import_errors_dialog.h"
@@ -25,6 +29,36 @@ CsvImportRunner::CsvImportRunner(QWidget* host, Import import, QObject* parent)
 }
 
 CsvImportRunner::~CsvImportRunner() { watcher_.waitForFinished(); }
+
+namespace {
+
+CsvImportService sharedImports()
+{
+    return CsvImportService(SimpleDatabaseService::instance(), ImageStorageService::instance(),
+                            ProductMoveService::instance());
+}
+
+}  // namespace
+
+CsvImportRunner* CsvImportRunner::productTemplates(QWidget* host)
+{
+    return new CsvImportRunner(
+        host,
+        [imports = sharedImports()](const CsvFileSource& source, const CsvProgress& progress) mutable {
+            return imports.importProductTemplates(source, progress);
+        },
+        host);
+}
+
+CsvImportRunner* CsvImportRunner::productVariants(QWidget* host)
+{
+    return new CsvImportRunner(
+        host,
+        [imports = sharedImports()](const CsvFileSource& source, const CsvProgress& progress) mutable {
+            return imports.importProductVariants(source, progress);
+        },
+        host);
+}
 
 QString CsvImportRunner::pickCsvFile(QWidget* parent)
 {

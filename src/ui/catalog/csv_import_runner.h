@@ -31,6 +31,10 @@ public:
     using Picker = std::function<QString(QWidget* parent)>;
 
     CsvImportRunner(QWidget* host, Import import, QObject* parent = nullptr);
+    // The template and variant imports over the shared store, images folder
+    // and stock moves: what the product and variant lists' Import buttons run.
+    static CsvImportRunner* productTemplates(QWidget* host);
+    static CsvImportRunner* productVariants(QWidget* host);
     // Waits for an import that is still running.
     ~CsvImportRunner() override;
 

@@ -4,6 +4,8 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/csv_import_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/inventory/uom_conversion_service.h"
 #include "support/temp_data_folder.h"
 
 #include <QFileInfo>
@@ -16,12 +18,15 @@ protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     ImageStorageService images{home.filePath(QStringLiteral("vaxel_pos_images"))};
-    CsvImportService imports{store, images};
+    UomConversionService uoms{store};
+    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
+    CsvImportService imports{store, images, moves};
 
     void SetUp() override
     {
         store.writeTable("products", {});
         store.writeTable("product_variants", {});
+        store.writeTable(ProductMoveService::kTable, {});
     }
 
     CsvImportResult importTemplates(const QByteArray& csv)
@@ -34,6 +39,7 @@ protected:
     }
     std::vector<Json> products() { return store.readTable("products"); }
     std::vector<Json> variants() { return store.readTable("product_variants"); }
+    std::vector<Json> stockMoves() { return store.readTable(ProductMoveService::kTable); }
 
     // A file of tests/core/inventory/fixtures.
     static QString fixture(const char* name)

@@ -1,6 +1,7 @@
 #include "core/catalog/product_template.h"
 #include "core/csv/csv_reader.h"
 #include "core/csv/csv_writer.h"
+#include "core/inventory/product_move.h"
 #include "csv_import_fixture.h"
 #include "support/test_files.h"
 
@@ -171,6 +172,7 @@ TEST_F(TemplateImport, AStoreFailureStoresNothing)
     EXPECT_EQ(result.errorCount, 1);
     EXPECT_EQ(result.errors, QStringList{QStringLiteral("Stored id is not an integer: 9.5")});
     EXPECT_EQ(products().size(), 1u);
+    EXPECT_TRUE(stockMoves().empty());
 }
 
 TEST_F(TemplateImport, ProgressEndsWithTheWrite)
@@ -223,7 +225,9 @@ TEST_F(TemplateImport, RoundTripChangesNothing)
     SimpleDatabaseService otherStore{otherHome.dataDir()};
     otherStore.writeTable("products", {});
     ImageStorageService otherImages{otherHome.filePath(QStringLiteral("vaxel_pos_images"))};
-    CsvImportService otherImports{otherStore, otherImages};
+    UomConversionService otherUoms{otherStore};
+    ProductMoveService otherMoves{otherStore, otherUoms, [](std::chrono::milliseconds) {}};
+    CsvImportService otherImports{otherStore, otherImages, otherMoves};
     ASSERT_EQ(otherImports.importProductTemplates(CsvFileSource::content(exported.toUtf8())).importedCount, 2);
     std::vector<Json> after = otherStore.readTable("products");
     ASSERT_EQ(after.size(), before.size());
@@ -235,4 +239,28 @@ TEST_F(TemplateImport, RoundTripChangesNothing)
         }
         EXPECT_EQ(after[i], was) << after[i].dump() << "\n" << was.dump();
     }
+}
+
+TEST_F(TemplateImport, OnHandQuantitiesBecomeAdjustmentMoves)
+{
+    ASSERT_EQ(importTemplates("name,list_price,qty_available\nTea,2,10\nNone,1,0\nShort,1,-2.5\n").importedCount, 3);
+    const std::vector<Json> written = stockMoves();
+    ASSERT_EQ(written.size(), 2u);
+    const ProductMove tea = ProductMove::fromMap(written[0]);
+    EXPECT_EQ(tea.productId, 1);
+    EXPECT_EQ(tea.productName, QStringLiteral("Tea"));
+    EXPECT_FALSE(tea.variantId.has_value());
+    EXPECT_EQ(tea.quantity, 10.0);
+    EXPECT_EQ(tea.moveType, QStringLiteral("adjustment"));
+    EXPECT_EQ(tea.notes, QStringLiteral("CSV import"));
+    EXPECT_EQ(ProductMove::fromMap(written[1]).productId, 3);
+    EXPECT_EQ(ProductMove::fromMap(written[1]).quantity, -2.5);
+
+    // The stock rebuilt from the moves is the stock imported.
+    const ProductMoveService::RebuildResult rebuilt = moves.recomputeProductQuantities();
+    EXPECT_EQ(rebuilt.productsUpdated, 0);
+    const std::vector<Json> rows = products();
+    EXPECT_EQ(rows[0]["qty_available"], 10.0);
+    EXPECT_EQ(rows[1]["qty_available"], 0.0);
+    EXPECT_EQ(rows[2]["qty_available"], -2.5);
 }

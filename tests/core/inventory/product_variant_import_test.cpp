@@ -1,4 +1,5 @@
 #include "core/catalog/product_variant.h"
+#include "core/inventory/product_move.h"
 #include "csv_import_fixture.h"
 
 namespace {
@@ -91,4 +92,27 @@ TEST_F(VariantImport, GivenIdsAlreadyUsed)
     EXPECT_EQ(result.importedCount, 1);
     EXPECT_EQ(result.errors, QStringList{QStringLiteral("Row 2: Id 3 is already used by another variant")});
     EXPECT_EQ(variants().back()["id"], 4);
+}
+
+TEST_F(VariantImport, OnHandQuantitiesBecomeAdjustmentMoves)
+{
+    store.writeTable("products", {Json{{"id", 1}, {"name", "Shirt"}, {"qty_available", 0.0}}});
+    ASSERT_EQ(
+        importVariants("product_tmpl_id,name,qty_available\n1,Shirt S,5\n1,Shirt M,3\n1,Shirt L,0\n").importedCount, 3);
+    const std::vector<Json> rows = stockMoves();
+    ASSERT_EQ(rows.size(), 2u);
+    const ProductMove small = ProductMove::fromMap(rows[0]);
+    EXPECT_EQ(small.productId, 1);
+    EXPECT_EQ(small.productName, QStringLiteral("Shirt"));
+    EXPECT_EQ(small.variantId, 1);
+    EXPECT_EQ(small.variantName, QStringLiteral("Shirt S"));
+    EXPECT_EQ(small.quantity, 5.0);
+    EXPECT_EQ(small.moveType, QStringLiteral("adjustment"));
+    EXPECT_EQ(ProductMove::fromMap(rows[1]).variantId, 2);
+
+    // The template holds its variants' stock, and a rebuild changes nothing.
+    EXPECT_EQ(products().at(0)["qty_available"], 8.0);
+    const ProductMoveService::RebuildResult rebuilt = moves.recomputeProductQuantities();
+    EXPECT_EQ(rebuilt.productsUpdated, 0);
+    EXPECT_EQ(rebuilt.variantsUpdated, 0);
 }

@@ -2,6 +2,8 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/csv_import_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/inventory/uom_conversion_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "support/screenshots.h"
 #include "support/temp_data_folder.h"
@@ -25,7 +27,9 @@ protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     ImageStorageService images{home.filePath(QStringLiteral("vaxel_pos_images"))};
-    CsvImportService imports{store, images};
+    UomConversionService uoms{store};
+    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
+    CsvImportService imports{store, images, moves};
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     QWidget window;
 
@@ -186,4 +190,32 @@ TEST_F(ImportRunner, LooksInArabic)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&progress));
     saveScreenshot(progress, QStringLiteral("csv_import_progress_ar"));
     progress.finish();
+}
+
+TEST(SharedImportRunner, ProductListsImportIntoTheSharedStore)
+{
+    TempDataFolder home;
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString templates = home.filePath(QStringLiteral("templates.csv"));
+    const QString variants = home.filePath(QStringLiteral("variants.csv"));
+    ASSERT_TRUE(TestFiles::write(templates, "name,list_price,qty_available\nTea,2,4\n"));
+    ASSERT_TRUE(TestFiles::write(variants, "product_tmpl_id,name\n1,Tea large\n"));
+
+    for (auto [runner, path] : {std::pair(CsvImportRunner::productTemplates(&window), templates),
+                                std::pair(CsvImportRunner::productVariants(&window), variants)}) {
+        EXPECT_EQ(runner->parent(), &window);
+        runner->setPicker([path](QWidget*) { return path; });
+        QSignalSpy finished(runner, &CsvImportRunner::finished);
+        runner->start();
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_TRUE(finished.takeFirst().at(0).value<CsvImportResult>().success);
+    }
+    SimpleDatabaseService& store = SimpleDatabaseService::instance();
+    EXPECT_EQ(store.readTable("products").size(), 1u);
+    EXPECT_EQ(store.readTable("product_variants").size(), 1u);
+    EXPECT_EQ(store.readTable(ProductMoveService::kTable).size(), 1u);
 }
