@@ -9,6 +9,7 @@
 #include "core/shell/app_startup.h"
 #include "core/shell/startup_plugins.h"
 #include "ui/cloud/cashier_login_gate.h"
+#include "ui/settings/settings_registration.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/desktop_helper.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     registerCheckoutRepairs();
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
+    registerSettingsScreens();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };

@@ -4,6 +4,7 @@
 #include "core/settings/countries_data.h"
 #include "ui/settings/settings_section.h"
 #include "ui/settings/zatca_integration_badge.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QCheckBox>
@@ -171,7 +172,7 @@ QPlainTextEdit* GeneralSettingsTab::addTextArea(QVBoxLayout* into, const QString
     edit->setObjectName(name);
     edit->setTabChangesFocus(true);
     const int lineHeight = edit->fontMetrics().lineSpacing();
-    edit->setFixedHeight(lineHeight * lines + 22);
+    edit->setFixedHeight(lineHeight * lines + 30);
     into->addWidget(edit);
     return edit;
 }
@@ -590,6 +591,7 @@ void GeneralSettingsTab::retranslate()
     showCountry();
     showCompanyProfile();
     showTaxes();
+    LeadingAlignment::apply(this);
 }
 
 void GeneralSettingsTab::changeEvent(QEvent* event)
@@ -626,6 +628,7 @@ void GeneralSettingsTab::setForm(const SettingsFormState& form)
     showTaxes();
     showZatca();
     showScaleFields();
+    LeadingAlignment::apply(this);
 }
 
 SettingsFormState GeneralSettingsTab::form() const
@@ -653,6 +656,7 @@ void GeneralSettingsTab::setCountry(const CountryCurrency& country)
     form_.country = country;
     showCountry();
     showZatca();
+    LeadingAlignment::apply(this);
 }
 
 void GeneralSettingsTab::setLogoPath(const QString& path)

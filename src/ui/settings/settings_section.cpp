@@ -11,7 +11,8 @@ SettingsSection::SettingsSection(const QString& icon, const QColor& iconColor, Q
       title_(new QLabel(this)),
       body_(new QVBoxLayout)
 {
-    setProperty("surface", QStringLiteral("card"));
+    // A panel: its fields stand out from it in both looks.
+    setProperty("surface", QStringLiteral("panel"));
     setObjectName(QStringLiteral("settingsSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);

@@ -49,7 +49,8 @@ QLabel* line(const QString& text, int pixelSize, int weight, std::optional<Qt::L
     label->setWordWrap(true);
     if (direction) {
         label->setLayoutDirection(*direction);
-        label->setAlignment((*direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        label->setAlignment((*direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                            Qt::AlignVCenter);
     } else {
         label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     }

@@ -1,0 +1,123 @@
+#include "core/settings/countries_data.h"
+#include "settings_fixture.h"
+#include "support/screenshots.h"
+#include "ui/settings/backup_settings_tab.h"
+#include "ui/settings/general_settings_tab.h"
+#include "ui/settings/settings_sections.h"
+#include "ui/shell/odoo_theme.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+// Renders the settings screen in English and Arabic, light and dark. The
+// pictures are written when VAXEL_SCREENSHOTS names a folder.
+namespace {
+
+struct Look {
+    const char* language;
+    bool dark;
+};
+
+class SettingsLooks : public SettingsFixture, public ::testing::WithParamInterface<Look> {
+protected:
+    void SetUp() override
+    {
+        arabic = QString::fromLatin1(GetParam().language) == QLatin1String("ar");
+        scope.setLocale(QLocale(QString::fromLatin1(GetParam().language)));
+        OdooTheme::apply(GetParam().dark ? ThemeMode::dark : ThemeMode::light, arabic);
+        suffix = QStringLiteral("_%1_%2").arg(QString::fromLatin1(GetParam().language),
+                                              GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        SettingsSections::registerPage(SettingsSections::Section::printingAndLabels, [] { return new QLabel; });
+        SettingsSections::registerPage(SettingsSections::Section::devices, [] { return new QLabel; });
+        signIn(QStringLiteral("admin"), QStringLiteral("secret"));
+    }
+    void TearDown() override
+    {
+        SettingsSections::registerPage(SettingsSections::Section::printingAndLabels, {});
+        SettingsSections::registerPage(SettingsSections::Section::devices, {});
+        SettingsFormState::setSaleTaxFilter({});
+        OdooTheme::apply(ThemeMode::light, false);
+        SettingsFixture::TearDown();
+    }
+
+    SettingsScreen& openLooking()
+    {
+        SettingsScreen& page = openScreen();
+        page.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    // The whole scrolled page of a tab, top and further down.
+    void saveTab(SettingsScreen& page, QScrollArea* tab, const QString& name)
+    {
+        tab->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        saveScreenshot(page, name + suffix);
+        tab->verticalScrollBar()->setValue(tab->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        saveScreenshot(page, name + QStringLiteral("_end") + suffix);
+    }
+
+    bool arabic = false;
+    QString suffix;
+};
+
+}  // namespace
+
+TEST_P(SettingsLooks, GeneralTabOfALocalTill)
+{
+    settings.setBusinessName(QStringLiteral("Corner Shop"));
+    settings.setBusinessAddress(QStringLiteral("12 Market Street\nRiyadh"));
+    settings.setBusinessPhone(QStringLiteral("+966 11 555 0101"));
+    settings.setVatNumber(QStringLiteral("300012345600003"));
+    settings.setTaxRate(15);
+    settings.setEnableBarcodeScale(true);
+    settings.setCountry(*CountriesData::findByCountryCode(QStringLiteral("SA")));
+    SettingsScreen& page = openLooking();
+    ASSERT_TRUE(page.isLoaded());
+    saveTab(page, page.generalTab(), QStringLiteral("settings_general"));
+}
+
+TEST_P(SettingsLooks, GeneralTabWithTheErpCompany)
+{
+    OdooCompanyProfile profile;
+    profile.name = QStringLiteral("شركة الركن التجارية");
+    profile.vat = QStringLiteral("310122393500003");
+    profile.companyRegistry = QStringLiteral("1010010101");
+    profile.street = QStringLiteral("King Fahd Road");
+    profile.city = QStringLiteral("Riyadh");
+    profile.countryCode = QStringLiteral("SA");
+    profile.countryName = QStringLiteral("Saudi Arabia");
+    profile.phone = QStringLiteral("+966 11 555 0101");
+    profile.zatcaEnabled = true;
+    settings.setServerCompany(profile);
+    settings.setServerCurrency(QStringLiteral("SAR"), QString::fromUtf8("ر.س"), QStringLiteral("after"), 2);
+    SettingsFormState::setSaleTaxFilter([](const std::vector<Json>&) {
+        return std::vector<ErpSaleTax>{{QStringLiteral("VAT 15%"), 15, true}, {QString(), 7.5, false}};
+    });
+    SettingsScreen& page = openLooking();
+    ASSERT_TRUE(page.isLoaded());
+    saveTab(page, page.generalTab(), QStringLiteral("settings_general_odoo"));
+}
+
+TEST_P(SettingsLooks, BackupTab)
+{
+    backups.createBackup(false);
+    backups.createBackup(true);
+    SettingsScreen& page = openLooking();
+    QSignalSpy loaded(page.backupTab(), &BackupSettingsTab::backupsLoaded);
+    page.tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(loaded.wait(kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.backupTab()->backupRows().size(), 2);
+    saveTab(page, page.backupTab(), QStringLiteral("settings_backup"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsLooks,
+                         ::testing::Values(Look{"en", false}, Look{"en", true}, Look{"ar", false}, Look{"ar", true}),
+                         [](const ::testing::TestParamInfo<Look>& param) {
+                             return std::string(param.param.language) + (param.param.dark ? "_dark" : "_light");
+                         });
