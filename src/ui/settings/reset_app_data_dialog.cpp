@@ -76,7 +76,7 @@ ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
                                             "records\n• Invoices and orders\n• Payments\n• Products and inventory\n"
                                             "• Customers and suppliers\n\nThis action CANNOT be undone!\n\nType "
                                             "\"RESET\" to confirm.")));
-    cancel_ = textButton(this, pick(parent, &L::cancel, "Cancel"), "cancelButton");
+    cancel_ = textButton(this, pick(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
     continue_ = dangerButton(this, pick(parent, &L::settingsResetContinue, "Continue"), "continueButton");
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(continue_, &QPushButton::clicked, this, &ResetAppDataDialog::openFinal);

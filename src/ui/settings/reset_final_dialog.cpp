@@ -54,6 +54,10 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("resetFinalDialog"));
     setModal(true);
     setLayoutDirection(Qt::LeftToRight);
+    // Outlined fields: in the dark look the dialog and a field share a colour.
+    setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid palette(mid); }"
+                       "QLineEdit:focus { border: 2px solid palette(highlight); }"));
     const QString title = pick(parent, &L::settingsResetFinalTitle, "Final Confirmation");
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
@@ -75,7 +79,7 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
     column->addWidget(password_);
-    cancel_ = textButton(this, pick(parent, &L::cancel, "Cancel"), "cancelButton");
+    cancel_ = textButton(this, pick(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
     reset_ = dangerButton(this, pick(parent, &L::settingsResetConfirmButton, "RESET ALL DATA"), "resetButton");
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(reset_, &QPushButton::clicked, this, &ResetFinalDialog::tryAccept);

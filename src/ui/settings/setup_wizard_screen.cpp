@@ -167,14 +167,21 @@ SetupWizardScreen::SetupWizardScreen(Services services, std::function<void()> on
     if (import_ && import_->importFile) pages_ << Page::import;
     pages_ << Page::done;
 
+    // The card takes the room it is given up to 900 by 700, centred.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
+    auto* middle = new QHBoxLayout;
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("wizardCard"));
     card->setProperty("surface", QStringLiteral("panel"));
     card->setMaximumSize(900, 700);
-    outer->addWidget(card, 1, Qt::AlignCenter);
-    card->setMinimumWidth(600);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    middle->addStretch(1);
+    middle->addWidget(card, 100);
+    middle->addStretch(1);
+    outer->addStretch(1);
+    outer->addLayout(middle, 100);
+    outer->addStretch(1);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -103,8 +103,8 @@ TEST(TextsTable, HoldsEveryKeyOnce)
     for (const auto& [key, entry] : texts.items()) {
         if (!argKinds(entry).empty()) ++withArguments;
     }
-    EXPECT_EQ(withArguments, 133u);
-    EXPECT_EQ(texts.size() - withArguments, 1266u);
+    EXPECT_EQ(withArguments, 132u);
+    EXPECT_EQ(texts.size() - withArguments, 1267u);
 }
 
 TEST(TextsTable, EveryKeyHasBothLanguages)

@@ -18,6 +18,7 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -107,21 +108,25 @@ protected:
         return waitForMessage(over, [&](const QString& text) { return text.startsWith(start); });
     }
 
-    // Runs fn on the next modal dialog of type Dialog once it is shown.
+    // Runs fn on the next modal dialog of type Dialog once it is shown. It
+    // polls from the event loop (never waits inside one), so a dialog opened
+    // by a nested loop is found too; it gives up after kWaitMs.
     template <typename Dialog, typename Fn>
     static void onNextDialog(Fn fn)
     {
-        QTimer::singleShot(0, [fn] {
-            Dialog* dialog = nullptr;
-            (void)QTest::qWaitFor(
-                [&] {
-                    dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-                    return dialog != nullptr;
-                },
-                kWaitMs);
-            ASSERT_NE(dialog, nullptr);
+        auto* poll = new QTimer(qApp);
+        auto* deadline = new QElapsedTimer;
+        deadline->start();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, fn] {
+            Dialog* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog && deadline->elapsed() < kWaitMs) return;
+            poll->stop();
+            poll->deleteLater();
+            delete deadline;
+            ASSERT_NE(dialog, nullptr) << "no dialog came";
             fn(*dialog);
         });
+        poll->start(5);
     }
 
     // Waits until no modal dialog is shown (the work behind a busy dialog ended).

@@ -1,10 +1,16 @@
+#include "core/l10n/app_localizations.h"
 #include "core/settings/countries_data.h"
 #include "settings_fixture.h"
 #include "support/screenshots.h"
 #include "ui/settings/backup_settings_tab.h"
+#include "ui/settings/country_dialog.h"
 #include "ui/settings/general_settings_tab.h"
+#include "ui/settings/reset_app_data_dialog.h"
+#include "ui/settings/reset_final_dialog.h"
 #include "ui/settings/settings_sections.h"
+#include "ui/settings/setup_wizard_screen.h"
 #include "ui/shell/odoo_theme.h"
+#include "ui/widgets/busy_dialog.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -27,6 +33,7 @@ protected:
         arabic = QString::fromLatin1(GetParam().language) == QLatin1String("ar");
         scope.setLocale(QLocale(QString::fromLatin1(GetParam().language)));
         OdooTheme::apply(GetParam().dark ? ThemeMode::dark : ThemeMode::light, arabic);
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         suffix = QStringLiteral("_%1_%2").arg(QString::fromLatin1(GetParam().language),
                                               GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light"));
         SettingsSections::registerPage(SettingsSections::Section::printingAndLabels, [] { return new QLabel; });
@@ -39,6 +46,7 @@ protected:
         SettingsSections::registerPage(SettingsSections::Section::devices, {});
         SettingsFormState::setSaleTaxFilter({});
         OdooTheme::apply(ThemeMode::light, false);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         SettingsFixture::TearDown();
     }
 
@@ -114,6 +122,43 @@ TEST_P(SettingsLooks, BackupTab)
     QCoreApplication::processEvents();
     EXPECT_EQ(page.backupTab()->backupRows().size(), 2);
     saveTab(page, page.backupTab(), QStringLiteral("settings_backup"));
+}
+
+TEST_P(SettingsLooks, SetupWizardPages)
+{
+    SetupWizardScreen::registerProductImport(
+        ProductImportStep{QStringLiteral("name"), [](const QString&) { return QString(); }});
+    SetupWizardScreen wizard({settings, preferences, users, services().pickers}, {}, {});
+    wizard.resize(1280, 720);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    for (int i = 0; i < wizard.pages().size(); ++i) {
+        QCoreApplication::processEvents();
+        saveScreenshot(wizard, QStringLiteral("wizard_%1").arg(i + 1) + suffix);
+        if (i + 1 < wizard.pages().size()) wizard.nextPage();
+    }
+    SetupWizardScreen::registerProductImport(std::nullopt);
+}
+
+TEST_P(SettingsLooks, Dialogs)
+{
+    SettingsScreen& page = openLooking();
+    ResetAppDataDialog first(&page);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    saveScreenshot(first, QStringLiteral("reset_dialog") + suffix);
+    ResetFinalDialog final(&page);
+    final.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&final));
+    saveScreenshot(final, QStringLiteral("reset_final_dialog") + suffix);
+    CountryDialog countries(&page, CountriesData::findByCountryCode(QStringLiteral("SA")));
+    countries.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&countries));
+    saveScreenshot(countries, QStringLiteral("country_dialog") + suffix);
+    BusyDialog busy(&page, AppLocalizations::textOr(&page, &AppLocalizations::creatingBackup, QString()));
+    busy.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&busy));
+    saveScreenshot(busy, QStringLiteral("busy_dialog") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsLooks,
