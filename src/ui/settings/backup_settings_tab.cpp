@@ -5,6 +5,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/settings/background_task.h"
 #include "ui/settings/settings_section.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
@@ -28,51 +29,11 @@
 namespace {
 
 using L = AppLocalizations;
+using W = SettingsWidgets;
 
-const QColor kGreen(0xFF388E3C);
-const QColor kBlue(0xFF1976D2);
-const QColor kRed(0xFFD32F2F);
-const QColor kOrange(0xFFF57C00);
-const QColor kGrey(0xFF757575);
 constexpr int kLongMessageMs = 5000;
 
-QString pick(const L* texts, QString (L::*read)() const, const char* english)
-{
-    return texts ? (texts->*read)() : QString::fromUtf8(english);
-}
-
-// A text with one argument, or its English form when there are no texts.
-template <typename Arg>
-QString pickWith(const L* texts, QString (L::*read)(Arg) const, const char* english, const QString& shown,
-                 std::type_identity_t<Arg> value)
-{
-    return texts ? (texts->*read)(value) : QString::fromUtf8(english) + shown;
-}
-
 QString shownTime(const QDateTime& time) { return QLocale::c().toString(time, QStringLiteral("MMM dd, yyyy HH:mm")); }
-
-QLabel* plainLabel(QWidget* parent, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setProperty("surface", QStringLiteral("divider"));
-    return line;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
 
 }  // namespace
 
@@ -103,14 +64,14 @@ void BackupSettingsTab::build()
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(16);
 
-    settingsCard_ = new SettingsSection(QStringLiteral("settings_backup_restore"), kBlue, page);
+    settingsCard_ = new SettingsSection(QStringLiteral("settings_backup_restore"), W::kBlue, page);
     column->addWidget(settingsCard_);
     {
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        autoBackupTitle_ = plainLabel(settingsCard_);
-        autoBackupLine_ = plainLabel(settingsCard_);
+        autoBackupTitle_ = W::label(settingsCard_);
+        autoBackupLine_ = W::label(settingsCard_);
         autoBackupLine_->setProperty("role", QStringLiteral("secondary"));
         texts->addWidget(autoBackupTitle_);
         texts->addWidget(autoBackupLine_);
@@ -121,13 +82,13 @@ void BackupSettingsTab::build()
         connect(autoBackup_, &QCheckBox::clicked, this, &BackupSettingsTab::setAutoBackup);
         row->addWidget(autoBackup_);
         settingsCard_->body()->addLayout(row);
-        settingsCard_->body()->addWidget(divider(settingsCard_));
+        settingsCard_->body()->addWidget(W::divider(settingsCard_));
 
         auto* keepRow = new QHBoxLayout;
         auto* keepTexts = new QVBoxLayout;
         keepTexts->setSpacing(2);
-        keepTitle_ = plainLabel(settingsCard_);
-        keepLine_ = plainLabel(settingsCard_);
+        keepTitle_ = W::label(settingsCard_);
+        keepLine_ = W::label(settingsCard_);
         keepLine_->setProperty("role", QStringLiteral("secondary"));
         keepTexts->addWidget(keepTitle_);
         keepTexts->addWidget(keepLine_);
@@ -140,7 +101,7 @@ void BackupSettingsTab::build()
         settingsCard_->body()->addLayout(keepRow);
     }
 
-    actionsCard_ = new SettingsSection(QStringLiteral("backup"), kBlue, page);
+    actionsCard_ = new SettingsSection(QStringLiteral("backup"), W::kBlue, page);
     column->addWidget(actionsCard_);
     {
         auto* row = new QHBoxLayout;
@@ -168,7 +129,7 @@ void BackupSettingsTab::build()
         actionsCard_->body()->addLayout(row);
     }
 
-    statisticsCard_ = new SettingsSection(QStringLiteral("bar_chart"), kBlue, page);
+    statisticsCard_ = new SettingsSection(QStringLiteral("bar_chart"), W::kBlue, page);
     statisticsCard_->setObjectName(QStringLiteral("statisticsCard"));
     statisticsRows_ = new QVBoxLayout;
     statisticsRows_->setSpacing(6);
@@ -176,11 +137,11 @@ void BackupSettingsTab::build()
     statisticsCard_->hide();
     column->addWidget(statisticsCard_);
 
-    listCard_ = new SettingsSection(QStringLiteral("history"), kBlue, page);
-    listRing_ = new BusyRing(kBlue, 32, listCard_);
+    listCard_ = new SettingsSection(QStringLiteral("history"), W::kBlue, page);
+    listRing_ = new BusyRing(W::kBlue, 32, listCard_);
     listRing_->hide();
     listCard_->body()->addWidget(listRing_, 0, Qt::AlignHCenter);
-    emptyList_ = plainLabel(listCard_);
+    emptyList_ = W::label(listCard_);
     emptyList_->setObjectName(QStringLiteral("noBackups"));
     emptyList_->setProperty("role", QStringLiteral("secondary"));
     emptyList_->setAlignment(Qt::AlignCenter);
@@ -197,23 +158,23 @@ void BackupSettingsTab::retranslate()
 {
     const auto shared = AppLocalizations::of(this);
     const L* texts = shared.get();
-    settingsCard_->setTitle(pick(texts, &L::backupSettings, "Backup Settings"));
-    autoBackupTitle_->setText(pick(texts, &L::automaticBackupOnSessionClose, "Automatic Backup on Session Close"));
+    settingsCard_->setTitle(W::text(texts, &L::backupSettings, "Backup Settings"));
+    autoBackupTitle_->setText(W::text(texts, &L::automaticBackupOnSessionClose, "Automatic Backup on Session Close"));
     autoBackupLine_->setText(
-        pick(texts, &L::createBackupAutomatically, "Create backup automatically when closing POS session"));
-    keepTitle_->setText(pick(texts, &L::maximumBackupsToKeep, "Maximum Backups to Keep"));
+        W::text(texts, &L::createBackupAutomatically, "Create backup automatically when closing POS session"));
+    keepTitle_->setText(W::text(texts, &L::maximumBackupsToKeep, "Maximum Backups to Keep"));
     keepLine_->setText(texts ? texts->currentlyKeepingBackups(keepValue_)
                              : QStringLiteral("Currently keeping last %1 backups").arg(keepValue_));
     for (int i = 0; i < keep_->count(); ++i) {
         const qint64 count = keep_->itemData(i).toLongLong();
         keep_->setItemText(i, texts ? texts->backupsCount(count) : QStringLiteral("%1 backups").arg(count));
     }
-    actionsCard_->setTitle(pick(texts, &L::backupActions, "Backup Actions"));
-    create_->setText(pick(texts, &L::createBackup, "Create Backup"));
-    import_->setText(pick(texts, &L::importBackup, "Import Backup"));
-    statisticsCard_->setTitle(pick(texts, &L::backupStatistics, "Backup Statistics"));
-    listCard_->setTitle(pick(texts, &L::availableBackups, "Available Backups"));
-    emptyList_->setText(pick(texts, &L::noBackupsAvailable, "No backups available"));
+    actionsCard_->setTitle(W::text(texts, &L::backupActions, "Backup Actions"));
+    create_->setText(W::text(texts, &L::createBackup, "Create Backup"));
+    import_->setText(W::text(texts, &L::importBackup, "Import Backup"));
+    statisticsCard_->setTitle(W::text(texts, &L::backupStatistics, "Backup Statistics"));
+    listCard_->setTitle(W::text(texts, &L::availableBackups, "Available Backups"));
+    emptyList_->setText(W::text(texts, &L::noBackupsAvailable, "No backups available"));
     showStatistics();
     showList();
 }
@@ -253,14 +214,14 @@ void BackupSettingsTab::setAutoBackup(bool enabled)
         service_.setAutoBackupEnabled(enabled);
     } catch (const std::exception& e) {
         autoBackup_->setChecked(autoBackupValue_);
-        failure(pickWith(texts.get(), &L::settingsSettingNotSaved,
-                         "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
+        failure(W::text(texts.get(), &L::settingsSettingNotSaved,
+                        "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
         return;
     }
     autoBackupValue_ = enabled;
     autoBackup_->setChecked(enabled);
-    success(enabled ? pick(texts.get(), &L::automaticBackupEnabled, "Automatic backup enabled")
-                    : pick(texts.get(), &L::automaticBackupDisabled, "Automatic backup disabled"));
+    success(enabled ? W::text(texts.get(), &L::automaticBackupEnabled, "Automatic backup enabled")
+                    : W::text(texts.get(), &L::automaticBackupDisabled, "Automatic backup disabled"));
 }
 
 void BackupSettingsTab::setKeep(int index)
@@ -272,14 +233,14 @@ void BackupSettingsTab::setKeep(int index)
     } catch (const std::exception& e) {
         fillKeepChoices(keepValue_);
         retranslate();
-        failure(pickWith(texts.get(), &L::settingsSettingNotSaved,
-                         "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
+        failure(W::text(texts.get(), &L::settingsSettingNotSaved,
+                        "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
         return;
     }
     // Nothing is deleted now: the retention applies at the next backup.
     keepValue_ = count;
     retranslate();
-    success(pickWith(texts.get(), &L::maxBackupsSet, "Max backups set to ", QString::number(count), count));
+    success(W::text(texts.get(), &L::maxBackupsSet, "Max backups set to ", QString::number(count), count));
 }
 
 void BackupSettingsTab::loadBackups()
@@ -313,14 +274,14 @@ void BackupSettingsTab::loadBackups()
             loading_ = false;
             showList();
             const auto texts = AppLocalizations::of(this);
-            failure(pickWith(texts.get(), &L::errorLoadingBackups, "Error loading backups: ", error, error));
+            failure(W::text(texts.get(), &L::errorLoadingBackups, "Error loading backups: ", error, error));
             Q_EMIT backupsLoaded();
         });
 }
 
 void BackupSettingsTab::showStatistics()
 {
-    clearLayout(statisticsRows_);
+    W::clearLayout(statisticsRows_);
     statisticsCard_->setVisible(statistics_.has_value());
     if (!statistics_) return;
     const auto shared = AppLocalizations::of(this);
@@ -331,32 +292,32 @@ void BackupSettingsTab::showStatistics()
         return it != stats.end() && it->is_number_integer() ? QString::number(it->get<qint64>()) : QStringLiteral("0");
     };
     auto row = [this](const QString& label, const QString& value) {
-        if (statisticsRows_->count() > 0) statisticsRows_->addWidget(divider(statisticsCard_));
+        if (statisticsRows_->count() > 0) statisticsRows_->addWidget(W::divider(statisticsCard_));
         auto* line = new QWidget(statisticsCard_);
         line->setObjectName(QStringLiteral("statRow"));
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 4, 0, 4);
-        auto* name = plainLabel(line, label);
+        auto* name = W::label(line, label);
         name->setObjectName(QStringLiteral("statLabel"));
         layout->addWidget(name, 1);
-        auto* shown = plainLabel(line, value);
+        auto* shown = W::label(line, value);
         shown->setObjectName(QStringLiteral("statValue"));
         shown->setProperty("role", QStringLiteral("secondary"));
         shown->setWordWrap(false);
         layout->addWidget(shown);
         statisticsRows_->addWidget(line);
     };
-    row(pick(texts, &L::totalBackups, "Total Backups"), number("total_backups"));
-    row(pick(texts, &L::manualBackups, "Manual Backups"), number("manual_backups"));
-    row(pick(texts, &L::automaticBackups, "Automatic Backups"), number("automatic_backups"));
+    row(W::text(texts, &L::totalBackups, "Total Backups"), number("total_backups"));
+    row(W::text(texts, &L::manualBackups, "Manual Backups"), number("manual_backups"));
+    row(W::text(texts, &L::automaticBackups, "Automatic Backups"), number("automatic_backups"));
     const auto size = stats.find("total_size_mb");
-    row(pick(texts, &L::totalSize, "Total Size"),
+    row(W::text(texts, &L::totalSize, "Total Size"),
         (size != stats.end() && size->is_string() ? QString::fromStdString(size->get<std::string>())
                                                   : QStringLiteral("0.00")) +
             QStringLiteral(" MB"));
     if (const auto latest = stats.find("latest_backup"); latest != stats.end() && latest->is_string()) {
         const QDateTime time = Time::parseIso(QString::fromStdString(latest->get<std::string>()));
-        row(pick(texts, &L::latestBackup, "Latest Backup"), shownTime(time));
+        row(W::text(texts, &L::latestBackup, "Latest Backup"), shownTime(time));
     }
     LeadingAlignment::apply(this);
 }
@@ -376,11 +337,11 @@ void BackupSettingsTab::showList()
 {
     listRing_->setVisible(loading_);
     emptyList_->setVisible(!loading_ && backups_.empty());
-    clearLayout(listRows_);
+    W::clearLayout(listRows_);
     if (loading_) return;
     bool first = true;
     for (const BackupInfo& info : backups_) {
-        if (!first) listRows_->addWidget(divider(listCard_));
+        if (!first) listRows_->addWidget(W::divider(listCard_));
         first = false;
         listRows_->addWidget(backupRow(info));
     }
@@ -411,21 +372,21 @@ QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
     auto* mark = new QLabel(row);
     mark->setObjectName(manual ? QStringLiteral("manualMark") : QStringLiteral("automaticMark"));
     mark->setPixmap(MaterialIcons::pixmap(manual ? QStringLiteral("touch_app") : QStringLiteral("schedule"), 26,
-                                          manual ? kGreen : kBlue, devicePixelRatioF()));
+                                          manual ? W::kGreen : W::kBlue, devicePixelRatioF()));
     mark->setFixedSize(26, 26);
     layout->addWidget(mark);
     auto* texts2 = new QVBoxLayout;
     texts2->setSpacing(2);
-    auto* title = plainLabel(row, info.fileName);
+    auto* title = W::label(row, info.fileName);
     title->setObjectName(QStringLiteral("backupTitle"));
     QFont bold = title->font();
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     texts2->addWidget(title);
     auto* subtitle =
-        plainLabel(row, shownTime(info.createdAt) + QStringLiteral(" • ") + info.fileSizeMB() +
-                            QStringLiteral(" MB\n") + QString::number(info.tablesCount) + QStringLiteral(" tables, ") +
-                            QString::number(info.imagesCount) + QStringLiteral(" images"));
+        W::label(row, shownTime(info.createdAt) + QStringLiteral(" • ") + info.fileSizeMB() + QStringLiteral(" MB\n") +
+                          QString::number(info.tablesCount) + QStringLiteral(" tables, ") +
+                          QString::number(info.imagesCount) + QStringLiteral(" images"));
     subtitle->setObjectName(QStringLiteral("backupSubtitle"));
     subtitle->setProperty("role", QStringLiteral("secondary"));
     texts2->addWidget(subtitle);
@@ -433,23 +394,23 @@ QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
 
     auto* more = new QToolButton(row);
     more->setObjectName(QStringLiteral("backupMenuButton"));
-    more->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), 22, kGrey));
+    more->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), 22, W::kGrey));
     more->setIconSize(QSize(22, 22));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
     const QString name = info.fileName;
-    QAction* restore = menu->addAction(MaterialIcons::icon(QStringLiteral("restore"), 18, kOrange),
-                                       pick(texts, &L::restore, "Restore"));
+    QAction* restore = menu->addAction(MaterialIcons::icon(QStringLiteral("restore"), 18, W::kOrange),
+                                       W::text(texts, &L::restore, "Restore"));
     restore->setObjectName(QStringLiteral("restoreAction"));
     connect(restore, &QAction::triggered, this, [this, name] { restoreBackup(name); });
-    QAction* exportAction = menu->addAction(MaterialIcons::icon(QStringLiteral("file_download"), 18, kBlue),
-                                            pick(texts, &L::exportBackup, "Export"));
+    QAction* exportAction = menu->addAction(MaterialIcons::icon(QStringLiteral("file_download"), 18, W::kBlue),
+                                            W::text(texts, &L::exportBackup, "Export"));
     exportAction->setObjectName(QStringLiteral("exportAction"));
     connect(exportAction, &QAction::triggered, this, [this, name] { exportBackup(name); });
-    QAction* remove = menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, kRed),
-                                      pick(texts, &L::productTemplatesDelete, "Delete"));
+    QAction* remove = menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, W::kRed),
+                                      W::text(texts, &L::productTemplatesDelete, "Delete"));
     remove->setObjectName(QStringLiteral("deleteAction"));
     connect(remove, &QAction::triggered, this, [this, name] { deleteBackup(name); });
     more->setMenu(menu);
@@ -459,26 +420,26 @@ QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
 
 void BackupSettingsTab::success(const QString& text, int durationMs)
 {
-    SnackBar::showColored(this, text, kGreen, durationMs);
+    SnackBar::showColored(this, text, W::kGreen, durationMs);
 }
 
-void BackupSettingsTab::failure(const QString& text) { SnackBar::showColored(this, text, kRed); }
+void BackupSettingsTab::failure(const QString& text) { SnackBar::showColored(this, text, W::kRed); }
 
 void BackupSettingsTab::createManualBackup()
 {
     const auto texts = AppLocalizations::of(this);
     BackgroundTask::run<BackupInfo>(
-        this, pick(texts.get(), &L::creatingBackup, "Creating backup..."),
+        this, W::text(texts.get(), &L::creatingBackup, "Creating backup..."),
         [&service = service_] { return service.createBackup(false); },
         [this](const BackupInfo& info) {
             loadBackups();
             const auto now = AppLocalizations::of(this);
-            success(pickWith(now.get(), &L::backupCreated, "Backup created: ", info.fileName, info.fileName));
+            success(W::text(now.get(), &L::backupCreated, "Backup created: ", info.fileName, info.fileName));
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
             const auto now = AppLocalizations::of(this);
-            failure(pickWith(now.get(), &L::errorCreatingBackup, "Error creating backup: ", error, error));
+            failure(W::text(now.get(), &L::errorCreatingBackup, "Error creating backup: ", error, error));
             Q_EMIT actionFinished();
         });
 }
@@ -486,25 +447,26 @@ void BackupSettingsTab::createManualBackup()
 void BackupSettingsTab::importBackup()
 {
     const auto texts = AppLocalizations::of(this);
-    const QString path = pickers_.openFile(
-        this, pick(texts.get(), &L::selectBackupFileToImport, "Select backup file to import"), QStringLiteral("zip"));
+    const QString path =
+        pickers_.openFile(this, W::text(texts.get(), &L::selectBackupFileToImport, "Select backup file to import"),
+                          QStringLiteral("zip"));
     if (path.isEmpty()) return;
     BackgroundTask::run<BackupInfo>(
-        this, pick(texts.get(), &L::importingBackup, "Importing backup..."),
+        this, W::text(texts.get(), &L::importingBackup, "Importing backup..."),
         [&service = service_, path] { return service.importBackup(path); },
         [this](const BackupInfo& info) {
             loadBackups();
             const auto now = AppLocalizations::of(this);
-            success(pickWith(now.get(), &L::backupImported, "Backup imported: ", info.fileName, info.fileName));
+            success(W::text(now.get(), &L::backupImported, "Backup imported: ", info.fileName, info.fileName));
             QPointer<BackupSettingsTab> alive(this);
             const QString fallback = QStringLiteral(
                 "Would you like to restore this backup now?\n\nThis will replace "
                 "all current data including products, orders, and images. This "
                 "action cannot be undone.");
-            const bool restoreNow =
-                ConfirmationDialog::ask(this, pick(now.get(), &L::restoreBackup, "Restore Backup"),
-                                        now ? now->restoreBackupConfirm(info.fileName) : fallback,
-                                        pick(now.get(), &L::cancel, "Cancel"), pick(now.get(), &L::restore, "Restore"));
+            const bool restoreNow = ConfirmationDialog::ask(
+                this, W::text(now.get(), &L::restoreBackup, "Restore Backup"),
+                now ? now->restoreBackupConfirm(info.fileName) : fallback, W::text(now.get(), &L::cancel, "Cancel"),
+                W::text(now.get(), &L::restore, "Restore"));
             if (!alive) return;
             Q_EMIT actionFinished();
             // The restore asks once more, naming what it replaces.
@@ -512,7 +474,7 @@ void BackupSettingsTab::importBackup()
         },
         [this](const QString& error) {
             const auto now = AppLocalizations::of(this);
-            failure(pickWith(now.get(), &L::errorImportingBackup, "Error importing backup: ", error, error));
+            failure(W::text(now.get(), &L::errorImportingBackup, "Error importing backup: ", error, error));
             Q_EMIT actionFinished();
         });
 }
@@ -524,26 +486,27 @@ void BackupSettingsTab::restoreBackup(const QString& fileName)
                              QStringLiteral(
                                  "\"?\n\nThis will replace all current data including products, orders, "
                                  "and images. This action cannot be undone.");
-    const bool yes =
-        ConfirmationDialog::ask(this, pick(texts.get(), &L::restoreBackup, "Restore Backup"),
-                                texts ? texts->restoreBackupConfirm(fileName) : fallback,
-                                pick(texts.get(), &L::cancel, "Cancel"), pick(texts.get(), &L::restore, "Restore"));
+    const bool yes = ConfirmationDialog::ask(this, W::text(texts.get(), &L::restoreBackup, "Restore Backup"),
+                                             texts ? texts->restoreBackupConfirm(fileName) : fallback,
+                                             W::text(texts.get(), &L::cancel, "Cancel"),
+                                             W::text(texts.get(), &L::restore, "Restore"));
     if (!yes) return;
     BackgroundTask::run<bool>(
-        this, pick(texts.get(), &L::restoringBackup, "Restoring backup..."),
+        this, W::text(texts.get(), &L::restoringBackup, "Restoring backup..."),
         [&service = service_, fileName] {
             service.restoreBackup(fileName);
             return true;
         },
         [this](bool) {
             const auto now = AppLocalizations::of(this);
-            success(pick(now.get(), &L::backupRestoredSuccess, "Backup restored successfully! Please restart the app."),
-                    kLongMessageMs);
+            success(
+                W::text(now.get(), &L::backupRestoredSuccess, "Backup restored successfully! Please restart the app."),
+                kLongMessageMs);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
             const auto now = AppLocalizations::of(this);
-            failure(pickWith(now.get(), &L::errorRestoringBackup, "Error restoring backup: ", error, error));
+            failure(W::text(now.get(), &L::errorRestoringBackup, "Error restoring backup: ", error, error));
             Q_EMIT actionFinished();
         });
 }
@@ -551,19 +514,20 @@ void BackupSettingsTab::restoreBackup(const QString& fileName)
 void BackupSettingsTab::exportBackup(const QString& fileName)
 {
     const auto texts = AppLocalizations::of(this);
-    const QString folder = pickers_.folder(this, pick(texts.get(), &L::selectExportLocation, "Select export location"));
+    const QString folder =
+        pickers_.folder(this, W::text(texts.get(), &L::selectExportLocation, "Select export location"));
     if (folder.isEmpty()) return;
     BackgroundTask::run<QString>(
-        this, pick(texts.get(), &L::exportingBackup, "Exporting backup..."),
+        this, W::text(texts.get(), &L::exportingBackup, "Exporting backup..."),
         [&service = service_, fileName, folder] { return service.exportBackup(fileName, folder); },
         [this](const QString& path) {
             const auto now = AppLocalizations::of(this);
-            success(pickWith(now.get(), &L::backupExportedTo, "Backup exported to:\n", path, path), kLongMessageMs);
+            success(W::text(now.get(), &L::backupExportedTo, "Backup exported to:\n", path, path), kLongMessageMs);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
             const auto now = AppLocalizations::of(this);
-            failure(pickWith(now.get(), &L::errorExportingBackup, "Error exporting backup: ", error, error));
+            failure(W::text(now.get(), &L::errorExportingBackup, "Error exporting backup: ", error, error));
             Q_EMIT actionFinished();
         });
 }
@@ -572,10 +536,10 @@ void BackupSettingsTab::deleteBackup(const QString& fileName)
 {
     const auto texts = AppLocalizations::of(this);
     const bool yes = ConfirmationDialog::ask(
-        this, pick(texts.get(), &L::deleteBackup, "Delete Backup"),
+        this, W::text(texts.get(), &L::deleteBackup, "Delete Backup"),
         texts ? texts->deleteBackupConfirm(fileName)
               : QStringLiteral("Are you sure you want to delete \"") + fileName + QStringLiteral("\"?"),
-        pick(texts.get(), &L::cancel, "Cancel"), pick(texts.get(), &L::productTemplatesDelete, "Delete"));
+        W::text(texts.get(), &L::cancel, "Cancel"), W::text(texts.get(), &L::productTemplatesDelete, "Delete"));
     if (!yes) return;
     BackgroundTask::run<bool>(
         this, QStringLiteral(""),
@@ -586,13 +550,13 @@ void BackupSettingsTab::deleteBackup(const QString& fileName)
         [this, fileName](bool) {
             loadBackups();
             const auto now = AppLocalizations::of(this);
-            SnackBar::showColored(this, pickWith(now.get(), &L::backupDeleted, "Backup deleted: ", fileName, fileName),
-                                  kOrange);
+            SnackBar::showColored(this, W::text(now.get(), &L::backupDeleted, "Backup deleted: ", fileName, fileName),
+                                  W::kOrange);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
             const auto now = AppLocalizations::of(this);
-            failure(pickWith(now.get(), &L::errorDeletingBackup, "Error deleting backup: ", error, error));
+            failure(W::text(now.get(), &L::errorDeletingBackup, "Error deleting backup: ", error, error));
             Q_EMIT actionFinished();
         });
 }

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/settings/countries_data.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -10,6 +11,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+using W = SettingsWidgets;
+}  // namespace
 
 CountryDialog::CountryDialog(QWidget* parent, const std::optional<CountryCurrency>& current)
     : QDialog(parent),
@@ -23,12 +28,7 @@ CountryDialog::CountryDialog(QWidget* parent, const std::optional<CountryCurrenc
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);
-    auto* heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    heading->setFont(bold);
+    auto* heading = W::heading(this, title, 18);
     column->addWidget(heading);
 
     list_->setObjectName(QStringLiteral("countryList"));

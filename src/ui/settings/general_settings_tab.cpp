@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/countries_data.h"
 #include "ui/settings/settings_section.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/settings/zatca_integration_badge.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -22,47 +23,11 @@
 namespace {
 
 using L = AppLocalizations;
-
-const QColor kBlue(0xFF1976D2);
-const QColor kGreen(0xFF388E3C);
-const QColor kOrange(0xFFF57C00);
-const QColor kPurple(0xFF7B1FA2);
-const QColor kTeal(0xFF00897B);
-const QColor kGrey(0xFF757575);
-const QColor kRed(0xFFD32F2F);
-
-// The text of a getter, or its English text when there are no texts.
-QString pick(const L* texts, QString (L::*read)() const, const char* english)
-{
-    return texts ? (texts->*read)() : QString::fromUtf8(english);
-}
+using W = SettingsWidgets;
 
 std::function<QString(const L*)> textOf(QString (L::*read)() const, const char* english)
 {
-    return [read, english](const L* texts) { return pick(texts, read, english); };
-}
-
-QLabel* plainLabel(QWidget* parent, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* iconLabel(QWidget* parent, const QString& icon, int size, const QColor& color)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(icon, size, color, parent->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setProperty("surface", QStringLiteral("divider"));
-    return line;
+    return [read, english](const L* texts) { return W::text(texts, read, english); };
 }
 
 // A flat button that holds a row of its own widgets.
@@ -104,15 +69,6 @@ QPixmap roundLogo(const QString& path, int diameter, qreal ratio)
     return round;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
 }  // namespace
 
 GeneralSettingsTab::GeneralSettingsTab(QWidget* parent) : QScrollArea(parent)
@@ -128,7 +84,7 @@ void GeneralSettingsTab::onTexts(std::function<void(Texts)> apply) { translators
 
 QLabel* GeneralSettingsTab::translatedLabel(QWidget* parent, std::function<QString(Texts)> text, const char* role)
 {
-    auto* label = plainLabel(parent);
+    auto* label = W::label(parent);
     if (role) label->setProperty("role", QString::fromLatin1(role));
     onTexts([label, text = std::move(text)](Texts texts) { label->setText(text(texts)); });
     return label;
@@ -153,7 +109,7 @@ QLineEdit* GeneralSettingsTab::addLineField(QVBoxLayout* into, const QString& na
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMinimumHeight(38);
-    edit->addAction(MaterialIcons::icon(icon, 18, kGrey), QLineEdit::LeadingPosition);
+    edit->addAction(MaterialIcons::icon(icon, 18, W::kGrey), QLineEdit::LeadingPosition);
     box->addWidget(edit);
     into->addLayout(box);
     return edit;
@@ -165,7 +121,7 @@ QPlainTextEdit* GeneralSettingsTab::addTextArea(QVBoxLayout* into, const QString
     QWidget* parent = into->parentWidget();
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(iconLabel(parent, icon, 16, kGrey));
+    heading->addWidget(W::icon(parent, icon, 16, W::kGrey));
     heading->addWidget(translatedLabel(parent, std::move(label), "secondary"), 1);
     into->addLayout(heading);
     auto* edit = new QPlainTextEdit(parent);
@@ -184,7 +140,7 @@ QPushButton* GeneralSettingsTab::addPageRow(QVBoxLayout* into, const QString& na
     auto* inside = new QHBoxLayout(row);
     inside->setContentsMargins(8, 6, 8, 6);
     inside->setSpacing(12);
-    inside->addWidget(iconLabel(row, icon, 24, kBlue));
+    inside->addWidget(W::icon(row, icon, 24, W::kBlue));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* heading = translatedLabel(row, std::move(title));
@@ -194,10 +150,10 @@ QPushButton* GeneralSettingsTab::addPageRow(QVBoxLayout* into, const QString& na
     texts->addWidget(heading);
     texts->addWidget(translatedLabel(row, std::move(line), "secondary"));
     inside->addLayout(texts, 1);
-    auto* arrow = iconLabel(row, chevron(this), 20, kGrey);
+    auto* arrow = W::icon(row, chevron(this), 20, W::kGrey);
     inside->addWidget(arrow);
     onTexts([this, arrow](Texts) {
-        arrow->setPixmap(MaterialIcons::pixmap(chevron(this), 20, kGrey, devicePixelRatioF()));
+        arrow->setPixmap(MaterialIcons::pixmap(chevron(this), 20, W::kGrey, devicePixelRatioF()));
     });
     into->addWidget(row);
     return row;
@@ -239,7 +195,7 @@ void GeneralSettingsTab::build()
 
     // ---- Country & Currency
     SettingsSection* country =
-        addSection(left, QStringLiteral("public"), kBlue, textOf(&L::countryCurrency, "Country & Currency"));
+        addSection(left, QStringLiteral("public"), W::kBlue, textOf(&L::countryCurrency, "Country & Currency"));
     QVBoxLayout* countryBody = country->body();
     odooCountry_ = new QWidget(country);
     odooCountry_->setObjectName(QStringLiteral("odooCountryRow"));
@@ -249,12 +205,12 @@ void GeneralSettingsTab::build()
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(translatedLabel(odooCountry_, textOf(&L::selectedCountry, "Selected Country"), "small"));
-        odooCountryValue_ = plainLabel(odooCountry_);
+        odooCountryValue_ = W::label(odooCountry_);
         texts->addWidget(odooCountryValue_);
         texts->addWidget(translatedLabel(odooCountry_, textOf(&L::settingsSourceOdoo, "Source: Odoo (branch company)"),
                                          "secondary"));
         row->addLayout(texts, 1);
-        row->addWidget(iconLabel(odooCountry_, QStringLiteral("lock"), 18, kGrey));
+        row->addWidget(W::icon(odooCountry_, QStringLiteral("lock"), 18, W::kGrey));
     }
     countryBody->addWidget(odooCountry_);
     countrySelector_ = rowButton(country, QStringLiteral("countrySelector"));
@@ -264,14 +220,14 @@ void GeneralSettingsTab::build()
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(translatedLabel(countrySelector_, textOf(&L::selectedCountry, "Selected Country"), "small"));
-        countryValue_ = plainLabel(countrySelector_);
+        countryValue_ = W::label(countrySelector_);
         countryValue_->setObjectName(QStringLiteral("countryValue"));
         texts->addWidget(countryValue_);
         row->addLayout(texts, 1);
-        auto* arrow = iconLabel(countrySelector_, chevron(this), 20, kGrey);
+        auto* arrow = W::icon(countrySelector_, chevron(this), 20, W::kGrey);
         row->addWidget(arrow);
         onTexts([this, arrow](Texts) {
-            arrow->setPixmap(MaterialIcons::pixmap(chevron(this), 20, kGrey, devicePixelRatioF()));
+            arrow->setPixmap(MaterialIcons::pixmap(chevron(this), 20, W::kGrey, devicePixelRatioF()));
         });
     }
     connect(countrySelector_, &QPushButton::clicked, this, &GeneralSettingsTab::countryRequested);
@@ -290,7 +246,7 @@ void GeneralSettingsTab::build()
         bold.setBold(true);
         heading->setFont(bold);
         card->addWidget(heading);
-        currencyLines_ = plainLabel(currencyCard_);
+        currencyLines_ = W::label(currencyCard_);
         currencyLines_->setObjectName(QStringLiteral("currencyLines"));
         card->addWidget(currencyLines_);
     }
@@ -298,7 +254,7 @@ void GeneralSettingsTab::build()
 
     // ---- Tax Settings
     SettingsSection* tax =
-        addSection(left, QStringLiteral("receipt_long"), kGreen, textOf(&L::taxSettings, "Tax Settings"));
+        addSection(left, QStringLiteral("receipt_long"), W::kGreen, textOf(&L::taxSettings, "Tax Settings"));
     QVBoxLayout* taxBody = tax->body();
     {
         auto* automatic = translatedLabel(tax, textOf(&L::settingsTaxIsAutomatic, "Tax is automatic"));
@@ -311,7 +267,7 @@ void GeneralSettingsTab::build()
                                                   "Each product is charged its own Odoo tax on every sale — nothing "
                                                   "to configure here."),
                                            "secondary"));
-        taxBody->addWidget(divider(tax));
+        taxBody->addWidget(W::divider(tax));
     }
     erpTaxes_ = new QWidget(tax);
     erpTaxes_->setObjectName(QStringLiteral("erpTaxes"));
@@ -339,7 +295,7 @@ void GeneralSettingsTab::build()
     taxBody->addWidget(taxRateBox_);
     taxIncluded_ = new QCheckBox(tax);
     taxIncluded_->setObjectName(QStringLiteral("taxIncludedBox"));
-    onTexts([this](Texts texts) { taxIncluded_->setText(pick(texts, &L::taxIncluded, "Tax Included in Price")); });
+    onTexts([this](Texts texts) { taxIncluded_->setText(W::text(texts, &L::taxIncluded, "Tax Included in Price")); });
     taxBody->addWidget(taxIncluded_);
     taxBody->addWidget(translatedLabel(
         tax, textOf(&L::taxIncludedDescription, "Check if product prices already include tax"), "secondary"));
@@ -349,13 +305,14 @@ void GeneralSettingsTab::build()
         auto* part = new QVBoxLayout(zatcaPart_);
         part->setContentsMargins(0, 0, 0, 0);
         part->setSpacing(8);
-        part->addWidget(divider(zatcaPart_));
+        part->addWidget(W::divider(zatcaPart_));
         zatcaBadgeSlot_ = new QVBoxLayout;
         part->addLayout(zatcaBadgeSlot_);
         zatca_ = new QCheckBox(zatcaPart_);
         zatca_->setObjectName(QStringLiteral("zatcaBox"));
-        onTexts(
-            [this](Texts texts) { zatca_->setText(pick(texts, &L::settingsEnableZatca, "Enable ZATCA E-Invoicing")); });
+        onTexts([this](Texts texts) {
+            zatca_->setText(W::text(texts, &L::settingsEnableZatca, "Enable ZATCA E-Invoicing"));
+        });
         part->addWidget(zatca_);
         part->addWidget(translatedLabel(
             zatcaPart_, textOf(&L::settingsEnableZatcaDesc, "Print encrypted QR code for ZATCA compliance"),
@@ -365,11 +322,11 @@ void GeneralSettingsTab::build()
 
     // ---- Scale Integration
     SettingsSection* scale =
-        addSection(left, QStringLiteral("scale"), kOrange, textOf(&L::scaleIntegration, "Scale Integration"));
+        addSection(left, QStringLiteral("scale"), W::kOrange, textOf(&L::scaleIntegration, "Scale Integration"));
     QVBoxLayout* scaleBody = scale->body();
     scale_ = new QCheckBox(scale);
     scale_->setObjectName(QStringLiteral("scaleBox"));
-    onTexts([this](Texts texts) { scale_->setText(pick(texts, &L::enableBarcodeScale, "Enable Barcode Scale")); });
+    onTexts([this](Texts texts) { scale_->setText(W::text(texts, &L::enableBarcodeScale, "Enable Barcode Scale")); });
     connect(scale_, &QCheckBox::toggled, this, &GeneralSettingsTab::showScaleFields);
     scaleBody->addWidget(scale_);
     scaleBody->addWidget(translatedLabel(
@@ -441,8 +398,8 @@ void GeneralSettingsTab::build()
     left->addStretch(1);
 
     // ---- Business Information
-    SettingsSection* business =
-        addSection(right, QStringLiteral("business"), kPurple, textOf(&L::businessInformation, "Business Information"));
+    SettingsSection* business = addSection(right, QStringLiteral("business"), W::kPurple,
+                                           textOf(&L::businessInformation, "Business Information"));
     localBusiness_ = new QWidget(business);
     {
         auto* fields = new QVBoxLayout(localBusiness_);
@@ -471,7 +428,7 @@ void GeneralSettingsTab::build()
     business->body()->addWidget(odooBusiness_);
 
     // ---- Support Information
-    SettingsSection* support = addSection(right, QStringLiteral("support_agent"), kTeal,
+    SettingsSection* support = addSection(right, QStringLiteral("support_agent"), W::kTeal,
                                           textOf(&L::supportInformation, "Support Information"));
     auto link = [this, support](const QString& name, std::function<QString(Texts)> label) {
         auto* caption = translatedLabel(support, std::move(label), "small");
@@ -480,7 +437,7 @@ void GeneralSettingsTab::build()
         button->setObjectName(name);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setIcon(MaterialIcons::icon(QStringLiteral("open_in_new"), 16, kBlue));
+        button->setIcon(MaterialIcons::icon(QStringLiteral("open_in_new"), 16, W::kBlue));
         button->setStyleSheet(QStringLiteral("QPushButton#%1 { color: #1976D2; text-decoration: underline;"
                                              " text-align: left; padding: 2px 0px; font-weight: normal; }")
                                   .arg(name));
@@ -501,22 +458,22 @@ void GeneralSettingsTab::build()
 
     // ---- Receipt Settings
     SettingsSection* receipt =
-        addSection(right, QStringLiteral("receipt"), kBlue, textOf(&L::receiptSettings, "Receipt Settings"));
+        addSection(right, QStringLiteral("receipt"), W::kBlue, textOf(&L::receiptSettings, "Receipt Settings"));
     receiptFooter_ = addTextArea(receipt->body(), QStringLiteral("receiptFooterField"), QStringLiteral("notes"), 3,
                                  textOf(&L::receiptFooter, "Receipt Footer"));
     onTexts([this](Texts texts) {
-        receiptFooter_->setPlaceholderText(pick(texts, &L::thankYouForYourBusiness, "Thank you for your business!"));
+        receiptFooter_->setPlaceholderText(W::text(texts, &L::thankYouForYourBusiness, "Thank you for your business!"));
     });
 
     // ---- Test Notifications
-    SettingsSection* tests = addSection(right, QStringLiteral("notifications_active"), kOrange,
+    SettingsSection* tests = addSection(right, QStringLiteral("notifications_active"), W::kOrange,
                                         textOf(&L::testNotifications, "Test Notifications"));
     auto* testButton = new QPushButton(tests);
     testButton->setObjectName(QStringLiteral("testNotificationsButton"));
     testButton->setIcon(MaterialIcons::icon(QStringLiteral("science"), 18, Qt::white));
     testButton->setCursor(Qt::PointingHandCursor);
     onTexts([testButton](Texts texts) {
-        testButton->setText(pick(texts, &L::createTestNotifications, "Create 3 Test Notifications"));
+        testButton->setText(W::text(texts, &L::createTestNotifications, "Create 3 Test Notifications"));
     });
     connect(testButton, &QPushButton::clicked, this, &GeneralSettingsTab::testNotificationsRequested);
     tests->body()->addWidget(testButton);
@@ -527,13 +484,14 @@ void GeneralSettingsTab::build()
                                              "secondary"));
 
     // ---- The pages of other areas, once they are registered.
-    printing_ = addSection(right, QStringLiteral("print"), kGrey, textOf(&L::printingAndLabels, "Printing & Labels"));
+    printing_ =
+        addSection(right, QStringLiteral("print"), W::kGrey, textOf(&L::printingAndLabels, "Printing & Labels"));
     connect(
         addPageRow(printing_->body(), QStringLiteral("labelSettingsRow"), QStringLiteral("qr_code"),
                    textOf(&L::barcodeLabelSettings, "Barcode Label Settings"),
                    textOf(&L::configureLabelSettings, "Configure label sizes, printer settings, and barcode formats")),
         &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(SettingsSections::Section::printingAndLabels); });
-    devices_ = addSection(right, QStringLiteral("devices"), kGrey, textOf(&L::settingsDevices, "Devices"));
+    devices_ = addSection(right, QStringLiteral("devices"), W::kGrey, textOf(&L::settingsDevices, "Devices"));
     connect(addPageRow(devices_->body(), QStringLiteral("clockDeviceRow"), QStringLiteral("schedule"),
                        textOf(&L::settingsClockDevice, "Clock / Timer Device"),
                        textOf(&L::settingsClockDeviceDesc, "Enable the USB timer pad and program ring durations")),
@@ -555,7 +513,7 @@ void GeneralSettingsTab::build()
         zone->setContentsMargins(20, 16, 20, 16);
         zone->setSpacing(10);
         auto* heading = new QHBoxLayout;
-        heading->addWidget(iconLabel(dangerZone_, QStringLiteral("warning"), 22, kRed));
+        heading->addWidget(W::icon(dangerZone_, QStringLiteral("warning"), 22, W::kRed));
         auto* title = translatedLabel(dangerZone_, textOf(&L::dangerZone, "Danger Zone"));
         title->setObjectName(QStringLiteral("dangerTitle"));
         QFont bold = title->font();
@@ -573,7 +531,7 @@ void GeneralSettingsTab::build()
         reset->setIcon(MaterialIcons::icon(QStringLiteral("delete_forever"), 18, Qt::white));
         reset->setCursor(Qt::PointingHandCursor);
         reset->setMinimumHeight(40);
-        onTexts([reset](Texts texts) { reset->setText(pick(texts, &L::resetAllAppData, "Reset All App Data")); });
+        onTexts([reset](Texts texts) { reset->setText(W::text(texts, &L::resetAllAppData, "Reset All App Data")); });
         connect(reset, &QPushButton::clicked, this, &GeneralSettingsTab::resetRequested);
         zone->addWidget(reset);
     }
@@ -670,7 +628,8 @@ void GeneralSettingsTab::setDangerZoneShown(bool shown) { dangerZone_->setVisibl
 void GeneralSettingsTab::showLogo()
 {
     const QPixmap picture = form_.logoPath ? roundLogo(*form_.logoPath, 80, devicePixelRatioF()) : QPixmap();
-    logo_->setIcon(picture.isNull() ? MaterialIcons::icon(QStringLiteral("add_a_photo"), 32, kBlue) : QIcon(picture));
+    logo_->setIcon(picture.isNull() ? MaterialIcons::icon(QStringLiteral("add_a_photo"), 32, W::kBlue)
+                                    : QIcon(picture));
     logo_->setIconSize(picture.isNull() ? QSize(32, 32) : QSize(80, 80));
 }
 
@@ -686,7 +645,7 @@ void GeneralSettingsTab::showCountry()
         odooCountryValue_->setText(flag + QStringLiteral("  ") + form_.companyProfile->countryName);
     }
     countryValue_->setText(form_.country ? form_.country->flag + QStringLiteral("  ") + form_.country->countryName
-                                         : pick(texts.get(), &L::selectACountry, "Select a country"));
+                                         : W::text(texts.get(), &L::selectACountry, "Select a country"));
     currencyCard_->setVisible(form_.country.has_value());
     if (!form_.country) return;
     QStringList lines;
@@ -697,11 +656,11 @@ void GeneralSettingsTab::showCountry()
         lines << line(&L::settingsCurrencyCode, "Code: ", form_.country->currencyCode)
               << line(&L::settingsCurrencyName, "Name: ", form_.country->currencyName)
               << line(&L::settingsCurrencySymbol, "Symbol: ", form_.country->currencySymbol)
-              << pick(texts.get(), &L::settingsSourceLocalDefault, "Source: local default — not synced yet");
+              << W::text(texts.get(), &L::settingsSourceLocalDefault, "Source: local default — not synced yet");
     } else {
         lines << line(&L::settingsCurrencyCode, "Code: ", *form_.serverCurrencyCode)
               << line(&L::settingsCurrencySymbol, "Symbol: ", form_.currencySymbol.value_or(*form_.serverCurrencyCode))
-              << pick(texts.get(), &L::settingsSourceOdoo, "Source: Odoo (branch company)");
+              << W::text(texts.get(), &L::settingsSourceOdoo, "Source: Odoo (branch company)");
     }
     currencyLines_->setText(lines.join(QLatin1Char('\n')));
 }
@@ -711,7 +670,7 @@ void GeneralSettingsTab::showCompanyProfile()
     const bool fromOdoo = form_.companyProfile.has_value();
     localBusiness_->setVisible(!fromOdoo);
     odooBusiness_->setVisible(fromOdoo);
-    clearLayout(odooBusinessRows_);
+    W::clearLayout(odooBusinessRows_);
     if (!fromOdoo) return;
     const auto texts = AppLocalizations::of(this);
     const OdooCompanyProfile& profile = *form_.companyProfile;
@@ -723,10 +682,10 @@ void GeneralSettingsTab::showCompanyProfile()
                        "#odooBanner QLabel { background: transparent; }"));
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(12, 10, 12, 10);
-    bannerRow->addWidget(iconLabel(banner, QStringLiteral("cloud"), 20, kBlue), 0, Qt::AlignTop);
-    bannerRow->addWidget(plainLabel(banner, pick(texts.get(), &L::settingsCompanyFromOdoo,
-                                                 "Company details come from Odoo — edit them there and they sync "
-                                                 "down automatically")),
+    bannerRow->addWidget(W::icon(banner, QStringLiteral("cloud"), 20, W::kBlue), 0, Qt::AlignTop);
+    bannerRow->addWidget(W::label(banner, W::text(texts.get(), &L::settingsCompanyFromOdoo,
+                                                  "Company details come from Odoo — edit them there and they sync "
+                                                  "down automatically")),
                          1);
     odooBusinessRows_->addWidget(banner);
 
@@ -737,11 +696,11 @@ void GeneralSettingsTab::showCompanyProfile()
         layout->setContentsMargins(4, 2, 4, 2);
         auto* column = new QVBoxLayout;
         column->setSpacing(2);
-        auto* caption = plainLabel(row, label);
+        auto* caption = W::label(row, label);
         caption->setProperty("role", QStringLiteral("small"));
         column->addWidget(caption);
         const bool empty = value.trimmed().isEmpty();
-        auto* shown = plainLabel(row, empty ? pick(texts.get(), &L::settingsNotSetInOdoo, "Not set in Odoo") : value);
+        auto* shown = W::label(row, empty ? W::text(texts.get(), &L::settingsNotSetInOdoo, "Not set in Odoo") : value);
         shown->setObjectName(QStringLiteral("readOnlyValue"));
         if (empty) {
             shown->setProperty("role", QStringLiteral("small"));
@@ -751,18 +710,18 @@ void GeneralSettingsTab::showCompanyProfile()
         }
         column->addWidget(shown);
         layout->addLayout(column, 1);
-        layout->addWidget(iconLabel(row, QStringLiteral("lock"), 16, kGrey));
+        layout->addWidget(W::icon(row, QStringLiteral("lock"), 16, W::kGrey));
         odooBusinessRows_->addWidget(row);
     };
-    readOnly(pick(texts.get(), &L::businessName, "Business Name"), profile.name);
-    readOnly(pick(texts.get(), &L::settingsVatRegistrationNumber, "VAT Registration Number"), profile.vat);
+    readOnly(W::text(texts.get(), &L::businessName, "Business Name"), profile.name);
+    readOnly(W::text(texts.get(), &L::settingsVatRegistrationNumber, "VAT Registration Number"), profile.vat);
     if (!profile.companyRegistry.isEmpty())
-        readOnly(pick(texts.get(), &L::settingsCommercialRegistration, "Commercial Registration"),
+        readOnly(W::text(texts.get(), &L::settingsCommercialRegistration, "Commercial Registration"),
                  profile.companyRegistry);
-    readOnly(pick(texts.get(), &L::businessAddress, "Business Address"), profile.addressLine());
-    readOnly(pick(texts.get(), &L::phoneNumber, "Phone Number"), profile.phone);
-    readOnly(pick(texts.get(), &L::emailAddress, "Email Address"), profile.email);
-    if (!profile.website.isEmpty()) readOnly(pick(texts.get(), &L::website, "Website"), profile.website);
+    readOnly(W::text(texts.get(), &L::businessAddress, "Business Address"), profile.addressLine());
+    readOnly(W::text(texts.get(), &L::phoneNumber, "Phone Number"), profile.phone);
+    readOnly(W::text(texts.get(), &L::emailAddress, "Email Address"), profile.email);
+    if (!profile.website.isEmpty()) readOnly(W::text(texts.get(), &L::website, "Website"), profile.website);
 }
 
 void GeneralSettingsTab::showTaxes()
@@ -770,7 +729,7 @@ void GeneralSettingsTab::showTaxes()
     const bool fromOdoo = !form_.saleTaxes.empty();
     erpTaxes_->setVisible(fromOdoo);
     taxRateBox_->setVisible(!fromOdoo);
-    clearLayout(erpTaxRows_);
+    W::clearLayout(erpTaxRows_);
     if (!fromOdoo) return;
     const auto texts = AppLocalizations::of(this);
     for (const ErpSaleTax& tax : form_.saleTaxes) {
@@ -781,14 +740,14 @@ void GeneralSettingsTab::showTaxes()
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
         column->addWidget(
-            plainLabel(row, tax.name.isEmpty() ? pick(texts.get(), &L::settingsTaxUnnamed, "Tax") : tax.name));
+            W::label(row, tax.name.isEmpty() ? W::text(texts.get(), &L::settingsTaxUnnamed, "Tax") : tax.name));
         auto* how =
-            plainLabel(row, tax.priceInclude ? pick(texts.get(), &L::settingsTaxIncludedInPrice, "Included in price")
-                                             : pick(texts.get(), &L::settingsTaxAddedOnTop, "Added on top of price"));
+            W::label(row, tax.priceInclude ? W::text(texts.get(), &L::settingsTaxIncludedInPrice, "Included in price")
+                                           : W::text(texts.get(), &L::settingsTaxAddedOnTop, "Added on top of price"));
         how->setProperty("role", QStringLiteral("secondary"));
         column->addWidget(how);
         layout->addLayout(column, 1);
-        auto* rate = plainLabel(row, SettingsFormState::formatRate(tax.rate) + QStringLiteral("%"));
+        auto* rate = W::label(row, SettingsFormState::formatRate(tax.rate) + QStringLiteral("%"));
         rate->setObjectName(QStringLiteral("erpTaxRate"));
         QFont bold = rate->font();
         bold.setBold(true);
@@ -801,7 +760,7 @@ void GeneralSettingsTab::showTaxes()
 void GeneralSettingsTab::showZatca()
 {
     zatcaPart_->setVisible(form_.showZatcaSection());
-    clearLayout(zatcaBadgeSlot_);
+    W::clearLayout(zatcaBadgeSlot_);
     if (form_.companyProfile && form_.companyProfile->zatcaEnabled) {
         const QString vat = form_.companyProfile->vat.isEmpty() ? vatNumber_->text() : form_.companyProfile->vat;
         zatcaBadgeSlot_->addWidget(new ZatcaIntegrationBadge(form_.companyProfile->name, vat, zatcaPart_));

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/settings/reset_final_dialog.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -13,38 +14,11 @@
 namespace {
 
 using L = AppLocalizations;
-
-const QColor kRed(0xFFD32F2F);
+using W = SettingsWidgets;
 
 QString pick(const QObject* context, QString (L::*read)() const, const char* english)
 {
     return AppLocalizations::textOr(context, read, QString::fromUtf8(english));
-}
-
-QLabel* plainLabel(QWidget* parent, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton* dangerButton(QWidget* parent, const QString& text, const char* name)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: #D32F2F; color: white; }"
-                       "QPushButton:hover { background: #E53935; }"));
-    return button;
-}
-
-QPushButton* textButton(QWidget* parent, const QString& text, const char* name)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFlat(true);
-    return button;
 }
 
 }  // namespace
@@ -62,22 +36,18 @@ ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
     column->setSpacing(14);
     auto* heading = new QHBoxLayout;
     auto* mark = new QLabel(this);
-    mark->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), 26, kRed, devicePixelRatioF()));
+    mark->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), 26, W::kRed, devicePixelRatioF()));
     heading->addWidget(mark);
-    auto* titleLabel = plainLabel(this, title);
-    QFont bold = titleLabel->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    titleLabel->setFont(bold);
+    auto* titleLabel = W::heading(this, title, 18);
     heading->addWidget(titleLabel, 1);
     column->addLayout(heading);
-    column->addWidget(plainLabel(this, pick(parent, &L::settingsResetBody,
-                                            "This will permanently delete:\n\n• All transactions\n• Accounting "
-                                            "records\n• Invoices and orders\n• Payments\n• Products and inventory\n"
-                                            "• Customers and suppliers\n\nThis action CANNOT be undone!\n\nType "
-                                            "\"RESET\" to confirm.")));
-    cancel_ = textButton(this, pick(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
-    continue_ = dangerButton(this, pick(parent, &L::settingsResetContinue, "Continue"), "continueButton");
+    column->addWidget(W::label(this, pick(parent, &L::settingsResetBody,
+                                          "This will permanently delete:\n\n• All transactions\n• Accounting "
+                                          "records\n• Invoices and orders\n• Payments\n• Products and inventory\n"
+                                          "• Customers and suppliers\n\nThis action CANNOT be undone!\n\nType "
+                                          "\"RESET\" to confirm.")));
+    cancel_ = W::textButton(this, pick(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
+    continue_ = W::dangerButton(this, pick(parent, &L::settingsResetContinue, "Continue"), "continueButton");
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(continue_, &QPushButton::clicked, this, &ResetAppDataDialog::openFinal);
     auto* buttons = new QHBoxLayout;

@@ -15,6 +15,7 @@
 #include "ui/settings/general_settings_tab.h"
 #include "ui/settings/reset_app_data_action.h"
 #include "ui/settings/reset_app_data_dialog.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/material_icons.h"
@@ -33,22 +34,11 @@
 namespace {
 
 using L = AppLocalizations;
+using W = SettingsWidgets;
 
-const QColor kGreen(0xFF388E3C);
-const QColor kRed(0xFFD32F2F);
 constexpr int kShortMessageMs = 3000;
 
 enum Tab { kGeneralTab = 0, kBackupTab = 1, kUsersTab = 2 };
-
-QString pick(const L* texts, QString (L::*read)() const, const char* english)
-{
-    return texts ? (texts->*read)() : QString::fromUtf8(english);
-}
-
-QString pickWith(const L* texts, QString (L::*read)(const QString&) const, const char* english, const QString& value)
-{
-    return texts ? (texts->*read)(value) : QString::fromUtf8(english) + value;
-}
 
 }  // namespace
 
@@ -154,11 +144,11 @@ void SettingsScreen::retranslate()
 {
     const auto shared = AppLocalizations::of(this);
     const L* texts = shared.get();
-    save_->setText(pick(texts, &L::saveSettings, "Save"));
-    refresh_->setToolTip(pick(texts, &L::refreshBackups, "Refresh Backups"));
-    tabs_->setTabText(kGeneralTab, pick(texts, &L::general, "General"));
-    tabs_->setTabText(kBackupTab, pick(texts, &L::backup, "Backup"));
-    if (withUsers_) tabs_->setTabText(kUsersTab, pick(texts, &L::users, "Users"));
+    save_->setText(W::text(texts, &L::saveSettings, "Save"));
+    refresh_->setToolTip(W::text(texts, &L::refreshBackups, "Refresh Backups"));
+    tabs_->setTabText(kGeneralTab, W::text(texts, &L::general, "General"));
+    tabs_->setTabText(kBackupTab, W::text(texts, &L::backup, "Backup"));
+    if (withUsers_) tabs_->setTabText(kUsersTab, W::text(texts, &L::users, "Users"));
 }
 
 void SettingsScreen::changeEvent(QEvent* event)
@@ -194,7 +184,7 @@ void SettingsScreen::loadSettings()
         Log::fail(QStringLiteral("Error loading settings: ") + error);
         QTimer::singleShot(0, this, [this, error] {
             const auto texts = AppLocalizations::of(this);
-            failure(pickWith(texts.get(), &L::errorLoadingSettings, "Error loading settings: ", error));
+            failure(W::text(texts.get(), &L::errorLoadingSettings, "Error loading settings: ", error));
         });
     }
     save_->setEnabled(loaded_);
@@ -209,7 +199,7 @@ QString SettingsScreen::problemText(SettingsFormState::Problem problem) const
     const L* texts = shared.get();
     const qint64 most = SettingsFormState::kMaxScaleDigits;
     auto range = [&](QString (L::*name)() const, const char* english) {
-        const QString field = pick(texts, name, english);
+        const QString field = W::text(texts, name, english);
         return texts ? texts->settingsDigitsOutOfRange(field, most)
                      : field + QStringLiteral(" must be a whole number from 1 to ") + QString::number(most);
     };
@@ -223,7 +213,7 @@ QString SettingsScreen::problemText(SettingsFormState::Problem problem) const
                          : QStringLiteral("Product code digits and weight digits together must be at most ") +
                                QString::number(most);
         case P::weightDivisor:
-            return pick(texts, &L::settingsWeightDivisorTooSmall, "Weight Divisor must be at least 1");
+            return W::text(texts, &L::settingsWeightDivisorTooSmall, "Weight Divisor must be at least 1");
         case P::none:
             break;
     }
@@ -242,14 +232,14 @@ void SettingsScreen::saveSettings()
     saving_ = true;
     const auto texts = AppLocalizations::of(this);
     BackgroundTask::run<SettingsFormState::Problem>(
-        this, pick(texts.get(), &L::savingSettings, "Saving settings..."),
+        this, W::text(texts.get(), &L::savingSettings, "Saving settings..."),
         [&settings = services_.settings, form] { return form.save(settings); },
         [this](SettingsFormState::Problem problem) {
             saving_ = false;
             const bool saved = problem == SettingsFormState::Problem::none;
             if (saved) {
                 const auto now = AppLocalizations::of(this);
-                success(pick(now.get(), &L::settingsSavedSuccessfully, "Settings saved successfully!"));
+                success(W::text(now.get(), &L::settingsSavedSuccessfully, "Settings saved successfully!"));
             } else {
                 failure(problemText(problem));
             }
@@ -258,7 +248,7 @@ void SettingsScreen::saveSettings()
         [this](const QString& error) {
             saving_ = false;
             const auto now = AppLocalizations::of(this);
-            failure(pickWith(now.get(), &L::errorSavingSettings, "Error saving settings: ", error));
+            failure(W::text(now.get(), &L::errorSavingSettings, "Error saving settings: ", error));
             Q_EMIT saveFinished(false);
         });
 }
@@ -279,7 +269,7 @@ void SettingsScreen::openLink(const QString& url)
     const QUrl link(url);
     if (link.isValid() && services_.openUrl && services_.openUrl(link)) return;
     const auto texts = AppLocalizations::of(this);
-    failure(pickWith(texts.get(), &L::settingsCouldNotOpen, "Could not open ", url));
+    failure(W::text(texts.get(), &L::settingsCouldNotOpen, "Could not open ", url));
 }
 
 void SettingsScreen::openPage(SettingsSections::Section section)
@@ -303,26 +293,28 @@ void SettingsScreen::createTestNotifications()
     const auto shared = AppLocalizations::of(this);
     const L* texts = shared.get();
     NotificationService& notifications = services_.notifications;
-    bool all = notifications.addSystemNotification(
-        pick(texts, &L::testSystemNotificationTitle, "Test System Notification"),
-        pick(texts, &L::testSystemNotificationBody, "This is a test system notification. Optional update available!"),
-        Json{{"test", true}, {"type", "system"}});
+    bool all =
+        notifications.addSystemNotification(W::text(texts, &L::testSystemNotificationTitle, "Test System Notification"),
+                                            W::text(texts, &L::testSystemNotificationBody,
+                                                    "This is a test system notification. Optional update available!"),
+                                            Json{{"test", true}, {"type", "system"}});
     all = notifications.addNetworkNotification(
-              pick(texts, &L::testNetworkMessageTitle, "Test Network Message"),
-              pick(texts, &L::testNetworkMessageBody, "Client \"ABC Store\" has requested new product catalog."),
+              W::text(texts, &L::testNetworkMessageTitle, "Test Network Message"),
+              W::text(texts, &L::testNetworkMessageBody, "Client \"ABC Store\" has requested new product catalog."),
               Json{{"test", true}, {"client_id", "test123"}}) &&
           all;
     all = notifications.addAdminNotification(
-              pick(texts, &L::testAdminAlertTitle, "Test Admin Alert"),
-              pick(texts, &L::testAdminAlertBody, "Supplier \"XYZ Corp\" has updated prices for 10 products."),
+              W::text(texts, &L::testAdminAlertTitle, "Test Admin Alert"),
+              W::text(texts, &L::testAdminAlertBody, "Supplier \"XYZ Corp\" has updated prices for 10 products."),
               Json{{"test", true}, {"supplier_id", "test456"}}) &&
           all;
     // Success is told only for notifications that were made.
     if (all)
-        success(pick(texts, &L::createdTestNotificationsSnack, "✅ Created 3 test notifications! Check the bell icon."),
-                kShortMessageMs);
+        success(
+            W::text(texts, &L::createdTestNotificationsSnack, "✅ Created 3 test notifications! Check the bell icon."),
+            kShortMessageMs);
     else
-        failure(pick(texts, &L::settingsTestNotificationsFailed, "Some test notifications could not be created"));
+        failure(W::text(texts, &L::settingsTestNotificationsFailed, "Some test notifications could not be created"));
 }
 
 void SettingsScreen::refreshDangerZone()
@@ -343,7 +335,7 @@ void SettingsScreen::resetAppData()
     if (!password) return;
     const auto texts = AppLocalizations::of(this);
     BackgroundTask::run<ResetAppDataAction::Outcome>(
-        this, pick(texts.get(), &L::settingsResetRunning, "Backing up, then resetting app data..."),
+        this, W::text(texts.get(), &L::settingsResetRunning, "Backing up, then resetting app data..."),
         [&users = services_.users, &store = services_.store, &backups = services_.backups, password = *password] {
             AppDataReset reset(store, backups);
             return ResetAppDataAction(users, reset).run(password);
@@ -352,25 +344,25 @@ void SettingsScreen::resetAppData()
             const auto now = AppLocalizations::of(this);
             using R = ResetAppDataAction::Refusal;
             if (outcome.refusal == R::wrongPassword)
-                failure(
-                    pick(now.get(), &L::settingsResetWrongPassword, "The password is not correct. Nothing was reset."));
+                failure(W::text(now.get(), &L::settingsResetWrongPassword,
+                                "The password is not correct. Nothing was reset."));
             else if (outcome.refusal == R::notAdministrator)
-                failure(pick(now.get(), &L::settingsResetNeedsAdmin,
-                             "Only a signed-in administrator can reset the app data. Nothing was reset."));
+                failure(W::text(now.get(), &L::settingsResetNeedsAdmin,
+                                "Only a signed-in administrator can reset the app data. Nothing was reset."));
             else
-                success(pick(now.get(), &L::settingsResetDone, "All app data has been reset"), kShortMessageMs);
+                success(W::text(now.get(), &L::settingsResetDone, "All app data has been reset"), kShortMessageMs);
             Q_EMIT resetFinished();
         },
         [this](const QString& error) {
             const auto now = AppLocalizations::of(this);
-            failure(pickWith(now.get(), &L::settingsResetError, "Error resetting data: ", error));
+            failure(W::text(now.get(), &L::settingsResetError, "Error resetting data: ", error));
             Q_EMIT resetFinished();
         });
 }
 
 void SettingsScreen::success(const QString& text, int durationMs)
 {
-    SnackBar::showColored(this, text, kGreen, durationMs);
+    SnackBar::showColored(this, text, W::kGreen, durationMs);
 }
 
-void SettingsScreen::failure(const QString& text) { SnackBar::showColored(this, text, kRed); }
+void SettingsScreen::failure(const QString& text) { SnackBar::showColored(this, text, W::kRed); }

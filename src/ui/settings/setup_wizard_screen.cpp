@@ -8,6 +8,7 @@
 #include "core/users/user_service.h"
 #include "ui/settings/background_task.h"
 #include "ui/settings/settings_form_state.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -27,44 +28,14 @@
 namespace {
 
 using L = AppLocalizations;
+using W = SettingsWidgets;
 
-const QColor kBlue(0xFF1976D2);
-const QColor kGreen(0xFF388E3C);
-const QColor kRed(0xFFD32F2F);
-const QColor kGrey(0xFF757575);
 constexpr int kMessageMs = 4000;
 
 std::optional<ProductImportStep>& registeredImport()
 {
     static std::optional<ProductImportStep> step;
     return step;
-}
-
-QLabel* plainLabel(QWidget* parent, const QString& text, const char* role = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (role) label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
-
-QLabel* heading(QWidget* parent, const QString& text, int pixelSize)
-{
-    auto* label = plainLabel(parent, text);
-    QFont bold = label->font();
-    bold.setBold(true);
-    bold.setPixelSize(pixelSize);
-    label->setFont(bold);
-    return label;
-}
-
-QLabel* iconLabel(QWidget* parent, const QString& icon, int size, const QColor& color)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(icon, size, color, parent->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
 }
 
 QPushButton* actionButton(QWidget* parent, const QString& text, const char* name, bool flat = false)
@@ -83,13 +54,13 @@ QLineEdit* addField(QWidget* parent, QVBoxLayout* into, const QString& label, co
 {
     auto* box = new QVBoxLayout;
     box->setSpacing(3);
-    box->addWidget(plainLabel(parent, label, "secondary"));
+    box->addWidget(W::label(parent, label, "secondary"));
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMinimumHeight(38);
-    edit->addAction(MaterialIcons::icon(icon, 18, kGrey), QLineEdit::LeadingPosition);
+    edit->addAction(MaterialIcons::icon(icon, 18, W::kGrey), QLineEdit::LeadingPosition);
     box->addWidget(edit);
-    if (!help.isEmpty()) box->addWidget(plainLabel(parent, help, "small"));
+    if (!help.isEmpty()) box->addWidget(W::label(parent, help, "small"));
     into->addLayout(box);
     return edit;
 }
@@ -111,8 +82,8 @@ PageFrame pageFrame(QWidget* parent, const QString& title, const QString& line, 
     auto* content = new QVBoxLayout(inner);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(12);
-    if (!title.isEmpty()) content->addWidget(heading(inner, title, 22));
-    if (!line.isEmpty()) content->addWidget(plainLabel(inner, line, "secondary"));
+    if (!title.isEmpty()) content->addWidget(W::heading(inner, title, 22));
+    if (!line.isEmpty()) content->addWidget(W::label(inner, line, "secondary"));
     if (scrolling) {
         auto* scroll = new QScrollArea(page);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -190,8 +161,8 @@ SetupWizardScreen::SetupWizardScreen(Services services, std::function<void()> on
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(24, 14, 16, 10);
     headerRow->addWidget(
-        heading(header, AppLocalizations::textOr(this, &L::settingsWizardTitle, QStringLiteral("System Setup Wizard")),
-                18),
+        W::heading(header,
+                   AppLocalizations::textOr(this, &L::settingsWizardTitle, QStringLiteral("System Setup Wizard")), 18),
         1);
     auto* skip =
         actionButton(header, AppLocalizations::textOr(this, &L::settingsWizardSkip, QStringLiteral("Skip Setup")),
@@ -297,20 +268,20 @@ QWidget* SetupWizardScreen::buildIntro()
             picture->setFixedHeight(100);
         }
     }
-    if (!picture) picture = iconLabel(frame.page, QStringLiteral("rocket_launch"), 80, kBlue);
+    if (!picture) picture = W::icon(frame.page, QStringLiteral("rocket_launch"), 80, W::kBlue);
     picture->setObjectName(QStringLiteral("introPicture"));
     frame.content->addWidget(picture, 0, Qt::AlignHCenter);
-    auto* title =
-        heading(frame.page,
-                AppLocalizations::textOr(this, &L::settingsWizardWelcome, QStringLiteral("Welcome to VAXEL POS")), 26);
+    auto* title = W::heading(
+        frame.page, AppLocalizations::textOr(this, &L::settingsWizardWelcome, QStringLiteral("Welcome to VAXEL POS")),
+        26);
     title->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(title);
-    auto* text = plainLabel(frame.page,
-                            AppLocalizations::textOr(this, &L::settingsWizardWelcomeText,
-                                                     QStringLiteral("Let's get your point of sale system ready in "
-                                                                    "just a few minutes.\nWe will configure your "
-                                                                    "company details, payment methods, and users.")),
-                            "secondary");
+    auto* text = W::label(frame.page,
+                          AppLocalizations::textOr(this, &L::settingsWizardWelcomeText,
+                                                   QStringLiteral("Let's get your point of sale system ready in "
+                                                                  "just a few minutes.\nWe will configure your "
+                                                                  "company details, payment methods, and users.")),
+                          "secondary");
     text->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(text);
     auto* start =
@@ -338,7 +309,7 @@ QWidget* SetupWizardScreen::buildCompany()
     logo_ = new QPushButton(host);
     logo_->setObjectName(QStringLiteral("wizardLogoButton"));
     logo_->setFixedSize(90, 90);
-    logo_->setIcon(MaterialIcons::icon(QStringLiteral("add_a_photo"), 32, kBlue));
+    logo_->setIcon(MaterialIcons::icon(QStringLiteral("add_a_photo"), 32, W::kBlue));
     logo_->setIconSize(QSize(32, 32));
     logo_->setCursor(Qt::PointingHandCursor);
     logo_->setStyleSheet(
@@ -346,7 +317,7 @@ QWidget* SetupWizardScreen::buildCompany()
                        " border-radius: 45px; padding: 0; }"));
     connect(logo_, &QPushButton::clicked, this, &SetupWizardScreen::pickLogo);
     frame.content->addWidget(logo_, 0, Qt::AlignHCenter);
-    auto* tap = plainLabel(host, text(&L::settingsWizardUploadLogo, "Tap to upload logo"), "small");
+    auto* tap = W::label(host, text(&L::settingsWizardUploadLogo, "Tap to upload logo"), "small");
     tap->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(tap);
 
@@ -370,14 +341,14 @@ QWidget* SetupWizardScreen::buildCompany()
                  "taxRateField", text(&L::settingsWizardTaxRateHelp, "Default tax rate"));
     taxRate->setText(QStringLiteral("0.0"));
     taxRate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    frame.content->addWidget(plainLabel(host, text(&L::settingsWizardReceiptFooter, "Receipt Footer"), "secondary"));
+    frame.content->addWidget(W::label(host, text(&L::settingsWizardReceiptFooter, "Receipt Footer"), "secondary"));
     auto* footer = new QPlainTextEdit(host);
     footer->setObjectName(QStringLiteral("receiptFooterField"));
     footer->setTabChangesFocus(true);
     footer->setFixedHeight(footer->fontMetrics().lineSpacing() * 2 + 30);
     frame.content->addWidget(footer);
     frame.content->addWidget(
-        plainLabel(host, text(&L::settingsWizardReceiptFooterHelp, "Message at bottom of receipts"), "small"));
+        W::label(host, text(&L::settingsWizardReceiptFooterHelp, "Message at bottom of receipts"), "small"));
     frame.content->addStretch(1);
 
     auto* back = actionButton(frame.page, text(&L::settingsWizardBack, "Back"), "companyBackButton", true);
@@ -434,14 +405,14 @@ QWidget* SetupWizardScreen::buildPayments()
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(14);
-    row->addWidget(iconLabel(card, QStringLiteral("payments"), 28, kBlue));
+    row->addWidget(W::icon(card, QStringLiteral("payments"), 28, W::kBlue));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(heading(card, text(&L::settingsWizardManagePayments, "Manage Payment Methods"), 15));
-    texts->addWidget(plainLabel(
+    texts->addWidget(W::heading(card, text(&L::settingsWizardManagePayments, "Manage Payment Methods"), 15));
+    texts->addWidget(W::label(
         card, text(&L::settingsWizardManagePaymentsLater, "You will be able to add methods later."), "secondary"));
     row->addLayout(texts, 1);
-    row->addWidget(iconLabel(card, QStringLiteral("check"), 22, kGreen));
+    row->addWidget(W::icon(card, QStringLiteral("check"), 22, W::kGreen));
     frame.content->addWidget(card);
     frame.content->addStretch(1);
     auto* back = actionButton(frame.page, text(&L::settingsWizardBack, "Back"), "paymentsBackButton", true);
@@ -467,7 +438,7 @@ QWidget* SetupWizardScreen::buildImport()
     chips->setSpacing(12);
     auto chip = [&](const QString& label, const QString& icon, const char* name) {
         auto* button = actionButton(host, label, name, true);
-        button->setIcon(MaterialIcons::icon(icon, 18, kBlue));
+        button->setIcon(MaterialIcons::icon(icon, 18, W::kBlue));
         button->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 18px;"
                            " padding: 6px 14px; }"));
@@ -496,17 +467,17 @@ QWidget* SetupWizardScreen::buildDone()
 {
     PageFrame frame = pageFrame(stack_, {}, {});
     frame.content->addStretch(1);
-    frame.content->addWidget(iconLabel(frame.page, QStringLiteral("check_circle"), 96, kGreen), 0, Qt::AlignHCenter);
-    auto* title = heading(
+    frame.content->addWidget(W::icon(frame.page, QStringLiteral("check_circle"), 96, W::kGreen), 0, Qt::AlignHCenter);
+    auto* title = W::heading(
         frame.page, AppLocalizations::textOr(this, &L::settingsWizardDoneTitle, QStringLiteral("You're All Set!")), 26);
     title->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(title);
-    auto* text = plainLabel(frame.page,
-                            AppLocalizations::textOr(this, &L::settingsWizardDoneText,
-                                                     QStringLiteral("Configuration is complete. You can always "
-                                                                    "change these settings later from the Settings "
-                                                                    "menu.")),
-                            "secondary");
+    auto* text = W::label(frame.page,
+                          AppLocalizations::textOr(this, &L::settingsWizardDoneText,
+                                                   QStringLiteral("Configuration is complete. You can always "
+                                                                  "change these settings later from the Settings "
+                                                                  "menu.")),
+                          "secondary");
     text->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(text);
     auto* go = actionButton(
@@ -538,7 +509,7 @@ void SetupWizardScreen::setBusy(bool busy) { stack_->setEnabled(!busy); }
 
 void SetupWizardScreen::message(const QString& text, bool good)
 {
-    SnackBar::showColored(this, text, good ? kGreen : kRed, kMessageMs);
+    SnackBar::showColored(this, text, good ? W::kGreen : W::kRed, kMessageMs);
 }
 
 void SetupWizardScreen::saveCompanyData()
