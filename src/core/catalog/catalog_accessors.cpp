@@ -7,6 +7,8 @@
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kProducts = "products";
@@ -23,6 +25,15 @@ std::size_t removeById(std::vector<Json>& records, long long id)
 {
     const Json wanted(id);
     return std::erase_if(records, [&](const Json& r) { return valueOf(r, "id") == wanted; });
+}
+
+// The first of the rows the id index gives for the id whose id, as text, is
+// the id's. The index gives every row whose id, as text, is the id's (a text
+// id "7" is indexed as 7), and maybe more (7.0), in stored order.
+std::vector<Json>::const_iterator matchOf(const std::vector<Json>& candidates, const QString& idText)
+{
+    return std::find_if(candidates.begin(), candidates.end(),
+                        [&](const Json& row) { return JsonText::toText(valueOf(row, "id")) == idText; });
 }
 
 std::vector<Json> defaultAttributes()
@@ -65,16 +76,32 @@ long long CatalogAccessors::insertRecord(const char* table, Json& record)
         throw PosError(QStringLiteral("Id must be an integer: ") + QString::fromStdString(given.dump()));
 
     Json stored = record;
-    store_.updateTable(table, [&](std::vector<Json> records) {
-        if (needsId) stored["id"] = RecordIds::nextId(records, RecordIds::Rule::largerMustBeInteger);
+    store_.inUnit({table}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(table);
+        if (needsId) stored["id"] = nextIdOf(rows);
         const QString now = Time::nowLocalIso();
         stored["created_at"] = now;
         stored["updated_at"] = now;
-        records.push_back(stored);
-        return records;
+        rows.append(stored);
     });
     record = std::move(stored);
     return record["id"].get<long long>();
+}
+
+long long CatalogAccessors::nextIdOf(StoreTable& rows)
+{
+    // The largest id comes from the id index. A largest id stored as a
+    // fraction or as text is refused, so that no id is handed out that could
+    // clash with it.
+    const long long largest = rows.largestId();
+    if (largest > 0) {
+        for (const Json& row : rows.between("id", Json(largest), Json(largest + 1))) {
+            const Json& id = valueOf(row, "id");
+            if (!id.is_number_integer())
+                throw PosError(QStringLiteral("Stored id is not an integer: ") + QString::fromStdString(id.dump()));
+        }
+    }
+    return largest + 1;
 }
 
 bool CatalogAccessors::updateRecord(const char* table, long long id, const Json& changes, bool trace)
@@ -84,35 +111,79 @@ bool CatalogAccessors::updateRecord(const char* table, long long id, const Json&
     if (trace)
         Log::info(QStringLiteral("🟡 updateProduct called: id=") + idText + QStringLiteral(", updates=") +
                   QString::fromStdString(changes.dump()));
-    const bool written = store_.updateTableIf(table, [&](std::vector<Json>& records) {
-        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(records.size()));
-        for (Json& record : records) {
-            if (JsonText::toText(valueOf(record, "id")) != idText) continue;
+    const bool written = store_.inUnit({table}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(table);
+        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(rows.count()));
+        const std::vector<Json> candidates = rows.where("id", Json(id));
+        const auto match = matchOf(candidates, idText);
+        if (match == candidates.end()) {
             if (trace)
-                Log::info(QStringLiteral("🟡 Before merge: qty_available=") +
-                          shown(valueOf(record, "qty_available")));
-            for (const auto& [key, value] : changes.items()) record[key] = value;
-            record["id"] = id;
-            record["updated_at"] = Time::nowLocalIso();
-            if (trace) {
-                Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(record, "qty_available")));
-                Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(records.size()));
-            }
-            return true;
+                Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
+            return false;
         }
-        if (trace) Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
-        return false;
+        Json merged = changes;
+        merged["id"] = id;
+        merged["updated_at"] = Time::nowLocalIso();
+        if (trace) {
+            Json after = *match;
+            for (const auto& [key, value] : merged.items()) after[key] = value;
+            Log::info(QStringLiteral("🟡 Before merge: qty_available=") + shown(valueOf(*match, "qty_available")));
+            Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(after, "qty_available")));
+            Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(rows.count()));
+        }
+        if (match == candidates.begin()) return rows.merge(id, merged);
+        // An earlier row of the same number under another form (7.0) comes
+        // first in the index: change the matching row in the whole table.
+        std::vector<Json> all = rows.all();
+        for (Json& row : all) {
+            if (JsonText::toText(valueOf(row, "id")) != idText) continue;
+            for (const auto& [key, value] : merged.items()) row[key] = value;
+            break;
+        }
+        rows.replaceAll(all);
+        return true;
     });
     if (written && trace) Log::info(QStringLiteral("🟡 _writeTable completed successfully"));
     return written;
 }
 
+bool CatalogAccessors::removeRecords(const char* table, long long id)
+{
+    return store_.inUnit({table}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(table);
+        const std::vector<Json> candidates = rows.where("id", Json(id));
+        const Json wanted(id);
+        const auto equal = [&](const Json& row) { return valueOf(row, "id") == wanted; };
+        if (std::all_of(candidates.begin(), candidates.end(), equal)) return rows.remove(id);
+        if (std::none_of(candidates.begin(), candidates.end(), equal)) return false;
+        // Rows whose id is the text of the number stay: remove in the whole table.
+        std::vector<Json> all = rows.all();
+        removeById(all, id);
+        rows.replaceAll(all);
+        return true;
+    });
+}
+
+std::optional<Json> CatalogAccessors::findRecord(const char* table, long long id)
+{
+    const std::vector<Json> candidates = store_.findRecords(table, "id", Json(id));
+    const auto match = matchOf(candidates, QString::number(id));
+    if (match == candidates.end()) return std::nullopt;
+    return *match;
+}
+
 std::vector<Json> CatalogAccessors::getProducts() { return store_.readTable(kProducts); }
+
+std::optional<Json> CatalogAccessors::getProductById(long long id) { return findRecord(kProducts, id); }
+
+std::optional<Json> CatalogAccessors::getProductVariantById(long long id) { return findRecord(kVariants, id); }
 
 std::vector<Json> CatalogAccessors::getProductVariants(std::optional<long long> templateId)
 {
-    std::vector<Json> variants = store_.readTable(kVariants);
-    if (!templateId) return variants;
+    if (!templateId) return store_.readTable(kVariants);
+    // The index gives every variant whose product_tmpl_id, as text, is the
+    // id's, and maybe more (12.0).
+    std::vector<Json> variants = store_.findRecords(kVariants, "product_tmpl_id", Json(*templateId));
     const QString wanted = QString::number(*templateId);
     std::erase_if(variants, [&](const Json& v) {
         const Json& tmpl = valueOf(v, "product_tmpl_id");
@@ -128,10 +199,7 @@ bool CatalogAccessors::updateProduct(long long id, const Json& changes)
     return updateRecord(kProducts, id, changes, true);
 }
 
-bool CatalogAccessors::deleteProduct(long long id)
-{
-    return store_.updateTableIf(kProducts, [&](std::vector<Json>& records) { return removeById(records, id) > 0; });
-}
+bool CatalogAccessors::deleteProduct(long long id) { return removeRecords(kProducts, id); }
 
 long long CatalogAccessors::insertProductVariant(Json& variant) { return insertRecord(kVariants, variant); }
 
@@ -142,13 +210,7 @@ long long CatalogAccessors::updateProductVariant(long long id, const Json& chang
     return id;
 }
 
-void CatalogAccessors::deleteProductVariant(long long id)
-{
-    store_.updateTable(kVariants, [&](std::vector<Json> records) {
-        removeById(records, id);
-        return records;
-    });
-}
+void CatalogAccessors::deleteProductVariant(long long id) { removeRecords(kVariants, id); }
 
 void CatalogAccessors::changeAttributes(const std::function<bool(std::vector<Json>&)>& change)
 {

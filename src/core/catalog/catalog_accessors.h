@@ -7,12 +7,14 @@
 #include <vector>
 
 class SimpleDatabaseService;
+class StoreTable;
 
 // The products, product variants and product attributes of the table store,
 // shared by the catalogue, stock, checkout, selling, sales, purchasing and
-// manufacturing features. Each change reads, changes and writes its table
-// inside one store update, so concurrent writers of the table can neither
-// drop each other's change nor hand out the same id.
+// manufacturing features. Each change runs in one store unit, so concurrent
+// writers of the table can neither drop each other's change nor hand out the
+// same id. Products and variants grow with business: their changes find the
+// rows through the id index and write only the rows they change.
 //
 // Threads: any thread, as the store.
 class CatalogAccessors {
@@ -22,10 +24,16 @@ public:
     std::vector<Json> getProducts();
     // All variants, or those whose product_tmpl_id, as text, is templateId's.
     std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
+    // The first product (variant) whose id, as text, is the id's, through the
+    // id index; none when none matches. The rows updateProduct and
+    // updateProductVariant change.
+    std::optional<Json> getProductById(long long id);
+    std::optional<Json> getProductVariantById(long long id);
     // Appends the product and returns its id: a missing, null or zero id
-    // becomes the largest stored id plus one; created_at and updated_at are
-    // set to now. The caller's map receives the id and both stamps. A given
-    // id that is not an integer is refused before anything is written.
+    // becomes the largest stored id plus one (refused when that largest id is
+    // stored as a fraction or as text); created_at and updated_at are set to
+    // now. The caller's map receives the id and both stamps. A given id that
+    // is not an integer is refused before anything is written.
     long long insertProduct(Json& product);
     // Merges the changes into the first product whose id, as text, is the
     // id's, with that id and a new updated_at; false (nothing written) when
@@ -37,8 +45,7 @@ public:
     long long insertProductVariant(Json& variant);
     // As updateProduct; throws "Variant with id <id> not found" when none matches.
     long long updateProductVariant(long long id, const Json& changes);
-    // Removes every variant whose id equals the id; writes the table even when
-    // none was removed.
+    // Removes every variant whose id equals the id, if any.
     void deleteProductVariant(long long id);
 
     // The attributes with values as texts and required as a strict boolean;
@@ -52,6 +59,11 @@ public:
 
 private:
     long long insertRecord(const char* table, Json& record);
+    std::optional<Json> findRecord(const char* table, long long id);
+    static long long nextIdOf(StoreTable& rows);
+    // Removes the records whose id equals the id as a number (7 and 7.0, not
+    // "7"); false, with nothing written, when there is none.
+    bool removeRecords(const char* table, long long id);
     // Returns false, with nothing written, when no record matched.
     bool updateRecord(const char* table, long long id, const Json& changes, bool trace);
     // The attribute list as stored after the defaults are put in when due,

@@ -14,12 +14,6 @@ bool readActive(const Json& row)
     return value.is_number() && value.get<double>() == 1.0;
 }
 
-std::optional<QDateTime> optionalDate(const Json& row, const char* key)
-{
-    const QDateTime t = dateOr(row, key, QDateTime());
-    return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
-}
-
 QString stamp(const std::optional<QDateTime>& t) { return Time::toLocalIso(t ? *t : Clock::now()); }
 
 }  // namespace

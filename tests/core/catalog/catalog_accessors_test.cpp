@@ -36,11 +36,17 @@ struct AccessorTest : ::testing::Test {
     {
         return home.dataDir() + QLatin1Char('/') + QString::fromStdString(table) + QStringLiteral(".json");
     }
-    // Every write of a table that has a mirror leaves a .bak copy: removing
-    // it first shows afterwards whether the table was written.
-    void markUnwritten(const std::string& table) const { QFile::remove(mirrorPath(table) + QStringLiteral(".bak")); }
+    // Every write of a table that has a mirror leaves a .bak copy once the
+    // mirrors have caught up: removing it first shows afterwards whether the
+    // table was written.
+    void markUnwritten(const std::string& table) const
+    {
+        store->flushMirrors();
+        QFile::remove(mirrorPath(table) + QStringLiteral(".bak"));
+    }
     bool writtenSinceMark(const std::string& table) const
     {
+        store->flushMirrors();
         return QFile::exists(mirrorPath(table) + QStringLiteral(".bak"));
     }
     std::vector<Json> stored(const std::string& table) { return store->readTable(table); }
@@ -160,6 +166,7 @@ TEST_F(AccessorTest, UpdateMatchesTheIdAsText)
              {{"id", c.storedId}, {"name", "Cake"}, {"qty_available", 3}, {"created_at", "2024-01-01T00:00:00.000"}}});
         store->writeTable("products", table);
         markUnwritten("products");
+        EXPECT_EQ(catalog.getProductById(7), c.matches ? std::optional<Json>(table[1]) : std::nullopt);
         EXPECT_EQ(catalog.updateProduct(7, Json{{"qty_available", 5}, {"barcode", "123"}}), c.matches);
         EXPECT_EQ(writtenSinceMark("products"), c.matches);
         const auto after = stored("products");
@@ -207,6 +214,25 @@ TEST_F(AccessorTest, DeleteProductRemovesEqualIdsOnly)
     EXPECT_EQ(stored("products"), records({{{"id", 8}}}));
 }
 
+TEST_F(AccessorTest, IdsOfTheSameNumberInAnotherFormAreToldApart)
+{
+    // The id index holds 7.0 and "7" as 7; the text rule of a change and the
+    // number rule of a removal still tell them apart.
+    store->writeTable("products", records({{{"id", 7.0}, {"name", "Fraction"}},
+                                           {{"id", 7}, {"name", "Integer"}},
+                                           {{"id", "7"}, {"name", "Text"}}}));
+    ASSERT_TRUE(catalog.updateProduct(7, Json{{"name", "Changed"}}));
+    std::vector<Json> after = stored("products");
+    EXPECT_EQ(after[0]["name"], "Fraction");
+    EXPECT_EQ(after[1]["name"], "Changed");
+    EXPECT_EQ(after[2]["name"], "Text");
+
+    ASSERT_TRUE(catalog.deleteProduct(7));
+    after = stored("products");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]["id"], "7");
+}
+
 TEST_F(AccessorTest, VariantsOfATemplateAndTheirChanges)
 {
     store->writeTable("product_variants", records({{{"id", 1}, {"product_tmpl_id", 12}},
@@ -231,10 +257,10 @@ TEST_F(AccessorTest, VariantsOfATemplateAndTheirChanges)
         EXPECT_STREQ(e.what(), "Variant with id 99 not found");
     }
 
-    // Deleting writes the table even when nothing was removed.
+    // Deleting an unknown variant writes nothing.
     markUnwritten("product_variants");
     catalog.deleteProductVariant(99);
-    EXPECT_TRUE(writtenSinceMark("product_variants"));
+    EXPECT_FALSE(writtenSinceMark("product_variants"));
     catalog.deleteProductVariant(7);
     EXPECT_EQ(stored("product_variants").size(), 6u);
 }
