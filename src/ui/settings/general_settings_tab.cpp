@@ -732,7 +732,7 @@ void GeneralSettingsTab::showTaxes()
     W::clearLayout(erpTaxRows_);
     if (!fromOdoo) return;
     const auto texts = AppLocalizations::of(this);
-    for (const ErpSaleTax& tax : form_.saleTaxes) {
+    for (const SaleTax& tax : form_.saleTaxes) {
         auto* row = new QWidget(erpTaxes_);
         row->setObjectName(QStringLiteral("erpTaxRow"));
         auto* layout = new QHBoxLayout(row);

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_form_state.h"
 
 #include "core/backup/backup_service.h"
+#include "core/checkout/product_tax_rates.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
@@ -11,19 +12,11 @@
 
 namespace {
 
-SettingsFormState::SaleTaxFilter& saleTaxFilter()
-{
-    static SettingsFormState::SaleTaxFilter filter;
-    return filter;
-}
-
 constexpr qint64 kDefaultCodeDigits = 5;
 constexpr qint64 kDefaultWeightDigits = 5;
 constexpr qint64 kDefaultDivisor = 1000;
 
 }  // namespace
-
-void SettingsFormState::setSaleTaxFilter(SaleTaxFilter filter) { saleTaxFilter() = std::move(filter); }
 
 SettingsFormState SettingsFormState::load(const SettingsService& settings, const BackupService& backups,
                                           SimpleDatabaseService& store)
@@ -63,12 +56,10 @@ SettingsFormState SettingsFormState::load(const SettingsService& settings, const
     return form;
 }
 
-std::vector<ErpSaleTax> SettingsFormState::loadSaleTaxes(SimpleDatabaseService& store)
+std::vector<SaleTax> SettingsFormState::loadSaleTaxes(SimpleDatabaseService& store)
 {
-    const SaleTaxFilter& filter = saleTaxFilter();
-    if (!filter) return {};
     try {
-        return filter(store.readTable("taxes"));
+        return ProductTaxRates::saleTaxesFrom(store.readTable("taxes"));
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Error loading Odoo sale taxes: ") + PosError::displayOf(e));
         return {};

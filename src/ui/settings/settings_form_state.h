@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/common/json.h"
+#include "core/checkout/sale_tax.h"
 #include "core/settings/country_currency.h"
 #include "core/settings/odoo_company_profile.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,11 +28,6 @@ struct ErpSaleTax {
 // Threads: the UI thread (it reads and writes the settings on the calling
 // thread; every call is quick).
 struct SettingsFormState {
-    // The usable sale taxes among the rows of the table "taxes", highest
-    // rate first; throws when a row is not readable. The checkout area
-    // registers it; until then no ERP tax is listed.
-    using SaleTaxFilter = std::function<std::vector<ErpSaleTax>(const std::vector<Json>& taxRows)>;
-
     // A value the save refuses, with nothing written.
     enum class Problem { none, productCodeDigits, weightDigits, scaleDigitsTogether, weightDivisor };
 
@@ -62,7 +56,8 @@ struct SettingsFormState {
     // Shown beside the server currency code; only loaded when there is one.
     std::optional<QString> currencySymbol;
     std::optional<OdooCompanyProfile> companyProfile;
-    std::vector<ErpSaleTax> saleTaxes;
+    // The usable sale taxes of the ERP (table taxes), highest rate first.
+    std::vector<SaleTax> saleTaxes;
     bool taxIncluded = true;
     // Loaded and written back unchanged; no control shows it.
     bool taxEnabled = false;
@@ -71,14 +66,13 @@ struct SettingsFormState {
     bool autoBackup = true;
     qint64 backupsToKeep = 10;
 
-    static void setSaleTaxFilter(SaleTaxFilter filter);
-
     // Every value from the settings, the backup settings and the taxes
     // table. Throws when a setting cannot be read; a taxes table that cannot
     // be read or filtered only lists no ERP tax.
     static SettingsFormState load(const SettingsService& settings, const BackupService& backups,
                                   SimpleDatabaseService& store);
-    static std::vector<ErpSaleTax> loadSaleTaxes(SimpleDatabaseService& store);
+    // The ERP's sale taxes; none (logged) when the table cannot be read.
+    static std::vector<SaleTax> loadSaleTaxes(SimpleDatabaseService& store);
 
     // The first value the save refuses: a digit count below 1 or above
     // kMaxScaleDigits, the two together above it, a weight divisor below 1.

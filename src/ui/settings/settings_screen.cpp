@@ -109,6 +109,7 @@ void SettingsScreen::build()
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("settingsTabs"));
     tabs_->setDocumentMode(true);
+    tabs_->tabBar()->setDrawBase(false);
     general_ = new GeneralSettingsTab(tabs_);
     backup_ = new BackupSettingsTab(services_.backups, services_.pickers, tabs_);
     tabs_->addTab(general_, MaterialIcons::icon(QStringLiteral("settings"), 18, palette().color(QPalette::Text)),

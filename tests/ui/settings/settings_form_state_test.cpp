@@ -185,14 +185,16 @@ TEST_F(FormState, ALoadThatCannotReadASettingFailsButTheTaxesOnlyGoEmpty)
     preferences.setString("tax_rate", "15");  // text where a number belongs
     EXPECT_THROW(loaded(), PosError);
     preferences.remove("tax_rate");
-    SettingsFormState::setSaleTaxFilter([](const std::vector<Json>&) -> std::vector<ErpSaleTax> {
-        throw PosError(QStringLiteral("unreadable tax row"));
-    });
+    // The ERP's usable sale taxes, highest rate first; a purchase tax is not one.
+    store.writeTable("taxes", {Json{{"id", 1}, {"name", "Reduced"}, {"amount", 5}},
+                               Json{{"id", 2}, {"name", "Purchase"}, {"amount", 15}, {"type_tax_use", "purchase"}},
+                               Json{{"id", 3}, {"name", "VAT"}, {"amount", 15}, {"price_include", true}}});
+    const auto taxes = loaded().saleTaxes;
+    ASSERT_EQ(taxes.size(), 2u);
+    EXPECT_EQ(taxes[0].name, "VAT");
+    EXPECT_TRUE(taxes[0].priceInclude);
+    EXPECT_EQ(taxes[1].rate, 5.0);
+    // A row that cannot be read lists no tax, and the load goes on.
+    store.writeTable("taxes", {Json{{"id", "one"}, {"amount", 15}}});
     EXPECT_TRUE(loaded().saleTaxes.empty());
-    SettingsFormState::setSaleTaxFilter([](const std::vector<Json>& rows) {
-        return std::vector<ErpSaleTax>(rows.size(), ErpSaleTax{QStringLiteral("VAT"), 15, true});
-    });
-    store.writeTable("taxes", {Json{{"id", 1}}});
-    EXPECT_EQ(loaded().saleTaxes.size(), 1u);
-    SettingsFormState::setSaleTaxFilter({});
 }

@@ -9,6 +9,7 @@
 #include "ui/settings/reset_final_dialog.h"
 #include "ui/settings/settings_sections.h"
 #include "ui/settings/setup_wizard_screen.h"
+#include "ui/shell/odoo_scaffold.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/widgets/busy_dialog.h"
 
@@ -44,7 +45,6 @@ protected:
     {
         SettingsSections::registerPage(SettingsSections::Section::printingAndLabels, {});
         SettingsSections::registerPage(SettingsSections::Section::devices, {});
-        SettingsFormState::setSaleTaxFilter({});
         OdooTheme::apply(ThemeMode::light, false);
         QApplication::setLayoutDirection(Qt::LeftToRight);
         SettingsFixture::TearDown();
@@ -103,9 +103,8 @@ TEST_P(SettingsLooks, GeneralTabWithTheErpCompany)
     profile.zatcaEnabled = true;
     settings.setServerCompany(profile);
     settings.setServerCurrency(QStringLiteral("SAR"), QString::fromUtf8("ر.س"), QStringLiteral("after"), 2);
-    SettingsFormState::setSaleTaxFilter([](const std::vector<Json>&) {
-        return std::vector<ErpSaleTax>{{QStringLiteral("VAT 15%"), 15, true}, {QString(), 7.5, false}};
-    });
+    store.writeTable("taxes", {Json{{"id", 1}, {"name", "VAT 15%"}, {"amount", 15}, {"price_include", true}},
+                               Json{{"id", 2}, {"amount", 7.5}, {"type_tax_use", "sale"}}});
     SettingsScreen& page = openLooking();
     ASSERT_TRUE(page.isLoaded());
     saveTab(page, page.generalTab(), QStringLiteral("settings_general_odoo"));
@@ -122,6 +121,18 @@ TEST_P(SettingsLooks, BackupTab)
     QCoreApplication::processEvents();
     EXPECT_EQ(page.backupTab()->backupRows().size(), 2);
     saveTab(page, page.backupTab(), QStringLiteral("settings_backup"));
+}
+
+TEST_P(SettingsLooks, InsideTheBackOfficeFrame)
+{
+    OdooScaffold frame(QStringLiteral("General Settings"), QStringLiteral("settings_app"),
+                       new SettingsScreen(services()));
+    frame.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    frame.resize(1280, 720);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QCoreApplication::processEvents();
+    saveScreenshot(frame, QStringLiteral("settings_in_frame") + suffix);
 }
 
 TEST_P(SettingsLooks, SetupWizardPages)

@@ -98,6 +98,19 @@ TEST_F(Screen, EditedFieldsAreSavedOffTheUiThreadWithAMessageOnlyWhenWritten)
     EXPECT_EQ(settings.getBusinessName(), "New name");
 }
 
+TEST_F(Screen, WithErpTaxesTheRateFieldIsHiddenAndTheStoredRateIsWrittenBack)
+{
+    settings.setTaxRate(7.5);
+    store.writeTable("taxes", {Json{{"id", 4}, {"name", "VAT"}, {"amount", 15}}});
+    openScreen();
+    EXPECT_FALSE(general().field("taxRateField")->isVisibleTo(&general()));
+    const auto rates = general().findChildren<QLabel*>("erpTaxRate");
+    ASSERT_EQ(rates.size(), 1);
+    EXPECT_EQ(rates.front()->text(), "15%");
+    ASSERT_TRUE(save());
+    EXPECT_EQ(settings.getTaxRate(), 7.5);
+}
+
 TEST_F(Screen, TheCountryChoiceAndTheLogoReachTheSave)
 {
     imageAnswer = home.filePath(QStringLiteral("logo.png"));
