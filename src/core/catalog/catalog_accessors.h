@@ -57,10 +57,14 @@ public:
     bool updateProductAttribute(const Json& attribute);
     bool deleteProductAttribute(long long id);
 
+    // The id a new product or variant of a store unit's table gets: the
+    // largest stored id plus one (1 in an empty table). Refused when that
+    // largest id is stored as a fraction or as text.
+    static long long nextIdOf(StoreTable& rows);
+
 private:
     long long insertRecord(const char* table, Json& record);
     std::optional<Json> findRecord(const char* table, long long id);
-    static long long nextIdOf(StoreTable& rows);
     // Removes the records whose id equals the id as a number (7 and 7.0, not
     // "7"); false, with nothing written, when there is none.
     bool removeRecords(const char* table, long long id);
