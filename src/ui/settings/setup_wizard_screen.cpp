@@ -618,10 +618,16 @@ void SetupWizardScreen::downloadTemplate()
     if (chosen.isEmpty()) return;
     const QString path = chosen.endsWith(QLatin1String(".csv")) ? chosen : chosen + QStringLiteral(".csv");
     const auto texts = AppLocalizations::of(this);
-    QSaveFile file(path);
-    const QByteArray bytes = import_->templateText.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString error = file.errorString();
+    QString error;
+    try {
+        const QByteArray bytes = import_->templateText ? import_->templateText().toUtf8() : QByteArray();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            error = file.errorString();
+    } catch (const std::exception& e) {
+        error = PosError::displayOf(e);
+    }
+    if (!error.isEmpty()) {
         Log::fail(QStringLiteral("Error saving file: ") + error);
         message(texts ? texts->settingsWizardErrorSavingFile(error) : QStringLiteral("Error saving file: ") + error,
                 false);

@@ -18,12 +18,12 @@ class QStackedWidget;
 class SettingsService;
 class UserService;
 
-// The product template and CSV import page of the setup wizard. The
-// catalogue's CSV import fills it in; until it does, the wizard has no such
-// page.
+// The product template and CSV import page of the setup wizard, filled in
+// by the application with the catalogue's template file and CSV import; while
+// it is not, the wizard has no such page.
 struct ProductImportStep {
-    // The text of the product template file.
-    QString templateText;
+    // The text of the product template file; throws PosError when there is none.
+    std::function<QString()> templateText;
     // Imports the products of a CSV file and answers the message to show.
     // Blocks (it runs off the UI thread).
     std::function<QString(const QString& csvPath)> importFile;

@@ -138,7 +138,7 @@ TEST_P(SettingsLooks, InsideTheBackOfficeFrame)
 TEST_P(SettingsLooks, SetupWizardPages)
 {
     SetupWizardScreen::registerProductImport(
-        ProductImportStep{QStringLiteral("name"), [](const QString&) { return QString(); }});
+        ProductImportStep{[] { return QStringLiteral("name"); }, [](const QString&) { return QString(); }});
     SetupWizardScreen wizard({settings, preferences, users, services().pickers}, {}, {});
     wizard.resize(1280, 720);
     wizard.show();

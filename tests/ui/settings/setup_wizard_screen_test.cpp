@@ -2,6 +2,7 @@
 #include "settings_fixture.h"
 #include "support/test_files.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,7 +37,8 @@ protected:
     }
     static ProductImportStep sampleImport(QStringList* imported = nullptr)
     {
-        return ProductImportStep{QStringLiteral("name,list_price\nSample,1.00"), [imported](const QString& path) {
+        return ProductImportStep{[] { return QStringLiteral("name,list_price\nSample,1.00"); },
+                                 [imported](const QString& path) {
                                      if (imported) *imported << path;
                                      return QStringLiteral("Imported 1 products, 0 errors");
                                  }};
@@ -203,4 +205,21 @@ TEST_F(Wizard, TheImportPageSavesTheTemplateAndRunsTheRegisteredImport)
     ASSERT_TRUE(imports.wait(kWaitMs));
     EXPECT_EQ(imported, QStringList{fileAnswer});
     EXPECT_EQ(waitForMessageStarting(&page, "Imported"), "Imported 1 products, 0 errors");
+}
+
+TEST_F(Wizard, ATemplateThatCannotBeHadIsReportedAndNothingIsWritten)
+{
+    SetupWizardScreen::registerProductImport(ProductImportStep{
+        []() -> QString { throw PosError(QStringLiteral("No template file product_template_import.csv")); },
+        [](const QString&) { return QString(); }});
+    SetupWizardScreen& page = open();
+    goTo(Page::import);
+    saveAnswer = home.filePath("products.csv");
+    QSignalSpy templates(&page, &SetupWizardScreen::templateFinished);
+    page.button("downloadTemplateButton")->click();
+    ASSERT_FALSE(templates.isEmpty());
+    EXPECT_FALSE(templates.front().front().toBool());
+    EXPECT_EQ(waitForMessageStarting(&page, "Error saving file: "),
+              "Error saving file: Exception: No template file product_template_import.csv");
+    EXPECT_FALSE(QFileInfo::exists(saveAnswer));
 }
