@@ -41,7 +41,8 @@ CompositionRoot::CompositionRoot()
       accounting_(store_),
       journalEntries_(store_, accounting_),
       networkPrinters_(store_),
-      localPrinters_(store_, networkPrinters_, printBridge_),
+      localPrinters_(store_, settings_, networkPrinters_, printBridge_),
+      kitchenPrints_(store_, networkPrinters_),
       products_(store_),
       uoms_(store_)
 {
@@ -55,9 +56,10 @@ CompositionRoot::CompositionRoot()
 
 CompositionRoot::~CompositionRoot()
 {
-    // Work still running on the shared pool (a version check, a sign-in) uses
-    // the services: let it end before they go.
+    // Work still running on the shared pool (a version check, a sign-in) or
+    // on the print queue uses the services: let it end before they go.
     QThreadPool::globalInstance()->waitForDone();
+    printQueue_.waitForIdle(-1);
     uninstall();
 }
 
@@ -85,6 +87,8 @@ void CompositionRoot::install()
     installAs(journalEntries_);
     installAs(networkPrinters_);
     installAs(localPrinters_);
+    installAs(kitchenPrints_);
+    installAs(printQueue_);
     installAs(products_);
     installAs(uoms_);
 }
@@ -93,6 +97,8 @@ void CompositionRoot::uninstall()
 {
     uninstallAs(uoms_);
     uninstallAs(products_);
+    uninstallAs(printQueue_);
+    uninstallAs(kitchenPrints_);
     uninstallAs(localPrinters_);
     uninstallAs(networkPrinters_);
     uninstallAs(journalEntries_);

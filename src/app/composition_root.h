@@ -13,8 +13,10 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/uom_conversion_service.h"
+#include "core/printing/kitchen_print_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
+#include "core/printing/print_queue.h"
 #include "core/printing/qt_print_bridge.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
@@ -66,6 +68,8 @@ public:
     JournalEntryService& journalEntries() { return journalEntries_; }
     NetworkPrinterService& networkPrinters() { return networkPrinters_; }
     LocalPrinterService& localPrinters() { return localPrinters_; }
+    KitchenPrintService& kitchenPrints() { return kitchenPrints_; }
+    PrintQueue& printQueue() { return printQueue_; }
     ProductSyncService& products() { return products_; }
     UomConversionService& uoms() { return uoms_; }
 
@@ -97,6 +101,9 @@ private:
     QtPrintBridge printBridge_;
     NetworkPrinterService networkPrinters_;
     LocalPrinterService localPrinters_;
+    KitchenPrintService kitchenPrints_;
     ProductSyncService products_;
     UomConversionService uoms_;
+    // Last, so that its jobs have ended before the services they use go.
+    PrintQueue printQueue_;
 };

@@ -3,10 +3,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-TextBlock::TextBlock(QString text, QFont font, Qt::Alignment alignment)
+TextBlock::TextBlock(QString text, QFont font, Qt::Alignment alignment, std::optional<Qt::LayoutDirection> direction)
     : text_(std::move(text)),
       font_(std::move(font)),
-      alignment_(alignment)
+      alignment_(alignment),
+      direction_(direction)
 {}
 
 QFont TextBlock::font(const QString& family, double points, bool bold)
@@ -27,10 +28,16 @@ double TextBlock::heightFor(double width, Qt::LayoutDirection /*direction*/, con
     return metrics.boundingRect(QRectF(0, 0, width, 1e6), flags(), text_).height();
 }
 
+double TextBlock::naturalWidth(double width, const QPaintDevice& device) const
+{
+    const QFontMetricsF metrics(font_, &device);
+    return std::min(width, metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), flags(), text_).width());
+}
+
 void TextBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
 {
     painter.save();
-    painter.setLayoutDirection(direction);
+    painter.setLayoutDirection(direction_.value_or(direction));
     painter.setFont(font_);
     painter.setPen(Qt::black);
     painter.drawText(rect, flags(), text_);

@@ -1,3 +1,5 @@
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/printing/local_printer_service.h"
@@ -7,6 +9,7 @@
 #include "core/printing/receipt_document.h"
 #include "core/printing/receipt_fonts.h"
 #include "core/printing/text_block.h"
+#include "core/settings/settings_service.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
@@ -59,9 +62,11 @@ class PrintedPagesTest : public ::testing::Test {
 protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SettingsService settings{preferences};
     NetworkPrinterService networkPrinters{store};
     QtPrintBridge bridge;
-    LocalPrinterService printing{store, networkPrinters, bridge};
+    LocalPrinterService printing{store, settings, networkPrinters, bridge};
 
     void TearDown() override { Clock::reset(); }
 };
