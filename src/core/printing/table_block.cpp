@@ -70,10 +70,14 @@ void TableBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirectio
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const auto& cell = row.cells[i];
             const QRectF inner(lefts[i] + padding_, y + padding_, widths[i] - 2 * padding_, h - 2 * padding_);
-            painter.setLayoutDirection(direction);
+            const QString text = OneLineText::flattened(cell.text);
+            painter.setLayoutDirection(OneLineText::directionOf(text));
             painter.setFont(cell.font);
             painter.setPen(Qt::black);
-            painter.drawText(inner, flags(cell), OneLineText::flattened(cell.text));
+            painter.drawText(
+                inner,
+                static_cast<int>(OneLineText::absolute(cell.alignment, direction) | Qt::AlignTop) | Qt::TextWordWrap,
+                text);
         }
         y += h + grid_;
         lines.push_back(y - grid_ / 2);

@@ -1,5 +1,7 @@
 #include "core/printing/text_block.h"
 
+#include "core/printing/one_line_text.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -37,9 +39,11 @@ double TextBlock::naturalWidth(double width, const QPaintDevice& device) const
 void TextBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
 {
     painter.save();
-    painter.setLayoutDirection(direction_.value_or(direction));
+    const Qt::LayoutDirection page = direction_.value_or(direction);
+    painter.setLayoutDirection(direction_.value_or(OneLineText::directionOf(text_)));
     painter.setFont(font_);
     painter.setPen(Qt::black);
-    painter.drawText(rect, flags(), text_);
+    const int absolute = static_cast<int>(OneLineText::absolute(alignment_, page) | Qt::AlignTop) | Qt::TextWordWrap;
+    painter.drawText(rect, absolute, text_);
     painter.restore();
 }

@@ -7,7 +7,8 @@
 #include <optional>
 
 // Text in one font, wrapped at word boundaries across the width and aligned
-// within it (leading and trailing follow the direction), in black.
+// within it (leading and trailing follow the page's direction; the text runs
+// in its own), in black.
 class TextBlock : public ReceiptBlock {
 public:
     // A direction given here holds whatever the document's direction.
