@@ -44,7 +44,8 @@ CompositionRoot::CompositionRoot()
       localPrinters_(store_, settings_, networkPrinters_, printBridge_),
       kitchenPrints_(store_, networkPrinters_),
       products_(store_),
-      uoms_(store_)
+      uoms_(store_),
+      productMoves_(store_, uoms_)
 {
     try {
         install();
@@ -91,10 +92,12 @@ void CompositionRoot::install()
     installAs(printQueue_);
     installAs(products_);
     installAs(uoms_);
+    installAs(productMoves_);
 }
 
 void CompositionRoot::uninstall()
 {
+    uninstallAs(productMoves_);
     uninstallAs(uoms_);
     uninstallAs(products_);
     uninstallAs(printQueue_);

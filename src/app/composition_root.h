@@ -12,6 +12,7 @@
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/printing/kitchen_print_service.h"
 #include "core/printing/local_printer_service.h"
@@ -72,6 +73,7 @@ public:
     PrintQueue& printQueue() { return printQueue_; }
     ProductSyncService& products() { return products_; }
     UomConversionService& uoms() { return uoms_; }
+    ProductMoveService& productMoves() { return productMoves_; }
 
 private:
     void install();
@@ -104,6 +106,7 @@ private:
     KitchenPrintService kitchenPrints_;
     ProductSyncService products_;
     UomConversionService uoms_;
+    ProductMoveService productMoves_;
     // Last, so that its jobs have ended before the services they use go.
     PrintQueue printQueue_;
 };

@@ -64,6 +64,8 @@ int main(int argc, char** argv)
         (void)CatalogRepairs(store).fixVariantAssociations();
     };
     InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
+    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
+        StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;
