@@ -70,7 +70,9 @@ std::optional<QImage> logoOf(const std::optional<QString>& path)
 ReceiptBlockPtr rule() { return std::make_shared<RuleBlock>(0.5, 16); }
 ReceiptBlockPtr space(double height) { return std::make_shared<SpaceBlock>(height); }
 
-ReceiptBlockPtr itemsTable(const std::vector<ReceiptItem>& items, bool arabic, const ReceiptRows& rows)
+// The header row, then one block per item, so that a long list flows over A4
+// pages.
+ReceiptBlocks itemsTable(const std::vector<ReceiptItem>& items, bool arabic, const ReceiptRows& rows)
 {
     const bool anyDiscount = std::any_of(items.begin(), items.end(), [](const auto& i) { return i.discount > 0; });
     struct Column {
@@ -89,7 +91,7 @@ ReceiptBlockPtr itemsTable(const std::vector<ReceiptItem>& items, bool arabic, c
         header.cells.push_back(
             rows.buildCell(ReceiptRows::processText(SaleReceiptLayout::label(c.key, arabic)), Qt::AlignHCenter, true));
     }
-    std::vector<TableBlock::Row> tableRows{header};
+    ReceiptBlocks table{std::make_shared<TableBlock>(shares, std::vector<TableBlock::Row>{header}, 0.5, 2)};
     for (const auto& item : items) {
         TableBlock::Row row;
         for (const auto& c : columns) {
@@ -108,9 +110,10 @@ ReceiptBlockPtr itemsTable(const std::vector<ReceiptItem>& items, bool arabic, c
                 row.cells.push_back(rows.buildCell(ReceiptNumbers::oneDecimal(item.subtotal), Qt::AlignHCenter));
             }
         }
-        tableRows.push_back(std::move(row));
+        table.push_back(
+            std::make_shared<TableBlock>(shares, std::vector<TableBlock::Row>{std::move(row)}, 0.5, 2, false));
     }
-    return std::make_shared<TableBlock>(std::move(shares), std::move(tableRows), 0.5, 2);
+    return table;
 }
 
 }  // namespace
@@ -205,7 +208,7 @@ SaleReceiptLayout::Laid SaleReceiptLayout::layOut(const SaleReceipt& receipt, co
     b.push_back(space(4));
 
     // The items and the totals.
-    b.push_back(itemsTable(items, arabic, rows));
+    for (auto& row : itemsTable(items, arabic, rows)) b.push_back(std::move(row));
     b.push_back(space(4));
     b.push_back(rule());
     if (receipt.deliveryFee > 0)

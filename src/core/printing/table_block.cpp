@@ -7,11 +7,13 @@
 #include <QPainter>
 #include <numeric>
 
-TableBlock::TableBlock(std::vector<double> shares, std::vector<Row> rows, double gridWidth, double padding)
+TableBlock::TableBlock(std::vector<double> shares, std::vector<Row> rows, double gridWidth, double padding,
+                       bool topRule)
     : shares_(std::move(shares)),
       rows_(std::move(rows)),
       grid_(gridWidth),
-      padding_(padding)
+      padding_(padding),
+      topRule_(topRule)
 {
     for (const auto& row : rows_) {
         if (row.cells.size() != shares_.size())
@@ -50,7 +52,7 @@ double TableBlock::rowHeight(const Row& row, const std::vector<double>& widths, 
 double TableBlock::heightFor(double width, Qt::LayoutDirection /*direction*/, const QPaintDevice& device) const
 {
     const auto widths = columnWidths(width);
-    double height = grid_;
+    double height = topRule_ ? grid_ : 0;
     for (const auto& row : rows_) height += rowHeight(row, widths, device) + grid_;
     return height;
 }
@@ -62,8 +64,8 @@ void TableBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirectio
     for (const double w : widths) lefts.push_back(lefts.back() + w);
 
     painter.save();
-    double y = rect.top() + grid_;
-    std::vector<double> lines{rect.top() + grid_ / 2};
+    double y = rect.top() + (topRule_ ? grid_ : 0);
+    std::vector<double> lines{y - grid_ / 2};
     for (const auto& row : rows_) {
         const double h = rowHeight(row, widths, *painter.device());
         if (row.fill) painter.fillRect(QRectF(rect.left(), y, rect.width(), h), *row.fill);

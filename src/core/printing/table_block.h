@@ -12,7 +12,9 @@
 // in proportion to their shares and stand from the left edge in the order
 // given, whatever the direction (a right-to-left table lists its columns
 // reversed). A cell's text wraps inside the cell's padding; a row is as tall
-// as its tallest cell.
+// as its tallest cell. A long table is laid out as one block per row, each
+// but the first without its top rule (the row above draws it), so that it
+// can flow over pages.
 class TableBlock : public ReceiptBlock {
 public:
     struct Cell {
@@ -25,7 +27,8 @@ public:
         std::optional<QColor> fill;
     };
 
-    TableBlock(std::vector<double> shares, std::vector<Row> rows, double gridWidth, double padding);
+    TableBlock(std::vector<double> shares, std::vector<Row> rows, double gridWidth, double padding,
+               bool topRule = true);
 
     double heightFor(double width, Qt::LayoutDirection direction, const QPaintDevice& device) const override;
     void paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const override;
@@ -39,4 +42,5 @@ private:
     std::vector<Row> rows_;
     double grid_;
     double padding_;
+    bool topRule_;
 };

@@ -338,3 +338,27 @@ TEST_F(SaleReceiptTest, PrintingDirectlyNeedsPrintingOnAndSendsEveryCopy)
     EXPECT_EQ(printing.printReceiptDirect(sampleSale()).error, "Network printer not found or inactive");
     EXPECT_EQ(bridge.jobs().size(), 3u);
 }
+
+// On A4 a long list of items flows over pages; none is lost.
+TEST_F(SaleReceiptTest, ALongReceiptFlowsOverA4Pages)
+{
+    putSettings(Json{{"enabled", true}, {"paper_width", 210}});
+    SaleReceipt receipt = sampleSale();
+    receipt.items.clear();
+    for (int i = 1; i <= 80; ++i) {
+        receipt.items.push_back(Json{{"name", QString("Item %1").arg(i, 3, 10, QLatin1Char('0'))},
+                                     {"quantity", 1},
+                                     {"price", 1},
+                                     {"subtotal", 1}});
+    }
+    const QByteArray pdf = pdfOf(receipt);
+    PdfPages pages(pdf);
+    EXPECT_GE(pages.count(), 2);
+    EXPECT_NEAR(pages.pageSize(0).width(), 595.28, 0.5);
+    const QString text = PrintedText::of(pdf);
+    for (int i = 1; i <= 80; ++i) {
+        const QString name = QString("Item %1").arg(i, 3, 10, QLatin1Char('0'));
+        EXPECT_TRUE(text.contains(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(text.contains("Thank you for your business!"));
+}
