@@ -2,9 +2,9 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/settings/countries_data.h"
+#include "ui/printing/zatca_integration_badge.h"
 #include "ui/settings/settings_section.h"
 #include "ui/settings/settings_widgets.h"
-#include "ui/settings/zatca_integration_badge.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
