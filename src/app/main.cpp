@@ -11,6 +11,8 @@
 #include "core/sales/sales_registration.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/startup_plugins.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_registration.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/app_launcher_screen.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
     };
     InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
+    ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
