@@ -5,6 +5,7 @@
 // left out: a backup copies the whole data folder, so its cost follows the
 // size of the data by nature). Prints, after the usual table, the cost at
 // 100,000 orders relative to the cost at 1,000, measured in the same run.
+#include "bench_pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/cashier_session.h"
 #include "core/cloud/cloud_operations.h"
@@ -23,35 +24,21 @@ namespace {
 
 constexpr long long kOrdersPerShift = 100;
 
+// The order of that id in that shift, with its line ids and one tender.
 Json orderRow(long long id, long long session)
 {
-    PosOrder order;
+    PosOrder order = benchPosOrder(id - 1, 7, id % 10 == 0 ? QStringLiteral("done") : QStringLiteral("paid"));
     order.id = id;
     order.sessionId = session;
-    order.dateOrder = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addDays(session).addSecs(60 * (id % 100));
-    order.name = QStringLiteral("3f2a-%1-%2")
-                     .arg(order.dateOrder.toString("yyyyMMdd"))
-                     .arg(id % 100 + 1, 4, 10, QLatin1Char('0'));
-    order.state = id % 10 == 0 ? QStringLiteral("done") : QStringLiteral("paid");
-    for (int i = 0; i < 7; ++i) {
-        PosOrderLine line;
-        line.id = id * 7 + i;
-        line.orderId = id;
-        line.productId = 100 + i;
-        line.productName = QStringLiteral("Product number %1").arg(100 + i);
-        line.qty = 2;
-        line.priceUnit = 12.5;
-        line.priceSubtotal = 25;
-        line.priceSubtotalIncl = 28.75;
-        line.taxRate = 15;
-        line.note = QStringLiteral("no onions, extra sauce");
-        order.lines.push_back(line);
+    for (std::size_t i = 0; i < order.lines.size(); ++i) {
+        order.lines[i].id = (id - 1) * 7 + static_cast<long long>(i) + 1;
+        order.lines[i].orderId = id;
     }
-    order.amountTotal = order.amountPaid = 28.75 * 7;
-    PosPaymentLine cash;
-    cash.paymentMethod = id % 3 == 0 ? QStringLiteral("Visa") : QStringLiteral("Cash");
-    cash.amount = order.amountTotal;
-    order.payments.push_back(cash);
+    order.amountPaid = order.amountTotal;
+    PosPaymentLine tender;
+    tender.paymentMethod = id % 3 == 0 ? QStringLiteral("Visa") : QStringLiteral("Cash");
+    tender.amount = order.amountTotal;
+    order.payments.push_back(tender);
     return order.toJson();
 }
 
