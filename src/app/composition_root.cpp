@@ -43,7 +43,8 @@ CompositionRoot::CompositionRoot()
       networkPrinters_(store_),
       localPrinters_(store_, networkPrinters_, printBridge_),
       products_(store_),
-      uoms_(store_)
+      uoms_(store_),
+      productMoves_(store_, uoms_)
 {
     try {
         install();
@@ -87,10 +88,12 @@ void CompositionRoot::install()
     installAs(localPrinters_);
     installAs(products_);
     installAs(uoms_);
+    installAs(productMoves_);
 }
 
 void CompositionRoot::uninstall()
 {
+    uninstallAs(productMoves_);
     uninstallAs(uoms_);
     uninstallAs(products_);
     uninstallAs(localPrinters_);

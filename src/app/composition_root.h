@@ -12,6 +12,7 @@
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
@@ -68,6 +69,7 @@ public:
     LocalPrinterService& localPrinters() { return localPrinters_; }
     ProductSyncService& products() { return products_; }
     UomConversionService& uoms() { return uoms_; }
+    ProductMoveService& productMoves() { return productMoves_; }
 
 private:
     void install();
@@ -99,4 +101,5 @@ private:
     LocalPrinterService localPrinters_;
     ProductSyncService products_;
     UomConversionService uoms_;
+    ProductMoveService productMoves_;
 };

@@ -66,6 +66,8 @@ int main(int argc, char** argv)
         (void)CatalogRepairs(store).fixVariantAssociations();
     };
     InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
+    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
+        StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
     MainWindow window;

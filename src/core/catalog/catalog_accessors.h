@@ -24,6 +24,11 @@ public:
     std::vector<Json> getProducts();
     // All variants, or those whose product_tmpl_id, as text, is templateId's.
     std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
+    // The first product (variant) whose id, as text, is the id's, through the
+    // id index; none when none matches. The rows updateProduct and
+    // updateProductVariant change.
+    std::optional<Json> getProductById(long long id);
+    std::optional<Json> getProductVariantById(long long id);
     // Appends the product and returns its id: a missing, null or zero id
     // becomes the largest stored id plus one (refused when that largest id is
     // stored as a fraction or as text); created_at and updated_at are set to
@@ -52,9 +57,14 @@ public:
     bool updateProductAttribute(const Json& attribute);
     bool deleteProductAttribute(long long id);
 
+    // The id a new product or variant of a store unit's table gets: the
+    // largest stored id plus one (1 in an empty table). Refused when that
+    // largest id is stored as a fraction or as text.
+    static long long nextIdOf(StoreTable& rows);
+
 private:
     long long insertRecord(const char* table, Json& record);
-    static long long nextIdOf(StoreTable& rows);
+    std::optional<Json> findRecord(const char* table, long long id);
     // Removes the records whose id equals the id as a number (7 and 7.0, not
     // "7"); false, with nothing written, when there is none.
     bool removeRecords(const char* table, long long id);

@@ -69,7 +69,9 @@ std::vector<CoreTable> buildManifest()
         entry("account_analytic_account", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
-        entry("product_moves", "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT"),
+        entry("product_moves",
+              "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT, variant_id INTEGER, "
+              "move_type TEXT"),
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
         entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
         entry("manufacturing_order_lines", "id INTEGER, manufacturing_order_id INTEGER"),

@@ -166,6 +166,7 @@ TEST_F(AccessorTest, UpdateMatchesTheIdAsText)
              {{"id", c.storedId}, {"name", "Cake"}, {"qty_available", 3}, {"created_at", "2024-01-01T00:00:00.000"}}});
         store->writeTable("products", table);
         markUnwritten("products");
+        EXPECT_EQ(catalog.getProductById(7), c.matches ? std::optional<Json>(table[1]) : std::nullopt);
         EXPECT_EQ(catalog.updateProduct(7, Json{{"qty_available", 5}, {"barcode", "123"}}), c.matches);
         EXPECT_EQ(writtenSinceMark("products"), c.matches);
         const auto after = stored("products");
