@@ -74,7 +74,7 @@ struct ShiftsBench {
                                    user.name = QStringLiteral("Bench");
                                    return std::optional<User>(user);
                                },
-                               [] {}};
+                               {}};
     long long nextOrderId = 1;
     long long shifts = 0;
 

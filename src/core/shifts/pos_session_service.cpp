@@ -334,9 +334,10 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
     sendCloseNotices();
     signOutCashier();
 
+    if (!backup_) return true;
     Log::info(QStringLiteral("📦 Creating automatic backup after session close..."));
     try {
-        if (backup_) backup_();
+        backup_();
         Log::ok(QStringLiteral("Backup created successfully after session close"));
     } catch (const BackupValidationException& e) {
         Log::info(QStringLiteral("🛑 Automatic backup REFUSED — database looks damaged: ") + e.message());

@@ -59,7 +59,8 @@ public:
     // The signed-in user, none when nobody is signed in.
     using CurrentUser = std::function<std::optional<User>()>;
     // Makes the automatic backup after a close; its BackupValidationException
-    // is a refusal of a damaged-looking database.
+    // is a refusal of a damaged-looking database. An empty one makes none
+    // (the benchmarks, which measure the close without the copy of the data).
     using CloseBackup = std::function<void()>;
 
     // The shared instance, over the shared stores and services.
@@ -80,6 +81,7 @@ public:
     // The first shift, in storage order, whose state is "opened" or
     // "opening_control" (a row without state counts as "opened").
     std::optional<PosSession> getCurrentSession();
+    // None also when the row of that id cannot be read (with its warning).
     std::optional<PosSession> getSessionById(long long id);
     bool hasActiveSession();
     // "2024-03-05 09:07 - Ali" from the current local time.
