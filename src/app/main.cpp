@@ -14,6 +14,8 @@
 #include "core/sales/sales_registration.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/startup_plugins.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_registration.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
     for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
         StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
+    ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
