@@ -9,6 +9,7 @@
 #include "core/sales/sales_registration.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/startup_plugins.h"
+#include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/app_launcher_screen.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     registerCheckoutRepairs();
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
+    CatalogScreens::registerScreens();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };

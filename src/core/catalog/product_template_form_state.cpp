@@ -13,9 +13,13 @@ namespace {
 
 const QString kDefaultCategory = QStringLiteral("Drinks");
 
-// A row's id-like field as a whole number: an integer, or a number without a
-// fraction; none for anything else.
-std::optional<long long> wholeOf(const Json& row, const char* key)
+QString textOf(const Json& row, const char* key) { return JsonFields::textOr(row, key, QString()); }
+
+Json optionalTextJson(const QString& text) { return text.isEmpty() ? Json(nullptr) : Json(text); }
+
+}  // namespace
+
+std::optional<long long> ProductTemplateFormState::wholeNumberOf(const Json& row, const char* key)
 {
     const Json& value = JsonFields::valueOf(row, key);
     if (value.is_number_integer()) return value.get<long long>();
@@ -25,12 +29,6 @@ std::optional<long long> wholeOf(const Json& row, const char* key)
     }
     return std::nullopt;
 }
-
-QString textOf(const Json& row, const char* key) { return JsonFields::textOr(row, key, QString()); }
-
-Json optionalTextJson(const QString& text) { return text.isEmpty() ? Json(nullptr) : Json(text); }
-
-}  // namespace
 
 ProductTemplateFormState::ProductTemplateFormState(std::optional<ProductTemplate> given) : given_(std::move(given)) {}
 
@@ -117,7 +115,7 @@ void ProductTemplateFormState::applyUnits(std::vector<Json> rows)
 {
     allUnits_ = std::move(rows);
     if (!allUnits_.empty()) {
-        const std::optional<long long> first = wholeOf(allUnits_.front(), "id");
+        const std::optional<long long> first = wholeNumberOf(allUnits_.front(), "id");
         if (!fields_.selectedUomId) fields_.selectedUomId = first;
         if (!fields_.selectedPurchaseUomId) fields_.selectedPurchaseUomId = first;
         if (!fields_.quantityUomId) fields_.quantityUomId = first;
@@ -130,7 +128,7 @@ std::vector<Json> ProductTemplateFormState::unitsOf(std::optional<long long> cat
     std::vector<Json> units;
     if (!categoryId) return units;
     for (const Json& row : allUnits_)
-        if (wholeOf(row, "category_id") == categoryId) units.push_back(row);
+        if (wholeNumberOf(row, "category_id") == categoryId) units.push_back(row);
     return units;
 }
 
@@ -138,7 +136,7 @@ void ProductTemplateFormState::updateCategoryUnits()
 {
     categoryUnits_ = unitsOf(fields_.uomCategoryId);
     for (const Json& unit : categoryUnits_) {
-        const std::optional<long long> id = wholeOf(unit, "id");
+        const std::optional<long long> id = wholeNumberOf(unit, "id");
         const QString key = id ? QString::number(*id) : textOf(unit, "id");
         const bool known = std::any_of(fields_.uomBarcodes.begin(), fields_.uomBarcodes.end(),
                                        [&](const auto& entry) { return entry.first == key; });
@@ -160,7 +158,7 @@ std::optional<Json> ProductTemplateFormState::effectiveSaleUnit() const
     const std::vector<Json> candidates = fields_.uomCategoryId ? unitsOf(fields_.uomCategoryId) : allUnits_;
     if (candidates.empty()) return std::nullopt;
     for (const Json& unit : candidates)
-        if (fields_.selectedUomId && wholeOf(unit, "id") == fields_.selectedUomId) return unit;
+        if (fields_.selectedUomId && wholeNumberOf(unit, "id") == fields_.selectedUomId) return unit;
     return candidates.front();
 }
 
@@ -186,7 +184,7 @@ void ProductTemplateFormState::setUomBarcode(const QString& uomId, const QString
 void ProductTemplateFormState::applyCategories(const std::vector<Json>& rows)
 {
     categories_.clear();
-    for (const Json& row : rows) categories_.push_back({wholeOf(row, "id"), textOf(row, "name")});
+    for (const Json& row : rows) categories_.push_back({wholeNumberOf(row, "id"), textOf(row, "name")});
     resolveDefaultCategory();
 }
 
@@ -378,7 +376,7 @@ Json ProductTemplateFormState::uomBarcodesJson() const
         if (barcode.isEmpty()) continue;
         QString uomName = QStringLiteral("Unknown");
         for (const Json& unit : allUnits_) {
-            const std::optional<long long> id = wholeOf(unit, "id");
+            const std::optional<long long> id = wholeNumberOf(unit, "id");
             if ((id ? QString::number(*id) : textOf(unit, "id")) == uomId) {
                 uomName = textOf(unit, "name");
                 break;
@@ -409,7 +407,7 @@ Json ProductTemplateFormState::templateRow(bool withCost) const
     row["max_qty"] = FormNumbers::parseOrZero(f.maxQty);
     row["categ_id"] = optionalWholeNumberJson(f.categoryId);
     row["categ_name"] = f.categoryName;
-    row["uom_id"] = saleUnit ? optionalWholeNumberJson(wholeOf(*saleUnit, "id")) : Json(nullptr);
+    row["uom_id"] = saleUnit ? optionalWholeNumberJson(wholeNumberOf(*saleUnit, "id")) : Json(nullptr);
     row["uom_name"] = saleUnit ? JsonFields::valueOf(*saleUnit, "name") : Json(nullptr);
     row["uom_po_id"] = optionalWholeNumberJson(f.selectedPurchaseUomId);
     row["uom_category_id"] = optionalWholeNumberJson(f.uomCategoryId);

@@ -72,6 +72,10 @@ public:
         QString name;
     };
 
+    // An id-like field of a unit or category row as a whole number (an
+    // integer, or a number without a fraction); none for anything else.
+    static std::optional<long long> wholeNumberOf(const Json& row, const char* key);
+
     // The form of a new template (none given) or of the given one.
     explicit ProductTemplateFormState(std::optional<ProductTemplate> given = std::nullopt);
 
