@@ -39,7 +39,8 @@ AttributeCard::AttributeCard(const Json& attribute, QWidget* parent) : QFrame(pa
     header->addWidget(type_);
     header->addWidget(name);
     if (required) {
-        required_ = CatalogLook::badge(catalogText(this, &L::requiredTag, "REQUIRED").toUpper(), CatalogLook::kRed, this);
+        required_ =
+            CatalogLook::badge(catalogText(this, &L::requiredTag, "REQUIRED").toUpper(), CatalogLook::kRed, this);
         header->addWidget(required_);
     }
     header->addStretch(1);
@@ -60,7 +61,8 @@ AttributeCard::AttributeCard(const Json& attribute, QWidget* parent) : QFrame(pa
     auto* chipsHost = new QWidget(content_);
     auto* chips = new FlowLayout(chipsHost, 4);
     if (const auto it = attribute_.find("values"); it != attribute_.end() && it->is_array())
-        for (const Json& v : *it) chips->addWidget(CatalogLook::badge(JsonText::toText(v), CatalogLook::kGrey, chipsHost));
+        for (const Json& v : *it)
+            chips->addWidget(CatalogLook::badge(JsonText::toText(v), CatalogLook::kGrey, chipsHost));
     contentColumn->addWidget(chipsHost);
     auto* buttons = new QHBoxLayout;
     edit_ = new QPushButton(MaterialIcons::icon(QStringLiteral("edit"), 16, CatalogLook::kBlue),

@@ -35,9 +35,11 @@ QString AttributeDialog::typeLabel(const QObject* context, const QString& type)
 }
 
 AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute, Save save)
-    : QDialog(parent), attribute_(std::move(attribute)), save_(std::move(save))
+    : QDialog(parent),
+      attribute_(std::move(attribute)),
+      save_(std::move(save))
 {
-    CatalogLook::followTheme(this, QStringLiteral("attributeDialog"));
+    CatalogLook::followTheme(this, QStringLiteral("attributeDialog"), true);
     setModal(true);
     const bool editing = attribute_.has_value();
     const Json record = attribute_.value_or(Json::object());
@@ -101,12 +103,13 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     if (const auto it = record.find("values"); it != record.end() && it->is_array())
         for (const Json& v : *it) values_ << JsonText::toText(v);
 
+    column->addStretch(1);
     auto* buttons = new QHBoxLayout;
     cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
-    confirm_ = new QPushButton(editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"),
-                               this);
+    confirm_ = new QPushButton(
+        editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"), this);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     confirm_->setAutoDefault(false);
     buttons->addStretch(1);

@@ -39,7 +39,9 @@ AttributesScreen::AttributesScreen(QWidget* parent)
 {}
 
 AttributesScreen::AttributesScreen(SimpleDatabaseService& store, UserService& users, QWidget* parent)
-    : QWidget(parent), store_(store), users_(users)
+    : QWidget(parent),
+      store_(store),
+      users_(users)
 {
     build();
     retranslate();
@@ -107,7 +109,8 @@ void AttributesScreen::build()
     searchRow->setContentsMargins(16, 12, 16, 4);
     search_ = new QLineEdit(content_);
     search_->setObjectName(QStringLiteral("attributeSearchField"));
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey), QLineEdit::LeadingPosition);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
+                       QLineEdit::LeadingPosition);
     searchRow->addWidget(search_);
     column->addLayout(searchRow);
     connect(search_, &QLineEdit::textChanged, this, &AttributesScreen::showList);
@@ -150,8 +153,7 @@ void AttributesScreen::build()
 void AttributesScreen::retranslate()
 {
     deniedTitle_->setText(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"));
-    deniedText_->setText(catalogText(this, &L::youDoNotHavePermissionToManageAttributes,
-                                     "You do not have permission to manage attributes."));
+    deniedText_->setText(QStringLiteral("You do not have permission to manage attributes."));
     add_->setText(catalogText(this, &L::addAttribute, "Add Attribute"));
     refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
     search_->setPlaceholderText(catalogText(this, &L::searchAttributes, "Search attributes..."));
@@ -236,8 +238,7 @@ std::optional<QString> AttributesScreen::saveAttribute(const Json& record)
 void AttributesScreen::showAttributeDialog(const std::optional<Json>& attribute)
 {
     if (!allowed() || dialog_) return;
-    auto* dialog =
-        new AttributeDialog(this, attribute, [this](const Json& record) { return saveAttribute(record); });
+    auto* dialog = new AttributeDialog(this, attribute, [this](const Json& record) { return saveAttribute(record); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = dialog;
     dialog->open();
@@ -247,12 +248,12 @@ void AttributesScreen::deleteAttribute(const Json& attribute)
 {
     if (!allowed() || confirmation_) return;
     const QString name = JsonFields::textOr(attribute, "name", QString());
-    auto* dialog = new ConfirmationDialog(
-        this, catalogText(this, &L::deleteAttribute, "Delete Attribute"),
-        AppLocalizations::textOr(
-            this, [&](const L& t) { return t.deliveryMenDeleteConfirm(name); },
-            QStringLiteral("Are you sure you want to delete \"%1\"?").arg(name)),
-        catalogText(this, &L::cancel, "Cancel"), catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    auto* dialog = new ConfirmationDialog(this, catalogText(this, &L::deleteAttribute, "Delete Attribute"),
+                                          AppLocalizations::textOr(
+                                              this, [&](const L& t) { return t.deliveryMenDeleteConfirm(name); },
+                                              QStringLiteral("Are you sure you want to delete \"%1\"?").arg(name)),
+                                          catalogText(this, &L::cancel, "Cancel"),
+                                          catalogText(this, &L::productTemplatesDelete, "Delete"), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The dialog stays open when the delete fails.
     disconnect(dialog->confirmButton(), &QPushButton::clicked, dialog, nullptr);

@@ -177,7 +177,8 @@ void AttributesVariantsTab::showSummary()
     if (state.selection().empty()) return;
     summaryLines_->addWidget(plainLabel(QStringLiteral("Selected Attribute Values:"), summary_, "fieldLabel"));
     for (const auto& [attribute, values] : state.selection())
-        summaryLines_->addWidget(plainLabel(attribute + QStringLiteral(": ") + values.join(QStringLiteral(", ")), summary_));
+        summaryLines_->addWidget(
+            plainLabel(attribute + QStringLiteral(": ") + values.join(QStringLiteral(", ")), summary_));
     summaryLines_->addWidget(
         plainLabel(QStringLiteral("This will generate %1 variants").arg(state.variants().size()), summary_, "title"));
 }
@@ -221,7 +222,8 @@ QFrame* AttributesVariantsTab::previewTile(const ProductVariant& variant, QWidge
         auto* chipsHost = new QWidget(tile);
         auto* chips = new FlowLayout(chipsHost, 4);
         for (const auto& [attribute, value] : *variant.attributeValues)
-            chips->addWidget(CatalogLook::badge(attribute + QStringLiteral(": ") + value, CatalogLook::kGrey, chipsHost));
+            chips->addWidget(
+                CatalogLook::badge(attribute + QStringLiteral(": ") + value, CatalogLook::kGrey, chipsHost));
         column->addWidget(chipsHost);
     }
 

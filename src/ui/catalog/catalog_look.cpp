@@ -21,9 +21,11 @@ QString pageSheet(const QString& objectName, bool dialog, const OdooTheme::Color
                "#%1 { background: %2; }"
                "QFrame[card=\"true\"] { background: %3; border: 1px solid %4; border-radius: 12px; }"
                "QFrame[card=\"true\"] QLabel, QFrame[box=\"true\"] QLabel { background: transparent; }"
+               "QFrame[card=\"true\"] QPlainTextEdit, QFrame[card=\"true\"] QLineEdit { background: %2; }"
                "QFrame[box=\"true\"] { background: %3; border: 1px solid %4; border-radius: 8px; }"
                "QFrame[tinted=\"true\"] { background: %7; border: 1px solid %8; border-radius: 8px; }"
-               "QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget > QWidget"
+               "QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget,"
+               " QScrollArea[plain=\"true\"] > QWidget > QWidget"
                " { background: transparent; border: none; }"
                "QLabel { color: %5; }"
                "QLabel[role=\"title\"] { font-size: 15px; font-weight: bold; }"
@@ -48,10 +50,14 @@ QString pageSheet(const QString& objectName, bool dialog, const OdooTheme::Color
                "QToolButton[plain=\"true\"]:hover { background: %4; }"
                "QCheckBox { color: %5; }"
                "QTabWidget::pane { border: none; }"
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"
+               "QScrollBar::handle:vertical { background: %4; border-radius: 5px; min-height: 32px; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"
                "QTabBar::tab { background: transparent; color: %9; padding: 10px 16px; border: none;"
                " border-bottom: 2px solid transparent; }"
                "QTabBar::tab:selected { color: %6; border-bottom: 2px solid %6; font-weight: 600; }")
-        .arg(objectName, L::css(dialog ? t.dialog : t.background), L::css(t.card), L::css(t.divider), L::css(t.text),
+        .arg(objectName, L::css(dialog ? t.dialog : t.page), L::css(t.card), L::css(t.divider), L::css(t.text),
              L::css(t.primary), L::css(t.primary, 0.10), L::css(t.primary, 0.35), L::css(t.secondaryText))
         .arg(L::css(t.error));
 }
@@ -69,11 +75,10 @@ QString CatalogLook::css(const QColor& color, double opacity)
         .arg(qRound(color.alpha() * opacity));
 }
 
-void CatalogLook::followTheme(QWidget* page, const QString& objectName)
+void CatalogLook::followTheme(QWidget* page, const QString& objectName, bool dialog)
 {
     page->setObjectName(objectName);
     page->setAttribute(Qt::WA_StyledBackground);
-    const bool dialog = page->isWindow();
     page->setStyleSheet(pageSheet(objectName, dialog, colors()));
     QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, page,
                      [page, objectName, dialog](ThemeMode mode) {

@@ -25,8 +25,8 @@ public:
     static const OdooTheme::Colors& colors();
 
     // Gives `page` (named `objectName`) the look of the current theme, and
-    // again whenever the theme changes.
-    static void followTheme(QWidget* page, const QString& objectName);
+    // again whenever the theme changes; a dialog takes the dialog colour.
+    static void followTheme(QWidget* page, const QString& objectName, bool dialog = false);
 
     // A small rounded label in `color` on a tint of it.
     static QLabel* badge(const QString& text, const QColor& color, QWidget* parent);

@@ -27,7 +27,12 @@ namespace {
 
 using L = AppLocalizations;
 
-constexpr int kUnitBoxHeight = 40;
+// As high as the one-line fields beside the unit lists.
+int unitBoxHeight()
+{
+    static const int height = QLineEdit().sizeHint().height();
+    return height;
+}
 
 QLabel* label(QWidget* parent, const char* role = "fieldLabel")
 {
@@ -52,12 +57,12 @@ QStackedWidget* unitStack(QComboBox* box, QList<QLabel*>& noUnitTexts, QWidget* 
     auto* stack = new QStackedWidget(parent);
     auto* waiting = new QFrame(stack);
     waiting->setProperty("box", true);
-    waiting->setFixedHeight(kUnitBoxHeight);
+    waiting->setMinimumHeight(unitBoxHeight());
     auto* waitingRow = new QHBoxLayout(waiting);
     waitingRow->addWidget(new BusyRing(CatalogLook::kBlue, 16, waiting), 0, Qt::AlignCenter);
     auto* none = new QFrame(stack);
     none->setProperty("box", true);
-    none->setFixedHeight(kUnitBoxHeight);
+    none->setMinimumHeight(unitBoxHeight());
     auto* noneRow = new QHBoxLayout(none);
     auto* noneText = label(none, "secondary");
     noneText->setObjectName(QStringLiteral("noUomsText"));
@@ -67,7 +72,6 @@ QStackedWidget* unitStack(QComboBox* box, QList<QLabel*>& noUnitTexts, QWidget* 
     stack->addWidget(waiting);
     stack->addWidget(none);
     stack->addWidget(box);
-    stack->setFixedHeight(kUnitBoxHeight);
     return stack;
 }
 
@@ -149,7 +153,7 @@ void GeneralInformationTab::build()
     saleUnitStack_ = unitStack(saleUnit_, noUnitTexts_, this);
     auto* priceRow = new QHBoxLayout;
     priceRow->addWidget(listPrice_, 2);
-    priceRow->addWidget(saleUnitStack_, 1);
+    priceRow->addWidget(saleUnitStack_, 1, Qt::AlignVCenter);
     priceError_ = label(this, "error");
     priceError_->setObjectName(QStringLiteral("salesPriceError"));
     priceError_->hide();
@@ -189,7 +193,7 @@ void GeneralInformationTab::build()
     purchaseUnitStack_ = unitStack(purchaseUnit_, noUnitTexts_, costItem_);
     auto* costRow = new QHBoxLayout;
     costRow->addWidget(cost_, 2);
-    costRow->addWidget(purchaseUnitStack_, 1);
+    costRow->addWidget(purchaseUnitStack_, 1, Qt::AlignVCenter);
     costNote_ = label(costItem_, "note");
     costColumn->addWidget(costLabel_);
     costColumn->addLayout(costRow);
@@ -298,8 +302,9 @@ void GeneralInformationTab::retranslate()
                          QStringLiteral("<span style=\"color:%1\"> *</span>").arg(CatalogLook::kRed.name()));
     priceError_->setText(QStringLiteral("Sales price is required"));
     minSalePriceLabel_->setText(catalogText(this, &L::productFormMinSalePrice, "Min Sale Price"));
-    minSalePriceHelp_->setText(catalogText(this, &L::productFormMinSalePriceHelp,
-                                           "Minimum price the cashier is allowed to go down to (after discounts) in POS."));
+    minSalePriceHelp_->setText(
+        catalogText(this, &L::productFormMinSalePriceHelp,
+                    "Minimum price the cashier is allowed to go down to (after discounts) in POS."));
     costLabel_->setText(catalogText(this, &L::productFormCost, "Cost"));
     categoryLabel_->setText(catalogText(this, &L::productFormProductCategory, "Product Category"));
     category_->setPlaceholderText(QStringLiteral("Select a category"));
@@ -307,8 +312,8 @@ void GeneralInformationTab::retranslate()
     addCategory_->setText(QStringLiteral("Add Category"));
     referenceLabel_->setText(catalogText(this, &L::productFormInternalReference, "Internal Reference"));
     reference_->setPlaceholderText(catalogText(this, &L::productFormInternalReferenceExample, "FURN_6666"));
-    referenceHint_->setText(catalogText(this, &L::productFormInternalReferenceHint,
-                                        "Must be unique across all products and variants"));
+    referenceHint_->setText(
+        catalogText(this, &L::productFormInternalReferenceHint, "Must be unique across all products and variants"));
     barcodeLabel_->setText(catalogText(this, &L::barcode, "Barcode"));
     scale_->setText(catalogText(this, &L::isScaleProduct, "Is Scale Product"));
     scaleCodeLabel_->setText(catalogText(this, &L::scaleCode, "Scale Code"));
@@ -331,13 +336,13 @@ void GeneralInformationTab::showState()
                           : f.productType == QLatin1String("service") ? 1
                                                                       : 2;
     type_->setCurrentIndex(typeIndex);
-    typeNote_->setText(typeIndex == 0 ? catalogText(this, &L::productFormProductTypeGoodDesc,
-                                                    "Goods are physical items with stock management and inventory counting.")
-                       : typeIndex == 1
-                           ? catalogText(this, &L::productFormProductTypeServiceDesc,
-                                         "Services are intangible products without stock management.")
-                           : catalogText(this, &L::productFormConsumableDesc,
-                                         "Consumables are products that are not tracked in inventory"));
+    typeNote_->setText(typeIndex == 0
+                           ? catalogText(this, &L::productFormProductTypeGoodDesc,
+                                         "Goods are physical items with stock management and inventory counting.")
+                       : typeIndex == 1 ? catalogText(this, &L::productFormProductTypeServiceDesc,
+                                                      "Services are intangible products without stock management.")
+                                        : catalogText(this, &L::productFormConsumableDesc,
+                                                      "Consumables are products that are not tracked in inventory"));
 
     // The unit categories: shown only when there are some.
     {

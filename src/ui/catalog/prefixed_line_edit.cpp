@@ -38,6 +38,10 @@ void PrefixedLineEdit::changeEvent(QEvent* event)
 
 void PrefixedLineEdit::place()
 {
+    // What is typed starts next to the prefix, also when it is a number in
+    // a right-to-left form.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     if (prefix_->text().isEmpty()) {
         setTextMargins(0, 0, 0, 0);
         return;
@@ -45,7 +49,6 @@ void PrefixedLineEdit::place()
     prefix_->adjustSize();
     const int width = prefix_->sizeHint().width();
     const int y = (height() - prefix_->sizeHint().height()) / 2;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     prefix_->move(rtl ? this->width() - kPadding - width : kPadding, y);
     if (rtl)
         setTextMargins(0, 0, width + 2, 0);

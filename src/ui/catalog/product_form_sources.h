@@ -18,15 +18,15 @@ class SimpleDatabaseService;
 struct ProductFormSources {
     using RecipeCheck = std::function<bool(long long templateId)>;
 
-    std::function<std::optional<Json>(long long id)> productRow;           // the stored template row
-    std::function<std::vector<Json>(long long templateId)> variants;      // its variant rows
-    std::function<std::vector<Json>(long long templateId)> vendors;       // its vendor prices
-    std::function<std::vector<Json>()> units;                             // product_uom
-    std::function<std::vector<Json>()> unitCategories;                    // product_uom_category
-    std::function<std::vector<Json>()> categories;                        // product_categories
-    std::function<std::vector<Json>()> attributes;                        // product_attributes
-    RecipeCheck hasRecipe;                                                // empty: no recipes
-    std::function<QString()> currencySymbol;                              // on the UI thread
+    std::function<std::optional<Json>(long long id)> productRow;      // the stored template row
+    std::function<std::vector<Json>(long long templateId)> variants;  // its variant rows
+    std::function<std::vector<Json>(long long templateId)> vendors;   // its vendor prices
+    std::function<std::vector<Json>()> units;                         // product_uom
+    std::function<std::vector<Json>()> unitCategories;                // product_uom_category
+    std::function<std::vector<Json>()> categories;                    // product_categories
+    std::function<std::vector<Json>()> attributes;                    // product_attributes
+    RecipeCheck hasRecipe;                                            // empty: no recipes
+    std::function<QString()> currencySymbol;                          // on the UI thread
 
     // The sources over the program's services.
     static ProductFormSources standard(SimpleDatabaseService& store, ProductSyncService& products,

@@ -55,6 +55,9 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent)
     return scroll;
 }
 
+// A title as a tab shows it: "&" is a letter, not a shortcut mark.
+QString tabText(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 }  // namespace
 
 struct ProductTemplateFormScreen::SaveResult {
@@ -103,8 +106,8 @@ ProductTemplateFormScreen::~ProductTemplateFormScreen()
     if (saving_) saving_->disconnect(this);
 }
 
-void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplate> given,
-                                     MenuItem::TitleBuilder title, Services services)
+void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplate> given, MenuItem::TitleBuilder title,
+                                     Services services)
 {
     OdooScaffold::open(
         from, std::move(title), QString::fromLatin1(kApplicationId),
@@ -248,7 +251,7 @@ QWidget* ProductTemplateFormScreen::buildForm()
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 {
     tabs_ << tab;
-    tabWidget_->addTab(scrolling(tab, tabWidget_), tab->title());
+    tabWidget_->addTab(scrolling(tab, tabWidget_), tabText(tab->title()));
     connect(tab, &ProductFormTab::edited, this, [this, tab] {
         for (ProductFormTab* other : tabs_)
             if (other != tab) other->showState();
@@ -270,7 +273,7 @@ void ProductTemplateFormScreen::retranslate()
     nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
     canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
-    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabs_[i]->title());
+    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
 }
 
 bool ProductTemplateFormScreen::accessDenied() const
@@ -331,15 +334,16 @@ void ProductTemplateFormScreen::startLoaders()
     };
 
     begin({Loader::categories});
-    runLoader<std::vector<Json>>(sources_.categories, [this](std::optional<std::vector<Json>> rows, const QString& error) {
-        if (rows) {
-            state_.applyCategories(*rows);
-        } else {
-            Log::line(QStringLiteral("Error loading categories: ") + error);
-            state_.applyCategoryFallback();
-        }
-        state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
-    });
+    runLoader<std::vector<Json>>(
+        sources_.categories, [this](std::optional<std::vector<Json>> rows, const QString& error) {
+            if (rows) {
+                state_.applyCategories(*rows);
+            } else {
+                Log::line(QStringLiteral("Error loading categories: ") + error);
+                state_.applyCategoryFallback();
+            }
+            state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
+        });
 
     using Units = std::pair<std::vector<Json>, std::vector<Json>>;
     begin({Loader::units});
@@ -365,13 +369,14 @@ void ProductTemplateFormScreen::startLoaders()
         });
 
     begin({Loader::attributes});
-    runLoader<std::vector<Json>>(sources_.attributes, [this](std::optional<std::vector<Json>> rows, const QString& error) {
-        if (rows)
-            state_.applyAvailableAttributes(std::move(*rows));
-        else
-            Log::line(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
-        state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
-    });
+    runLoader<std::vector<Json>>(
+        sources_.attributes, [this](std::optional<std::vector<Json>> rows, const QString& error) {
+            if (rows)
+                state_.applyAvailableAttributes(std::move(*rows));
+            else
+                Log::line(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
+            state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
+        });
 
     if (!state_.editing()) return;
     const std::optional<long long> id = state_.savedId();
@@ -443,13 +448,12 @@ void ProductTemplateFormScreen::startLoaders()
         });
 
     begin({Loader::recipe});
-    runLoader<bool>(
-        [id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
-        [this](std::optional<bool> hasRecipe, const QString& error) {
-            if (!hasRecipe) Log::line(QStringLiteral("Error checking for recipe: ") + error);
-            state_.setHasRecipe(hasRecipe.value_or(false));
-            state_.finishLoading(Loader::recipe);
-        });
+    runLoader<bool>([id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
+                    [this](std::optional<bool> hasRecipe, const QString& error) {
+                        if (!hasRecipe) Log::line(QStringLiteral("Error checking for recipe: ") + error);
+                        state_.setHasRecipe(hasRecipe.value_or(false));
+                        state_.finishLoading(Loader::recipe);
+                    });
 }
 
 void ProductTemplateFormScreen::loaderDone()
@@ -459,10 +463,9 @@ void ProductTemplateFormScreen::loaderDone()
     if (state_.loading()) return;
     if (state_.loadError() && !loadErrorShown_) {
         loadErrorShown_ = true;
-        SnackBar::showColored(this,
-                              QStringLiteral("The product could not be loaded; it cannot be saved: ") +
-                                  *state_.loadError(),
-                              kFailure);
+        SnackBar::showColored(
+            this, QStringLiteral("The product could not be loaded; it cannot be saved: ") + *state_.loadError(),
+            kFailure);
     }
     Q_EMIT loadingFinished();
 }
@@ -518,12 +521,13 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
     state_.setSaving(false);
     updateButtons();
     if (result.referenceTaken) {
-        SnackBar::showColored(this,
-                              AppLocalizations::textOr(
-                                  this, [&](const L& t) { return t.productFormInternalRefExists(*result.referenceTaken); },
-                                  QStringLiteral("Internal Reference \"%1\" already exists. Please use a unique value.")
-                                      .arg(*result.referenceTaken)),
-                              kFailure);
+        SnackBar::showColored(
+            this,
+            AppLocalizations::textOr(
+                this, [&](const L& t) { return t.productFormInternalRefExists(*result.referenceTaken); },
+                QStringLiteral("Internal Reference \"%1\" already exists. Please use a unique value.")
+                    .arg(*result.referenceTaken)),
+            kFailure);
         Q_EMIT saveFinished(false);
         return;
     }
@@ -548,9 +552,9 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
         const ProductTemplate stored = ProductTemplate::fromMap(outcome.storedRow);
         if (Navigator* navigator = Navigator::of(this)) {
             auto* form = new ProductTemplateFormScreen(stored, services_);
-            navigator->replaceTop(new OdooScaffold(
-                [](const QObject* c) { return catalogText(c, &L::menuProducts, "Products"); },
-                QString::fromLatin1(kApplicationId), form, services_.users));
+            navigator->replaceTop(
+                new OdooScaffold([](const QObject* c) { return catalogText(c, &L::menuProducts, "Products"); },
+                                 QString::fromLatin1(kApplicationId), form, services_.users));
         }
     } catch (const std::exception& e) {
         Log::line(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
@@ -632,10 +636,9 @@ void ProductTemplateFormScreen::refreshProductData()
                                                       ? std::optional<QString>(fresh->vendorsError)
                                                       : std::nullopt);
             if (failure) {
-                SnackBar::showColored(this,
-                                      catalogText(this, &L::errorRefreshing, "Error refreshing:") + QLatin1Char(' ') +
-                                          *failure,
-                                      kFailure);
+                SnackBar::showColored(
+                    this, catalogText(this, &L::errorRefreshing, "Error refreshing:") + QLatin1Char(' ') + *failure,
+                    kFailure);
             } else if (fresh && fresh->row) {
                 SnackBar::showColored(this, catalogText(this, &L::productDataRefreshed, "Product data refreshed"),
                                       kSuccess, kRefreshedMs);
