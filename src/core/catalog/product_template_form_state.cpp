@@ -250,15 +250,7 @@ std::optional<QString> ProductTemplateFormState::applyStoredVariants(const std::
         try {
             ProductVariant variant = ProductVariant::fromMap(row);
             if (variant.attributeValues) {
-                for (const auto& [attribute, value] : *variant.attributeValues) {
-                    auto entry = std::find_if(selection_.begin(), selection_.end(),
-                                              [&](const auto& e) { return e.first == attribute; });
-                    if (entry == selection_.end()) {
-                        selection_.emplace_back(attribute, QStringList());
-                        entry = std::prev(selection_.end());
-                    }
-                    if (!entry->second.contains(value)) entry->second << value;
-                }
+                for (const auto& [attribute, value] : *variant.attributeValues) pickValue(attribute, value);
             }
             variants_.push_back(std::move(variant));
         } catch (const std::exception& e) {
@@ -303,6 +295,17 @@ void ProductTemplateFormState::applyAvailableAttributes(std::vector<Json> rows)
     mergeAttributesFromVariants();
 }
 
+void ProductTemplateFormState::pickValue(const QString& attribute, const QString& value)
+{
+    auto entry =
+        std::find_if(selection_.begin(), selection_.end(), [&](const auto& e) { return e.first == attribute; });
+    if (entry == selection_.end()) {
+        selection_.emplace_back(attribute, QStringList());
+        entry = std::prev(selection_.end());
+    }
+    if (!entry->second.contains(value)) entry->second << value;
+}
+
 bool ProductTemplateFormState::isPicked(const QString& attribute, const QString& value) const
 {
     for (const auto& [name, values] : selection_)
@@ -315,16 +318,12 @@ void ProductTemplateFormState::setPicked(const QString& attribute, const QString
 {
     Log::line(QStringLiteral("DEBUG: Chip clicked - Attribute: ") + attribute + QStringLiteral(", Value: ") + value +
               QStringLiteral(", Selected: ") + (picked ? QStringLiteral("true") : QStringLiteral("false")));
-    auto entry =
-        std::find_if(selection_.begin(), selection_.end(), [&](const auto& e) { return e.first == attribute; });
     if (picked) {
-        if (entry == selection_.end()) {
-            selection_.emplace_back(attribute, QStringList());
-            entry = std::prev(selection_.end());
-        }
-        if (!entry->second.contains(value)) entry->second << value;
+        pickValue(attribute, value);
         Log::line(QStringLiteral("DEBUG: Added ") + value + QStringLiteral(" to ") + attribute);
-    } else if (entry != selection_.end()) {
+    } else if (auto entry = std::find_if(selection_.begin(), selection_.end(),
+                                         [&](const auto& e) { return e.first == attribute; });
+               entry != selection_.end()) {
         entry->second.removeOne(value);
         if (entry->second.isEmpty()) selection_.erase(entry);
         Log::line(QStringLiteral("DEBUG: Removed ") + value + QStringLiteral(" from ") + attribute);

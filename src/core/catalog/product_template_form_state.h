@@ -169,6 +169,8 @@ private:
     void updateCategoryUnits();
     void resolveDefaultCategory();
     void mergeAttributesFromVariants();
+    // Adds the value to the attribute's picks (the attribute at the end when new).
+    void pickValue(const QString& attribute, const QString& value);
     void generateVariants(BarcodeGenerator& barcodes);
 
     std::optional<ProductTemplate> given_;

@@ -5,6 +5,7 @@
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
 #include "core/users/user_service.h"
+#include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/attribute_card.h"
 #include "ui/catalog/attribute_dialog.h"
 #include "ui/catalog/catalog_look.h"
@@ -64,23 +65,7 @@ void AttributesScreen::build()
     CatalogLook::followTheme(this, QStringLiteral("attributesScreen"));
     pages_ = new QStackedLayout(this);
 
-    denied_ = new QWidget(this);
-    auto* deniedColumn = new QVBoxLayout(denied_);
-    deniedColumn->addStretch(1);
-    auto* icon = new QLabel(denied_);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("block"), 64, CatalogLook::kRed));
-    icon->setAlignment(Qt::AlignCenter);
-    deniedTitle_ = new QLabel(denied_);
-    deniedTitle_->setAlignment(Qt::AlignCenter);
-    deniedTitle_->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; font-size: 24px; font-weight: bold; }").arg(CatalogLook::kRed.name()));
-    deniedText_ = new QLabel(denied_);
-    deniedText_->setAlignment(Qt::AlignCenter);
-    deniedText_->setProperty("role", QStringLiteral("secondary"));
-    deniedColumn->addWidget(icon);
-    deniedColumn->addWidget(deniedTitle_);
-    deniedColumn->addWidget(deniedText_);
-    deniedColumn->addStretch(1);
+    denied_ = new AccessDeniedPanel(this);
     pages_->addWidget(denied_);
 
     content_ = new QWidget(this);
@@ -152,8 +137,8 @@ void AttributesScreen::build()
 
 void AttributesScreen::retranslate()
 {
-    deniedTitle_->setText(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"));
-    deniedText_->setText(QStringLiteral("You do not have permission to manage attributes."));
+    denied_->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
+                      QStringLiteral("You do not have permission to manage attributes."));
     add_->setText(catalogText(this, &L::addAttribute, "Add Attribute"));
     refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
     search_->setPlaceholderText(catalogText(this, &L::searchAttributes, "Search attributes..."));
@@ -207,13 +192,13 @@ bool AttributesScreen::allowed()
 {
     if (!accessDenied()) return true;
     pages_->setCurrentWidget(denied_);
-    SnackBar::showColored(this, deniedText_->text(), kFailure);
+    SnackBar::showColored(this, denied_->text()->text(), kFailure);
     return false;
 }
 
 std::optional<QString> AttributesScreen::saveAttribute(const Json& record)
 {
-    if (!allowed()) return deniedText_->text();
+    if (!allowed()) return denied_->text()->text();
     try {
         CatalogAccessors catalog(store_);
         if (record.contains("id")) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <vector>
 
+class AccessDeniedPanel;
 class AttributeCard;
 class AttributeDialog;
 class ConfirmationDialog;
@@ -65,10 +66,8 @@ private:
     std::vector<Json> attributes_;
     bool loading_ = true;
     QStackedLayout* pages_;
-    QWidget* denied_;
+    AccessDeniedPanel* denied_;
     QWidget* content_;
-    QLabel* deniedTitle_;
-    QLabel* deniedText_;
     QPushButton* add_;
     QToolButton* refresh_;
     QLineEdit* search_;

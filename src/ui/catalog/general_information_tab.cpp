@@ -142,18 +142,28 @@ void GeneralInformationTab::build()
         });
     };
     const auto numeric = [](QLineEdit* field) { field->setInputMethodHints(Qt::ImhFormattedNumbersOnly); };
+    const auto money = [&](QWidget* parent, const char* name, QString ProductTemplateFormState::Fields::*member) {
+        auto* field = new PrefixedLineEdit(parent);
+        field->setObjectName(QString::fromLatin1(name));
+        numeric(field);
+        text(field, member);
+        return field;
+    };
+    // A price field (two thirds) with its unit list (one third).
+    const auto unitRow = [this](QLineEdit* field, QComboBox*& box, QStackedWidget*& stack, const char* name,
+                                QWidget* parent) {
+        box = new QComboBox;
+        box->setObjectName(QString::fromLatin1(name));
+        stack = unitStack(box, noUnitTexts_, parent);
+        auto* row = new QHBoxLayout;
+        row->addWidget(field, 2);
+        row->addWidget(stack, 1, Qt::AlignVCenter);
+        return row;
+    };
 
     priceLabel_ = label(this);
-    listPrice_ = new PrefixedLineEdit(this);
-    listPrice_->setObjectName(QStringLiteral("listPriceField"));
-    numeric(listPrice_);
-    text(listPrice_, &ProductTemplateFormState::Fields::listPrice);
-    saleUnit_ = new QComboBox;
-    saleUnit_->setObjectName(QStringLiteral("saleUnitBox"));
-    saleUnitStack_ = unitStack(saleUnit_, noUnitTexts_, this);
-    auto* priceRow = new QHBoxLayout;
-    priceRow->addWidget(listPrice_, 2);
-    priceRow->addWidget(saleUnitStack_, 1, Qt::AlignVCenter);
+    listPrice_ = money(this, "listPriceField", &ProductTemplateFormState::Fields::listPrice);
+    QHBoxLayout* priceRow = unitRow(listPrice_, saleUnit_, saleUnitStack_, "saleUnitBox", this);
     priceError_ = label(this, "error");
     priceError_->setObjectName(QStringLiteral("salesPriceError"));
     priceError_->hide();
@@ -167,10 +177,7 @@ void GeneralInformationTab::build()
     });
 
     minSalePriceLabel_ = label(this);
-    minSalePrice_ = new PrefixedLineEdit(this);
-    minSalePrice_->setObjectName(QStringLiteral("minSalePriceField"));
-    numeric(minSalePrice_);
-    text(minSalePrice_, &ProductTemplateFormState::Fields::minSalePrice);
+    minSalePrice_ = money(this, "minSalePriceField", &ProductTemplateFormState::Fields::minSalePrice);
     minSalePriceHelp_ = label(this, "note");
     minSalePriceHelp_->setMaximumHeight(minSalePriceHelp_->fontMetrics().lineSpacing() * 2 + 4);
     right->addSpacing(6);
@@ -184,16 +191,8 @@ void GeneralInformationTab::build()
     costColumn->setContentsMargins(0, 6, 0, 0);
     costColumn->setSpacing(6);
     costLabel_ = label(costItem_);
-    cost_ = new PrefixedLineEdit(costItem_);
-    cost_->setObjectName(QStringLiteral("costField"));
-    numeric(cost_);
-    text(cost_, &ProductTemplateFormState::Fields::standardPrice);
-    purchaseUnit_ = new QComboBox;
-    purchaseUnit_->setObjectName(QStringLiteral("purchaseUnitBox"));
-    purchaseUnitStack_ = unitStack(purchaseUnit_, noUnitTexts_, costItem_);
-    auto* costRow = new QHBoxLayout;
-    costRow->addWidget(cost_, 2);
-    costRow->addWidget(purchaseUnitStack_, 1, Qt::AlignVCenter);
+    cost_ = money(costItem_, "costField", &ProductTemplateFormState::Fields::standardPrice);
+    QHBoxLayout* costRow = unitRow(cost_, purchaseUnit_, purchaseUnitStack_, "purchaseUnitBox", costItem_);
     costNote_ = label(costItem_, "note");
     costColumn->addWidget(costLabel_);
     costColumn->addLayout(costRow);

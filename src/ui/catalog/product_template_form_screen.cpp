@@ -7,6 +7,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/users/user_service.h"
+#include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/attributes_variants_tab.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
@@ -120,7 +121,7 @@ void ProductTemplateFormScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("productTemplateForm"));
     pages_ = new QStackedLayout(this);
-    denied_ = buildDeniedPanel();
+    denied_ = new AccessDeniedPanel(this);
     form_ = buildForm();
     pages_->addWidget(denied_);
     pages_->addWidget(form_);
@@ -130,31 +131,6 @@ void ProductTemplateFormScreen::build()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &ProductTemplateFormScreen::save);
     }
-}
-
-QWidget* ProductTemplateFormScreen::buildDeniedPanel()
-{
-    auto* panel = new QWidget(this);
-    auto* column = new QVBoxLayout(panel);
-    column->addStretch(1);
-    auto* icon = new QLabel(panel);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("block"), 64, CatalogLook::kRed));
-    icon->setAlignment(Qt::AlignCenter);
-    deniedTitle_ = new QLabel(panel);
-    deniedTitle_->setTextFormat(Qt::PlainText);
-    deniedTitle_->setAlignment(Qt::AlignCenter);
-    deniedTitle_->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; font-size: 24px; font-weight: bold; }").arg(CatalogLook::kRed.name()));
-    deniedText_ = new QLabel(panel);
-    deniedText_->setObjectName(QStringLiteral("accessDeniedText"));
-    deniedText_->setTextFormat(Qt::PlainText);
-    deniedText_->setAlignment(Qt::AlignCenter);
-    deniedText_->setProperty("role", QStringLiteral("secondary"));
-    column->addWidget(icon);
-    column->addWidget(deniedTitle_);
-    column->addWidget(deniedText_);
-    column->addStretch(1);
-    return panel;
 }
 
 QWidget* ProductTemplateFormScreen::buildForm()
@@ -261,11 +237,11 @@ void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 
 void ProductTemplateFormScreen::retranslate()
 {
-    deniedTitle_->setText(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"));
-    deniedText_->setText(state_.editing() ? catalogText(this, &L::youDoNotHavePermissionToEditProducts,
-                                                        "You do not have permission to edit products.")
-                                          : catalogText(this, &L::youDoNotHavePermissionToCreateProducts,
-                                                        "You do not have permission to create products."));
+    denied_->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
+                      state_.editing() ? catalogText(this, &L::youDoNotHavePermissionToEditProducts,
+                                                     "You do not have permission to edit products.")
+                                       : catalogText(this, &L::youDoNotHavePermissionToCreateProducts,
+                                                     "You do not have permission to create products."));
     save_->setText(catalogText(this, &L::productFormSave, "SAVE").toUpper());
     discard_->setText(catalogText(this, &L::discard, "DISCARD"));
     refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
@@ -275,6 +251,8 @@ void ProductTemplateFormScreen::retranslate()
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
     for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
 }
+
+QLabel* ProductTemplateFormScreen::deniedText() const { return denied_->text(); }
 
 bool ProductTemplateFormScreen::accessDenied() const
 {
@@ -479,7 +457,7 @@ void ProductTemplateFormScreen::save()
     const std::optional<User> user = services_.users.currentUser();
     if (!CatalogRights::mayUseProductForm(user ? &*user : nullptr, state_.editing())) {
         updateAccess();
-        SnackBar::showColored(this, deniedText_->text(), kFailure);
+        SnackBar::showColored(this, denied_->text()->text(), kFailure);
         return;
     }
     bool valid = !state_.fields().name.isEmpty();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AccessDeniedPanel;
 class DatabaseService;
 class ImageStorageService;
 class ProductSyncService;
@@ -84,7 +85,7 @@ public:
     QLabel* nameError() const { return nameError_; }
     QCheckBox* canBeSoldBox() const { return canBeSold_; }
     QCheckBox* canBePurchasedBox() const { return canBePurchased_; }
-    QLabel* deniedText() const { return deniedText_; }
+    QLabel* deniedText() const;
 
     // SAVE and Ctrl+S / Alt+S: nothing while the form loads or saves.
     void save();
@@ -108,7 +109,6 @@ private:
     using Loader = ProductTemplateFormState::Loader;
 
     void build();
-    QWidget* buildDeniedPanel();
     QWidget* buildForm();
     void retranslate();
     void updateAccess();
@@ -130,10 +130,8 @@ private:
     bool loadErrorShown_ = false;
 
     QStackedLayout* pages_ = nullptr;
-    QWidget* denied_ = nullptr;
+    AccessDeniedPanel* denied_ = nullptr;
     QWidget* form_ = nullptr;
-    QLabel* deniedTitle_ = nullptr;
-    QLabel* deniedText_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* discard_ = nullptr;
     QToolButton* refresh_ = nullptr;
