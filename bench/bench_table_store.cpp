@@ -6,10 +6,10 @@
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 
+#include "ratio_reporter.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -39,36 +39,6 @@ void BM_ReadTable(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The console table, then each size's time as a multiple of the smallest size's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            times_[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nRatios to the 1,000-record table (same run):\n");
-        for (const auto& [name, bySize] : times_) {
-            const double base = bySize.begin()->second;
-            for (const auto& [size, time] : bySize) {
-                std::printf("  %-24s %7lld records: %8.1fx  (%.3f ms)\n", name.c_str(), size, time / base, time);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::map<long long, double>> times_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_WriteTableAppendOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -80,7 +50,7 @@ int main(int argc, char** argv)
     Log::setSink([](const QString&) {});  // the start-up lines of each fresh store would break up the table
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter("Ratios to the 1,000-record table", "records");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

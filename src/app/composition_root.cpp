@@ -38,10 +38,13 @@ CompositionRoot::CompositionRoot()
       businessStats_(store_, settings_),
       backupUpload_(preferences_, businessStats_),
       backups_(store_, preferences_, BackupService::uploadThrough(backupUpload_)),
+      accounting_(store_),
+      journalEntries_(store_, accounting_),
       networkPrinters_(store_),
       localPrinters_(store_, networkPrinters_, printBridge_),
       products_(store_),
-      uoms_(store_)
+      uoms_(store_),
+      productMoves_(store_, uoms_)
 {
     try {
         install();
@@ -79,18 +82,24 @@ void CompositionRoot::install()
     installAs(businessStats_);
     installAs(backupUpload_);
     installAs(backups_);
+    installAs(accounting_);
+    installAs(journalEntries_);
     installAs(networkPrinters_);
     installAs(localPrinters_);
     installAs(products_);
     installAs(uoms_);
+    installAs(productMoves_);
 }
 
 void CompositionRoot::uninstall()
 {
+    uninstallAs(productMoves_);
     uninstallAs(uoms_);
     uninstallAs(products_);
     uninstallAs(localPrinters_);
     uninstallAs(networkPrinters_);
+    uninstallAs(journalEntries_);
+    uninstallAs(accounting_);
     uninstallAs(backups_);
     uninstallAs(backupUpload_);
     uninstallAs(businessStats_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_entry_service.h"
 #include "core/backup/backup_service.h"
 #include "core/backup/business_stats_service.h"
 #include "core/backup/odoo_backup_upload_service.h"
@@ -10,6 +12,7 @@
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
@@ -60,10 +63,13 @@ public:
     BusinessStatsService& businessStats() { return businessStats_; }
     OdooBackupUploadService& backupUpload() { return backupUpload_; }
     BackupService& backups() { return backups_; }
+    AccountingService& accounting() { return accounting_; }
+    JournalEntryService& journalEntries() { return journalEntries_; }
     NetworkPrinterService& networkPrinters() { return networkPrinters_; }
     LocalPrinterService& localPrinters() { return localPrinters_; }
     ProductSyncService& products() { return products_; }
     UomConversionService& uoms() { return uoms_; }
+    ProductMoveService& productMoves() { return productMoves_; }
 
 private:
     void install();
@@ -88,9 +94,12 @@ private:
     BusinessStatsService businessStats_;
     OdooBackupUploadService backupUpload_;
     BackupService backups_;
+    AccountingService accounting_;
+    JournalEntryService journalEntries_;
     QtPrintBridge printBridge_;
     NetworkPrinterService networkPrinters_;
     LocalPrinterService localPrinters_;
     ProductSyncService products_;
     UomConversionService uoms_;
+    ProductMoveService productMoves_;
 };

@@ -1,6 +1,8 @@
 #include "composition_root.h"
+#include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/catalog/catalog_registration.h"
+#include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
 #include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
@@ -21,6 +23,7 @@
 #include "ui/shell/theme_notifier.h"
 #include "ui/shell/update_guard.h"
 #include "ui/users/login_screen.h"
+#include "ui/users/users_registration.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -54,11 +57,18 @@ int main(int argc, char** argv)
     registerCheckoutRepairs();
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
+    registerUsersScreens();
     CatalogScreens::registerScreens();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
+    StartupPlugins::instance().variantLinks = [&store = services.store()] {
+        (void)CatalogRepairs(store).fixVariantAssociations();
+    };
     InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
+    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
+        StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
+    AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
@@ -90,13 +100,17 @@ int main(int argc, char** argv)
         root->start();
     };
 
-    StartupSequence startup = AppStartup::build({services.store(), services.settings(), services.notifications(),
-                                                 services.versions(), StartupPlugins::instance()},
-                                                host);
+    StartupSequence startup =
+        AppStartup::build({services.store(), services.settings(), services.notifications(), services.versions(),
+                           StartupPlugins::instance(), services.preferences(), services.secureStore()},
+                          host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {
         window.setCentralWidget(new StartupFailedScreen(result.error));
         if (!window.isVisible()) DesktopHelper::init(window);
     }
-    return app.exec();
+    const int code = app.exec();
+    // A clean exit leaves every mirror up to date.
+    services.store().flushMirrors();
+    return code;
 }

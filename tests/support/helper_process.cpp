@@ -40,3 +40,10 @@ int HelperProcess::finish(int timeoutMs)
     }
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
+
+bool HelperProcess::kill(int timeoutMs)
+{
+    if (process_.state() == QProcess::NotRunning) return true;
+    process_.kill();
+    return process_.waitForFinished(timeoutMs);
+}

@@ -21,6 +21,9 @@ public:
     QString readLine(int timeoutMs = 10000);
     // Closes its standard input and waits for it to end; its exit code, or -1.
     int finish(int timeoutMs = 10000);
+    // Ends it at once (SIGKILL), as a crash or a power cut would, and waits
+    // for it to be gone; true when it is.
+    bool kill(int timeoutMs = 10000);
 
 private:
     QProcess process_;

@@ -39,10 +39,12 @@ std::vector<Json> RepairRun::table(const std::string& name) { return store().rea
 
 bool RepairRun::written(const std::string& table) const
 {
+    if (store_) store_->flushMirrors();
     return QFile::exists(TableMirror(folder_).mirrorPath(table) + QStringLiteral(".bak"));
 }
 
 void RepairRun::markUnwritten(const std::string& table) const
 {
+    if (store_) store_->flushMirrors();
     QFile::remove(TableMirror(folder_).mirrorPath(table) + QStringLiteral(".bak"));
 }

@@ -54,7 +54,7 @@ BackupInfo BackupInfo::fromMetadata(const QString& fileName, qint64 fileSizeByte
     info.createdAt = fallbackTime;
     if (!metadata) return info;
 
-    const Json meta = Json::parse(metadata->constData(), metadata->constData() + metadata->size());
+    const Json meta = JsonText::parseLimited(*metadata);
     if (!meta.is_object()) throw PosError(QStringLiteral("metadata.json is not a JSON object"));
     const auto created = meta.find("created_at");
     if (created == meta.end() || !created->is_string())

@@ -8,6 +8,7 @@
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
+#include "core/data/json_to_sqlite_migrator.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_error.h"
 #include "core/data/sqlite_transaction.h"
@@ -37,6 +38,8 @@ constexpr int kDeflateLevel = 1;
 const QString kStaging = QStringLiteral(".restoring");
 const QString kPreRestore = QStringLiteral(".pre_restore_");
 const QString kUndone = QStringLiteral(".undone_");
+const QString kFailedRestore = QStringLiteral(".failed_restore_");
+const QString kDatabasePrefix = QStringLiteral("database/");
 // This till's identity, which a restored backup of another till never changes.
 const QStringList kIdentityKeys{QStringLiteral("branch_id"), QStringLiteral("terminal_id")};
 constexpr int kPreRestoreCopiesKept = 2;
@@ -98,11 +101,37 @@ void removeFolder(const QString& path)
     if (QFileInfo::exists(path)) QDir(path).removeRecursively();
 }
 
-void makeEmptyFolder(const QString& path)
+// An empty folder in place of whatever is there; a private one is readable
+// only by this user.
+void makeEmptyFolder(const QString& path, bool isPrivate = false)
 {
     if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
         throw PosError(QStringLiteral("Cannot remove the folder ") + path);
-    ensureDir(path);
+    if (!isPrivate) {
+        ensureDir(path);
+    } else if (!AppPaths::makePrivateFolder(path)) {
+        throw PosError(QStringLiteral("Cannot create the folder ") + path);
+    }
+}
+
+// The file name of a table entry (database/<table>.json at the top of the
+// folder), empty for any other entry.
+QString tableFileOfEntry(const QString& entry)
+{
+    if (!entry.startsWith(kDatabasePrefix)) return {};
+    const QString name = entry.mid(kDatabasePrefix.size());
+    if (name.contains(QLatin1Char('/')) || !JsonToSqliteMigrator::isLegacyTableFile(name)) return {};
+    return name;
+}
+
+// Whether a table file of this name would be refused by a restore: a backup
+// never holds one.
+bool isUnrestorableTableFile(const QString& fileName)
+{
+    QString name = fileName;
+    if (TableMirror::isPreviousCopy(name)) name.chop(4);  // <table>.json.bak
+    if (!JsonToSqliteMigrator::isLegacyTableFile(name)) return false;
+    return JsonToSqliteMigrator::tableNameProblem(name.chopped(5)).has_value();
 }
 
 // backup_<stamp>.zip, or backup_<stamp>_2.zip ... when that name is taken.
@@ -255,6 +284,8 @@ BackupInfo BackupService::createBackup(bool automatic, bool force)
     BackupInfo info;
     QString path;
     try {
+        // The mirrors, their copies and the snapshots catch up with the tables first.
+        store_.flushMirrors();
         const auto counts = currentRowCounts();
         if (!force) {
             if (const auto reason = validateAgainstPreviousBackup(counts)) {
@@ -306,7 +337,8 @@ BackupInfo BackupService::writeArchive(bool automatic,
         // written keeps having no file, as before the backup.
         std::map<QString, QString> exported;  // table -> export file
         for (const TableExport::Table& table : TableExport::write(db, content.tablesFolder(), content.stateFile())) {
-            if (table.rows == 0 && !mirrors.exists(table.name))
+            if ((table.rows == 0 && !mirrors.exists(table.name)) ||
+                JsonToSqliteMigrator::tableNameProblem(QString::fromStdString(table.name)))
                 QFile::remove(table.file);
             else
                 exported.emplace(QString::fromStdString(table.name), table.file);
@@ -321,6 +353,7 @@ BackupInfo BackupService::writeArchive(bool automatic,
             const QString name = file.fileName();
             const std::optional<QString> table = TableMirror::tableOfFile(name);
             if (!table && !TableMirror::isPreviousCopy(name)) continue;
+            if (isUnrestorableTableFile(name)) continue;  // a file the import left alone
             const QString entry = QStringLiteral("database/") + name;
             const auto it = table ? exported.find(*table) : exported.end();
             if (it != exported.end()) {
@@ -405,7 +438,8 @@ std::vector<BackupInfo> BackupService::getAvailableBackups() const
         try {
             const ZipReader zip(file.absoluteFilePath());
             std::optional<QByteArray> metadata;
-            if (zip.contains(kMetadataEntry)) metadata = zip.read(kMetadataEntry);
+            if (zip.contains(kMetadataEntry))
+                metadata = zip.read(kMetadataEntry, ArchiveExtractor::kSmallEntryMaxBytes);
             backups.push_back(BackupInfo::fromMetadata(file.fileName(), file.size(), file.lastModified(), metadata));
         } catch (const std::exception& e) {
             Log::warn(QStringLiteral("Error reading backup file ") + file.absoluteFilePath() + QStringLiteral(": ") +
@@ -522,20 +556,22 @@ void BackupService::restoreBackup(const QString& fileName)
     std::optional<SimpleDatabaseService::RestoreBarrier> barrier;
     bool closed = false;
     try {
-        // Unpacked while the till carries on: nothing is changed until the swap.
+        // Unpacked and checked while the till carries on: nothing is changed
+        // until the swap, and only data the store can open is swapped in.
         const ArchiveExtractor archive(zipPath, restoreLimits_);
-        makeEmptyFolder(dataStaging);
+        refuseTooManyTables(fileName, archive.fileNames());
+        makeEmptyFolder(dataStaging, true);
         makeEmptyFolder(imagesStaging);
         const ArchiveExtractor::Result unpacked = archive.extract(
             ArchiveExtractor::backupTargets(dataStaging, imagesStaging), ArchiveExtractor::UnsafeEntries::Skip);
-        const int tables = unpacked.countWritten(QStringLiteral("database/"), QStringLiteral(".json"));
+        const int tables = checkStagedTables(fileName, unpacked, dataStaging);
         if (tables == 0) {
             throw PosError(QStringLiteral("Backup \"") + fileName +
                            QStringLiteral("\" contains no database tables — nothing was changed."));
         }
         std::optional<Json> state;
         if (archive.contains(kStateEntry)) {
-            state = JsonText::parseOrDiscarded(QString::fromUtf8(archive.readEntry(kStateEntry)));
+            state = JsonText::parseOrDiscarded(archive.readEntry(kStateEntry));
             if (!state->is_object())
                 throw PosError(QStringLiteral("The backup's ") + kStateEntry + QStringLiteral(" is not a JSON object"));
         }
@@ -545,11 +581,13 @@ void BackupService::restoreBackup(const QString& fileName)
         store_.prepareForRestore();
         const QString stamp = timestampSuffix();
         const QString dataCopy = dataDir + kPreRestore + stamp;
-        swapFolders(dataDir, dataStaging, dataCopy);
+        const bool dataAside = swapFolders(dataDir, dataStaging, dataCopy);
         // The data is restored from here on: a failure with the images leaves
         // the former images in place and the restore goes on.
+        std::optional<QString> imagesCopy;
         try {
-            swapFolders(imagesDir, imagesStaging, imagesDir + kPreRestore + stamp);
+            if (swapFolders(imagesDir, imagesStaging, imagesDir + kPreRestore + stamp))
+                imagesCopy = imagesDir + kPreRestore + stamp;
         } catch (const std::exception& e) {
             Log::warn(QStringLiteral("Database restored but images could not be replaced: ") +
                       QString::fromUtf8(e.what()));
@@ -558,7 +596,17 @@ void BackupService::restoreBackup(const QString& fileName)
         Log::ok(QStringLiteral("Restored %1 tables from \"").arg(tables) + fileName +
                 QStringLiteral("\". Previous data kept at \"") + QFileInfo(dataCopy).fileName() +
                 QStringLiteral("\"."));
-        store_.reinitializeAfterRestore();
+        try {
+            store_.reinitializeAfterRestore();
+        } catch (const std::exception& e) {
+            // The till must end on data it can open: the former folders go back.
+            const QString reason = QString::fromUtf8(e.what());
+            putFormerFolderBack(dataDir, dataAside ? std::optional<QString>(dataCopy) : std::nullopt, stamp, reason);
+            if (imagesCopy) putFormerFolderBack(imagesDir, imagesCopy, stamp, reason);
+            throw PosError(QStringLiteral("The data of backup \"") + fileName +
+                           QStringLiteral("\" could not be opened (") + reason +
+                           QStringLiteral("); the former data was put back — nothing was changed."));
+        }
         closed = false;
         if (state) bringBackMigrationState(*state);
         barrier.reset();
@@ -572,6 +620,67 @@ void BackupService::restoreBackup(const QString& fileName)
         // of the engine or of a library is told as a failed restore.
         if (dynamic_cast<const PosError*>(&e) && !dynamic_cast<const SqliteError*>(&e)) throw;
         throw PosError(QStringLiteral("Failed to restore backup: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void BackupService::refuseTooManyTables(const QString& fileName, const QStringList& entries) const
+{
+    std::size_t tables = 0;
+    for (const QString& entry : entries) {
+        if (!tableFileOfEntry(entry).isEmpty()) ++tables;
+    }
+    if (tables > JsonToSqliteMigrator::maxTables()) {
+        throw PosError(QStringLiteral("Backup \"%1\" holds %2 tables, more than the %3 a till can hold — nothing "
+                                      "was changed.")
+                           .arg(fileName)
+                           .arg(tables)
+                           .arg(JsonToSqliteMigrator::maxTables()));
+    }
+}
+
+int BackupService::checkStagedTables(const QString& fileName, const ArchiveExtractor::Result& unpacked,
+                                     const QString& dataStaging) const
+{
+    const QDir staging(dataStaging);
+    int tables = 0;
+    for (const QString& entry : unpacked.written) {
+        if (!entry.startsWith(kDatabasePrefix)) continue;
+        const QString name = entry.mid(kDatabasePrefix.size());
+        if (QFileInfo(name).fileName().contains(QLatin1String(".db"))) {
+            // A backup holds the tables, never a database: the store would
+            // open such a file instead of importing the tables checked here.
+            Log::line(QStringLiteral("🛑 Skipping unsafe archive entry: ") + entry);
+            QFile::remove(staging.absoluteFilePath(name));
+            continue;
+        }
+        if (tableFileOfEntry(entry).isEmpty()) continue;
+        std::optional<QString> problem = JsonToSqliteMigrator::tableNameProblem(name.chopped(5));
+        if (!problem) problem = JsonToSqliteMigrator::tableFileProblem(staging.absoluteFilePath(name));
+        if (problem) {
+            throw PosError(QStringLiteral("Backup \"") + fileName +
+                           QStringLiteral("\" cannot be restored — nothing was changed: ") + entry +
+                           QStringLiteral(": ") + *problem + QLatin1Char('.'));
+        }
+        ++tables;
+    }
+    return tables;
+}
+
+void BackupService::putFormerFolderBack(const QString& folder, const std::optional<QString>& formerCopy,
+                                        const QString& stamp, const QString& reason)
+{
+    try {
+        store_.prepareForRestore();  // whatever the failed opening left open
+        const QString failed = folder + kFailedRestore + stamp;
+        if (formerCopy) {
+            swapFolders(folder, *formerCopy, failed);
+        } else if (QFileInfo::exists(folder) && !QDir().rename(folder, failed)) {
+            throw PosError(QStringLiteral("Cannot move ") + folder + QStringLiteral(" to ") + failed);
+        }
+        removeFolder(failed);
+    } catch (const std::exception& e) {
+        throw PosError(QStringLiteral("The restored data could not be opened (") + reason +
+                       QStringLiteral(") and the former folder could not be put back: ") + QString::fromUtf8(e.what()));
     }
 }
 

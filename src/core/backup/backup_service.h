@@ -73,12 +73,15 @@ public:
     // and images folders, keeping the replaced ones beside them as
     // <folder>.pre_restore_<stamp>, and opens the store on the restored
     // tables; this till keeps its branch and terminal ids. The archive is
-    // unpacked into staging folders first, while the till carries on; table
-    // operations of other threads wait only while the folders are swapped.
-    // Unsafe entries are skipped with a log line. Throws PosError: "Backup
-    // file not found", the no-tables refusal, a failure of the archive or the
-    // file system, or "Failed to restore backup: ..."; data and images are
-    // then as they were, unless the message says otherwise.
+    // unpacked into staging folders first, while the till carries on, and
+    // every table in it is checked (name, JSON, a list of records) before the
+    // swap; table operations of other threads wait only while the folders
+    // are swapped. Unsafe entries are skipped with a log line. When the
+    // restored data cannot be opened after all, the former folders are put
+    // back. Throws PosError: "Backup file not found", a refusal of the
+    // archive or of one of its tables, a failure of the archive or the file
+    // system, or "Failed to restore backup: ..."; data and images are then as
+    // they were, unless the message says otherwise.
     void restoreBackup(const QString& fileName);
     // Puts the newest pre-restore copy of the data folder back, keeping the
     // current one as <folder>.undone_<stamp>. Throws "No pre-restore copy
@@ -135,6 +138,18 @@ private:
     QString backupPath(const QString& fileName) const;
     void bringBackMigrationState(const Json& state);
     bool swapFolders(const QString& current, const QString& replacement, const QString& aside) const;
+    // Refuses an archive that brings more tables than a till can hold.
+    void refuseTooManyTables(const QString& fileName, const QStringList& entries) const;
+    // Checks every table the archive put into the data staging folder (a
+    // valid table name, not one the database keeps for itself, a sound list
+    // of records) and refuses the restore at the first that fails; leaves out
+    // database files. Returns the number of tables.
+    int checkStagedTables(const QString& fileName, const ArchiveExtractor::Result& unpacked,
+                          const QString& dataStaging) const;
+    // After the restored data failed to open: the restored folder goes and
+    // the former one (when there was one) comes back. Throws when it cannot.
+    void putFormerFolderBack(const QString& folder, const std::optional<QString>& formerCopy, const QString& stamp,
+                             const QString& reason);
     // Opens the store again after a failed restore or undo; a failure is logged.
     void reopenAfterFailure();
 

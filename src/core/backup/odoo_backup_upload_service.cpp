@@ -278,10 +278,10 @@ Json OdooBackupUploadService::uploadBackup(const BackupInfo& info, const QString
         const HttpResponse response = HttpClient::sendStreamed(
             QStringLiteral("POST"), target,
             {{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")}}, body.source(),
-            timeout_);
+            timeout_, kMaxAnswerBytes);
 
         if (response.status == 200 || response.status == 201) {
-            const Json answer = JsonText::parseOrDiscarded(QString::fromUtf8(response.body));
+            const Json answer = JsonText::parseOrDiscarded(response.body);
             if (!answer.is_object()) throw PosError(QStringLiteral("the server's answer is not a JSON object"));
             const auto success = answer.find("success");
             if (success != answer.end() && success->is_boolean() && success->get<bool>()) {

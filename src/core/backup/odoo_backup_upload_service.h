@@ -27,6 +27,8 @@ public:
     static constexpr const char* kDefaultBackupUrl = "http://127.0.0.1:8081";
     static constexpr const char* kUploadPath = "/api/pos/backup/upload";
     static constexpr std::chrono::milliseconds kDefaultTimeout{300'000};
+    // The largest answer read; a larger one fails the upload.
+    static constexpr qint64 kMaxAnswerBytes = 1 << 20;
 
     // The shared service: the one the composition root installed, else one over
     // the shared preferences and statistics, created on first use.

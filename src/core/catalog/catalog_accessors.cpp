@@ -27,6 +27,15 @@ std::size_t removeById(std::vector<Json>& records, long long id)
     return std::erase_if(records, [&](const Json& r) { return valueOf(r, "id") == wanted; });
 }
 
+// The first of the rows the id index gives for the id whose id, as text, is
+// the id's. The index gives every row whose id, as text, is the id's (a text
+// id "7" is indexed as 7), and maybe more (7.0), in stored order.
+std::vector<Json>::const_iterator matchOf(const std::vector<Json>& candidates, const QString& idText)
+{
+    return std::find_if(candidates.begin(), candidates.end(),
+                        [&](const Json& row) { return JsonText::toText(valueOf(row, "id")) == idText; });
+}
+
 std::vector<Json> defaultAttributes()
 {
     const auto attribute = [](int id, const char* name, const char* type, std::initializer_list<const char*> values,
@@ -102,12 +111,8 @@ bool CatalogAccessors::updateIn(StoreTable& rows, long long id, const Json& chan
     if (!changes.is_object()) throw PosError(QStringLiteral("The changes must be a map"));
     const QString idText = QString::number(id);
     if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(rows.count()));
-    // The rows the id index gives for the id hold every row whose id, as
-    // text, is the id's (a text id "7" is indexed as 7), and maybe more
-    // (7.0), in stored order.
     const std::vector<Json> candidates = rows.where("id", Json(id));
-    const auto match = std::find_if(candidates.begin(), candidates.end(),
-                                    [&](const Json& row) { return JsonText::toText(valueOf(row, "id")) == idText; });
+    const auto match = matchOf(candidates, idText);
     if (match == candidates.end()) {
         if (trace) Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
         return false;
@@ -182,7 +187,19 @@ std::vector<Json> CatalogAccessors::variantsOf(StoreTable& variants, long long t
     return rows;
 }
 
+std::optional<Json> CatalogAccessors::findRecord(const char* table, long long id)
+{
+    const std::vector<Json> candidates = store_.findRecords(table, "id", Json(id));
+    const auto match = matchOf(candidates, QString::number(id));
+    if (match == candidates.end()) return std::nullopt;
+    return *match;
+}
+
 std::vector<Json> CatalogAccessors::getProducts() { return store_.readTable(kProducts); }
+
+std::optional<Json> CatalogAccessors::getProductById(long long id) { return findRecord(kProducts, id); }
+
+std::optional<Json> CatalogAccessors::getProductVariantById(long long id) { return findRecord(kVariants, id); }
 
 std::vector<Json> CatalogAccessors::getProductVariants(std::optional<long long> templateId)
 {

@@ -24,6 +24,11 @@ public:
     std::vector<Json> getProducts();
     // All variants, or those whose product_tmpl_id, as text, is templateId's.
     std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
+    // The first product (variant) whose id, as text, is the id's, through the
+    // id index; none when none matches. The rows updateProduct and
+    // updateProductVariant change.
+    std::optional<Json> getProductById(long long id);
+    std::optional<Json> getProductVariantById(long long id);
     // Appends the product and returns its id: a missing, null or zero id
     // becomes the largest stored id plus one (refused when that largest id is
     // stored as a fraction or as text); created_at and updated_at are set to
@@ -71,6 +76,7 @@ public:
 
 private:
     long long insertRecord(const char* table, Json& record);
+    std::optional<Json> findRecord(const char* table, long long id);
     static long long nextIdOf(StoreTable& rows);
     bool removeRecords(const char* table, long long id);
     // Returns false, with nothing written, when no record matched.

@@ -7,18 +7,31 @@
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 
-#include <set>
+#include <QStringView>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 void CatalogRepairs::ensureServiceItemProduct()
 {
     try {
-        auto products = CatalogAccessors(store_).getProducts();
-        for (const Json& p : products) {
-            if (JsonFields::textOr(p, "name", QStringLiteral("null")).toLower() == "service item" ||
-                JsonFields::textOr(p, "default_code", QStringLiteral("null")).toLower() == "service") {
+        // The product as this repair makes it is found through the indexed
+        // columns; only a catalogue without it is read whole.
+        const auto isServiceItem = [](const Json& p) {
+            return JsonFields::textOr(p, "name", QStringLiteral("null")).toLower() == "service item" ||
+                   JsonFields::textOr(p, "default_code", QStringLiteral("null")).toLower() == "service";
+        };
+        for (const auto& [column, value] : {std::pair{"name", "Service Item"}, std::pair{"default_code", "SERVICE"}}) {
+            const auto found = store_.findRecords("products", column, value);
+            if (std::any_of(found.begin(), found.end(), isServiceItem)) {
                 Log::info(QStringLiteral("Service Item product already exists"));
                 return;
             }
+        }
+        auto products = CatalogAccessors(store_).getProducts();
+        if (std::any_of(products.begin(), products.end(), isServiceItem)) {
+            Log::info(QStringLiteral("Service Item product already exists"));
+            return;
         }
         RecordIds::NextId ids(RecordIds::Rule::integersOnly);
         for (const Json& p : products) {
@@ -49,25 +62,77 @@ void CatalogRepairs::ensureServiceItemProduct()
     }
 }
 
+namespace {
+
+// The lower-case trimmed product names, each with the id of the last product
+// of that name and the place of its first, looked up in one step.
+class ProductNames {
+public:
+    void add(const QString& key, long long id)
+    {
+        const auto [it, added] = byName_.try_emplace(key, Entry{id, next_});
+        if (added) {
+            ++next_;
+        } else {
+            it->second.id = id;
+        }
+    }
+    // The longest name (the first placed among equally long ones) that the
+    // variant's lower-case name starts with, or that occurs in it followed by
+    // "-" or " -"; the empty name matches nothing.
+    std::optional<std::pair<qsizetype, long long>> match(const QString& lower) const
+    {
+        const Entry* best = nullptr;
+        qsizetype bestLength = 0;
+        const auto consider = [&](QStringView candidate) {
+            if (candidate.isEmpty()) return;
+            const auto it = byName_.find(candidate.toString());
+            if (it == byName_.end()) return;
+            const Entry& entry = it->second;
+            if (!best || candidate.size() > bestLength ||
+                (candidate.size() == bestLength && entry.place < best->place)) {
+                best = &entry;
+                bestLength = candidate.size();
+            }
+        };
+        const QStringView name(lower);
+        for (qsizetype end = 1; end <= name.size(); ++end) consider(name.first(end));
+        for (qsizetype dash = 0; dash < name.size(); ++dash) {
+            if (name[dash] != QLatin1Char('-')) continue;
+            for (qsizetype begin = 0; begin < dash; ++begin) {
+                consider(name.sliced(begin, dash - begin));
+                if (dash - begin >= 1 && name[dash - 1] == QLatin1Char(' '))
+                    consider(name.sliced(begin, dash - 1 - begin));
+            }
+        }
+        if (!best) return std::nullopt;
+        return std::make_pair(bestLength, best->id);
+    }
+
+private:
+    struct Entry {
+        long long id;
+        std::size_t place;
+    };
+    std::unordered_map<QString, Entry> byName_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
 Json CatalogRepairs::fixVariantAssociations()
 {
+    // Without variants there is nothing to link, and the catalogue is not read.
+    if (store_.countRecords("product_variants") == 0) return Json{{"fixed", 0}, {"notFound", 0}};
     CatalogAccessors catalog(store_);
     const auto products = catalog.getProducts();
     auto variants = catalog.getProductVariants();
-    // Lower-case trimmed product name -> id, in product order; a later product
-    // of the same name takes the id, the name keeps its place.
-    std::vector<std::pair<QString, long long>> names;
-    std::set<long long> productIds;
+    ProductNames names;
+    std::unordered_set<long long> productIds;
     for (const Json& p : products) {
         const long long id = JsonFields::requireInteger(p, "id", QStringLiteral("Product id"));
         productIds.insert(id);
-        const QString key = JsonFields::textOr(p, "name", QString()).toLower().trimmed();
-        auto it = std::find_if(names.begin(), names.end(), [&](const auto& e) { return e.first == key; });
-        if (it == names.end()) {
-            names.emplace_back(key, id);
-        } else {
-            it->second = id;
-        }
+        names.add(JsonFields::textOr(p, "name", QString()).toLower().trimmed(), id);
     }
     int fixed = 0;
     int notFound = 0;
@@ -79,15 +144,7 @@ Json CatalogRepairs::fixVariantAssociations()
         // start with another product's name ("Cola" and "Cola Zero").
         if (current.is_number_integer() && productIds.count(current.get<long long>())) continue;
         const QString name = JsonFields::textOr(variant, "name", QString());
-        const QString lower = name.toLower();
-        const std::pair<QString, long long>* match = nullptr;
-        for (const auto& entry : names) {
-            if (entry.first.isEmpty()) continue;  // an empty name would match everything
-            if (lower.startsWith(entry.first) || lower.contains(entry.first + " -") ||
-                lower.contains(entry.first + "-")) {
-                if (!match || entry.first.size() > match->first.size()) match = &entry;
-            }
-        }
+        const auto match = names.match(name.toLower());
         if (!match) {
             Log::info(QStringLiteral("Could not find template for variant: ") + name);
             ++notFound;

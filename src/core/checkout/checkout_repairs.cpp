@@ -1,5 +1,6 @@
 #include "core/checkout/checkout_repairs.h"
 
+#include "core/checkout/pos_order_service.h"
 #include "core/common/json.h"
 #include "core/common/json_fields.h"
 #include "core/data/document_lines.h"
@@ -7,7 +8,7 @@
 
 void CheckoutRepairs::fixPosOrderLines()
 {
-    DocumentLines::repairTable(
+    const bool wrote = DocumentLines::repairTable(
         store_, "pos_orders",
         [](Json& order, Json& line) {
             const Json& orderId = JsonFields::valueOf(order, "id");
@@ -19,4 +20,7 @@ void CheckoutRepairs::fixPosOrderLines()
         },
         QStringLiteral("✅ Fixed POS order lines: Assigned unique IDs"),
         QStringLiteral("Error fixing POS order lines: "));
+    // The line ids it handed out are above the order store's mark only by the
+    // stored lines: the order store looks at every stored line again.
+    if (wrote) store_.setMigrationState(QString::fromLatin1(PosOrderService::kLinesCheckedKey), QStringLiteral("0"));
 }

@@ -1,7 +1,17 @@
 #include "core/common/app_paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+}  // namespace
 
 QString AppPaths::documentsDir()
 {
@@ -10,6 +20,21 @@ QString AppPaths::documentsDir()
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty()) docs = QDir::homePath();
     return QDir::cleanPath(docs);
+}
+
+bool AppPaths::makePrivateFolder(const QString& path)
+{
+    const QFileInfo folder(path);
+    if (!folder.exists()) {
+        // Made with the owner's access alone, so it is never open to others.
+        const QString parent = folder.absolutePath();
+        if (!QDir().mkpath(parent)) return false;
+        if (!QDir().mkdir(folder.absoluteFilePath(), kOwnerOnlyFolder) && !QFileInfo(path).isDir()) return false;
+        return true;
+    }
+    if (!folder.isDir()) return false;
+    if (folder.permissions() & kOthers) QFile::setPermissions(path, kOwnerOnlyFolder);
+    return true;
 }
 
 QString AppPaths::join(const QString& a, const QString& b) { return QDir::cleanPath(a + QLatin1Char('/') + b); }

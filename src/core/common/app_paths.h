@@ -21,6 +21,12 @@ public:
     static QString downloadsDir();
     static QString tempDir();
 
+    // Creates the folder (with its parents) readable only by this user, and
+    // takes the others' access away from one that exists: for the folders that
+    // hold password hashes, customers, takings and settings. False when it
+    // cannot be created.
+    static bool makePrivateFolder(const QString& path);
+
     // Joins path parts with the platform separator.
     static QString join(const QString& a, const QString& b);
 };

@@ -4,6 +4,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 
+#include <cmath>
 #include <limits>
 
 namespace JsonFields {
@@ -126,6 +127,11 @@ std::optional<long long> optionalWholeNumber(const Json& record, const char* key
     fail(key, "an integer");
 }
 
+Json localStampOrNow(const QDateTime& value)
+{
+    return (value.isValid() ? Time::toLocalIso(value) : Time::nowLocalIso()).toStdString();
+}
+
 long long requireWholeNumber(const Json& record, const char* key)
 {
     const auto n = optionalWholeNumber(record, key);
@@ -146,11 +152,81 @@ std::optional<double> optionalReal(const Json& record, const char* key)
     return v->get<double>();
 }
 
+namespace {
+
+// The flag a boolean, an integer or a text stands for; none for other kinds.
+std::optional<bool> flagOf(const Json& v)
+{
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() == 1;
+    if (v.is_number_integer()) return v.get<std::int64_t>() == 1;
+    if (v.is_string()) {
+        const QString text = QString::fromStdString(v.get<std::string>()).toLower();
+        return text == QLatin1String("true") || text == QLatin1String("1");
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> truncated(double value)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    const double t = std::trunc(value);
+    // The range a long long holds exactly at both ends.
+    if (t < -9.2e18 || t > 9.2e18) return std::nullopt;
+    return static_cast<long long>(t);
+}
+
+}  // namespace
+
+bool lenientFlagOr(const Json& record, const char* key, bool fallback)
+{
+    const Json* v = field(record, key);
+    if (!v) return fallback;
+    return flagOf(*v).value_or(fallback);
+}
+
+bool flagOr(const Json& record, const char* key, bool fallback)
+{
+    const Json* v = field(record, key);
+    if (!v) return fallback;
+    const auto flag = flagOf(*v);
+    if (!flag) fail(key, "a flag (a boolean, 1 or 0, or a text)");
+    return *flag;
+}
+
+std::optional<long long> lenientId(const Json& record, const char* key)
+{
+    if (!record.is_object()) return std::nullopt;
+    const Json* v = field(record, key);
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) {
+        const auto n = v->get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return std::nullopt;
+        return static_cast<long long>(n);
+    }
+    if (v->is_number_integer()) return v->get<std::int64_t>();
+    if (v->is_number_float()) return truncated(v->get<double>());
+    if (!v->is_string()) return std::nullopt;
+    const QString text = QString::fromStdString(v->get<std::string>()).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const long long whole = text.toLongLong(&ok);
+    if (ok) return whole;
+    const double real = text.toDouble(&ok);
+    return ok ? truncated(real) : std::nullopt;
+}
+
 bool flagIsOneOr(const Json& record, const char* key, bool fallback)
 {
     const Json* v = field(record, key);
     if (!v) return fallback;
     return v->is_number() && *v == 1;
+}
+
+bool isBooleanTrue(const Json& record, const char* key)
+{
+    const Json* v = field(record, key);
+    return v && v->is_boolean() && v->get<bool>();
 }
 
 std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key)

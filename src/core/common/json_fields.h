@@ -60,6 +60,10 @@ std::optional<double> optionalReal(const Json& record, const char* key);
 // 1.0); the fallback when missing; every other value, the boolean true and
 // the text "1" included, is false. Never fails.
 bool flagIsOneOr(const Json& record, const char* key, bool fallback);
+// A flag stored as a boolean: true only when the value is the boolean true;
+// every other value, the number 1 and the text "true" included, and a missing
+// one are false. Never fails.
+bool isBooleanTrue(const Json& record, const char* key);
 // Text, or none when missing or when the value is a boolean (older writers
 // put false where they had no text).
 std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key);
@@ -75,5 +79,37 @@ Json optionalRealJson(const std::optional<double>& value);
 Json optionalTextJson(const std::optional<QString>& value);
 Json optionalLocalDateJson(const std::optional<QDateTime>& value);
 inline Json flagJson(bool value) { return value ? 1 : 0; }
+
+// A local time stamp as ISO-8601 text; the current local time for an
+// invalid (none) time.
+Json localStampOrNow(const QDateTime& value);
+
+// Every row read as a record through Record::fromMap, in order; the first
+// row that cannot be read fails the whole read.
+template <typename Record>
+std::vector<Record> readEach(const std::vector<Json>& rows)
+{
+    std::vector<Record> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) out.push_back(Record::fromMap(row));
+    return out;
+}
+
+// Truth rules of stored flags, which older writers store as 1/0, others as
+// true/false and some as text.
+//
+// A boolean is taken as it is; an integer is true when it is 1; a text is
+// true when, lowercased, it is "true" or "1"; missing, or any other kind (a
+// floating-point number such as 1.0, a list, a map): the fallback. Never fails.
+bool lenientFlagOr(const Json& record, const char* key, bool fallback);
+// The same forms (boolean, integer, text) read the same way, and the fallback
+// when missing; any other kind fails.
+bool flagOr(const Json& record, const char* key, bool fallback);
+
+// An id as many writers store it: an integer unchanged; a floating-point
+// number truncated toward zero; a text parsed as an integer, else as a
+// floating-point number and truncated. None for any other kind, for a text
+// that is neither, and when missing. Never fails.
+std::optional<long long> lenientId(const Json& record, const char* key);
 
 }  // namespace JsonFields

@@ -1,5 +1,6 @@
 #include "core/common/json_file.h"
 
+#include "core/common/app_paths.h"
 #include "core/common/atomic_file.h"
 
 #include "core/common/pos_error.h"
@@ -19,11 +20,19 @@ Json JsonFile::readObject(const QString& path, const QString& what)
     if (file.error() != QFileDevice::NoError) {
         throw PosError(QStringLiteral("Could not read %1 %2: %3").arg(what, path, file.errorString()));
     }
-    Json parsed = Json::parse(data.constBegin(), data.constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        throw PosError(QStringLiteral("%1 %2 is damaged (not a JSON object); it was left as it is")
-                           .arg(what.left(1).toUpper() + what.mid(1), path));
+    const auto damaged = [&](const QString& reason) {
+        return PosError(QStringLiteral("%1 %2 is damaged (%3); it was left as it is. Put back a good copy of it, or "
+                                       "move it out of its folder to start without what it held, and start the "
+                                       "program again.")
+                            .arg(what.left(1).toUpper() + what.mid(1), path, reason));
+    };
+    Json parsed;
+    try {
+        parsed = JsonText::parseLimited(data);
+    } catch (const JsonText::ParseError& e) {
+        throw damaged(e.message());
     }
+    if (!parsed.is_object()) throw damaged(QStringLiteral("not a JSON object"));
     return parsed;
 }
 
@@ -31,7 +40,7 @@ void JsonFile::writeObject(const QString& path, const Json& object, const QStrin
                            std::optional<QFileDevice::Permissions> permissions)
 {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) {
+    if (!AppPaths::makePrivateFolder(dir)) {
         throw PosError(QStringLiteral("Could not save %1: the folder %2 cannot be created").arg(what, dir));
     }
     const std::string text = object.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';

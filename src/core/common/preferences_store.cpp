@@ -257,6 +257,18 @@ std::optional<QString> PreferencesStore::getSecret(const QString& key) const
     return secret;
 }
 
+void PreferencesStore::moveSecretsToSecureStore()
+{
+    for (const QString& key : keys()) {
+        if (!isSecretKey(key)) continue;
+        if (const auto value = valueOf(key); value && !value->is_string()) {
+            Log::warn(QStringLiteral("Preferences: \"%1\" holds no text; it was left as it is").arg(key));
+            continue;
+        }
+        (void)getSecret(key);
+    }
+}
+
 void PreferencesStore::setSecret(const QString& key, const QString& value)
 {
     secureStore_.write(key, value);

@@ -28,7 +28,7 @@ class SecureStore;
 // key, the built-in passwords of the default administrator and the test users)
 // are kept in the SecureStore by the same text getter, setter and remove.
 // Such a secret still found in the file, written there by an older version, is
-// moved over on its first read.
+// moved over at start-up (moveSecretsToSecureStore), or on its first read.
 //
 // Threads: every operation may be called from any thread.
 class PreferencesStore {
@@ -75,6 +75,12 @@ public:
 
     // Deletes the key from memory and from the file; an absent key is no change.
     void remove(const QString& key);
+
+    // Moves every secret an older version left in the preferences file into
+    // the secure store and drops the clear copy (the secure store's own value,
+    // when it has one, wins). Throws when the secure store cannot be read; a
+    // secret that cannot be moved stays where it is, with a log line.
+    void moveSecretsToSecureStore();
 
 private:
     std::optional<QString> getSecret(const QString& key) const;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 constexpr int kBusTimeoutMs = 1000;
@@ -39,8 +38,6 @@ Json readSecretsFile(const QString& path)
 
 void writeSecretsFile(const QString& path, const Json& secrets)
 {
-    const QString dir = QFileInfo(path).absolutePath();
-    if (QDir().mkpath(dir)) QFile::setPermissions(dir, kOwnerOnlyFolder);
     JsonFile::writeObject(path, secrets, kWhat, kOwnerOnly);
     if ((QFile::permissions(path) & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) {
         throw PosError(QStringLiteral("Could not make the secure store %1 readable only by this user").arg(path));
@@ -190,6 +187,14 @@ void SecureStore::announceFileBackend()
     Log::warn(QStringLiteral("SecureStore: no Secret Service in this session; secrets are kept in %1, "
                              "readable only by this user")
                   .arg(filePath_));
+}
+
+void SecureStore::verify()
+{
+    QMutexLocker lock(&mutex_);
+    if (backend_ != Backend::File) return;
+    announceFileBackend();
+    (void)readSecretsFile(filePath_);
 }
 
 std::optional<QString> SecureStore::read(const QString& key)

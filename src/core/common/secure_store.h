@@ -39,6 +39,12 @@ public:
     Backend backend() const { return backend_; }
     QString filePath() const { return filePath_; }
 
+    // Makes sure the secrets can be read, as start-up does before anything is
+    // signed in or created: with the file backend, throws PosError naming a
+    // damaged secrets file and what to do, and leaves the file as it is. The
+    // keyring is asked only when a secret is wanted.
+    void verify();
+
     std::optional<QString> read(const QString& key);
     void write(const QString& key, const QString& value);
     // Removing an absent key is no change.

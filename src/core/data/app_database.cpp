@@ -1,5 +1,6 @@
 #include "core/data/app_database.h"
 
+#include "core/common/app_paths.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/sqlite_error.h"
@@ -97,7 +98,7 @@ void upgradeToVersion3(SqliteDatabase& db)
 std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
 {
     QDir dir(dataFolder);
-    if (!dir.exists() && !QDir().mkpath(dataFolder)) {
+    if (!dir.exists() && !AppPaths::makePrivateFolder(dataFolder)) {
         throw PosError(QStringLiteral("Cannot create the data folder ") + dataFolder);
     }
     SqliteOpenOptions options;
@@ -106,8 +107,10 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
         db.exec("PRAGMA foreign_keys = ON");
         // Reads of large tables come straight from the mapped file instead of
         // being copied page by page (the engine caps the size where it must).
-        for (const char* pragma :
-             {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA mmap_size = 1073741824"}) {
+        // Every commit reaches the disk before it returns (synchronous FULL),
+        // so that a write that returned survives a power loss.
+        for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL",
+                                   "PRAGMA synchronous = FULL", "PRAGMA mmap_size = 1073741824"}) {
             try {
                 db.query(pragma);
             } catch (const std::exception& e) {

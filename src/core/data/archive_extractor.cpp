@@ -141,6 +141,15 @@ ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& ta
     return result;
 }
 
+QStringList ArchiveExtractor::fileNames() const
+{
+    QStringList names;
+    for (const ZipReader::Entry& entry : entries_) {
+        if (!entry.folder) names << entry.name;
+    }
+    return names;
+}
+
 bool ArchiveExtractor::contains(const QString& name) const
 {
     return !name.endsWith(QLatin1Char('/')) && zip_.contains(name);

@@ -56,6 +56,8 @@ public:
     // left out), creating subfolders and replacing existing files.
     Result extract(const std::vector<Target>& targets, UnsafeEntries unsafe = UnsafeEntries::Refuse) const;
 
+    // The names of the file entries, in archive order.
+    QStringList fileNames() const;
     // Whether the archive holds a file entry of that name.
     bool contains(const QString& name) const;
     // One small entry read whole; fails when it holds more than maxBytes.

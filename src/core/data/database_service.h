@@ -31,6 +31,15 @@ public:
     // The open database, opened (created or upgraded) on first use. A failed
     // opening is logged and rethrown; the next use tries again.
     SqliteDatabase& database();
+    // Runs fn(SqliteDatabase&) on the open database while holding the
+    // service's lock, so that callers of several threads take turns; returns
+    // what fn returns.
+    template <typename Fn>
+    decltype(auto) withDatabase(Fn&& fn)
+    {
+        std::lock_guard lock(mutex_);
+        return fn(openedLocked());
+    }
     void close();
 
     // Every vendor price of a product template, in the database's order.

@@ -34,17 +34,50 @@ bool DocumentLines::giveIds(std::vector<Json>& documents, const LineStep& step)
     return changed;
 }
 
-void DocumentLines::repairTable(RecordTables& tables, const std::string& table, const LineStep& step,
+bool DocumentLines::isRepairedTable(const std::string& table)
+{
+    return table == "pos_orders" || table == "purchase_orders" || table == "customer_invoices";
+}
+
+QString DocumentLines::checkedKey(const std::string& table)
+{
+    return QStringLiteral("lines_checked:") + QString::fromStdString(table);
+}
+
+bool DocumentLines::mayNeedRepair(const std::string& table, const Json& recordOrChange)
+{
+    if (!recordOrChange.is_object() || !isRepairedTable(table)) return false;
+    const auto it = recordOrChange.find("lines");
+    if (it == recordOrChange.end() || it->is_null()) return false;
+    if (!it->is_array()) return true;
+    const bool pos = table == "pos_orders";
+    const bool purchase = table == "purchase_orders";
+    for (const Json& line : *it) {
+        if (!line.is_object()) continue;
+        if (JsonFields::isMissing(line, "id")) return true;
+        if (pos && JsonFields::isMissing(line, "order_id")) return true;
+        if (purchase && (line.contains("unit_price") || line.contains("subtotal"))) return true;
+    }
+    return false;
+}
+
+bool DocumentLines::repairTable(RecordTables& tables, const std::string& table, const LineStep& step,
                                 const QString& doneLine, const QString& failurePrefix)
 {
     try {
+        const QString checked = checkedKey(table);
+        if (tables.migrationState(checked) == QStringLiteral("1")) return false;
         auto documents = tables.readTable(table);
-        if (documents.empty()) return;
-        if (giveIds(documents, step)) {
+        bool wrote = false;
+        if (!documents.empty() && giveIds(documents, step)) {
             tables.writeTable(table, documents);
             Log::info(doneLine);
+            wrote = true;
         }
+        tables.setMigrationState(checked, QStringLiteral("1"));
+        return wrote;
     } catch (const std::exception& e) {
         Log::info(failurePrefix + QString::fromUtf8(e.what()));
+        return false;
     }
 }

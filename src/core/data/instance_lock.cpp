@@ -113,23 +113,27 @@ std::shared_ptr<InstanceLock> InstanceLock::acquire(const QString& dataFolder)
     try {
         fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) throwErrno("open");
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK) {
-                // This process may hold the file under another name (a folder
-                // moved into place); otherwise a live process holds it, and the
-                // lock goes when its owner ends.
-                std::shared_ptr<InstanceLock> own = heldFileOf(fd);
-                ::close(fd);
-                if (own) held[path] = own;
-                return own;
-            }
-            // The file system offers no advisory locks: the process id decides alone.
-        }
-        bool ok = false;
-        const long long pid = QByteArray::fromStdString(readAll(fd)).trimmed().toLongLong(&ok);
-        if (ok && pid != static_cast<long long>(::getpid()) && isRunning(pid)) {
+        bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!locked && errno == EWOULDBLOCK) {
+            // This process may hold the file under another name (a folder
+            // moved into place); otherwise a live process holds it, and the
+            // lock goes when its owner ends.
+            std::shared_ptr<InstanceLock> own = heldFileOf(fd);
             ::close(fd);
-            return nullptr;
+            if (own) held[path] = own;
+            return own;
+        }
+        // Holding the advisory lock makes the folder this process's, whatever
+        // id the file names: after a crash and a reboot that id may belong to
+        // any process. Only a file system without advisory locks leaves the
+        // decision to the id.
+        if (!locked) {
+            bool ok = false;
+            const long long pid = QByteArray::fromStdString(readAll(fd)).trimmed().toLongLong(&ok);
+            if (ok && pid != static_cast<long long>(::getpid()) && isRunning(pid)) {
+                ::close(fd);
+                return nullptr;
+            }
         }
         writeOwnPid(fd);
     } catch (const std::exception& e) {

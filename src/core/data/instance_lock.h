@@ -6,7 +6,9 @@
 // One running copy of the program per data folder. The lock file
 // .vaxel_pos.lock names the owning process by its id; the owner also holds an
 // advisory lock on the file for the life of the process, so two copies
-// started at the same moment cannot both claim the folder.
+// started at the same moment cannot both claim the folder. The advisory lock
+// decides who owns the folder; the id in the file decides only where the file
+// system offers no advisory locks.
 class InstanceLock {
 public:
     static constexpr const char* kFileName = ".vaxel_pos.lock";
@@ -16,7 +18,7 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Claims the folder for this process. Null when another live process owns
-    // it (the file is then left untouched). When the file cannot be read or
+    // it, that is holds the advisory lock (the file is then left untouched). When the file cannot be read or
     // written, logs the failure and goes on as the owner.
     static std::shared_ptr<InstanceLock> acquire(const QString& dataFolder);
 

@@ -8,8 +8,11 @@
 #include "core/data/active_operation.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
+#include "core/data/document_lines.h"
 #include "core/data/import_decision.h"
 #include "core/data/instance_lock.h"
+#include "core/data/mirror_writer.h"
+#include "core/data/sqlite_read_transaction.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/sqlite_transaction.h"
 #include "core/data/store_connection.h"
@@ -46,6 +49,10 @@ InitHooks& initHooks()
     return hooks;
 }
 
+// The migration_state key that holds a table's stale mark.
+const QString kStaleMirrorPrefix = QStringLiteral("mirror_stale:");
+QString staleMirrorKey(const std::string& table) { return kStaleMirrorPrefix + QString::fromStdString(table); }
+
 // Table names become file names of the mirror and its snapshots.
 void checkTableName(const std::string& table)
 {
@@ -70,10 +77,18 @@ SimpleDatabaseService::SimpleDatabaseService(QString dataFolder)
 SimpleDatabaseService::SimpleDatabaseService(std::optional<QString> fixedFolder)
     : fixedFolder_(std::move(fixedFolder)),
       connections_(std::make_shared<TableStoreConnections>()),
+      mirrors_(std::make_unique<MirrorWriter>([this](const std::string& table) { refreshMirror(table); })),
+      // Marks of this run differ from those an earlier run left.
+      nextMark_(QDateTime::currentMSecsSinceEpoch() * 1000),
       gate_(*connections_)
 {}
 
-SimpleDatabaseService::~SimpleDatabaseService() { closeConnections(); }
+SimpleDatabaseService::~SimpleDatabaseService()
+{
+    // A clean end leaves every mirror up to date.
+    if (databaseOpen_.load()) mirrors_->flush();
+    closeConnections();
+}
 
 void SimpleDatabaseService::setImportDecision(InitStep step)
 {
@@ -166,7 +181,8 @@ void SimpleDatabaseService::runInitialisation()
     if (initialized_.load()) return;
     const QString folder = fixedFolder_ ? *fixedFolder_ : AppPaths::dataDir();
     try {
-        if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("Cannot create the data folder ") + folder);
+        if (!AppPaths::makePrivateFolder(folder))
+            throw PosError(QStringLiteral("Cannot create the data folder ") + folder);
         {
             std::lock_guard state(stateMutex_);
             folder_ = folder;
@@ -185,6 +201,7 @@ void SimpleDatabaseService::runInitialisation()
 
         databaseOpen_ = true;
         AppDatabase& db = *connection().db;
+        refreshLeftStale(db);
 
         InitStep importDecision;
         std::vector<StartupRepair> repairs;
@@ -285,7 +302,14 @@ SqliteRecordRepository& SimpleDatabaseService::repository(const std::string& tab
     return repositories.try_emplace(table, *connection.db, manifestFor(table)).first->second;
 }
 
-void SimpleDatabaseService::closeConnections() { connections_->closeAll(); }
+void SimpleDatabaseService::closeConnections()
+{
+    // The writer's thread works on a connection of its own: it ends first.
+    // Marks left unwritten stay in the database for its next opening.
+    mirrors_->stop();
+    connections_->closeAll();
+    mirrors_->forget();
+}
 
 std::vector<Json> SimpleDatabaseService::readTable(const std::string& table)
 {
@@ -293,18 +317,86 @@ std::vector<Json> SimpleDatabaseService::readTable(const std::string& table)
     return withStore([&] { return repository(table).readAll(); });
 }
 
-void SimpleDatabaseService::writeLocked(const std::string& table, const std::vector<Json>& records)
+void SimpleDatabaseService::markMirrorStale(AppDatabase& db, const std::string& table)
 {
-    // Each record is encoded once: the same texts fill the rows and the mirror.
-    const std::vector<std::string> texts = SqliteRecordRepository::encodeData(records);
-    repository(table).replaceAll(records, texts);
-    TableMirror(currentFolder()).write(table, texts);
+    db.setMigrationState(staleMirrorKey(table), QString::number(++nextMark_));
 }
 
-void SimpleDatabaseService::writeMirror(const std::string& table)
+void SimpleDatabaseService::mirrorAfterWrite(const std::string& table, bool hadMirror)
 {
-    TableMirror(currentFolder()).write(table, repository(table).allTexts());
+    mirrors_->markStale(table);
+    // Start-up steps learn from a mirror's existence whether its table was
+    // ever written: the first one is there when the first write returns.
+    if (!hadMirror) mirrors_->flush(table);
 }
+
+void SimpleDatabaseService::refreshMirror(const std::string& table)
+{
+    AppDatabase& db = *connection().db;
+    SqliteRecordRepository& rows = repository(table);
+    const QString key = staleMirrorKey(table);
+    std::optional<QString> mark;
+    bool written = false;
+    {
+        // The mark and the rows as of one moment: a write that commits after
+        // it sets a new mark, which stays.
+        SqliteReadTransaction read(db.sql());
+        mark = db.getMigrationState(key);
+        written = TableMirror(currentFolder()).write(table, [&](const TableMirror::RecordSink& sink) {
+            rows.forEachData(sink);
+        });
+        read.end();
+    }
+    if (written && mark) db.sql().execute("DELETE FROM migration_state WHERE key = ? AND value = ?", {key, *mark});
+}
+
+void SimpleDatabaseService::refreshLeftStale(AppDatabase& db)
+{
+    for (const auto& [key, value] : db.migrationStateEntries()) {
+        if (!key.startsWith(kStaleMirrorPrefix)) continue;
+        const std::string table = key.mid(kStaleMirrorPrefix.size()).toStdString();
+        try {
+            checkTableName(table);
+            refreshMirror(table);
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("JSON mirror failed for \"") + QString::fromStdString(table) +
+                      QStringLiteral("\": ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void SimpleDatabaseService::writeLocked(const std::string& table, const std::vector<Json>& records)
+{
+    const bool hadMirror = TableMirror(currentFolder()).exists(table);
+    const std::vector<std::string> texts = SqliteRecordRepository::encodeData(records);
+    AppDatabase& db = *connection().db;
+    SqliteRecordRepository& rows = repository(table);
+    {
+        SqliteTransaction transaction(db.sql());
+        rows.replaceAll(records, texts);
+        markMirrorStale(db, table);
+        if (std::any_of(records.begin(), records.end(),
+                        [&](const Json& r) { return DocumentLines::mayNeedRepair(table, r); }))
+            db.deleteMigrationState(DocumentLines::checkedKey(table));
+        transaction.commit();
+    }
+    mirrorAfterWrite(table, hadMirror);
+}
+
+void SimpleDatabaseService::flushMirrors()
+{
+    ActiveOperation active(*connections_);
+    if (ready()) mirrors_->flush();
+}
+
+bool SimpleDatabaseService::waitForMirrors(std::chrono::milliseconds timeout) const
+{
+    return mirrors_->waitUntilCurrent(timeout);
+}
+
+bool SimpleDatabaseService::isMirrorStale(const std::string& table) const { return mirrors_->isStale(table); }
+
+void SimpleDatabaseService::setMirrorMinimumPause(std::chrono::milliseconds pause) { mirrors_->setMinimumPause(pause); }
 
 void SimpleDatabaseService::runUnit(const std::vector<std::string>& tables, const std::function<void(StoreUnit&)>& fn)
 {
@@ -317,15 +409,26 @@ void SimpleDatabaseService::runUnit(const std::vector<std::string>& tables, cons
         std::vector<TableWriteLocks::Hold> holds;
         holds.reserve(names.size());
         for (const auto& name : names) holds.push_back(locks_.acquire(name));
-        StoreUnit unit;
-        for (const auto& name : names) unit.add(name, repository(name));
+        AppDatabase& db = *connection().db;
+        StoreUnit unit(db);
+        std::vector<bool> hadMirror;
+        const TableMirror mirrors(currentFolder());
+        for (const auto& name : names) {
+            unit.add(name, repository(name));
+            hadMirror.push_back(mirrors.exists(name));
+        }
         {
-            SqliteTransaction transaction(connection().db->sql());
+            SqliteTransaction transaction(db.sql());
             fn(unit);
+            for (const auto& rows : unit.tables()) {
+                if (rows.changed()) markMirrorStale(db, rows.name());
+                // The next start's line repair reads the table again.
+                if (rows.linesToRepair()) db.deleteMigrationState(DocumentLines::checkedKey(rows.name()));
+            }
             transaction.commit();
         }
-        for (const auto& rows : unit.tables()) {
-            if (rows.changed()) writeMirror(rows.name());
+        for (std::size_t i = 0; i < unit.tables().size(); ++i) {
+            if (unit.tables()[i].changed()) mirrorAfterWrite(names[i], hadMirror[i]);
         }
     });
 }
@@ -430,7 +533,10 @@ bool SimpleDatabaseService::hasMirror(const std::string& table)
 QFileInfoList SimpleDatabaseService::listTableVersions(const std::string& table)
 {
     checkTableName(table);
-    return withStore([&] { return TableMirror(currentFolder()).versions(table); });
+    return withStore([&] {
+        mirrors_->flush(table);
+        return TableMirror(currentFolder()).versions(table);
+    });
 }
 
 std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table, const QString& path)
@@ -439,7 +545,7 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
     if (!QFileInfo::exists(path)) throw PosError(QStringLiteral("Snapshot not found: ") + path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw PosError(QStringLiteral("Cannot read the snapshot ") + path);
-    Json parsed = Json::parse(file.readAll().toStdString(), nullptr, false);
+    Json parsed = JsonText::parseOrDiscarded(file.readAll());
     file.close();
     const bool records =
         parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](const Json& r) { return r.is_object(); });
@@ -447,6 +553,8 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
     std::vector<Json> list;
     list.reserve(parsed.size());
     for (auto& record : parsed) list.push_back(std::move(record));
+    // The state being replaced gets its snapshot first, when one is due.
+    withStore([&] { mirrors_->flush(table); });
 
     writeTable(table, list);
     Log::ok(
@@ -468,6 +576,8 @@ void SimpleDatabaseService::prepareForRestore()
         std::lock_guard state(stateMutex_);
         remembered_ = RememberedIds{context.branchId(), context.terminalId()};
     }
+    // The folder about to be put aside keeps mirrors that match its database.
+    if (databaseOpen_.load()) mirrors_->flush();
     closeConnections();
     initialized_ = false;
     databaseOpen_ = false;

@@ -23,14 +23,25 @@
 
 class AppDatabase;
 class InstanceLock;
+class MirrorWriter;
 class SqliteRecordRepository;
 class TableStoreConnections;
 struct StoreConnection;
 
 // The table store: every feature reads a whole table as a list of JSON
-// records and writes the whole list back. Each table lives in the core
+// records and writes the whole list back, or reads and changes single
+// records of the tables that grow with business. Each table lives in the core
 // database; every write also leaves the table's JSON mirror in the data folder
 // and, for the money and stock tables, a time-stamped snapshot.
+//
+// Durability: every write is one SQLite transaction (WAL, synchronous FULL)
+// and has reached the disk when it returns. The mirrors follow behind the
+// writes (MirrorWriter): a write marks its table's mirror stale, in the same
+// transaction as its rows, and one background thread brings stale mirrors up
+// to date. A table's first mirror is written before its first write returns;
+// every stale mirror is written before a backup (flushMirrors), before a
+// restore, before the table's snapshots are listed or restored, when the
+// store ends, and at the next initialisation after a crash.
 //
 // Threads: every operation may be called from any thread. Each thread works
 // on its own connection to the core database (TableStoreConnections). Writers
@@ -140,6 +151,19 @@ public:
     // ever written through the store.
     bool hasMirror(const std::string& table);
 
+    // Brings every mirror that is behind its table up to date now, on the
+    // calling thread; on return each write that had returned before is in
+    // the mirrors and their snapshots.
+    void flushMirrors();
+    // Waits, without writing anything itself, until no mirror is behind its
+    // table, at most timeout; true when none is.
+    bool waitForMirrors(std::chrono::milliseconds timeout) const;
+    // Whether the table's mirror is behind its rows (marked stale, or being written).
+    bool isMirrorStale(const std::string& table) const;
+    // The least time the mirror writer leaves a table alone after writing its
+    // mirror (MirrorWriter::kMinimumPause unless set; tests, tools).
+    void setMirrorMinimumPause(std::chrono::milliseconds pause);
+
     // The table's snapshot files, newest first.
     QFileInfoList listTableVersions(const std::string& table);
     // Rewrites the table from a snapshot file; returns its number of records.
@@ -184,7 +208,19 @@ public:
 private:
     struct Attempt;
     void runUnit(const std::vector<std::string>& tables, const std::function<void(StoreUnit&)>& fn);
-    void writeMirror(const std::string& table);
+    // Inside a write's transaction: records in migration_state that the
+    // table's mirror is behind, so that a crash before the mirror is written
+    // leaves the mark for the next start.
+    void markMirrorStale(AppDatabase& db, const std::string& table);
+    // After the write committed: the mirror follows behind, or at once when
+    // the table had none.
+    void mirrorAfterWrite(const std::string& table, bool hadMirror);
+    // Writes the table's mirror from the rows as the calling thread's
+    // connection sees them, and removes the stale mark it read when no later
+    // write has set it again.
+    void refreshMirror(const std::string& table);
+    // The mirrors left stale by a run that ended without writing them.
+    void refreshLeftStale(AppDatabase& db);
     struct RememberedIds {
         QString branchId;
         QString terminalId;
@@ -206,6 +242,8 @@ private:
 
     const std::optional<QString> fixedFolder_;
     std::shared_ptr<TableStoreConnections> connections_;
+    std::unique_ptr<MirrorWriter> mirrors_;
+    std::atomic<long long> nextMark_;
     RestoreGate gate_;
     TableWriteLocks locks_;
 

@@ -120,5 +120,7 @@ void SqliteDatabase::setUserVersion(int version) { exec("PRAGMA user_version = "
 
 bool SqliteDatabase::tableExists(const std::string& name)
 {
-    return !query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? LIMIT 1", {name}).empty();
+    // Looked up by name in the engine's schema, not by a scan of sqlite_master,
+    // so that the cost does not grow with the number of tables.
+    return !query("SELECT 1 FROM pragma_table_info(?, 'main') LIMIT 1", {name}).empty();
 }

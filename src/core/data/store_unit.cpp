@@ -1,6 +1,8 @@
 #include "core/data/store_unit.h"
 
 #include "core/common/pos_error.h"
+#include "core/data/app_database.h"
+#include "core/data/document_lines.h"
 #include "core/data/sqlite_record_repository.h"
 
 std::optional<Json> StoreTable::find(long long id) { return repository_->findById(id); }
@@ -25,11 +27,17 @@ std::vector<Json> StoreTable::all() { return repository_->readAll(); }
 
 void StoreTable::append(const Json& record) { append(std::vector<Json>{record}); }
 
+void StoreTable::see(const Json& recordOrChange)
+{
+    if (!linesToRepair_ && DocumentLines::mayNeedRepair(name_, recordOrChange)) linesToRepair_ = true;
+}
+
 void StoreTable::append(const std::vector<Json>& records)
 {
     if (records.empty()) return;
     repository_->append(records);
     changed_ = true;
+    for (const Json& record : records) see(record);
 }
 
 bool StoreTable::merge(long long id, const Json& changes)
@@ -37,6 +45,7 @@ bool StoreTable::merge(long long id, const Json& changes)
     if (!changes.is_object()) throw PosError(QStringLiteral("The changes must be a map"));
     const bool found = repository_->updateById(id, changes);
     changed_ = changed_ || found;
+    if (found) see(changes);  // a merge replaces the lines whole, or leaves them
     return found;
 }
 
@@ -44,6 +53,7 @@ bool StoreTable::replace(long long id, const Json& record)
 {
     const bool found = repository_->replaceById(id, record);
     changed_ = changed_ || found;
+    if (found) see(record);
     return found;
 }
 
@@ -58,6 +68,7 @@ void StoreTable::replaceAll(const std::vector<Json>& records)
 {
     repository_->replaceAll(records);
     changed_ = true;
+    for (const Json& record : records) see(record);
 }
 
 StoreTable& StoreUnit::table(const std::string& name)
@@ -72,3 +83,7 @@ void StoreUnit::add(const std::string& name, SqliteRecordRepository& repository)
 {
     tables_.push_back(StoreTable(name, repository));
 }
+
+std::optional<QString> StoreUnit::migrationState(const QString& key) { return db_->getMigrationState(key); }
+
+void StoreUnit::setMigrationState(const QString& key, const QString& value) { db_->setMigrationState(key, value); }

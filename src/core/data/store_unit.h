@@ -2,11 +2,13 @@
 
 #include "core/common/json.h"
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class AppDatabase;
 class SqliteRecordRepository;
 
 // Row-level access to one table of a store unit. Reads and writes go through
@@ -44,15 +46,21 @@ public:
     void replaceAll(const std::vector<Json>& records);
 
     bool changed() const { return changed_; }
+    // Whether a record written through it may need the start-up line repair
+    // (DocumentLines::mayNeedRepair).
+    bool linesToRepair() const { return linesToRepair_; }
 
 private:
     friend class StoreUnit;
     StoreTable(std::string name, SqliteRecordRepository& repository) : name_(std::move(name)), repository_(&repository)
     {}
 
+    void see(const Json& recordOrChange);
+
     std::string name_;
     SqliteRecordRepository* repository_;
     bool changed_ = false;
+    bool linesToRepair_ = false;
 };
 
 // The tables of one unit of work of the table store (SimpleDatabaseService::
@@ -65,10 +73,18 @@ public:
 
     const std::vector<StoreTable>& tables() const { return tables_; }
 
+    // The store's migration_state keys, inside the unit's transaction: a value
+    // set here commits together with the unit's rows, or not at all. The keys
+    // have no lock of their own: a key that belongs to a table is written only
+    // by units that hold that table.
+    std::optional<QString> migrationState(const QString& key);
+    void setMigrationState(const QString& key, const QString& value);
+
 private:
     friend class SimpleDatabaseService;
-    StoreUnit() = default;
+    explicit StoreUnit(AppDatabase& db) : db_(&db) {}
     void add(const std::string& name, SqliteRecordRepository& repository);
 
+    AppDatabase* db_;
     std::vector<StoreTable> tables_;
 };

@@ -43,6 +43,7 @@ std::vector<CoreTable> buildManifest()
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
               "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT"),
+        entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         entry("pos_sessions",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT"),
         entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER"),
@@ -64,11 +65,13 @@ std::vector<CoreTable> buildManifest()
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, parent_id INTEGER, sequence INTEGER"),
         entry("product_stock",
               "id INTEGER, product_id INTEGER, qty REAL, is_storable INTEGER, product_type TEXT, synced_at TEXT"),
-        entry("journal_entries", "id INTEGER, name TEXT, branch_id TEXT, date TEXT, state TEXT"),
+        entry("journal_entries", "id INTEGER, name TEXT, branch_id TEXT, date TEXT, state TEXT, reference_id INTEGER"),
         entry("account_analytic_account", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
-        entry("product_moves", "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT"),
+        entry("product_moves",
+              "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT, variant_id INTEGER, "
+              "move_type TEXT"),
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
         entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
         entry("manufacturing_order_lines", "id INTEGER, manufacturing_order_id INTEGER"),

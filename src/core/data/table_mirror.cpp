@@ -10,12 +10,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -28,58 +26,79 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 [[noreturn]] void throwErrno(const QString& what) { throw PosError::ofErrno(what, errno); }
 
-// Writes every buffer of the list, in order, resuming after partial writes.
-void writeBuffers(int fd, std::vector<iovec>& buffers, const QString& path)
-{
-    size_t first = 0;
-    while (first < buffers.size()) {
-        const int count = static_cast<int>(std::min<size_t>(buffers.size() - first, IOV_MAX));
-        ssize_t written = ::writev(fd, buffers.data() + first, count);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(QStringLiteral("cannot write ") + path);
-        }
-        while (first < buffers.size() && written > 0) {
-            iovec& b = buffers[first];
-            if (static_cast<size_t>(written) >= b.iov_len) {
-                written -= static_cast<ssize_t>(b.iov_len);
-                ++first;
-            } else {
-                b.iov_base = static_cast<char*>(b.iov_base) + written;
-                b.iov_len -= static_cast<size_t>(written);
-                written = 0;
-            }
-        }
+// A file written through a buffer of its own and flushed to disk before it
+// is closed.
+class FlushedFile {
+public:
+    explicit FlushedFile(QString path) : path_(std::move(path))
+    {
+        fd_ = ::open(native(path_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0) throwErrno(QStringLiteral("cannot open ") + path_);
+        buffer_.reserve(kBufferSize);
     }
-    buffers.clear();
-}
+    ~FlushedFile()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FlushedFile(const FlushedFile&) = delete;
+    FlushedFile& operator=(const FlushedFile&) = delete;
 
-// The records' texts as one JSON array, straight from their buffers (no
-// joined copy), flushed to disk before the file is closed.
-void writeJsonArray(const QString& path, const std::vector<std::string>& texts)
-{
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throwErrno(QStringLiteral("cannot open ") + path);
-    try {
-        static char open[] = "[";
-        static char comma[] = ",";
-        static char close[] = "]";
-        std::vector<iovec> buffers;
-        buffers.reserve(std::min<size_t>(2 * texts.size() + 2, IOV_MAX));
-        buffers.push_back({open, 1});
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (buffers.size() + 2 > IOV_MAX) writeBuffers(fd, buffers, path);
-            if (i > 0) buffers.push_back({comma, 1});
-            buffers.push_back({const_cast<char*>(texts[i].data()), texts[i].size()});
+    void append(std::string_view bytes)
+    {
+        if (buffer_.size() + bytes.size() > kBufferSize) drain();
+        if (bytes.size() >= kBufferSize) {
+            writeAll(bytes);
+        } else {
+            buffer_.append(bytes);
         }
-        buffers.push_back({close, 1});
-        writeBuffers(fd, buffers, path);
-        if (::fdatasync(fd) != 0) throwErrno(QStringLiteral("cannot flush ") + path);
-    } catch (...) {
-        ::close(fd);
-        throw;
     }
-    if (::close(fd) != 0) throwErrno(QStringLiteral("cannot close ") + path);
+    void finish()
+    {
+        drain();
+        if (::fdatasync(fd_) != 0) throwErrno(QStringLiteral("cannot flush ") + path_);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throwErrno(QStringLiteral("cannot close ") + path_);
+    }
+
+private:
+    static constexpr size_t kBufferSize = 1 << 20;
+
+    void drain()
+    {
+        writeAll(buffer_);
+        buffer_.clear();
+    }
+    void writeAll(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                throwErrno(QStringLiteral("cannot write ") + path_);
+            }
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+    }
+
+    QString path_;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+// The records' texts as one JSON array; returns how many there were.
+long long writeJsonArray(const QString& path, const TableMirror::RecordSource& records)
+{
+    FlushedFile file(path);
+    long long count = 0;
+    file.append("[");
+    records([&](std::string_view text) {
+        if (count++ > 0) file.append(",");
+        file.append(text);
+    });
+    file.append("]");
+    file.finish();
+    return count;
 }
 
 QString quoted(const std::string& table)
@@ -173,13 +192,14 @@ bool TableMirror::exists(const std::string& table) const { return QFile::exists(
 
 QString TableMirror::versionsDir() const { return folder_ + QStringLiteral("/versions"); }
 
-void TableMirror::write(const std::string& table, const std::vector<std::string>& recordTexts) const
+bool TableMirror::write(const std::string& table, const RecordSource& records) const
 {
     const QString mirror = mirrorPath(table);
     const QString tmp = mirror + QStringLiteral(".tmp");
+    long long count = 0;
     try {
         try {
-            writeJsonArray(tmp, recordTexts);
+            count = writeJsonArray(tmp, records);
         } catch (...) {
             ::unlink(native(tmp).constData());  // a cut-off copy is of no use to anyone
             throw;
@@ -190,9 +210,17 @@ void TableMirror::write(const std::string& table, const std::vector<std::string>
         }
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("JSON mirror failed for ") + quoted(table) + QStringLiteral(": ") + errorText(e));
-        return;
+        return false;
     }
-    if (isSnapshotTable(table)) snapshot(table, mirror, recordTexts.empty());
+    if (isSnapshotTable(table)) snapshot(table, mirror, count == 0);
+    return true;
+}
+
+bool TableMirror::write(const std::string& table, const std::vector<std::string>& recordTexts) const
+{
+    return write(table, [&](const RecordSink& sink) {
+        for (const auto& text : recordTexts) sink(text);
+    });
 }
 
 void TableMirror::snapshot(const std::string& table, const QString& mirror, bool wroteEmpty) const

@@ -2,8 +2,10 @@
 
 #include <QFileInfoList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The JSON copies of the tables in the data folder: <table>.json (the records
@@ -32,9 +34,15 @@ public:
     QString mirrorPath(const std::string& table) const;
     bool exists(const std::string& table) const;
 
+    using RecordSink = std::function<void(std::string_view recordText)>;
+    // Hands the JSON text of every record, in order, to the sink.
+    using RecordSource = std::function<void(const RecordSink&)>;
+
     // Writes the mirror from the JSON texts of the records, in order, then a
-    // snapshot when one is due.
-    void write(const std::string& table, const std::vector<std::string>& recordTexts) const;
+    // snapshot when one is due. False when the mirror could not be written
+    // (logged; the former mirror stays).
+    bool write(const std::string& table, const RecordSource& records) const;
+    bool write(const std::string& table, const std::vector<std::string>& recordTexts) const;
 
     // The table's snapshot files, newest first.
     QFileInfoList versions(const std::string& table) const;

@@ -8,6 +8,7 @@
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/standard_uoms.h"
+#include "core/inventory/uom_category_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +106,10 @@ UomConversionService::Pair UomConversionService::lookUp(long long from, long lon
     const Json& fromCategory = valueOf(*fromUnit, "category_id");
     const Json& toCategory = valueOf(*toUnit, "category_id");
     if (fromCategory != toCategory) {
-        throw PosError(QStringLiteral("Cannot convert between different UOM categories: %1 (category %2) to %3 "
-                                      "(category %4)")
-                           .arg(shown(valueOf(*fromUnit, "name")), shown(fromCategory), shown(valueOf(*toUnit, "name")),
-                                shown(toCategory)));
+        throw UomCategoryError(QStringLiteral("Cannot convert between different UOM categories: %1 (category %2) to %3 "
+                                              "(category %4)")
+                                   .arg(shown(valueOf(*fromUnit, "name")), shown(fromCategory),
+                                        shown(valueOf(*toUnit, "name")), shown(toCategory)));
     }
     return {std::move(*fromUnit), std::move(*toUnit)};
 }

@@ -44,9 +44,9 @@ public:
     // The quantity in the target unit, rounded to the target unit's rounding
     // step (0.01 when missing; halves away from zero). The same id gives the
     // quantity back unchanged. Throws PosError "UOM not found: from=<from>,
-    // to=<to>" when a unit is missing, "Cannot convert between different UOM
-    // categories: <name> (category <id>) to <name> (category <id>)" across
-    // categories, and refuses a ratio that is not above 0 or a ratio or
+    // to=<to>" when a unit is missing, UomCategoryError "Cannot convert
+    // between different UOM categories: <name> (category <id>) to <name>
+    // (category <id>)" across categories, and refuses a ratio that is not above 0 or a ratio or
     // rounding that is not a number.
     double convertQty(long long from, long long to, double quantity);
     // ratio(from) / ratio(to), unrounded; 1.0 for the same id. Fails as

@@ -1,8 +1,9 @@
 #include "core/shell/app_startup.h"
 
-#include "core/catalog/catalog_repairs.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
@@ -84,6 +85,12 @@ StartupSequence AppStartup::build(Services services, Host host)
         if (host.showAlreadyRunning) host.showAlreadyRunning();
         return StartupSequence::Next::stop;
     });
+    // A damaged settings or secrets file stops start-up here, naming the file,
+    // before anything could create users or roles, or write over it.
+    seq.add(QStringLiteral("secure store"), [&secrets = services.secrets, &preferences = services.preferences] {
+        secrets.verify();
+        preferences.moveSecretsToSecureStore();
+    });
     seq.addGuarded(QStringLiteral("backup configuration"), QStringLiteral("⚠️ Backup configuration check failed: "),
                    [&plugins = services.plugins] {
                        runIfSet(plugins.backupCheck);
@@ -158,9 +165,9 @@ StartupSequence AppStartup::build(Services services, Host host)
                    QStringLiteral("⚠️ Backup configuration check failed: "),
                    [&plugins = services.plugins] { runIfSet(plugins.backupCheck); });
     seq.addGuarded(QStringLiteral("repairs"), QStringLiteral("❌ StartupWarning: Auto-repair failed (non-fatal): "),
-                   [&plugins = services.plugins, &store = services.store] {
+                   [&plugins = services.plugins] {
                        Log::start(QStringLiteral("Startup: Running automated database repair..."));
-                       CatalogRepairs(store).fixVariantAssociations();
+                       runIfSet(plugins.variantLinks);
                        for (const StartupPlugins::Repair& repair : plugins.stockRepairs) runIfSet(repair.run);
                        Log::ok(QStringLiteral("Startup: Database repair complete."));
                    });

@@ -6,17 +6,21 @@
 #include <functional>
 
 class NotificationService;
+class PreferencesStore;
+class SecureStore;
 class SettingsService;
 class SimpleDatabaseService;
 class StartupPlugins;
 class VersionCheckService;
 
 // The program's start-up order: the SQLite binding and the window, the claim
-// of the data folder, the shared services in their fixed order, the branch
-// server, the older cloud service, the reconnect listener and the two
-// periodic timers, the data repairs, the saved theme mode and the root
-// application. The steps of subsystems not linked in yet come from
-// StartupPlugins; the window, the timers and the screens come from the Host.
+// of the data folder, the check of the settings and secrets files (secrets an
+// older version left among the settings move to the secure store), the
+// shared services in their fixed order, the branch server, the older cloud
+// service, the reconnect listener and the two periodic timers, the data
+// repairs, the saved theme mode and the root application. The steps of
+// subsystems not linked in yet come from StartupPlugins; the window, the
+// timers and the screens come from the Host.
 //
 // Threads: build and run the sequence on the UI thread; the version check
 // step waits for its network call on a worker while the UI keeps drawing.
@@ -43,6 +47,9 @@ public:
         VersionCheckService& versions;
         // The steps of subsystems not linked in yet.
         StartupPlugins& plugins;
+        // The settings and secrets files, checked before anything signs in.
+        PreferencesStore& preferences;
+        SecureStore& secrets;
     };
 
     static StartupSequence build(Services services, Host host);

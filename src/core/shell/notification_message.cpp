@@ -76,7 +76,7 @@ NotificationMessage NotificationMessage::fromMap(const Json& row)
         if (!meta->is_string()) throw PosError(QStringLiteral("Notification row: metadata is not text"));
         const std::string text = meta->get<std::string>();
         if (!text.empty()) {
-            Json parsed = Json::parse(text, nullptr, false);
+            Json parsed = JsonText::parseOrDiscarded(QByteArray::fromStdString(text));
             if (!parsed.is_object()) throw PosError(QStringLiteral("Notification row: metadata is not a JSON object"));
             m.metadata = std::move(parsed);
         }

@@ -43,6 +43,9 @@ struct StartupPlugins {
     Task cloudService;
     // Subscribes a handler to the older cloud service's connection changes.
     std::function<void(ConnectionHandler)> connectionStatus;
+    // Fixes the links of product variants to their products (the catalogue's
+    // repair); its exception is logged as a non-fatal warning.
+    Task variantLinks;
     // Stock repairs run after the variant links are fixed, in this order.
     std::vector<Repair> stockRepairs;
 

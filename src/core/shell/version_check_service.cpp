@@ -45,6 +45,14 @@ std::optional<QString> readOptionalText(const Json& object, const char* key)
 
 QString orNull(const std::optional<QString>& text) { return text ? *text : QStringLiteral("null"); }
 
+// The start of an answer for the log, with its size when it goes on.
+QString excerpt(const QByteArray& body)
+{
+    const QString text = QString::fromUtf8(body);
+    if (text.size() <= VersionCheckService::kLoggedAnswerChars) return text;
+    return text.left(VersionCheckService::kLoggedAnswerChars) + QStringLiteral("… (%1 bytes in all)").arg(body.size());
+}
+
 }  // namespace
 
 VersionCheckService& VersionCheckService::instance()
@@ -111,17 +119,23 @@ bool VersionCheckService::checkForUpdates(bool force)
         Log::line(QStringLiteral("📤 Checking for updates..."));
         Log::line(QStringLiteral("Request: ") + QString::fromStdString(bodyText));
 
-        const HttpResponse response = HttpClient::postJson(apiUrl_ + QStringLiteral("/versions/check"),
-                                                           QByteArray::fromStdString(bodyText), timeout_);
+        const HttpResponse response =
+            HttpClient::send(QStringLiteral("POST"), apiUrl_ + QStringLiteral("/versions/check"),
+                             {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}},
+                             QByteArray::fromStdString(bodyText), timeout_, kMaxAnswerBytes);
         Log::line(QStringLiteral("📥 Response status: %1").arg(response.status));
-        Log::line(QStringLiteral("📥 Response body: ") + QString::fromUtf8(response.body));
+        Log::line(QStringLiteral("📥 Response body: ") + excerpt(response.body));
         if (response.status != 200) {
             Log::line(QStringLiteral("❌ Failed to check for updates: %1").arg(response.status));
             return false;
         }
 
-        const Json answer =
-            Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
+        Json answer;
+        try {
+            answer = JsonText::parseLimited(response.body);
+        } catch (const JsonText::ParseError& e) {
+            throw PosError(QStringLiteral("The answer is not a JSON object: ") + e.message());
+        }
         if (!answer.is_object()) throw PosError(QStringLiteral("The answer is not a JSON object"));
 
         bool available = false;

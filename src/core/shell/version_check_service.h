@@ -27,6 +27,10 @@ class VersionCheckService {
 public:
     static constexpr std::chrono::milliseconds kTimeout{10000};
     static constexpr const char* kLastCheckKey = "last_version_check";
+    // The largest answer read; a larger one fails the check.
+    static constexpr qint64 kMaxAnswerBytes = 1 << 20;
+    // How much of the answer the log shows.
+    static constexpr qsizetype kLoggedAnswerChars = 1000;
 
     // The preference that holds the time of the last successful check.
     struct Preferences {

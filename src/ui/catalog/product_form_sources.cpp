@@ -26,7 +26,7 @@ ProductFormSources ProductFormSources::standard(SimpleDatabaseService& store, Pr
                                                 DatabaseService& legacy, SettingsService& settings)
 {
     ProductFormSources s;
-    s.productRow = [&store](long long id) { return store.findRecord("products", id); };
+    s.productRow = [&store](long long id) { return CatalogAccessors(store).getProductById(id); };
     s.variants = [&products](long long id) { return products.getProductVariants(id); };
     s.vendors = [&legacy](long long id) { return legacy.getProductSupplierInfo(id); };
     s.units = [&store] { return store.readTable(UomConversionService::kUomTable); };

@@ -12,6 +12,7 @@
 #include "ui/shell/desktop_helper.h"
 #include "ui/shell/navigator.h"
 #include "ui/users/restricted_shift_page.h"
+#include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -61,15 +62,6 @@ QToolButton* windowButton(const QString& icon, const QString& tip, QWidget* pare
                        " border-radius: 18px; }"
                        "QToolButton:hover { background: rgba(255, 255, 255, 90); }"));
     return button;
-}
-
-QLabel* errorLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setProperty("role", QStringLiteral("error"));
-    label->setTextFormat(Qt::PlainText);
-    label->hide();
-    return label;
 }
 
 }  // namespace
@@ -214,7 +206,7 @@ void LoginScreen::build()
     username_->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, QColor(0xFF888888)),
                          QLineEdit::LeadingPosition);
     form->addWidget(username_);
-    usernameError_ = errorLabel(card);
+    usernameError_ = UsersLook::errorLabel(card);
     usernameError_->setObjectName(QStringLiteral("usernameError"));
     form->addWidget(usernameError_);
     form->addSpacing(4);
@@ -233,7 +225,7 @@ void LoginScreen::build()
     eye_->setObjectName(QStringLiteral("passwordEye"));
     connect(eye_, &QAction::triggered, this, &LoginScreen::togglePasswordShown);
     form->addWidget(password_);
-    passwordError_ = errorLabel(card);
+    passwordError_ = UsersLook::errorLabel(card);
     passwordError_->setObjectName(QStringLiteral("passwordError"));
     form->addWidget(passwordError_);
     form->addSpacing(4);

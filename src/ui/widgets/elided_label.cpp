@@ -72,7 +72,10 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(foregroundRole()));
     const int spacing = fontMetrics().lineSpacing();
     int y = 0;
-    const Qt::Alignment align = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    // The painter mirrors a plain left or right by the application's
+    // direction; the label's own direction decides, so the side is absolute.
+    const Qt::Alignment align =
+        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignTop;
     for (const QString& line : layoutLines(width())) {
         painter.drawText(QRect(0, y, width(), spacing), int(align), line);
         y += spacing;

@@ -6,12 +6,15 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
+#include "core/data/json_to_sqlite_migrator.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
+#include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
 #include "support/fresh_till.h"
 #include "support/log_capture.h"
+#include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
@@ -200,9 +203,54 @@ TEST_F(RestoreTest, RefusedArchivesLeaveDataAndImagesAsTheyWere)
         std::vector<std::pair<QString, QByteArray>> entries;
         ArchiveExtractor::Limits limits;
         QString message;
+        std::size_t maxTables = 0;  // 0: the default cap
     };
     const QString noTables = QStringLiteral("Backup \"case.zip\" contains no database tables — nothing was changed.");
+    const QString refused = QStringLiteral("Backup \"case.zip\" cannot be restored — nothing was changed: ");
+    // One bad table next to a sound one spoils the whole archive.
+    const auto withCustomers = [](const QString& entry, const QByteArray& data) {
+        return std::vector<std::pair<QString, QByteArray>>{{QStringLiteral("database/customers.json"), R"([{"id":7}])"},
+                                                           {entry, data}};
+    };
+    std::vector<std::pair<QString, QByteArray>> manyTables;
+    for (int i = 0; i < 300; ++i)
+        manyTables.emplace_back(QStringLiteral("database/t%1.json").arg(i), QByteArray("[{\"id\":1}]"));
+    const QByteArray deep = "[{\"id\":1,\"x\":" + QByteArray(65000, '[') + QByteArray(65000, ']') + "}]";
     const std::vector<Case> cases{
+        {"a cut-off table",
+         withCustomers(QStringLiteral("database/pos_orders.json"), R"([{"id":1},{"id":)"),
+         {},
+         refused + QStringLiteral("database/pos_orders.json: not JSON (cut off or malformed at byte 17).")},
+        {"a table holding an object",
+         withCustomers(QStringLiteral("database/payments.json"), R"({"id":1})"),
+         {},
+         refused + QStringLiteral("database/payments.json: not a JSON array but an object.")},
+        {"the state table",
+         withCustomers(QStringLiteral("database/migration_state.json"), R"([{"key":"a","value":"b"}])"),
+         {},
+         refused + QStringLiteral("database/migration_state.json: a name the database keeps for itself.")},
+        {"an engine table",
+         withCustomers(QStringLiteral("database/sqlite_sequence.json"), R"([{"name":"customers","seq":1}])"),
+         {},
+         refused + QStringLiteral("database/sqlite_sequence.json: a name the database keeps for itself.")},
+        {"a name that is no table",
+         withCustomers(QStringLiteral("database/bad name.json"), "[]"),
+         {},
+         refused + QStringLiteral("database/bad name.json: not a valid table name.")},
+        {"a record nested 65,000 levels deep",
+         withCustomers(QStringLiteral("database/products.json"), deep),
+         {},
+         refused + QStringLiteral("database/products.json: record 0 is nested more than 512 levels deep.")},
+        {"an element that is no record",
+         withCustomers(QStringLiteral("database/products.json"), R"([{"id":1},5])"),
+         {},
+         refused + QStringLiteral("database/products.json: record 1 is not a JSON object: number.")},
+        {"more tables than a till holds",
+         manyTables,
+         {},
+         QStringLiteral("Backup \"case.zip\" holds 300 tables, more than the 100 a till can hold — nothing was "
+                        "changed."),
+         100},
         {"metadata and images only",
          {{QStringLiteral("metadata.json"), "{\"created_at\":\"2025-01-01T00:00:00.000\"}"},
           {QStringLiteral("images/a.png"), "a"}},
@@ -236,6 +284,7 @@ TEST_F(RestoreTest, RefusedArchivesLeaveDataAndImagesAsTheyWere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.setRestoreLimits(c.limits);
+        JsonToSqliteMigrator::setMaxTables(c.maxTables);
         plantZip(QStringLiteral("case.zip"), c.entries);
         try {
             service.restoreBackup(QStringLiteral("case.zip"));
@@ -243,11 +292,77 @@ TEST_F(RestoreTest, RefusedArchivesLeaveDataAndImagesAsTheyWere)
         } catch (const PosError& e) {
             EXPECT_TRUE(e.message().endsWith(c.message)) << e.what();
         }
+        JsonToSqliteMigrator::setMaxTables(0);
         EXPECT_TRUE(dataAsBefore());
         EXPECT_EQ(filesBelow(imagesDir()), (std::map<QString, QByteArray>{{QStringLiteral("old.png"), "old image"}}));
         EXPECT_EQ(folders(), (QStringList{QStringLiteral("vaxel_pos_data"), QStringLiteral("vaxel_pos_images")}));
         EXPECT_EQ(store.readTable("customers").size(), 1u);
     }
+    // The till starts again on the data it held.
+    SimpleDatabaseService restarted(dataDir());
+    EXPECT_NO_THROW(restarted.initialize());
+    EXPECT_EQ(restarted.readTable("customers").size(), 1u);
+}
+
+TEST_F(RestoreTest, RestoredDataThatCannotBeOpenedGivesWayToTheFormerData)
+{
+    // The restored tables pass every check, but opening them fails after the swap.
+    const StartupRepairsScope failing([] {
+        SimpleDatabaseService::registerStartupRepair(9000, "test_five_customers_fail", [](SimpleDatabaseService& s) {
+            if (s.readTable("customers").size() == 5) throw PosError(QStringLiteral("five customers do not open"));
+        });
+    });
+    const QString zip =
+        plantZip(QStringLiteral("r.zip"),
+                 {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(rows(5)).dump())},
+                  {QStringLiteral("images/new.png"), "new"}});
+    try {
+        service.restoreBackup(zip);
+        ADD_FAILURE() << "restored";
+    } catch (const PosError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The data of backup \"r.zip\" could not be opened (five customers do "
+                                              "not open); the former data was put back — nothing was changed."));
+    }
+    EXPECT_TRUE(store.isInitialized());
+    EXPECT_EQ(store.readTable("customers").size(), 1u);
+    EXPECT_EQ(store.migrationState(QStringLiteral("branch_id")), branchId);
+    EXPECT_EQ(BranchContext::instance().terminalId(), terminalId);
+    EXPECT_EQ(filesBelow(imagesDir()), (std::map<QString, QByteArray>{{QStringLiteral("old.png"), "old image"}}));
+    EXPECT_EQ(folders(), (QStringList{QStringLiteral("vaxel_pos_data"), QStringLiteral("vaxel_pos_images")}));
+}
+
+TEST_F(RestoreTest, ADatabaseFileInTheArchiveIsLeftOutAndTheTablesAreImported)
+{
+    const LogCapture log;
+    service.restoreBackup(
+        plantZip(QStringLiteral("db.zip"), {{QStringLiteral("database/customers.json"), R"([{"id":7}])"},
+                                            {QStringLiteral("database/tesk_core.db"), "not a database"},
+                                            {QStringLiteral("database/tesk_core.db-wal"), "not a journal"}}));
+    EXPECT_TRUE(log.contains(QStringLiteral("🛑 Skipping unsafe archive entry: database/tesk_core.db")));
+    EXPECT_TRUE(log.contains(QStringLiteral("🛑 Skipping unsafe archive entry: database/tesk_core.db-wal")));
+    EXPECT_EQ(store.readTable("customers"), (std::vector<Json>{Json{{"id", 7}}}));
+    // The restored data folder is readable only by this user.
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(dataDir()) & others, QFileDevice::Permissions());
+}
+
+TEST_F(RestoreTest, FilesTheImportLeftAloneStayOutOfBackupsSoTheyRestore)
+{
+    ASSERT_TRUE(TestFiles::write(dataDir() + QStringLiteral("/migration_state.json"), R"([{"key":"a"}])"));
+    ASSERT_TRUE(TestFiles::write(dataDir() + QStringLiteral("/sqlite_sequence.json.bak"), "[]"));
+    store.writeTable("customers", rows(2));
+    const BackupInfo info = service.createBackup(false);
+    const QStringList entries = ZipReader(backupFile(info.fileName)).fileNames();
+    EXPECT_FALSE(entries.contains(QStringLiteral("database/migration_state.json")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("database/sqlite_sequence.json.bak")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("database/customers.json")));
+
+    store.writeTable("customers", rows(1));
+    now = now.addSecs(1);
+    service.restoreBackup(info.fileName);
+    EXPECT_EQ(store.readTable("customers").size(), 2u);
 }
 
 TEST_F(RestoreTest, NamesOutsideTheBackupFolderAndMissingFilesAreRefused)

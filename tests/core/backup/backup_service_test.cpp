@@ -84,6 +84,8 @@ Json entryJson(const ZipReader& zip, const QString& name) { return Json::parse(z
 
 TEST_F(BackupTest, ArchiveHoldsTablesSnapshotsImagesStateAndMetadataInOrder)
 {
+    // The mirrors wait for the backup to bring them up to date.
+    store.setMirrorMinimumPause(std::chrono::hours(1));
     store.writeTable("pos_orders", {Json{{"id", 1}}});
     store.writeTable("pos_orders", {Json{{"id", 1}}, Json{{"id", 2}}});  // leaves a .bak
     store.writeTable("products", {Json{{"id", 1}, {"name", "Tea"}, {"qty_available", 3}}});

@@ -36,11 +36,17 @@ struct AccessorTest : ::testing::Test {
     {
         return home.dataDir() + QLatin1Char('/') + QString::fromStdString(table) + QStringLiteral(".json");
     }
-    // Every write of a table that has a mirror leaves a .bak copy: removing
-    // it first shows afterwards whether the table was written.
-    void markUnwritten(const std::string& table) const { QFile::remove(mirrorPath(table) + QStringLiteral(".bak")); }
+    // Every write of a table that has a mirror leaves a .bak copy once the
+    // mirrors have caught up: removing it first shows afterwards whether the
+    // table was written.
+    void markUnwritten(const std::string& table) const
+    {
+        store->flushMirrors();
+        QFile::remove(mirrorPath(table) + QStringLiteral(".bak"));
+    }
     bool writtenSinceMark(const std::string& table) const
     {
+        store->flushMirrors();
         return QFile::exists(mirrorPath(table) + QStringLiteral(".bak"));
     }
     std::vector<Json> stored(const std::string& table) { return store->readTable(table); }
@@ -160,6 +166,7 @@ TEST_F(AccessorTest, UpdateMatchesTheIdAsText)
              {{"id", c.storedId}, {"name", "Cake"}, {"qty_available", 3}, {"created_at", "2024-01-01T00:00:00.000"}}});
         store->writeTable("products", table);
         markUnwritten("products");
+        EXPECT_EQ(catalog.getProductById(7), c.matches ? std::optional<Json>(table[1]) : std::nullopt);
         EXPECT_EQ(catalog.updateProduct(7, Json{{"qty_available", 5}, {"barcode", "123"}}), c.matches);
         EXPECT_EQ(writtenSinceMark("products"), c.matches);
         const auto after = stored("products");

@@ -120,11 +120,21 @@ TEST_F(PreferencesStoreTest, NonFiniteNumbersAreRefused)
 
 TEST_F(PreferencesStoreTest, ADamagedFileFailsTheLoadAndIsLeftAlone)
 {
-    for (const QByteArray& text : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("")}) {
-        SCOPED_TRACE(text.toStdString());
+    const QByteArray deep = "{\"a\":" + QByteArray(65000, '[') + QByteArray(65000, ']') + "}";
+    for (const QByteArray& text : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray(""), deep}) {
+        SCOPED_TRACE(text.left(20).toStdString());
         ASSERT_TRUE(TestFiles::write(prefsPath(), text));
         PreferencesStore store(prefsPath(), secure);
-        EXPECT_THROW(store.load(), PosError);
+        try {
+            store.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const PosError& e) {
+            // The message names the file and what to do.
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The preferences file ") + prefsPath() +
+                                               QStringLiteral(" is damaged (")))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Put back a good copy of it"))) << e.what();
+        }
         EXPECT_THROW((void)store.getString("a"), PosError);
         EXPECT_THROW(store.setString("a", "b"), PosError);
         EXPECT_EQ(TestFiles::read(prefsPath()), text);
@@ -170,6 +180,26 @@ TEST_F(PreferencesStoreTest, ASecretLeftInTheClearMovesOnFirstRead)
     EXPECT_EQ(secure.read("auth_token"), "old-token");
     EXPECT_EQ(store.getString("business_name"), "Shop");
     EXPECT_EQ(store.getString("auth_token"), "old-token");
+}
+
+TEST_F(PreferencesStoreTest, EverySecretLeftInTheClearMovesAtStartUp)
+{
+    ASSERT_TRUE(TestFiles::write(
+        prefsPath(),
+        R"({"business_name":"Shop","auth_token":"old-token","odoo_upload_key":"old-key","test_password_cashier":7})"));
+    PreferencesStore store(prefsPath(), secure);
+    LogCapture log;
+    store.moveSecretsToSecureStore();
+    const QByteArray file = TestFiles::read(prefsPath());
+    EXPECT_FALSE(file.contains("old-token"));
+    EXPECT_FALSE(file.contains("old-key"));
+    EXPECT_EQ(secure.read("auth_token"), "old-token");
+    EXPECT_EQ(secure.read("odoo_upload_key"), "old-key");
+    EXPECT_EQ(store.getString("business_name"), "Shop");
+    // A secret that is not text is left where it is, with a line saying so.
+    EXPECT_TRUE(file.contains("test_password_cashier"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Preferences: \"test_password_cashier\" holds no text")));
+    EXPECT_FALSE(log.contains(QStringLiteral("old-token")));
 }
 
 TEST_F(PreferencesStoreTest, EverySecretKeyIsKeptOutOfTheFile)

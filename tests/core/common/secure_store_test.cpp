@@ -114,6 +114,26 @@ TEST(SecureStore, ADamagedFileFailsLoudlyAndIsNotOverwritten)
     }
 }
 
+TEST(SecureStore, VerifyNamesADamagedFileAndWhatToDoAndLeavesTheFile)
+{
+    TempDataFolder folder;
+    SecureStore store(SecureStore::Backend::File);
+    EXPECT_NO_THROW(store.verify());  // no file yet: no secrets
+    const QByteArray damaged = "{\"auth_token\": \"tok";
+    ASSERT_TRUE(TestFiles::write(store.filePath(), damaged));
+    try {
+        store.verify();
+        ADD_FAILURE() << "verified";
+    } catch (const PosError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The secure store ") + store.filePath() +
+                                           QStringLiteral(" is damaged (")))
+            << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("start the program again"))) << e.what();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("\"tok"))) << e.what();
+    }
+    EXPECT_EQ(TestFiles::read(store.filePath()), damaged);
+}
+
 TEST(SecureStore, EnvironmentChoosesTheFileBackend)
 {
     TempDataFolder folder;

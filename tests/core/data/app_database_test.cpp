@@ -43,7 +43,7 @@ TEST(AppDatabase, FreshOpenCreatesFolderAndFullManifest)
     EXPECT_EQ(sql.userVersion(), 3);
 
     const auto tables = names(sql, "table");
-    ASSERT_EQ(coreManifest().size(), 48u);
+    ASSERT_EQ(coreManifest().size(), 49u);
     for (const auto& t : coreManifest()) EXPECT_TRUE(tables.count(t.name)) << t.name;
     EXPECT_TRUE(tables.count("migration_state"));
 
@@ -61,7 +61,7 @@ TEST(AppDatabase, FreshOpenCreatesFolderAndFullManifest)
         wantColumns.push_back("data");
         EXPECT_EQ(columnsOf(sql, t.name), wantColumns) << t.name;
     }
-    EXPECT_EQ(expected, 188u);
+    EXPECT_EQ(expected, 194u);
     EXPECT_TRUE(indexIsUnique(sql, "idx_api_clients_token_hash"));
     EXPECT_TRUE(indexIsUnique(sql, "idx_terminal_order_inbox_client_op_id"));
     EXPECT_TRUE(indexIsUnique(sql, "idx_pos_cloud_outbox_client_op_id"));

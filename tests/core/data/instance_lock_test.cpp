@@ -1,4 +1,5 @@
 #include "core/data/instance_lock.h"
+#include "core/data/simple_database_service.h"
 #include "support/helper_process.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
@@ -52,6 +53,9 @@ TEST_F(InstanceLockTest, ClaimsFolderAndWritesOwnIdOverAnythingStale)
         {"ended process", QByteArray::number(endedPid())},
         {"zero", QByteArrayLiteral("0")},
         {"negative", QByteArrayLiteral("-1")},
+        // After a crash and a reboot the id may name any live process: the
+        // free advisory lock decides.
+        {"a live process that holds no lock", QByteArray::number(static_cast<qint64>(::getppid()))},
     };
     for (const auto& c : cases) {
         TempDataFolder caseHome;
@@ -66,12 +70,21 @@ TEST_F(InstanceLockTest, ClaimsFolderAndWritesOwnIdOverAnythingStale)
     }
 }
 
-TEST_F(InstanceLockTest, RunningOtherProcessKeepsFolderAndFile)
+TEST_F(InstanceLockTest, AStaleFileNamingALiveUnrelatedProcessLetsTheTillStart)
 {
-    const QByteArray parent = QByteArray::number(static_cast<qint64>(::getppid()));
-    writeLockFile(parent);
-    EXPECT_FALSE(InstanceLock::acquire(folder));
-    EXPECT_EQ(lockFileContent(), parent);
+    // A live process that owns another folder, and so holds no lock on this one.
+    TempDataFolder elsewhere;
+    QDir().mkpath(elsewhere.dataDir());
+    HelperProcess unrelated(kHelper, {elsewhere.dataDir(), QStringLiteral("hold")});
+    ASSERT_EQ(unrelated.readLine(), QStringLiteral("owner"));
+    writeLockFile(QByteArray::number(unrelated.pid()));
+
+    SimpleDatabaseService store(folder);
+    store.initialize();
+    EXPECT_FALSE(store.anotherInstanceRunning());
+    EXPECT_TRUE(store.isInitialized());
+    EXPECT_EQ(lockFileContent(), ownPid());
+    EXPECT_EQ(unrelated.finish(), 0);
 }
 
 TEST_F(InstanceLockTest, SecondProcessIsRefusedWhileThisOneHoldsTheFolder)

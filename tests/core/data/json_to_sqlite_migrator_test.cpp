@@ -2,14 +2,17 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/json_backup.h"
+#include "core/data/simple_database_service.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
 #include "core/data/zip_reader.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 
@@ -177,4 +180,135 @@ TEST_F(MigratorFixture, BackupRefusals)
     // Without an archive nothing is imported.
     EXPECT_THROW(JsonToSqliteMigrator(data, *db).run(), std::exception);
     EXPECT_FALSE(db->getMigrationState("json_migration_completed_at").has_value());
+}
+
+namespace {
+
+// A list of count records {"id": first..} as JSON text.
+QByteArray records(int count, int first = 1)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) list.push_back(Json{{"id", first + i}});
+    return QByteArray::fromStdString(list.dump());
+}
+
+// Arrays nested depth levels deep.
+QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+
+// A lower cap on the tables a folder may bring, for the scope's life.
+struct TableCap {
+    explicit TableCap(std::size_t cap) { JsonToSqliteMigrator::setMaxTables(cap); }
+    ~TableCap() { JsonToSqliteMigrator::setMaxTables(0); }
+};
+
+std::vector<long long> idsOf(const std::vector<Json>& rows)
+{
+    std::vector<long long> ids;
+    for (const Json& row : rows) ids.push_back(row.value("id", -1LL));
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(MigratorFixture, ADeeplyNestedRecordIsAFailedRecordAndEveryStartGoesOn)
+{
+    // One record 65,000 levels deep, as a damaged or hostile file holds it.
+    write("products.json", R"([{"id":1},{"id":2,"x":)" + nested(65000) + R"(},{"id":3}])");
+    {
+        auto db = AppDatabase::open(data);
+        const MigrationReport report = JsonToSqliteMigrator(data, *db).run();
+        const auto& products = result(report, "products");
+        EXPECT_EQ(products.rowsInSource, 3);
+        EXPECT_EQ(products.rowsMigrated, 2);
+        ASSERT_EQ(products.failures.size(), 1u);
+        EXPECT_EQ(products.failures[0].index, 1);
+        EXPECT_EQ(products.failures[0].reason, "nested more than 512 levels deep");
+        EXPECT_TRUE(report.toText().contains("record[1] id=null: nested more than 512 levels deep"));
+    }
+    QFile::remove(data + "/tesk_core.db");
+    // A start imports the rest; the file stays, and the next start goes on too.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        SimpleDatabaseService store(data);
+        ASSERT_NO_THROW(store.initialize());
+        EXPECT_EQ(idsOf(store.readTable("products")), (std::vector<long long>{1, 3}));
+    }
+}
+
+TEST_F(MigratorFixture, NamesTheDatabaseKeepsForItselfAreLeftAloneAndNamed)
+{
+    const QByteArray state = R"([{"key":"branch_id","value":"x"}])";
+    const QByteArray sequence = R"([{"name":"customers","seq":9}])";
+    write("migration_state.json", state);
+    write("sqlite_sequence.json", sequence);
+    write("SQLITE_stat1.json", "[]");
+    write("Migration_State.json", state);
+    write("customers.json", records(2));
+
+    SimpleDatabaseService store(data);
+    ASSERT_NO_THROW(store.initialize());
+    EXPECT_EQ(store.readTable("customers").size(), 2u);
+    EXPECT_NE(store.migrationState("branch_id"), "x");
+    EXPECT_EQ(TestFiles::read(data + "/migration_state.json"), state);
+    EXPECT_EQ(TestFiles::read(data + "/sqlite_sequence.json"), sequence);
+
+    QDir reports(data + "/migration_reports");
+    const QStringList texts = reports.entryList({"*.txt"});
+    ASSERT_EQ(texts.size(), 1);
+    const QString report = QString::fromUtf8(TestFiles::read(reports.absoluteFilePath(texts[0])));
+    for (const char* name : {"migration_state", "sqlite_sequence", "SQLITE_stat1", "Migration_State"}) {
+        EXPECT_TRUE(report.contains(
+            QStringLiteral("not imported: \"%1.json\": a name the database keeps for itself").arg(QLatin1String(name))))
+            << name << "\n"
+            << report.toStdString();
+    }
+}
+
+TEST_F(MigratorFixture, MoreTablesThanATillHoldsAreRefusedBeforeAnythingChanges)
+{
+    for (int i = 0; i < 300; ++i) write(QStringLiteral("t%1.json").arg(i, 3, 10, QLatin1Char('0')), records(1, i));
+    {
+        const TableCap cap(100);
+        SimpleDatabaseService store(data);
+        try {
+            store.initialize();
+            ADD_FAILURE() << "started";
+        } catch (const PosError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The data folder ") + data +
+                                               QStringLiteral(" holds 300 table files, more than the 100 a till can "
+                                                              "hold; nothing was imported or changed.")))
+                << e.what();
+        }
+        EXPECT_FALSE(QDir(home.filePath("vaxel_pos_backups")).exists());
+        auto db = AppDatabase::open(data);
+        EXPECT_FALSE(db->sql().tableExists("t000"));
+        EXPECT_FALSE(db->getMigrationState("json_migration_completed_at").has_value());
+    }
+    // Within the cap every table comes in.
+    const TableCap cap(400);
+    SimpleDatabaseService store(data);
+    ASSERT_NO_THROW(store.initialize());
+    EXPECT_EQ(idsOf(store.readTable("t000")), std::vector<long long>{0});
+    EXPECT_EQ(idsOf(store.readTable("t299")), std::vector<long long>{299});
+}
+
+TEST_F(MigratorFixture, RecordsGoInInFileOrderAndABrokenFileLeavesNoneOfItsRows)
+{
+    write("products.json", records(250));
+    // A main file cut off after 250 records: none of them stays; the copy is used.
+    QByteArray cut = records(250);
+    cut.chop(1);
+    write("customers.json", cut + ",{\"id\":");
+    write("customers.json.bak", records(3, 1000));
+    auto db = AppDatabase::open(data);
+    const MigrationReport report = JsonToSqliteMigrator(data, *db).run();
+
+    std::vector<long long> expected(250);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(idsOf(SqliteRecordRepository(*db, manifestFor("products")).readAll()), expected);
+    EXPECT_EQ(result(report, "products").rowsInDatabase, 250);
+    EXPECT_EQ(result(report, "customers").sourceStatus, SourceStatus::recovered);
+    EXPECT_EQ(result(report, "customers").rowsInSource, 3);
+    EXPECT_EQ(idsOf(SqliteRecordRepository(*db, manifestFor("customers")).readAll()),
+              (std::vector<long long>{1000, 1001, 1002}));
 }

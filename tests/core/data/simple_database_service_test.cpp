@@ -38,8 +38,10 @@ struct StoreTest : ::testing::Test {
 
     void at(qint64 minutes) const { Clock::setFixed(kStart.addSecs(minutes * 60)); }
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
+    // A file of the data folder once every mirror has caught up with its table.
     QByteArray fileText(const QString& name) const
     {
+        store->flushMirrors();
         return QFileInfo::exists(path(name)) ? TestFiles::read(path(name)) : QByteArray("<missing>");
     }
     Json fileJson(const QString& name) const { return Json::parse(fileText(name).toStdString(), nullptr, false); }
@@ -192,7 +194,11 @@ TEST_F(StoreTest, QueuedWritesEndInCallOrderWithBakHoldingTheFirst)
 
     EXPECT_EQ(store->readTable("customers"), second);
     EXPECT_EQ(fileJson(QStringLiteral("customers.json")), Json(second));
-    EXPECT_EQ(fileJson(QStringLiteral("customers.json.bak")), Json(first));
+    // The copy is the mirror before its last write: the first list, or, when
+    // both writes came while the writer paused and became one mirror write,
+    // the list before them.
+    const Json bak = fileJson(QStringLiteral("customers.json.bak"));
+    EXPECT_TRUE(bak == Json(first) || bak == Json(orders(1, 100))) << bak.dump();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("customers.json.tmp"))));
     EXPECT_EQ(store->writeLocks().queued("customers"), 0u);
 }
@@ -259,6 +265,7 @@ TEST_F(StoreTest, UpdateTableIfWritesOnlyWhenTheChangeAsksForIt)
 {
     store->writeTable("customers", orders(2));
     store->writeTable("customers", orders(2));  // leaves a .bak
+    store->flushMirrors();
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("customers.json.bak"))));
 
     EXPECT_FALSE(store->updateTableIf("customers", [](std::vector<Json>& records) {
@@ -336,6 +343,7 @@ TEST_F(StoreTest, FailedMirrorIsLoggedAndTheWriteStillCounts)
     at(30);
     LogCapture log;
     store->writeTable("pos_orders", orders(2));
+    store->flushMirrors();
     EXPECT_EQ(store->readTable("pos_orders"), orders(2));
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ JSON mirror failed for \"pos_orders\": ")));
     EXPECT_EQ(snapshotNames("pos_orders"), before);
@@ -355,6 +363,7 @@ TEST_F(StoreTest, SnapshotsAtMostEveryFifteenMinutesAndTenKept)
     for (int i = 2; i < 12; ++i) {
         at(15 * i);
         store->writeTable("pos_orders", orders(i + 2));
+        store->flushMirrors();
     }
     const QFileInfoList kept = store->listTableVersions("pos_orders");
     ASSERT_EQ(kept.size(), 10);
@@ -380,6 +389,7 @@ TEST_F(StoreTest, EmptyWriteNeverEvictsASnapshotHoldingRecords)
     store->writeTable("journal_entries", {});
     at(45);
     store->writeTable("journal_entries", {});
+    store->flushMirrors();
     at(50);
     store->writeTable("journal_entries", {});
     EXPECT_EQ(snapshotNames("journal_entries"), (QStringList{QStringLiteral("journal_entries.20250131_145009.json"),

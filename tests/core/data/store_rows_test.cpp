@@ -20,8 +20,10 @@ struct RowsTest : ::testing::Test {
 
     void TearDown() override { BranchContext::clear(); }
 
+    // The table's mirror once every mirror has caught up with its table.
     Json mirror(const std::string& table) const
     {
+        store->flushMirrors();
         return Json::parse(TestFiles::read(folder + "/" + QString::fromStdString(table) + ".json").toStdString());
     }
 };

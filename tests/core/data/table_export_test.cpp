@@ -36,7 +36,7 @@ TEST(TableExport, EveryTableAsItsMirrorHoldsItAndTheState)
     std::vector<std::string> names;
     for (const auto& t : tables) names.push_back(t.name);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    EXPECT_EQ(names.size(), 49u);  // the manifest and the custom table; never migration_state
+    EXPECT_EQ(names.size(), coreManifest().size() + 1);  // the manifest and the custom table; never migration_state
     EXPECT_EQ(names.back(), "zz_custom");
     const auto customers =
         std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.name == "customers"; });

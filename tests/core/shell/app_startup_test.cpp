@@ -1,6 +1,8 @@
 #include "core/shell/app_startup.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
+#include "core/common/shared_instance.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
@@ -9,9 +11,11 @@
 #include "support/helper_process.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -45,6 +49,7 @@ protected:
         plugins.branchServerHost = [s = step(QStringLiteral("branch host"))](const BranchServerLaunch&) { s(); };
         plugins.terminalInbox = step(QStringLiteral("inbox"));
         plugins.cloudService = step(QStringLiteral("cloud"));
+        plugins.variantLinks = step(QStringLiteral("variant links"));
         plugins.stockRepairs = {{QStringLiteral("sanitize"), step(QStringLiteral("sanitize moves"))},
                                 {QStringLiteral("recompute"), step(QStringLiteral("recompute quantities"))}};
         AppStartup::Host host;
@@ -55,7 +60,9 @@ protected:
         host.stopTimers = [this] { record.calls << QStringLiteral("timers stopped"); };
         host.applyThemeMode = [s = step(QStringLiteral("theme"))](bool) { s(); };
         host.launch = step(QStringLiteral("launch"));
-        return AppStartup::build({store, settings, notifications, versions, StartupPlugins::instance()}, host);
+        return AppStartup::build({store, settings, notifications, versions, StartupPlugins::instance(),
+                                  PreferencesStore::instance(), SecureStore::instance()},
+                                 host);
     }
 
     TempDataFolder home;
@@ -76,7 +83,7 @@ TEST_F(StartupFixture, RunsEveryStepInItsOrderAndLaunches)
     EXPECT_EQ(result.outcome, StartupSequence::Outcome::completed);
     EXPECT_EQ(record.calls,
               (QStringList{"window", "shifts", "accounting", "units", "cloud", "sync timer", "snapshot timer",
-                           "sanitize moves", "recompute quantities", "theme", "launch"}));
+                           "variant links", "sanitize moves", "recompute quantities", "theme", "launch"}));
     // The branch server is off by default: no host, no inbox.
     const QStringList expected{
         "🛑 MAIN STARTING - SQLite CONFIGURATION",
@@ -142,6 +149,11 @@ TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
          "❌ STARTUP FAILED: Exception: boom\n    in start-up step: cloud service",
          {"sync timer", "launch"},
          true},
+        {"variant links",
+         O::completed,
+         "❌ StartupWarning: Auto-repair failed (non-fatal): Exception: boom",
+         {"sanitize moves", "recompute quantities"},
+         false},
         {"sanitize moves",
          O::completed,
          "❌ StartupWarning: Auto-repair failed (non-fatal): Exception: boom",
@@ -168,6 +180,61 @@ TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
             EXPECT_TRUE(log.lines().contains("🚀 UOM defaults initialized"));
         }
     }
+}
+
+TEST_F(StartupFixture, ADamagedSettingsOrSecretsFileEndsStartUpNamingItAndTouchesNothing)
+{
+    struct Case {
+        const char* what;
+        QString path;
+        QByteArray text;
+        QString named;
+    };
+    const QByteArray deep = "{\"auth_token\":" + QByteArray(65000, '[') + QByteArray(65000, ']') + "}";
+    const std::vector<Case> cases{
+        {"secrets cut off", SecureStore::defaultFilePath(), "{\"auth_token\":\"tok",
+         QStringLiteral("The secure store ")},
+        {"secrets nested too deep", SecureStore::defaultFilePath(), deep, QStringLiteral("The secure store ")},
+        {"settings that are no object", PreferencesStore::defaultFilePath(), "[1]",
+         QStringLiteral("The preferences file ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(SecureStore::defaultFilePath());
+        QFile::remove(PreferencesStore::defaultFilePath());
+        ASSERT_TRUE(TestFiles::write(c.path, c.text));
+        SharedInstances::resetDefaults();  // loaded afresh from the files just written
+        record = {};
+        LogCapture log;
+        const auto result = sequence().run();
+        EXPECT_EQ(result.outcome, StartupSequence::Outcome::failed);
+        // The could-not-start screen shows this text: the file and what to do.
+        EXPECT_TRUE(
+            result.error.startsWith(QStringLiteral("Exception: ") + c.named + c.path + QStringLiteral(" is damaged (")))
+            << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("Put back a good copy of it"))) << result.error.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("in start-up step: secure store")));
+        // Nothing ran that could create users or roles or write over the file.
+        EXPECT_EQ(record.calls, (QStringList{"window", "timers stopped"}));
+        EXPECT_EQ(TestFiles::read(c.path), c.text);
+    }
+}
+
+TEST_F(StartupFixture, SecretsAnOlderVersionLeftAmongTheSettingsMoveAtStartUp)
+{
+    ASSERT_TRUE(
+        TestFiles::write(PreferencesStore::defaultFilePath(), R"({"auth_token":"old-token","business_name":"Shop"})"));
+    SharedInstances::resetDefaults();
+    EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
+    EXPECT_FALSE(TestFiles::read(PreferencesStore::defaultFilePath()).contains("old-token"));
+    EXPECT_TRUE(TestFiles::read(SecureStore::defaultFilePath()).contains("old-token"));
+    // Both folders are readable only by this user.
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(QFileInfo(PreferencesStore::defaultFilePath()).absolutePath()) & others,
+              QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(store.dataDirectoryPath()) & others, QFileDevice::Permissions());
 }
 
 TEST_F(StartupFixture, BranchServerStartsWithItsSettingAndAFailedHostStartsNoInbox)

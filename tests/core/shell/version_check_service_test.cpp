@@ -81,6 +81,13 @@ TEST_F(VersionCheck, AnswersOfTheServer)
          false, std::nullopt, std::nullopt, std::nullopt, false, "❌ Error checking for updates: 'version' is not text"},
         {"not json", 200, "<html>", false, false, std::nullopt, std::nullopt, std::nullopt, false,
          "❌ Error checking for updates: The answer is not a JSON object"},
+        {"an answer over 1 MB", 200,
+         R"({"update_available":true,"is_mandatory":true,"pad":")" + std::string(1 << 20, 'x') + R"("})", false, false,
+         std::nullopt, std::nullopt, std::nullopt, false,
+         "❌ Error checking for updates: Answer larger than 1048576 bytes"},
+        {"nested beyond any answer", 200, std::string(65000, '[') + std::string(65000, ']'), false, false, std::nullopt,
+         std::nullopt, std::nullopt, false,
+         "❌ Error checking for updates: The answer is not a JSON object: nested more than 512 levels deep"},
         {"server error", 500, R"({"update_available":true,"is_mandatory":true})", false, false, std::nullopt,
          std::nullopt, std::nullopt, false, "❌ Failed to check for updates: 500"},
     };
@@ -110,6 +117,21 @@ TEST_F(VersionCheck, SendsItsVersionAndPlatformAsJson)
     EXPECT_EQ(remote.lastContentType(), "application/json");
     EXPECT_TRUE(log.contains(QStringLiteral("📱 Current app version: 1.4.2")));
     EXPECT_TRUE(log.contains(QStringLiteral("📥 Response status: 200")));
+}
+
+TEST_F(VersionCheck, TheLogShowsTheStartOfALongAnswer)
+{
+    const std::string notes(5000, 'n');
+    remote.answer(
+        200, R"({"update_available":true,"latest_version":{"version":"1.5.0","release_notes":")" + notes + R"("}})");
+    LogCapture log;
+    EXPECT_TRUE(service.checkForUpdates(true));
+    EXPECT_EQ(service.state().releaseNotes, QString::fromStdString(notes));
+    const QStringList body = log.lines().filter(QStringLiteral("📥 Response body: "));
+    ASSERT_EQ(body.size(), 1);
+    EXPECT_LT(body[0].size(), 1100);
+    EXPECT_TRUE(body[0].endsWith(QStringLiteral("… (%1 bytes in all)").arg(notes.size() + 81)))
+        << body[0].toStdString();
 }
 
 TEST_F(VersionCheck, AFailedCheckKeepsTheEarlierAnswer)

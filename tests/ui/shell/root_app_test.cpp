@@ -124,8 +124,10 @@ TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailu
         host.applyThemeMode = [themeFails](bool) {
             if (themeFails) throw PosError(QStringLiteral("no theme"));
         };
-        const auto result =
-            AppStartup::build({db, settings, notifications, versions, StartupPlugins::instance()}, host).run();
+        const auto result = AppStartup::build({db, settings, notifications, versions, StartupPlugins::instance(),
+                                               PreferencesStore::instance(), SecureStore::instance()},
+                                              host)
+                                .run();
         EXPECT_EQ(result.outcome, themeFails ? StartupSequence::Outcome::failed : StartupSequence::Outcome::completed);
         EXPECT_EQ(timers.syncTimer().isActive(), !themeFails);
         EXPECT_EQ(timers.snapshotTimer().isActive(), !themeFails);

@@ -1,13 +1,6 @@
 #pragma once
 
-#include "core/cloud/cashier_session.h"
-#include "core/common/preferences_store.h"
-#include "core/data/simple_database_service.h"
-#include "core/settings/settings_service.h"
-#include "core/users/role_service.h"
-#include "core/users/signed_in_user.h"
-#include "core/users/user_service.h"
-#include "support/temp_data_folder.h"
+#include "support/user_stores.h"
 #include "ui/shell/menu_config.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -20,7 +13,7 @@
 
 // A user store on a temporary folder and stand-ins for the screens the menu
 // tree names: each registered screen is a label named after its class.
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public ::testing::Test, protected UserStores {
 protected:
     void TearDown() override
     {
@@ -88,14 +81,6 @@ protected:
         ASSERT_TRUE(users.signInVerified(username));
     }
     void signInAdmin() { signIn(QStringLiteral("admin"), {}, true, QStringLiteral("Administrator")); }
-
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings{PreferencesStore::instance()};
-    SignedInUser signedIn;
-    CashierSession cashier;
-    RoleService roles{store, signedIn};
-    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }};
 
 private:
     QSet<QString> registered_;

@@ -31,9 +31,11 @@ TEST_P(FallbackLooks, CouldNotStartAndAlreadyRunning)
     const QString suffix =
         QString(direction == Qt::RightToLeft ? "_ar" : "_en") + (mode == ThemeMode::dark ? "_dark" : "_light");
 
+    // A long error that says what to do: a damaged secrets file.
     StartupFailedScreen failed(
-        QStringLiteral("Exception: Cannot create the data folder /home/till/Documents/"
-                       "vaxel_pos_data"));
+        QStringLiteral("Exception: The secure store /home/till/.config/vaxel-pos/secrets.json is damaged (not JSON "
+                       "(cut off or malformed at byte 19)); it was left as it is. Put back a good copy of it, or move "
+                       "it out of its folder to start without what it held, and start the program again."));
     failed.resize(1280, 720);
     failed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&failed));

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "core/cloud/cashier_session.h"
-#include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
-#include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
-#include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
-#include "core/users/role_service.h"
-#include "core/users/signed_in_user.h"
-#include "core/users/user_service.h"
-#include "support/temp_data_folder.h"
+#include "snack_text.h"
+#include "support/user_stores.h"
 #include "ui/shell/navigator.h"
 #include "ui/users/login_screen.h"
 
@@ -24,7 +18,7 @@
 
 // A login page as the home of a page stack, over a fresh store on a
 // temporary folder, with its entrance finished and its defaults in place.
-class LoginFixture : public ::testing::Test {
+class LoginFixture : public ::testing::Test, protected UserStores {
 protected:
     void SetUp() override
     {
@@ -71,13 +65,6 @@ protected:
         return navigator.top();
     }
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings{PreferencesStore::instance()};
-    SignedInUser signedIn;
-    CashierSession cashier;
-    RoleService roles{store, signedIn};
-    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }, PasswordHasher(1000)};
     PreferencesStore prefs{PreferencesStore::defaultFilePath(), SecureStore::instance()};
     NotificationDatabaseService notificationStore{home.path()};
     NotificationService notifications{notificationStore};

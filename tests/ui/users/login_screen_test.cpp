@@ -14,12 +14,6 @@ namespace {
 
 const QString kRemembered = QString::fromLatin1(LoginScreen::kRememberedUsernameKey);
 
-QString snackText(QWidget* host)
-{
-    SnackBar* bar = SnackBar::current(host);
-    return bar ? bar->text() : QString();
-}
-
 }  // namespace
 
 TEST_F(LoginFixture, EmptyFieldsShowTheirMessagesAndSignNobodyIn)

@@ -1,0 +1,198 @@
+// The order store's two writes of the till, on tables of 1,000, 10,000 and
+// 100,000 stored orders (about 2 KB each): createOrder (a new order, its event
+// in the older outbox included) and updateOrder (one cart tap on a parked
+// draft). Prints, after the usual table, the cost at 10,000 and 100,000
+// orders relative to the cost at 1,000, measured in the same run, beside the
+// store's own cost of one row write and the order store's own work (the same
+// writes rolled back) at the same sizes.
+#include "bench_fixtures.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/cloud/outbox_service.h"
+#include "core/common/log.h"
+#include "core/data/database_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+PosOrderLine benchLine(int i)
+{
+    PosOrderLine line;
+    line.productId = 100 + i;
+    line.productName = QStringLiteral("Product number %1").arg(100 + i);
+    line.qty = 2;
+    line.priceUnit = 12.5;
+    line.priceSubtotal = 25;
+    line.priceSubtotalIncl = 28.75;
+    line.taxRate = 15;
+    line.note = QStringLiteral("no onions, extra sauce");
+    line.uomId = 1;
+    line.uomName = QStringLiteral("Units");
+    return line;
+}
+
+PosOrder benchPosOrder(long long n, int lines, const QString& state)
+{
+    PosOrder order;
+    // A hundred orders a day, one shift a day.
+    order.dateOrder = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addDays(n / 100).addSecs(60 * (n % 100));
+    order.sessionId = 1 + n / 100;
+    order.name = QStringLiteral("3f2a-%1-%2")
+                     .arg(order.dateOrder.toString("yyyyMMdd"))
+                     .arg(n % 100 + 1, 4, 10, QLatin1Char('0'));
+    order.state = state;
+    for (int i = 0; i < lines; ++i) order.lines.push_back(benchLine(i));
+    order.amountTotal = 28.75 * lines;
+    order.amountTax = 3.75 * lines;
+    return order;
+}
+
+struct OrdersBench {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+    DatabaseService legacy{dir.path() + "/vaxel_pos"};
+    OutboxService outbox{legacy};
+    PosOrderService orders{store, outbox};
+
+    explicit OrdersBench(long long count)
+    {
+        std::vector<Json> rows;
+        rows.reserve(static_cast<size_t>(count));
+        for (long long n = 1; n <= count; ++n) {
+            PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
+            order.id = n;
+            for (int i = 0; i < 7; ++i) {
+                order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
+                order.lines[static_cast<size_t>(i)].orderId = n;
+            }
+            rows.push_back(order.toJson());
+        }
+        store.writeTable(PosOrderService::kTable, rows);
+        // The one check of the stored lines of a run happens before the clock starts.
+        orders.createOrder(benchPosOrder(count + 1, 1, QStringLiteral("draft")));
+    }
+};
+
+// Runs a write in a unit that is then rolled back: the order store's own work
+// of the write, everything but the commit (the same at every size) and the
+// store's mirror.
+struct RolledBack {};
+
+template <typename Work>
+void rolledBack(OrdersBench& b, Work work)
+{
+    try {
+        b.store.inUnit(PosOrderService::unitTables(), [&](StoreUnit& unit) {
+            work(unit);
+            throw RolledBack();
+        });
+    } catch (const RolledBack&) {}
+}
+
+// Cart taps on a parked draft of five lines: each changes a quantity and saves.
+template <typename Save>
+void tapDraft(benchmark::State& state, Save save)
+{
+    OrdersBench b(state.range(0));
+    const long long id = b.orders.createOrder(benchPosOrder(state.range(0) + 2, 5, "draft"));
+    PosOrder draft = *b.orders.getOrderById(id);
+    int tap = 0;
+    for (auto _ : state) {
+        draft.lines[0].qty = 1 + (tap++ % 9);
+        save(b, id, draft);
+    }
+}
+
+void BM_CreateOrder(benchmark::State& state)
+{
+    OrdersBench b(state.range(0));
+    long long next = state.range(0) + 2;
+    for (auto _ : state) benchmark::DoNotOptimize(b.orders.createOrder(benchPosOrder(next++, 1, "draft")));
+}
+
+void BM_UpdateOrder(benchmark::State& state)
+{
+    tapDraft(state, [](OrdersBench& b, long long id, const PosOrder& draft) {
+        benchmark::DoNotOptimize(b.orders.updateOrder(id, draft));
+    });
+}
+
+// The floor under both: the store's own cost of appending one order row and
+// of merging a change into one, mirror and snapshot rules included.
+void BM_StoreAppendOne(benchmark::State& state)
+{
+    OrdersBench b(state.range(0));
+    long long next = state.range(0) + 2;
+    for (auto _ : state) {
+        PosOrder order = benchPosOrder(next, 1, "draft");
+        order.id = next++;
+        b.store.appendRecords(PosOrderService::kTable, {order.toJson()});
+    }
+}
+
+void BM_StoreMergeOne(benchmark::State& state)
+{
+    OrdersBench b(state.range(0));
+    const long long id = b.orders.createOrder(benchPosOrder(state.range(0) + 2, 5, "draft"));
+    const Json draft = b.orders.getOrderById(id)->toJson();
+    for (auto _ : state) benchmark::DoNotOptimize(b.store.mergeRecord(PosOrderService::kTable, id, draft));
+}
+
+void BM_CreateOrderRolledBack(benchmark::State& state)
+{
+    OrdersBench b(state.range(0));
+    const PosOrder order = benchPosOrder(state.range(0) + 2, 1, "draft");
+    for (auto _ : state)
+        rolledBack(b, [&](StoreUnit& unit) { benchmark::DoNotOptimize(b.orders.insertOrder(unit, order)); });
+}
+
+void BM_UpdateOrderRolledBack(benchmark::State& state)
+{
+    tapDraft(state, [](OrdersBench& b, long long id, const PosOrder& draft) {
+        rolledBack(b, [&](StoreUnit& unit) { benchmark::DoNotOptimize(b.orders.saveOrder(unit, id, draft)); });
+    });
+}
+
+// The first write of a run of the program, which checks every stored line
+// once (rolled back as above).
+void BM_FirstCreateOfARunRolledBack(benchmark::State& state)
+{
+    OrdersBench b(state.range(0));
+    const PosOrder order = benchPosOrder(state.range(0) + 2, 1, "draft");
+    for (auto _ : state) {
+        PosOrderService run(b.store, b.outbox);
+        rolledBack(b, [&](StoreUnit& unit) { benchmark::DoNotOptimize(run.insertOrder(unit, order)); });
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateOrderRolledBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateOrderRolledBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirstCreateOfARunRolledBack)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_StoreAppendOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StoreMergeOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CreateOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});  // the store's start-up lines and the saves' lines would break up the table
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-order table", "orders");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

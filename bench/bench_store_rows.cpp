@@ -1,0 +1,228 @@
+// The table store's row-level calls on tables of order-sized records (about
+// 2 KB each) at 1,000, 10,000 and 100,000 records, against the physical
+// limit: one plain SQLite INSERT of the same JSON text into a WAL table with
+// the same settings (synchronous FULL), measured in the same run. Prints each
+// call's cost relative to 1,000 records, each append's cost relative to the
+// plain insert at the same size, and the mirror writer's share of one core
+// while one record a second is appended to 100,000.
+#include "bench_fixtures.h"
+#include "core/common/log.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
+#include "core/data/sqlite_statement.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <thread>
+
+namespace {
+
+constexpr long long kPerSession = 20;  // orders of one session: the records of one indexed value
+
+Json sessionOrder(long long id)
+{
+    Json order = benchOrder(id);
+    order["session_id"] = id / kPerSession;
+    return order;
+}
+
+struct RowsBench {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+    long long count;
+    long long next;
+
+    explicit RowsBench(long long n) : count(n), next(n + 1)
+    {
+        std::vector<Json> records;
+        records.reserve(static_cast<std::size_t>(n));
+        for (long long id = 1; id <= n; ++id) records.push_back(sessionOrder(id));
+        store.writeTable("pos_orders", records);
+    }
+};
+
+// One store per size, shared by the benchmarks of that size.
+RowsBench& rows(long long n)
+{
+    static std::map<long long, std::unique_ptr<RowsBench>> benches;
+    auto& bench = benches[n];
+    if (!bench) bench = std::make_unique<RowsBench>(n);
+    return *bench;
+}
+
+long long randomId(long long n)
+{
+    static std::mt19937_64 random(18);
+    return std::uniform_int_distribution<long long>(1, n)(random);
+}
+
+void BM_Append(benchmark::State& state)
+{
+    RowsBench& b = rows(state.range(0));
+    for (auto _ : state) b.store.appendRecords("pos_orders", {sessionOrder(b.next++)});
+    b.store.flushMirrors();  // the next benchmark starts with the writer at rest
+}
+
+void BM_MergeById(benchmark::State& state)
+{
+    RowsBench& b = rows(state.range(0));
+    int round = 0;
+    for (auto _ : state) {
+        b.store.mergeRecord("pos_orders", randomId(b.count), Json{{"state", (++round % 2) ? "done" : "paid"}});
+    }
+    b.store.flushMirrors();
+}
+
+void BM_FindById(benchmark::State& state)
+{
+    RowsBench& b = rows(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(b.store.findRecord("pos_orders", randomId(b.count)));
+}
+
+void BM_FindByValue(benchmark::State& state)
+{
+    RowsBench& b = rows(state.range(0));
+    for (auto _ : state) {
+        const long long session = randomId(b.count - kPerSession) / kPerSession + 1;
+        benchmark::DoNotOptimize(b.store.findRecords("pos_orders", "session_id", session));
+    }
+    state.counters["records_per_value"] = static_cast<double>(kPerSession);
+}
+
+// The physical limit: the same JSON text into a plain WAL table of the same
+// size and settings, one INSERT per transaction, the statement prepared once.
+struct PlainTable {
+    QTemporaryDir dir;
+    SqliteDatabase db = SqliteDatabase::openPlain(dir.path() + "/plain.db");
+    std::optional<SqliteStatement> insert;
+    long long next;
+
+    explicit PlainTable(long long n) : next(n + 1)
+    {
+        for (const char* pragma :
+             {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"})
+            db.query(pragma);
+        db.exec("CREATE TABLE plain (pk INTEGER PRIMARY KEY AUTOINCREMENT, data TEXT NOT NULL)");
+        insert.emplace(db.prepare("INSERT INTO plain (data) VALUES (?)"));
+        db.transaction([&] {
+            for (long long id = 1; id <= n; ++id) add(sessionOrder(id).dump());
+        });
+    }
+    void add(const std::string& text)
+    {
+        insert->reset();
+        insert->bindText(1, text);
+        insert->run();
+    }
+};
+
+void BM_PlainInsert(benchmark::State& state)
+{
+    PlainTable plain(state.range(0));
+    for (auto _ : state) plain.add(sessionOrder(plain.next++).dump());
+}
+
+// Appends through the store, each followed by one plain insert of the same
+// text at the same size: both see the same disk and the same load, so their
+// ratio holds however busy the machine is.
+void BM_AppendAgainstInsert(benchmark::State& state)
+{
+    RowsBench& b = rows(state.range(0));
+    PlainTable plain(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration store{};
+    Clock::duration raw{};
+    for (auto _ : state) {
+        const Json order = sessionOrder(b.next++);
+        const auto t0 = Clock::now();
+        b.store.appendRecords("pos_orders", {order});
+        const auto t1 = Clock::now();
+        plain.add(order.dump());
+        const auto t2 = Clock::now();
+        store += t1 - t0;
+        raw += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["x_plain_insert"] =
+        std::chrono::duration<double>(store).count() / std::chrono::duration<double>(raw).count();
+    b.store.flushMirrors();
+}
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// One append a second for a while: the process's CPU time beyond the
+// appending thread's own is the mirror writer's.
+void BM_MirrorWriterShare(benchmark::State& state)
+{
+    RowsBench& b = rows(state.range(0));
+    constexpr int kSeconds = 40;
+    double share = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double own0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int i = 0; i < kSeconds; ++i) {
+            b.store.appendRecords("pos_orders", {sessionOrder(b.next++)});
+            std::this_thread::sleep_until(start + std::chrono::seconds(i + 1));
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double writer =
+            (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) - (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own0);
+        share = writer / wall;
+    }
+    state.counters["writer_cpu_share"] = share;
+    std::printf("Mirror writer under one append a second at %lld records: %.1f %% of one core\n",
+                static_cast<long long>(state.range(0)), share * 100);
+}
+
+void printAppendAgainstInsert(const RatioReporter::Counters& counters)
+{
+    const auto append = counters.find("BM_AppendAgainstInsert");
+    if (append == counters.end()) return;
+    std::printf("\nAppend through the store against the plain insert, interleaved (same run):\n");
+    for (const auto& [size, c] : append->second) {
+        const auto it = c.find("x_plain_insert");
+        if (it != c.end()) std::printf("  %7lld records: %6.2fx\n", size, it->second.value);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainInsert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Append)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AppendAgainstInsert)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_MergeById)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindById)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FindByValue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_MirrorWriterShare)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-record table", "records", RatioReporter::Per::Run,
+                           printAppendAgainstInsert);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

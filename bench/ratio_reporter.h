@@ -1,0 +1,67 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The console table, then each size's time as a multiple of the smallest
+// size's, measured in the same run, and whatever else the benchmark program
+// prints from the runs' counters (extra). A benchmark's size is its one
+// argument; per item, each time is divided by its size first (the cost of one
+// record or table at each size).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    enum class Per { Run, Item };
+    // benchmark name -> size -> the run's counters
+    using Counters = std::map<std::string, std::map<long long, benchmark::UserCounters>>;
+
+    // heading: "Ratios to the 1,000-record table"; unit: "records".
+    RatioReporter(std::string heading, std::string unit, Per per = Per::Run,
+                  std::function<void(const Counters&)> extra = {})
+        : heading_(std::move(heading)),
+          unit_(std::move(unit)),
+          per_(per),
+          extra_(std::move(extra))
+    {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.benchmark_name();
+            const auto slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            const std::string base = name.substr(0, slash);
+            const long long size = std::stoll(name.substr(slash + 1));
+            const double time = run.GetAdjustedRealTime();
+            times_[base][size] = per_ == Per::Item ? time / static_cast<double>(size) : time;
+            counters_[base][size] = run.counters;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%s (same run):\n", heading_.c_str());
+        for (const auto& [name, bySize] : times_) {
+            const double base = bySize.begin()->second;
+            for (const auto& [size, time] : bySize) {
+                std::printf("  %-26s %7lld %s: %8.2fx  (%.3f ms%s)\n", name.c_str(), size, unit_.c_str(), time / base,
+                            time, per_ == Per::Item ? " each" : "");
+            }
+        }
+        if (extra_) extra_(counters_);
+    }
+
+private:
+    std::string heading_;
+    std::string unit_;
+    Per per_;
+    std::function<void(const Counters&)> extra_;
+    std::map<std::string, std::map<long long, double>> times_;
+    Counters counters_;
+};

@@ -1,0 +1,164 @@
+#include "core/accounting/accounting_service.h"
+
+#include "core/accounting/default_chart.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/shared_instance.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
+
+namespace {
+
+// Appends the record with the next id and returns it.
+template <typename Record>
+long long appendNew(StoreTable& rows, Record record)
+{
+    record.id = rows.largestId() + 1;
+    rows.append(record.toMap());
+    return *record.id;
+}
+
+template <typename Record>
+bool mergeInto(SimpleDatabaseService& store, const char* table, long long id, Record record)
+{
+    record.id = id;
+    return store.mergeRecord(table, id, record.toMap());
+}
+
+Account findOrCreate(StoreTable& rows, const Account& wanted)
+{
+    const auto coded = rows.where("code", wanted.code);
+    if (!coded.empty()) return Account::fromMap(coded.front());
+    Account made = wanted;
+    made.id.reset();
+    made.deprecated = false;
+    made.id = appendNew(rows, made);
+    return made;
+}
+
+}  // namespace
+
+AccountingService& AccountingService::instance()
+{
+    return SharedInstance<AccountingService>::get(
+        [] { return std::make_unique<AccountingService>(SimpleDatabaseService::instance()); });
+}
+
+AccountingService::AccountingService(SimpleDatabaseService& store) : store_(store), partners_(store) {}
+
+std::vector<Account> AccountingService::getAccounts()
+{
+    return JsonFields::readEach<Account>(store_.readTable(kAccounts));
+}
+
+std::optional<Account> AccountingService::getAccountById(long long id)
+{
+    const auto row = store_.findRecord(kAccounts, id);
+    if (!row) return std::nullopt;
+    return Account::fromMap(*row);
+}
+
+long long AccountingService::createAccount(const Account& account)
+{
+    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) { return appendNew(unit.table(kAccounts), account); });
+}
+
+bool AccountingService::updateAccount(long long id, const Account& account)
+{
+    return mergeInto(store_, kAccounts, id, account);
+}
+
+bool AccountingService::deleteAccount(long long id)
+{
+    store_.deleteRecord(kAccounts, id);
+    return true;
+}
+
+std::vector<AccountJournal> AccountingService::getJournals()
+{
+    return JsonFields::readEach<AccountJournal>(store_.readTable(kJournals));
+}
+
+long long AccountingService::createJournal(const AccountJournal& journal)
+{
+    return store_.inUnit({kJournals}, [&](StoreUnit& unit) { return appendNew(unit.table(kJournals), journal); });
+}
+
+bool AccountingService::updateJournal(long long id, const AccountJournal& journal)
+{
+    return mergeInto(store_, kJournals, id, journal);
+}
+
+bool AccountingService::deleteJournal(long long id)
+{
+    store_.deleteRecord(kJournals, id);
+    return true;
+}
+
+std::vector<Partner> AccountingService::getPartners() { return partners_.partners(); }
+
+std::vector<Partner> AccountingService::getCustomers() { return partners_.customers(); }
+
+std::vector<Partner> AccountingService::getSuppliers()
+{
+    try {
+        return partners_.suppliers();
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error loading suppliers: ") + QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+void AccountingService::initDefaultData()
+{
+    store_.inUnit({kAccounts, kJournals}, [](StoreUnit& unit) {
+        StoreTable& accounts = unit.table(kAccounts);
+        std::vector<Json> rows = accounts.all();
+        if (rows.empty()) {
+            for (const auto& a : DefaultChart::accounts()) appendNew(accounts, a);
+        } else {
+            if (DefaultChart::repairTypes(rows)) accounts.replaceAll(rows);
+            if (accounts.count("code", "6100") == 0) appendNew(accounts, DefaultChart::generalExpenses());
+        }
+        StoreTable& journals = unit.table(kJournals);
+        if (journals.count() > 0) return;
+        for (const auto& j : DefaultChart::journals(JsonFields::readEach<Account>(accounts.all())))
+            appendNew(journals, j);
+    });
+}
+
+std::optional<Account> AccountingService::createAccountForPaymentMethod(const QString& name, const QString& type)
+{
+    const auto plan = DefaultChart::methodAccount(type);
+    if (!plan) return std::nullopt;
+    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(kAccounts);
+        const std::vector<Account> chart = JsonFields::readEach<Account>(rows.all());
+        const QString code = DefaultChart::nextMethodCode(plan->prefix, chart);
+        for (const auto& a : chart) {
+            if (a.name.compare(name, Qt::CaseInsensitive) == 0) return a;
+        }
+        Account made;
+        made.code = code;
+        made.name = name;
+        made.type = plan->type;
+        made.reconcile = true;
+        made.id = appendNew(rows, made);
+        return made;
+    });
+}
+
+Account AccountingService::getOrCreateAccount(const Account& wanted)
+{
+    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) { return findOrCreate(unit.table(kAccounts), wanted); });
+}
+
+std::vector<Account> AccountingService::getOrCreateAccounts(const std::vector<Account>& wanted)
+{
+    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) {
+        std::vector<Account> out;
+        out.reserve(wanted.size());
+        for (const auto& w : wanted) out.push_back(findOrCreate(unit.table(kAccounts), w));
+        return out;
+    });
+}

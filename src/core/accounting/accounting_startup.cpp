@@ -1,0 +1,8 @@
+#include "core/accounting/accounting_startup.h"
+
+#include "core/accounting/accounting_service.h"
+
+void AccountingStartup::registerDefaults(std::function<void()>& accountingDefaults)
+{
+    accountingDefaults = [] { AccountingService::instance().initDefaultData(); };
+}

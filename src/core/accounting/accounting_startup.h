@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+// Plugs the accounting area into the start-up sequence, which holds one
+// slot per step: src/app hands in the "Accounting defaults" slot.
+class AccountingStartup {
+public:
+    // The step seeds or repairs the chart of accounts and seeds the journals
+    // (AccountingService::initDefaultData); its failure ends start-up.
+    static void registerDefaults(std::function<void()>& accountingDefaults);
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/accounting/journal_line.h"
+#include "core/common/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// One journal entry with its lines (table "journal_entries", the lines
+// embedded in the entry's record). Only a balanced entry is stored or posted.
+struct JournalEntry {
+    // States: made, final (the reports count these), void.
+    static constexpr const char* kDraft = "draft";
+    static constexpr const char* kPosted = "posted";
+    static constexpr const char* kCancel = "cancel";
+    // What an entry books (its reference type).
+    static constexpr const char* kPosOrder = "pos_order";            // sales and sales refunds
+    static constexpr const char* kPurchaseOrder = "purchase_order";  // bills, supplier returns
+    static constexpr const char* kPayment = "payment";
+    static constexpr const char* kCashMovement = "cash_movement";
+    static constexpr const char* kStockAdjustment = "stock_adjustment";
+    static constexpr const char* kManual = "manual";
+    // Debits and credits that differ by this much or more do not balance.
+    static constexpr double kBalanceTolerance = 0.01;
+
+    std::optional<long long> id;  // none until stored
+    QString name;                 // "JE/00001"
+    QDateTime date;               // the accounting date
+    long long journalId = 0;
+    std::optional<QString> journalName;
+    QString state = QString::fromLatin1(kDraft);
+    std::optional<QString> referenceType;
+    std::optional<long long> referenceId;  // the booked record's id in its own table
+    std::optional<QString> referenceName;  // the booked record's number or name
+    std::vector<JournalLine> lines;        // in the order they were made
+    std::optional<QString> memo;
+    QDateTime postedDate;  // invalid: none
+    QDateTime createdAt;   // invalid: none
+    QDateTime updatedAt;   // invalid: none
+
+    // Throws a FormatError when a value is of the wrong kind (a missing name,
+    // an unparsable date, lines that are not a list of objects). The ids are
+    // read leniently; an absent journal id is 0, an absent state "draft".
+    static JournalEntry fromMap(const Json& map);
+    // The fourteen keys in their order; dates as local ISO-8601 text,
+    // "posted_date" null when none, "created_at" and "updated_at" now when none.
+    Json toMap() const;
+
+    double totalDebit() const;
+    double totalCredit() const;
+    // |debit - credit| < 0.01
+    bool isBalanced() const;
+    // "Journal entry is not balanced! Debit: 100.0, Credit: 90.0"
+    QString unbalancedMessage() const;
+
+    // An amount as the ledger's messages write it: the shortest decimal form
+    // that reads back as the same number, with at least one digit after the
+    // point (100 gives "100.0", 99.5 gives "99.5").
+    static QString amountText(double amount);
+};

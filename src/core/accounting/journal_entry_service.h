@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/accounting/account.h"
+#include "core/accounting/account_journal.h"
+#include "core/accounting/journal_entry.h"
+#include "core/common/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class AccountingService;
+class SimpleDatabaseService;
+class StoreTable;
+
+// The journal entries (table "journal_entries", lines embedded), their
+// numbers and states, and the posting rules that turn sales, invoices,
+// bills, refunds, payments and cash movements into posted entries. Its one
+// hard rule is balance: an entry whose debits and credits differ by 0.01 or
+// more is never stored, replaced or posted.
+//
+// Entries are read, appended and changed row by row (by id and indexed
+// columns); only getAllEntries reads the whole table. A new entry's id and
+// number come from one read under the table's write lock: the id is the
+// largest stored id plus one, the number follows the highest one in use.
+// A table or row that cannot be read makes the call fail, and nothing that
+// read it writes anything.
+//
+// Threads: any thread.
+class JournalEntryService {
+public:
+    static constexpr const char* kTable = "journal_entries";
+
+    // The optional arguments of createInvoiceEntry.
+    struct InvoiceOptions {
+        std::optional<QString> expenseAccountCode;  // the expense account of a bill or supplier return
+        std::optional<long long> referenceId;       // the document's id
+    };
+    // The optional arguments of createPaymentEntry.
+    struct PaymentOptions {
+        QDateTime date;                             // the accounting date; now when invalid
+        std::optional<long long> expenseAccountId;  // the expense account of an expense payment
+        std::optional<long long> referenceId;       // the payment's id
+    };
+
+    // The one the composition root installed, else one over the shared
+    // table store and accounting service, made on first use.
+    static JournalEntryService& instance();
+    JournalEntryService(SimpleDatabaseService& store, AccountingService& accounting);
+
+    // In stored order.
+    std::vector<JournalEntry> getAllEntries();
+    std::optional<JournalEntry> getEntryById(long long id);
+    // The entries of reference type "pos_order" and this reference id, any state.
+    std::vector<JournalEntry> getEntriesByReference(long long orderId);
+    // The number the next entry will take ("JE/" and five digits or more);
+    // nothing is reserved.
+    QString generateEntryNumber();
+
+    // Stores a new entry and returns its id. Refuses an unbalanced entry with
+    // "Journal entry is not balanced! Debit: …, Credit: …" and stores nothing.
+    // An entry without a name takes the next number; created and updated now.
+    long long createEntry(const JournalEntry& entry);
+    // Puts the entry in place of the stored one of that id (updated now);
+    // the same balance refusal; false when none has the id.
+    bool updateEntry(long long id, const JournalEntry& entry);
+    // "posted", posted and updated now; refuses an unbalanced entry with
+    // "Cannot post unbalanced journal entry!". False when none has the id.
+    bool postEntry(long long id);
+    // "cancel", updated now.
+    bool cancelEntry(long long id);
+    // "draft" without a posted date, updated now.
+    bool resetToDraft(long long id);
+    // Removes every entry of the id; true, also when none had it.
+    bool deleteEntry(long long id);
+
+    // One posted entry for a sale, customer invoice, refund, vendor bill or
+    // supplier return (moveType "out_invoice", "out_refund", "in_invoice",
+    // "in_refund"; any other posts as "out_invoice"); returns its id.
+    long long createInvoiceEntry(const QDateTime& date, const QString& moveType, const std::vector<Json>& lines,
+                                 long long partnerId, const QString& partnerName, double amountTotal, double amountTax,
+                                 const QString& reference, const InvoiceOptions& options = {});
+    // The entry of a payment received from a customer, paid to a supplier or
+    // spent on an expense (partnerType "customer", "supplier", "expense";
+    // paymentType "inbound" or "outbound"), in the given state; returns its id.
+    long long createPaymentEntry(const std::optional<QString>& memo, long long partnerId, const QString& partnerName,
+                                 const QString& partnerType, const QString& paymentMethod, double amount,
+                                 const QString& referenceName, const QString& paymentType, const QString& state,
+                                 const PaymentOptions& options = {});
+    // The posted entry of a cash drawer movement (kind "cash_in", "cash_out"
+    // or "expense"); returns its id.
+    long long createCashMoveEntry(const QDateTime& date, const QString& kind, const QString& description,
+                                  std::optional<long long> partnerId, const std::optional<QString>& partnerName,
+                                  double amount, const QString& reference);
+
+    // "JE/" and the number, padded to five digits.
+    static QString entryNumber(long long number);
+
+private:
+    // The number after the highest in use, skipping any a stored entry bears.
+    static long long nextNumber(StoreTable& rows);
+    // Changes the stored entry of the id inside one unit; false when none.
+    bool changeEntry(long long id, bool mustBalance, const Json& changes);
+    // The journal's stored default account, else "1001" or "1000".
+    Account liquidityAccountFor(const std::optional<AccountJournal>& journal, const QString& method);
+
+    SimpleDatabaseService& store_;
+    AccountingService& accounting_;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/common/time.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// One line of a point-of-sale order: the goods, their unit price, the line
+// amounts without and with tax (as LineTax::forLine makes them) and, on a
+// refund line, the id of the sold line it returns. Quantities are in the
+// line's unit and negative on refund lines.
+struct PosOrderLine {
+    std::optional<long long> id;
+    std::optional<long long> orderId;
+    long long productId = 0;
+    QString productName;
+    double qty = 1;
+    double priceUnit = 0;
+    double priceSubtotal = 0;
+    double priceSubtotalIncl = 0;
+    // A percentage when discountType is "percent", a money amount when "amount".
+    double discount = 0;
+    QString discountType = QStringLiteral("percent");
+    double taxRate = 0;
+    bool taxIncluded = false;
+    std::optional<QString> note;
+    std::optional<long long> categId;
+    std::optional<QString> variantInfo;
+    // The lowest unit price the line may be sold at.
+    std::optional<double> minPrice;
+    std::optional<long long> uomId;
+    std::optional<QString> uomName;
+    std::optional<long long> refundedOrderLineId;
+    QDateTime createdAt = Clock::now();
+
+    // A missing "qty" reads as 1; "tax_included" is true only when it holds
+    // the boolean true. Throws FormatError without "product_id" or
+    // "product_name", or for a value of the wrong kind.
+    static PosOrderLine fromJson(const Json& json);
+    // The 20 keys, every one present.
+    Json toJson() const;
+};

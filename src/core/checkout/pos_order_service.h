@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/checkout/order_totals.h"
+#include "core/checkout/pos_order.h"
+#include "core/checkout/pos_order_line.h"
+
+#include <QDateTime>
+#include <QString>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class OutboxService;
+class SimpleDatabaseService;
+class StoreTable;
+class StoreUnit;
+
+// The point-of-sale orders of the till, one row per order in the table
+// pos_orders: creating them with their ids, line ids, barcode and branch
+// stamp, saving them again, deleting them, their daily numbers, their totals
+// and what was refunded of them.
+//
+// Every read and write goes through the store's row-level calls and the
+// table's indexed columns (id, session_id, date_order, ...); only
+// getAllOrders reads the whole table. Order ids are the largest order id plus
+// one and line ids are unique across the table; neither ever goes back below
+// the largest one handed out before (kept in migration_state), so an order
+// created after a deletion never takes the id of the deleted order or of its
+// lines. The links from refund lines to the sold lines they return are kept in
+// the table pos_order_refund_lines (one row per refund line, its id the refund
+// line's id), so that what was refunded of an order is found without reading
+// every order.
+//
+// The writes come in two forms: standalone (one store unit each) and inside
+// a caller's unit, which must hold unitTables(), so that a caller can store an
+// order together with rows of its own tables, all or nothing.
+//
+// Threads: any thread, as the store. Writers of the orders take turns under
+// the table's write lock; reads take none.
+class PosOrderService {
+public:
+    static constexpr const char* kTable = "pos_orders";
+    static constexpr const char* kRefundLinesTable = "pos_order_refund_lines";
+    // migration_state keys: the largest order id and line id handed out, and
+    // the run of the program that last checked the stored lines against them.
+    static constexpr const char* kLastOrderIdKey = "pos_orders_last_id";
+    static constexpr const char* kLastLineIdKey = "pos_orders_last_line_id";
+    static constexpr const char* kLinesCheckedKey = "pos_orders_lines_checked";
+    // The highest number of today's names stored so far: the day, "-" and the number.
+    static constexpr const char* kLastNumberKey = "pos_orders_last_number";
+
+    // The shared instance, over the shared store and outbox.
+    static PosOrderService& instance();
+    PosOrderService(SimpleDatabaseService& store, OutboxService& outbox);
+
+    // The tables a caller's unit must hold for the in-unit writes.
+    static const std::vector<std::string>& unitTables();
+
+    // Reads. A stored order that PosOrder::fromJson refuses makes the read
+    // that meets it throw. Results are in storage order.
+    std::vector<PosOrder> getAllOrders();
+    std::vector<PosOrder> getOrdersBySession(long long sessionId);
+    // The first order with that id; none when there is none.
+    std::optional<PosOrder> getOrderById(long long id);
+    // The orders whose dateOrder falls on the same calendar day as date.
+    std::vector<PosOrder> getOrdersByDate(const QDateTime& date);
+    // The orders whose dateOrder is strictly after from less 24 hours and
+    // strictly before to plus 24 hours.
+    std::vector<PosOrder> getOrdersByDateRange(const QDateTime& from, const QDateTime& to);
+    // The shift's orders in state "draft" (the parked orders of the till).
+    std::vector<PosOrder> getDraftOrders(long long sessionId);
+    // The shift's orders for delivery still in state "draft" or "for_delivery".
+    std::vector<PosOrder> getPendingDeliveryOrders(long long sessionId);
+
+    // Writes the event "pos.order.created" (the order as handed in) to the
+    // older outbox, then stores the order with a new id, new line ids, its
+    // barcode (the digits of its name, or the name when it has none), both
+    // stamps set to now and this till's branch and terminal ids where the
+    // order has none; returns the new id. When the outbox write fails nothing
+    // is stored; when the branch context is not loaded the event is written
+    // but the order is not stored (both errors reach the caller).
+    long long createOrder(const PosOrder& order);
+    // The storing part of createOrder inside a caller's unit; the caller
+    // writes the outbox event before its unit.
+    long long insertOrder(StoreUnit& unit, const PosOrder& order);
+
+    // Saves the whole changed order over the stored row of that id: lines
+    // without an id get new ones, every line names the order, updatedAt
+    // becomes now. The record is merged into the stored row, so keys the
+    // record does not hold (written by other writers, such as "zatca_qr")
+    // stay, and so do the stored "external_id", "odoo_id", "branch_id" and
+    // "terminal_id" when the record holds none (a till's copy read before
+    // the cloud answered). False, with nothing written, when no order has
+    // that id.
+    bool updateOrder(long long id, const PosOrder& order);
+    // The saving part of updateOrder inside a caller's unit.
+    bool saveOrder(StoreUnit& unit, long long id, const PosOrder& order);
+
+    // Removes every row of that id, whatever its state; true when one was removed.
+    bool deleteOrder(long long id);
+    bool deleteOrder(StoreUnit& unit, long long id);
+
+    // terminalOrderPrefix, today's date as yyyyMMdd, "-" and the day's next
+    // number padded to four digits: one above the highest number of today's
+    // names stored so far (deleted orders' included) and at least one above
+    // the number of today's orders.
+    QString generateDailyOrderNumber();
+    // The first four characters of this till's terminal id without its "-"
+    // signs, then "-"; empty when fewer remain or the branch context is not
+    // loaded. Never fails.
+    static QString terminalOrderPrefix();
+
+    static OrderTotals calculateOrderTotals(const std::vector<PosOrderLine>& lines);
+
+    // Line id of the order -> the quantity (without its sign) that other
+    // orders in state "paid" or "done" returned of it. Lines never refunded
+    // have no entry; an order that does not exist gives an empty map.
+    std::map<long long, double> getRefundedQuantities(long long orderId);
+
+    // Once per run of the program (and again when the stored state came from
+    // elsewhere), before the first write or refund read of the run: raises
+    // the line-id mark over every stored line and links every stored refund
+    // line, so that lines written by other writers (start-up repairs,
+    // imports, restores) are taken into account. It reads every order once
+    // (seconds at 100,000 orders); a caller may run it ahead, off the UI
+    // thread, so that the first sale of the run does not wait for it.
+    void checkStoredLines();
+
+private:
+    void checkStoredLines(StoreUnit& unit);
+    long long lastLineId(StoreUnit& unit);
+    // Raises kLastNumberKey to the number of a name of today.
+    static void noteDailyNumber(StoreUnit& unit, const QString& name);
+    static void linkRefundLines(StoreTable& links, long long orderId, const Json& lines);
+
+    SimpleDatabaseService& store_;
+    OutboxService& outbox_;
+};

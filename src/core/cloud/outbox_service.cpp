@@ -1,0 +1,28 @@
+#include "core/cloud/outbox_service.h"
+
+#include "core/common/time.h"
+#include "core/data/database_service.h"
+
+#include <QUuid>
+
+OutboxService& OutboxService::instance()
+{
+    static OutboxService service(DatabaseService::instance());
+    return service;
+}
+
+OutboxService::OutboxService(DatabaseService& legacy) : legacy_(legacy) {}
+
+void OutboxService::writeEvent(const QString& eventType, const Json& payload)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const std::string text = payload.dump();
+    const qint64 createdAt = Clock::nowMs();
+    legacy_.withDatabase([&](SqliteDatabase& db) {
+        db.execute(
+            "INSERT INTO outbox_events (id, event_type, payload, idempotency_key, status, attempt_count, "
+            "next_retry_at, created_at, last_error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, eventType, text, key, "pending", 0, 0, createdAt, nullptr});
+    });
+}

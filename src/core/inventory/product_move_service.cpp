@@ -1,0 +1,343 @@
+#include "core/inventory/product_move_service.h"
+
+#include "core/catalog/product_fields.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
+#include "core/common/time.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/uom_category_error.h"
+#include "core/inventory/uom_conversion_service.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <thread>
+
+namespace {
+
+constexpr const char* kProducts = "products";
+constexpr const char* kVariants = "product_variants";
+// A stored quantity that differs from the moves by no more than this is left alone.
+constexpr double kThreshold = 0.001;
+
+using JsonFields::valueOf;
+using ProductFields::shown;
+
+QString shownId(const std::optional<long long>& id) { return ProductFields::shown(id); }
+
+QString shownValue(const Json& value) { return JsonText::toText(value, QStringLiteral("null")); }
+
+// The name of a row as the rebuild's log lines show it, between double quotes.
+QString quotedName(const Json& row) { return QLatin1Char('"') + shownValue(valueOf(row, "name")) + QLatin1Char('"'); }
+
+double withSignOf(double quantity, double magnitude) { return quantity < 0 ? -magnitude : magnitude; }
+
+// The rows of one table whose qty_available the rebuild changes.
+struct Change {
+    long long id;
+    double target;
+};
+
+// Merges the new quantities into the rows; only qty_available changes.
+void mergeQuantities(StoreTable& rows, const std::vector<Change>& changes)
+{
+    for (const Change& change : changes) rows.merge(change.id, Json{{"qty_available", change.target}});
+}
+
+}  // namespace
+
+ProductMoveService& ProductMoveService::instance()
+{
+    return SharedInstance<ProductMoveService>::get([] {
+        return std::make_unique<ProductMoveService>(SimpleDatabaseService::instance(),
+                                                    UomConversionService::instance());
+    });
+}
+
+void ProductMoveService::sleepFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
+
+ProductMoveService::ProductMoveService(SimpleDatabaseService& store, UomConversionService& uoms, Wait wait)
+    : store_(store),
+      uoms_(uoms),
+      catalog_(store),
+      workingStock_(store),
+      wait_(std::move(wait))
+{}
+
+long long ProductMoveService::createMove(const QString& moveType, const std::optional<QString>& notes,
+                                         long long productId, const QString& productName, double quantity,
+                                         const MoveOptions& options)
+{
+    const ProductMove move = checkMove(moveType, notes, productId, productName, quantity, options);
+    const long long id = store_.inUnit({kTable}, [&](StoreUnit& unit) { return writeMove(unit, move); });
+    recalculateInventory(productId, options.variantId);
+    return id;
+}
+
+ProductMove ProductMoveService::checkMove(const QString& moveType, const std::optional<QString>& notes,
+                                          long long productId, const QString& productName, double quantity,
+                                          const MoveOptions& options)
+{
+    if (options.variantId && !catalog_.getProductVariantById(*options.variantId))
+        throw PosError(QStringLiteral("Variant with id %1 not found").arg(*options.variantId));
+    ProductMove move;
+    move.productId = productId;
+    move.productName = productName;
+    move.variantId = options.variantId;
+    move.variantName = options.variantName;
+    move.quantity = options.uomId ? quantityInProductUnit(productId, quantity, *options.uomId) : quantity;
+    move.moveType = moveType;
+    move.referenceId = options.referenceId;
+    move.referenceName = options.referenceName;
+    move.notes = notes;
+    move.moveDate = options.moveDate.isValid() ? options.moveDate : Clock::now();
+    return move;
+}
+
+long long ProductMoveService::writeMove(StoreUnit& unit, const ProductMove& move)
+{
+    StoreTable& moves = unit.table(kTable);
+    const long long id = moves.largestId() + 1;
+    Json row = move.toMap();
+    row["id"] = id;
+    moves.append(row);
+    return id;
+}
+
+double ProductMoveService::quantityInProductUnit(long long productId, double quantity, long long uomId)
+{
+    try {
+        const std::optional<Json> unit = uoms_.getUomById(uomId);
+        if (!unit) return quantity;
+        const std::optional<long long> target = productUnitFor(productId, *unit);
+        if (!target)
+            return withSignOf(quantity, std::abs(quantity) * JsonFields::realOr(*unit, "conversion_ratio", 1.0));
+        if (*target == uomId || quantity == 0) return quantity;
+        return withSignOf(quantity, uoms_.convertQty(uomId, *target, std::abs(quantity)));
+    } catch (const UomCategoryError&) {
+        // A quantity of another category says nothing about the product's stock.
+        throw;
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("UOM CONVERSION ERROR: ") + QString::fromUtf8(e.what()));
+        return quantity;
+    }
+}
+
+std::optional<long long> ProductMoveService::productUnitFor(long long productId, const Json& unit)
+{
+    try {
+        const Json product = catalog_.getProductById(productId).value_or(Json::object());
+        if (const std::optional<long long> own = JsonFields::lenientId(product, "uom_id")) return own;
+        const std::optional<long long> category = JsonFields::lenientId(unit, "category_id");
+        if (!category) return std::nullopt;
+        for (const Json& candidate : uoms_.getUomsInCategory(*category)) {
+            const Json& ratio = valueOf(candidate, "conversion_ratio");
+            const bool reference = valueOf(candidate, "uom_type") == Json("reference") ||
+                                   (ratio.is_number() && ratio.get<double>() == 1.0);
+            if (reference) {
+                if (const std::optional<long long> id = JsonFields::lenientId(candidate, "id")) return id;
+            }
+        }
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Failed to find product %1 for UOM check: %2").arg(productId).arg(e.what()));
+        return std::nullopt;
+    }
+}
+
+void ProductMoveService::recalculateInventory(long long productId, std::optional<long long> variantId)
+{
+    Log::info(QStringLiteral("🔵 _recalculateInventory called: productId=%1, variantId=%2")
+                  .arg(productId)
+                  .arg(shownId(variantId)));
+    if (variantId) {
+        recalculateSingleVariant(*variantId);
+        wait_(kTemplatePause);
+    }
+    recalculateSingleTemplate(productId);
+}
+
+bool ProductMoveService::isCloudManagedVariant(long long variantId)
+{
+    try {
+        const std::optional<Json> variant = catalog_.getProductVariantById(variantId);
+        if (!variant) return false;
+        const std::optional<long long> templateId = JsonFields::lenientId(*variant, "product_tmpl_id");
+        if (!templateId) return false;
+        return workingStock_.hasCloudFigure(*templateId);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void ProductMoveService::recalculateSingleVariant(long long variantId)
+{
+    if (isCloudManagedVariant(variantId)) {
+        Log::info(QStringLiteral("🔵 Variant %1 is cloud-managed — keeping the synced qty").arg(variantId));
+        return;
+    }
+    Log::info(QStringLiteral("🔵 Recalculating variant %1 from moves...").arg(variantId));
+    double total = 0.0;
+    for (const Json& row : store_.findRecords(kTable, "variant_id", Json(variantId))) {
+        const ProductMove move = ProductMove::fromMap(row);
+        if (move.variantId == variantId) total += move.quantity;
+    }
+    Log::info(QStringLiteral("🔵 Calculated total qty for variant %1: %2").arg(variantId).arg(shown(total)));
+    catalog_.updateProductVariant(variantId, Json{{"qty_available", total}});
+}
+
+void ProductMoveService::recalculateSingleTemplate(long long templateId)
+{
+    const std::vector<Json> variants = catalog_.getProductVariants(templateId);
+    double total = 0.0;
+    if (!variants.empty()) {
+        for (const Json& variant : variants) total += JsonFields::realOr(variant, "qty_available", 0.0);
+    } else if (const std::optional<double> working = workingStock_.computeFor(templateId)) {
+        total = *working;
+    } else {
+        for (const Json& row : store_.findRecords(kTable, "product_id", Json(templateId))) {
+            const ProductMove move = ProductMove::fromMap(row);
+            if (move.productId == templateId) total += move.quantity;
+        }
+    }
+    catalog_.updateProduct(templateId, Json{{"qty_available", total}});
+}
+
+std::vector<ProductMove> ProductMoveService::getProductMoves(const std::optional<QString>& moveType)
+{
+    std::vector<ProductMove> moves = JsonFields::readEach<ProductMove>(
+        moveType ? store_.findRecords(kTable, "move_type", Json(*moveType)) : store_.readTable(kTable));
+    if (moveType) std::erase_if(moves, [&](const ProductMove& m) { return m.moveType != *moveType; });
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const ProductMove& a, const ProductMove& b) { return a.moveDate > b.moveDate; });
+    return moves;
+}
+
+ProductMoveService::MoveStatistics ProductMoveService::getMoveStatistics()
+{
+    MoveStatistics stats;
+    for (const ProductMove& move : getProductMoves()) {
+        ++stats.totalMoves;
+        if (move.quantity > 0)
+            stats.totalIn += move.quantity;
+        else
+            stats.totalOut += std::abs(move.quantity);
+        if (move.moveType == QLatin1String("purchase")) ++stats.purchaseCount;
+        if (move.moveType == QLatin1String("sale")) ++stats.saleCount;
+        if (move.moveType == QLatin1String("adjustment")) ++stats.adjustmentCount;
+    }
+    stats.netChange = stats.totalIn - stats.totalOut;
+    return stats;
+}
+
+ProductMoveService::RebuildResult ProductMoveService::recomputeProductQuantities()
+{
+    Log::info(QStringLiteral("🔧 recomputeProductQuantities: Starting full inventory recalculation..."));
+    const std::vector<Json> rows = store_.readTable(kTable);
+    Log::info(QStringLiteral("🔧 Found %1 total moves").arg(rows.size()));
+    std::map<long long, double> byProduct;
+    std::map<long long, double> byVariant;
+    for (const Json& row : rows) {
+        const ProductMove move = ProductMove::fromMap(row);
+        byProduct[move.productId] += move.quantity;
+        if (move.variantId) byVariant[*move.variantId] += move.quantity;
+    }
+    const std::map<long long, double> working = workingStock_.computeAll(rows);
+
+    RebuildResult result;
+    store_.inUnit({kProducts, kVariants}, [&](StoreUnit& unit) {
+        StoreTable& products = unit.table(kProducts);
+        StoreTable& variants = unit.table(kVariants);
+        // Everything is read and decided before the first change.
+        std::vector<Change> productChanges;
+        std::vector<Change> variantChanges;
+        const auto decide = [](const Json& row, long long id, double target, const char* kind,
+                               std::vector<Change>& changes) {
+            const double current = JsonFields::realOr(row, "qty_available", 0.0);
+            if (std::abs(current - target) <= kThreshold) return;
+            Log::info(QStringLiteral("🔧 %1 %2 (%3): %4 -> %5")
+                          .arg(QLatin1String(kind))
+                          .arg(id)
+                          .arg(quotedName(row), shown(current), shown(target)));
+            changes.push_back({id, target});
+        };
+        for (const Json& row : products.all()) {
+            const long long id = JsonFields::requireWholeNumber(row, "id");
+            const auto cloud = working.find(id);
+            const auto moved = byProduct.find(id);
+            const double target =
+                cloud != working.end() ? cloud->second : (moved != byProduct.end() ? moved->second : 0.0);
+            decide(row, id, target, "Product", productChanges);
+        }
+        for (const Json& row : variants.all()) {
+            const long long id = JsonFields::requireWholeNumber(row, "id");
+            const std::optional<long long> templateId = JsonFields::lenientId(row, "product_tmpl_id");
+            if (templateId && working.contains(*templateId)) continue;
+            const auto moved = byVariant.find(id);
+            decide(row, id, moved != byVariant.end() ? moved->second : 0.0, "Variant", variantChanges);
+        }
+        mergeQuantities(products, productChanges);
+        mergeQuantities(variants, variantChanges);
+        result = {static_cast<int>(productChanges.size()), static_cast<int>(variantChanges.size())};
+    });
+    Log::ok(QStringLiteral("Recalculation complete. Products updated: %1, Variants updated: %2")
+                .arg(result.productsUpdated)
+                .arg(result.variantsUpdated));
+    return result;
+}
+
+int ProductMoveService::sanitizeMoves()
+{
+    Log::info(QStringLiteral("🔧 sanitizeMoves: Checking for malformed moves..."));
+    QSet<long long> templateIds;
+    for (const Json& product : catalog_.getProducts())
+        templateIds.insert(JsonFields::requireWholeNumber(product, "id"));
+    std::map<long long, Json> variantsById;
+    for (Json& variant : catalog_.getProductVariants())
+        variantsById.try_emplace(JsonFields::requireWholeNumber(variant, "id"), std::move(variant));
+
+    int fixed = 0;
+    store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        StoreTable& moves = unit.table(kTable);
+        std::vector<Json> rows = moves.all();
+        fixed = 0;
+        for (Json& row : rows) {
+            JsonFields::requireObject(row);
+            const long long productId = JsonFields::requireWholeNumber(row, "product_id");
+            if (templateIds.contains(productId)) continue;
+            const QString moveId = shownValue(valueOf(row, "id"));
+            const auto variant = variantsById.find(productId);
+            if (variant == variantsById.end()) {
+                Log::warn(QStringLiteral("Move %1 points to unknown productId %2 (not a product, not a variant)")
+                              .arg(moveId)
+                              .arg(productId));
+                continue;
+            }
+            const std::optional<long long> templateId = JsonFields::lenientId(variant->second, "product_tmpl_id");
+            if (!templateId) {
+                Log::warn(QStringLiteral("Move %1 points to known variant %2, but variant has no template ID!")
+                              .arg(moveId)
+                              .arg(productId));
+                continue;
+            }
+            Log::info(QStringLiteral("🔧 Fixing Move %1: productId %2 -> %3 (Variant is %4)")
+                          .arg(moveId)
+                          .arg(productId)
+                          .arg(*templateId)
+                          .arg(shownValue(valueOf(variant->second, "name"))));
+            row["product_id"] = *templateId;
+            row["variant_id"] = productId;
+            if (JsonFields::isMissing(row, "variant_name")) row["variant_name"] = valueOf(variant->second, "name");
+            ++fixed;
+        }
+        if (fixed > 0) moves.replaceAll(rows);
+    });
+    if (fixed > 0)
+        Log::ok(QStringLiteral("sanitizeMoves: Fixed %1 malformed moves").arg(fixed));
+    else
+        Log::ok(QStringLiteral("sanitizeMoves: No malformed moves found"));
+    return fixed;
+}

@@ -1,0 +1,37 @@
+#include "core/partners/partner_store.h"
+
+#include "core/common/json_fields.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
+
+PartnerStore::PartnerStore(SimpleDatabaseService& store) : store_(store), rows_(store) {}
+
+std::vector<Partner> PartnerStore::partners() { return JsonFields::readEach<Partner>(rows_.getPartners()); }
+
+std::vector<Partner> PartnerStore::customers() { return JsonFields::readEach<Partner>(rows_.getCustomers()); }
+
+std::vector<Partner> PartnerStore::suppliers() { return JsonFields::readEach<Partner>(rows_.getSuppliers()); }
+
+std::optional<Partner> PartnerStore::find(long long id)
+{
+    const auto row = store_.findRecord(kTable, id);
+    if (!row) return std::nullopt;
+    return Partner::fromMap(*row);
+}
+
+long long PartnerStore::save(const Partner& partner)
+{
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(kTable);
+        if (partner.id) {
+            if (const auto stored = rows.find(*partner.id)) {
+                rows.merge(*partner.id, partner.changesOver(*stored));
+                return *partner.id;
+            }
+        }
+        Partner added = partner;
+        if (!added.id) added.id = rows.largestId() + 1;
+        rows.append(added.toMap());
+        return *added.id;
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/partners/partner.h"
+#include "core/partners/partner_accessors.h"
+
+#include <optional>
+#include <vector>
+
+class SimpleDatabaseService;
+
+// The one reader of partners as records (table "partners"), and the save of
+// one partner. Lists read every row through Partner::fromMap, which never
+// fails; a failure of the store reaches the caller.
+//
+// Threads: any thread (the table store serialises the writers).
+class PartnerStore {
+public:
+    static constexpr const char* kTable = "partners";
+
+    explicit PartnerStore(SimpleDatabaseService& store);
+
+    // Every partner, in stored order.
+    std::vector<Partner> partners();
+    // Those whose is_customer is the integer 1, true or the text "1".
+    std::vector<Partner> customers();
+    // Those whose is_supplier is true, the integer 1, or "true"/"1" in any case.
+    std::vector<Partner> suppliers();
+    std::optional<Partner> find(long long id);
+
+    // Stores the partner and returns its id. A stored partner of that id has
+    // the record merged into its row: keys the record does not know (such as
+    // "odoo_id") stay, and so do addresses of the row that could not be read.
+    // A partner without id gets the largest stored id plus one.
+    long long save(const Partner& partner);
+
+private:
+    SimpleDatabaseService& store_;
+    PartnerAccessors rows_;
+};

@@ -1,0 +1,183 @@
+#include "ui/users/role_dialog.h"
+
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/users/role_service.h"
+#include "ui/users/form_buttons.h"
+#include "ui/users/permission_checklist.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+QLabel* fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("secondary"));
+    return label;
+}
+
+}  // namespace
+
+RightsMap RoleDialog::startingPermissions()
+{
+    return RightsMap::allOf(
+        {QStringLiteral("pos.dashboard"), QStringLiteral("pos.access"), QStringLiteral("pos.session.open"),
+         QStringLiteral("pos.session.close"), QStringLiteral("pos.session.view"), QStringLiteral("pos.financial.all"),
+         QStringLiteral("pos.operations.create_order"), QStringLiteral("pos.operations.change_price"),
+         QStringLiteral("pos.operations.apply_discount"), QStringLiteral("pos.operations.refund"),
+         QStringLiteral("inventory.access"), QStringLiteral("inventory.view"), QStringLiteral("sales.access"),
+         QStringLiteral("purchasing.access"), QStringLiteral("accounting.access"), QStringLiteral("system.settings")},
+        false);
+}
+
+RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave afterSave, QWidget* parent)
+    : QDialog(parent),
+      roles_(roles),
+      role_(std::move(role)),
+      afterSave_(std::move(afterSave)),
+      permissions_(role_ ? role_->permissions : startingPermissions())
+{
+    UsersLook::followTheme(this, QStringLiteral("roleDialog"), UsersLook::Surface::dialog);
+    setModal(true);
+    const bool edit = role_.has_value();
+    const QString title = edit ? L::textOr(this, &L::editRole, QStringLiteral("Edit Role"))
+                               : L::textOr(this, &L::createNewRole, QStringLiteral("Create New Role"));
+    setWindowTitle(title);
+    setMinimumWidth(560);
+
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setProperty("role", QStringLiteral("heading"));
+    close_ = UsersLook::iconButton(QStringLiteral("close"), 20, UsersLook::colors().secondaryText, QString(), this);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    connect(close_, &QToolButton::clicked, this, &QDialog::reject);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(heading, 1);
+    titleRow->addWidget(close_);
+
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("roleNameField"));
+    name_->setPlaceholderText(L::textOr(this, &L::roleNameHint, QStringLiteral("e.g., Sales Manager")));
+    name_->setMinimumHeight(38);
+    nameError_ = UsersLook::errorLabel(this);
+    description_ = new QPlainTextEdit(this);
+    description_->setObjectName(QStringLiteral("roleDescriptionField"));
+    description_->setPlaceholderText(
+        L::textOr(this, &L::roleDescriptionHint, QStringLiteral("Describe the purpose of this role")));
+    description_->setTabChangesFocus(true);
+    description_->setFixedHeight(2 * description_->fontMetrics().lineSpacing() + 24);
+    descriptionError_ = UsersLook::errorLabel(this);
+    if (edit) {
+        name_->setText(role_->name);
+        description_->setPlainText(role_->description);
+    }
+    if (edit && role_->isSystem) {
+        name_->setEnabled(false);
+        name_->addAction(UsersLook::icon(QStringLiteral("lock"), 18, UsersLook::kGrey), QLineEdit::TrailingPosition);
+    }
+
+    auto* permissionsHeading = new QLabel(L::textOr(this, &L::permissions, QStringLiteral("Permissions")), this);
+    permissionsHeading->setProperty("role", QStringLiteral("title"));
+    auto* helper = new QLabel(
+        L::textOr(this, &L::selectRolePermissionsHelper, QStringLiteral("Select which features this role can access")),
+        this);
+    helper->setProperty("role", QStringLiteral("secondary"));
+    helper->setWordWrap(true);
+
+    checklist_ = new PermissionChecklist(permissions_);
+    connect(checklist_, &PermissionChecklist::changed, this, [this](const RightsMap& map) { permissions_ = map; });
+    auto* box = new QScrollArea(this);
+    box->setObjectName(QStringLiteral("checklistBox"));
+    box->setProperty("plain", true);
+    box->setFixedHeight(300);
+    box->setWidgetResizable(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setWidget(checklist_);
+
+    buttons_ = new FormButtons(L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               edit ? L::textOr(this, &L::saveChanges, QStringLiteral("Save Changes"))
+                                    : L::textOr(this, &L::createRole, QStringLiteral("Create Role")),
+                               UsersLook::Tone::blue, this);
+    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_->saveButton(), &QPushButton::clicked, this, &RoleDialog::save);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 18, 24, 18);
+    column->setSpacing(6);
+    column->addLayout(titleRow);
+    column->addSpacing(8);
+    column->addWidget(fieldLabel(L::textOr(this, &L::roleName, QStringLiteral("Role Name")), this));
+    column->addWidget(name_);
+    column->addWidget(nameError_);
+    column->addSpacing(4);
+    column->addWidget(fieldLabel(L::textOr(this, &L::description, QStringLiteral("Description")), this));
+    column->addWidget(description_);
+    column->addWidget(descriptionError_);
+    column->addSpacing(8);
+    column->addWidget(permissionsHeading);
+    column->addWidget(helper);
+    column->addWidget(box);
+    column->addSpacing(8);
+    column->addWidget(buttons_);
+}
+
+QPushButton* RoleDialog::cancelButton() const { return buttons_->cancelButton(); }
+
+QPushButton* RoleDialog::saveButton() const { return buttons_->saveButton(); }
+
+bool RoleDialog::validate()
+{
+    const bool nameOk = !name_->text().trimmed().isEmpty();
+    nameError_->setText(L::textOr(this, &L::roleNameRequired, QStringLiteral("Role name is required")));
+    nameError_->setVisible(!nameOk);
+    const bool descriptionOk = !description_->toPlainText().trimmed().isEmpty();
+    descriptionError_->setText(L::textOr(this, &L::descriptionRequired, QStringLiteral("Description is required")));
+    descriptionError_->setVisible(!descriptionOk);
+    return nameOk && descriptionOk;
+}
+
+void RoleDialog::save()
+{
+    if (buttons_->isBusy() || !validate()) return;
+    buttons_->setBusy(true);
+    Role role;
+    role.id = role_ ? role_->id : std::nullopt;
+    role.name = name_->text().trimmed();
+    role.description = description_->toPlainText().trimmed();
+    role.permissions = permissions_;
+    role.isSystem = role_ && role_->isSystem;
+    // An edit keeps the role's creation time.
+    if (role_) role.createdAt = role_->createdAt;
+    role.updatedAt = Clock::now();
+    QWidget* page = parentWidget() ? parentWidget() : this;
+    try {
+        if (role_ && role_->id)
+            roles_.updateRole(*role_->id, role);
+        else
+            roles_.createRole(role);
+    } catch (const std::exception& e) {
+        buttons_->setBusy(false);
+        SnackBar::showColored(page, QStringLiteral("Error: ") + PosError::displayOf(e), UsersLook::kRed);
+        return;
+    }
+    const bool created = !role_;
+    accept();
+    SnackBar::showColored(
+        page, created ? QStringLiteral("Role created successfully") : QStringLiteral("Role updated successfully"),
+        UsersLook::kGreen);
+    if (afterSave_) afterSave_();
+}

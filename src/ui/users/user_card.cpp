@@ -1,0 +1,129 @@
+#include "ui/users/user_card.h"
+
+#include "core/l10n/app_localizations.h"
+#include "ui/users/users_look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+using Tone = UsersLook::Tone;
+
+QLabel* plain(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void action(QPushButton* button, const char* name, const QString& text, const QString& icon, Tone tone)
+{
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setIcon(UsersLook::icon(icon, 16, UsersLook::color(tone)));
+    button->setCursor(Qt::PointingHandCursor);
+    UsersLook::tintTextButton(button, tone);
+}
+
+}  // namespace
+
+UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
+    : QFrame(parent),
+      user_(std::move(user)),
+      role_(nullptr),
+      edit_(new QPushButton(this)),
+      reset_(new QPushButton(this)),
+      toggle_(new QPushButton(this)),
+      delete_(UsersLook::iconButton(QStringLiteral("delete"), 20, UsersLook::kRed,
+                                    L::textOr(this, &L::deleteUser, QStringLiteral("Delete User")), this))
+{
+    setObjectName(QStringLiteral("userCard"));
+    setProperty("card", true);
+    const Tone tone = user_.isAdmin ? Tone::red : Tone::blue;
+
+    auto* badge = new QLabel(this);
+    badge->setObjectName(QStringLiteral("userBadge"));
+    badge->setFixedSize(44, 44);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(
+        UsersLook::pixmap(user_.isAdmin ? QStringLiteral("admin_panel_settings") : QStringLiteral("person"), 24,
+                          Qt::white, devicePixelRatioF()));
+    UsersLook::roundBadge(badge, user_.isActive ? tone : Tone::grey);
+
+    auto* name = plain(user_.name, this);
+    name->setObjectName(QStringLiteral("userName"));
+    name->setProperty("role", QStringLiteral("title"));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    nameRow->addWidget(name);
+    if (!user_.isActive) {
+        inactive_ =
+            UsersLook::chip(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")), Tone::red, this);
+        inactive_->setObjectName(QStringLiteral("inactiveLabel"));
+        nameRow->addWidget(inactive_);
+    }
+    nameRow->addStretch(1);
+    auto* handle = plain(QStringLiteral("@") + user_.username, this);
+    handle->setObjectName(QStringLiteral("userHandle"));
+    handle->setProperty("role", QStringLiteral("secondary"));
+    auto* email = plain(user_.email, this);
+    email->setObjectName(QStringLiteral("userEmail"));
+    email->setProperty("role", QStringLiteral("secondary"));
+    // Text from data keeps the start edge of the page in either direction.
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addLayout(nameRow);
+    texts->addWidget(handle, 0, Qt::AlignLeft);
+    texts->addWidget(email, 0, Qt::AlignLeft);
+
+    role_ = UsersLook::chip(roleText, tone, this);
+    role_->setObjectName(QStringLiteral("roleLabel"));
+
+    action(edit_, "editButton", L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")), QStringLiteral("edit"),
+           Tone::blue);
+    action(reset_, "resetButton", L::textOr(this, &L::reset, QStringLiteral("Reset")), QStringLiteral("lock_reset"),
+           Tone::blue);
+    if (user_.isActive)
+        action(toggle_, "toggleButton", L::textOr(this, &L::disable, QStringLiteral("Disable")),
+               QStringLiteral("block"), Tone::red);
+    else
+        action(toggle_, "toggleButton", L::textOr(this, &L::enable, QStringLiteral("Enable")), QStringLiteral("check"),
+               Tone::green);
+    delete_->setObjectName(QStringLiteral("deleteButton"));
+    connect(edit_, &QPushButton::clicked, this, &UserCard::editRequested);
+    connect(reset_, &QPushButton::clicked, this, &UserCard::resetRequested);
+    connect(toggle_, &QPushButton::clicked, this, &UserCard::toggleRequested);
+    connect(delete_, &QToolButton::clicked, this, &UserCard::deleteRequested);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(2);
+    actions->addWidget(edit_);
+    actions->addWidget(reset_);
+    actions->addWidget(toggle_);
+    actions->addWidget(delete_);
+    auto* end = new QVBoxLayout;
+    end->setSpacing(6);
+    end->addWidget(role_, 0, Qt::AlignRight);
+    end->addStretch(1);
+    end->addLayout(actions);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 10);
+    row->setSpacing(12);
+    row->addWidget(badge, 0, Qt::AlignTop);
+    row->addLayout(texts, 1);
+    row->addLayout(end);
+}
+
+QString UserCard::roleText() const { return role_->text(); }
+
+QColor UserCard::badgeColor() const
+{
+    if (!user_.isActive) return UsersLook::kGrey;
+    return user_.isAdmin ? UsersLook::kRed : UsersLook::kBlue;
+}

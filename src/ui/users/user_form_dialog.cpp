@@ -1,0 +1,366 @@
+#include "ui/users/user_form_dialog.h"
+
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "ui/users/form_buttons.h"
+#include "ui/users/rights_grid.h"
+#include "ui/users/users_look.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+QLabel* secondary(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("secondary"));
+    label->setWordWrap(true);
+    return label;
+}
+
+// A check box with its title and a line under it.
+QWidget* flagTile(QCheckBox* box, const QString& line, QWidget* parent)
+{
+    auto* tile = new QWidget(parent);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QFont bold = box->font();
+    bold.setWeight(QFont::DemiBold);
+    box->setFont(bold);
+    column->addWidget(box);
+    auto* note = secondary(line, tile);
+    QFont small = note->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    note->setFont(small);
+    // Under the title, past the box, on either side.
+    auto* indented = new QHBoxLayout;
+    indented->addSpacing(26);
+    indented->addWidget(note, 1);
+    column->addLayout(indented);
+    return tile;
+}
+
+}  // namespace
+
+UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles, QWidget* parent)
+    : QDialog(parent),
+      user_(std::move(user)),
+      roles_(std::move(roles))
+{
+    UsersLook::followTheme(this, QStringLiteral("userFormDialog"), UsersLook::Surface::dialog);
+    setModal(true);
+    if (user_) {
+        admin_ = user_->isAdmin;
+        active_ = user_->isActive;
+        roleId_ = user_->roleId;
+        rights_ = user_->accessRights;
+    } else {
+        rights_ = User::getDefaultAccessRights();
+    }
+
+    const QString title = user_ ? L::textOr(this, &L::editUser, QStringLiteral("Edit User"))
+                                : L::textOr(this, &L::createNewUser, QStringLiteral("Create New User"));
+    setWindowTitle(title);
+    setMinimumWidth(560);
+
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(24, 18, 24, 12);
+    column->setSpacing(4);
+    auto* heading = new QLabel(title, form);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setProperty("role", QStringLiteral("heading"));
+    column->addWidget(heading);
+    column->addSpacing(10);
+
+    const auto addField = [&](const QString& label, const char* name, bool hidden) {
+        column->addWidget(secondary(label + QStringLiteral(" *"), form));
+        auto* edit = new QLineEdit(form);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMinimumHeight(38);
+        if (hidden) edit->setEchoMode(QLineEdit::Password);
+        column->addWidget(edit);
+        auto* error = UsersLook::errorLabel(form);
+        column->addWidget(error);
+        column->addSpacing(4);
+        fields_.push_back({edit, error});
+        return edit;
+    };
+    username_ = addField(L::textOr(this, &L::username, QStringLiteral("Username")), "usernameField", false);
+    if (!user_) password_ = addField(L::textOr(this, &L::password, QStringLiteral("Password")), "passwordField", true);
+    fullName_ = addField(L::textOr(this, &L::fullName, QStringLiteral("Full Name")), "fullNameField", false);
+    email_ = addField(L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), "emailField", false);
+    if (user_) {
+        username_->setText(user_->username);
+        fullName_->setText(user_->name);
+        email_->setText(user_->email);
+    }
+
+    // The role: "Custom Permissions" (no role) first, then the roles.
+    roleSection_ = new QWidget(form);
+    auto* roleColumn = new QVBoxLayout(roleSection_);
+    roleColumn->setContentsMargins(0, 4, 0, 8);
+    roleColumn->setSpacing(4);
+    roleColumn->addWidget(secondary(L::textOr(this, &L::userInfoRole, QStringLiteral("Role")), roleSection_));
+    roleBox_ = new QComboBox(roleSection_);
+    roleBox_->setObjectName(QStringLiteral("roleBox"));
+    roleBox_->setMinimumHeight(38);
+    roleBox_->setPlaceholderText(
+        L::textOr(this, &L::selectRoleOrCustom, QStringLiteral("Select a role or use custom permissions")));
+    roleBox_->addItem(L::textOr(this, &L::customPermissions, QStringLiteral("Custom Permissions")), QVariant());
+    for (const Role& role : roles_) {
+        const QIcon icon = role.isSystem ? UsersLook::icon(QStringLiteral("shield"), 18, UsersLook::kPurple)
+                                         : UsersLook::icon(QStringLiteral("people"), 18, UsersLook::kBlue);
+        roleBox_->addItem(icon, role.name, role.id ? QVariant(*role.id) : QVariant());
+    }
+    // A role id that names none of the roles selects no entry.
+    roleBox_->setCurrentIndex(roleId_ ? roleBox_->findData(*roleId_) : 0);
+    connect(roleBox_, &QComboBox::activated, this, &UserFormDialog::chooseRole);
+    roleColumn->addWidget(roleBox_);
+    roleNote_ = secondary(QString(), roleSection_);
+    roleNote_->setObjectName(QStringLiteral("roleNote"));
+    roleColumn->addWidget(roleNote_);
+    column->addWidget(roleSection_);
+
+    activeBox_ = new QCheckBox(L::textOr(this, &L::activeUser, QStringLiteral("Active User")), form);
+    activeBox_->setObjectName(QStringLiteral("activeBox"));
+    activeBox_->setChecked(active_);
+    connect(activeBox_, &QCheckBox::clicked, this, [this](bool on) { active_ = on; });
+    adminBox_ = new QCheckBox(L::textOr(this, &L::administrator, QStringLiteral("Administrator")), form);
+    adminBox_->setObjectName(QStringLiteral("adminBox"));
+    adminBox_->setChecked(admin_);
+    connect(adminBox_, &QCheckBox::clicked, this, [this](bool on) {
+        admin_ = on;
+        updateAccessRights();
+    });
+    auto* flags = new QHBoxLayout;
+    flags->setSpacing(16);
+    flags->addWidget(
+        flagTile(activeBox_,
+                 L::textOr(this, &L::userCanLoginToTheSystem, QStringLiteral("User can login to the system")), form),
+        1);
+    flags->addWidget(
+        flagTile(adminBox_, L::textOr(this, &L::fullSystemAccess, QStringLiteral("Full system access")), form), 1);
+    column->addLayout(flags);
+    column->addSpacing(10);
+
+    auto* rightsHeading = new QLabel(L::textOr(this, &L::accessRights, QStringLiteral("Access Rights")), form);
+    rightsHeading->setProperty("role", QStringLiteral("title"));
+    column->addWidget(rightsHeading);
+    column->addSpacing(4);
+
+    adminPanel_ = new QFrame(form);
+    adminPanel_->setObjectName(QStringLiteral("adminPanel"));
+    adminPanel_->setStyleSheet(
+        QStringLiteral("#adminPanel { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                       "#adminPanel QLabel { color: %3; background: transparent; }")
+            .arg(UsersLook::css(UsersLook::kRed, 0.10), UsersLook::css(UsersLook::kRed, 0.35),
+                 UsersLook::css(UsersLook::kRed)));
+    auto* panelRow = new QHBoxLayout(adminPanel_);
+    panelRow->setContentsMargins(14, 12, 14, 12);
+    panelRow->setSpacing(10);
+    auto* panelIcon = new QLabel(adminPanel_);
+    panelIcon->setPixmap(
+        UsersLook::pixmap(QStringLiteral("admin_panel_settings"), 24, UsersLook::kRed, devicePixelRatioF()));
+    panelRow->addWidget(panelIcon);
+    panelRow->addWidget(new QLabel(L::textOr(this, &L::administratorHasAccessToAllFeatures,
+                                             QStringLiteral("Administrator has access to all features")),
+                                   adminPanel_),
+                        1);
+    column->addWidget(adminPanel_);
+    grid_ = buildAccessRightsGrid();
+    column->addWidget(grid_);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setProperty("plain", true);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(form);
+
+    buttons_ = new FormButtons(L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               user_ ? L::textOr(this, &L::update, QStringLiteral("Update"))
+                                     : L::textOr(this, &L::create, QStringLiteral("Create")),
+                               UsersLook::Tone::green, this);
+    buttons_->setContentsMargins(24, 8, 24, 16);
+    connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons_->saveButton(), &QPushButton::clicked, this, &UserFormDialog::saveUser);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(scroll, 1);
+    outer->addWidget(buttons_);
+
+    form_ = form;
+    showRights();
+    showSections();
+    fitHeight();
+}
+
+void UserFormDialog::fitHeight()
+{
+    // As tall as the form, within the screen; the form scrolls beyond that.
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int tallest = shownOn ? shownOn->availableGeometry().height() * 85 / 100 : 720;
+    resize(std::max(width(), 600), std::min(tallest, form_->sizeHint().height() + 72));
+}
+
+QWidget* UserFormDialog::buildAccessRightsGrid()
+{
+    auto* box = new QScrollArea;
+    box->setObjectName(QStringLiteral("rightsGrid"));
+    box->setProperty("box", true);
+    box->setFixedHeight(300);
+    box->setWidgetResizable(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("rightsList"));
+    list->setAttribute(Qt::WA_StyledBackground);
+    list->setStyleSheet(QStringLiteral("#rightsList { background: transparent; }"));
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(12, 8, 12, 8);
+    rows->setSpacing(4);
+    for (const RightsGrid::Row& row : RightsGrid::rows()) {
+        const QString key = QString::fromLatin1(row.key);
+        auto* check = new QCheckBox(RightsGrid::labelOf(row, this), list);
+        check->setProperty("right", key);
+        connect(check, &QCheckBox::clicked, this, [this, key](bool on) { rights_.set(key, on); });
+        rows->addWidget(check);
+        rightBoxes_.emplace_back(key, check);
+    }
+    rows->addStretch(1);
+    box->setWidget(list);
+    return box;
+}
+
+QCheckBox* UserFormDialog::rightBox(const QString& key) const
+{
+    for (const auto& [k, box] : rightBoxes_) {
+        if (k == key) return box;
+    }
+    return nullptr;
+}
+
+QString UserFormDialog::errorOf(const QLineEdit* field) const
+{
+    for (const Field& f : fields_) {
+        if (f.edit == field) return f.error->isHidden() ? QString() : f.error->text();
+    }
+    return {};
+}
+
+void UserFormDialog::updateAccessRights()
+{
+    // What was held before is lost either way; a role's rights do not come
+    // back when the flag goes off.
+    rights_ = admin_ ? User::getAdminAccessRights() : User::getDefaultAccessRights();
+    showRights();
+    showSections();
+    fitHeight();
+}
+
+void UserFormDialog::chooseRole(int index)
+{
+    const QVariant id = roleBox_->itemData(index);
+    if (!id.isValid()) {
+        roleId_.reset();
+        rights_ = User::getDefaultAccessRights();
+    } else {
+        roleId_ = id.toInt();
+        // The role's map as a whole: keys it does not name are gone.
+        const auto role = std::find_if(roles_.begin(), roles_.end(), [&](const Role& r) { return r.id == roleId_; });
+        rights_ = role != roles_.end() ? role->permissions : RightsMap();
+    }
+    showRights();
+    showSections();
+}
+
+void UserFormDialog::showRights()
+{
+    for (const auto& [key, box] : rightBoxes_) box->setChecked(rights_.granted(key));
+}
+
+void UserFormDialog::showSections()
+{
+    roleSection_->setVisible(!admin_ && !roles_.empty());
+    // The box keeps the role chosen before the flag went on.
+    if (roleId_) {
+        const int index = roleBox_->findData(*roleId_);
+        if (roleBox_->currentIndex() != index) roleBox_->setCurrentIndex(index);
+    }
+    roleNote_->setText(roleId_ ? L::textOr(this, &L::permissionsInheritedFromRole,
+                                           QStringLiteral("Permissions will be inherited from the selected role"))
+                               : L::textOr(this, &L::configureCustomPermissionsBelow,
+                                           QStringLiteral("Configure custom permissions below")));
+    adminPanel_->setVisible(admin_);
+    grid_->setVisible(!admin_);
+}
+
+bool UserFormDialog::validate()
+{
+    const auto check = [this](QLineEdit* edit, const QString& message) {
+        for (Field& f : fields_) {
+            if (f.edit != edit) continue;
+            f.error->setText(message);
+            f.error->setVisible(!message.isEmpty());
+        }
+        return message.isEmpty();
+    };
+    bool ok = check(username_, username_->text().isEmpty()
+                                   ? L::textOr(this, &L::usernameIsRequired, QStringLiteral("Username is required"))
+                                   : QString());
+    if (password_) {
+        ok &= check(password_, password_->text().isEmpty()
+                                   ? L::textOr(this, &L::passwordIsRequired, QStringLiteral("Password is required"))
+                                   : QString());
+    }
+    ok &= check(fullName_, fullName_->text().isEmpty()
+                               ? L::textOr(this, &L::fullNameIsRequired, QStringLiteral("Full name is required"))
+                               : QString());
+    const QString email = email_->text();
+    ok &= check(email_, email.isEmpty() ? L::textOr(this, &L::emailIsRequired, QStringLiteral("Email is required"))
+                        : !email.contains(u'@')
+                            ? L::textOr(this, &L::pleaseEnterAValidEmail, QStringLiteral("Please enter a valid email"))
+                            : QString());
+    return ok;
+}
+
+void UserFormDialog::saveUser()
+{
+    if (!validate()) return;
+    const QDateTime now = Clock::now();
+    User user = user_ ? *user_ : User();
+    user.username = username_->text().trimmed();
+    user.name = fullName_->text().trimmed();
+    user.email = email_->text().trimmed();
+    // An edit carries the stored password through; the form never shows it.
+    if (!user_) user.password = password_->text();
+    user.isAdmin = admin_;
+    user.isActive = active_;
+    user.roleId = admin_ ? std::nullopt : roleId_;
+    user.accessRights = rights_;
+    user.createdAt = user_ ? user_->createdAt : now;
+    user.updatedAt = now;
+    submitted_ = user;
+    Q_EMIT submitted(user);
+}
+
+void UserFormDialog::setBusy(bool busy) { buttons_->setBusy(busy); }
+
+QPushButton* UserFormDialog::cancelButton() const { return buttons_->cancelButton(); }
+
+QPushButton* UserFormDialog::saveButton() const { return buttons_->saveButton(); }

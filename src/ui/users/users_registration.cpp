@@ -1,0 +1,11 @@
+#include "ui/users/users_registration.h"
+
+#include "ui/shell/menu_screens.h"
+#include "ui/users/roles_management_screen.h"
+#include "ui/users/users_screen.h"
+
+void registerUsersScreens()
+{
+    MenuScreens::registerScreen(QStringLiteral("UsersScreen"), [] { return new UsersScreen; });
+    MenuScreens::registerScreen(QStringLiteral("RolesManagementScreen"), [] { return new RolesManagementScreen; });
+}

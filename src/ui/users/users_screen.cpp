@@ -1,0 +1,461 @@
+#include "ui/users/users_screen.h"
+
+#include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
+#include "core/users/role_service.h"
+#include "core/users/user_service.h"
+#include "ui/shell/navigator.h"
+#include "ui/users/reset_password_dialog.h"
+#include "ui/users/user_card.h"
+#include "ui/users/user_form_dialog.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using L = AppLocalizations;
+
+enum Page { loadingPage = 0, listPage = 1, emptyPage = 2 };
+
+QString errorText(const std::exception& e) { return PosError::displayOf(e); }
+
+}  // namespace
+
+UsersScreen::UsersScreen(QWidget* parent) : UsersScreen(UserService::instance(), RoleService::instance(), parent) {}
+
+UsersScreen::UsersScreen(UserService& users, RoleService& roles, QWidget* parent)
+    : QWidget(parent),
+      users_(users),
+      roles_(roles)
+{
+    UsersLook::followTheme(this, QStringLiteral("usersScreen"));
+    build();
+    retranslate();
+    loadUsers();
+}
+
+void UsersScreen::build()
+{
+    new_ = new QPushButton(this);
+    new_->setObjectName(QStringLiteral("newButton"));
+    new_->setIcon(UsersLook::icon(QStringLiteral("add"), 18, Qt::white));
+    new_->setCursor(Qt::PointingHandCursor);
+    connect(new_, &QPushButton::clicked, this, [this] { showUserDialog(); });
+    testUsers_ = new QPushButton(this);
+    testUsers_->setObjectName(QStringLiteral("testUsersButton"));
+    testUsers_->setCursor(Qt::PointingHandCursor);
+    UsersLook::outline(testUsers_);
+    connect(testUsers_, &QPushButton::clicked, this, &UsersScreen::createTestUsers);
+    refresh_ = UsersLook::iconButton(QStringLiteral("refresh"), 22, UsersLook::colors().secondaryText, QString(), this);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    connect(refresh_, &QToolButton::clicked, this, &UsersScreen::loadUsers);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    bar->addWidget(new_);
+    bar->addWidget(testUsers_);
+    bar->addStretch(1);
+    bar->addWidget(refresh_);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("searchField"));
+    search_->setMinimumHeight(40);
+    search_->setClearButtonEnabled(true);
+    search_->addAction(UsersLook::icon(QStringLiteral("search"), 20, UsersLook::kGrey), QLineEdit::LeadingPosition);
+    searchDelay_.setSingleShot(true);
+    searchDelay_.setInterval(kSearchDelayMs);
+    connect(search_, &QLineEdit::textChanged, &searchDelay_, qOverload<>(&QTimer::start));
+    connect(&searchDelay_, &QTimer::timeout, this, [this] { filterUsers(search_->text()); });
+
+    pages_ = new QStackedWidget(this);
+    auto* loading = new QWidget(pages_);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new BusyRing(UsersLook::colors().primary, 36, loading), 0, Qt::AlignCenter);
+    pages_->addWidget(loading);
+
+    scroll_ = new QScrollArea(pages_);
+    scroll_->setObjectName(QStringLiteral("usersList"));
+    scroll_->setProperty("plain", true);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Cards are built a page at a time, as the list is scrolled.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &UsersScreen::showMore,
+            Qt::QueuedConnection);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &UsersScreen::showMore,
+            Qt::QueuedConnection);
+    listHost_ = new QWidget;
+    list_ = new QVBoxLayout(listHost_);
+    list_->setContentsMargins(4, 0, 4, 8);
+    list_->setSpacing(8);
+    list_->addStretch(1);
+    scroll_->setWidget(listHost_);
+    pages_->addWidget(scroll_);
+
+    auto* empty = new QWidget(pages_);
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    auto* people = new QLabel(empty);
+    people->setPixmap(UsersLook::pixmap(QStringLiteral("people"), 64, UsersLook::kGrey, devicePixelRatioF()));
+    people->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(people);
+    empty_ = new QLabel(empty);
+    empty_->setObjectName(QStringLiteral("emptyText"));
+    empty_->setProperty("role", QStringLiteral("secondary"));
+    empty_->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(empty_);
+    emptyColumn->addStretch(2);
+    pages_->addWidget(empty);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 0);
+    column->setSpacing(12);
+    column->addLayout(bar);
+    column->addWidget(search_);
+    column->addWidget(pages_, 1);
+}
+
+void UsersScreen::retranslate()
+{
+    new_->setText(QStringLiteral("New"));  // the same in every language
+    testUsers_->setText(L::textOr(this, &L::createTestUsers, QStringLiteral("Create Test Users")));
+    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    search_->setPlaceholderText(L::textOr(this, &L::searchUsersByNameUsernameOrEmail,
+                                          QStringLiteral("Search users by name, username, or email...")));
+    empty_->setText(searchText_.isEmpty()
+                        ? L::textOr(this, &L::noUsersFound, QStringLiteral("No users found"))
+                        : L::textOr(this, &L::noUsersMatchYourSearch, QStringLiteral("No users match your search")));
+}
+
+void UsersScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        if (!loading_) rebuildCards();
+    }
+    QWidget::changeEvent(event);
+}
+
+QList<UserCard*> UsersScreen::cards() const
+{
+    QList<UserCard*> shown;
+    const std::size_t count = std::min(filtered_.size(), limit_);
+    for (std::size_t k = 0; k < count; ++k) shown << cards_[filtered_[k]];
+    return shown;
+}
+
+UserFormDialog* UsersScreen::userDialog() const { return userDialog_; }
+
+ResetPasswordDialog* UsersScreen::passwordDialog() const { return passwordDialog_; }
+
+ConfirmationDialog* UsersScreen::deleteDialog() const { return deleteDialog_; }
+
+QString UsersScreen::emptyText() const { return pages_->currentIndex() == emptyPage ? empty_->text() : QString(); }
+
+void UsersScreen::offerTestUsers()
+{
+    // Test accounts with known passwords are an administrator's decision.
+    const std::optional<User> signedIn = users_.currentUser();
+    testUsers_->setVisible(signedIn && signedIn->isAdmin);
+}
+
+void UsersScreen::loadUsers()
+{
+    loading_ = true;
+    pages_->setCurrentIndex(loadingPage);
+    offerTestUsers();
+    std::vector<User> users;
+    std::vector<Role> roles;
+    try {
+        for (const Json& row : users_.getAllUsers()) users.push_back(User::fromJson(row));
+        roles = roles_.getRoles();
+    } catch (const std::exception& e) {
+        loading_ = false;
+        showFiltered();
+        const auto texts = L::of(this);
+        fail(texts ? texts->errorLoadingUsers(errorText(e)) : QStringLiteral("Error loading users: ") + errorText(e));
+        Q_EMIT loaded();
+        return;
+    }
+    allUsers_ = std::move(users);
+    roleList_ = std::move(roles);
+    roleIndex_.clear();
+    for (std::size_t i = 0; i < roleList_.size(); ++i) {
+        if (roleList_[i].id && !roleIndex_.contains(*roleList_[i].id)) roleIndex_.insert(*roleList_[i].id, i);
+    }
+    // The search text is not applied again: the whole list shows until the
+    // text next changes.
+    filtered_.clear();
+    for (std::size_t i = 0; i < allUsers_.size(); ++i) filtered_.push_back(i);
+    loading_ = false;
+    rebuildCards();
+    Q_EMIT loaded();
+}
+
+void UsersScreen::filterUsers(const QString& text)
+{
+    searchText_ = text;
+    filtered_.clear();
+    const QString wanted = text.toLower();
+    for (std::size_t i = 0; i < allUsers_.size(); ++i) {
+        const User& user = allUsers_[i];
+        if (wanted.isEmpty() || user.name.toLower().contains(wanted) || user.username.toLower().contains(wanted) ||
+            user.email.toLower().contains(wanted)) {
+            filtered_.push_back(i);
+        }
+    }
+    retranslate();
+    if (!loading_) showFiltered();
+}
+
+QString UsersScreen::getUserRoleDisplay(const User& user) const
+{
+    if (user.isAdmin) return L::textOr(this, &L::administrator, QStringLiteral("Administrator"));
+    if (user.roleId) {
+        const auto it = roleIndex_.constFind(*user.roleId);
+        if (it != roleIndex_.constEnd()) return roleList_[*it].name;
+    }
+    return L::textOr(this, &L::customPermissions, QStringLiteral("Custom Permissions"));
+}
+
+void UsersScreen::rebuildCards()
+{
+    // A card may be the one whose action is running: it goes later.
+    for (UserCard* card : cards_) {
+        if (!card) continue;
+        card->hide();
+        list_->removeWidget(card);
+        card->deleteLater();
+    }
+    cards_.assign(allUsers_.size(), nullptr);
+    showFiltered();
+}
+
+void UsersScreen::showFiltered()
+{
+    limit_ = kPageSize;
+    showWindow();
+}
+
+void UsersScreen::showWindow()
+{
+    const std::size_t count = std::min(filtered_.size(), limit_);
+    std::vector<bool> wanted(cards_.size(), false);
+    for (std::size_t k = 0; k < count; ++k) wanted[filtered_[k]] = true;
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        if (cards_[i] && !wanted[i]) cards_[i]->hide();
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t index = filtered_[k];
+        if (!cards_[index]) cards_[index] = buildCard(index);
+        cards_[index]->show();
+    }
+    if (loading_) return;
+    pages_->setCurrentIndex(filtered_.empty() ? emptyPage : listPage);
+}
+
+void UsersScreen::showMore()
+{
+    if (limit_ >= filtered_.size()) return;
+    // Another page once the end of what is shown comes near.
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    if (bar->value() < bar->maximum() - bar->pageStep()) return;
+    limit_ += kPageSize;
+    showWindow();
+}
+
+UserCard* UsersScreen::buildCard(std::size_t index)
+{
+    const User& user = allUsers_[index];
+    auto* card = new UserCard(user, getUserRoleDisplay(user), listHost_);
+    connect(card, &UserCard::editRequested, this, [this, card] { showUserDialog(card->user()); });
+    connect(card, &UserCard::resetRequested, this, [this, card] { resetPassword(card->user()); });
+    connect(card, &UserCard::toggleRequested, this, [this, card] { toggleUserStatus(card->user()); });
+    connect(card, &UserCard::deleteRequested, this, [this, card] { deleteUser(card->user()); });
+    // Cards stand in the order of the users, whichever were built first.
+    const auto before = std::count_if(cards_.begin(), cards_.begin() + static_cast<std::ptrdiff_t>(index),
+                                      [](const UserCard* c) { return c != nullptr; });
+    list_->insertWidget(static_cast<int>(before), card);
+    return card;
+}
+
+void UsersScreen::showUserDialog(const std::optional<User>& user)
+{
+    if (userDialog_) return;
+    auto* dialog = new UserFormDialog(user, roleList_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    userDialog_ = dialog;
+    connect(dialog, &UserFormDialog::submitted, this, &UsersScreen::saveUser);
+    dialog->open();
+}
+
+void UsersScreen::saveUser(const User& user)
+{
+    QPointer<UserFormDialog> dialog = userDialog_;
+    if (!dialog) return;
+    const bool edit = dialog->isEdit();
+    dialog->setBusy(true);
+    // A new password is hashed, which takes a while: off this thread.
+    perform(
+        edit ? Where::here : Where::pool,
+        [users = &users_, user, edit] {
+            if (edit)
+                users->updateUser(user.id.value_or(0), user);
+            else
+                users->createUser(user);
+        },
+        [this, dialog, user, edit](const QString& error) {
+            if (!error.isEmpty()) {
+                // The form stays open with what was typed, to be put right.
+                if (dialog) dialog->setBusy(false);
+                failWith(error);
+                return;
+            }
+            if (dialog) dialog->accept();
+            const auto texts = L::of(this);
+            if (edit)
+                succeed(texts ? texts->userUpdatedSuccessfully(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" updated successfully"));
+            else
+                succeed(texts ? texts->userCreatedSuccessfully(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" created successfully"));
+            loadUsers();
+        });
+}
+
+void UsersScreen::deleteUser(const User& user)
+{
+    if (deleteDialog_ || !user.id) return;
+    const auto question = L::of(this);
+    auto* dialog = new ConfirmationDialog(
+        this, L::textOr(this, &L::deleteUser, QStringLiteral("Delete User")),
+        question ? question->deleteUserConfirmation(user.name)
+                 : QStringLiteral("Are you sure you want to delete user \"") + user.name + QStringLiteral("\"?"),
+        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+        L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    deleteDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, [this, user] {
+        // Here: deleting oneself signs out, which belongs to this thread.
+        perform(
+            Where::here, [users = &users_, id = *user.id] { users->deleteUser(id); },
+            [this, user](const QString& error) {
+                if (!error.isEmpty()) return failWith(error);
+                const auto texts = L::of(this);
+                succeed(texts ? texts->userDeletedSuccessfully(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" deleted successfully"));
+                // Whoever deleted his own account is signed out: back to the sign-in.
+                Navigator* navigator = Navigator::of(this);
+                if (!users_.currentUser() && navigator) {
+                    navigator->goHome();
+                    return;
+                }
+                loadUsers();
+            });
+    });
+    dialog->open();
+}
+
+void UsersScreen::toggleUserStatus(const User& user)
+{
+    if (!user.id) return;
+    perform(
+        Where::here, [users = &users_, id = *user.id] { users->toggleUserStatus(id); },
+        [this, user](const QString& error) {
+            if (!error.isEmpty()) return failWith(error);
+            // Told by the state the card showed before the change.
+            const auto texts = L::of(this);
+            if (user.isActive)
+                succeed(texts ? texts->userDeactivated(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" deactivated"));
+            else
+                succeed(texts ? texts->userActivated(user.name)
+                              : QStringLiteral("User ") + user.name + QStringLiteral(" activated"));
+            loadUsers();
+        });
+}
+
+void UsersScreen::resetPassword(const User& user)
+{
+    if (passwordDialog_ || !user.id) return;
+    auto* dialog = new ResetPasswordDialog(user.name, user.username, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    passwordDialog_ = dialog;
+    connect(dialog, &ResetPasswordDialog::passwordChosen, this, [this, user](const QString& password) {
+        if (password.isEmpty()) return;
+        perform(
+            Where::pool, [users = &users_, id = *user.id, password] { users->resetPassword(id, password); },
+            [this, user](const QString& error) {
+                if (!error.isEmpty()) return failWith(error);
+                // The list is not read again.
+                const auto texts = L::of(this);
+                succeed(texts ? texts->passwordResetFor(user.name) : QStringLiteral("Password reset for ") + user.name);
+            });
+    });
+    dialog->open();
+}
+
+void UsersScreen::createTestUsers()
+{
+    perform(
+        Where::pool, [users = &users_] { users->createOrUpdateTestUsers(); },
+        [this](const QString& error) {
+            if (!error.isEmpty()) {
+                const auto texts = L::of(this);
+                fail(texts ? texts->errorWithTestUsers(error) : QStringLiteral("Error with test users: ") + error);
+                return;
+            }
+            loadUsers();
+            succeed(L::textOr(this, &L::testUsersCreatedUpdatedSnack,
+                              QStringLiteral("✅ Test users created/updated! Check console for details.")));
+        });
+}
+
+void UsersScreen::perform(Where where, std::function<void()> work, std::function<void(const QString& error)> done)
+{
+    const auto attempt = [](const std::function<void()>& run) -> QString {
+        try {
+            run();
+            return QString();
+        } catch (const std::exception& e) {
+            return errorText(e);
+        }
+    };
+    if (where == Where::here) {
+        done(attempt(work));
+        Q_EMIT actionFinished();
+        return;
+    }
+    ++pending_;
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, done = std::move(done)] {
+        --pending_;
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        done(error);
+        Q_EMIT actionFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([attempt, work = std::move(work)] { return attempt(work); }));
+}
+
+void UsersScreen::failWith(const QString& error)
+{
+    fail(L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + error);
+}
+
+void UsersScreen::succeed(const QString& message) { SnackBar::showColored(this, message, UsersLook::kGreen); }
+
+void UsersScreen::fail(const QString& message) { SnackBar::showColored(this, message, UsersLook::kRed); }

@@ -1,0 +1,237 @@
+#include "core/data/app_database.h"
+#include "core/data/branch_context.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/sqlite_read_transaction.h"
+#include "core/data/sqlite_record_repository.h"
+#include "core/data/table_manifest.h"
+#include "support/held_write.h"
+#include "support/helper_process.h"
+#include "support/temp_data_folder.h"
+#include "support/test_files.h"
+
+#include <QFileInfo>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct MirrorsBehindTest : ::testing::Test {
+    TempDataFolder home;
+    QString folder = home.dataDir();
+    std::unique_ptr<SimpleDatabaseService> store = std::make_unique<SimpleDatabaseService>(folder);
+
+    void TearDown() override
+    {
+        store.reset();
+        BranchContext::clear();
+    }
+
+    // The mirror as the file holds it now, without waiting for the writer.
+    Json mirrorNow(const std::string& table) const
+    {
+        const QString path = folder + "/" + QString::fromStdString(table) + ".json";
+        if (!QFileInfo::exists(path)) return Json();
+        return Json::parse(TestFiles::read(path).toStdString(), nullptr, false);
+    }
+    Json rows(const std::string& table) const { return Json(store->readTable(table)); }
+    std::vector<QString> staleMarks(AppDatabase& db) const
+    {
+        std::vector<QString> keys;
+        for (const auto& [key, value] : db.migrationStateEntries()) {
+            if (key.startsWith(QStringLiteral("mirror_stale:"))) keys.push_back(key);
+        }
+        return keys;
+    }
+};
+
+Json order(long long id) { return Json{{"id", id}, {"name", "Order " + std::to_string(id)}, {"state", "draft"}}; }
+
+}  // namespace
+
+TEST_F(MirrorsBehindTest, AWriteReturnsBeforeItsMirrorAndTheWriterCatchesUp)
+{
+    store->setMirrorMinimumPause(1h);
+    // The first write of a table leaves its mirror at once.
+    store->appendRecords("pos_orders", {order(1)});
+    EXPECT_FALSE(store->isMirrorStale("pos_orders"));
+    EXPECT_EQ(mirrorNow("pos_orders"), rows("pos_orders"));
+
+    // Later ones mark it stale; the writer waits out its pause.
+    store->appendRecords("pos_orders", {order(2)});
+    EXPECT_TRUE(store->mergeRecord("pos_orders", 1, Json{{"state", "paid"}}));
+    EXPECT_TRUE(store->isMirrorStale("pos_orders"));
+    EXPECT_EQ(mirrorNow("pos_orders"), Json::array({order(1)}));
+    EXPECT_FALSE(store->waitForMirrors(0ms));
+
+    // After the pause one mirror write takes in the whole burst.
+    store->setMirrorMinimumPause(1ms);
+    ASSERT_TRUE(store->waitForMirrors(10s));
+    EXPECT_FALSE(store->isMirrorStale("pos_orders"));
+    EXPECT_EQ(mirrorNow("pos_orders"), rows("pos_orders"));
+    EXPECT_TRUE(staleMarks(store->appDb()).empty());
+}
+
+TEST_F(MirrorsBehindTest, MirrorsAreWrittenAtOnceBeforeARestoreAndAtACleanEnd)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MirrorsBehindTest&)> step;
+    };
+    const std::vector<Case> cases{
+        {"flush", [](MirrorsBehindTest& t) { t.store->flushMirrors(); }},
+        {"listing the snapshots", [](MirrorsBehindTest& t) { (void)t.store->listTableVersions("pos_orders"); }},
+        {"prepareForRestore", [](MirrorsBehindTest& t) { t.store->prepareForRestore(); }},
+        {"the store's end", [](MirrorsBehindTest& t) { t.store.reset(); }},
+    };
+    long long next = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!store) store = std::make_unique<SimpleDatabaseService>(folder);
+        store->setMirrorMinimumPause(1h);
+        store->appendRecords("pos_orders", {order(next++)});
+        store->appendRecords("pos_orders", {order(next++)});
+        const Json expected = rows("pos_orders");
+        ASSERT_NE(mirrorNow("pos_orders"), expected);
+        c.step(*this);
+        EXPECT_EQ(mirrorNow("pos_orders"), expected);
+        if (store) {
+            EXPECT_FALSE(store->isMirrorStale("pos_orders"));
+        }
+    }
+}
+
+TEST_F(MirrorsBehindTest, MarksLeftByARunThatEndedWithoutItsMirrorsAreWrittenAtTheNextStart)
+{
+    store->setMirrorMinimumPause(1h);
+    store->writeTable("customers", {order(1)});
+    store->writeTable("customers", {order(1), order(2)});
+    store->appendRecords("pos_orders", {order(1)});
+    store->appendRecords("pos_orders", {order(2)});
+    // The marks are committed with the rows.
+    EXPECT_EQ(staleMarks(store->appDb()).size(), 2u);
+    store.reset();
+    BranchContext::clear();
+
+    // What a run that ended before its writer got to them leaves: rows ahead
+    // of the files, and their marks.
+    {
+        const auto db = AppDatabase::open(folder);
+        SqliteRecordRepository(*db, manifestFor("pos_orders")).append({order(3)});
+        SqliteRecordRepository(*db, manifestFor("customers")).append({order(3)});
+        db->setMigrationState(QStringLiteral("mirror_stale:pos_orders"), QStringLiteral("1"));
+        db->setMigrationState(QStringLiteral("mirror_stale:customers"), QStringLiteral("2"));
+    }
+    store = std::make_unique<SimpleDatabaseService>(folder);
+    store->initialize();
+    EXPECT_EQ(mirrorNow("pos_orders"), Json::array({order(1), order(2), order(3)}));
+    EXPECT_EQ(mirrorNow("customers"), Json::array({order(1), order(2), order(3)}));
+    EXPECT_TRUE(staleMarks(store->appDb()).empty());
+}
+
+TEST_F(MirrorsBehindTest, AKilledWriterLosesNoAcknowledgedRecordAndTheNextStartCatchesUp)
+{
+    store.reset();
+    std::mt19937 random(18);
+    std::vector<long long> acknowledged;
+    Json storedAtKill;  // the rows the last killed helper left
+    // The rows as the database holds them, read without claiming the folder.
+    const auto storedRows = [&] {
+        const auto db = AppDatabase::open(folder);
+        return Json(SqliteRecordRepository(*db, manifestFor("pos_orders")).readAll());
+    };
+    constexpr int kRounds = 3;
+    for (int round = 0; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        if (round == kRounds) {
+            // The last start is the program's own.
+            SimpleDatabaseService next(folder);
+            next.initialize();
+            EXPECT_EQ(mirrorNow("pos_orders"), storedAtKill);
+            EXPECT_TRUE(staleMarks(next.appDb()).empty());
+            break;
+        }
+        HelperProcess helper(
+            QStringLiteral("store_append_helper"),
+            {folder, QStringLiteral("pos_orders"), QString::number(1 + round * 100000), QStringLiteral("100000")});
+        const int wanted = std::uniform_int_distribution<int>(5, 60)(random);
+        for (int i = 0; i < wanted; ++i) {
+            const QString line = helper.readLine();
+            ASSERT_FALSE(line.isEmpty()) << "the helper stopped answering";
+            acknowledged.push_back(line.toLongLong());
+            // Its start brought the mirror the killed one left behind up to date.
+            if (i == 0 && round > 0) {
+                EXPECT_EQ(mirrorNow("pos_orders"), storedAtKill);
+            }
+        }
+        ASSERT_TRUE(helper.kill());
+
+        storedAtKill = storedRows();
+        std::vector<long long> ids;
+        for (const Json& r : storedAtKill) ids.push_back(r["id"].get<long long>());
+        for (long long id : acknowledged) {
+            EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " was lost";
+        }
+        EXPECT_NE(mirrorNow("pos_orders"), storedAtKill);
+    }
+}
+
+TEST_F(MirrorsBehindTest, ReadersNeverSeeHalfACallOrHalfAUnit)
+{
+    store->writeTable("pos_orders", {});
+    store->writeTable("payments", {});
+    constexpr int kRounds = 60;
+    constexpr int kBatch = 7;
+    std::atomic<bool> done{false};
+    auto writer = std::async(std::launch::async, [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            std::vector<Json> batch;
+            for (int j = 0; j < kBatch; ++j) batch.push_back(order(i * kBatch + j + 1));
+            store->appendRecords("pos_orders", batch);
+            store->inUnit({"pos_orders", "payments"}, [&](StoreUnit& unit) {
+                unit.table("payments").append(Json{{"id", i + 1}});
+                unit.table("pos_orders").merge(i * kBatch + 1, Json{{"state", "paid"}});
+            });
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done.load() || reads == 0) {
+        ++reads;
+        EXPECT_EQ(store->countRecords("pos_orders") % kBatch, 0u);
+        store->withDatabase([&](AppDatabase& db) {
+            // One moment of both tables: the unit's two changes are both there or neither.
+            SqliteReadTransaction read(db.sql());
+            SqliteRecordRepository orders(db, manifestFor("pos_orders"));
+            SqliteRecordRepository payments(db, manifestFor("payments"));
+            EXPECT_EQ(orders.count("state", "paid"), payments.count());
+            read.end();
+        });
+        if (reads > 100000) break;
+    }
+    ASSERT_EQ(writer.wait_for(60s), std::future_status::ready);
+    writer.get();
+    EXPECT_EQ(store->countRecords("payments"), static_cast<std::size_t>(kRounds));
+}
+
+TEST_F(MirrorsBehindTest, RowLevelWritersOfOneTableRunInCallOrder)
+{
+    store->appendRecords("pos_orders", {order(1)});
+    HeldWrite held(*store, "pos_orders");
+    auto a = std::async(std::launch::async, [&] { store->appendRecords("pos_orders", {order(2)}); });
+    ASSERT_TRUE(store->writeLocks().waitUntilQueued("pos_orders", 2, 10s));
+    auto b = std::async(std::launch::async, [&] { store->mergeRecord("pos_orders", 2, Json{{"state", "paid"}}); });
+    ASSERT_TRUE(store->writeLocks().waitUntilQueued("pos_orders", 3, 10s));
+    held.release();
+    ASSERT_EQ(a.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(b.wait_for(10s), std::future_status::ready);
+    a.get();
+    b.get();
+    // The merge found the record that the append queued before it had stored.
+    EXPECT_EQ(store->findRecord("pos_orders", 2).value()["state"], "paid");
+    store->flushMirrors();
+    EXPECT_EQ(mirrorNow("pos_orders"), rows("pos_orders"));
+}

@@ -1,0 +1,88 @@
+#include "stock_fixture.h"
+
+namespace {
+
+class Working : public StockFixture {
+protected:
+    WorkingStock working{store};
+
+    static QString cloudTime(int hour, int minute)
+    {
+        return Time::toUtcIso(QDateTime(QDate(2025, 1, 31), QTime(hour, minute)));
+    }
+    void reflects(const char* seq)
+    {
+        store.setMigrationState(QString::fromLatin1(WorkingStock::kReflectsSeqKey), QString::fromUtf8(seq));
+    }
+};
+
+TEST_F(Working, NoCloudFiguresGiveNoEntries)
+{
+    put(ProductMoveService::kTable, {moveRow(1, 1, 5)});
+    EXPECT_TRUE(working.computeAll().empty());
+    EXPECT_FALSE(working.computeFor(1).has_value());
+    Json textId = stockRow(1, 1, 3, cloudTime(10, 0));
+    textId["product_id"] = "1";
+    put(WorkingStock::kStockTable, {textId});
+    EXPECT_TRUE(working.computeAll().empty());
+}
+
+TEST_F(Working, ASaleCountsUntilTheCloudFigureHoldsIt)
+{
+    // Cloud 10 at 10:00; a sale of 2 at 10:05 whose paid operation is seq 7.
+    put(ProductMoveService::kTable, {moveRow(1, 1, -2, {}, "2025-01-31T10:05:00.000", "Order 5")});
+    put(WorkingStock::kCloudLogTable, {paidOperation(1, 7, "Order 5")});
+    struct Case {
+        const char* what;
+        double cloud;
+        int hour, minute;
+        const char* reflectsSeq;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"the operation is not reflected yet", 10, 10, 0, "6", 8},
+        {"reflected, but the figure was taken before the sale", 10, 10, 0, "7", 8},
+        {"a figure taken after the sale that reflects it", 8, 10, 10, "7", 8},
+        {"a figure taken after the sale, not reflecting it", 8, 10, 10, "6", 6},
+        {"no reflected sequence stored counts as 0", 8, 10, 10, "", 6},
+        {"a reflected sequence that is not a number counts as 0", 8, 10, 10, "seven", 6},
+    };
+    for (const Case& c : cases) {
+        put(WorkingStock::kStockTable, {stockRow(1, 1, c.cloud, cloudTime(c.hour, c.minute))});
+        reflects(c.reflectsSeq);
+        EXPECT_EQ(working.computeAll(), (std::map<long long, double>{{1, c.expected}})) << c.what;
+        EXPECT_EQ(working.computeFor(1), c.expected) << c.what;
+    }
+}
+
+TEST_F(Working, MovesWithoutAReflectedOrderAreAlwaysAdded)
+{
+    reflects("100");
+    put(WorkingStock::kStockTable, {stockRow(1, 1, 10, cloudTime(12, 0)), stockRow(2, 2, 1, cloudTime(12, 0))});
+    Json refund = paidOperation(2, 4, "Refund 1");
+    refund["op_type"] = "pos.order.refunded";
+    put(WorkingStock::kCloudLogTable, {paidOperation(1, 3, "Order 1", false), refund});
+    put(ProductMoveService::kTable, {
+                                        moveRow(1, 1, 5, {}, "2025-01-31T09:00:00.000"),              // a purchase
+                                        moveRow(2, 1, -1, {}, "2025-01-31T09:00:00.000", "Order 9"),  // no operation
+                                        moveRow(3, 1, 1, {}, "2025-01-31T09:00:00.000", "Refund 1"),  // a refund
+                                        moveRow(4, 1, -4, {}, "2025-01-31T09:00:00.000", "Order 1"),  // reflected
+                                        moveRow(5, 3, -2, {}, "2025-01-31T09:00:00.000"),             // no cloud figure
+                                    });
+    EXPECT_EQ(working.computeAll(), (std::map<long long, double>{{1, 15}, {2, 1}}));
+    EXPECT_EQ(working.computeFor(1), 15);
+    EXPECT_FALSE(working.computeFor(3).has_value());
+}
+
+TEST_F(Working, AFigureWithoutATimeHoldsNoMoveAndALaterRowReplacesAnEarlierOne)
+{
+    reflects("100");
+    put(WorkingStock::kCloudLogTable, {paidOperation(1, 3, "Order 1")});
+    put(ProductMoveService::kTable, {moveRow(1, 1, -4, {}, "2025-01-31T09:00:00.000", "Order 1")});
+    Json untimed = stockRow(2, 1, 20, QString());
+    untimed.erase("synced_at");
+    put(WorkingStock::kStockTable, {stockRow(1, 1, 10, cloudTime(12, 0)), untimed});
+    EXPECT_EQ(working.computeAll(), (std::map<long long, double>{{1, 16}}));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "support/screenshots.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/theme_notifier.h"
+#include "ui/users/permission_checklist.h"
+#include "ui/users/reset_password_dialog.h"
+#include "ui/users/role_card.h"
+#include "ui/users/role_dialog.h"
+#include "ui/users/roles_management_screen.h"
+#include "ui/users/user_card.h"
+#include "ui/users/user_form_dialog.h"
+#include "ui/users/users_screen.h"
+#include "ui/widgets/material_icons.h"
+#include "users_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+// Renders the users and roles pages and their dialogs in English and
+// Arabic, light and dark. The pictures are written when VAXEL_SCREENSHOTS
+// names a folder.
+namespace {
+
+class UsersLooks : public UsersFixture, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
+protected:
+    void SetUp() override
+    {
+        UsersFixture::SetUp();
+        const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+        const ThemeMode mode = std::get<1>(GetParam());
+        arabic = code == QLatin1String("ar");
+        scope.setLocale(QLocale(code));
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        ThemeNotifier::instance().setMode(mode);
+        OdooTheme::apply(mode, arabic);
+        suffix = QStringLiteral("_") + code + (mode == ThemeMode::dark ? "_dark" : "_light");
+
+        addAdmin();
+        addUser({QStringLiteral("sara"), QStringLiteral("Sara Haddad"), {}, false, {}, roleId("Store Manager")});
+        addUser({QStringLiteral("omar"), QStringLiteral("Omar Khalil"), {}, false, {"pos_access"}, roleId("Cashier")});
+        addUser({QStringLiteral("lina"), QStringLiteral("Lina Nasser"), {}, false, {"product_templates"}});
+        addUser({QStringLiteral("yousef"), QStringLiteral("يوسف العلي"), {}, false, {}, std::nullopt, false});
+        signIn(QStringLiteral("admin"));
+        navigator.resize(1280, 720);
+    }
+    void TearDown() override
+    {
+        navigator.hide();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ThemeNotifier::instance().setMode(ThemeMode::light);
+        OdooTheme::apply(ThemeMode::light, false);
+        UsersFixture::TearDown();
+    }
+
+    void openInFrame(QWidget* body, const QString& title)
+    {
+        navigator.push(
+            new OdooScaffold([title](const QObject*) { return title; }, QStringLiteral("settings_app"), body, users));
+        navigator.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    }
+
+    static void shoot(QDialog& dialog, const QString& name)
+    {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        saveScreenshot(dialog, name);
+    }
+
+    bool arabic = false;
+    QString suffix;
+    Navigator navigator;
+};
+
+}  // namespace
+
+TEST_P(UsersLooks, UsersPageAndForms)
+{
+    auto* page = new UsersScreen(users, roles);
+    openInFrame(page, QStringLiteral("Users Management"));
+    ASSERT_EQ(page->cards().size(), 5);
+    // The actions sit on the end side, the badge on the start side.
+    UserCard* card = page->cards().front();
+    const int badgeX = card->findChild<QWidget*>("userBadge")->mapTo(card, QPoint()).x();
+    const int editX = card->editButton()->mapTo(card, QPoint()).x();
+    EXPECT_EQ(badgeX < editX, !arabic);
+    saveScreenshot(navigator, QStringLiteral("users") + suffix);
+
+    UserFormDialog create(std::nullopt, roles.getRoles(), page);
+    create.usernameField()->setText(QStringLiteral("nour"));
+    create.roleBox()->setCurrentIndex(2);
+    Q_EMIT create.roleBox()->activated(2);
+    create.saveButton()->click();  // the empty fields show their messages
+    shoot(create, QStringLiteral("user_form_new") + suffix);
+
+    UserFormDialog edit(stored(QStringLiteral("admin")), roles.getRoles(), page);
+    shoot(edit, QStringLiteral("user_form_admin") + suffix);
+
+    ResetPasswordDialog reset(QStringLiteral("Sara Haddad"), QStringLiteral("sara"), page);
+    shoot(reset, QStringLiteral("reset_password") + suffix);
+}
+
+TEST_P(UsersLooks, RolesPageAndDialog)
+{
+    Role custom;
+    custom.name = QStringLiteral("Night Shift");
+    custom.description = QStringLiteral("Sells and closes the till after ten, with refunds but no price changes.");
+    custom.permissions = RoleDialog::startingPermissions();
+    custom.permissions.set(QStringLiteral("pos.access"), true);
+    custom.permissions.set(QStringLiteral("pos.operations.refund"), true);
+    roles.createRole(custom);
+
+    auto* page = new RolesManagementScreen(roles);
+    openInFrame(page, QStringLiteral("Roles Management"));
+    ASSERT_EQ(page->systemCards().size(), 4);
+    ASSERT_EQ(page->customCards().size(), 1);
+    saveScreenshot(navigator, QStringLiteral("roles") + suffix);
+
+    RoleDialog dialog(roles, roles.getRoleByName(QStringLiteral("Cashier")), {}, page);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.checklist()->groupArrow(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    saveScreenshot(dialog, QStringLiteral("role_dialog_system") + suffix);
+
+    RoleDialog fresh(roles, std::nullopt, {}, page);
+    fresh.saveButton()->click();  // the empty fields show their messages
+    shoot(fresh, QStringLiteral("role_dialog_new") + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, UsersLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)),
+                         [](const ::testing::TestParamInfo<UsersLooks::ParamType>& param) {
+                             return std::string(std::get<0>(param.param)) +
+                                    (std::get<1>(param.param) == ThemeMode::dark ? "_dark" : "_light");
+                         });
+
+TEST(UsersIcons, EveryIconThePagesDrawIsOneGlyph)
+{
+    ASSERT_TRUE(MaterialIcons::available()) << "the Material Icons font is not installed";
+    const QFontMetrics metrics(MaterialIcons::font(24));
+    for (const char* name :
+         {"admin_panel_settings", "person", "people", "shield", "edit", "lock_reset", "block", "check", "delete", "add",
+          "refresh", "search", "lock", "close", "check_circle", "keyboard_arrow_up", "keyboard_arrow_down"})
+        EXPECT_EQ(metrics.horizontalAdvance(QString::fromLatin1(name)), 24) << name;
+}
