@@ -57,6 +57,11 @@ public:
     bool updateProductAttribute(const Json& attribute);
     bool deleteProductAttribute(long long id);
 
+    // The id a new product or variant of a store unit's table gets: the
+    // largest stored id plus one (1 in an empty table). Refused when that
+    // largest id is stored as a fraction or as text.
+    static long long nextIdOf(StoreTable& rows);
+
     // The same changes of products and variants on a table of a store unit
     // that the caller runs over several tables (a template with its variants).
     // A refused record throws before anything is written.
@@ -77,7 +82,6 @@ public:
 private:
     long long insertRecord(const char* table, Json& record);
     std::optional<Json> findRecord(const char* table, long long id);
-    static long long nextIdOf(StoreTable& rows);
     bool removeRecords(const char* table, long long id);
     // Returns false, with nothing written, when no record matched.
     bool updateRecord(const char* table, long long id, const Json& changes, bool trace);

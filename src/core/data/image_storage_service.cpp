@@ -70,6 +70,30 @@ bool ImageStorageService::looksLikeImage(const QByteArray& bytes)
            (opens("RIFF") && opens("WEBP", 8)) || (opens("BM") && bytes.size() >= 26);
 }
 
+bool ImageStorageService::isWebAddress(const QString& reference)
+{
+    return reference.startsWith(QLatin1String("http://")) || reference.startsWith(QLatin1String("https://"));
+}
+
+bool ImageStorageService::holdsPath(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path)) return false;
+    QString folder;
+    {
+        std::lock_guard lock(mutex_);
+        folder = folder_.isEmpty() ? AppPaths::imagesDir() : folder_;
+    }
+    const auto inside = [](const QString& candidate, const QString& root) {
+        return !root.isEmpty() && candidate.startsWith(QDir::cleanPath(root) + QLatin1Char('/'));
+    };
+    if (!inside(QDir::cleanPath(path), folder)) return false;
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink()) return true;
+    // A link inside the folder may lead out of it.
+    const QString real = file.canonicalFilePath();
+    return !real.isEmpty() && inside(real, QFileInfo(folder).canonicalFilePath());
+}
+
 std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& address)
 {
     try {

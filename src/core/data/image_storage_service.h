@@ -40,6 +40,13 @@ public:
 
     void setDownloadLimits(const DownloadLimits& limits);
 
+    // Whether a stored picture reference is a web address: it begins with
+    // "http://" or "https://". Any other non-empty reference is a local file.
+    static bool isWebAddress(const QString& reference);
+    // Whether an absolute path names a place inside the images folder (where
+    // it exists, also once links are followed). Creates nothing.
+    bool holdsPath(const QString& path);
+
     // The extension of a file name (from its last "." on) when it is one of
     // the image types the folder holds, in the name's own letter case; empty
     // otherwise, and when the only dot starts the name.

@@ -99,12 +99,25 @@ ProductMove ProductMoveService::checkMove(const QString& moveType, const std::op
 
 long long ProductMoveService::writeMove(StoreUnit& unit, const ProductMove& move)
 {
-    StoreTable& moves = unit.table(kTable);
-    const long long id = moves.largestId() + 1;
-    Json row = move.toMap();
-    row["id"] = id;
-    moves.append(row);
-    return id;
+    return writeMoves(unit, {move}).front();
+}
+
+std::vector<long long> ProductMoveService::writeMoves(StoreUnit& unit, const std::vector<ProductMove>& moves)
+{
+    StoreTable& table = unit.table(kTable);
+    long long next = table.largestId() + 1;
+    std::vector<long long> ids;
+    std::vector<Json> rows;
+    ids.reserve(moves.size());
+    rows.reserve(moves.size());
+    for (const ProductMove& move : moves) {
+        Json row = move.toMap();
+        row["id"] = next;
+        ids.push_back(next++);
+        rows.push_back(std::move(row));
+    }
+    table.append(rows);
+    return ids;
 }
 
 double ProductMoveService::quantityInProductUnit(long long productId, double quantity, long long uomId)

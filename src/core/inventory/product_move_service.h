@@ -102,6 +102,8 @@ public:
     // Appends a checked move to the unit's "product_moves" (which the unit
     // must hold) with the next id, and returns that id.
     long long writeMove(StoreUnit& unit, const ProductMove& move);
+    // The same for many moves at once (an import): ids in their order, one append.
+    std::vector<long long> writeMoves(StoreUnit& unit, const std::vector<ProductMove>& moves);
     // The variant's quantity (when a variant is given) from its moves, the
     // pause, then the template's: the sum of its variants' quantities, else
     // its working-stock figure when it is cloud-managed, else the sum of its

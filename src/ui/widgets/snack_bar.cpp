@@ -23,8 +23,14 @@ SnackBar* SnackBar::showColored(QWidget* host, const QString& text, const QColor
     return present(host, text, {}, {}, background, durationMs);
 }
 
+SnackBar* SnackBar::showColoredUntilDismissed(QWidget* host, const QString& text, const QColor& background,
+                                              const QString& actionText, std::function<void()> action)
+{
+    return present(host, text, actionText, std::move(action), background, 0, Qt::white);
+}
+
 SnackBar* SnackBar::present(QWidget* host, const QString& text, const QString& actionText, std::function<void()> action,
-                            const QColor& background, int durationMs)
+                            const QColor& background, int durationMs, const QColor& actionColor)
 {
     QWidget* window = host->window();
     if (SnackBar* old = current(host)) {
@@ -32,14 +38,12 @@ SnackBar* SnackBar::present(QWidget* host, const QString& text, const QString& a
         old->deleteLater();
         old->setObjectName(QString());
     }
-    auto* bar = new SnackBar(window, text, actionText, std::move(action), background);
+    auto* bar = new SnackBar(window, text, actionText, std::move(action), background, actionColor);
     bar->place();
     bar->show();
     bar->raise();
-    QTimer::singleShot(durationMs, bar, [bar] {
-        bar->hide();
-        bar->deleteLater();
-    });
+    bar->untilDismissed_ = durationMs <= 0;
+    if (!bar->untilDismissed_) QTimer::singleShot(durationMs, bar, &SnackBar::dismiss);
     return bar;
 }
 
@@ -49,7 +53,7 @@ SnackBar* SnackBar::current(QWidget* host)
 }
 
 SnackBar::SnackBar(QWidget* window, const QString& text, const QString& actionText, std::function<void()> action,
-                   const QColor& background)
+                   const QColor& background, const QColor& actionColor)
     : QFrame(window),
       label_(new QLabel(this)),
       button_(new QPushButton(this)),
@@ -59,8 +63,9 @@ SnackBar::SnackBar(QWidget* window, const QString& text, const QString& actionTe
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: 4px; }").arg(background.name()) +
                   QStringLiteral("#snackBar QLabel { color: white; }"
-                                 "#snackBar QPushButton { color: #90CAF9; background: transparent; border: none;"
-                                 " font-weight: bold; padding: 4px 8px; }"));
+                                 "#snackBar QPushButton { color: %1; background: transparent; border: none;"
+                                 " font-weight: bold; padding: 4px 8px; }")
+                      .arg(actionColor.name()));
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     label_->setText(text);
@@ -84,9 +89,20 @@ void SnackBar::triggerAction()
 {
     auto action = std::move(action_);
     action_ = nullptr;
+    dismiss();
+    if (action) action();
+}
+
+void SnackBar::dismiss()
+{
     hide();
     deleteLater();
-    if (action) action();
+}
+
+void SnackBar::mousePressEvent(QMouseEvent* event)
+{
+    QFrame::mousePressEvent(event);
+    if (untilDismissed_) dismiss();
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event)

@@ -1,0 +1,21 @@
+#include "core/csv/csv_file_source.h"
+
+CsvFileSource::CsvFileSource(Pick pick) : pick_(std::move(pick)) {}
+
+CsvFileSource CsvFileSource::path(const QString& path)
+{
+    if (path.isEmpty()) return none();
+    return CsvFileSource([path] { return std::optional<File>(File{path, std::nullopt}); });
+}
+
+CsvFileSource CsvFileSource::content(const QByteArray& bytes, const QString& name)
+{
+    return CsvFileSource([bytes, name] { return std::optional<File>(File{name, bytes}); });
+}
+
+CsvFileSource CsvFileSource::none()
+{
+    return CsvFileSource([] { return std::optional<File>(); });
+}
+
+std::optional<CsvFileSource::File> CsvFileSource::pick() const { return pick_ ? pick_() : std::nullopt; }

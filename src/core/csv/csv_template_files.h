@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The CSV template files that ship with the program (assets/templates): a
+// header row with the columns an import reads and a few sample rows, which
+// the screens and the setup wizard save for the user to fill in.
+//
+// Threads: any.
+class CsvTemplateFiles {
+public:
+    static constexpr const char* kProductTemplates = "product_template_import.csv";
+    static constexpr const char* kProductVariants = "product_variant_import.csv";
+
+    CsvTemplateFiles() = delete;
+
+    // The text of the shipped file of this name; PosError when there is none.
+    static QString text(const QString& name);
+    // Writes the shipped file into the folder (made when missing), replacing
+    // a file of that name, and returns its full path. Throws PosError when
+    // the folder cannot be made or the file cannot be written.
+    static QString saveTo(const QString& name, const QString& folder);
+    // saveTo the user's Downloads folder; PosError "Could not access
+    // downloads directory" when there is none.
+    static QString saveToDownloads(const QString& name);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// How the imports read the text of a cell.
+//
+// Threads: any.
+namespace CsvValues {
+
+// The text without white space (the Unicode White_Space characters) and
+// byte-order marks (U+FEFF) at either end.
+QString trimmed(const QString& text);
+// A header as the imports compare it with their column names: trimmed and
+// lower-cased.
+QString headerName(const QString& cell);
+
+// None or the empty text: 0; otherwise the whole number the text spells
+// (white space around it and a sign allowed), and 0 for anything else
+// (12.5, 12 kg).
+long long parseInt(const std::optional<QString>& text);
+// None or the empty text: 0.0; otherwise the finite real number the text
+// spells with a point as decimal separator (white space around it, a sign and
+// an exponent allowed), and 0.0 for anything else (1,5, abc, nan).
+double parseDouble(const std::optional<QString>& text);
+// None: false; otherwise true when the text, lower-cased but not trimmed, is
+// one of 1, true, yes, t, y.
+bool parseBool(const std::optional<QString>& text);
+
+}  // namespace CsvValues

@@ -1,0 +1,287 @@
+#include "core/inventory/csv_import_service.h"
+
+#include "core/catalog/catalog_accessors.h"
+#include "core/catalog/product_template.h"
+#include "core/catalog/product_variant.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/time.h"
+#include "core/csv/csv_columns.h"
+#include "core/csv/csv_import_file.h"
+#include "core/csv/csv_row_errors.h"
+#include "core/csv/csv_values.h"
+#include "core/data/image_storage_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move.h"
+#include "core/inventory/product_move_service.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr const char* kProducts = "products";
+constexpr const char* kVariants = "product_variants";
+
+using Column = CsvColumns::Column;
+
+CsvColumns templateColumns()
+{
+    return CsvColumns({
+        {"id", {"id"}, &CsvColumns::givenWholeNumber},
+        {"name", {"name"}, &CsvColumns::text},
+        {"default_code", {"default_code", "code", "sku"}, &CsvColumns::text},
+        {"barcode", {"barcode"}, &CsvColumns::text},
+        {"list_price", {"list_price", "price", "sale_price"}, &CsvColumns::real},
+        {"standard_price", {"standard_price", "cost", "cost_price"}, &CsvColumns::real},
+        {"categ_name", {"categ_name", "category"}, &CsvColumns::text},
+        {"type", {"type", "product_type"}, &CsvColumns::text},
+        {"description", {"description"}, &CsvColumns::text},
+        {"can_be_sold", {"can_be_sold", "sale_ok"}, &CsvColumns::flag},
+        {"can_be_purchased", {"can_be_purchased", "purchase_ok"}, &CsvColumns::flag},
+        {"qty_available", {"qty_available", "quantity", "stock"}, &CsvColumns::real},
+        {"image_1920", {"image_1920", "image", "image_url"}, &CsvColumns::text},
+        {"uom_name", {"uom_name", "uom", "unit", "unit_of_measure"}, &CsvColumns::text},
+        {"min_sale_price", {"minimal_price", "min_price", "minimum_price"}, &CsvColumns::real},
+    });
+}
+
+CsvColumns variantColumns()
+{
+    return CsvColumns({
+        {"id", {"id"}, &CsvColumns::givenWholeNumber},
+        {"product_tmpl_id", {"product_tmpl_id", "template_id"}, &CsvColumns::wholeNumber},
+        {"name", {"name"}, &CsvColumns::text},
+        {"default_code", {"default_code", "code", "sku"}, &CsvColumns::text},
+        {"barcode", {"barcode"}, &CsvColumns::text},
+        {"list_price", {"list_price", "price"}, &CsvColumns::real},
+        {"standard_price", {"standard_price", "cost"}, &CsvColumns::real},
+        {"qty_available", {"qty_available", "quantity", "stock"}, &CsvColumns::real},
+        {"attribute_values", {"attribute_values", "attributes"}, &CsvImportService::parseAttributes},
+        {"image_1920", {"image_1920", "image", "image_url"}, &CsvColumns::text},
+        {"min_sale_price", {"minimal_price", "min_price", "minimum_price"}, &CsvColumns::real},
+        // A variant has no unit name of its own: the unit columns store nothing.
+        {nullptr, {"uom_name", "uom", "unit", "unit_of_measure"}, &CsvColumns::nothing},
+    });
+}
+
+void setIfMissing(Json& map, const char* key, const Json& value)
+{
+    if (!map.contains(key)) map[key] = value;
+}
+
+bool nameMissing(const Json& map)
+{
+    const auto it = map.find("name");
+    return it == map.end() || *it == Json("");
+}
+
+QString text(const Json& row, const char* key) { return JsonText::toText(JsonFields::valueOf(row, key)); }
+
+}  // namespace
+
+CsvImportService::CsvImportService(SimpleDatabaseService& store, ImageStorageService& images, ProductMoveService& moves)
+    : store_(store),
+      images_(images),
+      moves_(moves)
+{}
+
+CsvImportResult CsvImportService::importProductTemplates(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return run(Kind::templates, source, progress);
+}
+
+CsvImportResult CsvImportService::importProductVariants(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return run(Kind::variants, source, progress);
+}
+
+CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, const CsvProgress& progress)
+{
+    try {
+        auto opened = CsvImportFile::open(source);
+        if (const auto* stopped = std::get_if<CsvImportResult>(&opened)) return *stopped;
+        const CsvImportFile& file = std::get<CsvImportFile>(opened);
+        Log::info(QStringLiteral("CSV import: file ") + file.path());
+        Log::info(QStringLiteral("CSV import: headers ") + file.headers().join(QStringLiteral(", ")));
+
+        const bool templates = kind == Kind::templates;
+        if (templates && (!file.hasColumn(QStringLiteral("name")) || !file.hasColumn(QStringLiteral("list_price")))) {
+            return CsvImportResult::stopped(
+                QStringLiteral("CSV must contain at least \"name\" and \"list_price\" columns. Found: ") +
+                file.headers().join(QStringLiteral(", ")));
+        }
+        if (!templates &&
+            (!file.hasColumn(QStringLiteral("product_tmpl_id")) || !file.hasColumn(QStringLiteral("name")))) {
+            return CsvImportResult::stopped(
+                QStringLiteral("CSV must contain at least \"product_tmpl_id\" and \"name\" columns"));
+        }
+
+        CsvColumns columns = templates ? templateColumns() : variantColumns();
+        columns.bind(file.headers());
+        CsvRowErrors errors(true);
+        std::vector<Accepted> accepted;
+        file.forEachDataRow(
+            [&](int rowNumber, const QStringList& cells) {
+                Json map = columns.rowMap(cells);
+                Log::info(QStringLiteral("CSV import: row %1 ").arg(rowNumber) + QString::fromStdString(map.dump()));
+                return accept(kind, rowNumber, std::move(map), accepted);
+            },
+            errors, progress);
+
+        const int stored = store(kind, accepted, errors);
+        if (progress) progress(file.progressTotal(), file.progressTotal());
+        const int rejected = errors.count();
+        QString message;
+        if (templates) {
+            message = stored > 0 || rejected > 0
+                          ? QStringLiteral("Imported %1 products, %2 errors").arg(stored).arg(rejected)
+                          : QStringLiteral("No products imported. CSV file may only contain headers or empty rows.");
+        } else {
+            message = QStringLiteral("Imported %1 variants, %2 errors").arg(stored).arg(rejected);
+        }
+        Log::ok(QStringLiteral("CSV import: ") + message);
+        return CsvImportResult::finished(stored, errors.texts(), message);
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error importing CSV: ") + QString::fromUtf8(e.what()));
+        return CsvImportResult::failed(e);
+    }
+}
+
+std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted)
+{
+    if (kind == Kind::variants && !map.contains("product_tmpl_id"))
+        return QStringLiteral("product_tmpl_id is required");
+    if (nameMissing(map)) return QStringLiteral("Name is required");
+    if (!acceptablePicture(map))
+        return QStringLiteral("Image must be a web address (http:// or https://) or a picture in the images folder");
+
+    setIfMissing(map, "list_price", 0.0);
+    setIfMissing(map, "standard_price", 0.0);
+    map["active"] = 1;
+    setIfMissing(map, "qty_available", 0.0);
+    if (kind == Kind::templates) {
+        setIfMissing(map, "type", "consu");
+        setIfMissing(map, "can_be_sold", 1);
+        setIfMissing(map, "can_be_purchased", 0);
+        accepted.push_back({rowNumber, ProductTemplate::fromMap(map).toMap()});
+    } else {
+        accepted.push_back({rowNumber, ProductVariant::fromMap(map).toMap()});
+    }
+    return std::nullopt;
+}
+
+bool CsvImportService::acceptablePicture(const Json& map)
+{
+    const auto it = map.find("image_1920");
+    if (it == map.end()) return true;
+    const QString reference = JsonText::toText(*it);
+    return reference.isEmpty() || ImageStorageService::isWebAddress(reference) || images_.holdsPath(reference);
+}
+
+int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowErrors& errors)
+{
+    const bool templates = kind == Kind::templates;
+    const char* table = templates ? kProducts : kVariants;
+    const QString usedBy = templates ? QStringLiteral("product") : QStringLiteral("variant");
+    std::vector<ImportedStock> stock;
+    const int count = store_.inUnit({table, ProductMoveService::kTable}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(table);
+        long long next = CatalogAccessors::nextIdOf(rows);
+        std::set<long long> taken;  // the ids this import handed out or was given
+        const QString now = Time::nowLocalIso();
+        std::vector<Json> stored;
+        stored.reserve(accepted.size());
+        for (Accepted& a : accepted) {
+            Json& row = a.row;
+            long long id = 0;
+            if (row["id"].is_number_integer() && row["id"].get<long long>() != 0) {
+                id = row["id"].get<long long>();
+                if (taken.contains(id) || rows.count("id", Json(id)) > 0) {
+                    errors.reject(a.rowNumber,
+                                  QStringLiteral("Id %1 is already used by another %2").arg(id).arg(usedBy));
+                    continue;
+                }
+                next = std::max(next, id + 1);
+            } else {
+                id = next++;
+            }
+            taken.insert(id);
+            row["id"] = id;
+            row["created_at"] = now;
+            row["updated_at"] = now;
+            const double quantity = row["qty_available"].get<double>();
+            if (quantity != 0.0) {
+                if (templates)
+                    stock.push_back({id, text(row, "name"), std::nullopt, std::nullopt, quantity});
+                else
+                    stock.push_back(
+                        {row["product_tmpl_id"].get<long long>(), QString(), id, text(row, "name"), quantity});
+            }
+            stored.push_back(std::move(row));
+        }
+        rows.append(stored);
+        recordImportedStock(unit, stock);
+        return static_cast<int>(stored.size());
+    });
+    if (!templates) recalculateTemplates(stock);
+    return count;
+}
+
+void CsvImportService::recordImportedStock(StoreUnit& unit, const std::vector<ImportedStock>& stock)
+{
+    CatalogAccessors catalog(store_);
+    std::map<long long, QString> templateNames;  // of the variants' templates, read once each
+    const QDateTime now = Clock::now();
+    std::vector<ProductMove> moves;
+    moves.reserve(stock.size());
+    for (const ImportedStock& s : stock) {
+        ProductMove& move = moves.emplace_back();
+        move.productId = s.productId;
+        move.productName = s.productName;
+        if (s.variantId) {
+            auto [name, added] = templateNames.try_emplace(s.productId);
+            if (added) {
+                const std::optional<Json> owner = catalog.getProductById(s.productId);
+                name->second = owner ? text(*owner, "name") : QString();
+            }
+            move.productName = name->second.isEmpty() ? s.variantName.value_or(QString()) : name->second;
+        }
+        move.variantId = s.variantId;
+        move.variantName = s.variantName;
+        move.quantity = s.quantity;
+        move.moveType = QStringLiteral("adjustment");
+        move.notes = QStringLiteral("CSV import");
+        move.moveDate = now;
+    }
+    moves_.writeMoves(unit, moves);
+}
+
+void CsvImportService::recalculateTemplates(const std::vector<ImportedStock>& stock)
+{
+    std::set<long long> templates;
+    for (const ImportedStock& s : stock) templates.insert(s.productId);
+    for (const long long templateId : templates) {
+        try {
+            moves_.recalculateInventory(templateId, std::nullopt);
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("CSV import: the stock of template %1 was not recalculated: ").arg(templateId) +
+                      QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+Json CsvImportService::parseAttributes(const QString& cell)
+{
+    if (cell.isEmpty()) return nullptr;
+    const Json parsed = JsonText::parseOrDiscarded(cell);
+    if (!parsed.is_discarded()) return parsed.is_object() ? Json(cell) : Json(nullptr);
+    Json pairs = Json::object();
+    for (const QString& piece : cell.split(QLatin1Char(','))) {
+        const QStringList parts = piece.split(QLatin1Char(':'));
+        if (parts.size() != 2) continue;
+        pairs[CsvValues::trimmed(parts[0]).toStdString()] = CsvValues::trimmed(parts[1]).toStdString();
+    }
+    if (pairs.empty()) return nullptr;
+    return QString::fromStdString(pairs.dump());
+}

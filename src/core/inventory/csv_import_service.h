@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/csv/csv_file_source.h"
+#include "core/csv/csv_import_result.h"
+#include "core/csv/csv_progress.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class CsvRowErrors;
+class ImageStorageService;
+class ProductMoveService;
+class SimpleDatabaseService;
+class StoreUnit;
+
+// The CSV imports of the catalogue: product templates (one new row of
+// "products" per data row) and product variants (one new row of
+// "product_variants" per data row). Each import reads its file through
+// CsvImportFile, checks and converts every row, then stores every accepted
+// row in one store unit, together with an adjustment move ("CSV import") for
+// each on-hand quantity other than 0 that a row brings, so that the stock
+// rebuilt from moves keeps it. After the unit the templates of imported
+// variants with stock take the sum of their variants, as after any variant
+// move. A rejected row never stops the import; a failure of the store stores
+// nothing and is reported as the result.
+//
+// Beyond the plain rules of the imports:
+// - a row whose id is already used (stored, or given to an earlier row of the
+//   file) is rejected with its row number instead of storing a second row
+//   with that id;
+// - a picture reference (image_1920, image, image_url) must be a web address
+//   or a path inside the images folder: a row naming any other local file is
+//   rejected, so an import never makes the program take in a file from
+//   elsewhere on the machine;
+// - cells an export prefixed against formulas (CsvFormulaGuard) read back as
+//   they were.
+//
+// The setup wizard calls importProductTemplates(CsvFileSource::path(file))
+// and saves the template file with CsvTemplateFiles::saveTo.
+//
+// Threads: any; an import blocks for as long as its file takes, so screens
+// run it off the UI thread. The progress is told on the import's thread.
+class CsvImportService {
+public:
+    CsvImportService(SimpleDatabaseService& store, ImageStorageService& images, ProductMoveService& moves);
+
+    CsvImportResult importProductTemplates(const CsvFileSource& source, const CsvProgress& progress = {});
+    CsvImportResult importProductVariants(const CsvFileSource& source, const CsvProgress& progress = {});
+
+    // The attribute cell of a variant row as stored: none for an empty cell;
+    // the cell itself when it is the JSON text of an object; none for any
+    // other JSON; else the pairs name:value separated by commas (trimmed; a
+    // piece without exactly one colon passed over; a name met again takes
+    // the new value in its first place) as compact JSON object text, none
+    // when there is no pair.
+    static Json parseAttributes(const QString& cell);
+
+private:
+    // A checked row, ready to be stored.
+    struct Accepted {
+        int rowNumber = 0;
+        Json row;  // the record's full row; id null when the store hands one out
+    };
+    // An on-hand quantity an imported row brings.
+    struct ImportedStock {
+        long long productId = 0;  // the template
+        QString productName;
+        std::optional<long long> variantId;
+        std::optional<QString> variantName;
+        double quantity = 0.0;
+    };
+    enum class Kind { templates, variants };
+
+    // Steps shared by both imports: the file, the required columns, the rows.
+    CsvImportResult run(Kind kind, const CsvFileSource& source, const CsvProgress& progress);
+    // The row map checked, given its defaults and read through its record.
+    std::optional<QString> accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted);
+    // Stores the accepted rows in one unit: ids, stamps, the rows, the moves.
+    // Returns how many were stored; rejects those whose id is used already.
+    int store(Kind kind, std::vector<Accepted>& accepted, CsvRowErrors& errors);
+    // Records the imported quantities as adjustment moves, in the unit.
+    void recordImportedStock(StoreUnit& unit, const std::vector<ImportedStock>& stock);
+    // The templates' quantities after their variants' moves, once the unit
+    // committed; a failure is logged, the rows stay stored.
+    void recalculateTemplates(const std::vector<ImportedStock>& stock);
+    // Whether image_1920 of the map, when given, is a reference the
+    // catalogue may hold.
+    bool acceptablePicture(const Json& map);
+
+    SimpleDatabaseService& store_;
+    ImageStorageService& images_;
+    ProductMoveService& moves_;
+};

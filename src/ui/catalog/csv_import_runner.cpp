@@ -1,0 +1,131 @@
+#include "ui/catalog/csv_import_runner.h"
+
+#include "core/common/pos_error.h"
+#include "core/data/image_storage_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/csv_import_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/l10n/app_localizations.h"
+#include "ui/catalog/csv_import_progress_dialog.h"
+#include "ui/catalog/import_errors_dialog.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QFileDialog>
+#include <QtConcurrent>
+
+namespace {
+
+const QColor kSuccessColor(0xFF388E3C);
+const QColor kFailureColor(0xFFD32F2F);
+
+}  // namespace
+
+CsvImportRunner::CsvImportRunner(QWidget* host, Import import, QObject* parent)
+    : QObject(parent),
+      host_(host),
+      import_(std::move(import))
+{
+    connect(&watcher_, &QFutureWatcher<CsvImportResult>::finished, this, &CsvImportRunner::onFinished);
+}
+
+CsvImportRunner::~CsvImportRunner() { watcher_.waitForFinished(); }
+
+namespace {
+
+CsvImportService sharedImports()
+{
+    return CsvImportService(SimpleDatabaseService::instance(), ImageStorageService::instance(),
+                            ProductMoveService::instance());
+}
+
+}  // namespace
+
+CsvImportRunner* CsvImportRunner::productTemplates(QWidget* host)
+{
+    return new CsvImportRunner(
+        host,
+        [imports = sharedImports()](const CsvFileSource& source, const CsvProgress& progress) mutable {
+            return imports.importProductTemplates(source, progress);
+        },
+        host);
+}
+
+CsvImportRunner* CsvImportRunner::productVariants(QWidget* host)
+{
+    return new CsvImportRunner(
+        host,
+        [imports = sharedImports()](const CsvFileSource& source, const CsvProgress& progress) mutable {
+            return imports.importProductVariants(source, progress);
+        },
+        host);
+}
+
+QString CsvImportRunner::pickCsvFile(QWidget* parent)
+{
+    const QString title =
+        AppLocalizations::textOr(parent, &AppLocalizations::selectCsvFile, QStringLiteral("Select CSV File"));
+    return QFileDialog::getOpenFileName(parent, title, QString(), QStringLiteral("CSV (*.csv)"));
+}
+
+void CsvImportRunner::start()
+{
+    if (running() || !host_) return;
+    const QString path = picker_(host_);
+    dialog_ = new CsvImportProgressDialog(host_);
+    dialog_->open();
+    // The progress comes from the pool's thread; the dialog is changed on
+    // this one (posted events die with the runner).
+    const CsvProgress progress = [this](int done, int total) {
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
+    };
+    watcher_.setFuture(QtConcurrent::run([import = import_, source = CsvFileSource::path(path), progress] {
+        try {
+            return import(source, progress);
+        } catch (const std::exception& e) {
+            return CsvImportResult::failed(e);
+        }
+    }));
+}
+
+void CsvImportRunner::showProgress(int done, int total)
+{
+    if (dialog_) dialog_->setProgress(done, total);
+}
+
+void CsvImportRunner::onFinished()
+{
+    if (dialog_) dialog_->finish();
+    dialog_ = nullptr;
+    const CsvImportResult result = watcher_.result();
+    showSummary(result);
+    Q_EMIT finished(result);
+}
+
+void CsvImportRunner::showSummary(const CsvImportResult& result)
+{
+    if (!host_) return;
+    QWidget* host = host_;
+    if (!result.success) {
+        const QString failed =
+            AppLocalizations::textOr(host, &AppLocalizations::importFailed, QStringLiteral("Import failed"));
+        SnackBar::showColored(host, failed + QStringLiteral(": ") + result.message, kFailureColor);
+        return;
+    }
+    const auto texts = AppLocalizations::of(host);
+    const QString summary =
+        texts ? texts->importResult(result.importedCount, result.errorCount)
+              : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
+    if (result.errorCount < 1 || !result.errors) {
+        SnackBar::showColored(host, summary, kSuccessColor);
+        return;
+    }
+    const QString viewErrors = texts ? texts->viewErrors() : QStringLiteral("View Errors");
+    SnackBar::showColoredUntilDismissed(host, summary, kSuccessColor, viewErrors,
+                                        [host = host_, errors = *result.errors] {
+                                            if (!host) return;
+                                            auto* dialog = new ImportErrorsDialog(host, errors);
+                                            dialog->setAttribute(Qt::WA_DeleteOnClose);
+                                            dialog->open();
+                                        });
+}

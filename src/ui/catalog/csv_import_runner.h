@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/csv/csv_file_source.h"
+#include "core/csv/csv_import_result.h"
+#include "core/csv/csv_progress.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class CsvImportProgressDialog;
+class QWidget;
+
+// One CSV import as a screen runs it: the file-open dialog (CSV files, one
+// file) on the UI thread, then the modal progress dialog while the import
+// runs off the UI thread, then the summary at the bottom of the host's
+// window: in green "Imported <n>, <m> errors" (with "View Errors", staying
+// until dismissed, when rows were rejected), in red "Import failed: " and the
+// reason otherwise.
+//
+// Threads: the UI thread; the import itself runs on the shared thread pool.
+class CsvImportRunner : public QObject {
+    Q_OBJECT
+public:
+    // The import to run: CsvImportService::importProductTemplates or
+    // importProductVariants bound to a service.
+    using Import = std::function<CsvImportResult(const CsvFileSource& source, const CsvProgress& progress)>;
+    // Asks for the file; an empty path stands for a cancelled dialog.
+    using Picker = std::function<QString(QWidget* parent)>;
+
+    CsvImportRunner(QWidget* host, Import import, QObject* parent = nullptr);
+    // The template and variant imports over the shared store, images folder
+    // and stock moves: what the product and variant lists' Import buttons run.
+    static CsvImportRunner* productTemplates(QWidget* host);
+    static CsvImportRunner* productVariants(QWidget* host);
+    // Waits for an import that is still running.
+    ~CsvImportRunner() override;
+
+    // Tests hand in their file instead of the dialog.
+    void setPicker(Picker picker) { picker_ = std::move(picker); }
+
+    // Picks the file and starts the import; does nothing while one runs.
+    void start();
+    bool running() const { return watcher_.isRunning(); }
+    // The progress dialog of the running import, if any.
+    CsvImportProgressDialog* progressDialog() const { return dialog_; }
+
+    // The file-open dialog for one CSV file.
+    static QString pickCsvFile(QWidget* parent);
+
+Q_SIGNALS:
+    // After the summary is shown; when result.success the screen reloads.
+    void finished(const CsvImportResult& result);
+
+private:
+    void showProgress(int done, int total);
+    void onFinished();
+    void showSummary(const CsvImportResult& result);
+
+    QPointer<QWidget> host_;
+    Import import_;
+    Picker picker_ = &CsvImportRunner::pickCsvFile;
+    QPointer<CsvImportProgressDialog> dialog_;
+    QFutureWatcher<CsvImportResult> watcher_;
+};

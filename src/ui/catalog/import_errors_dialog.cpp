@@ -1,0 +1,81 @@
+#include "ui/catalog/import_errors_dialog.h"
+
+#include "core/l10n/app_localizations.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kErrorRed(0xFFD32F2F);
+
+}  // namespace
+
+ImportErrorsDialog::ImportErrorsDialog(QWidget* parent, const QStringList& errors)
+    : QDialog(parent),
+      errors_(errors),
+      close_(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("importErrorsDialog"));
+    setMinimumWidth(420);
+
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(8);
+    for (const QString& error : errors_) {
+        auto* row = new QHBoxLayout;
+        auto* icon = new QLabel;
+        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error"), 20, kErrorRed, devicePixelRatioF()));
+        icon->setAlignment(Qt::AlignTop);
+        auto* text = new QLabel(error);
+        text->setObjectName(QStringLiteral("importErrorLine"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(icon);
+        row->addWidget(text, 1);
+        rows->addLayout(row);
+    }
+    rows->addStretch();
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(300);
+
+    close_->setObjectName(QStringLiteral("importErrorsClose"));
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll);
+    layout->addLayout(buttons);
+    retranslate();
+}
+
+QStringList ImportErrorsDialog::lines() const
+{
+    QStringList out;
+    for (const QLabel* label : findChildren<QLabel*>(QStringLiteral("importErrorLine"))) out.push_back(label->text());
+    return out;
+}
+
+void ImportErrorsDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QDialog::changeEvent(event);
+}
+
+void ImportErrorsDialog::retranslate()
+{
+    setWindowTitle(AppLocalizations::textOr(this, &AppLocalizations::importErrors, QStringLiteral("Import Errors")));
+    close_->setText(AppLocalizations::textOr(this, &AppLocalizations::buttonClose, QStringLiteral("Close")));
+}

@@ -1,0 +1,266 @@
+#include "core/catalog/product_template.h"
+#include "core/csv/csv_reader.h"
+#include "core/csv/csv_writer.h"
+#include "core/inventory/product_move.h"
+#include "csv_import_fixture.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using TemplateImport = CsvImportFixture;
+
+QString text(const Json& row, const char* key) { return QString::fromStdString(row.at(key).get<std::string>()); }
+
+}  // namespace
+
+TEST_F(TemplateImport, FixtureWithABadRow)
+{
+    const CsvImportResult result =
+        imports.importProductTemplates(CsvFileSource::path(fixture("products_with_bad_row.csv")));
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.message, QStringLiteral("Imported 2 products, 1 errors"));
+    EXPECT_EQ(result.importedCount, 2);
+    EXPECT_EQ(result.errorCount, 1);
+    EXPECT_EQ(result.errors, QStringList{QStringLiteral("Row 3: Name is required")});
+
+    const std::vector<Json> rows = products();
+    ASSERT_EQ(rows.size(), 2u);
+    const Json& tea = rows[0];
+    EXPECT_EQ(tea.size(), 33u);
+    EXPECT_EQ(tea["id"], 1);
+    EXPECT_EQ(tea["name"], "Green Tea");
+    EXPECT_EQ(tea["default_code"], "TEA-1");
+    EXPECT_EQ(tea["categ_name"], "Drinks");
+    EXPECT_TRUE(tea["categ_id"].is_null());
+    EXPECT_EQ(tea["list_price"], 2.5);
+    EXPECT_EQ(tea["min_sale_price"], 2.0);
+    EXPECT_EQ(tea["qty_available"], 10.0);
+    EXPECT_EQ(tea["can_be_sold"], 1);
+    EXPECT_EQ(tea["active"], 1);
+    EXPECT_FALSE(tea["created_at"].is_null());
+    EXPECT_EQ(tea["created_at"], tea["updated_at"]);
+    const Json& cola = rows[1];
+    EXPECT_EQ(cola["id"], 2);
+    EXPECT_EQ(cola["name"], "Cola, 1 L");
+    EXPECT_EQ(cola["can_be_sold"], 0);
+    EXPECT_EQ(cola["qty_available"], 0.0);
+    // Every stored row reads back as a template.
+    for (const Json& row : rows) EXPECT_NO_THROW(ProductTemplate::fromMap(row));
+}
+
+TEST_F(TemplateImport, StopsWithoutTheRequiredColumns)
+{
+    const CsvImportResult result = importTemplates("Name,price\nTea,2\n");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message,
+              QStringLiteral("CSV must contain at least \"name\" and \"list_price\" columns. Found: name, price"));
+    EXPECT_EQ(result.importedCount, 0);
+    EXPECT_EQ(result.errorCount, 0);
+    EXPECT_FALSE(result.errors.has_value());
+    EXPECT_TRUE(products().empty());
+}
+
+TEST_F(TemplateImport, HeadersAndBlankRowsOnly)
+{
+    const CsvImportResult result = importTemplates("name,list_price\n\n\n,\n");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, QStringLiteral("No products imported. CSV file may only contain headers or empty rows."));
+    EXPECT_EQ(result.errors, QStringList());
+    EXPECT_EQ(importTemplates("").message, QStringLiteral("CSV file is empty"));
+}
+
+TEST_F(TemplateImport, DefaultsOfARowWithOnlyAName)
+{
+    ASSERT_TRUE(importTemplates("name,list_price,sale_ok\nWater\n").success);
+    const Json row = products().at(0);
+    EXPECT_EQ(row["type"], "consu");
+    EXPECT_EQ(row["active"], 1);
+    EXPECT_EQ(row["can_be_sold"], 1);
+    EXPECT_EQ(row["can_be_purchased"], 0);
+    EXPECT_EQ(row["list_price"], 0.0);
+    EXPECT_EQ(row["standard_price"], 0.0);
+    EXPECT_EQ(row["qty_available"], 0.0);
+    EXPECT_TRUE(row["min_sale_price"].is_null());
+    EXPECT_EQ(row["uom_barcodes"], Json::array());
+}
+
+TEST_F(TemplateImport, CellsAsTheColumnsReadThem)
+{
+    ASSERT_TRUE(importTemplates("name,price,list_price,type,cost_price,purchase_ok,description,uom,extra\n"
+                                "  Spaced  ,1,2.5,gadget,1.25,T,, Box ,ignored,beyond\n")
+                    .success);
+    const Json row = products().at(0);
+    EXPECT_EQ(row["name"], "  Spaced  ");  // names are not trimmed
+    EXPECT_EQ(row["list_price"], 2.5);     // the column further right wins
+    EXPECT_EQ(row["type"], "gadget");      // a given type is kept
+    EXPECT_EQ(row["standard_price"], 1.25);
+    EXPECT_EQ(row["can_be_purchased"], 1);
+    EXPECT_EQ(row["description"], "");
+    EXPECT_EQ(row["uom_name"], " Box ");
+    EXPECT_TRUE(row["uom_id"].is_null());
+}
+
+TEST_F(TemplateImport, GivenIds)
+{
+    store.writeTable("products", {Json{{"id", 7}, {"name", "Stored"}}});
+    const CsvImportResult result = importTemplates(
+        "id,name,list_price\n"
+        "0,Zero,1\n"          // row 2: a new id (8)
+        "abc,Text,1\n"        // row 3: a new id (9)
+        "20,Twenty,1\n"       // row 4: kept
+        ",Blank,1\n"          // row 5: after the largest (21)
+        "7,Stored again,1\n"  // row 6: used in the table
+        "20,Twice,1\n"        // row 7: used by row 4
+        "21,Taken,1\n");      // row 8: handed to row 5
+    EXPECT_EQ(result.importedCount, 4);
+    EXPECT_EQ(result.errors, QStringList({"Row 6: Id 7 is already used by another product",
+                                          "Row 7: Id 20 is already used by another product",
+                                          "Row 8: Id 21 is already used by another product"}));
+    std::vector<std::pair<long long, QString>> stored;
+    for (const Json& row : products()) stored.emplace_back(row["id"].get<long long>(), text(row, "name"));
+    const std::vector<std::pair<long long, QString>> expected{
+        {7, "Stored"}, {8, "Zero"}, {9, "Text"}, {20, "Twenty"}, {21, "Blank"}};
+    EXPECT_EQ(stored, expected);
+}
+
+TEST_F(TemplateImport, PictureReferences)
+{
+    const QString folder = home.filePath(QStringLiteral("vaxel_pos_images"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(TestFiles::write(folder + QStringLiteral("/product_1.png"), "png"));
+    const QString secret = home.filePath(QStringLiteral("secret.txt"));
+    ASSERT_TRUE(TestFiles::write(secret, "secret"));
+    ASSERT_TRUE(QFile::link(secret, folder + QStringLiteral("/link.png")));
+
+    const QByteArray csv = QStringLiteral(
+                               "name,list_price,image,image_url\n"
+                               "Web,1,,https://example.com/cola.png\n"
+                               "Kept,1,%1/product_1.png\n"
+                               "None,1,\n"
+                               "Outside,1,%2\n"
+                               "Link,1,%1/link.png\n"
+                               "Relative,1,vaxel_pos_images/product_1.png\n"
+                               "Climbing,1,%1/../secret.txt\n"
+                               "Other scheme,1,file://%2\n")
+                               .arg(folder, secret)
+                               .toUtf8();
+    const CsvImportResult result = importTemplates(csv);
+    const QString refused =
+        QStringLiteral(": Image must be a web address (http:// or https://) or a picture in the images folder");
+    EXPECT_EQ(result.errors, QStringList({"Row 5" + refused, "Row 6" + refused, "Row 7" + refused, "Row 8" + refused,
+                                          "Row 9" + refused}));
+    const std::vector<Json> rows = products();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["image_1920"], "https://example.com/cola.png");
+    EXPECT_EQ(text(rows[1], "image_1920"), folder + QStringLiteral("/product_1.png"));
+    EXPECT_EQ(rows[2]["image_1920"], "");
+    // Nothing came into the images folder.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+TEST_F(TemplateImport, AStoreFailureStoresNothing)
+{
+    // A largest id stored as a fraction: no new id can be handed out.
+    store.writeTable("products", {Json{{"id", 9.5}, {"name", "Odd"}}});
+    const CsvImportResult result = importTemplates("name,list_price\nA,1\nB,2\n");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, QStringLiteral("Error importing CSV: Stored id is not an integer: 9.5"));
+    EXPECT_EQ(result.importedCount, 0);
+    EXPECT_EQ(result.errorCount, 1);
+    EXPECT_EQ(result.errors, QStringList{QStringLiteral("Stored id is not an integer: 9.5")});
+    EXPECT_EQ(products().size(), 1u);
+    EXPECT_TRUE(stockMoves().empty());
+}
+
+TEST_F(TemplateImport, ProgressEndsWithTheWrite)
+{
+    QByteArray csv = "name,list_price\n";
+    for (int i = 0; i < 500; ++i) csv += "P" + QByteArray::number(i) + ",1\n";
+    std::vector<std::pair<int, int>> told;
+    const CsvImportResult result = imports.importProductTemplates(
+        CsvFileSource::content(csv), [&](int done, int total) { told.emplace_back(done, total); });
+    EXPECT_EQ(result.importedCount, 500);
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told.back(), std::make_pair(501, 501));
+    EXPECT_LT(told.size(), 200u);
+}
+
+// What a spreadsheet user gets from the stored catalogue and gives back: the
+// columns of the import, written by the CSV writer, read into a fresh store.
+TEST_F(TemplateImport, RoundTripChangesNothing)
+{
+    const QStringList columns{"id",          "name",           "default_code",     "barcode",
+                              "list_price",  "standard_price", "categ_name",       "type",
+                              "description", "can_be_sold",    "can_be_purchased", "qty_available",
+                              "image_1920",  "uom_name",       "min_price"};
+    const QByteArray source =
+        "id,name,default_code,barcode,list_price,standard_price,categ_name,type,description,"
+        "can_be_sold,can_be_purchased,qty_available,image_1920,uom_name,min_price\n"
+        "3,=SUM(A1),+SKU,@home,-5,0.1,\"Drinks, cold\",product,\"say \"\"hi\"\"\",1,0,-2.5,"
+        "https://example.com/a.png,Units,0.3\n"
+        "4,Plain Tea,T-1,,2.5,1,,consu,\"two\nlines\",0,1,12,,,\n";
+    ASSERT_EQ(importTemplates(source).importedCount, 2);
+    const std::vector<Json> before = products();
+
+    const auto cell = [](const Json& v) { return v.is_null() ? QString() : JsonText::toText(v); };
+    std::vector<QStringList> lines;
+    for (const Json& row : before) {
+        QStringList line;
+        for (const QString& column : columns) {
+            const std::string key = column == "min_price" ? "min_sale_price" : column.toStdString();
+            line.push_back(cell(row.at(key)));
+        }
+        lines.push_back(line);
+    }
+    const QString exported = CsvWriter::table(columns, lines);
+    EXPECT_TRUE(exported.contains(QStringLiteral("'=SUM(A1)")));
+    EXPECT_TRUE(exported.contains(QStringLiteral("'+SKU")));
+    EXPECT_TRUE(exported.contains(QStringLiteral("'@home")));
+    EXPECT_TRUE(exported.contains(QStringLiteral(",-5.0,")));
+
+    TempDataFolder otherHome;
+    SimpleDatabaseService otherStore{otherHome.dataDir()};
+    otherStore.writeTable("products", {});
+    ImageStorageService otherImages{otherHome.filePath(QStringLiteral("vaxel_pos_images"))};
+    UomConversionService otherUoms{otherStore};
+    ProductMoveService otherMoves{otherStore, otherUoms, [](std::chrono::milliseconds) {}};
+    CsvImportService otherImports{otherStore, otherImages, otherMoves};
+    ASSERT_EQ(otherImports.importProductTemplates(CsvFileSource::content(exported.toUtf8())).importedCount, 2);
+    std::vector<Json> after = otherStore.readTable("products");
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        Json was = before[i];
+        for (Json* row : {&was, &after[i]}) {
+            row->erase("created_at");
+            row->erase("updated_at");
+        }
+        EXPECT_EQ(after[i], was) << after[i].dump() << "\n" << was.dump();
+    }
+}
+
+TEST_F(TemplateImport, OnHandQuantitiesBecomeAdjustmentMoves)
+{
+    ASSERT_EQ(importTemplates("name,list_price,qty_available\nTea,2,10\nNone,1,0\nShort,1,-2.5\n").importedCount, 3);
+    const std::vector<Json> written = stockMoves();
+    ASSERT_EQ(written.size(), 2u);
+    const ProductMove tea = ProductMove::fromMap(written[0]);
+    EXPECT_EQ(tea.productId, 1);
+    EXPECT_EQ(tea.productName, QStringLiteral("Tea"));
+    EXPECT_FALSE(tea.variantId.has_value());
+    EXPECT_EQ(tea.quantity, 10.0);
+    EXPECT_EQ(tea.moveType, QStringLiteral("adjustment"));
+    EXPECT_EQ(tea.notes, QStringLiteral("CSV import"));
+    EXPECT_EQ(ProductMove::fromMap(written[1]).productId, 3);
+    EXPECT_EQ(ProductMove::fromMap(written[1]).quantity, -2.5);
+
+    // The stock rebuilt from the moves is the stock imported.
+    const ProductMoveService::RebuildResult rebuilt = moves.recomputeProductQuantities();
+    EXPECT_EQ(rebuilt.productsUpdated, 0);
+    const std::vector<Json> rows = products();
+    EXPECT_EQ(rows[0]["qty_available"], 10.0);
+    EXPECT_EQ(rows[1]["qty_available"], 0.0);
+    EXPECT_EQ(rows[2]["qty_available"], -2.5);
+}
