@@ -40,6 +40,8 @@ CompositionRoot::CompositionRoot()
       backups_(store_, preferences_, BackupService::uploadThrough(backupUpload_)),
       accounting_(store_),
       journalEntries_(store_, accounting_),
+      payments_(store_, journalEntries_),
+      reconciliations_(store_, payments_, &MachineCredentials::isEnrolled),
       networkPrinters_(store_),
       localPrinters_(store_, networkPrinters_, printBridge_),
       products_(store_),
@@ -84,6 +86,8 @@ void CompositionRoot::install()
     installAs(backups_);
     installAs(accounting_);
     installAs(journalEntries_);
+    installAs(payments_);
+    installAs(reconciliations_);
     installAs(networkPrinters_);
     installAs(localPrinters_);
     installAs(products_);
@@ -98,6 +102,8 @@ void CompositionRoot::uninstall()
     uninstallAs(products_);
     uninstallAs(localPrinters_);
     uninstallAs(networkPrinters_);
+    uninstallAs(reconciliations_);
+    uninstallAs(payments_);
     uninstallAs(journalEntries_);
     uninstallAs(accounting_);
     uninstallAs(backups_);

@@ -14,6 +14,8 @@
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
+#include "core/payments/payment_service.h"
+#include "core/payments/reconciliation_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/qt_print_bridge.h"
@@ -65,6 +67,8 @@ public:
     BackupService& backups() { return backups_; }
     AccountingService& accounting() { return accounting_; }
     JournalEntryService& journalEntries() { return journalEntries_; }
+    PaymentService& payments() { return payments_; }
+    ReconciliationService& reconciliations() { return reconciliations_; }
     NetworkPrinterService& networkPrinters() { return networkPrinters_; }
     LocalPrinterService& localPrinters() { return localPrinters_; }
     ProductSyncService& products() { return products_; }
@@ -96,6 +100,8 @@ private:
     BackupService backups_;
     AccountingService accounting_;
     JournalEntryService journalEntries_;
+    PaymentService payments_;
+    ReconciliationService reconciliations_;
     QtPrintBridge printBridge_;
     NetworkPrinterService networkPrinters_;
     LocalPrinterService localPrinters_;

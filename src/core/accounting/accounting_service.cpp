@@ -150,15 +150,30 @@ std::optional<Account> AccountingService::createAccountForPaymentMethod(const QS
 
 Account AccountingService::getOrCreateAccount(const Account& wanted)
 {
-    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) { return findOrCreate(unit.table(kAccounts), wanted); });
+    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) { return getOrCreateAccount(unit, wanted); });
 }
 
 std::vector<Account> AccountingService::getOrCreateAccounts(const std::vector<Account>& wanted)
 {
-    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) {
-        std::vector<Account> out;
-        out.reserve(wanted.size());
-        for (const auto& w : wanted) out.push_back(findOrCreate(unit.table(kAccounts), w));
-        return out;
-    });
+    return store_.inUnit({kAccounts}, [&](StoreUnit& unit) { return getOrCreateAccounts(unit, wanted); });
+}
+
+std::optional<Account> AccountingService::getAccountById(StoreUnit& unit, long long id)
+{
+    const auto row = unit.table(kAccounts).find(id);
+    if (!row) return std::nullopt;
+    return Account::fromMap(*row);
+}
+
+Account AccountingService::getOrCreateAccount(StoreUnit& unit, const Account& wanted)
+{
+    return findOrCreate(unit.table(kAccounts), wanted);
+}
+
+std::vector<Account> AccountingService::getOrCreateAccounts(StoreUnit& unit, const std::vector<Account>& wanted)
+{
+    std::vector<Account> out;
+    out.reserve(wanted.size());
+    for (const auto& w : wanted) out.push_back(findOrCreate(unit.table(kAccounts), w));
+    return out;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class SimpleDatabaseService;
+class StoreUnit;
 
 // The chart of accounts ("account_account") and the journals
 // ("account_journal"): the defaults seeded at start-up, the accounts of new
@@ -71,6 +72,11 @@ public:
     Account getOrCreateAccount(const Account& wanted);
     // The same for several, in one unit; in the order given.
     std::vector<Account> getOrCreateAccounts(const std::vector<Account>& wanted);
+
+    // The same three inside a caller's unit, which must hold kAccounts.
+    std::optional<Account> getAccountById(StoreUnit& unit, long long id);
+    Account getOrCreateAccount(StoreUnit& unit, const Account& wanted);
+    std::vector<Account> getOrCreateAccounts(StoreUnit& unit, const std::vector<Account>& wanted);
 
 private:
     SimpleDatabaseService& store_;

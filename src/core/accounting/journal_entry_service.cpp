@@ -76,6 +76,12 @@ JournalEntryService::JournalEntryService(SimpleDatabaseService& store, Accountin
       accounting_(accounting)
 {}
 
+const std::vector<std::string>& JournalEntryService::unitTables()
+{
+    static const std::vector<std::string> tables{kTable, AccountingService::kAccounts};
+    return tables;
+}
+
 QString JournalEntryService::entryNumber(long long number)
 {
     return kNumberPrefix + QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
@@ -124,33 +130,40 @@ QString JournalEntryService::generateEntryNumber()
 long long JournalEntryService::createEntry(const JournalEntry& entry)
 {
     if (!entry.isBalanced()) throw PosError(entry.unbalancedMessage());
-    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
-        StoreTable& rows = unit.table(kTable);
-        JournalEntry stored = entry;
-        stored.id = rows.largestId() + 1;
-        // A number given beforehand (generateEntryNumber reserves nothing)
-        // that another entry took meanwhile is replaced by the next one.
-        const bool numbered = numberOf(Json{{"name", entry.name}}).has_value();
-        if (entry.name.isEmpty() || (numbered && rows.count("name", entry.name) > 0)) {
-            stored.name = entryNumber(nextNumber(rows));
-        }
-        stored.createdAt = stored.updatedAt = Clock::now();
-        rows.append(stored.toMap());
-        return *stored.id;
-    });
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) { return createEntry(unit, entry); });
+}
+
+long long JournalEntryService::createEntry(StoreUnit& unit, const JournalEntry& entry)
+{
+    if (!entry.isBalanced()) throw PosError(entry.unbalancedMessage());
+    StoreTable& rows = unit.table(kTable);
+    JournalEntry stored = entry;
+    stored.id = rows.largestId() + 1;
+    // A number given beforehand (generateEntryNumber reserves nothing)
+    // that another entry took meanwhile is replaced by the next one.
+    const bool numbered = numberOf(Json{{"name", entry.name}}).has_value();
+    if (entry.name.isEmpty() || (numbered && rows.count("name", entry.name) > 0)) {
+        stored.name = entryNumber(nextNumber(rows));
+    }
+    stored.createdAt = stored.updatedAt = Clock::now();
+    rows.append(stored.toMap());
+    return *stored.id;
+}
+
+bool JournalEntryService::changeEntry(StoreUnit& unit, long long id, bool mustBalance, const Json& changes)
+{
+    StoreTable& rows = unit.table(kTable);
+    const auto row = rows.find(id);
+    if (!row) return false;
+    if (mustBalance && !JournalEntry::fromMap(*row).isBalanced()) {
+        throw PosError(QStringLiteral("Cannot post unbalanced journal entry!"));
+    }
+    return rows.merge(id, changes);
 }
 
 bool JournalEntryService::changeEntry(long long id, bool mustBalance, const Json& changes)
 {
-    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
-        StoreTable& rows = unit.table(kTable);
-        const auto row = rows.find(id);
-        if (!row) return false;
-        if (mustBalance && !JournalEntry::fromMap(*row).isBalanced()) {
-            throw PosError(QStringLiteral("Cannot post unbalanced journal entry!"));
-        }
-        return rows.merge(id, changes);
-    });
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) { return changeEntry(unit, id, mustBalance, changes); });
 }
 
 bool JournalEntryService::updateEntry(long long id, const JournalEntry& entry)
@@ -164,20 +177,36 @@ bool JournalEntryService::updateEntry(long long id, const JournalEntry& entry)
 
 bool JournalEntryService::postEntry(long long id)
 {
-    const Json now = Time::toLocalIso(Clock::now());
-    return changeEntry(id, true, Json{{"state", JournalEntry::kPosted}, {"posted_date", now}, {"updated_at", now}});
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) { return postEntry(unit, id); });
 }
 
 bool JournalEntryService::cancelEntry(long long id)
 {
-    return changeEntry(id, false,
-                       Json{{"state", JournalEntry::kCancel}, {"updated_at", Time::toLocalIso(Clock::now())}});
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) { return cancelEntry(unit, id); });
 }
 
 bool JournalEntryService::resetToDraft(long long id)
 {
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) { return resetToDraft(unit, id); });
+}
+
+bool JournalEntryService::postEntry(StoreUnit& unit, long long id)
+{
+    const Json now = Time::toLocalIso(Clock::now());
+    return changeEntry(unit, id, true,
+                       Json{{"state", JournalEntry::kPosted}, {"posted_date", now}, {"updated_at", now}});
+}
+
+bool JournalEntryService::cancelEntry(StoreUnit& unit, long long id)
+{
+    return changeEntry(unit, id, false,
+                       Json{{"state", JournalEntry::kCancel}, {"updated_at", Time::toLocalIso(Clock::now())}});
+}
+
+bool JournalEntryService::resetToDraft(StoreUnit& unit, long long id)
+{
     return changeEntry(
-        id, false,
+        unit, id, false,
         Json{
             {"state", JournalEntry::kDraft}, {"posted_date", nullptr}, {"updated_at", Time::toLocalIso(Clock::now())}});
 }
@@ -188,12 +217,23 @@ bool JournalEntryService::deleteEntry(long long id)
     return true;
 }
 
-Account JournalEntryService::liquidityAccountFor(const std::optional<AccountJournal>& journal, const QString& method)
+Account JournalEntryService::accountFor(StoreUnit* unit, const Account& wanted)
+{
+    return unit ? accounting_.getOrCreateAccount(*unit, wanted) : accounting_.getOrCreateAccount(wanted);
+}
+
+std::optional<Account> JournalEntryService::accountById(StoreUnit* unit, long long id)
+{
+    return unit ? accounting_.getAccountById(*unit, id) : accounting_.getAccountById(id);
+}
+
+Account JournalEntryService::liquidityAccountFor(StoreUnit* unit, const std::optional<AccountJournal>& journal,
+                                                 const QString& method)
 {
     if (journal && journal->defaultAccountId) {
-        if (auto account = accounting_.getAccountById(*journal->defaultAccountId)) return *account;
+        if (auto account = accountById(unit, *journal->defaultAccountId)) return *account;
     }
-    return accounting_.getOrCreateAccount(PostingRules::liquiditySpec(journal, method));
+    return accountFor(unit, PostingRules::liquiditySpec(journal, method));
 }
 
 long long JournalEntryService::createInvoiceEntry(const QDateTime& date, const QString& moveType,
@@ -201,14 +241,32 @@ long long JournalEntryService::createInvoiceEntry(const QDateTime& date, const Q
                                                   const QString& partnerName, double amountTotal, double amountTax,
                                                   const QString& reference, const InvoiceOptions& options)
 {
+    return createEntry(invoiceEntry(nullptr, date, moveType, lines, partnerId, partnerName, amountTotal, amountTax,
+                                    reference, options));
+}
+
+long long JournalEntryService::createInvoiceEntry(StoreUnit& unit, const QDateTime& date, const QString& moveType,
+                                                  const std::vector<Json>& lines, long long partnerId,
+                                                  const QString& partnerName, double amountTotal, double amountTax,
+                                                  const QString& reference, const InvoiceOptions& options)
+{
+    return createEntry(unit, invoiceEntry(&unit, date, moveType, lines, partnerId, partnerName, amountTotal, amountTax,
+                                          reference, options));
+}
+
+JournalEntry JournalEntryService::invoiceEntry(StoreUnit* unit, const QDateTime& date, const QString& moveType,
+                                               const std::vector<Json>& lines, long long partnerId,
+                                               const QString& partnerName, double amountTotal, double amountTax,
+                                               const QString& reference, const InvoiceOptions& options)
+{
     Log::info(QStringLiteral("Creating invoice entry: ") + moveType + QStringLiteral(", amount: ") +
               JournalEntry::amountText(amountTotal) + QStringLiteral(", partner: ") + partnerName +
               QStringLiteral(" (ID: ") + QString::number(partnerId) + QStringLiteral("), refId: ") +
               idText(options.referenceId));
     const PostingRules::Invoice invoice{moveType, lines, {partnerId, partnerName}, amountTotal, amountTax, reference};
     const auto journal = PostingRules::journalForMove(accounting_.getJournals(), moveType);
-    const auto accounts =
-        accounting_.getOrCreateAccounts(PostingRules::invoiceAccountSpecs(options.expenseAccountCode));
+    const auto specs = PostingRules::invoiceAccountSpecs(options.expenseAccountCode);
+    const auto accounts = unit ? accounting_.getOrCreateAccounts(*unit, specs) : accounting_.getOrCreateAccounts(specs);
     const PostingRules::InvoiceAccounts roles{accounts[0], accounts[1], accounts[2], accounts[3], accounts[4]};
 
     JournalEntry entry = postingEntry(date, journal, QStringLiteral("General"));
@@ -221,7 +279,7 @@ long long JournalEntryService::createInvoiceEntry(const QDateTime& date, const Q
     entry.referenceId = options.referenceId;
     entry.referenceName = reference;
     entry.memo = PostingRules::invoiceMemo(invoice);
-    return createEntry(entry);
+    return entry;
 }
 
 long long JournalEntryService::createPaymentEntry(const std::optional<QString>& memo, long long partnerId,
@@ -230,21 +288,42 @@ long long JournalEntryService::createPaymentEntry(const std::optional<QString>& 
                                                   const QString& referenceName, const QString& paymentType,
                                                   const QString& state, const PaymentOptions& options)
 {
+    return createEntry(paymentEntry(nullptr, memo, partnerId, partnerName, partnerType, paymentMethod, amount,
+                                    referenceName, paymentType, state, options));
+}
+
+long long JournalEntryService::createPaymentEntry(StoreUnit& unit, const std::optional<QString>& memo,
+                                                  long long partnerId, const QString& partnerName,
+                                                  const QString& partnerType, const QString& paymentMethod,
+                                                  double amount, const QString& referenceName,
+                                                  const QString& paymentType, const QString& state,
+                                                  const PaymentOptions& options)
+{
+    return createEntry(unit, paymentEntry(&unit, memo, partnerId, partnerName, partnerType, paymentMethod, amount,
+                                          referenceName, paymentType, state, options));
+}
+
+JournalEntry JournalEntryService::paymentEntry(StoreUnit* unit, const std::optional<QString>& memo, long long partnerId,
+                                               const QString& partnerName, const QString& partnerType,
+                                               const QString& paymentMethod, double amount,
+                                               const QString& referenceName, const QString& paymentType,
+                                               const QString& state, const PaymentOptions& options)
+{
     Log::info(QStringLiteral("Creating payment entry: ") + paymentType + QStringLiteral(", amount: ") +
               JournalEntry::amountText(amount) + QStringLiteral(", partner: ") + partnerName +
               QStringLiteral(" (ID: ") + QString::number(partnerId) + QStringLiteral("), refId: ") +
               idText(options.referenceId));
     const auto journal = PostingRules::journalForPaymentMethod(accounting_.getJournals(), paymentMethod);
-    const Account liquidity = liquidityAccountFor(journal, paymentMethod);
+    const Account liquidity = liquidityAccountFor(unit, journal, paymentMethod);
     Account counterpart = liquidity;
     std::optional<Account> chosen;
     if (partnerType == QLatin1String("expense") && options.expenseAccountId) {
-        chosen = accounting_.getAccountById(*options.expenseAccountId);
+        chosen = accountById(unit, *options.expenseAccountId);
     }
     if (chosen) {
         counterpart = *chosen;
     } else if (const auto spec = PostingRules::paymentCounterpartSpec(partnerType)) {
-        counterpart = accounting_.getOrCreateAccount(*spec);
+        counterpart = accountFor(unit, *spec);
     }
     const std::optional<QString> note = memo && !memo->isEmpty() ? memo : std::nullopt;
     const PostingRules::Payment payment{partnerType, paymentType, paymentMethod, amount, {partnerId, partnerName},
@@ -258,7 +337,7 @@ long long JournalEntryService::createPaymentEntry(const std::optional<QString>& 
     entry.referenceId = options.referenceId;
     entry.referenceName = referenceName;
     entry.memo = note.value_or(QStringLiteral("Payment entry for ") + partnerName);
-    return createEntry(entry);
+    return entry;
 }
 
 long long JournalEntryService::createCashMoveEntry(const QDateTime& date, const QString& kind,
@@ -268,7 +347,7 @@ long long JournalEntryService::createCashMoveEntry(const QDateTime& date, const 
 {
     const QString cash = QStringLiteral("cash");
     const auto journal = PostingRules::journalForPaymentMethod(accounting_.getJournals(), cash);
-    const Account liquidity = liquidityAccountFor(journal, cash);
+    const Account liquidity = liquidityAccountFor(nullptr, journal, cash);
     const bool cashIn = kind == QLatin1String("cash_in");
     const Account counterpart =
         accounting_.getOrCreateAccount(cashIn ? PostingRules::cashFloatSpec() : DefaultChart::generalExpenses());

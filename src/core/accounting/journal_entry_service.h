@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AccountingService;
 class SimpleDatabaseService;
 class StoreTable;
+class StoreUnit;
 
 // The journal entries (table "journal_entries", lines embedded), their
 // numbers and states, and the posting rules that turn sales, invoices,
@@ -26,6 +28,12 @@ class StoreTable;
 // largest stored id plus one, the number follows the highest one in use.
 // A table or row that cannot be read makes the call fail, and nothing that
 // read it writes anything.
+//
+// The writes come in two forms: standalone, and inside a caller's unit,
+// which must hold unitTables(), so that a caller can store an entry together
+// with the rows of its own tables (a sale, a payment), all or nothing. A
+// standalone posting makes its missing accounts in a unit of their own
+// before the entry is stored; an in-unit posting makes them in the caller's.
 //
 // Threads: any thread.
 class JournalEntryService {
@@ -48,6 +56,10 @@ public:
     // table store and accounting service, made on first use.
     static JournalEntryService& instance();
     JournalEntryService(SimpleDatabaseService& store, AccountingService& accounting);
+
+    // The tables a caller's unit must hold for the in-unit writes: the
+    // entries, and the chart, where a posting makes the accounts it misses.
+    static const std::vector<std::string>& unitTables();
 
     // In stored order.
     std::vector<JournalEntry> getAllEntries();
@@ -94,16 +106,45 @@ public:
                                   std::optional<long long> partnerId, const std::optional<QString>& partnerName,
                                   double amount, const QString& reference);
 
+    // The writes above inside a caller's unit (see unitTables), with the same
+    // refusals; a refusal leaves the unit to the caller, who rolls it back.
+    long long createEntry(StoreUnit& unit, const JournalEntry& entry);
+    bool postEntry(StoreUnit& unit, long long id);
+    bool cancelEntry(StoreUnit& unit, long long id);
+    bool resetToDraft(StoreUnit& unit, long long id);
+    long long createInvoiceEntry(StoreUnit& unit, const QDateTime& date, const QString& moveType,
+                                 const std::vector<Json>& lines, long long partnerId, const QString& partnerName,
+                                 double amountTotal, double amountTax, const QString& reference,
+                                 const InvoiceOptions& options = {});
+    long long createPaymentEntry(StoreUnit& unit, const std::optional<QString>& memo, long long partnerId,
+                                 const QString& partnerName, const QString& partnerType, const QString& paymentMethod,
+                                 double amount, const QString& referenceName, const QString& paymentType,
+                                 const QString& state, const PaymentOptions& options = {});
+
     // "JE/" and the number, padded to five digits.
     static QString entryNumber(long long number);
 
 private:
     // The number after the highest in use, skipping any a stored entry bears.
     static long long nextNumber(StoreTable& rows);
-    // Changes the stored entry of the id inside one unit; false when none.
+    // Changes the stored entry of the id; false when none.
+    bool changeEntry(StoreUnit& unit, long long id, bool mustBalance, const Json& changes);
     bool changeEntry(long long id, bool mustBalance, const Json& changes);
+    // The accounts a posting fetches or makes: each in a unit of its own
+    // without a unit, else in the given one.
+    Account accountFor(StoreUnit* unit, const Account& wanted);
+    std::optional<Account> accountById(StoreUnit* unit, long long id);
     // The journal's stored default account, else "1001" or "1000".
-    Account liquidityAccountFor(const std::optional<AccountJournal>& journal, const QString& method);
+    Account liquidityAccountFor(StoreUnit* unit, const std::optional<AccountJournal>& journal, const QString& method);
+    // The unstored entries of the postings, their accounts fetched as accountFor does.
+    JournalEntry invoiceEntry(StoreUnit* unit, const QDateTime& date, const QString& moveType,
+                              const std::vector<Json>& lines, long long partnerId, const QString& partnerName,
+                              double amountTotal, double amountTax, const QString& reference,
+                              const InvoiceOptions& options);
+    JournalEntry paymentEntry(StoreUnit* unit, const std::optional<QString>& memo, long long partnerId,
+                              const QString& partnerName, const QString& partnerType, const QString& paymentMethod,
+                              double amount, const QString& referenceName, const QString& paymentType,
+                              const QString& state, const PaymentOptions& options);
 
     SimpleDatabaseService& store_;
     AccountingService& accounting_;

@@ -152,6 +152,13 @@ std::optional<double> optionalReal(const Json& record, const char* key)
     return v->get<double>();
 }
 
+double requireReal(const Json& record, const char* key)
+{
+    const auto value = optionalReal(record, key);
+    if (!value) fail(key, "a number");
+    return *value;
+}
+
 namespace {
 
 // The flag a boolean, an integer or a text stands for; none for other kinds.
@@ -216,6 +223,16 @@ std::optional<long long> lenientId(const Json& record, const char* key)
     return ok ? truncated(real) : std::nullopt;
 }
 
+long long integerOr(const Json& record, const char* key, long long fallback)
+{
+    const Json* v = field(record, key);
+    if (!v || !v->is_number_integer()) return fallback;
+    if (v->is_number_unsigned() &&
+        v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+        return fallback;
+    return v->get<long long>();
+}
+
 bool flagIsOneOr(const Json& record, const char* key, bool fallback)
 {
     const Json* v = field(record, key);
@@ -254,6 +271,8 @@ std::optional<QDateTime> optionalDate(const Json& record, const char* key)
     if (!v) return std::nullopt;
     return parseDate(*v, key);
 }
+
+QDateTime lenientDate(const Json& record, const char* key) { return Time::parseIso(textOr(record, key, QString())); }
 
 Json optionalWholeNumberJson(const std::optional<long long>& value) { return value ? Json(*value) : Json(nullptr); }
 

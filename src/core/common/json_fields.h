@@ -56,6 +56,8 @@ long long requireWholeNumber(const Json& record, const char* key);
 double realOr(const Json& record, const char* key, double fallback);
 // Any number, or none when missing.
 std::optional<double> optionalReal(const Json& record, const char* key);
+// Any number, required.
+double requireReal(const Json& record, const char* key);
 // A flag stored as 1 or 0: true only when the value is the number 1 (1 or
 // 1.0); the fallback when missing; every other value, the boolean true and
 // the text "1" included, is false. Never fails.
@@ -71,6 +73,9 @@ std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key
 std::vector<Json> objectListOrEmpty(const Json& record, const char* key);
 // ISO-8601 date-time text, or none when missing.
 std::optional<QDateTime> optionalDate(const Json& record, const char* key);
+// A date-time parsed from the text form of the value (JsonText::toText);
+// an invalid QDateTime when missing or not a date. Never fails.
+QDateTime lenientDate(const Json& record, const char* key);
 
 // The writing side of those readers: none as null, a flag as 1 or 0, a
 // date-time as local ISO-8601 text.
@@ -111,5 +116,8 @@ bool flagOr(const Json& record, const char* key, bool fallback);
 // floating-point number and truncated. None for any other kind, for a text
 // that is neither, and when missing. Never fails.
 std::optional<long long> lenientId(const Json& record, const char* key);
+// An integer as it is; the fallback when missing and for any other kind (a
+// floating-point number, a text). Never fails.
+long long integerOr(const Json& record, const char* key, long long fallback);
 
 }  // namespace JsonFields

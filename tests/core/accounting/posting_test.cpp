@@ -1,5 +1,6 @@
 #include "core/common/format_error.h"
 #include "core/common/pos_error.h"
+#include "core/data/store_unit.h"
 #include "ledger_fixture.h"
 
 #include <functional>
@@ -371,4 +372,39 @@ TEST_F(Posting, AnUnreadableJournalTableStopsThePostingBeforeAnyWrite)
     EXPECT_THROW(entries.createInvoiceEntry(kDate, "out_invoice", {item("Tea", 10)}, 5, "Mona", 10, 0, "O"),
                  FormatError);
     EXPECT_EQ(store.countRecords("journal_entries"), 0u);
+}
+
+TEST_F(Posting, AnInUnitPostingCommitsOrRollsBackWithTheCallersUnit)
+{
+    seed();
+    store.deleteRecord("account_account", 5);  // 2200 Tax Payable, made again by the posting
+    std::vector<std::string> tables = JournalEntryService::unitTables();
+    tables.push_back("pos_orders");
+    const auto sell = [&](StoreUnit& unit) {
+        unit.table("pos_orders").append(Json{{"id", 7}, {"name", "Order 00007"}});
+        return entries.createInvoiceEntry(unit, kDate, "out_invoice", {item("Tea", 100)}, 5, "Mona", 115, 15,
+                                          "Order 00007", {{}, 7});
+    };
+    EXPECT_THROW(store.inUnit(tables,
+                              [&](StoreUnit& unit) {
+                                  sell(unit);
+                                  throw PosError(QStringLiteral("the sale failed"));
+                              }),
+                 PosError);
+    EXPECT_EQ(store.countRecords("journal_entries"), 0u);
+    EXPECT_TRUE(store.findRecords("account_account", "code", "2200").empty());
+    EXPECT_EQ(store.countRecords("pos_orders"), 0u);
+
+    const long long id = store.inUnit(tables, sell);
+    EXPECT_EQ(entries.getEntryById(id)->state, "posted");
+    EXPECT_EQ(entries.getEntryById(id)->referenceId, 7);
+    EXPECT_EQ(store.findRecords("account_account", "code", "2200").size(), 1u);
+    EXPECT_EQ(store.countRecords("pos_orders"), 1u);
+    const long long paid = store.inUnit(tables, [&](StoreUnit& unit) {
+        const long long entry = entries.createPaymentEntry(unit, std::nullopt, 5, "Mona", "customer", "Cash", 115,
+                                                           "RCV/00001", "inbound", "draft");
+        EXPECT_TRUE(entries.postEntry(unit, entry));
+        return entry;
+    });
+    EXPECT_EQ(entries.getEntryById(paid)->state, "posted");
 }

@@ -1,0 +1,170 @@
+#include "core/payments/payment_service.h"
+
+#include "core/accounting/journal_entry_service.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/shared_instance.h"
+#include "core/common/time.h"
+#include "core/data/branch_context.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
+
+namespace {
+
+void logUnreadable(const std::exception& e)
+{
+    Log::info(QStringLiteral("Payment table not found, returning empty list: ") + QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
+PaymentService& PaymentService::instance()
+{
+    return SharedInstance<PaymentService>::get([] {
+        return std::make_unique<PaymentService>(SimpleDatabaseService::instance(), JournalEntryService::instance());
+    });
+}
+
+PaymentService::PaymentService(SimpleDatabaseService& store, JournalEntryService& entries)
+    : store_(store),
+      entries_(entries)
+{}
+
+const std::vector<std::string>& PaymentService::unitTables()
+{
+    static const std::vector<std::string> tables = [] {
+        std::vector<std::string> t{kTable};
+        const auto& ledger = JournalEntryService::unitTables();
+        t.insert(t.end(), ledger.begin(), ledger.end());
+        return t;
+    }();
+    return tables;
+}
+
+std::vector<Payment> PaymentService::getAllPayments()
+{
+    try {
+        return JsonFields::readEach<Payment>(store_.readTable(kTable));
+    } catch (const std::exception& e) {
+        logUnreadable(e);
+        return {};
+    }
+}
+
+std::optional<Payment> PaymentService::getPaymentById(long long id)
+{
+    const auto row = store_.findRecord(kTable, id);
+    if (!row) return std::nullopt;
+    return Payment::fromMap(*row);
+}
+
+std::vector<Payment> PaymentService::getPaymentsByReference(const QString& referenceType, long long referenceId)
+{
+    try {
+        std::vector<Payment> out;
+        for (auto& p : JsonFields::readEach<Payment>(store_.findRecords(kTable, "reference_id", referenceId))) {
+            if (p.referenceType == referenceType && p.referenceId == referenceId) out.push_back(std::move(p));
+        }
+        return out;
+    } catch (const std::exception& e) {
+        logUnreadable(e);
+        return {};
+    }
+}
+
+QString PaymentService::paymentNumber(const QString& paymentType, long long count)
+{
+    const QString prefix = paymentType == QLatin1String(Payment::kOutbound)  ? QStringLiteral("PAY")
+                           : paymentType == QLatin1String(Payment::kInbound) ? QStringLiteral("RCV")
+                                                                             : QStringLiteral("TRF");
+    return prefix + QLatin1Char('/') + QStringLiteral("%1").arg(count, 5, 10, QLatin1Char('0'));
+}
+
+QString PaymentService::generatePaymentNumber(const QString& paymentType)
+{
+    return paymentNumber(paymentType,
+                         static_cast<long long>(store_.countRecords(kTable, "payment_type", paymentType)) + 1);
+}
+
+QString PaymentService::generatePaymentNumber(StoreUnit& unit, const QString& paymentType)
+{
+    return paymentNumber(paymentType,
+                         static_cast<long long>(unit.table(kTable).count("payment_type", paymentType)) + 1);
+}
+
+long long PaymentService::createPayment(const Payment& payment)
+{
+    return store_.inUnit(unitTables(), [&](StoreUnit& unit) { return createPayment(unit, payment); });
+}
+
+long long PaymentService::createPayment(StoreUnit& unit, const Payment& payment)
+{
+    // Read before anything is posted: without it no payment could be stored.
+    const BranchContext branch = BranchContext::instance();
+    StoreTable& rows = unit.table(kTable);
+    Payment stored = payment;
+    stored.id = rows.largestId() + 1;
+
+    JournalEntryService::PaymentOptions options;
+    options.date = payment.paymentDate;
+    options.referenceId = stored.id;
+    if (payment.partnerType == QLatin1String(Payment::kExpense) &&
+        payment.referenceType == QLatin1String(Payment::kAccountReference)) {
+        options.expenseAccountId = payment.referenceId;
+    }
+    stored.journalEntryId = entries_.createPaymentEntry(unit, payment.memo, payment.partnerId, payment.partnerName,
+                                                        payment.partnerType, payment.paymentMethodName, payment.amount,
+                                                        payment.name, payment.paymentType, payment.state, options);
+
+    stored.branchId = branch.branchId();
+    stored.terminalId = branch.terminalId();
+    stored.createdAt = stored.updatedAt = Clock::now();
+    rows.append(stored.toMap());
+    return *stored.id;
+}
+
+bool PaymentService::updatePaymentState(long long id, const QString& state, const QDateTime& postedDate)
+{
+    return store_.inUnit(unitTables(),
+                         [&](StoreUnit& unit) { return updatePaymentState(unit, id, state, postedDate); });
+}
+
+bool PaymentService::updatePaymentState(StoreUnit& unit, long long id, const QString& state,
+                                        const QDateTime& postedDate)
+{
+    StoreTable& rows = unit.table(kTable);
+    const auto row = rows.find(id);
+    if (!row) return false;
+    const Payment stored = Payment::fromMap(*row);
+    const QDateTime now = Clock::now();
+    const bool posting = state == QLatin1String(Payment::kPosted);
+    Json changes{{"state", state}, {"updated_at", Time::toLocalIso(now)}};
+    // Any other state keeps the stored posted date as it stands.
+    if (posting) changes["posted_date"] = Time::toLocalIso(postedDate.isValid() ? postedDate : now);
+    rows.merge(id, changes);
+    if (!stored.journalEntryId) return true;
+    const long long entry = *stored.journalEntryId;
+    try {
+        if (posting) {
+            entries_.postEntry(unit, entry);
+        } else if (state == QLatin1String(Payment::kDraft)) {
+            entries_.resetToDraft(unit, entry);
+        } else if (state == QLatin1String(Payment::kCancel)) {
+            entries_.cancelEntry(unit, entry);
+        }
+    } catch (const std::exception& e) {
+        Log::info(QStringLiteral("Error updating journal entry state: ") + QString::fromUtf8(e.what()));
+        throw;
+    }
+    return true;
+}
+
+bool PaymentService::updatePayment(long long id, const Payment& payment)
+{
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        Payment replacing = payment;
+        replacing.id = id;
+        replacing.updatedAt = Clock::now();
+        return unit.table(kTable).replace(id, replacing.toMap());
+    });
+}
