@@ -9,6 +9,7 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 // The catalogue's screens over a store on a temporary folder, with a user
@@ -31,6 +32,8 @@ protected:
     }
     void TearDown() override
     {
+        // Loaders and saves still running use the fixture's stores: they end first.
+        QThreadPool::globalInstance()->waitForDone(30000);
         navigator.hide();
         ShellFixture::TearDown();
     }
