@@ -6,6 +6,7 @@
 // store's own cost of one row write and the order store's own work (the same
 // writes rolled back) at the same sizes.
 #include "bench_fixtures.h"
+#include "bench_pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/log.h"
@@ -19,38 +20,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-PosOrderLine benchLine(int i)
-{
-    PosOrderLine line;
-    line.productId = 100 + i;
-    line.productName = QStringLiteral("Product number %1").arg(100 + i);
-    line.qty = 2;
-    line.priceUnit = 12.5;
-    line.priceSubtotal = 25;
-    line.priceSubtotalIncl = 28.75;
-    line.taxRate = 15;
-    line.note = QStringLiteral("no onions, extra sauce");
-    line.uomId = 1;
-    line.uomName = QStringLiteral("Units");
-    return line;
-}
-
-PosOrder benchPosOrder(long long n, int lines, const QString& state)
-{
-    PosOrder order;
-    // A hundred orders a day, one shift a day.
-    order.dateOrder = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addDays(n / 100).addSecs(60 * (n % 100));
-    order.sessionId = 1 + n / 100;
-    order.name = QStringLiteral("3f2a-%1-%2")
-                     .arg(order.dateOrder.toString("yyyyMMdd"))
-                     .arg(n % 100 + 1, 4, 10, QLatin1Char('0'));
-    order.state = state;
-    for (int i = 0; i < lines; ++i) order.lines.push_back(benchLine(i));
-    order.amountTotal = 28.75 * lines;
-    order.amountTax = 3.75 * lines;
-    return order;
-}
 
 struct OrdersBench {
     QTemporaryDir dir;

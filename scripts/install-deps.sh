@@ -28,6 +28,8 @@ PACKAGES=(
   fonts-material-design-icons-iconfont
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests: zbarimg decodes the QR codes of printed receipts back to their text
+  zbar-tools
   # headless screens and screenshots
   xvfb xauth
 )

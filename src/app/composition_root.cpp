@@ -43,7 +43,8 @@ CompositionRoot::CompositionRoot()
       payments_(store_, journalEntries_),
       reconciliations_(store_, payments_, &MachineCredentials::isEnrolled),
       networkPrinters_(store_),
-      localPrinters_(store_, networkPrinters_, printBridge_),
+      localPrinters_(store_, settings_, networkPrinters_, printBridge_),
+      kitchenPrints_(store_, networkPrinters_),
       products_(store_),
       uoms_(store_),
       productMoves_(store_, uoms_)
@@ -58,9 +59,10 @@ CompositionRoot::CompositionRoot()
 
 CompositionRoot::~CompositionRoot()
 {
-    // Work still running on the shared pool (a version check, a sign-in) uses
-    // the services: let it end before they go.
+    // Work still running on the shared pool (a version check, a sign-in) or
+    // on the print queue uses the services: let it end before they go.
     QThreadPool::globalInstance()->waitForDone();
+    printQueue_.waitForIdle(-1);
     uninstall();
 }
 
@@ -90,6 +92,8 @@ void CompositionRoot::install()
     installAs(reconciliations_);
     installAs(networkPrinters_);
     installAs(localPrinters_);
+    installAs(kitchenPrints_);
+    installAs(printQueue_);
     installAs(products_);
     installAs(uoms_);
     installAs(productMoves_);
@@ -100,6 +104,8 @@ void CompositionRoot::uninstall()
     uninstallAs(productMoves_);
     uninstallAs(uoms_);
     uninstallAs(products_);
+    uninstallAs(printQueue_);
+    uninstallAs(kitchenPrints_);
     uninstallAs(localPrinters_);
     uninstallAs(networkPrinters_);
     uninstallAs(reconciliations_);

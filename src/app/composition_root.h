@@ -16,8 +16,10 @@
 #include "core/inventory/uom_conversion_service.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
+#include "core/printing/kitchen_print_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
+#include "core/printing/print_queue.h"
 #include "core/printing/qt_print_bridge.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
@@ -71,6 +73,8 @@ public:
     ReconciliationService& reconciliations() { return reconciliations_; }
     NetworkPrinterService& networkPrinters() { return networkPrinters_; }
     LocalPrinterService& localPrinters() { return localPrinters_; }
+    KitchenPrintService& kitchenPrints() { return kitchenPrints_; }
+    PrintQueue& printQueue() { return printQueue_; }
     ProductSyncService& products() { return products_; }
     UomConversionService& uoms() { return uoms_; }
     ProductMoveService& productMoves() { return productMoves_; }
@@ -105,7 +109,10 @@ private:
     QtPrintBridge printBridge_;
     NetworkPrinterService networkPrinters_;
     LocalPrinterService localPrinters_;
+    KitchenPrintService kitchenPrints_;
     ProductSyncService products_;
     UomConversionService uoms_;
     ProductMoveService productMoves_;
+    // Last, so that its jobs have ended before the services they use go.
+    PrintQueue printQueue_;
 };

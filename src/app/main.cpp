@@ -4,6 +4,9 @@
 #include "core/catalog/catalog_registration.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
+#include "core/csv/csv_file_source.h"
+#include "core/csv/csv_template_files.h"
+#include "core/inventory/csv_import_service.h"
 #include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
 #include "core/payments/payments_registration.h"
@@ -11,8 +14,12 @@
 #include "core/sales/sales_registration.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/startup_plugins.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
+#include "ui/settings/settings_registration.h"
+#include "ui/settings/setup_wizard_screen.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/desktop_helper.h"
@@ -58,6 +65,14 @@ int main(int argc, char** argv)
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
     registerUsersScreens();
+    registerSettingsScreens();
+    // The setup wizard's product page: the catalogue's template and import.
+    SetupWizardScreen::registerProductImport(ProductImportStep{
+        [] { return CsvTemplateFiles::text(QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },
+        [&services](const QString& path) {
+            CsvImportService imports(services.store(), services.images(), services.productMoves());
+            return imports.importProductTemplates(CsvFileSource::path(path)).message;
+        }});
     CatalogScreens::registerScreens();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
@@ -69,6 +84,7 @@ int main(int argc, char** argv)
     for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
         StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
+    ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;

@@ -15,14 +15,21 @@ OutboxService::OutboxService(DatabaseService& legacy) : legacy_(legacy) {}
 
 void OutboxService::writeEvent(const QString& eventType, const Json& payload)
 {
+    writeEvent(eventType, payload, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+bool OutboxService::writeEvent(const QString& eventType, const Json& payload, const QString& idempotencyKey)
+{
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::string text = payload.dump();
     const qint64 createdAt = Clock::nowMs();
+    bool written = false;
     legacy_.withDatabase([&](SqliteDatabase& db) {
-        db.execute(
-            "INSERT INTO outbox_events (id, event_type, payload, idempotency_key, status, attempt_count, "
-            "next_retry_at, created_at, last_error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {id, eventType, text, key, "pending", 0, 0, createdAt, nullptr});
+        written = db.execute(
+                      "INSERT INTO outbox_events (id, event_type, payload, idempotency_key, status, "
+                      "attempt_count, next_retry_at, created_at, last_error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                      "ON CONFLICT (idempotency_key) DO NOTHING",
+                      {id, eventType, text, idempotencyKey, "pending", 0, 0, createdAt, nullptr}) > 0;
     });
+    return written;
 }

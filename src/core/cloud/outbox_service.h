@@ -22,6 +22,10 @@ public:
     // idempotency key, the payload as JSON text, no attempts yet, due at once,
     // created now (milliseconds since the epoch). Failures reach the caller.
     void writeEvent(const QString& eventType, const Json& payload);
+    // The same with the caller's idempotency key, for an event that a retry
+    // may write again: an event whose key is stored already is not written a
+    // second time. Returns whether this call stored it.
+    bool writeEvent(const QString& eventType, const Json& payload, const QString& idempotencyKey);
 
 private:
     DatabaseService& legacy_;

@@ -12,6 +12,9 @@
 #include "core/printing/print_activity.h"
 #include "core/printing/qt_print_bridge.h"
 #include "core/printing/receipt_document.h"
+#include "core/printing/receipt_rows.h"
+#include "core/printing/sale_receipt_layout.h"
+#include "core/settings/settings_service.h"
 
 #include <thread>
 
@@ -44,14 +47,15 @@ LocalPrinterService& LocalPrinterService::instance()
 {
     return SharedInstance<LocalPrinterService>::get([] {
         static QtPrintBridge bridge;
-        return std::make_unique<LocalPrinterService>(SimpleDatabaseService::instance(),
+        return std::make_unique<LocalPrinterService>(SimpleDatabaseService::instance(), SettingsService::instance(),
                                                      NetworkPrinterService::instance(), bridge);
     });
 }
 
-LocalPrinterService::LocalPrinterService(SimpleDatabaseService& store, NetworkPrinterService& networkPrinters,
-                                         PrintBridge& bridge)
+LocalPrinterService::LocalPrinterService(SimpleDatabaseService& store, SettingsService& settings,
+                                         NetworkPrinterService& networkPrinters, PrintBridge& bridge)
     : store_(store),
+      settings_(settings),
       networkPrinters_(networkPrinters),
       bridge_(bridge)
 {}
@@ -104,11 +108,12 @@ ReceiptPageFormat LocalPrinterService::receiptPageFormatFor(bool networkRoute, i
     return ReceiptPageFormat::roll(paperWidth == 58 ? 48 : 70, 2);
 }
 
-ReceiptPageFormat LocalPrinterService::receiptPageFormat()
+ReceiptPageFormat LocalPrinterService::pageFormatOf(const Json& settings)
 {
-    const Json settings = getLocalPrinterSettings();
     return receiptPageFormatFor(usesNetworkPrinter(settings), wholeNumberOr(settings, "paper_width", 80));
 }
+
+ReceiptPageFormat LocalPrinterService::receiptPageFormat() { return pageFormatOf(getLocalPrinterSettings()); }
 
 void LocalPrinterService::addReceiptPages(ReceiptDocument& document, ReceiptBlocks blocks,
                                           Qt::LayoutDirection direction)
@@ -125,6 +130,43 @@ PrintResult LocalPrinterService::printPdfDocument(const ReceiptDocument& documen
         return printPdfBytes(settings, document.toPdf(jobName), jobName);
     } catch (const std::exception& e) {
         return PrintResult::loggedFailure(QStringLiteral("Error in _printPdfDocument: ") + textOf(e));
+    }
+}
+
+ReceiptDocument LocalPrinterService::generatePdfReceipt(const SaleReceipt& receipt)
+{
+    return receiptDocument(receipt, receiptPageFormat());
+}
+
+ReceiptDocument LocalPrinterService::receiptDocument(const SaleReceipt& receipt, const ReceiptPageFormat& format)
+{
+    const SaleReceiptLayout::Settings settings{settings_.getEnableZatca(), settings_.getVatNumber(),
+                                               settings_.getTaxRate(), settings_.getTaxIncluded(),
+                                               settings_.getReceiptRtl()};
+    auto laid = SaleReceiptLayout::layOut(receipt, settings,
+                                          ReceiptRows::withFonts(QStringLiteral("LocalPrinterService")), Clock::now());
+    ReceiptDocument document;
+    document.addPages(format, std::move(laid.blocks), laid.direction);
+    return document;
+}
+
+PrintResult LocalPrinterService::printReceiptDirect(SaleReceipt receipt)
+{
+    const PrintActivity::Job job;
+    try {
+        const Json settings = getLocalPrinterSettings();
+        if (!isOn(settings, "enabled")) return PrintResult::failure(QStringLiteral("Receipt printing is not enabled"));
+        receipt.businessName = settings_.getBusinessName();
+        receipt.businessAddress = settings_.getBusinessAddress();
+        receipt.businessPhone = settings_.getBusinessPhone();
+        receipt.receiptFooter = settings_.getReceiptFooter();
+        receipt.companyLogo = settings_.getCompanyLogo();
+        receipt.currencySymbol = settings_.getCurrencySymbol();
+        const QString jobName = QStringLiteral("Receipt-") + receipt.orderNumber;
+        const QByteArray pdf = receiptDocument(receipt, pageFormatOf(settings)).toPdf(jobName);
+        return printPdfBytes(settings, pdf, jobName);
+    } catch (const std::exception& e) {
+        return PrintResult::loggedFailure(QStringLiteral("Error printing receipt directly: ") + textOf(e));
     }
 }
 

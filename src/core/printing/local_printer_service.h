@@ -4,6 +4,7 @@
 #include "core/printing/print_result.h"
 #include "core/printing/receipt_block.h"
 #include "core/printing/receipt_page_format.h"
+#include "core/printing/sale_receipt.h"
 #include "core/printing/system_printer.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 class NetworkPrinterService;
 class PrintBridge;
 class ReceiptDocument;
+class SettingsService;
 class SimpleDatabaseService;
 
 // The one way the till prints on paper: the receipt printer settings (the
@@ -37,7 +39,8 @@ public:
 
     // The shared instance (the composition root's, else a default one).
     static LocalPrinterService& instance();
-    LocalPrinterService(SimpleDatabaseService& store, NetworkPrinterService& networkPrinters, PrintBridge& bridge);
+    LocalPrinterService(SimpleDatabaseService& store, SettingsService& settings, NetworkPrinterService& networkPrinters,
+                        PrintBridge& bridge);
 
     // The stored row as it is, or, when there is none or it cannot be read
     // (logged), enabled false, auto_print false, paper_width 80, copies 1.
@@ -63,18 +66,33 @@ public:
     // enabled, copies is below 1, there is no printer or a copy failed.
     PrintResult printPdfDocument(const ReceiptDocument& document, const QString& jobName);
 
+    // The sale receipt as a document on the current page format, in English
+    // or Arabic (the language "ar", or the receipt forced right to left), with
+    // the tax authority's QR code when it is switched on and a VAT number is
+    // set. Reads the tax and receipt settings. Throws when a logo file exists
+    // but cannot be read or an item holds a value of the wrong kind.
+    ReceiptDocument generatePdfReceipt(const SaleReceipt& receipt);
+    // Builds the sale receipt, the business taken from the settings, and
+    // prints it as printPdfDocument does, each copy a job named "Receipt-"
+    // and the order number. Not done, with nothing built, when printing is
+    // not enabled; never throws.
+    PrintResult printReceiptDirect(SaleReceipt receipt);
+
     // Whether the settings send prints to a network printer.
     static bool usesNetworkPrinter(const Json& settings);
 
 private:
     // The route of printPdfDocument for finished PDF bytes.
     PrintResult printPdfBytes(const Json& settings, const QByteArray& pdf, const QString& jobName);
+    ReceiptDocument receiptDocument(const SaleReceipt& receipt, const ReceiptPageFormat& format);
+    static ReceiptPageFormat pageFormatOf(const Json& settings);
     PrintResult printToSystemPrinter(const Json& settings, int copies, const QByteArray& pdf, const QString& jobName);
     // The PDF rendered once as a raster job, sent copies times over a new
     // connection each, 500 ms apart; stops at the first copy that fails.
     PrintResult printReceiptToNetworkPrinter(int copies, int printerId, const QByteArray& pdf);
 
     SimpleDatabaseService& store_;
+    SettingsService& settings_;
     NetworkPrinterService& networkPrinters_;
     PrintBridge& bridge_;
 };

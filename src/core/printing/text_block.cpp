@@ -1,12 +1,15 @@
 #include "core/printing/text_block.h"
 
+#include "core/printing/one_line_text.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
-TextBlock::TextBlock(QString text, QFont font, Qt::Alignment alignment)
+TextBlock::TextBlock(QString text, QFont font, Qt::Alignment alignment, std::optional<Qt::LayoutDirection> direction)
     : text_(std::move(text)),
       font_(std::move(font)),
-      alignment_(alignment)
+      alignment_(alignment),
+      direction_(direction)
 {}
 
 QFont TextBlock::font(const QString& family, double points, bool bold)
@@ -27,12 +30,20 @@ double TextBlock::heightFor(double width, Qt::LayoutDirection /*direction*/, con
     return metrics.boundingRect(QRectF(0, 0, width, 1e6), flags(), text_).height();
 }
 
+double TextBlock::naturalWidth(double width, const QPaintDevice& device) const
+{
+    const QFontMetricsF metrics(font_, &device);
+    return std::min(width, metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), flags(), text_).width());
+}
+
 void TextBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
 {
     painter.save();
-    painter.setLayoutDirection(direction);
+    const Qt::LayoutDirection page = direction_.value_or(direction);
+    painter.setLayoutDirection(direction_.value_or(OneLineText::directionOf(text_)));
     painter.setFont(font_);
     painter.setPen(Qt::black);
-    painter.drawText(rect, flags(), text_);
+    const int absolute = static_cast<int>(OneLineText::absolute(alignment_, page) | Qt::AlignTop) | Qt::TextWordWrap;
+    painter.drawText(rect, absolute, text_);
     painter.restore();
 }

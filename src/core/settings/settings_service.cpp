@@ -158,6 +158,15 @@ bool SettingsService::getReceiptRtl() const { return flag("is_receipt_rtl", fals
 void SettingsService::setReceiptRtl(bool value) { store_.setBool(key("is_receipt_rtl"), value); }
 QString SettingsService::getPrinterType() const { return text("printer_type", QStringLiteral("standard")); }
 void SettingsService::setPrinterType(const QString& value) { store_.setString(key("printer_type"), value); }
+QString SettingsService::getLabelPrinterType() const { return text("label_printer_type", QStringLiteral("standard")); }
+void SettingsService::setLabelPrinterType(const QString& value) { store_.setString(key("label_printer_type"), value); }
+
+bool SettingsService::separateLabelPrinterType()
+{
+    if (store_.contains(key("label_printer_type"))) return false;
+    setLabelPrinterType(getPrinterType());
+    return true;
+}
 QString SettingsService::getPrinterSource() const { return text("printer_source", QStringLiteral("os")); }
 void SettingsService::setPrinterSource(const QString& value) { store_.setString(key("printer_source"), value); }
 QString SettingsService::getDefaultPrintMethod() const { return text("default_print_method", QStringLiteral("pdf")); }

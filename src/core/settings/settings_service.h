@@ -119,8 +119,20 @@ public:
     // Receipt and label printing.
     bool getReceiptRtl() const;
     void setReceiptRtl(bool value);
+    // The receipt printer settings' type ("receipt" or "standard"), which
+    // also decides whether shift reports print on the roll printer.
     QString getPrinterType() const;
     void setPrinterType(const QString& value);
+    // The label printing settings' type ("standard" or "thermal"), under a key
+    // of its own (label_printer_type, default "standard"): with one shared key
+    // saving either settings page changed the other's choice.
+    QString getLabelPrinterType() const;
+    void setLabelPrinterType(const QString& value);
+    // Once, at start-up: a till that has no label printer type yet takes the
+    // value of the formerly shared printer_type ("standard" when that was
+    // never set), so that both pages start from the choice stored before.
+    // A label printer type already stored is kept. Returns whether it wrote.
+    bool separateLabelPrinterType();
     QString getPrinterSource() const;
     void setPrinterSource(const QString& value);
     QString getDefaultPrintMethod() const;

@@ -91,6 +91,12 @@ StartupSequence AppStartup::build(Services services, Host host)
         secrets.verify();
         preferences.moveSecretsToSecureStore();
     });
+    seq.addGuarded(QStringLiteral("settings keys"),
+                   QStringLiteral("⚠️ Settings keys could not be brought up to date: "),
+                   [&settings = services.settings] {
+                       if (settings.separateLabelPrinterType())
+                           Log::ok(QStringLiteral("Label printer type now kept apart from the receipt printer's"));
+                   });
     seq.addGuarded(QStringLiteral("backup configuration"), QStringLiteral("⚠️ Backup configuration check failed: "),
                    [&plugins = services.plugins] {
                        runIfSet(plugins.backupCheck);

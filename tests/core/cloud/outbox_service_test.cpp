@@ -35,6 +35,22 @@ TEST(OutboxServiceTest, WriteEventStoresOnePendingEventDueAtOnce)
     EXPECT_NE(row["id"], row["idempotency_key"]);
 }
 
+TEST(OutboxServiceTest, AnEventUnderAKeyIsWrittenOnce)
+{
+    TempDataFolder home;
+    DatabaseService legacy(home.path() + "/vaxel_pos");
+    OutboxService outbox(legacy);
+    EXPECT_TRUE(outbox.writeEvent("pos.session.closed", Json{{"session_id", 1}}, "pos.session.closed:t:session-1"));
+    EXPECT_FALSE(outbox.writeEvent("pos.session.closed", Json{{"session_id", 2}}, "pos.session.closed:t:session-1"));
+    EXPECT_TRUE(outbox.writeEvent("pos.session.closed", Json{{"session_id", 2}}, "pos.session.closed:t:session-2"));
+
+    const auto rows = legacy.database().query("SELECT * FROM outbox_events ORDER BY rowid");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["payload"], R"({"session_id":1})");
+    EXPECT_EQ(rows[0]["idempotency_key"], "pos.session.closed:t:session-1");
+    EXPECT_EQ(rows[1]["status"], "pending");
+}
+
 TEST(OutboxServiceTest, AFailedWriteReachesTheCaller)
 {
     TempDataFolder home;

@@ -162,9 +162,13 @@ TEST_F(MirrorsBehindTest, AKilledWriterLosesNoAcknowledgedRecordAndTheNextStartC
             const QString line = helper.readLine();
             ASSERT_FALSE(line.isEmpty()) << "the helper stopped answering";
             acknowledged.push_back(line.toLongLong());
-            // Its start brought the mirror the killed one left behind up to date.
+            // Its start brought the mirror the killed one left behind up to
+            // date; its own first append may have reached the mirror since.
             if (i == 0 && round > 0) {
-                EXPECT_EQ(mirrorNow("pos_orders"), storedAtKill);
+                const Json mirror = mirrorNow("pos_orders");
+                ASSERT_TRUE(mirror.is_array());
+                ASSERT_GE(mirror.size(), storedAtKill.size());
+                EXPECT_EQ(Json(std::vector<Json>(mirror.begin(), mirror.begin() + storedAtKill.size())), storedAtKill);
             }
         }
         ASSERT_TRUE(helper.kill());

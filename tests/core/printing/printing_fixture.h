@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/common/pos_error.h"
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/print_bridge.h"
+#include "core/settings/settings_service.h"
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +61,11 @@ class PrintingFixture : public ::testing::Test {
 protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SettingsService settings{preferences};
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;
-    LocalPrinterService printing{store, networkPrinters, bridge};
+    LocalPrinterService printing{store, settings, networkPrinters, bridge};
 
     static NetworkPrinter printerAt(const QString& name, int port, bool active = true)
     {

@@ -78,6 +78,7 @@ const std::vector<Plain>& plainSettings()
         plain("scale_weight_divisor", &S::getScaleWeightDivisor, 1000, &S::setScaleWeightDivisor, 100),
         plain("is_receipt_rtl", &S::getReceiptRtl, false, &S::setReceiptRtl, true),
         plain("printer_type", &S::getPrinterType, "standard", &S::setPrinterType, "receipt"),
+        plain("label_printer_type", &S::getLabelPrinterType, "standard", &S::setLabelPrinterType, "thermal"),
         plain("printer_source", &S::getPrinterSource, "os", &S::setPrinterSource, "network"),
         plain("default_print_method", &S::getDefaultPrintMethod, "pdf", &S::setDefaultPrintMethod, "direct"),
         plain("default_printer_id", &S::getDefaultPrinterId, nullptr, &S::setDefaultPrinterId, "p-7"),
@@ -154,6 +155,40 @@ TEST_F(SettingsServiceTest, EverySetterStoresItsKindUnderItsKey)
         EXPECT_EQ(p.get(again), p.stored);
         ASSERT_TRUE(file.contains(p.key));
         EXPECT_EQ(kindOf(file[p.key]), kindOf(p.stored));
+    }
+}
+
+TEST_F(SettingsServiceTest, TheLabelPrinterTypeTakesTheSharedValueOnceAndThenGoesItsOwnWay)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> shared;  // printer_type before the first start
+        std::optional<QString> label;   // label_printer_type before it
+        QString labelAfter;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"thermal chosen on the label page", "thermal", std::nullopt, "thermal", true},
+        {"receipt chosen on the receipt page", "receipt", std::nullopt, "receipt", true},
+        {"never set", std::nullopt, std::nullopt, "standard", true},
+        {"already separate", "receipt", "thermal", "thermal", false},
+    };
+    PreferencesStore& store = PreferencesStore::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.remove("printer_type");
+        store.remove("label_printer_type");
+        if (c.shared) store.setString("printer_type", *c.shared);
+        if (c.label) store.setString("label_printer_type", *c.label);
+        EXPECT_EQ(settings.separateLabelPrinterType(), c.writes);
+        EXPECT_EQ(store.getString("label_printer_type"), c.labelAfter);
+        EXPECT_EQ(settings.getPrinterType(), c.shared.value_or("standard"));
+        // A later start changes nothing, and each page keeps its own choice.
+        EXPECT_FALSE(settings.separateLabelPrinterType());
+        settings.setPrinterType("receipt");
+        EXPECT_EQ(settings.getLabelPrinterType(), c.labelAfter);
+        settings.setLabelPrinterType("thermal");
+        EXPECT_EQ(settings.getPrinterType(), "receipt");
     }
 }
 

@@ -182,6 +182,22 @@ TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
     }
 }
 
+TEST_F(StartupFixture, TheFirstStartGivesTheLabelPrinterTheFormerlySharedPrinterType)
+{
+    settings.setPrinterType(QStringLiteral("thermal"));
+    {
+        LogCapture log;
+        EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
+        EXPECT_TRUE(log.contains("✅ Label printer type now kept apart from the receipt printer's"));
+    }
+    EXPECT_EQ(settings.getLabelPrinterType(), "thermal");
+    settings.setPrinterType(QStringLiteral("receipt"));
+    LogCapture log;
+    EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
+    EXPECT_FALSE(log.contains("✅ Label printer type now kept apart from the receipt printer's"));
+    EXPECT_EQ(settings.getLabelPrinterType(), "thermal");
+}
+
 TEST_F(StartupFixture, ADamagedSettingsOrSecretsFileEndsStartUpNamingItAndTouchesNothing)
 {
     struct Case {

@@ -1,3 +1,5 @@
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/printing/local_printer_service.h"
@@ -7,6 +9,8 @@
 #include "core/printing/receipt_document.h"
 #include "core/printing/receipt_fonts.h"
 #include "core/printing/text_block.h"
+#include "core/settings/settings_service.h"
+#include "printed_text.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
@@ -22,22 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Writes the image as <name>.png when VAXEL_SCREENSHOTS names a folder.
-void savePicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VAXEL_SCREENSHOTS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-QString pdfText(const QByteArray& pdf)
-{
-    const auto document = Poppler::Document::loadFromData(pdf);
-    QString text;
-    for (int i = 0; document && i < document->numPages(); ++i) text += document->page(i)->text(QRectF());
-    return text;
-}
+using PrintedText::savePicture;
 
 // The columns of the page that hold a dark pixel, as a fraction of its width.
 std::pair<double, double> inkSpan(const QImage& image)
@@ -59,9 +48,11 @@ class PrintedPagesTest : public ::testing::Test {
 protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SettingsService settings{preferences};
     NetworkPrinterService networkPrinters{store};
     QtPrintBridge bridge;
-    LocalPrinterService printing{store, networkPrinters, bridge};
+    LocalPrinterService printing{store, settings, networkPrinters, bridge};
 
     void TearDown() override { Clock::reset(); }
 };
@@ -72,7 +63,7 @@ TEST_F(PrintedPagesTest, TheTestPageIsLaidOutInAmiriAndSentAsARasterJob)
 {
     Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(9, 7, 1)));
     const QByteArray pdf = NetworkPrinterService::testPagePdf(QStringLiteral("127.0.0.1"), 9100, 58);
-    const QString text = pdfText(pdf);
+    const QString text = PrintedText::of(pdf);
     for (const char* line :
          {"TEST PRINT", "Successful print test", "Welcome to Vaxel POS", "IP: 127.0.0.1:9100", "Paper Width: 58mm",
           "Date: 2025-03-05 09:07:01", "This receipt is printed as an image to support Arabic text correctly."}) {

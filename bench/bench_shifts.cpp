@@ -1,0 +1,160 @@
+// The shift figures and the close of a shift on tables of 1,000 and 100,000
+// stored orders (about 2 KB each, a hundred orders a shift, two cash
+// movements a shift): getSessionOrderStatistics of one shift, and
+// closeSession of an open shift with a hundred orders (its automatic backup
+// left out: a backup copies the whole data folder, so its cost follows the
+// size of the data by nature). Prints, after the usual table, the cost at
+// 100,000 orders relative to the cost at 1,000, measured in the same run.
+#include "bench_pos_order.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/cloud/cashier_session.h"
+#include "core/cloud/cloud_operations.h"
+#include "core/cloud/outbox_service.h"
+#include "core/common/log.h"
+#include "core/data/database_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/shifts/pos_session_service.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr long long kOrdersPerShift = 100;
+
+// The order of that id in that shift, with its line ids and one tender.
+Json orderRow(long long id, long long session)
+{
+    PosOrder order = benchPosOrder(id - 1, 7, id % 10 == 0 ? QStringLiteral("done") : QStringLiteral("paid"));
+    order.id = id;
+    order.sessionId = session;
+    for (std::size_t i = 0; i < order.lines.size(); ++i) {
+        order.lines[i].id = (id - 1) * 7 + static_cast<long long>(i) + 1;
+        order.lines[i].orderId = id;
+    }
+    order.amountPaid = order.amountTotal;
+    PosPaymentLine tender;
+    tender.paymentMethod = id % 3 == 0 ? QStringLiteral("Visa") : QStringLiteral("Cash");
+    tender.amount = order.amountTotal;
+    order.payments.push_back(tender);
+    return order.toJson();
+}
+
+Json movementRow(long long id, long long session)
+{
+    CashMovement m;
+    m.id = id;
+    m.sessionId = session;
+    m.amount = 25;
+    m.type = id % 2 == 0 ? QStringLiteral("in") : QStringLiteral("out");
+    m.kind = id % 2 == 0 ? QStringLiteral("cash_in") : QStringLiteral("expense");
+    m.reason = QStringLiteral("Float: top up");
+    m.createdAt = QDateTime(QDate(2025, 1, 1), QTime(12, 0)).addDays(session);
+    return m.toJson();
+}
+
+struct ShiftsBench {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+    DatabaseService legacy{dir.path() + "/vaxel_pos"};
+    OutboxService outbox{legacy};
+    PosOrderService orders{store, outbox};
+    CloudOperations cloud{[] { return false; }};
+    CashierSession cashier;
+    PosSessionService sessions{store,
+                               orders,
+                               outbox,
+                               cloud,
+                               cashier,
+                               [] {
+                                   User user;
+                                   user.id = 2;
+                                   user.name = QStringLiteral("Bench");
+                                   return std::optional<User>(user);
+                               },
+                               {}};
+    long long nextOrderId = 1;
+    long long shifts = 0;
+
+    explicit ShiftsBench(long long count)
+    {
+        store.initialize();
+        shifts = count / kOrdersPerShift;
+        std::vector<Json> orderRows;
+        std::vector<Json> sessionRows;
+        std::vector<Json> movementRows;
+        for (long long s = 1; s <= shifts; ++s) {
+            PosSession shift;
+            shift.id = s;
+            shift.name = QStringLiteral("Shift %1").arg(s);
+            shift.userId = 2;
+            shift.userName = QStringLiteral("Bench");
+            shift.startAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addDays(s);
+            shift.state = QStringLiteral("closed");
+            sessionRows.push_back(shift.toJson());
+            for (long long n = 0; n < kOrdersPerShift; ++n) orderRows.push_back(orderRow(nextOrderId++, s));
+            movementRows.push_back(movementRow(2 * s - 1, s));
+            movementRows.push_back(movementRow(2 * s, s));
+        }
+        store.writeTable(PosOrderService::kTable, orderRows);
+        store.writeTable(PosSessionService::kSessionsTable, sessionRows);
+        store.writeTable(PosSessionService::kMovementsTable, movementRows);
+        store.writeTable("payment_methods", {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}},
+                                             Json{{"id", 2}, {"name", "Visa"}, {"type", "card"}}});
+        sessions.initialize();
+    }
+
+    // An open shift with its hundred orders and two movements.
+    long long openShift()
+    {
+        PosSession shift;
+        shift.name = QStringLiteral("Open");
+        shift.startAt = QDateTime::currentDateTime();
+        shift.cashRegisterBalanceStart = 100;
+        const long long id = sessions.createSession(shift);
+        std::vector<Json> rows;
+        for (long long n = 0; n < kOrdersPerShift; ++n) rows.push_back(orderRow(nextOrderId++, id));
+        store.appendRecords(PosOrderService::kTable, rows);
+        const long long movement = store.largestId(PosSessionService::kMovementsTable) + 1;
+        store.appendRecords(PosSessionService::kMovementsTable,
+                            {movementRow(movement, id), movementRow(movement + 1, id)});
+        return id;
+    }
+};
+
+void BM_SessionOrderStatistics(benchmark::State& state)
+{
+    ShiftsBench b(state.range(0));
+    const long long shift = b.shifts / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(shift));
+}
+
+void BM_CloseSession(benchmark::State& state)
+{
+    ShiftsBench b(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long long shift = b.openShift();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(b.sessions.closeSession(shift, 4000.0));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SessionOrderStatistics)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CloseSession)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});  // the store's start-up lines and the close's lines would break up the table
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-order table", "orders");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/printing/kitchen_ticket_run.h"
+#include "core/printing/print_result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTime>
+#include <chrono>
+#include <optional>
+
+class NetworkPrinterService;
+class SimpleDatabaseService;
+struct PosOrder;
+
+// Kitchen tickets: one small 80 mm page per order line (the order, the time,
+// the product, its variant and the quantity in large print), printed as a
+// raster job on the network printer of the line's product category (the
+// category's printer_id in "product_categories"). A category without a
+// printer gets no ticket. Tickets are never retried; a failed one does not
+// stop the others.
+//
+// Threads: any thread. Printing blocks (network, waits between tickets): run
+// it on the PrintQueue, never on the UI thread.
+class KitchenPrintService {
+public:
+    // After each ticket of a run, before the next.
+    static constexpr std::chrono::milliseconds kPauseBetweenTickets{300};
+
+    // The shared instance (the composition root's, else a default one).
+    static KitchenPrintService& instance();
+    KitchenPrintService(SimpleDatabaseService& store, NetworkPrinterService& printers,
+                        std::chrono::milliseconds pauseBetweenTickets = kPauseBetweenTickets);
+
+    // One ticket for the category's printer, sent once. Not done when the
+    // category has no printer, the printer is missing or inactive, the
+    // language is neither "en" nor "ar", or the printer did not take it.
+    // Never throws.
+    PrintResult printKitchenReceipt(int categoryId, const QString& language, const QString& orderReference,
+                                    const QString& productName, const QString& variantInfo, double quantity);
+
+    // A ticket for every line of the order that has a category, in line
+    // order, one after another with the pause between them; the order's name
+    // is the reference ("N/A" when it has none). Never throws.
+    KitchenTicketRun printOrderTickets(const PosOrder& order, const QString& language);
+
+    // The printer id stored on the category; none when the category or its
+    // printer is missing, or the table or the printer_id cannot be read
+    // (logged).
+    std::optional<int> getPrinterIdForCategory(int categoryId);
+
+    // The ticket as a one-page PDF, printed at time. Throws PosError for a
+    // language other than "en" and "ar".
+    static QByteArray kitchenTicketPdf(const QString& language, const QString& orderReference,
+                                       const QString& productName, const QString& variantInfo, double quantity,
+                                       const QTime& time);
+
+private:
+    KitchenTicketRun::Ticket printTicket(int categoryId, const QString& language, const QString& orderReference,
+                                         const QString& productName, const QString& variantInfo, double quantity);
+
+    SimpleDatabaseService& store_;
+    NetworkPrinterService& printers_;
+    std::chrono::milliseconds pause_;
+};

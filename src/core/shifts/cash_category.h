@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <QString>
+
+// The category a cash in, cash out or expense is filed under. Has no table
+// of its own: the cash category service keeps the cloud's list as JSON.
+struct CashCategory {
+    // A stable key such as "safe_drop".
+    QString code;
+    // The display name (English).
+    QString name;
+    // "in" or "out".
+    QString direction = QStringLiteral("out");
+    int sortOrder = 0;
+
+    bool isOut() const { return direction == QLatin1String("out"); }
+
+    // Throws FormatError when "code" or "name" is missing or not text. A
+    // missing direction reads as "out"; any number as sort_order is
+    // truncated toward zero, a missing one reads as 0.
+    static CashCategory fromJson(const Json& json);
+    // code, name, direction, sort_order.
+    Json toJson() const;
+
+    // The Arabic name of a built-in category by its code; empty for any other code.
+    static QString builtInArabicName(const QString& code);
+};

@@ -1,0 +1,58 @@
+#include "core/shifts/shift_cash_service.h"
+
+#include "core/checkout/pos_order_service.h"
+#include "core/common/json_fields.h"
+#include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
+#include "core/data/simple_database_service.h"
+#include "core/shifts/pos_session.h"
+#include "core/shifts/pos_session_service.h"
+
+ShiftCashService& ShiftCashService::instance()
+{
+    return SharedInstance<ShiftCashService>::get([] {
+        return std::make_unique<ShiftCashService>(SimpleDatabaseService::instance(), PosOrderService::instance(),
+                                                  PosSessionService::instance());
+    });
+}
+
+ShiftCashService::ShiftCashService(SimpleDatabaseService& store, PosOrderService& orders, PosSessionService& sessions)
+    : store_(store),
+      orders_(orders),
+      sessions_(sessions)
+{}
+
+bool ShiftCashService::isCashMethod(const Json& paymentMethod)
+{
+    const QString type = JsonText::toText(JsonFields::valueOf(paymentMethod, "type"));
+    if (!type.isEmpty()) return type == QLatin1String("cash");
+    const QString name = JsonText::toText(JsonFields::valueOf(paymentMethod, "name")).toLower();
+    return name.contains(QLatin1String("cash")) || name.contains(QStringLiteral("نقد"));
+}
+
+SessionTotals ShiftCashService::totalsFor(const PosSession& session)
+{
+    if (!session.id) throw PosError(QStringLiteral("The session has no id"));
+    const std::vector<PosOrder> orders = orders_.getOrdersBySession(*session.id);
+
+    QSet<QString> cashNames;
+    for (const Json& method : store_.readTable(kPaymentMethodsTable)) {
+        if (isCashMethod(method)) cashNames.insert(JsonText::toText(JsonFields::valueOf(method, "name")).toLower());
+    }
+
+    std::vector<Json> summaries;
+    summaries.reserve(orders.size());
+    for (const PosOrder& order : orders) {
+        Json payments = Json::array();
+        for (const auto& tender : order.payments) {
+            payments.push_back(Json{{"payment_method", tender.paymentMethod}, {"amount", tender.amount}});
+        }
+        summaries.push_back(Json{{"state", order.state}, {"payments", std::move(payments)}});
+    }
+
+    std::vector<Json> movements;
+    for (const CashMovement& movement : sessions_.getCashMovementsBySession(*session.id)) {
+        movements.push_back(movement.toJson());
+    }
+    return SessionTotals::fromOrders(cashNames, summaries, session.cashRegisterBalanceStart).withMovements(movements);
+}

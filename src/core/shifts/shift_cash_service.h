@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/shifts/session_totals.h"
+
+class PosOrderService;
+class PosSessionService;
+class SimpleDatabaseService;
+struct PosSession;
+
+// Works out a shift's SessionTotals: the tenders of its paid and done orders
+// per payment method (cash or not, by the payment-method rows), its opening
+// cash and the sums of its cash movements. Reads the shift's orders and
+// movements through their indexed session_id, never every order.
+//
+// Threads: any thread, as the stores it reads. No state of its own.
+class ShiftCashService {
+public:
+    static constexpr const char* kPaymentMethodsTable = "payment_methods";
+
+    // The shared instance, over the shared stores.
+    static ShiftCashService& instance();
+    ShiftCashService(SimpleDatabaseService& store, PosOrderService& orders, PosSessionService& sessions);
+
+    // Catches nothing: a shift without id, a failing read of the orders, the
+    // payment methods or the movements, or an unreadable order reaches the caller.
+    SessionTotals totalsFor(const PosSession& session);
+
+    // The cash rule of one payment-method row: a non-empty "type" decides
+    // (cash exactly when it is "cash"); without one, the name lower-cased
+    // containing "cash" or "نقد" makes it cash.
+    static bool isCashMethod(const Json& paymentMethod);
+
+private:
+    SimpleDatabaseService& store_;
+    PosOrderService& orders_;
+    PosSessionService& sessions_;
+};

@@ -1,0 +1,176 @@
+#include "core/shifts/shift_figures.h"
+
+#include "core/checkout/pos_order_service.h"
+#include "core/common/log.h"
+#include "core/common/shared_instance.h"
+#include "core/shifts/pos_session_service.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+
+namespace {
+
+bool isCompleted(const PosOrder& order)
+{
+    return order.state == QLatin1String("paid") || order.state == QLatin1String("done");
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> parts)
+{
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const char* part) { return text.contains(QString::fromUtf8(part)); });
+}
+
+// Groups the lines of the completed orders by product, in the order the
+// products are first met.
+struct ProductSums {
+    long long productId = 0;
+    QString name;
+    double qty = 0;
+    double total = 0;
+};
+
+std::vector<ProductSums> productSums(const std::vector<PosOrder>& orders)
+{
+    std::vector<ProductSums> groups;
+    std::map<long long, std::size_t> index;
+    for (const PosOrder& order : orders) {
+        if (!isCompleted(order)) continue;
+        for (const auto& line : order.lines) {
+            auto [it, added] = index.try_emplace(line.productId, groups.size());
+            if (added) groups.push_back(ProductSums{line.productId, line.productName, 0.0, 0.0});
+            ProductSums& group = groups[it->second];
+            group.qty += line.qty;
+            group.total += line.priceSubtotalIncl;
+        }
+    }
+    return groups;
+}
+
+}  // namespace
+
+ShiftFigures& ShiftFigures::instance()
+{
+    return SharedInstance<ShiftFigures>::get(
+        [] { return std::make_unique<ShiftFigures>(PosOrderService::instance(), PosSessionService::instance()); });
+}
+
+ShiftFigures::ShiftFigures(PosOrderService& orders, PosSessionService& sessions) : orders_(orders), sessions_(sessions)
+{}
+
+QString ShiftFigures::normalizePaymentMethod(const QString& method)
+{
+    const QString name = method.trimmed().toLower();
+    if (name.isEmpty()) return QStringLiteral("other");
+    if (name == QLatin1String("cash") || name == QStringLiteral("نقد") || name.contains(QLatin1String("cash")))
+        return QStringLiteral("cash");
+    if (name == QLatin1String("card") || containsAny(name, {"visa", "master", "card", "فيزا"}))
+        return QStringLiteral("card");
+    if (name == QLatin1String("bank") || containsAny(name, {"transfer", "wire", "bank", "تحويل", "بنكي", "بنك"}))
+        return QStringLiteral("bank");
+    if (name == QLatin1String("customer_account") ||
+        containsAny(name, {"customer account", "on account", "account", "حساب", "ذمة", "آجل", "اجل"}))
+        return QStringLiteral("customer_account");
+    return QStringLiteral("other");
+}
+
+Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
+{
+    const std::vector<PosOrder> orders = orders_.getOrdersBySession(sessionId);
+    long long paid = 0;
+    long long drafts = 0;
+    long long refunds = 0;
+    double refundAmount = 0;
+    double grossSales = 0;
+    double totalAmount = 0;
+    std::map<QString, double> byKind;
+    for (const PosOrder& order : orders) {
+        if (isCompleted(order)) {
+            if (order.amountTotal < 0) {
+                ++refunds;
+                refundAmount += order.amountTotal;
+            } else {
+                ++paid;
+                grossSales += order.amountTotal;
+            }
+            totalAmount += order.amountTotal;
+            for (const auto& tender : order.payments)
+                byKind[normalizePaymentMethod(tender.paymentMethod)] += tender.amount;
+        } else if (order.state == QLatin1String("draft") && !order.lines.empty()) {
+            ++drafts;
+        }
+    }
+
+    double cashIn = 0;
+    double cashOut = 0;
+    try {
+        for (const CashMovement& movement : sessions_.getCashMovementsBySession(sessionId)) {
+            if (movement.type == QLatin1String("in")) {
+                cashIn += movement.amount;
+            } else if (movement.type == QLatin1String("out")) {
+                cashOut += movement.amount;
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::info(QStringLiteral("Error getting cash movements: ") + QString::fromUtf8(e.what()));
+    }
+
+    const auto kind = [&](const char* name) {
+        const auto it = byKind.find(QLatin1String(name));
+        return it == byKind.end() ? 0.0 : it->second;
+    };
+    return Json{{"total_orders", static_cast<long long>(orders.size())},
+                {"paid_orders", paid},
+                {"draft_orders", drafts},
+                {"refund_orders", refunds},
+                {"refund_amount", refundAmount},
+                {"gross_sales", grossSales},
+                {"total_amount", totalAmount},
+                {"total_cash", kind("cash")},
+                {"total_card", kind("card")},
+                {"total_bank", kind("bank")},
+                {"total_customer_account", kind("customer_account")},
+                {"total_other", kind("other")},
+                {"total_cash_in", cashIn},
+                {"total_cash_out", cashOut}};
+}
+
+std::vector<Json> ShiftFigures::getSessionProductBreakdown(long long sessionId)
+{
+    std::vector<ProductSums> groups = productSums(orders_.getOrdersBySession(sessionId));
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ProductSums& a, const ProductSums& b) { return a.total > b.total; });
+    std::vector<Json> breakdown;
+    for (const auto& g : groups) {
+        breakdown.push_back(Json{{"product_name", g.name}, {"quantity", g.qty}, {"total", g.total}});
+    }
+    return breakdown;
+}
+
+Json ShiftFigures::getSessionPaymentBreakdown(long long sessionId)
+{
+    Json breakdown = Json::object();
+    for (const PosOrder& order : orders_.getOrdersBySession(sessionId)) {
+        if (!isCompleted(order)) continue;
+        for (const auto& tender : order.payments) {
+            const std::string method = tender.paymentMethod.toStdString();
+            if (!breakdown.contains(method)) breakdown[method] = 0.0;
+            breakdown[method] = breakdown[method].get<double>() + tender.amount;
+        }
+    }
+    return breakdown;
+}
+
+std::vector<Json> ShiftFigures::getTopSellingProducts()
+{
+    std::vector<ProductSums> groups = productSums(orders_.getAllOrders());
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ProductSums& a, const ProductSums& b) { return a.qty > b.qty; });
+    if (groups.size() > 5) groups.resize(5);
+    std::vector<Json> top;
+    for (const auto& g : groups) {
+        top.push_back(Json{{"id", g.productId}, {"name", g.name}, {"qty", g.qty}, {"revenue", g.total}});
+    }
+    return top;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <QString>
+#include <vector>
+
+class PosOrderService;
+class PosSessionService;
+
+// The figures of a shift from its orders, in the one shape the shift
+// screens, the shift reports, the close and the dashboards read (the result
+// maps are read by their keys elsewhere): order counts, sales and refunds,
+// takings per kind of tender, cash in and out, sales per product and per
+// tender, and the best sellers of every shift. Worked out afresh on each
+// call. A completed order is one in state "paid" or "done".
+//
+// The shift's figures read only its orders, through the indexed session_id.
+//
+// Threads: any thread, as the stores it reads.
+class ShiftFigures {
+public:
+    // The shared instance, over the shared stores.
+    static ShiftFigures& instance();
+    ShiftFigures(PosOrderService& orders, PosSessionService& sessions);
+
+    // The 14 keys, in this order: "total_orders" (every order of the shift),
+    // "paid_orders" (completed, total of 0 or more), "draft_orders" (drafts
+    // with at least one line), "refund_orders" (completed, total below 0),
+    // "refund_amount", "gross_sales", "total_amount" (all completed totals),
+    // the tender sums "total_cash", "total_card", "total_bank",
+    // "total_customer_account" and "total_other", and the movement sums
+    // "total_cash_in" and "total_cash_out". Counts are integers, sums reals,
+    // not rounded. A failing read of the orders reaches the caller; a
+    // failing read of the movements is logged and leaves their sums at 0.
+    Json getSessionOrderStatistics(long long sessionId);
+    // One map per product over the lines of the shift's completed orders:
+    // "product_name" (of the first line met), "quantity" and "total", the
+    // highest "total" first.
+    std::vector<Json> getSessionProductBreakdown(long long sessionId);
+    // Tender method name, exactly as stored -> the sum of its amounts over
+    // the shift's completed orders, in the order the names are first met.
+    Json getSessionPaymentBreakdown(long long sessionId);
+    // The five products sold most over every completed order of every shift:
+    // "id", "name", "qty" and "revenue", the highest "qty" first. Reads every
+    // stored order: run it off the UI thread.
+    std::vector<Json> getTopSellingProducts();
+
+    // The kind of tender a method name counts as: "cash", "card", "bank",
+    // "customer_account" or "other" (the name trimmed and lower-cased; the
+    // first rule that matches decides).
+    static QString normalizePaymentMethod(const QString& method);
+
+private:
+    PosOrderService& orders_;
+    PosSessionService& sessions_;
+};

@@ -1,0 +1,562 @@
+#include "ui/settings/backup_settings_tab.h"
+
+#include "core/backup/backup_service.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "ui/settings/background_task.h"
+#include "ui/settings/settings_section.h"
+#include "ui/settings/settings_widgets.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <type_traits>
+
+namespace {
+
+using L = AppLocalizations;
+using W = SettingsWidgets;
+
+constexpr int kLongMessageMs = 5000;
+
+QString shownTime(const QDateTime& time) { return QLocale::c().toString(time, QStringLiteral("MMM dd, yyyy HH:mm")); }
+
+}  // namespace
+
+const QList<qint64>& BackupSettingsTab::keepChoices()
+{
+    static const QList<qint64> choices{5, 10, 15, 20, 30};
+    return choices;
+}
+
+BackupSettingsTab::BackupSettingsTab(BackupService& backups, FilePickers pickers, QWidget* parent)
+    : QScrollArea(parent),
+      service_(backups),
+      pickers_(std::move(pickers))
+{
+    setObjectName(QStringLiteral("backupSettingsTab"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    build();
+    retranslate();
+}
+
+void BackupSettingsTab::build()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("backupSettingsPage"));
+    setWidget(page);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(16);
+
+    settingsCard_ = new SettingsSection(QStringLiteral("settings_backup_restore"), W::kBlue, page);
+    column->addWidget(settingsCard_);
+    {
+        auto* row = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        autoBackupTitle_ = W::label(settingsCard_);
+        autoBackupLine_ = W::label(settingsCard_);
+        autoBackupLine_->setProperty("role", QStringLiteral("secondary"));
+        texts->addWidget(autoBackupTitle_);
+        texts->addWidget(autoBackupLine_);
+        row->addLayout(texts, 1);
+        autoBackup_ = new QCheckBox(settingsCard_);
+        autoBackup_->setObjectName(QStringLiteral("autoBackupSwitch"));
+        autoBackup_->setChecked(autoBackupValue_);
+        connect(autoBackup_, &QCheckBox::clicked, this, &BackupSettingsTab::setAutoBackup);
+        row->addWidget(autoBackup_);
+        settingsCard_->body()->addLayout(row);
+        settingsCard_->body()->addWidget(W::divider(settingsCard_));
+
+        auto* keepRow = new QHBoxLayout;
+        auto* keepTexts = new QVBoxLayout;
+        keepTexts->setSpacing(2);
+        keepTitle_ = W::label(settingsCard_);
+        keepLine_ = W::label(settingsCard_);
+        keepLine_->setProperty("role", QStringLiteral("secondary"));
+        keepTexts->addWidget(keepTitle_);
+        keepTexts->addWidget(keepLine_);
+        keepRow->addLayout(keepTexts, 1);
+        keep_ = new QComboBox(settingsCard_);
+        keep_->setObjectName(QStringLiteral("keepBox"));
+        keep_->setMinimumWidth(150);
+        connect(keep_, &QComboBox::activated, this, &BackupSettingsTab::setKeep);
+        keepRow->addWidget(keep_);
+        settingsCard_->body()->addLayout(keepRow);
+    }
+
+    actionsCard_ = new SettingsSection(QStringLiteral("backup"), W::kBlue, page);
+    column->addWidget(actionsCard_);
+    {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        create_ = new QPushButton(actionsCard_);
+        create_->setObjectName(QStringLiteral("createBackupButton"));
+        create_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
+        create_->setMinimumHeight(44);
+        create_->setStyleSheet(
+            QStringLiteral("QPushButton#createBackupButton { background: #388E3C; }"
+                           "QPushButton#createBackupButton:hover { background: #43A047; }"));
+        create_->setCursor(Qt::PointingHandCursor);
+        connect(create_, &QPushButton::clicked, this, &BackupSettingsTab::createManualBackup);
+        import_ = new QPushButton(actionsCard_);
+        import_->setObjectName(QStringLiteral("importBackupButton"));
+        import_->setIcon(MaterialIcons::icon(QStringLiteral("upload"), 18, Qt::white));
+        import_->setMinimumHeight(44);
+        import_->setStyleSheet(
+            QStringLiteral("QPushButton#importBackupButton { background: #1976D2; }"
+                           "QPushButton#importBackupButton:hover { background: #1E88E5; }"));
+        import_->setCursor(Qt::PointingHandCursor);
+        connect(import_, &QPushButton::clicked, this, &BackupSettingsTab::importBackup);
+        row->addWidget(create_, 1);
+        row->addWidget(import_, 1);
+        actionsCard_->body()->addLayout(row);
+    }
+
+    statisticsCard_ = new SettingsSection(QStringLiteral("bar_chart"), W::kBlue, page);
+    statisticsCard_->setObjectName(QStringLiteral("statisticsCard"));
+    statisticsRows_ = new QVBoxLayout;
+    statisticsRows_->setSpacing(6);
+    statisticsCard_->body()->addLayout(statisticsRows_);
+    statisticsCard_->hide();
+    column->addWidget(statisticsCard_);
+
+    listCard_ = new SettingsSection(QStringLiteral("history"), W::kBlue, page);
+    listRing_ = new BusyRing(W::kBlue, 32, listCard_);
+    listRing_->hide();
+    listCard_->body()->addWidget(listRing_, 0, Qt::AlignHCenter);
+    emptyList_ = W::label(listCard_);
+    emptyList_->setObjectName(QStringLiteral("noBackups"));
+    emptyList_->setProperty("role", QStringLiteral("secondary"));
+    emptyList_->setAlignment(Qt::AlignCenter);
+    listCard_->body()->addWidget(emptyList_);
+    listRows_ = new QVBoxLayout;
+    listRows_->setSpacing(0);
+    listCard_->body()->addLayout(listRows_);
+    column->addWidget(listCard_);
+    column->addStretch(1);
+    fillKeepChoices(keepValue_);
+}
+
+void BackupSettingsTab::retranslate()
+{
+    const auto shared = AppLocalizations::of(this);
+    const L* texts = shared.get();
+    settingsCard_->setTitle(W::text(texts, &L::backupSettings, "Backup Settings"));
+    autoBackupTitle_->setText(W::text(texts, &L::automaticBackupOnSessionClose, "Automatic Backup on Session Close"));
+    autoBackupLine_->setText(
+        W::text(texts, &L::createBackupAutomatically, "Create backup automatically when closing POS session"));
+    keepTitle_->setText(W::text(texts, &L::maximumBackupsToKeep, "Maximum Backups to Keep"));
+    keepLine_->setText(texts ? texts->currentlyKeepingBackups(keepValue_)
+                             : QStringLiteral("Currently keeping last %1 backups").arg(keepValue_));
+    for (int i = 0; i < keep_->count(); ++i) {
+        const qint64 count = keep_->itemData(i).toLongLong();
+        keep_->setItemText(i, texts ? texts->backupsCount(count) : QStringLiteral("%1 backups").arg(count));
+    }
+    actionsCard_->setTitle(W::text(texts, &L::backupActions, "Backup Actions"));
+    create_->setText(W::text(texts, &L::createBackup, "Create Backup"));
+    import_->setText(W::text(texts, &L::importBackup, "Import Backup"));
+    statisticsCard_->setTitle(W::text(texts, &L::backupStatistics, "Backup Statistics"));
+    listCard_->setTitle(W::text(texts, &L::availableBackups, "Available Backups"));
+    emptyList_->setText(W::text(texts, &L::noBackupsAvailable, "No backups available"));
+    showStatistics();
+    showList();
+}
+
+void BackupSettingsTab::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
+    QScrollArea::changeEvent(event);
+}
+
+void BackupSettingsTab::setSettings(bool autoBackup, qint64 backupsToKeep)
+{
+    autoBackupValue_ = autoBackup;
+    keepValue_ = backupsToKeep;
+    autoBackup_->setChecked(autoBackup);
+    fillKeepChoices(backupsToKeep);
+    retranslate();
+}
+
+void BackupSettingsTab::fillKeepChoices(qint64 current)
+{
+    // A stored count that the list does not offer is shown as it is.
+    QList<qint64> choices = keepChoices();
+    if (!choices.contains(current)) {
+        choices << current;
+        std::sort(choices.begin(), choices.end());
+    }
+    keep_->clear();
+    for (qint64 count : choices) keep_->addItem(QString::number(count), count);
+    keep_->setCurrentIndex(static_cast<int>(choices.indexOf(current)));
+}
+
+void BackupSettingsTab::setAutoBackup(bool enabled)
+{
+    const auto texts = AppLocalizations::of(this);
+    try {
+        service_.setAutoBackupEnabled(enabled);
+    } catch (const std::exception& e) {
+        autoBackup_->setChecked(autoBackupValue_);
+        failure(W::text(texts.get(), &L::settingsSettingNotSaved,
+                        "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
+        return;
+    }
+    autoBackupValue_ = enabled;
+    autoBackup_->setChecked(enabled);
+    success(enabled ? W::text(texts.get(), &L::automaticBackupEnabled, "Automatic backup enabled")
+                    : W::text(texts.get(), &L::automaticBackupDisabled, "Automatic backup disabled"));
+}
+
+void BackupSettingsTab::setKeep(int index)
+{
+    const qint64 count = keep_->itemData(index).toLongLong();
+    const auto texts = AppLocalizations::of(this);
+    try {
+        service_.setMaxBackupsToKeep(count);
+    } catch (const std::exception& e) {
+        fillKeepChoices(keepValue_);
+        retranslate();
+        failure(W::text(texts.get(), &L::settingsSettingNotSaved,
+                        "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
+        return;
+    }
+    // Nothing is deleted now: the retention applies at the next backup.
+    keepValue_ = count;
+    retranslate();
+    success(W::text(texts.get(), &L::maxBackupsSet, "Max backups set to ", QString::number(count), count));
+}
+
+void BackupSettingsTab::loadBackups()
+{
+    const int generation = ++generation_;
+    loading_ = true;
+    showList();
+    BackgroundTask::run<Listing>(
+        this, QString(),
+        [&service = service_] {
+            Listing listing;
+            listing.backups = service.getAvailableBackups();
+            try {
+                listing.statistics = service.getBackupStatistics();
+            } catch (const std::exception&) {
+                // The card is left out.
+            }
+            return listing;
+        },
+        [this, generation](const Listing& listing) {
+            if (generation != generation_) return;  // a later load is on its way
+            loading_ = false;
+            backups_ = listing.backups;
+            statistics_ = listing.statistics;
+            showStatistics();
+            showList();
+            Q_EMIT backupsLoaded();
+        },
+        [this, generation](const QString& error) {
+            if (generation != generation_) return;
+            loading_ = false;
+            showList();
+            const auto texts = AppLocalizations::of(this);
+            failure(W::text(texts.get(), &L::errorLoadingBackups, "Error loading backups: ", error, error));
+            Q_EMIT backupsLoaded();
+        });
+}
+
+void BackupSettingsTab::showStatistics()
+{
+    W::clearLayout(statisticsRows_);
+    statisticsCard_->setVisible(statistics_.has_value());
+    if (!statistics_) return;
+    const auto shared = AppLocalizations::of(this);
+    const L* texts = shared.get();
+    const Json& stats = *statistics_;
+    auto number = [&stats](const char* key) {
+        const auto it = stats.find(key);
+        return it != stats.end() && it->is_number_integer() ? QString::number(it->get<qint64>()) : QStringLiteral("0");
+    };
+    auto row = [this](const QString& label, const QString& value) {
+        if (statisticsRows_->count() > 0) statisticsRows_->addWidget(W::divider(statisticsCard_));
+        auto* line = new QWidget(statisticsCard_);
+        line->setObjectName(QStringLiteral("statRow"));
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 4, 0, 4);
+        auto* name = W::label(line, label);
+        name->setObjectName(QStringLiteral("statLabel"));
+        layout->addWidget(name, 1);
+        auto* shown = W::label(line, value);
+        shown->setObjectName(QStringLiteral("statValue"));
+        shown->setProperty("role", QStringLiteral("secondary"));
+        shown->setWordWrap(false);
+        layout->addWidget(shown);
+        statisticsRows_->addWidget(line);
+    };
+    row(W::text(texts, &L::totalBackups, "Total Backups"), number("total_backups"));
+    row(W::text(texts, &L::manualBackups, "Manual Backups"), number("manual_backups"));
+    row(W::text(texts, &L::automaticBackups, "Automatic Backups"), number("automatic_backups"));
+    const auto size = stats.find("total_size_mb");
+    row(W::text(texts, &L::totalSize, "Total Size"),
+        (size != stats.end() && size->is_string() ? QString::fromStdString(size->get<std::string>())
+                                                  : QStringLiteral("0.00")) +
+            QStringLiteral(" MB"));
+    if (const auto latest = stats.find("latest_backup"); latest != stats.end() && latest->is_string()) {
+        const QDateTime time = Time::parseIso(QString::fromStdString(latest->get<std::string>()));
+        row(W::text(texts, &L::latestBackup, "Latest Backup"), shownTime(time));
+    }
+    LeadingAlignment::apply(this);
+}
+
+QStringList BackupSettingsTab::statisticsLines() const
+{
+    QStringList lines;
+    if (!statisticsCard_->isVisibleTo(this)) return lines;
+    for (QWidget* row : statisticsCard_->findChildren<QWidget*>(QStringLiteral("statRow"))) {
+        lines << row->findChild<QLabel*>(QStringLiteral("statLabel"))->text() + QStringLiteral(": ") +
+                     row->findChild<QLabel*>(QStringLiteral("statValue"))->text();
+    }
+    return lines;
+}
+
+void BackupSettingsTab::showList()
+{
+    listRing_->setVisible(loading_);
+    emptyList_->setVisible(!loading_ && backups_.empty());
+    W::clearLayout(listRows_);
+    if (loading_) return;
+    bool first = true;
+    for (const BackupInfo& info : backups_) {
+        if (!first) listRows_->addWidget(W::divider(listCard_));
+        first = false;
+        listRows_->addWidget(backupRow(info));
+    }
+    LeadingAlignment::apply(this);
+}
+
+QList<QWidget*> BackupSettingsTab::backupRows() const
+{
+    QList<QWidget*> rows;
+    for (int i = 0; i < listRows_->count(); ++i) {
+        QWidget* w = listRows_->itemAt(i)->widget();
+        if (w && w->objectName() == QLatin1String("backupRow")) rows << w;
+    }
+    return rows;
+}
+
+QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
+{
+    const auto shared = AppLocalizations::of(this);
+    const L* texts = shared.get();
+    auto* row = new QWidget(listCard_);
+    row->setObjectName(QStringLiteral("backupRow"));
+    row->setProperty("fileName", info.fileName);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 8, 4, 8);
+    layout->setSpacing(14);
+    const bool manual = info.type == QLatin1String("manual");
+    auto* mark = new QLabel(row);
+    mark->setObjectName(manual ? QStringLiteral("manualMark") : QStringLiteral("automaticMark"));
+    mark->setPixmap(MaterialIcons::pixmap(manual ? QStringLiteral("touch_app") : QStringLiteral("schedule"), 26,
+                                          manual ? W::kGreen : W::kBlue, devicePixelRatioF()));
+    mark->setFixedSize(26, 26);
+    layout->addWidget(mark);
+    auto* texts2 = new QVBoxLayout;
+    texts2->setSpacing(2);
+    auto* title = W::label(row, info.fileName);
+    title->setObjectName(QStringLiteral("backupTitle"));
+    QFont bold = title->font();
+    bold.setWeight(QFont::DemiBold);
+    title->setFont(bold);
+    texts2->addWidget(title);
+    auto* subtitle =
+        W::label(row, shownTime(info.createdAt) + QStringLiteral(" • ") + info.fileSizeMB() + QStringLiteral(" MB\n") +
+                          QString::number(info.tablesCount) + QStringLiteral(" tables, ") +
+                          QString::number(info.imagesCount) + QStringLiteral(" images"));
+    subtitle->setObjectName(QStringLiteral("backupSubtitle"));
+    subtitle->setProperty("role", QStringLiteral("secondary"));
+    texts2->addWidget(subtitle);
+    layout->addLayout(texts2, 1);
+
+    auto* more = new QToolButton(row);
+    more->setObjectName(QStringLiteral("backupMenuButton"));
+    more->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), 22, W::kGrey));
+    more->setIconSize(QSize(22, 22));
+    more->setAutoRaise(true);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(more);
+    const QString name = info.fileName;
+    QAction* restore = menu->addAction(MaterialIcons::icon(QStringLiteral("restore"), 18, W::kOrange),
+                                       W::text(texts, &L::restore, "Restore"));
+    restore->setObjectName(QStringLiteral("restoreAction"));
+    connect(restore, &QAction::triggered, this, [this, name] { restoreBackup(name); });
+    QAction* exportAction = menu->addAction(MaterialIcons::icon(QStringLiteral("file_download"), 18, W::kBlue),
+                                            W::text(texts, &L::exportBackup, "Export"));
+    exportAction->setObjectName(QStringLiteral("exportAction"));
+    connect(exportAction, &QAction::triggered, this, [this, name] { exportBackup(name); });
+    QAction* remove = menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, W::kRed),
+                                      W::text(texts, &L::productTemplatesDelete, "Delete"));
+    remove->setObjectName(QStringLiteral("deleteAction"));
+    connect(remove, &QAction::triggered, this, [this, name] { deleteBackup(name); });
+    more->setMenu(menu);
+    layout->addWidget(more);
+    return row;
+}
+
+void BackupSettingsTab::success(const QString& text, int durationMs)
+{
+    SnackBar::showColored(this, text, W::kGreen, durationMs);
+}
+
+void BackupSettingsTab::failure(const QString& text) { SnackBar::showColored(this, text, W::kRed); }
+
+void BackupSettingsTab::createManualBackup()
+{
+    const auto texts = AppLocalizations::of(this);
+    BackgroundTask::run<BackupInfo>(
+        this, W::text(texts.get(), &L::creatingBackup, "Creating backup..."),
+        [&service = service_] { return service.createBackup(false); },
+        [this](const BackupInfo& info) {
+            loadBackups();
+            const auto now = AppLocalizations::of(this);
+            success(W::text(now.get(), &L::backupCreated, "Backup created: ", info.fileName, info.fileName));
+            Q_EMIT actionFinished();
+        },
+        [this](const QString& error) {
+            const auto now = AppLocalizations::of(this);
+            failure(W::text(now.get(), &L::errorCreatingBackup, "Error creating backup: ", error, error));
+            Q_EMIT actionFinished();
+        });
+}
+
+void BackupSettingsTab::importBackup()
+{
+    const auto texts = AppLocalizations::of(this);
+    const QString path =
+        pickers_.openFile(this, W::text(texts.get(), &L::selectBackupFileToImport, "Select backup file to import"),
+                          QStringLiteral("zip"));
+    if (path.isEmpty()) return;
+    BackgroundTask::run<BackupInfo>(
+        this, W::text(texts.get(), &L::importingBackup, "Importing backup..."),
+        [&service = service_, path] { return service.importBackup(path); },
+        [this](const BackupInfo& info) {
+            loadBackups();
+            const auto now = AppLocalizations::of(this);
+            success(W::text(now.get(), &L::backupImported, "Backup imported: ", info.fileName, info.fileName));
+            QPointer<BackupSettingsTab> alive(this);
+            const QString fallback = QStringLiteral(
+                "Would you like to restore this backup now?\n\nThis will replace "
+                "all current data including products, orders, and images. This "
+                "action cannot be undone.");
+            const bool restoreNow = ConfirmationDialog::ask(
+                this, W::text(now.get(), &L::restoreBackup, "Restore Backup"),
+                now ? now->restoreBackupConfirm(info.fileName) : fallback, W::text(now.get(), &L::cancel, "Cancel"),
+                W::text(now.get(), &L::restore, "Restore"));
+            if (!alive) return;
+            Q_EMIT actionFinished();
+            // The restore asks once more, naming what it replaces.
+            if (restoreNow) restoreBackup(info.fileName);
+        },
+        [this](const QString& error) {
+            const auto now = AppLocalizations::of(this);
+            failure(W::text(now.get(), &L::errorImportingBackup, "Error importing backup: ", error, error));
+            Q_EMIT actionFinished();
+        });
+}
+
+void BackupSettingsTab::restoreBackup(const QString& fileName)
+{
+    const auto texts = AppLocalizations::of(this);
+    const QString fallback = QStringLiteral("Are you sure you want to restore from \"") + fileName +
+                             QStringLiteral(
+                                 "\"?\n\nThis will replace all current data including products, orders, "
+                                 "and images. This action cannot be undone.");
+    const bool yes = ConfirmationDialog::ask(this, W::text(texts.get(), &L::restoreBackup, "Restore Backup"),
+                                             texts ? texts->restoreBackupConfirm(fileName) : fallback,
+                                             W::text(texts.get(), &L::cancel, "Cancel"),
+                                             W::text(texts.get(), &L::restore, "Restore"));
+    if (!yes) return;
+    BackgroundTask::run<bool>(
+        this, W::text(texts.get(), &L::restoringBackup, "Restoring backup..."),
+        [&service = service_, fileName] {
+            service.restoreBackup(fileName);
+            return true;
+        },
+        [this](bool) {
+            const auto now = AppLocalizations::of(this);
+            success(
+                W::text(now.get(), &L::backupRestoredSuccess, "Backup restored successfully! Please restart the app."),
+                kLongMessageMs);
+            Q_EMIT actionFinished();
+        },
+        [this](const QString& error) {
+            const auto now = AppLocalizations::of(this);
+            failure(W::text(now.get(), &L::errorRestoringBackup, "Error restoring backup: ", error, error));
+            Q_EMIT actionFinished();
+        });
+}
+
+void BackupSettingsTab::exportBackup(const QString& fileName)
+{
+    const auto texts = AppLocalizations::of(this);
+    const QString folder =
+        pickers_.folder(this, W::text(texts.get(), &L::selectExportLocation, "Select export location"));
+    if (folder.isEmpty()) return;
+    BackgroundTask::run<QString>(
+        this, W::text(texts.get(), &L::exportingBackup, "Exporting backup..."),
+        [&service = service_, fileName, folder] { return service.exportBackup(fileName, folder); },
+        [this](const QString& path) {
+            const auto now = AppLocalizations::of(this);
+            success(W::text(now.get(), &L::backupExportedTo, "Backup exported to:\n", path, path), kLongMessageMs);
+            Q_EMIT actionFinished();
+        },
+        [this](const QString& error) {
+            const auto now = AppLocalizations::of(this);
+            failure(W::text(now.get(), &L::errorExportingBackup, "Error exporting backup: ", error, error));
+            Q_EMIT actionFinished();
+        });
+}
+
+void BackupSettingsTab::deleteBackup(const QString& fileName)
+{
+    const auto texts = AppLocalizations::of(this);
+    const bool yes = ConfirmationDialog::ask(
+        this, W::text(texts.get(), &L::deleteBackup, "Delete Backup"),
+        texts ? texts->deleteBackupConfirm(fileName)
+              : QStringLiteral("Are you sure you want to delete \"") + fileName + QStringLiteral("\"?"),
+        W::text(texts.get(), &L::cancel, "Cancel"), W::text(texts.get(), &L::productTemplatesDelete, "Delete"));
+    if (!yes) return;
+    BackgroundTask::run<bool>(
+        this, QStringLiteral(""),
+        [&service = service_, fileName] {
+            service.deleteBackup(fileName);
+            return true;
+        },
+        [this, fileName](bool) {
+            loadBackups();
+            const auto now = AppLocalizations::of(this);
+            SnackBar::showColored(this, W::text(now.get(), &L::backupDeleted, "Backup deleted: ", fileName, fileName),
+                                  W::kOrange);
+            Q_EMIT actionFinished();
+        },
+        [this](const QString& error) {
+            const auto now = AppLocalizations::of(this);
+            failure(W::text(now.get(), &L::errorDeletingBackup, "Error deleting backup: ", error, error));
+            Q_EMIT actionFinished();
+        });
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/checkout/sale_tax.h"
+#include "core/settings/country_currency.h"
+#include "core/settings/odoo_company_profile.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class BackupService;
+class SettingsService;
+class SimpleDatabaseService;
+
+// One usable sale tax of the ERP, as the settings screen lists it.
+struct ErpSaleTax {
+    QString name;     // empty when the record has none
+    double rate = 0;  // a percentage
+    bool priceInclude = false;
+};
+
+// What the settings screen's General tab edits and the Backup tab's two
+// settings, between the load and the save: the thirteen text fields as
+// typed, the choices, and what the ERP sent. No widgets: the screen shows a
+// form and reads it back.
+//
+// Threads: the UI thread (it reads and writes the settings on the calling
+// thread; every call is quick).
+struct SettingsFormState {
+    // A value the save refuses, with nothing written.
+    enum class Problem { none, productCodeDigits, weightDigits, scaleDigitsTogether, weightDivisor };
+
+    // A scale barcode has 13 digits: the two of the prefix, the product code,
+    // the weight, and the check digit.
+    static constexpr qint64 kMaxScaleDigits = 10;
+    static constexpr const char* kWebsite = "vaxelpos.com";
+    static constexpr const char* kSupportEmail = "support@vaxelpos.com";
+
+    QString businessName;
+    QString businessAddress;
+    QString businessPhone;
+    QString businessEmail;
+    QString vatNumber;
+    QString taxRate;
+    QString receiptFooter;
+    QString website;
+    QString supportEmail;
+    QString scalePrefixes;
+    QString productCodeDigits;
+    QString weightDigits;
+    QString weightDivisor;
+    std::optional<QString> logoPath;
+    std::optional<CountryCurrency> country;
+    std::optional<QString> serverCurrencyCode;
+    // Shown beside the server currency code; only loaded when there is one.
+    std::optional<QString> currencySymbol;
+    std::optional<OdooCompanyProfile> companyProfile;
+    // The usable sale taxes of the ERP (table taxes), highest rate first.
+    std::vector<SaleTax> saleTaxes;
+    bool taxIncluded = true;
+    // Loaded and written back unchanged; no control shows it.
+    bool taxEnabled = false;
+    bool barcodeScale = false;
+    bool zatca = false;
+    bool autoBackup = true;
+    qint64 backupsToKeep = 10;
+
+    // Every value from the settings, the backup settings and the taxes
+    // table. Throws when a setting cannot be read; a taxes table that cannot
+    // be read or filtered only lists no ERP tax.
+    static SettingsFormState load(const SettingsService& settings, const BackupService& backups,
+                                  SimpleDatabaseService& store);
+    // The ERP's sale taxes; none (logged) when the table cannot be read.
+    static std::vector<SaleTax> loadSaleTaxes(SimpleDatabaseService& store);
+
+    // The first value the save refuses: a digit count below 1 or above
+    // kMaxScaleDigits, the two together above it, a weight divisor below 1.
+    // Texts that are not whole numbers are not refused: they save the
+    // defaults.
+    Problem validate() const;
+    // Checks (nothing is written on a problem: returns it), then writes every
+    // value in the fixed order; a failing write throws, and what was written
+    // before it stays written.
+    Problem save(SettingsService& settings) const;
+
+    // The ERP company profile's business details replace the local ones.
+    bool hasCompanyProfile() const { return companyProfile.has_value(); }
+    // The ZATCA part of the tax section: a profile with ZATCA enabled, or Saudi
+    // Arabia as the selected country.
+    bool showZatcaSection() const;
+
+    // The prefixes as typed, split at commas and trimmed, empty ones dropped;
+    // "20", "21" when none is left.
+    static QStringList parsePrefixes(const QString& text);
+    // The text read as a whole number (blanks around it allowed), else fallback.
+    static qint64 wholeNumberOr(const QString& text, qint64 fallback);
+    // The text read as a finite decimal number with a point, else fallback.
+    static double decimalOr(const QString& text, double fallback);
+    // A stored decimal number as the tax rate field shows it: 15 as "15.0".
+    static QString decimalText(double value);
+    // A tax rate: 15 as "15", 7.5 as "7.5".
+    static QString formatRate(double rate);
+};

@@ -1,0 +1,121 @@
+#include "core/shifts/shift_figures.h"
+#include "shifts_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST_F(ShiftsTest, StatisticsOfAShiftWithSalesRefundsAndACancelledDraft)
+{
+    const long long shift = sessions->createSession(newShift(0));
+    storeOrder(shift, "paid", 50, {{"Cash", 50}});
+    storeOrder(shift, "done", -20, {{"Cash", -20}});
+    storeOrder(shift, "draft", 0, {});
+    storeOrder(shift, "cancelled", 15, {{"Cash", 15}});
+    storeOrder(shift + 1, "paid", 999, {{"Cash", 999}});  // another shift's sale
+
+    const Json stats = sessions->figures().getSessionOrderStatistics(shift);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : stats.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"total_orders", "paid_orders", "draft_orders", "refund_orders", "refund_amount",
+                                        "gross_sales", "total_amount", "total_cash", "total_card", "total_bank",
+                                        "total_customer_account", "total_other", "total_cash_in", "total_cash_out"}));
+    EXPECT_EQ(stats["total_orders"], 4);
+    EXPECT_TRUE(stats["total_orders"].is_number_integer());
+    EXPECT_EQ(stats["paid_orders"], 1);
+    EXPECT_EQ(stats["refund_orders"], 1);
+    EXPECT_EQ(stats["draft_orders"], 0);
+    EXPECT_EQ(stats["gross_sales"], 50.0);
+    EXPECT_EQ(stats["refund_amount"], -20.0);
+    EXPECT_EQ(stats["total_amount"], 30.0);
+    EXPECT_EQ(stats["total_cash"], 30.0);
+    EXPECT_TRUE(stats["total_cash"].is_number_float());
+}
+
+TEST_F(ShiftsTest, StatisticsSumTendersByKindDraftsWithLinesAndMovements)
+{
+    const long long shift = sessions->createSession(newShift(0));
+    storeOrder(shift, "paid", 100,
+               {{"  Visa  ", 40}, {"Customer Account", 25}, {"Bank Transfer", 20}, {"Voucher", 10}, {"نقد", 5}});
+    storeOrder(shift, "draft", 0, {}, {line(1, "Tea", 1, 4)});
+    storeOrder(shift, "for_delivery", 12, {{"Cash", 12}});
+    storeMovement(shift, "cash_in", 30);
+    storeMovement(shift, "collection", 8);
+    storeMovement(shift, "expense", 6);
+
+    const Json stats = sessions->figures().getSessionOrderStatistics(shift);
+    EXPECT_EQ(stats["total_orders"], 3);
+    EXPECT_EQ(stats["draft_orders"], 1);
+    EXPECT_EQ(stats["total_card"], 40.0);
+    EXPECT_EQ(stats["total_customer_account"], 25.0);
+    EXPECT_EQ(stats["total_bank"], 20.0);
+    EXPECT_EQ(stats["total_other"], 10.0);
+    EXPECT_EQ(stats["total_cash"], 5.0);
+    EXPECT_EQ(stats["total_cash_in"], 38.0);
+    EXPECT_EQ(stats["total_cash_out"], 6.0);
+}
+
+TEST(ShiftFiguresNames, TenderKinds)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"", "other"},
+        {"  ", "other"},
+        {"Cash", "cash"},
+        {"نقد", "cash"},
+        {"نقدي", "other"},
+        {"petty cash", "cash"},
+        {" Visa ", "card"},
+        {"MasterCard", "card"},
+        {"فيزا", "card"},
+        {"bank card", "card"},
+        {"cash account", "cash"},
+        {"bank account", "bank"},
+        {"account transfer", "bank"},
+        {"Wire", "bank"},
+        {"تحويل بنكي", "bank"},
+        {"Customer Account", "customer_account"},
+        {"customer_account", "customer_account"},
+        {"آجل", "customer_account"},
+        {"ذمة", "customer_account"},
+        {"Voucher", "other"},
+    };
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(ShiftFigures::normalizePaymentMethod(QString::fromUtf8(name)), kind) << name;
+    }
+}
+
+TEST_F(ShiftsTest, ProductAndPaymentBreakdowns)
+{
+    const long long shift = sessions->createSession(newShift(0));
+    storeOrder(shift, "paid", 30, {{"Cash", 20}, {"Card", 10}}, {line(7, "Tea", 2, 10), line(8, "Cake", 1, 20)});
+    storeOrder(shift, "done", -5, {{"Cash", -5}}, {line(7, "Tea (refund)", -1, -5)});
+    storeOrder(shift, "draft", 0, {{"Voucher", 50}}, {line(9, "Juice", 3, 50)});
+
+    const std::vector<Json> products = sessions->figures().getSessionProductBreakdown(shift);
+    ASSERT_EQ(products.size(), 2u);
+    EXPECT_EQ(products[0], (Json{{"product_name", "Cake"}, {"quantity", 1.0}, {"total", 20.0}}));
+    EXPECT_EQ(products[1], (Json{{"product_name", "Tea"}, {"quantity", 1.0}, {"total", 5.0}}));
+
+    const Json payments = sessions->figures().getSessionPaymentBreakdown(shift);
+    EXPECT_EQ(payments, (Json{{"Cash", 15.0}, {"Card", 10.0}}));
+    EXPECT_EQ(payments.begin().key(), "Cash");
+}
+
+TEST_F(ShiftsTest, TopSellersOverEveryShift)
+{
+    storeOrder(1, "paid", 10, {}, {line(1, "Tea", 5, 10), line(2, "Cake", 1, 4)});
+    storeOrder(2, "done", 10, {}, {line(3, "Juice", 2, 6), line(2, "Cake", 2, 8)});
+    storeOrder(2, "draft", 0, {}, {line(4, "Water", 50, 50)});
+    const std::vector<Json> top = sessions->figures().getTopSellingProducts();
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0], (Json{{"id", 1}, {"name", "Tea"}, {"qty", 5.0}, {"revenue", 10.0}}));
+    EXPECT_EQ(top[1]["name"], "Cake");
+    EXPECT_EQ(top[1]["qty"], 3.0);
+    EXPECT_EQ(top[2]["name"], "Juice");
+
+    for (int p = 10; p < 17; ++p) storeOrder(3, "paid", 1, {}, {line(p, "P", 100 + p, 1)});
+    EXPECT_EQ(sessions->figures().getTopSellingProducts().size(), 5u);
+}
+
+}  // namespace
