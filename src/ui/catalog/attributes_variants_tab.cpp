@@ -117,6 +117,13 @@ void AttributesVariantsTab::build()
 
 void AttributesVariantsTab::showState()
 {
+    // Built again only while shown: edits on other tabs would otherwise
+    // rebuild every chip and tile at each key.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     cardTitle_->setText(catalogText(this, &L::menuProductVariants, "Product Variants"));
     description_->setText(catalogText(this, &L::productFormVariantsDescription,
                                       "Select attribute values to create product variants automatically. Each "
@@ -264,12 +271,13 @@ QList<QFrame*> AttributesVariantsTab::previewTiles() const
 
 void AttributesVariantsTab::showEvent(QShowEvent* event)
 {
+    ProductFormTab::showEvent(event);
     // Generated variants take the fields as they stand, as a save does.
     if (context_.state.variantsGenerated()) {
         context_.state.refreshGeneratedVariants();
-        showPreview();
+        stale_ = true;
     }
-    ProductFormTab::showEvent(event);
+    if (stale_) showState();
 }
 
 void AttributesVariantsTab::changeEvent(QEvent* event)

@@ -53,4 +53,5 @@ private:
     QLabel* previewNote_;
     QScrollArea* previewScroll_;
     QVBoxLayout* tiles_;
+    bool stale_ = true;
 };
