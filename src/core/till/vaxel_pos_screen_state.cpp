@@ -662,6 +662,16 @@ void VaxelPOSScreenState::resetViewStateTo(const PosOrder& order)
     pendingInput_.clear();
 }
 
+void VaxelPOSScreenState::dropOrder(long long id)
+{
+    const auto gone = std::remove_if(orders_.begin(), orders_.end(), [id](const PosOrder& o) { return o.id == id; });
+    if (gone == orders_.end()) return;
+    orders_.erase(gone, orders_.end());
+    currentOrderIndex_ = std::clamp(currentOrderIndex_, 0, std::max(0, static_cast<int>(orders_.size()) - 1));
+    Q_EMIT ordersChanged();
+    Q_EMIT changed();
+}
+
 void VaxelPOSScreenState::replaceOrder(int index, const PosOrder& order)
 {
     if (index < 0) index = currentOrderIndex_;

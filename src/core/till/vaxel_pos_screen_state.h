@@ -103,7 +103,7 @@ public:
     using SelectedPartner = std::variant<Partner, PartnerWithAddress>;
 
     // What a message to the cashier looks like.
-    enum class MessageKind { plain, error, success };
+    enum class MessageKind { plain, error, success, warning };
 
     // The fixed texts of the state.
     static constexpr const char* kNoValidOrder = "No valid order available";
@@ -193,6 +193,10 @@ public:
     void selectOrder(int index);
     // A tap on a tab: the index only, without the rest of the switch.
     void tapOrderTab(int index);
+    // Drops the tabs of the order, which has left the till (paid, or sent
+    // for delivery), without touching its stored row; the current tab
+    // stays in range.
+    void dropOrder(long long id);
     // Shows the changed order at once (the current one when index is -1).
     void replaceOrder(int index, const PosOrder& order);
     // Saves the order behind its earlier saves; done gets none or the error

@@ -2,6 +2,7 @@
 
 #include "core/checkout/pos_order_service.h"
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
@@ -73,11 +74,6 @@ struct PrinterInfo {
     bool hasPrinters = false;
     std::optional<NetworkPrinter> printer;
     std::optional<QString> error;
-};
-
-struct Saved {
-    bool ok = false;
-    QString error;
 };
 
 void systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName)
@@ -571,28 +567,36 @@ void PaymentDialog::completePayment()
     }
     const long long id = *sale_.currentOrder->id;
     const PosOrder paid = payment_.paidOrder(*sale_.currentOrder, Clock::now());
-    runOffUiThread<Saved>(
+    auto work = [orders = &services_.orders, id, paid] {
+        if (!orders->updateOrder(id, paid)) throw PosError(QStringLiteral("Failed to update order in database"));
+    };
+    auto done = [dialog = QPointer<PaymentDialog>(this), paid](const std::optional<QString>& error) {
+        if (!dialog) return;
+        if (error) {
+            Log::fail(QStringLiteral("Error updating order: ") + *error);
+            dialog->refusal(QStringLiteral("Error updating order: ") + *error);
+            dialog->isProcessing_ = false;
+            Q_EMIT dialog->completionEnded(false);
+            return;
+        }
+        dialog->sale_.currentOrder = paid;
+        dialog->saved();
+    };
+    if (services_.runSave) {
+        services_.runSave(std::move(work), std::move(done));
+        return;
+    }
+    runOffUiThread<std::optional<QString>>(
         this,
-        [orders = &services_.orders, id, paid]() -> Saved {
+        [work]() -> std::optional<QString> {
             try {
-                if (!orders->updateOrder(id, paid))
-                    return Saved{false, QStringLiteral("Failed to update order in database")};
-                return Saved{true, {}};
+                work();
+                return std::nullopt;
             } catch (const std::exception& e) {
-                return Saved{false, textOf(e)};
+                return textOf(e);
             }
         },
-        [this, paid](const Saved& result) {
-            if (!result.ok) {
-                Log::fail(QStringLiteral("Error updating order: ") + result.error);
-                refusal(QStringLiteral("Error updating order: ") + result.error);
-                isProcessing_ = false;
-                Q_EMIT completionEnded(false);
-                return;
-            }
-            sale_.currentOrder = paid;
-            saved();
-        });
+        done);
 }
 
 void PaymentDialog::saved()

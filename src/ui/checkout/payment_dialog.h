@@ -58,6 +58,13 @@ public:
         // Opens the system print dialog for a finished PDF under the job name
         // and prints it on the printer chosen there.
         std::function<void(QWidget* parent, const QByteArray& pdf, const QString& jobName)> printDialog;
+        // Runs the save of the paid order off the UI thread (work throws to
+        // fail) and reports on the UI thread. The till passes its order
+        // queue, so that the paid order is saved after every save of the
+        // draft queued before it; without one the save runs on the shared
+        // thread pool.
+        using SaveDone = std::function<void(const std::optional<QString>& error)>;
+        std::function<void(std::function<void()> work, SaveDone done)> runSave = {};
     };
 
     // The shared services and the system print dialog.

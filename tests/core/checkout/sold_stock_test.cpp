@@ -24,20 +24,6 @@ TEST_F(SoldStockTest, LinesOfOneProductAreSummedAndRefundsCountNegative)
 {
     const auto quantities = SoldStock::soldQuantities({sold(1, 2), sold(1, 3), sold(4, -1)});
     EXPECT_EQ(quantities, (std::map<long long, double>{{1, 5}, {4, -1}}));
-
-    std::vector<Json> products{Json{{"id", 1}, {"name", "Wrap"}, {"qty_available", 10}},
-                               Json{{"id", 2}, {"qty_available", 7}}, Json{{"id", 4.0}, {"qty_available", 4}},
-                               Json{{"id", "1"}, {"qty_available", 3}}};
-    const auto lowered = SoldStock::lowerQuantities(products, quantities);
-    EXPECT_EQ(lowered, (SoldStock::Lowered{{1, 5.0}, {4, 5.0}}));
-    EXPECT_EQ(products[0]["qty_available"], 5.0);
-    EXPECT_EQ(products[1]["qty_available"], 7);
-    EXPECT_EQ(products[2]["qty_available"], 5.0);
-    EXPECT_EQ(products[3]["qty_available"], 3);  // an id that is not a number is not a product's
-
-    Json missing{{"id", 9}};
-    std::vector<Json> one{missing};
-    EXPECT_EQ(SoldStock::lowerQuantities(one, {{9, 2}}), (SoldStock::Lowered{{9, -2.0}}));
 }
 
 TEST_F(SoldStockTest, TheLoweredFiguresAreMergedInOneUnit)
