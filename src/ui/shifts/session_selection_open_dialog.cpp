@@ -5,6 +5,7 @@
 #include "core/shifts/pos_session_service.h"
 #include "core/users/user_service.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,6 +98,7 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     column->addSpacing(16);
     column->addLayout(buttons);
     openingCash_->setFocus();
+    LeadingAlignment::apply(this);
 }
 
 QString SessionSelectionOpenDialog::openingCashError() const { return error_->isHidden() ? QString() : error_->text(); }
