@@ -18,13 +18,6 @@ namespace {
 
 using L = AppLocalizations;
 
-QLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("secondary"));
-    return label;
-}
-
 }  // namespace
 
 SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, CurrencyFormat& currency, QWidget* parent)
@@ -89,10 +82,11 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     column->setSpacing(6);
     column->addLayout(titleRow);
     column->addSpacing(12);
-    column->addWidget(fieldLabel(L::textOr(this, &L::dialogUserName, QStringLiteral("User Name")), this));
+    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::dialogUserName, QStringLiteral("User Name")), this));
     column->addWidget(userName_);
     column->addSpacing(8);
-    column->addWidget(fieldLabel(L::textOr(this, &L::dialogOpeningCash, QStringLiteral("Opening Cash Balance")), this));
+    column->addWidget(
+        UsersLook::fieldLabel(L::textOr(this, &L::dialogOpeningCash, QStringLiteral("Opening Cash Balance")), this));
     column->addLayout(cashRow);
     column->addWidget(error_);
     column->addSpacing(16);
