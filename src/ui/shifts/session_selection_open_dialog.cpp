@@ -33,7 +33,7 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
 
     auto* icon = new QLabel(this);
     icon->setPixmap(
-        UsersLook::pixmap(QStringLiteral("add_circle"), 26, UsersLook::colors().primary, devicePixelRatioF()));
+        UsersLook::pixmap(QStringLiteral("add_circle"), 26, UsersLook::tone(UsersLook::kBlue), devicePixelRatioF()));
     auto* title = new QLabel(L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setProperty("role", QStringLiteral("title"));

@@ -412,8 +412,8 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(8);
     auto* add = new QLabel(card);
-    add->setPixmap(
-        UsersLook::pixmap(QStringLiteral("add_circle_outline"), 64, UsersLook::colors().primary, devicePixelRatioF()));
+    add->setPixmap(UsersLook::pixmap(QStringLiteral("add_circle_outline"), 64, UsersLook::tone(UsersLook::kBlue),
+                                     devicePixelRatioF()));
     add->setAlignment(Qt::AlignCenter);
     add->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     column->addWidget(add);
