@@ -189,6 +189,31 @@ TEST_F(TillScreenFixture, TheUserChipShowsTheFirstLetter)
     EXPECT_EQ(s.header()->userChip()->text(), "cashier");
 }
 
+TEST_F(TillScreenFixture, SetupsFillTheHooksOfEveryNewScreen)
+{
+    signIn({QStringLiteral("pos_access")});
+    openShift();
+    std::vector<int> keys;
+    int closes = 0;
+    VaxelPOSScreen::addSetup([&](VaxelPOSScreen& made) {
+        made.hooks().keyPressed = [&](QKeyEvent& event) {
+            keys.push_back(event.key());
+            return event.key() == Qt::Key_F9;
+        };
+        made.hooks().closeSession = [&] { ++closes; };
+        made.cartPanel()->setCustomerArea(new QLabel("Their customer area"));
+    });
+    VaxelPOSScreen& s = openScreen();
+    VaxelPOSScreen::clearSetups();
+    QTest::keyClick(productPanel().searchField(), Qt::Key_F9);
+    QTest::keyClick(productPanel().searchField(), Qt::Key_A);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_F9, Qt::Key_A}));
+    EXPECT_EQ(productPanel().searchField()->text(), "a");  // only a key the hook left reaches the field
+    QTest::mouseClick(s.header()->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(cart().customerArea())->text(), "Their customer area");
+}
+
 TEST_F(TillScreenFixture, TheScreenIsRegisteredForTheShiftScreens)
 {
     registerTillScreens();
