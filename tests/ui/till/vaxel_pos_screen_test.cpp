@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -212,6 +213,32 @@ TEST_F(TillScreenFixture, SetupsFillTheHooksOfEveryNewScreen)
     QTest::mouseClick(s.header()->closeButton(), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(qobject_cast<QLabel*>(cart().customerArea())->text(), "Their customer area");
+}
+
+TEST_F(TillScreenFixture, TheUserChipOpensTheUsersDetailsOnlyForASignedInUser)
+{
+    signIn({QStringLiteral("pos_access")});
+    VaxelPOSScreen& s = openScreen();
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        for (auto* label : dialog->findChildren<QLabel*>()) shown << label->text();
+        dialog->close();
+    });
+    QTest::mouseClick(s.header()->userChip(), Qt::LeftButton);
+    EXPECT_TRUE(shown.contains("User Information"));
+    EXPECT_TRUE(shown.contains("@cashier"));
+    EXPECT_TRUE(shown.contains("POS User"));
+    EXPECT_TRUE(shown.contains("Active"));
+    EXPECT_TRUE(shown.contains("Limited access based on assigned permissions"));
+
+    users.logout();
+    s.header()->refresh();
+    EXPECT_EQ(s.header()->avatarLetter()->text(), "U");
+    EXPECT_EQ(s.header()->userChip()->text(), "User");
+    s.header()->showUserInfo();  // nobody signed in: nothing opens
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(TillScreenFixture, TheScreenIsRegisteredForTheShiftScreens)
