@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 const QColor CheckoutLook::kRed(0xFFD32F2F);
@@ -42,6 +43,16 @@ QWidget* CheckoutLook::header(QWidget* parent, const QString& icon, QLabel* titl
     close->setToolTip(QStringLiteral("Close"));
     row->addWidget(close);
     return band;
+}
+
+QWidget* CheckoutLook::scrolling(QWidget* parent, QWidget* body)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    return scroll;
 }
 
 QFrame* CheckoutLook::card(QWidget* parent, const QString& objectName)

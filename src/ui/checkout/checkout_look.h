@@ -24,6 +24,8 @@ public:
     // A header: the icon (a Material icon name), the title and, under it, the
     // subtitle when given, and a close button at the far end.
     static QWidget* header(QWidget* parent, const QString& icon, QLabel* title, QLabel* subtitle, QPushButton* close);
+    // The body of a dialog, scrolling up and down, as wide as the dialog.
+    static QWidget* scrolling(QWidget* parent, QWidget* body);
     // A framed card with rounded corners.
     static QFrame* card(QWidget* parent, const QString& objectName);
     // A label on the leading side and a value on the trailing side.

@@ -36,7 +36,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -264,11 +263,7 @@ QWidget* PaymentDialog::buildPaymentView()
     column->addWidget(summary);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(body_);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    auto* scroll = CheckoutLook::scrolling(body_, content);
     body_->addWidget(scroll);
 
     // The printer and the footer.

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,11 +97,7 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
     column->addLayout(breakdown_);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
+    auto* scroll = CheckoutLook::scrolling(this, body);
 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     CheckoutLook::secondary(cancel_);
