@@ -92,6 +92,10 @@ CheckoutSale CheckoutHandOff::saleOf(const VaxelPOSScreenState& state)
 void CheckoutHandOff::showPaymentDialog()
 {
     if (dialog_ || state_.currentCart().empty()) return;
+    // Digits typed for a selected line count before the cart is taken.
+    if (!state_.pendingInput().isEmpty() && state_.selectedLineIndex() && screen_.hooks().applyPendingInput) {
+        screen_.hooks().applyPendingInput();
+    }
 
     if (state_.isDelivery()) {
         const auto& chosen = state_.selectedPartner();

@@ -28,6 +28,9 @@ struct TillHooks {
     std::function<void(const QString& mode)> numpadMode;
     std::function<void()> toggleDiscountType;
     std::function<void()> numpadBackspace;
+    // The numpad's pending number written into the selected line, as the
+    // checkout asks before it takes the cart.
+    std::function<void()> applyPendingInput;
     // A tap on a cart line.
     std::function<void(int line)> lineTapped;
     // The header's "Close".

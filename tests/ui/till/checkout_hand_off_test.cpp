@@ -229,16 +229,28 @@ TEST_F(HandOffFixture, ADialogClosedWithoutPayingLeavesTheTillAsItWas)
 
     s.state().addToCart(s.state().catalog().at(0));
     ASSERT_TRUE(settle(s.state()));
+    // Digits typed for the selected line are applied before the dialog takes the cart.
+    s.state().setSelectedLineIndex(0);
+    s.state().setPendingInput("2");
+    s.hooks().applyPendingInput = [&] {
+        PosOrder order = s.state().currentOrder();
+        order.lines[0].qty = s.state().pendingInput().toDouble();
+        order.lines[0].priceSubtotal = order.lines[0].priceSubtotalIncl = 3 * order.lines[0].qty;
+        s.state().replaceOrder(-1, order);
+        s.state().setPendingInput(QString());
+    };
     const PosOrder before = s.state().currentOrder();
     PaymentDialog* dialog = payNow();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_DOUBLE_EQ(dialog->sale().total, 6);
     QSignalSpy ended(handOff, &CheckoutHandOff::handOffEnded);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(ended.wait(5000) || ended.size() == 1);
     EXPECT_FALSE(ended[0][0].toBool());
     ASSERT_EQ(s.state().orders().size(), 1u);
     EXPECT_EQ(s.state().currentOrder().id, before.id);
-    EXPECT_EQ(s.state().currentCart().size(), 1u);
+    ASSERT_EQ(s.state().currentCart().size(), 1u);
+    EXPECT_EQ(s.state().currentCart()[0].qty, 2);
     EXPECT_EQ(orders.getOrderById(*before.id)->state, "draft");
 }
 
