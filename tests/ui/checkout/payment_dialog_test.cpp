@@ -93,6 +93,21 @@ TEST_F(PaymentDialogTest, NoMethodsOfferedSaysSoAndCompletingNeedsOne)
     EXPECT_EQ(snackText(dialog.get()), "Payment method is required");
 }
 
+TEST_F(PaymentDialogTest, AMethodsTableThatCannotBeReadOffersNothing)
+{
+    settings.setBranchPosConfigId(3);
+    store.writeTable("payment_methods", {Json{{"id", 1},
+                                              {"name", "Cash"},
+                                              {"type", "cash"},
+                                              {"is_active", 1},
+                                              {"config_ids", Json::array({"three", 3})}}});
+    auto dialog = openDialog(saleOf(draft()));
+    EXPECT_TRUE(snackText(dialog.get()).startsWith("Error loading payment methods: "))
+        << snackText(dialog.get()).toStdString();
+    EXPECT_TRUE(dialog->methodTiles().empty());
+    EXPECT_TRUE(dialog->emptyMethodsLabel()->isVisibleTo(dialog.get()));
+}
+
 TEST_F(PaymentDialogTest, TheChangeFollowsTheTypedAmount)
 {
     auto dialog = openDialog(saleOf(draft()));
@@ -458,12 +473,19 @@ TEST_F(PaymentDialogTest, PrintReceiptPrintsDirectlyOrOpensThePrintDialog)
         {"printing disabled", false, true, false},
         {"enabled with a system printer", true, true, true},
         {"enabled without any printer", true, false, false},
+        {"enabled, the configured printer not installed", true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         putPrinterSettings(c.enabled, false);
+        if (std::string(c.what).find("not installed") != std::string::npos) {
+            Json row = store.readTable(LocalPrinterService::kTable)[0];
+            row["printer_name"] = "Missing";
+            store.writeTable(LocalPrinterService::kTable, {row});
+        }
         bridge.printers.clear();
-        if (c.printers) bridge.printers = {SystemPrinter{"Office", "office", true}};
+        if (c.printers)
+            bridge.printers = {SystemPrinter{"Back", "back", false}, SystemPrinter{"Office", "office", true}};
         printDialogs.clear();
         const std::size_t jobsBefore = bridge.jobs().size();
         const PosOrder order = draft();
@@ -477,6 +499,7 @@ TEST_F(PaymentDialogTest, PrintReceiptPrintsDirectlyOrOpensThePrintDialog)
         EXPECT_EQ(bridge.jobs().size(), jobsBefore + (c.direct ? 1 : 0));
         if (c.direct) {
             EXPECT_EQ(bridge.jobs().back().name, "Receipt-" + order.name);
+            EXPECT_EQ(bridge.jobs().back().printer.name, "Office");  // the default one
         }
         EXPECT_EQ(printDialogs, c.direct ? QStringList{} : QStringList{"Receipt-" + order.name});
     }
