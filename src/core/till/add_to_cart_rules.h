@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/json.h"
 #include "core/cloud/stock_availability.h"
+#include "core/common/json.h"
 #include "core/till/clock_time_selection.h"
 
 #include <QDateTime>

@@ -152,27 +152,23 @@ CartChange CartLineEditor::removeItem(const PosOrder& order, std::size_t index)
 }
 
 std::optional<CartLineEditor::UnitChoices> CartLineEditor::unitChoices(const PosOrder& order, std::size_t index,
-                                                                       const std::vector<Json>& catalogue,
+                                                                       const ProductLookup& findProduct,
                                                                        UomConversionService& uoms)
 {
-    if (index >= order.lines.size()) return std::nullopt;
-    const long long productId = order.lines[index].productId;
-    for (const Json& entry : catalogue) {
-        if (idOf(entry, "id") != productId) continue;
-        UnitChoices choices;
-        choices.entry = entry;
-        const auto category = idOf(entry, "uom_category_id");
-        if (!category) {
-            choices.refusal =
-                CartMessage{QStringLiteral("Product does not support Multi-UOM"), CartMessage::Tone::Warning};
-            return choices;
-        }
-        choices.units = uoms.getUomsInCategory(*category);
-        if (choices.units.size() <= 1)
-            choices.refusal = CartMessage{QStringLiteral("No alternative UOMs available"), CartMessage::Tone::Warning};
+    if (index >= order.lines.size() || !findProduct) return std::nullopt;
+    const Json entry = findProduct(order.lines[index].productId);
+    if (!entry.is_object() || entry.empty()) return std::nullopt;
+    UnitChoices choices;
+    choices.entry = entry;
+    const auto category = idOf(entry, "uom_category_id");
+    if (!category) {
+        choices.refusal = CartMessage{QStringLiteral("Product does not support Multi-UOM"), CartMessage::Tone::Warning};
         return choices;
     }
-    return std::nullopt;
+    choices.units = uoms.getUomsInCategory(*category);
+    if (choices.units.size() <= 1)
+        choices.refusal = CartMessage{QStringLiteral("No alternative UOMs available"), CartMessage::Tone::Warning};
+    return choices;
 }
 
 CartChange CartLineEditor::changeUom(const PosOrder& order, std::size_t index, const Json& entry, long long uomId,

@@ -65,7 +65,7 @@ public:
         std::optional<CartMessage> refusal;
     };
     static std::optional<UnitChoices> unitChoices(const PosOrder& order, std::size_t index,
-                                                  const std::vector<Json>& catalogue, UomConversionService& uoms);
+                                                  const ProductLookup& findProduct, UomConversionService& uoms);
     // The line at index moved to the chosen unit: its quantity converted, its
     // unit price the entry's price converted from the entry's unit, refused
     // above the stock on hand in that unit unless the entry allows negative

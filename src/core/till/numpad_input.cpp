@@ -2,41 +2,24 @@
 
 #include <QRegularExpression>
 
-void NumpadInput::numberPressed(const QString& key)
+QString NumpadInput::pressed(const QString& pending, const QString& key)
 {
-    if (key == QLatin1String(".")) {
-        if (!pending_.contains(QLatin1Char('.'))) pending_ += key;
-        return;
-    }
-    if (key.size() == 1 && key.at(0).isDigit() && key.at(0).unicode() < 128) pending_ += key;
+    if (key == QLatin1String(".")) return pending.contains(QLatin1Char('.')) ? pending : pending + key;
+    if (key.size() == 1 && key.at(0) >= QLatin1Char('0') && key.at(0) <= QLatin1Char('9')) return pending + key;
+    return pending;
 }
 
-void NumpadInput::toggleSign()
+QString NumpadInput::toggledSign(const QString& pending)
 {
-    if (pending_.isEmpty()) return;
-    if (pending_.startsWith(QLatin1Char('-')))
-        pending_.remove(0, 1);
-    else
-        pending_.prepend(QLatin1Char('-'));
+    if (pending.isEmpty()) return pending;
+    return pending.startsWith(QLatin1Char('-')) ? pending.mid(1) : QStringLiteral("-") + pending;
 }
 
-void NumpadInput::deleteLastDigit()
-{
-    if (!pending_.isEmpty()) pending_.chop(1);
-}
+QString NumpadInput::withoutLastDigit(const QString& pending) { return pending.left(pending.size() - 1); }
 
-void NumpadInput::switchDiscountType()
+QString NumpadInput::otherDiscountType(const QString& type)
 {
-    discountType_ =
-        discountType_ == QLatin1String(kPercent) ? QString::fromLatin1(kAmount) : QString::fromLatin1(kPercent);
-}
-
-void NumpadInput::discountKey()
-{
-    if (mode_ == QLatin1String(kDiscount))
-        switchDiscountType();
-    else
-        mode_ = QString::fromLatin1(kDiscount);
+    return type == QLatin1String(kPercent) ? QString::fromLatin1(kAmount) : QString::fromLatin1(kPercent);
 }
 
 std::optional<double> NumpadInput::parse(const QString& text)
