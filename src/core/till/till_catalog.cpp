@@ -6,6 +6,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
+#include "core/till/product_search.h"
 
 #include <algorithm>
 #include <map>
@@ -96,15 +97,15 @@ TillProduct productOf(const Json& row, const std::map<QString, long long>& categ
     }
     p.odooId = lenientId(row, "odoo_id");
 
-    p.nameKey = p.name.toLower();
     p.categoryKey = p.category.toLower();
-    p.defaultCodeKey = p.defaultCode.toLower();
-    p.barcodeKey = p.barcode.toLower();
+    const QChar separator(ProductSearch::kSeparator);
+    QString searchText = p.name.toLower() + separator + p.defaultCode.toLower() + separator + p.barcode.toLower();
     if (p.uomBarcodes.is_array()) {
         for (const Json& entry : p.uomBarcodes) {
-            if (entry.is_object()) p.uomBarcodeKeys.push_back(textOr(entry, "barcode", QString()).toLower());
+            if (entry.is_object()) searchText += separator + textOr(entry, "barcode", QString()).toLower();
         }
     }
+    p.searchKey = searchText.toUtf8();
     if (p.posCategIds.is_array()) {
         std::vector<long long> ids;
         for (const Json& element : p.posCategIds) {

@@ -42,8 +42,11 @@ struct TillVariant {
 // thumbnail's bytes and the variants (when it has two or more). Built by
 // TillCatalog; the till reads it by the fields below.
 //
-// The *Key fields are the texts the search compares, made once when the
-// catalogue is built: the fields in lower case.
+// categoryKey and searchKey are the texts the grid's search compares, made
+// once when the catalogue is built: in lower case, the category text, and
+// (as UTF-8) the name, internal reference, barcode and unit barcodes joined
+// by the unit separator (U+001F), so that one pass over one run of bytes
+// tests them all.
 struct TillProduct {
     Json id;  // as stored
     QString name;
@@ -77,11 +80,8 @@ struct TillProduct {
     // The ERP's id of the product, for the branch stock; not part of the map.
     std::optional<long long> odooId;
 
-    QString nameKey;
     QString categoryKey;
-    QString defaultCodeKey;
-    QString barcodeKey;
-    std::vector<QString> uomBarcodeKeys;  // of the entries that are maps, in order
+    QByteArray searchKey;
     // pos_categ_ids read as whole numbers; none when it is not a list.
     std::optional<std::vector<long long>> posCategoryKeys;
 

@@ -285,17 +285,33 @@ const std::vector<std::size_t>& VaxelPOSScreenState::visibleProducts()
                                     [&](const auto& entry) { return entry.first == selectedCategory_; });
     if (found != categoryIds_.end() && found->second >= 1) categoryId = found->second;
     const QString category = selectedCategory_.toLower();
-    const QString search = searchQuery_.toLower();
+    const ProductSearch::Text search(searchQuery_.toLower());
 
-    std::vector<std::size_t> visible;
+    // A text that goes on from the last one (the next letter typed) keeps
+    // only products of the last list.
+    const GridFilter filter{search.text, category, categoryId, catalog_->size(), catalogVersion_};
+    const bool narrowing = gridCacheKey_ && gridFilter_.narrowsTo(filter);
     const auto& products = catalog_->products();
-    visible.reserve(search.isEmpty() && all ? products.size() : 256);
-    for (std::size_t i = 0; i < products.size(); ++i) {
+    std::vector<std::size_t> visible;
+    const auto keep = [&](std::size_t i) {
         if (ProductSearch::matches(products[i], all, category, categoryId, search)) visible.push_back(i);
+    };
+    if (narrowing) {
+        for (const std::size_t i : gridCache_) keep(i);
+    } else {
+        visible.reserve(search.text.isEmpty() && all ? products.size() : 256);
+        for (std::size_t i = 0; i < products.size(); ++i) keep(i);
     }
     gridCacheKey_ = key;
+    gridFilter_ = filter;
     gridCache_ = std::move(visible);
     return gridCache_;
+}
+
+bool VaxelPOSScreenState::GridFilter::narrowsTo(const GridFilter& next) const
+{
+    return next.search.startsWith(search) && next.category == category && next.categoryId == categoryId &&
+           next.size == size && next.version == version;
 }
 
 const TillProduct* VaxelPOSScreenState::findProductData(long long id) const { return catalog_->findById(id); }

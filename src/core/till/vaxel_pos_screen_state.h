@@ -268,6 +268,15 @@ private:
         long long largestVariant = 0;
         bool operator==(const Fingerprint&) const = default;
     };
+    // What the cached grid list was filtered by.
+    struct GridFilter {
+        QString search;
+        QString category;
+        std::optional<long long> categoryId;
+        std::size_t size = 0;
+        int version = 0;
+        bool narrowsTo(const GridFilter& next) const;
+    };
     struct LoadResult {
         std::shared_ptr<TillCatalog> catalog;
         Fingerprint fingerprint;
@@ -293,6 +302,7 @@ private:
     std::optional<Fingerprint> loadedFingerprint_;
     std::optional<QString> gridCacheKey_;
     std::vector<std::size_t> gridCache_;
+    GridFilter gridFilter_;
     int catalogVersion_ = 0;
     QString currencySymbol_;
     bool clockTimeEnabled_ = false;
