@@ -103,7 +103,7 @@ public:
     using SelectedPartner = std::variant<Partner, PartnerWithAddress>;
 
     // What a message to the cashier looks like.
-    enum class MessageKind { plain, error, success };
+    enum class MessageKind { plain, warning, error, success };
 
     // The fixed texts of the state.
     static constexpr const char* kNoValidOrder = "No valid order available";

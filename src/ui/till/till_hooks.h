@@ -32,6 +32,14 @@ struct TillHooks {
     std::function<void()> numpadBackspace;
     // A tap on a cart line.
     std::function<void(int line)> lineTapped;
+    // The plus (+1) and minus (-1) keys, the remove key and the unit chip of
+    // a cart line.
+    std::function<void(int line, double step)> lineStep;
+    std::function<void(int line)> removeLine;
+    std::function<void(int line)> changeLineUnit;
+    // Writes the numpad's pending input into the selected line (checkout does
+    // it before it starts); true when the line changed.
+    std::function<bool()> applyPendingInput;
     // The header's "Close".
     std::function<void()> closeSession;
 };

@@ -76,3 +76,12 @@ TEST_F(PartnerStoreTest, AnUpdateChangesTheStoredRecordAndWritesNothingForAMissi
     EXPECT_FALSE(called);
     EXPECT_EQ(store.countRecords(PartnerStore::kTable), 1u);
 }
+
+TEST_F(PartnerStoreTest, TheFirstPartnerOfANameIsFoundByItsExactName)
+{
+    store.appendRecords(PartnerStore::kTable, {Json{{"id", 7}, {"name", "Sami"}}, Json{{"id", 3}, {"name", "Sami"}},
+                                               Json{{"id", 4}, {"name", "sami"}}});
+    EXPECT_EQ(partners.firstNamed(QStringLiteral("Sami"))->id, 7);
+    EXPECT_EQ(partners.firstNamed(QStringLiteral("sami"))->id, 4);
+    EXPECT_FALSE(partners.firstNamed(QStringLiteral("Khaled")));
+}
