@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     AppLauncherScreen::registerAsLauncher();
     registerUsersScreens();
     registerSettingsScreens();
-    registerTillScreens();
     registerShiftScreens();
+    registerTillScreens();
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{
         [] { return CsvTemplateFiles::text(QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },

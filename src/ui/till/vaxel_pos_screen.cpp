@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -183,11 +184,15 @@ void VaxelPOSScreen::build()
     QTimer::singleShot(0, this, &VaxelPOSScreen::focusSearch);
 }
 
-// A pointer released anywhere in the body gives the search field the focus
+// Keys go to the keyPressed hook first. A pointer released anywhere in the
+// body gives the search field the focus
 // 100 ms later (unless the fee field holds it), so that keys typed after a
 // tap, a scanner's included, reach the search field.
 bool VaxelPOSScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && hooks_.keyPressed && watched->isWidgetType() && isInside(watched, this) &&
+        hooks_.keyPressed(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::MouseButtonRelease && body_ && watched->isWidgetType() && isInside(watched, body_)) {
         QPointer<VaxelPOSScreen> self(this);
         QTimer::singleShot(100, this, [self] {
