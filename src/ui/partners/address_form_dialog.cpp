@@ -3,6 +3,7 @@
 #include "core/common/time.h"
 #include "ui/partners/dialog_header.h"
 #include "ui/partners/form_field.h"
+#include "ui/partners/partner_look.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QCheckBox>
@@ -74,13 +75,7 @@ AddressFormDialog::AddressFormDialog(std::optional<PartnerAddress> address, long
     column->addWidget(default_);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
+    QScrollArea* scroll = PartnerLook::scrollArea(form, this, true);
     outer->addWidget(scroll, 1);
 
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);

@@ -3,7 +3,6 @@
 #include "ui/partners/clickable_row.h"
 #include "ui/partners/dialog_header.h"
 #include "ui/partners/partner_look.h"
-#include "ui/widgets/elided_label.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
@@ -70,13 +69,7 @@ AddressSelectionDialog::AddressSelectionDialog(std::vector<PartnerAddress> addre
         });
     }
     rows->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
+    QScrollArea* scroll = PartnerLook::scrollArea(list, this, true);
     outer->addWidget(scroll, 1);
 }
 
@@ -84,23 +77,8 @@ ClickableRow* AddressSelectionDialog::buildRow(const PartnerAddress& address, bo
 {
     auto* row = new ClickableRow;
     row->setObjectName(QStringLiteral("addressRow"));
-    auto* line = new QHBoxLayout(row);
+    QHBoxLayout* line = PartnerLook::addressRow(address, row);
     line->setContentsMargins(8, 10, 8, 10);
-    line->setSpacing(12);
-    line->addWidget(PartnerLook::addressBadge(address.isDefault, row), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new QLabel(address.displayLabel(), row);
-    title->setObjectName(QStringLiteral("addressTitle"));
-    title->setTextFormat(Qt::PlainText);
-    QFont bold = title->font();
-    bold.setWeight(QFont::Bold);
-    title->setFont(bold);
-    texts->addWidget(title);
-    auto* full = new ElidedLabel(address.fullAddress(), 2, row);
-    full->setObjectName(QStringLiteral("addressText"));
-    texts->addWidget(full);
-    line->addLayout(texts, 1);
     if (marked) {
         auto* check = PartnerLook::iconLabel(QStringLiteral("check"), 22, PartnerLook::blue(), row);
         check->setObjectName(QStringLiteral("checkMark"));

@@ -8,7 +8,6 @@
 #include "ui/partners/partner_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/busy_ring.h"
-#include "ui/widgets/elided_label.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -149,12 +148,7 @@ CustomerFormScreen::CustomerFormScreen(std::optional<Partner> partner, PartnerSt
     column->addWidget(buildActiveCard());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
+    QScrollArea* scroll = PartnerLook::scrollArea(form, this, false);
     outer->addWidget(scroll, 1);
 
     const CustomerFormState::Input in = state_.initialInput();
@@ -303,23 +297,8 @@ void CustomerFormScreen::showAddresses()
         }
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("addressRow"));
-        auto* line = new QHBoxLayout(row);
+        QHBoxLayout* line = PartnerLook::addressRow(a, row);
         line->setContentsMargins(0, 8, 0, 8);
-        line->setSpacing(12);
-        line->addWidget(PartnerLook::addressBadge(a.isDefault, row), 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* title = new QLabel(a.displayLabel(), row);
-        title->setObjectName(QStringLiteral("addressTitle"));
-        title->setTextFormat(Qt::PlainText);
-        QFont bold = title->font();
-        bold.setWeight(QFont::DemiBold);
-        title->setFont(bold);
-        texts->addWidget(title);
-        auto* full = new ElidedLabel(a.fullAddress(), 2, row);
-        full->setObjectName(QStringLiteral("addressText"));
-        texts->addWidget(full);
-        line->addLayout(texts, 1);
         QPushButton* edit = iconButton(QStringLiteral("edit"), PartnerLook::blue(), row);
         edit->setObjectName(QStringLiteral("editAddressButton"));
         QPushButton* remove = iconButton(QStringLiteral("delete"), PartnerLook::red(), row);
@@ -412,8 +391,9 @@ void CustomerFormScreen::savePartner()
     setSaving(true);
     const Partner record = state_.record(input(), Clock::now());
     const bool isEdit = state_.isEdit();
-    // The work holds the services, not the page: it finishes its writing and
-    // its cloud upsert even when the page was discarded meanwhile.
+    // The work holds its own partner store over the shared table store and
+    // the shared cloud seam, not the page: it finishes its writing and its
+    // cloud upsert even when the page was discarded meanwhile.
     auto* watcher = new QFutureWatcher<SaveOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         const SaveOutcome outcome = watcher->result();
@@ -433,9 +413,9 @@ void CustomerFormScreen::savePartner()
         finish(true);
         SnackBar::showMessage(host ? host : window(), done);
     });
-    watcher->setFuture(QtConcurrent::run([store = &store_, cloud = &cloud_, record, isEdit]() -> SaveOutcome {
+    watcher->setFuture(QtConcurrent::run([store = store_, cloud = &cloud_, record, isEdit]() mutable -> SaveOutcome {
         try {
-            CustomerFormState::save(*store, *cloud, record, isEdit);
+            CustomerFormState::save(store, *cloud, record, isEdit);
             return {true, {}};
         } catch (const std::exception& e) {
             return {false, PosError::displayOf(e)};

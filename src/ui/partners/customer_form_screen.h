@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/partners/partner.h"
+#include "core/partners/partner_store.h"
 #include "ui/partners/customer_form_state.h"
 
 #include <QWidget>
@@ -9,7 +10,6 @@
 class BusyRing;
 class CloudOperations;
 class FormField;
-class PartnerStore;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -72,7 +72,7 @@ private:
     // Takes the page off the navigator and says closed(saved).
     void finish(bool saved);
 
-    PartnerStore& store_;
+    PartnerStore store_;  // a copy over the shared table store
     CloudOperations& cloud_;
     CustomerFormState state_;
     bool saving_ = false;

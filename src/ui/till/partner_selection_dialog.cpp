@@ -199,9 +199,10 @@ void PartnerSelectionDialog::loadPartners()
         showState();
         Q_EMIT loaded();
     });
-    watcher->setFuture(QtConcurrent::run([store = &store_]() -> LoadOutcome {
+    // The read holds a partner store of its own: it may outlive the picker.
+    watcher->setFuture(QtConcurrent::run([store = store_]() mutable -> LoadOutcome {
         try {
-            return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store->customers())), {}};
+            return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
         } catch (const std::exception& e) {
             return {nullptr, PosError::displayOf(e)};
         }

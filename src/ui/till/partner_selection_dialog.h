@@ -2,6 +2,7 @@
 
 #include "core/partners/customer_search.h"
 #include "core/partners/partner.h"
+#include "core/partners/partner_store.h"
 #include "core/partners/partner_with_address.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@ class ClickableRow;
 class CloudOperations;
 class PartnerListModel;
 class PartnerRowDelegate;
-class PartnerStore;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -79,7 +79,7 @@ private:
     void finishWith(std::optional<Choice> choice);
 
     std::optional<Partner> selected_;
-    PartnerStore& store_;
+    PartnerStore store_;  // a copy over the shared table store
     CloudOperations& cloud_;
     std::optional<Choice> choice_;
     bool loading_ = true;
