@@ -4,7 +4,6 @@
 #include "core/partners/partner_with_address.h"
 #include "core/settings/currency_format.h"
 #include "core/till/vaxel_pos_screen_state.h"
-#include "ui/till/cart_line_tile.h"
 #include "ui/till/compact_button.h"
 #include "ui/till/till_hooks.h"
 #include "ui/till/till_look.h"
@@ -46,15 +45,6 @@ QString lineText(const PosOrderLine& line)
            QString::number(line.priceSubtotalIncl, 'f', 2);
 }
 
-// The numpad's mode as the pending-input chip of the selected line names it.
-QString modeLabel(const QObject* context, const QString& mode)
-{
-    if (mode == QLatin1String("price"))
-        return AppLocalizations::textOr(context, &AppLocalizations::priceSymbol, QStringLiteral("$"));
-    if (mode == QLatin1String("discount")) return QStringLiteral("%");
-    return AppLocalizations::textOr(context, &AppLocalizations::qtyAbbr, QStringLiteral("Qty"));
-}
-
 void setActive(QToolButton* key, bool active)
 {
     if (key->property("active").toBool() == active) return;
@@ -93,9 +83,6 @@ CartPanel::CartPanel(VaxelPOSScreenState& state, TillHooks& hooks, QWidget* pare
     lines_ = new QListWidget(cart_);
     lines_->setFrameShape(QFrame::NoFrame);
     lines_->setFocusPolicy(Qt::NoFocus);
-    lines_->setSelectionMode(QAbstractItemView::NoSelection);
-    lines_->setSpacing(2);
-    lines_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(lines_, &QListWidget::itemClicked, &state_, [this](QListWidgetItem* item) {
         const int row = lines_->row(item);
         if (hooks_.lineTapped) hooks_.lineTapped(row);
@@ -400,40 +387,16 @@ void CartPanel::refresh()
         cart_->setCurrentWidget(linesView_);
     } else {
         while (lines_->count() > static_cast<int>(cart.size())) delete lines_->takeItem(lines_->count() - 1);
-        const auto selected = state_.selectedLineIndex();
         for (std::size_t i = 0; i < cart.size(); ++i) {
-            const int index = static_cast<int>(i);
-            CartLineTile::Look look;
-            look.currency = symbol;
-            look.selected = selected && *selected == index;
-            if (look.selected && !state_.pendingInput().isEmpty())
-                look.pendingChip = modeLabel(this, state_.inputMode()) + QStringLiteral(": ") + state_.pendingInput();
-            // A tile is made again only when what it shows changed.
-            const QString key = lineText(cart[i]) + QLatin1Char('|') + cart[i].uomName.value_or(QString()) +
-                                QLatin1Char('|') + QString::number(cart[i].discount) + cart[i].discountType +
-                                QLatin1Char('|') + look.currency + QLatin1Char('|') + QString::number(look.selected) +
-                                look.pendingChip;
-            if (index >= lines_->count()) lines_->addItem(QString());
-            QListWidgetItem* item = lines_->item(index);
-            if (item->data(Qt::UserRole).toString() == key && lines_->itemWidget(item)) continue;
-            item->setData(Qt::UserRole, key);
-            auto* tile = new CartLineTile(cart[i], look);
-            connect(tile, &CartLineTile::tapped, &state_, [this, index] {
-                if (hooks_.lineTapped) hooks_.lineTapped(index);
-                if (!state_.pendingInput().isEmpty()) state_.setPendingInput(QString());
-            });
-            connect(tile, &CartLineTile::unitChipTapped, &state_, [this, index] {
-                if (hooks_.changeLineUnit) hooks_.changeLineUnit(index);
-            });
-            connect(tile, &CartLineTile::removeTapped, &state_, [this, index] {
-                if (hooks_.removeLine) hooks_.removeLine(index);
-            });
-            connect(tile, &CartLineTile::stepTapped, &state_, [this, index](double step) {
-                if (hooks_.lineStep) hooks_.lineStep(index, step);
-            });
-            item->setSizeHint(QSize(0, tile->sizeHint().height() + 4));
-            lines_->setItemWidget(item, tile);
+            const QString text = lineText(cart[i]);
+            if (static_cast<int>(i) >= lines_->count()) {
+                lines_->addItem(text);
+            } else if (lines_->item(static_cast<int>(i))->text() != text) {
+                lines_->item(static_cast<int>(i))->setText(text);
+            }
         }
+        const auto selected = state_.selectedLineIndex();
+        lines_->setCurrentRow(selected ? *selected : -1);
         cart_->setCurrentWidget(lines_);
     }
 

@@ -1,5 +1,7 @@
 #include "ui/till/cart_line_tile.h"
+#include "support/screenshots.h"
 #include "till_screen_fixture.h"
+#include "ui/till/cart_lines_view.h"
 #include "ui/till/till_cart_actions.h"
 
 #include <QLabel>
@@ -66,6 +68,7 @@ struct CartTilesTest : TillScreenFixture {
     {
         TillScreenFixture::SetUp();
         TillCartActions::attachToEveryScreen();
+        CartLinesView::registerSetup();
     }
     void TearDown() override
     {
@@ -74,7 +77,8 @@ struct CartTilesTest : TillScreenFixture {
     }
     CartLineTile* tile(int row)
     {
-        QListWidget* list = cart().cartLines();
+        auto* list = screen->findChild<CartLinesView*>();
+        if (!list) return nullptr;
         return row < list->count() ? qobject_cast<CartLineTile*>(list->itemWidget(list->item(row))) : nullptr;
     }
 };
@@ -99,6 +103,7 @@ TEST_F(CartTilesTest, TheCartShowsOneTilePerLineAndItsKeysEditTheLine)
     ASSERT_NE(tile(1), nullptr);
     EXPECT_EQ(tile(0)->nameLabel()->text(), "Tea");
     EXPECT_EQ(tile(1)->nameLabel()->text(), "Coffee");
+    saveScreenshot(s, QStringLiteral("till_cart_tiles"));
 
     QTest::mouseClick(tile(1), Qt::LeftButton);
     EXPECT_EQ(s.state().selectedLineIndex(), 1);
