@@ -100,17 +100,7 @@ struct TillBench {
         rows.reserve(static_cast<size_t>(size));
         for (long long id = 1; id <= size; ++id) rows.push_back(benchProduct(id));
         store.writeTable("products", rows);
-        rows.clear();
-        for (long long n = 1; n <= size; ++n) {
-            PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
-            order.id = n;
-            for (int i = 0; i < 7; ++i) {
-                order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
-                order.lines[static_cast<size_t>(i)].orderId = n;
-            }
-            rows.push_back(order.toJson());
-        }
-        store.writeTable(PosOrderService::kTable, rows);
+        store.writeTable(PosOrderService::kTable, benchStoredOrders(size));
 
         User cashierUser;
         cashierUser.username = QStringLiteral("cashier");

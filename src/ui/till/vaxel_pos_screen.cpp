@@ -37,6 +37,14 @@ std::vector<VaxelPOSScreen::Setup>& setups()
     return list;
 }
 
+// Whether the widget stands in the screen's own window (not in a dialog
+// opened over it).
+bool inWindowOf(const QObject* object, const QWidget* screen)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->window() == screen->window();
+}
+
 bool isInside(const QObject* object, const QWidget* ancestor)
 {
     for (const QObject* o = object; o; o = o->parent()) {
@@ -190,10 +198,10 @@ void VaxelPOSScreen::build()
 // tap, a scanner's included, reach the search field.
 bool VaxelPOSScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && hooks_.keyPressed && watched->isWidgetType() && isInside(watched, this) &&
-        hooks_.keyPressed(*static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && hooks_.keyPressed && isInside(watched, this) &&
+        inWindowOf(watched, this) && hooks_.keyPressed(*static_cast<QKeyEvent*>(event)))
         return true;
-    if (event->type() == QEvent::MouseButtonRelease && body_ && watched->isWidgetType() && isInside(watched, body_)) {
+    if (event->type() == QEvent::MouseButtonRelease && body_ && isInside(watched, body_) && inWindowOf(watched, this)) {
         QPointer<VaxelPOSScreen> self(this);
         QTimer::singleShot(100, this, [self] {
             if (!self || !self->isVisible()) return;

@@ -3,6 +3,7 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/till/till_registration.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -210,6 +211,15 @@ TEST_F(TillScreenFixture, SetupsFillTheHooksOfEveryNewScreen)
     QTest::keyClick(productPanel().searchField(), Qt::Key_A);
     EXPECT_EQ(keys, (std::vector<int>{Qt::Key_F9, Qt::Key_A}));
     EXPECT_EQ(productPanel().searchField()->text(), "a");  // only a key the hook left reaches the field
+    // Keys typed into a dialog over the screen are the dialog's.
+    QDialog dialog(&s);
+    auto* field = new QLineEdit(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(field, Qt::Key_B);
+    EXPECT_EQ(keys.size(), 2u);
+    EXPECT_EQ(field->text(), "b");
+    dialog.close();
     QTest::mouseClick(s.header()->closeButton(), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(qobject_cast<QLabel*>(cart().customerArea())->text(), "Their customer area");
