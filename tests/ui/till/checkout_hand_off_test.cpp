@@ -238,6 +238,7 @@ TEST_F(HandOffFixture, ADialogClosedWithoutPayingLeavesTheTillAsItWas)
         order.lines[0].priceSubtotal = order.lines[0].priceSubtotalIncl = 3 * order.lines[0].qty;
         s.state().replaceOrder(-1, order);
         s.state().setPendingInput(QString());
+        return true;
     };
     const PosOrder before = s.state().currentOrder();
     PaymentDialog* dialog = payNow();
