@@ -71,7 +71,7 @@ std::vector<CoreTable> buildManifest()
         entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         entry("product_moves",
               "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT, variant_id INTEGER, "
-              "move_type TEXT"),
+              "move_type TEXT, reference_id INTEGER"),
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
         entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
         entry("manufacturing_order_lines", "id INTEGER, manufacturing_order_id INTEGER"),
