@@ -59,7 +59,7 @@ Json ProductTemplateSaver::imageValue(const Request& request, Outcome& outcome)
 {
     const Json typed = request.imageUrl.isEmpty() ? Json(nullptr) : Json(request.imageUrl);
     if (!request.pickedImage && request.storedImage) {
-        if (ProductPictureSource::of(*request.storedImage, images_) != ProductPictureSource::Kind::imagesFolder) {
+        if (ProductPictureSource(images_).kindOf(*request.storedImage) != ProductPictureSource::Kind::file) {
             Log::line(QStringLiteral("Picture outside the images folder refused: ") + *request.storedImage);
             return *request.storedImage;
         }

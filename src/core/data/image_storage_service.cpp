@@ -101,6 +101,11 @@ QByteArray ImageStorageService::fetchImage(const QString& address)
         std::lock_guard lock(mutex_);
         limits = limits_;
     }
+    return fetchImage(address, limits);
+}
+
+QByteArray ImageStorageService::fetchImage(const QString& address, const DownloadLimits& limits)
+{
     const HttpResponse download =
         HttpClient::send(QStringLiteral("GET"), address, {}, {}, limits.timeout, limits.maxBytes);
     if (download.status != 200)

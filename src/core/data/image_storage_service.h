@@ -39,6 +39,8 @@ public:
     // http or https one or cannot be fetched, answers with another status
     // than 200, or the answer is not an image.
     QByteArray fetchImage(const QString& address);
+    // The same within other limits.
+    QByteArray fetchImage(const QString& address, const DownloadLimits& limits);
     // Copies a picked picture into "product_<ms><ext>", keeping the source's
     // extension only when it names an image type. Returns the copy's path.
     std::optional<QString> saveImageFile(const QString& sourcePath);

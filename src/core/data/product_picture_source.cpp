@@ -6,47 +6,47 @@
 
 #include <QFile>
 
-namespace {
+ProductPictureSource::ProductPictureSource(ImageStorageService& images) : ProductPictureSource(images, Limits()) {}
 
-// A local picture as large as the largest download.
-constexpr qint64 kLargestPicture = 20LL * 1024 * 1024;
+ProductPictureSource::ProductPictureSource(ImageStorageService& images, Limits limits)
+    : images_(&images),
+      limits_(limits)
+{}
 
-}  // namespace
-
-ProductPictureSource::Kind ProductPictureSource::of(const QString& reference, ImageStorageService& images)
+ProductPictureSource::Kind ProductPictureSource::kindOf(const QString& reference) const
 {
     if (reference.isEmpty()) return Kind::none;
-    if (ImageStorageService::isWebAddress(reference)) return Kind::webAddress;
-    return images.holdsPath(reference) ? Kind::imagesFolder : Kind::refused;
+    if (ImageStorageService::isWebAddress(reference)) return Kind::web;
+    return images_->holdsPath(reference) ? Kind::file : Kind::refused;
 }
 
-bool ProductPictureSource::readable(const QString& reference, ImageStorageService& images)
+bool ProductPictureSource::readable(const QString& reference) const
 {
-    const Kind kind = of(reference, images);
-    return kind == Kind::webAddress || kind == Kind::imagesFolder;
+    const Kind kind = kindOf(reference);
+    return kind == Kind::web || kind == Kind::file;
 }
 
-std::optional<QByteArray> ProductPictureSource::load(const QString& reference, ImageStorageService& images)
+std::optional<QByteArray> ProductPictureSource::fetch(const QString& reference) const
 {
-    switch (of(reference, images)) {
+    switch (kindOf(reference)) {
         case Kind::none:
             return std::nullopt;
         case Kind::refused:
             Log::line(QStringLiteral("Picture outside the images folder refused: ") + reference);
             return std::nullopt;
-        case Kind::webAddress:
+        case Kind::web:
             try {
-                return images.fetchImage(reference);
+                return images_->fetchImage(reference, {limits_.timeout, limits_.maxBytes});
             } catch (const std::exception& e) {
-                Log::line(QStringLiteral("Error loading picture: ") + PosError::displayOf(e));
+                Log::line(QStringLiteral("Product picture not fetched: ") + PosError::displayOf(e));
                 return std::nullopt;
             }
-        case Kind::imagesFolder:
+        case Kind::file:
             break;
     }
     QFile file(reference);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestPicture) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (!ImageStorageService::looksLikeImage(bytes)) return std::nullopt;
+    if (file.size() > limits_.maxBytes || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.read(limits_.maxBytes + 1);
+    if (bytes.size() > limits_.maxBytes || !ImageStorageService::looksLikeImage(bytes)) return std::nullopt;
     return bytes;
 }

@@ -25,20 +25,19 @@ std::optional<QPixmap> ProductThumbnails::picture(const QString& reference)
 {
     if (const auto found = pictures_.constFind(reference); found != pictures_.constEnd()) return *found;
     if (reference.isEmpty() || missing_.contains(reference)) return std::nullopt;
-    if (!ProductPictureSource::readable(reference, images_)) {
+    const ProductPictureSource source(images_);
+    if (!source.readable(reference)) {
         missing_.insert(reference);
         return std::nullopt;
     }
     if (pending_.contains(reference)) return std::nullopt;
     pending_.insert(reference);
     QPointer<ProductThumbnails> self(this);
-    ImageStorageService* images = &images_;
     const int size = size_;
     // The image is decoded and scaled on the worker; the pixmap is made on the UI thread.
-    (void)QtConcurrent::run(&pool_, [self, images, reference, size] {
+    (void)QtConcurrent::run(&pool_, [self, source, reference, size] {
         QImage image;
-        if (const std::optional<QByteArray> bytes = ProductPictureSource::load(reference, *images))
-            image.loadFromData(*bytes);
+        if (const std::optional<QByteArray> bytes = source.fetch(reference)) image.loadFromData(*bytes);
         if (!image.isNull())
             image = image.scaled(size * 2, size * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         QMetaObject::invokeMethod(

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -32,8 +34,22 @@ protected:
         server.http().Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content((kPng + QByteArray(4096, 'x')).toStdString(), "image/png");
         });
+        server.http().Get("/slow.png", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(10), [this] { return release; });
+            res.set_content(kPng.toStdString(), "image/png");
+        });
         server.start();
-        storage.setDownloadLimits({std::chrono::milliseconds(5000), 1024});
+        write(images() + QStringLiteral("/huge.png"), kPng + QByteArray(2000, 'x'));
+    }
+    void TearDown() override
+    {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+        server.stop();
     }
     static void write(const QString& path, const QByteArray& bytes)
     {
@@ -44,8 +60,12 @@ protected:
     QString images() const { return home.filePath(QStringLiteral("vaxel_pos_images")); }
 
     TempDataFolder home;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
     LocalHttpServer server;
     ImageStorageService storage{home.filePath(QStringLiteral("vaxel_pos_images"))};
+    const ProductPictureSource source{storage, {std::chrono::milliseconds(500), 1024}};
 };
 
 // Where a picture named by data may come from, and what reading it gives.
@@ -59,9 +79,10 @@ TEST_F(PictureSource, OnlyTheImagesFolderAndWebAddressesAreRead)
     };
     const Case cases[] = {
         {"empty", QString(), Kind::none, false},
-        {"file in the images folder", images() + QStringLiteral("/product_1.png"), Kind::imagesFolder, true},
-        {"text file in the images folder", images() + QStringLiteral("/notes.png"), Kind::imagesFolder, false},
-        {"missing file in the images folder", images() + QStringLiteral("/gone.png"), Kind::imagesFolder, false},
+        {"file in the images folder", images() + QStringLiteral("/product_1.png"), Kind::file, true},
+        {"text file in the images folder", images() + QStringLiteral("/notes.png"), Kind::file, false},
+        {"missing file in the images folder", images() + QStringLiteral("/gone.png"), Kind::file, false},
+        {"file over the size cap", images() + QStringLiteral("/huge.png"), Kind::file, false},
         {"file elsewhere", home.filePath(QStringLiteral("elsewhere/secret.png")), Kind::refused, false},
         {"climbing out with ..", images() + QStringLiteral("/../elsewhere/secret.png"), Kind::refused, false},
         {"link leading out", images() + QStringLiteral("/link.png"), Kind::refused, false},
@@ -69,15 +90,16 @@ TEST_F(PictureSource, OnlyTheImagesFolderAndWebAddressesAreRead)
         {"system file", QStringLiteral("/etc/passwd"), Kind::refused, false},
         {"file address", QStringLiteral("file:///etc/passwd"), Kind::refused, false},
         {"ftp address", QStringLiteral("ftp://127.0.0.1/pic.png"), Kind::refused, false},
-        {"web picture", server.baseUrl() + QStringLiteral("/pic.png"), Kind::webAddress, true},
-        {"web page posing as a picture", server.baseUrl() + QStringLiteral("/page.png"), Kind::webAddress, false},
-        {"web picture over the size cap", server.baseUrl() + QStringLiteral("/big.png"), Kind::webAddress, false},
-        {"web address that answers 404", server.baseUrl() + QStringLiteral("/none.png"), Kind::webAddress, false},
+        {"web picture", server.baseUrl() + QStringLiteral("/pic.png"), Kind::web, true},
+        {"web page posing as a picture", server.baseUrl() + QStringLiteral("/page.png"), Kind::web, false},
+        {"web picture over the size cap", server.baseUrl() + QStringLiteral("/big.png"), Kind::web, false},
+        {"web picture over the time cap", server.baseUrl() + QStringLiteral("/slow.png"), Kind::web, false},
+        {"web address that answers 404", server.baseUrl() + QStringLiteral("/none.png"), Kind::web, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProductPictureSource::of(c.reference, storage), c.kind);
-        const std::optional<QByteArray> bytes = ProductPictureSource::load(c.reference, storage);
+        EXPECT_EQ(source.kindOf(c.reference), c.kind);
+        const std::optional<QByteArray> bytes = source.fetch(c.reference);
         EXPECT_EQ(bytes.has_value(), c.loads);
         if (bytes) {
             EXPECT_EQ(*bytes, kPng);

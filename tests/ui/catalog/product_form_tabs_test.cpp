@@ -1,5 +1,7 @@
 #include "catalog_fixture.h"
-#include "core/catalog/product_template_listing.h"
+#include "core/cloud/stock_cache.h"
+#include "core/till/product_search.h"
+#include "core/till/till_catalog.h"
 #include "ui/catalog/add_vendor_dialog.h"
 #include "ui/catalog/attributes_variants_tab.h"
 #include "ui/catalog/general_information_tab.h"
@@ -288,8 +290,8 @@ TEST_F(ProductTabs, PicturesComeFromThePickerOrAnAddress)
     EXPECT_EQ(choices, (QStringList{"Take Photo", "Choose from Gallery", "Enter Image URL"}));
 }
 
-// A product created in the form is at once in the local product access the
-// till loads its catalogue from, found by its barcode and by its name.
+// A product created in the form is at once in the till's catalogue: the
+// scanner finds it by its barcode and the search row by its name.
 TEST_F(ProductTabs, AProductCreatedInTheFormIsFoundAtTheTill)
 {
     signInAdmin();
@@ -301,17 +303,18 @@ TEST_F(ProductTabs, AProductCreatedInTheFormIsFoundAtTheTill)
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return topForm() && topForm() != form; }, 10000));
 
-    const std::vector<Json> byBarcode = store.findRecords("products", "barcode", Json("6221000000017"));
-    ASSERT_EQ(byBarcode.size(), 1u);
-    EXPECT_EQ(byBarcode[0]["name"], "Karak Tea");
-    ProductTemplateListing catalogue;
-    catalogue.setLoaded(ProductTemplateListing::entriesOf(products.getLocalProducts()), {"All"});
-    catalogue.setQuery(QStringLiteral("karak"));
-    ASSERT_EQ(catalogue.shown().size(), 1u);
-    const ProductTemplate& found = catalogue.shownEntry(0).product;
-    EXPECT_EQ(found.listPrice, 3.5);
-    EXPECT_TRUE(found.canBeSold);
-    EXPECT_TRUE(found.active);
+    const StockCache noBranchStock([] { return false; });
+    const TillCatalog catalogue = TillCatalog::load(products, store, noBranchStock);
+    const std::optional<std::size_t> scanned = catalogue.findByBarcode(QStringLiteral("6221000000017"));
+    ASSERT_TRUE(scanned.has_value());
+    const TillProduct& product = catalogue.at(*scanned);
+    EXPECT_EQ(product.name, QStringLiteral("Karak Tea"));
+    EXPECT_EQ(product.price, 3.5);
+    EXPECT_EQ(product.productId(), topForm()->state().savedId());
+    int found = 0;
+    for (const TillProduct& p : catalogue.products())
+        if (ProductSearch::matches(p, true, QString(), std::nullopt, QStringLiteral("karak"))) ++found;
+    EXPECT_EQ(found, 1);
 }
 
 }  // namespace
