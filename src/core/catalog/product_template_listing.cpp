@@ -10,12 +10,11 @@ std::vector<ProductTemplateListing::Entry> ProductTemplateListing::entriesOf(con
     std::vector<Entry> entries;
     entries.reserve(rows.size());
     for (const Json& row : rows) {
-        Entry e{ProductTemplate::fromMap(row), {}, {}, {}, false, false};
-        e.nameKey = e.product.name.toLower();
-        e.hasCode = e.product.defaultCode.has_value();
-        if (e.hasCode) e.codeKey = e.product.defaultCode->toLower();
-        e.hasBarcode = e.product.barcode.has_value();
-        if (e.hasBarcode) e.barcodeKey = e.product.barcode->toLower();
+        Entry e{ProductTemplate::fromMap(row), {}};
+        // A missing code or barcode matches nothing: it adds no text.
+        e.searchKey = e.product.name.toLower();
+        for (const std::optional<QString>& code : {e.product.defaultCode, e.product.barcode})
+            if (code) e.searchKey += QChar(kSeparator) + code->toLower();
         entries.push_back(std::move(e));
     }
     return entries;
@@ -39,6 +38,27 @@ QStringList ProductTemplateListing::chipsOf(const std::vector<Json>& categories)
 void ProductTemplateListing::setLoaded(std::vector<Entry> entries, QStringList chips)
 {
     entries_ = std::move(entries);
+    keys_.clear();
+    keys_.reserve(entries_.size());
+    qsizetype length = 0;
+    for (const Entry& e : entries_) length += e.searchKey.size();
+    keyText_.clear();
+    keyText_.reserve(length);
+    categoryNames_.clear();
+    QHash<QString, int> categories;
+    for (const Entry& e : entries_) {
+        int category = -1;
+        if (const std::optional<QString>& name = e.product.categName) {
+            auto it = categories.constFind(*name);
+            if (it == categories.constEnd()) {
+                it = categories.insert(*name, static_cast<int>(categoryNames_.size()));
+                categoryNames_ << *name;
+            }
+            category = it.value();
+        }
+        keys_.push_back(Key{keyText_.size(), e.searchKey.size(), category, e.product.active});
+        keyText_ += e.searchKey;
+    }
     chips_ = std::move(chips);
     filter();
 }
@@ -55,20 +75,22 @@ void ProductTemplateListing::setCategory(const QString& category)
     filter();
 }
 
-bool ProductTemplateListing::matches(const Entry& e, const QString& lowerQuery) const
-{
-    if (!e.product.active) return false;
-    if (category_ != QLatin1String(kAll) && e.product.categName != category_) return false;
-    return lowerQuery.isEmpty() || e.nameKey.contains(lowerQuery) || (e.hasCode && e.codeKey.contains(lowerQuery)) ||
-           (e.hasBarcode && e.barcodeKey.contains(lowerQuery));
-}
-
 void ProductTemplateListing::filter()
 {
-    const QString lowerQuery = query_.toLower();
+    const QString query = query_.toLower();
+    const bool anyCategory = category_ == QLatin1String(kAll);
+    // The chip matches the category's name exactly; -2 when no template has it.
+    const int wanted = anyCategory ? -1 : static_cast<int>(categoryNames_.indexOf(category_));
+    const int chip = wanted < 0 ? -2 : wanted;
+    // A search holding the separator would match across two texts.
+    const bool searchable = !query.contains(QChar(kSeparator));
     shown_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (matches(entries_[i], lowerQuery)) shown_.push_back(i);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const Key& k = keys_[i];
+        if (!k.active || (!anyCategory && k.category != chip)) continue;
+        if (query.isEmpty() || (searchable && QStringView(keyText_).sliced(k.from, k.length).contains(query)))
+            shown_.push_back(i);
+    }
     dropHiddenSelections();
 }
 

@@ -3,6 +3,7 @@
 #include "core/catalog/product_template.h"
 #include "core/common/json.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,10 +14,12 @@
 // with its search keys, the category chips, the search and the chip chosen,
 // the templates shown, and the selection of a bulk delete.
 //
-// The search keys (name, internal reference and barcode in lower case) are
-// built once per load, on the loading thread, so that filtering a large
-// catalogue costs one substring test per key. Filtering keeps the shown
-// templates in stored order; archived templates are never shown.
+// The search key (name, internal reference and barcode in lower case,
+// joined by the unit separator U+001F) is built once per load, on the
+// loading thread, and the filter walks a compact array of keys apart from
+// the records, so that filtering a large catalogue costs one substring test
+// per template. Filtering keeps the shown templates in stored order;
+// archived templates are never shown.
 //
 // The selection keeps the order in which ids were selected. A template that
 // a new search or chip hides leaves the selection, so that a bulk delete
@@ -27,13 +30,12 @@ class ProductTemplateListing {
 public:
     static constexpr const char* kAll = "All";
 
+    // Between the texts of a search key: no typed search holds it.
+    static constexpr char16_t kSeparator = u'\u001F';
+
     struct Entry {
         ProductTemplate product;
-        QString nameKey;
-        QString codeKey;  // empty with no internal reference
-        QString barcodeKey;
-        bool hasCode = false;
-        bool hasBarcode = false;
+        QString searchKey;  // name, then the internal reference and the barcode when present
     };
 
     // Template rows as entries with their keys; throws on a row that cannot be read.
@@ -59,7 +61,6 @@ public:
     // Indexes into entries(), in stored order.
     const std::vector<std::size_t>& shown() const { return shown_; }
     const Entry& shownEntry(std::size_t row) const { return entries_[shown_[row]]; }
-    bool matches(const Entry& entry, const QString& lowerQuery) const;
 
     // Selection.
     bool selectionMode() const { return selectionMode_; }
@@ -77,10 +78,22 @@ public:
     void leaveSelection();
 
 private:
+    // What the filter reads of one entry, kept together; the key's text
+    // lies in keyText_, all keys one after another.
+    struct Key {
+        qsizetype from = 0;
+        qsizetype length = 0;
+        int category = -1;  // into categoryNames_; -1 without categ_name
+        bool active = true;
+    };
+
     std::vector<long long> shownIds() const;
     void dropHiddenSelections();
 
     std::vector<Entry> entries_;
+    std::vector<Key> keys_;
+    QString keyText_;
+    QStringList categoryNames_;  // the templates' categ_name texts, each once
     QStringList chips_{QString::fromLatin1(kAll)};
     QString query_;
     QString category_ = QString::fromLatin1(kAll);

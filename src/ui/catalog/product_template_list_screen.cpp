@@ -50,9 +50,9 @@ namespace {
 
 using L = AppLocalizations;
 
-const QColor kSuccess(0xFF388E3C);
-const QColor kFailure(0xFFD32F2F);
-const QColor kWarning(0xFFF57C00);
+const QColor& kSuccess = CatalogLook::kGreen;
+const QColor& kFailure = CatalogLook::kRed;
+const QColor& kWarning = CatalogLook::kOrange;
 constexpr int kHoldMs = 500;
 constexpr int kTemplateMessageMs = 2000;
 constexpr int kMissingIdMs = 4000;
