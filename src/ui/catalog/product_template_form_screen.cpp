@@ -1,10 +1,13 @@
 #include "ui/catalog/product_template_form_screen.h"
 
 #include "core/catalog/product_sync_service.h"
+#include "core/catalog/replenishment_draft.h"
 #include "core/common/log.h"
+#include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/users/user_service.h"
@@ -802,20 +805,43 @@ void ProductTemplateFormScreen::replenishProduct()
     if (refuseUnsaved(
             catalogText(this, &L::pleaseSaveProductBeforeReplenishing, "Please save the product before replenishing")))
         return;
-    // One unit of this product at its cost, as the template was given.
-    const ProductTemplate& t = *state_.given();
-    Json line{{"product_id", *t.id},
-              {"product_name", t.name},
-              {"quantity", 1},
-              {"uom_id", t.uomPoId ? Json(*t.uomPoId) : Json(nullptr)},
-              {"unit_price", t.standardPrice},
-              {"subtotal", t.standardPrice},
-              {"total", t.standardPrice},
-              {"tax", 0}};
-    openProductScreen(
-        ProductScreens::kVendorBill,
-        [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); }, {}, true,
-        std::nullopt, std::move(line));
+    // The product as the template was given, the bills and suppliers read off the UI thread.
+    struct Prepared {
+        ReplenishmentDraft draft;
+        QString error;
+    };
+    auto* watcher = new QFutureWatcher<Prepared>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        Prepared prepared = watcher->result();
+        watcher->deleteLater();
+        if (!prepared.error.isEmpty()) {
+            Log::line(QStringLiteral("Error replenishing product: ") + prepared.error);
+            SnackBar::showColored(
+                this,
+                catalogText(this, &L::errorInitiatingReplenishment, "Error initiating replenishment:") +
+                    QLatin1Char(' ') + prepared.error,
+                kFailure);
+            return;
+        }
+        openProductScreen(
+            ProductScreens::kVendorBill,
+            [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); }, {}, true,
+            std::move(prepared.draft.bill), std::move(prepared.draft.line));
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
+            Prepared prepared;
+            try {
+                const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
+                prepared.draft = ReplenishmentDraft::prepare(
+                    product, bills, suppliers ? suppliers() : std::vector<Json>{},
+                    PurchaseOrderService::billName(store->largestId(PurchaseOrderService::kTable) + 1),
+                    Time::nowLocalIso());
+            } catch (const std::exception& e) {
+                prepared.error = PosError::displayOf(e);
+            }
+            return prepared;
+        }));
 }
 
 void ProductTemplateFormScreen::printLabels()

@@ -242,6 +242,22 @@ TEST_F(ProductTabs, PrintLabelsUsesTheBarcodeTheTemplateWasGiven)
     EXPECT_EQ(snack(), QStringLiteral("Product must have a barcode to print labels"));
     EXPECT_TRUE(requests.empty());
 
+    // Replenishing prepares a draft bill from the supplier it was bought from.
+    registerStandIn(ProductScreens::kVendorBill);
+    store.appendRecords("partners", {Json{{"id", 5}, {"name", "Acme"}, {"is_supplier", 1}}});
+    store.appendRecords("purchase_orders", {Json{{"id", 1},
+                                                 {"partner_id", 5},
+                                                 {"order_date", "2025-01-01T10:00:00.000"},
+                                                 {"lines", Json::array({Json{{"product_id", 1}}})}}});
+    form->replenishProduct();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requests.empty(); }));
+    ASSERT_TRUE(requests[0].second.draftBill.has_value());
+    EXPECT_EQ((*requests[0].second.draftBill)["partner_name"], "Acme");
+    EXPECT_EQ((*requests[0].second.draftBill)["name"], "BILL/002");
+    EXPECT_EQ(qobject_cast<OdooScaffold*>(navigator.top())->title(), QStringLiteral("Purchase Orders"));
+    navigator.pop();
+    requests.clear();
+
     // The stock adjustment opens for the stored template; closing it reads the template again.
     QTest::mouseClick(form->updateQuantityButton(), Qt::LeftButton);
     ASSERT_EQ(requests.size(), 1u);
