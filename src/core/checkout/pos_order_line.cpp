@@ -28,12 +28,13 @@ PosOrderLine PosOrderLine::fromJson(const Json& json)
     line.uomName = optionalText(json, "uom_name");
     line.refundedOrderLineId = optionalWholeNumber(json, "refunded_order_line_id");
     line.createdAt = dateOr(json, "created_at", Clock::now());
+    line.stockOverride = StockOverride::fromLineJson(json);
     return line;
 }
 
 Json PosOrderLine::toJson() const
 {
-    return Json{
+    Json json{
         {"id", optionalWholeNumberJson(id)},
         {"order_id", optionalWholeNumberJson(orderId)},
         {"product_id", productId},
@@ -55,4 +56,6 @@ Json PosOrderLine::toJson() const
         {"refunded_order_line_id", optionalWholeNumberJson(refundedOrderLineId)},
         {"created_at", createdAt},
     };
+    if (stockOverride) stockOverride->writeInto(json);
+    return json;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/checkout/stock_override.h"
 #include "core/common/json.h"
 #include "core/common/time.h"
 
@@ -34,11 +35,16 @@ struct PosOrderLine {
     std::optional<QString> uomName;
     std::optional<long long> refundedOrderLineId;
     QDateTime createdAt = Clock::now();
+    // A manager's consent to sell goods that branch stock marked as sold out.
+    std::optional<StockOverride> stockOverride;
 
     // A missing "qty" reads as 1; "tax_included" is true only when it holds
-    // the boolean true. Throws FormatError without "product_id" or
+    // the boolean true; the override is read when "stock_override_by" holds
+    // text. Throws FormatError without "product_id" or
     // "product_name", or for a value of the wrong kind.
     static PosOrderLine fromJson(const Json& json);
-    // The 20 keys, every one present.
+    // The 20 keys, every one present; then, only on a line sold under a
+    // stock override, "stock_override_by", "stock_override_qty" and
+    // "stock_override_at" (UTC).
     Json toJson() const;
 };

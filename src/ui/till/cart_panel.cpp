@@ -196,10 +196,14 @@ QWidget* CartPanel::buildDefaultCustomerChip()
     texts->addWidget(chipPhone_);
     texts->addWidget(chipAddress_);
     auto* clear = new QToolButton(chip);
+    clear->setObjectName(QStringLiteral("tillClearCustomer"));
     clear->setAutoRaise(true);
     clear->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, TillLook::current().secondaryText));
     connect(clear, &QToolButton::clicked, &state_, [this] {
-        state_.setSelectedPartner(std::nullopt);
+        if (hooks_.clearCustomer)
+            hooks_.clearCustomer();
+        else
+            state_.setSelectedPartner(std::nullopt);
         QTimer::singleShot(0, &state_, [this] { Q_EMIT state_.focusSearchRequested(); });
     });
     layout->addWidget(icon);

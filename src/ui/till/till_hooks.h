@@ -15,6 +15,9 @@ struct TillHooks {
     std::function<void()> pay;
     // The tool row's "Customer" (F4).
     std::function<void()> selectCustomer;
+    // The close mark of the customer chip; without one the shown customer
+    // is cleared.
+    std::function<void()> clearCustomer;
     // The delivery switch (F8).
     std::function<void()> toggleDelivery;
     // The fee field's edit finished (its text is in the state already).
@@ -30,6 +33,14 @@ struct TillHooks {
     std::function<void()> numpadBackspace;
     // A tap on a cart line.
     std::function<void(int line)> lineTapped;
+    // The plus (+1) and minus (-1) keys, the remove key and the unit chip of
+    // a cart line.
+    std::function<void(int line, double step)> lineStep;
+    std::function<void(int line)> removeLine;
+    std::function<void(int line)> changeLineUnit;
+    // Writes the numpad's pending input into the selected line (checkout does
+    // it before it starts); true when the line changed.
+    std::function<bool()> applyPendingInput;
     // The header's "Close".
     std::function<void()> closeSession;
     // Every key pressed while the screen's window is active, before the

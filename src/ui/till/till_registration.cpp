@@ -1,9 +1,15 @@
 #include "ui/till/till_registration.h"
 
 #include "ui/shell/menu_screens.h"
+#include "ui/till/cart_lines_view.h"
+#include "ui/till/till_cart_actions.h"
+#include "ui/till/till_customer_actions.h"
 #include "ui/till/vaxel_pos_screen.h"
 
 void registerTillScreens()
 {
     MenuScreens::registerScreen(QStringLiteral("VaxelPOSScreen"), [] { return new VaxelPOSScreen; });
+    CartLinesView::registerSetup();
+    TillCustomerActions::registerSetup();
+    TillCartActions::attachToEveryScreen();
 }

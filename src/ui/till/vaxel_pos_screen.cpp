@@ -244,6 +244,9 @@ void VaxelPOSScreen::showMessage(const QString& text, VaxelPOSScreenState::Messa
         case VaxelPOSScreenState::MessageKind::success:
             SnackBar::showColored(this, text, QColor(0xFF2E7D32), durationMs);
             break;
+        case VaxelPOSScreenState::MessageKind::warning:
+            SnackBar::showColored(this, text, QColor(0xFFF57C00), durationMs);
+            break;
         case VaxelPOSScreenState::MessageKind::plain:
             SnackBar::showColored(this, text, QColor(0xFF323232), durationMs);
             break;

@@ -1,0 +1,138 @@
+#include "ui/till/cart_line_tile.h"
+
+#include "core/till/cart_line_text.h"
+#include "ui/till/till_look.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* plain(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QToolButton* key(const QString& icon, const QColor& color, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(MaterialIcons::icon(icon, 18, color));
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(28, 28);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+}  // namespace
+
+CartLineTile::CartLineTile(const PosOrderLine& line, const Look& look, QWidget* parent) : QFrame(parent)
+{
+    const TillLook colors = TillLook::current();
+    const QColor blue(0xFF2196F3);
+    setObjectName(QStringLiteral("cartLineTile"));
+    setProperty("selected", look.selected);
+    setStyleSheet(look.selected ? QStringLiteral("#cartLineTile { background: #E3F2FD; border: 2px solid #2196F3;"
+                                                 " border-radius: 8px; }")
+                                : QStringLiteral("#cartLineTile { background: transparent; border: 1px solid %1;"
+                                                 " border-radius: 8px; }")
+                                      .arg(colors.divider.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 6, 6);
+    row->setSpacing(6);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    name_ = plain(line.productName, this);
+    name_->setObjectName(QStringLiteral("lineName"));
+    QFont bold = name_->font();
+    bold.setWeight(QFont::DemiBold);
+    name_->setFont(bold);
+    name_->setWordWrap(true);
+    left->addWidget(name_);
+
+    auto* details = new QHBoxLayout;
+    details->setSpacing(6);
+    price_ = plain(CartLineText::priceRow(line, look.currency), this);
+    price_->setObjectName(QStringLiteral("linePrice"));
+    details->addWidget(price_);
+    if (line.uomName && !line.uomName->isEmpty()) {
+        unit_ = new QToolButton(this);
+        unit_->setObjectName(QStringLiteral("lineUnitChip"));
+        unit_->setText(*line.uomName + QStringLiteral(" ✎"));
+        unit_->setCursor(Qt::PointingHandCursor);
+        unit_->setFocusPolicy(Qt::NoFocus);
+        unit_->setStyleSheet(
+            QStringLiteral("QToolButton { background: #E3F2FD; color: #1565C0; border: none;"
+                           " border-radius: 8px; padding: 1px 6px; }"));
+        connect(unit_, &QToolButton::clicked, this, &CartLineTile::unitChipTapped);
+        details->addWidget(unit_);
+    }
+    if (!look.pendingChip.isEmpty()) {
+        pending_ = plain(look.pendingChip, this);
+        pending_->setObjectName(QStringLiteral("linePendingChip"));
+        pending_->setStyleSheet(
+            QStringLiteral("background: #FFF3E0; color: #E65100; border-radius: 8px;"
+                           " padding: 1px 6px;"));
+        details->addWidget(pending_);
+    }
+    details->addStretch(1);
+    left->addLayout(details);
+    const QString badge = CartLineText::discountBadge(line, look.currency);
+    if (!badge.isEmpty()) {
+        discount_ = plain(badge, this);
+        discount_->setObjectName(QStringLiteral("lineDiscount"));
+        discount_->setStyleSheet(
+            QStringLiteral("background: #E8F5E9; color: #2E7D32; border-radius: 6px;"
+                           " padding: 1px 6px;"));
+        left->addWidget(discount_, 0, Qt::AlignLeading);
+    }
+    total_ = plain(CartLineText::total(line, look.currency), this);
+    total_->setObjectName(QStringLiteral("lineTotal"));
+    total_->setFont(bold);
+    QPalette tone = total_->palette();
+    tone.setColor(QPalette::WindowText, blue);
+    total_->setPalette(tone);
+    left->addWidget(total_);
+    row->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    remove_ = key(QStringLiteral("close"), QColor(0xFFF44336), this);
+    remove_->setObjectName(QStringLiteral("lineRemove"));
+    right->addWidget(remove_, 0, Qt::AlignTrailing);
+    auto* stepper = new QHBoxLayout;
+    stepper->setSpacing(2);
+    minus_ = key(QStringLiteral("remove"), colors.text, this);
+    minus_->setObjectName(QStringLiteral("lineMinus"));
+    plus_ = key(QStringLiteral("add"), colors.text, this);
+    plus_->setObjectName(QStringLiteral("linePlus"));
+    stepper_ = plain(CartLineText::stepper(line.qty), this);
+    stepper_->setObjectName(QStringLiteral("lineStepper"));
+    stepper_->setAlignment(Qt::AlignCenter);
+    stepper_->setMinimumWidth(32);
+    stepper->addWidget(minus_);
+    stepper->addWidget(stepper_);
+    stepper->addWidget(plus_);
+    right->addLayout(stepper);
+    right->addStretch(1);
+    row->addLayout(right);
+
+    connect(remove_, &QToolButton::clicked, this, &CartLineTile::removeTapped);
+    connect(minus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(-1); });
+    connect(plus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(1); });
+    setCursor(Qt::PointingHandCursor);
+}
+
+void CartLineTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+    QFrame::mouseReleaseEvent(event);
+}

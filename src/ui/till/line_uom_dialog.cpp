@@ -1,0 +1,77 @@
+#include "ui/till/line_uom_dialog.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/till/till_entry.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using L = AppLocalizations;
+
+LineUomDialog::LineUomDialog(const std::vector<Json>& units, std::optional<long long> currentUomId, QWidget* parent)
+    : QDialog(parent),
+      list_(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("lineUomDialog"));
+    setModal(true);
+    const QString titleText = QStringLiteral("Select Unit of Measure");
+    setWindowTitle(titleText);
+    auto* title = new QLabel(titleText, this);
+    title->setTextFormat(Qt::PlainText);
+    QFont heading = title->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.2);
+    title->setFont(heading);
+
+    const QColor accent(0x1976D2);
+    const QColor muted = palette().color(QPalette::PlaceholderText);
+    list_->setObjectName(QStringLiteral("lineUomList"));
+    list_->setFixedWidth(300);
+    for (const Json& unit : units) {
+        const auto id = TillEntry::idOf(unit, "id");
+        const bool current = id && id == currentUomId;
+        auto* item = new QListWidgetItem(TillEntry::textOf(unit, "name").value_or(QStringLiteral("Unknown")), list_);
+        item->setData(Qt::UserRole, id ? QVariant(*id) : QVariant());
+        item->setIcon(current ? MaterialIcons::icon(QStringLiteral("check_circle"), 20, accent)
+                              : MaterialIcons::icon(QStringLiteral("radio_button_unchecked"), 20, muted));
+        if (current) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            item->setBackground(QColor(0xE3F2FD));
+            item->setForeground(accent);
+        }
+    }
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QVariant id = item->data(Qt::UserRole);
+        if (!id.isValid()) return;
+        choice_ = id.toLongLong();
+        accept();
+    });
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* cancel =
+        buttons->addButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 12);
+    column->addWidget(title);
+    column->addWidget(list_);
+    column->addWidget(buttons);
+    LeadingAlignment::apply(this);
+}
+
+std::optional<long long> LineUomDialog::choose(QWidget* parent, const std::vector<Json>& units,
+                                               std::optional<long long> currentUomId)
+{
+    LineUomDialog dialog(units, currentUomId, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.choice();
+}

@@ -1,0 +1,62 @@
+#include "ui/till/out_of_stock_dialog.h"
+
+#include "core/l10n/app_localizations.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+OutOfStockDialog::OutOfStockDialog(const QString& productName, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("outOfStockDialog"));
+    setModal(true);
+    const auto texts = AppLocalizations::of(this);
+    const QString titleText = texts ? texts->outOfStockTitle() : QStringLiteral("Out of stock");
+    body_ = texts ? texts->outOfStockBody(productName)
+                  : QStringLiteral("\"") + productName +
+                        QStringLiteral("\" has no available quantity in this branch's warehouse and cannot be sold.");
+    setWindowTitle(titleText);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("inventory"), 24, QColor(0xF57C00)));
+    auto* title = new QLabel(titleText, this);
+    title->setTextFormat(Qt::PlainText);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    title->setFont(bold);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+
+    auto* body = new QLabel(body_, this);
+    body->setObjectName(QStringLiteral("outOfStockBody"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+
+    auto* ok = new QPushButton(texts ? texts->ok() : QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setFlat(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 16, 12);
+    column->setSpacing(16);
+    column->addLayout(titleRow);
+    column->addWidget(body);
+    column->addLayout(buttons);
+    setMinimumWidth(380);
+    LeadingAlignment::apply(this);
+}
+
+void OutOfStockDialog::inform(QWidget* parent, const QString& productName)
+{
+    OutOfStockDialog dialog(productName, parent);
+    dialog.exec();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/common/preferences_store.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/uom_conversion_service.h"
+#include "core/l10n/localizations_scope.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "support/temp_data_folder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// The pickers of the till over a temporary folder: the settings, a currency
+// format with the symbol "SAR" and the units Piece, Dozen and Box (one
+// category) and Gram (another).
+class PickerFixture : public ::testing::Test {
+protected:
+    TempDataFolder home;
+    SimpleDatabaseService store{home.dataDir()};
+    SettingsService settings{PreferencesStore::instance()};
+    CurrencyFormat currency{settings};
+    UomConversionService uoms{store};
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+    QWidget window;
+
+    void SetUp() override
+    {
+        currency.setSymbol(QStringLiteral("SAR"));
+        store.writeTable(UomConversionService::kUomTable,
+                         {Json{{"id", 1}, {"name", "Piece"}, {"category_id", 1}, {"conversion_ratio", 1.0}},
+                          Json{{"id", 2}, {"name", "Dozen"}, {"category_id", 1}, {"conversion_ratio", 12.0}},
+                          Json{{"id", 3}, {"name", "Gram"}, {"category_id", 2}, {"conversion_ratio", 1.0}},
+                          Json{{"id", 4}, {"name", "Box"}, {"category_id", 1}, {"conversion_ratio", 6.0}}});
+        window.resize(1280, 720);
+    }
+
+    void useLanguage(const char* code)
+    {
+        const bool arabic = QLatin1String(code) == QLatin1String("ar");
+        scope.setLocale(QLocale(QString::fromLatin1(code)));
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    void TearDown() override { QApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    // The texts of the labels of that name under the widget, in order.
+    static QStringList textsOf(const QWidget& root, const char* name)
+    {
+        QStringList out;
+        for (const QLabel* label : root.findChildren<QLabel*>(QString::fromLatin1(name))) out << label->text();
+        return out;
+    }
+};

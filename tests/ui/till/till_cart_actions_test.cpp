@@ -1,0 +1,188 @@
+#include "ui/till/till_cart_actions.h"
+#include "core/l10n/localizations_scope.h"
+#include "core/till/till_cart.h"
+#include "core/till/till_fixture.h"
+#include "support/screenshots.h"
+#include "ui/till/clock_ring_seam.h"
+#include "ui/till/line_uom_dialog.h"
+#include "ui/till/uom_selection_dialog.h"
+#include "ui/till/variant_selection_dialog.h"
+#include "ui/till/vaxel_pos_screen.h"
+
+#include <QListWidget>
+#include <QTest>
+
+// The add to the cart and the line edits on a real selling screen.
+namespace {
+
+struct CartActionsTest : TillFixture {
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+    std::unique_ptr<VaxelPOSScreen> screen;
+    TillCartActions* actions = nullptr;
+
+    void SetUp() override
+    {
+        TillFixture::SetUp();
+        store.writeTable(UomConversionService::kUomTable,
+                         {Json{{"id", 1}, {"name", "Piece"}, {"category_id", 1}, {"conversion_ratio", 1.0}},
+                          Json{{"id", 2}, {"name", "Dozen"}, {"category_id", 1}, {"conversion_ratio", 12.0}},
+                          Json{{"id", 3}, {"name", "Hours"}, {"category_id", 2}, {"conversion_ratio", 1.0}}});
+        store.writeTable("products", {Json{{"id", 1},
+                                           {"name", "Tea"},
+                                           {"list_price", 2.5},
+                                           {"uom_id", 1},
+                                           {"uom_name", "Piece"},
+                                           {"uom_category_id", 1},
+                                           {"allow_multi_uom_pos", 1}},
+                                      Json{{"id", 2}, {"name", "Shirt"}, {"list_price", 10.0}, {"categ_id", 4}},
+                                      Json{{"id", 3},
+                                           {"name", "Playroom"},
+                                           {"type", "service"},
+                                           {"list_price", 10.0},
+                                           {"uom_id", 3},
+                                           {"uom_name", "Hours"}}});
+        store.writeTable("product_variants", {Json{{"id", 21},
+                                                   {"product_tmpl_id", 2},
+                                                   {"name", "Shirt red"},
+                                                   {"list_price", 12.0},
+                                                   {"allow_negative_stock", 1}},
+                                              Json{{"id", 22},
+                                                   {"product_tmpl_id", 2},
+                                                   {"name", "Shirt blue"},
+                                                   {"list_price", 11.0},
+                                                   {"allow_negative_stock", 1}}});
+        moves.createMove(QStringLiteral("adjustment"), std::nullopt, 1, QStringLiteral("Tea"), 100);
+        moves.createMove(QStringLiteral("adjustment"), std::nullopt, 2, QStringLiteral("Shirt"), 10);
+        signIn({QStringLiteral("pos_access")});
+        openShift();
+        screen = std::make_unique<VaxelPOSScreen>(services());
+        actions = new TillCartActions(*screen, uoms);
+        screen->resize(1280, 720);
+        screen->show();
+        ASSERT_TRUE(settle(screen->state()));
+        ASSERT_TRUE(
+            waitFor([&] { return screen->state().orders().size() == 1 && screen->state().catalog().size() == 3; }));
+    }
+    void TearDown() override
+    {
+        ClockRingSeam::install({}, {});
+        screen.reset();
+        TillFixture::TearDown();
+    }
+
+    VaxelPOSScreenState& state() { return screen->state(); }
+    const TillProduct& product(long long id) { return *state().findProductData(id); }
+    template <typename Dialog>
+    Dialog* openDialog()
+    {
+        Dialog* found = nullptr;
+        waitFor([&] { return (found = screen->findChild<Dialog*>()) && found->isVisible(); });
+        return found;
+    }
+};
+
+TEST_F(CartActionsTest, AProductWithVariantsOpensThePickerAndAddsTheChoice)
+{
+    state().addToCart(product(2));
+    auto* dialog = openDialog<VariantSelectionDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(state().currentCart().empty());
+    QTest::mouseClick(dialog->card(1), Qt::LeftButton);
+    ASSERT_EQ(state().currentCart().size(), 1u);
+    const PosOrderLine line = state().currentCart()[0];
+    EXPECT_EQ(line.productId, 22);
+    EXPECT_EQ(line.productName, "Shirt blue");
+    EXPECT_DOUBLE_EQ(line.priceUnit, 11);
+    EXPECT_EQ(line.categId, 4);
+    ASSERT_TRUE(settle(state()));
+}
+
+TEST_F(CartActionsTest, AProductSoldInSeveralUnitsOpensTheUnitPicker)
+{
+    state().addToCart(product(1));
+    auto* dialog = openDialog<UomSelectionDialog>();
+    ASSERT_TRUE(dialog);
+    QTest::mouseClick(dialog->row(1), Qt::LeftButton);
+    ASSERT_EQ(state().currentCart().size(), 1u);
+    EXPECT_EQ(state().currentCart()[0].uomName, "Dozen");
+    EXPECT_NEAR(state().currentCart()[0].priceUnit, 30, 1e-9);
+
+    // A weighed quantity skips the picker.
+    VaxelPOSScreenState::AddOptions weighed;
+    weighed.quantity = 0.75;
+    weighed.fromScale = true;
+    state().addToCart(product(1), weighed);
+    ASSERT_EQ(state().currentCart().size(), 2u);
+    EXPECT_EQ(state().currentCart()[1].uomName, "Piece");
+    EXPECT_DOUBLE_EQ(state().currentCart()[1].qty, 0.75);
+
+    // The unit chip of the line moves it to another unit, and the change is stored.
+    screen->hooks().changeLineUnit(1);
+    auto* units = openDialog<LineUomDialog>();
+    ASSERT_TRUE(units);
+    QListWidget* list = units->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(state().currentCart()[1].uomName, "Dozen");
+    ASSERT_TRUE(settle(state()));
+    EXPECT_EQ(orders.getOrderById(*state().currentOrder().id)->lines[1].uomName, "Dozen");
+}
+
+TEST_F(CartActionsTest, ATimedItemTakesItsMinutesFromTheClockRingDialog)
+{
+    // Timed items switched off: the service is added as it is.
+    state().addToCart(product(3));
+    ASSERT_EQ(state().currentCart().size(), 1u);
+    EXPECT_EQ(state().currentCart()[0].productName, "Playroom");
+
+    settings.setEnableClockTimeProduct(true);
+    state().loadCurrencySettings();
+    int setUps = 0;
+    ClockRingSeam::install(
+        [](QWidget*, const QString&, const QString&, double) {
+            return ClockTimeSelection{90, 2};
+        },
+        [&](QWidget*, int minutes, const QString& name, int persons, int) {
+            ++setUps;
+            EXPECT_EQ(minutes, 90);
+            EXPECT_EQ(name, "Playroom");
+            EXPECT_EQ(persons, 2);
+        });
+    state().addToCart(product(3));
+    ASSERT_EQ(state().currentCart().size(), 2u);
+    const PosOrderLine line = state().currentCart()[1];
+    EXPECT_EQ(line.productName, "Playroom — 90min × 2p");
+    EXPECT_DOUBLE_EQ(line.qty, 1.5);
+    EXPECT_DOUBLE_EQ(line.priceUnit, 20);
+    EXPECT_EQ(setUps, 1);
+
+    // Cancelled: nothing is added.
+    ClockRingSeam::install({}, {});
+    state().addToCart(product(3));
+    EXPECT_EQ(state().currentCart().size(), 2u);
+    ASSERT_TRUE(settle(state()));
+}
+
+TEST_F(CartActionsTest, TheNumpadHooksEditTheSelectedLine)
+{
+    state().addToCart(product(2));
+    auto* dialog = openDialog<VariantSelectionDialog>();
+    ASSERT_TRUE(dialog);
+    dialog->choose(dialog->filteredVariants()[0]);
+    TillHooks& hooks = screen->hooks();
+    hooks.lineTapped(0);
+    hooks.numpadKey(QStringLiteral("3"));
+    hooks.numpadKey(QStringLiteral("+/-"));
+    hooks.numpadKey(QStringLiteral("+/-"));
+    EXPECT_EQ(state().pendingInput(), "3");
+    EXPECT_TRUE(hooks.applyPendingInput());
+    EXPECT_DOUBLE_EQ(state().currentCart()[0].qty, 3);
+    hooks.lineStep(0, 1);
+    EXPECT_DOUBLE_EQ(state().currentCart()[0].qty, 4);
+    hooks.removeLine(0);
+    EXPECT_TRUE(state().currentCart().empty());
+    ASSERT_TRUE(settle(state()));
+    EXPECT_TRUE(orders.getOrderById(*state().currentOrder().id)->lines.empty());
+    saveScreenshot(*screen, QStringLiteral("till_cart_actions_en"));
+}
+
+}  // namespace
