@@ -5,6 +5,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -76,6 +77,7 @@ AddVendorDialog::AddVendorDialog(QWidget* parent, std::vector<Json> suppliers)
     buttons->addWidget(cancel_);
     buttons->addWidget(add_);
     column->addLayout(buttons);
+    LeadingAlignment::apply(this);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(add_, &QPushButton::clicked, this, &AddVendorDialog::add);
 }

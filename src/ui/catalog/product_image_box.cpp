@@ -6,6 +6,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_thumbnails.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -208,6 +209,7 @@ void ProductImageBox::showImageUrlDialog()
     column->addWidget(title);
     column->addWidget(field);
     column->addLayout(buttons);
+    LeadingAlignment::apply(dialog);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, [this, dialog, field] {
         state_.setImageUrl(field->text());

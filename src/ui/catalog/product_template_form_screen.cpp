@@ -28,6 +28,7 @@
 #include "ui/catalog/sales_tab.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -275,12 +276,15 @@ void ProductTemplateFormScreen::retranslate()
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
     for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
     linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
-    viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") + QStringLiteral(" →"));
+    // The small arrow points forward in the reading direction.
+    viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +
+                      (layoutDirection() == Qt::RightToLeft ? QStringLiteral(" ←") : QStringLiteral(" →")));
     updateQuantity_->setText(catalogText(this, &L::productFormUpdateQuantity, "Update Quantity"));
     replenish_->setText(catalogText(this, &L::productFormReplenish, "Replenish"));
     printLabels_->setText(catalogText(this, &L::productFormPrintLabels, "Print Labels"));
     addIngredient_->setText(catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
     showActions();
+    LeadingAlignment::apply(this);
 }
 
 QLabel* ProductTemplateFormScreen::deniedText() const { return denied_->text(); }

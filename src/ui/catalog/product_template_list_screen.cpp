@@ -23,6 +23,7 @@
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -332,6 +333,7 @@ void ProductTemplateListScreen::retranslate()
     showChips();
     showBars();
     list_->viewport()->update();
+    LeadingAlignment::apply(this);
 }
 
 bool ProductTemplateListScreen::accessDenied() const
@@ -637,7 +639,7 @@ void ProductTemplateListScreen::ask(const QString& title, const QString& text, c
 }
 
 void ProductTemplateListScreen::runRemoval(const QString& progressText, std::function<QString()> work,
-                                           std::function<void(const QString& message, bool failed, bool partly)> done)
+                                           std::function<void(const QString& message, bool failed)> done)
 {
     removing_ = true;
     busy_ = new BusyDialog(this, progressText);
@@ -652,7 +654,7 @@ void ProductTemplateListScreen::runRemoval(const QString& progressText, std::fun
         watcher->deleteLater();
         if (busy_) busy_->finish();
         removing_ = false;
-        done(result.error.isEmpty() ? result.message : result.error, !result.error.isEmpty(), false);
+        done(result.error.isEmpty() ? result.message : result.error, !result.error.isEmpty());
         loadProductTemplates();
         Q_EMIT removalFinished();
     });
@@ -681,7 +683,7 @@ void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
                         throw PosError(QStringLiteral("The product no longer exists"));
                     return QString();
                 },
-                [this, name = product.name](const QString& error, bool failed, bool) {
+                [this, name = product.name](const QString& error, bool failed) {
                     if (failed)
                         SnackBar::showColored(this, QStringLiteral("Error: ") + error, kFailure);
                     else
@@ -717,7 +719,7 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                     }
                     throw PosError(QStringLiteral("The product no longer exists"));
                 },
-                [this, name = product.name](const QString& outcome, bool failed, bool) {
+                [this, name = product.name](const QString& outcome, bool failed) {
                     if (failed)
                         SnackBar::showColored(this, QStringLiteral("Failed to delete: ") + outcome, kFailure);
                     else if (outcome == QLatin1String("archived"))
@@ -752,7 +754,7 @@ void ProductTemplateListScreen::bulkDelete()
                     *partly = s.failed > 0;
                     return text.trimmed();
                 },
-                [this, partly](const QString& message, bool failed, bool) {
+                [this, partly](const QString& message, bool failed) {
                     if (failed) {
                         SnackBar::showColored(this, QStringLiteral("Error: ") + message, kFailure);
                         return;
@@ -831,6 +833,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignTrailing);
+    LeadingAlignment::apply(dialog);
     dialog_ = dialog;
     dialog->open();
 }
@@ -889,6 +892,7 @@ void ProductTemplateListScreen::showImportDialog()
     buttons->addWidget(download);
     buttons->addWidget(select);
     column->addLayout(buttons);
+    LeadingAlignment::apply(dialog);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(download, &QPushButton::clicked, this, [this, dialog] {
         dialog->accept();
@@ -919,7 +923,7 @@ void ProductTemplateListScreen::downloadTemplate()
 
 void ProductTemplateListScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
     QWidget::changeEvent(event);
 }
 

@@ -144,7 +144,7 @@ private:
     void ask(const QString& title, const QString& text, const QString& confirmText, std::function<void()> yes);
     // Runs a removal off the UI thread behind a progress dialog.
     void runRemoval(const QString& progressText, std::function<QString()> work,
-                    std::function<void(const QString& message, bool failed, bool partly)> done);
+                    std::function<void(const QString& message, bool failed)> done);
     void openFramed(QWidget* screen, MenuItem::TitleBuilder title);
     void onViewPressed(const QPoint& point);
     void onNavigatorChanged();

@@ -5,6 +5,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QCheckBox>
@@ -258,6 +259,7 @@ void SalesTab::showBarcodes()
             });
         }
         barcodeUnits_ = ids;
+        LeadingAlignment::apply(barcodesCard_);
     }
     for (auto it = barcodeFields_.cbegin(); it != barcodeFields_.cend(); ++it) {
         const QString value = state.uomBarcode(it.key());
