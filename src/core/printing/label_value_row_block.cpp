@@ -52,7 +52,7 @@ void LabelValueRowBlock::paint(QPainter& painter, const QRectF& rect, Qt::Layout
     painter.setPen(Qt::black);
     painter.setLayoutDirection(OneLineText::directionOf(value_));
     // The value stands at the end edge of the page: the left one, right to left.
-    const int flags = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop | Qt::TextWordWrap;
+    const int flags = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextWordWrap;
     painter.drawText(valueRect, flags, value_);
     painter.restore();
 }
