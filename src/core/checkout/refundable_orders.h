@@ -33,7 +33,7 @@ public:
     RefundableOrders(SimpleDatabaseService& store, PosOrderService& orders);
 
     // The completed orders with ids below beforeId (0: from the newest), at
-    // least pageSize of them unless fewer are left. A stored order that
+    // most pageSize of them (fewer only when no older ones are left). A stored order that
     // cannot be read makes the read throw.
     Page page(long long beforeId = 0, int pageSize = kPageSize);
     // Every completed order whose date_order falls on the day, newest first.

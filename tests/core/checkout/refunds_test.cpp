@@ -174,7 +174,7 @@ TEST_F(RefundsTest, PagesWalkBackThroughCompletedOrders)
             names.push_back(o.name);
         }
         if (!page.more) break;
-        EXPECT_GE(page.orders.size(), 40u);
+        EXPECT_EQ(page.orders.size(), 40u);
         before = page.nextBeforeId;
         ASSERT_LT(pages, 10);
     }
