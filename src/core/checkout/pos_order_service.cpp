@@ -1,14 +1,26 @@
 #include "core/checkout/pos_order_service.h"
+#include "core/checkout/refund_remainder_check.h"
 
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_entry_service.h"
 #include "core/checkout/line_tax.h"
+#include "core/checkout/order_completion.h"
+#include "core/checkout/order_transition.h"
+#include "core/cloud/cloud_operations.h"
+#include "core/cloud/machine_credentials.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
+#include "core/inventory/product_move_service.h"
+#include "core/inventory/uom_conversion_service.h"
+#include "core/payments/payment_service.h"
+#include "core/payments/reconciliation_service.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -34,8 +46,6 @@ std::vector<PosOrder> filtered(std::vector<PosOrder> orders, Keep keep)
 
 // Keys a save leaves as stored when the record holds none.
 constexpr const char* kKeptWhenNone[] = {"external_id", "odoo_id", "branch_id", "terminal_id"};
-
-bool isCompleted(const QString& state) { return state == QLatin1String("paid") || state == QLatin1String("done"); }
 
 // The stored date_order texts of the days first to last: ISO texts of a day
 // begin with its date, and "~" sorts after every character that may follow it.
@@ -93,14 +103,49 @@ QString barcodeOf(const QString& name)
 
 }  // namespace
 
+// The services of a completion over one store, for an order store made
+// without the shared ones.
+struct PosOrderService::OwnCompletion {
+    AccountingService accounting;
+    JournalEntryService entries;
+    PaymentService payments;
+    ReconciliationService reconciliations;
+    UomConversionService uoms;
+    ProductMoveService moves;
+    OrderCompletion completion;
+
+    explicit OwnCompletion(SimpleDatabaseService& store)
+        : accounting(store),
+          entries(store, accounting),
+          payments(store, entries),
+          reconciliations(store, payments, &MachineCredentials::isEnrolled),
+          uoms(store),
+          moves(store, uoms),
+          completion(store, moves, entries, payments, reconciliations, CloudOperations::instance())
+    {}
+};
+
 PosOrderService& PosOrderService::instance()
 {
-    static PosOrderService service(SimpleDatabaseService::instance(), OutboxService::instance());
+    static PosOrderService service(SimpleDatabaseService::instance(), OutboxService::instance(),
+                                   OrderCompletion::instance());
     return service;
 }
 
-PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox) : store_(store), outbox_(outbox)
+PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox, OrderCompletion& completion)
+    : store_(store),
+      outbox_(outbox),
+      completion_(completion)
 {}
+
+PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox)
+    : store_(store),
+      outbox_(outbox),
+      own_(std::make_unique<OwnCompletion>(store)),
+      completion_(own_->completion)
+{}
+
+PosOrderService::~PosOrderService() = default;
 
 const std::vector<std::string>& PosOrderService::unitTables()
 {
@@ -251,12 +296,43 @@ void PosOrderService::noteDailyNumber(StoreUnit& unit, const QString& name)
 
 bool PosOrderService::updateOrder(long long id, const PosOrder& order)
 {
-    const bool saved = store_.inUnit(unitTables(), [&](StoreUnit& unit) { return saveOrder(unit, id, order); });
+    std::vector<std::string> tables = unitTables();
+    const auto completing = completion_.unitTables();
+    tables.insert(tables.end(), completing.begin(), completing.end());
+    OrderCompletion::AfterCommit after;
+    const bool saved = store_.inUnit(tables, [&](StoreUnit& unit) {
+        const auto current = unit.table(kTable).find(id);
+        if (!current) return false;
+        // A stored order that cannot be read is not written over.
+        const PosOrder old = PosOrder::fromJson(*current);
+        const OrderTransition transition = OrderTransition::of(old.state, order.state);
+        if (transition.refused) throw PosError(QString::fromLatin1(kCompletedNotCancelled));
+
+        PosOrder saving = order;
+        saving.id = id;
+        if (transition.completes) {
+            // What two refunds picked from one sale return together is held
+            // against the sale once, when each is completed.
+            RefundRemainderCheck::check(unit, saving, id);
+            completion_.complete(unit, saving, after);
+        }
+        saveOrder(unit, id, saving);
+        if (transition.cloud != OrderTransition::Cloud::none) {
+            const Json row = unit.table(kTable).find(id).value_or(Json::object());
+            if (transition.cloud == OrderTransition::Cloud::paid) {
+                completion_.recordPaid(unit, saving, row, after);
+            } else {
+                completion_.recordVoided(unit, saving, row, after);
+            }
+        }
+        return true;
+    });
     if (!saved) return false;
     Log::info(QStringLiteral("DEBUG updateOrder: Order updated in database"));
     const auto row = store_.findRecord(kTable, id);
     const Json state = row ? row->value("state", Json()) : Json();
     Log::info(QStringLiteral("DEBUG updateOrder: Verified state in DB: ") + JsonText::toText(state));
+    completion_.finish(after);
     return true;
 }
 
@@ -337,6 +413,21 @@ OrderTotals PosOrderService::calculateOrderTotals(const std::vector<PosOrderLine
     return {LineTax::round2(excl), LineTax::round2(tax), LineTax::round2(excl + tax)};
 }
 
+bool PosOrderService::isPayLaterTender(const PosPaymentLine& tender, const std::vector<Json>& methods)
+{
+    const QString key = tender.paymentMethod.trimmed().toLower();
+    for (const Json& method : methods) {
+        const Json& name = JsonFields::valueOf(method, "name");
+        if (name.is_null() || JsonText::toText(name).trimmed().toLower() != key) continue;
+        return JsonText::toText(JsonFields::valueOf(method, "type")) == QLatin1String("customer_account");
+    }
+    if (key == QLatin1String("customer_account")) return true;
+    for (const char* words : {"customer account", "on account", "حساب العميل", "ذمة", "آجل", "اجل"}) {
+        if (key.contains(QString::fromUtf8(words))) return true;
+    }
+    return false;
+}
+
 std::map<long long, double> PosOrderService::getRefundedQuantities(long long orderId)
 {
     checkStoredLines();
@@ -356,7 +447,7 @@ std::map<long long, double> PosOrderService::getRefundedQuantities(long long ord
     }
     for (const long long refundId : refunds) {
         const auto refund = getOrderById(refundId);
-        if (!refund || !isCompleted(refund->state)) continue;
+        if (!refund || !OrderTransition::isCompleted(refund->state)) continue;
         for (const auto& line : refund->lines) {
             if (line.refundedOrderLineId && lineIds.count(*line.refundedOrderLineId))
                 refunded[*line.refundedOrderLineId] += std::fabs(line.qty);

@@ -7,10 +7,12 @@
 #include <QDateTime>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class OrderCompletion;
 class OutboxService;
 class SimpleDatabaseService;
 class StoreTable;
@@ -36,6 +38,10 @@ class StoreUnit;
 // a caller's unit, which must hold unitTables(), so that a caller can store an
 // order together with rows of its own tables, all or nothing.
 //
+// A save that moves an order into "paid" or "done" completes the sale
+// (OrderCompletion: its stock moves, entries, vendor bill, payments and
+// cloud operation) in the same unit as the order's new state.
+//
 // Threads: any thread, as the store. Writers of the orders take turns under
 // the table's write lock; reads take none.
 class PosOrderService {
@@ -50,9 +56,19 @@ public:
     // The highest number of today's names stored so far: the day, "-" and the number.
     static constexpr const char* kLastNumberKey = "pos_orders_last_number";
 
-    // The shared instance, over the shared store and outbox.
+    // A completed order is refunded, never cancelled.
+    static constexpr const char* kCompletedNotCancelled = "A paid order cannot be cancelled: refund it instead";
+
+    // The shared instance, over the shared store, outbox and completion.
     static PosOrderService& instance();
+    // Completes sales with the given completion, which must work on the same store.
+    PosOrderService(SimpleDatabaseService& store, OutboxService& outbox, OrderCompletion& completion);
+    // Completes sales with a ledger, payment store and stock moves of its
+    // own over the store (tests, tools, helper programs).
     PosOrderService(SimpleDatabaseService& store, OutboxService& outbox);
+    ~PosOrderService();
+    PosOrderService(const PosOrderService&) = delete;
+    PosOrderService& operator=(const PosOrderService&) = delete;
 
     // The tables a caller's unit must hold for the in-unit writes.
     static const std::vector<std::string>& unitTables();
@@ -93,6 +109,16 @@ public:
     // "terminal_id" when the record holds none (a till's copy read before
     // the cloud answered). False, with nothing written, when no order has
     // that id.
+    //
+    // What the move from the stored state into the new one sets off
+    // (OrderTransition) runs in the same unit as the save: the completion
+    // of a sale, the cloud operation of a paid or cancelled order. A
+    // completed order saved as "cancelled" is refused with
+    // kCompletedNotCancelled. Every failure of the completion reaches the
+    // caller with nothing written (the order keeps its stored state); a
+    // failure of the cloud operation is logged and the save stands. Once
+    // the unit has committed, the moved products' on-hand quantities are
+    // recalculated (waiting 100 ms per moved variant: off the UI thread).
     bool updateOrder(long long id, const PosOrder& order);
     // The saving part of updateOrder inside a caller's unit.
     bool saveOrder(StoreUnit& unit, long long id, const PosOrder& order);
@@ -113,6 +139,13 @@ public:
 
     static OrderTotals calculateOrderTotals(const std::vector<PosOrderLine>& lines);
 
+    // Whether the tender is left on the customer's account (pay later): the
+    // first method row whose name, trimmed and in lower case, is the
+    // tender's decides by its type "customer_account"; without one, a name
+    // that is "customer_account" or speaks of an account ("customer
+    // account", "on account", "حساب العميل", "ذمة", "آجل", "اجل") is.
+    static bool isPayLaterTender(const PosPaymentLine& tender, const std::vector<Json>& methods);
+
     // Line id of the order -> the quantity (without its sign) that other
     // orders in state "paid" or "done" returned of it. Lines never refunded
     // have no entry; an order that does not exist gives an empty map.
@@ -128,6 +161,8 @@ public:
     void checkStoredLines();
 
 private:
+    struct OwnCompletion;
+
     void checkStoredLines(StoreUnit& unit);
     long long lastLineId(StoreUnit& unit);
     // Raises kLastNumberKey to the number of a name of today.
@@ -136,4 +171,6 @@ private:
 
     SimpleDatabaseService& store_;
     OutboxService& outbox_;
+    std::unique_ptr<OwnCompletion> own_;
+    OrderCompletion& completion_;
 };

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "core/checkout/pos_order.h"
+#include "core/common/json.h"
 
+#include <QString>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class PosOrderService;
 class SimpleDatabaseService;
+class StoreUnit;
 
 // The last word on a refund before it is completed: every refund line may
 // return at most what remains of its sold line once every other completed
@@ -17,6 +22,7 @@ class SimpleDatabaseService;
 // The sold order is found by the name the refund line's note carries
 // ("Refund from " and the name, indexed), and the other refunds through the
 // table of refund links, so the check reads only the orders involved.
+// PosOrderService::updateOrder runs it in the unit that completes an order.
 //
 // Threads: any thread, as the store.
 class RefundRemainderCheck {
@@ -24,14 +30,23 @@ public:
     RefundRemainderCheck(SimpleDatabaseService& store, PosOrderService& orders);
 
     // Throws PosError "Cannot refund more than remaining quantity of <product>
-    // (<remaining>)" when a line returns more than remains, and "The sold line
-    // <id> that a refund line returns cannot be found" when its sold line is
-    // not stored. orderId: the refund order's own id, whose stored state
-    // does not count (none for an order not stored yet). An order without
-    // refund lines passes.
+    // (<remaining>)" when a line returns more than remains. A refund line
+    // whose sold line cannot be found is passed over with a warning. orderId:
+    // the refund order's own id, whose stored state does not count (none for
+    // an order not stored yet). An order without refund lines passes.
     void check(const PosOrder& order, std::optional<long long> orderId);
+    // The same inside a unit that holds the order store's tables.
+    static void check(StoreUnit& unit, const PosOrder& order, std::optional<long long> orderId);
 
 private:
+    // The rows the check reads: orders by name, refund links by sold line, an order by id.
+    struct Rows {
+        std::function<std::vector<Json>(const QString&)> ordersNamed;
+        std::function<std::vector<Json>(long long)> linksOf;
+        std::function<std::optional<Json>(long long)> order;
+    };
+    static void check(const Rows& rows, const PosOrder& order, std::optional<long long> orderId);
+
     SimpleDatabaseService& store_;
     PosOrderService& orders_;
 };

@@ -5,6 +5,10 @@
 #include <QString>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
+
+class StoreUnit;
 
 // One operation for the cloud's operation log, as another area hands it in:
 // its type ("pos.shift.opened", "pos.shift.closed", ...), a key that names
@@ -24,10 +28,25 @@ struct CloudOperation {
 // its delivery without waiting for it); until it does, an enrolled till's
 // operations are not recorded and a log line says so.
 //
-// Threads: any thread; the recorder is called on the recording thread.
+// An operation that must commit together with the rows it reports (a
+// completed sale and its "pos.order.paid") is recorded inside the caller's
+// store unit, which holds unitTables(): the unit recorder appends the
+// operation to the cloud log ("pos_cloud_outbox") in that unit, so a crash
+// leaves both or neither. It builds the row before it writes and throws
+// only before it has written anything, so the caller may carry on after
+// its failure. Once the unit has committed the caller calls
+// startDelivery(), which starts the installed delivery without waiting for
+// it. Until the cloud sync installs them, the unit recorder records nothing
+// (an enrolled till logs that it does not) and startDelivery does nothing.
+//
+// Threads: any thread; the recorders are called on the recording thread.
 class CloudOperations {
 public:
+    static constexpr const char* kLogTable = "pos_cloud_outbox";
+
     using Recorder = std::function<void(const CloudOperation&)>;
+    using UnitRecorder = std::function<void(StoreUnit&, const CloudOperation&)>;
+    using Delivery = std::function<void()>;
     using EnrolmentCheck = std::function<bool()>;
 
     // The shared seam: the one the composition root installed, else one over
@@ -35,15 +54,30 @@ public:
     static CloudOperations& instance();
     explicit CloudOperations(EnrolmentCheck isEnrolled);
 
+    // The tables a caller's unit must hold for the in-unit record.
+    static const std::vector<std::string>& unitTables();
+
     // An empty recorder takes the installed one away again.
     void setRecorder(Recorder recorder);
+    void setUnitRecorder(UnitRecorder recorder);
+    void setDelivery(Delivery delivery);
 
     // Records the operation when the till is enrolled. The recorder's
     // failure reaches the caller.
     void record(const CloudOperation& operation);
+    // The same inside the caller's unit.
+    void record(StoreUnit& unit, const CloudOperation& operation);
+    // After a unit that recorded operations has committed: starts their
+    // delivery, on an enrolled till, without waiting for it.
+    void startDelivery();
 
 private:
+    bool enrolled() const;
+    static void logNotRecorded(const CloudOperation& operation);
+
     EnrolmentCheck isEnrolled_;
     std::mutex mutex_;
     Recorder recorder_;
+    UnitRecorder unitRecorder_;
+    Delivery delivery_;
 };

@@ -19,6 +19,13 @@ std::optional<Partner> PartnerStore::find(long long id)
     return Partner::fromMap(*row);
 }
 
+std::optional<Partner> PartnerStore::firstNamed(const QString& name)
+{
+    const auto rows = store_.findRecords(kTable, "name", name);
+    if (rows.empty()) return std::nullopt;
+    return Partner::fromMap(rows.front());
+}
+
 long long PartnerStore::save(const Partner& partner)
 {
     return store_.inUnit({kTable}, [&](StoreUnit& unit) {

@@ -26,6 +26,9 @@ public:
     // Those whose is_supplier is true, the integer 1, or "true"/"1" in any case.
     std::vector<Partner> suppliers();
     std::optional<Partner> find(long long id);
+    // The first partner, in stored order, whose name is this one (exactly),
+    // through the name index; none when none is.
+    std::optional<Partner> firstNamed(const QString& name);
 
     // Stores the partner and returns its id. A stored partner of that id has
     // the record merged into its row: keys the record does not know (such as

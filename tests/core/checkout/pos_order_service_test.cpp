@@ -267,6 +267,9 @@ TEST_F(PosOrderServiceTest, UpdateOrderMergesIntoTheStoredRow)
     tillCopy.partnerId = std::nullopt;
     tillCopy.lines[0].qty = 3;
     tillCopy.lines[0].orderId = 77;
+    // The completion of the sale posts its totals.
+    tillCopy.amountTotal = 11.5;
+    tillCopy.amountTax = 1.5;
     LogCapture log;
     ASSERT_TRUE(orders->updateOrder(id, tillCopy));
     EXPECT_TRUE(log.contains("DEBUG updateOrder: Order updated in database"));
@@ -349,6 +352,10 @@ TEST_F(PosOrderServiceTest, RefundedQuantitiesSumTheCompletedRefundsOfEachSoldLi
     PosOrder cart = *orders->getOrderById(mixed);
     cart.lines.push_back(line("Cake", -0.5, *sold.lines[1].id));
     cart.state = "paid";
+    // The completion of the refund posts its totals.
+    const OrderTotals totals = PosOrderService::calculateOrderTotals(cart.lines);
+    cart.amountTotal = totals.total;
+    cart.amountTax = totals.tax;
     ASSERT_TRUE(orders->updateOrder(mixed, cart));
 
     EXPECT_EQ(orders->getRefundedQuantities(sale), (std::map<long long, double>{{tea, 3}, {*sold.lines[1].id, 0.5}}));

@@ -1,3 +1,4 @@
+#include "completion_fixture.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/refund_lines.h"
 #include "core/checkout/refund_remainder_check.h"
@@ -8,38 +9,23 @@
 #include "core/data/branch_context.h"
 #include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
+#include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 30));
-
-struct RefundsTest : ::testing::Test {
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    DatabaseService legacy{home.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    PosOrderService orders{store, outbox};
+struct RefundsTest : CompletionFixture {
+    const QDateTime kNow = now;
     RefundableOrders refundable{store, orders};
     RefundRemainderCheck remainder{store, orders};
 
-    void SetUp() override
-    {
-        Clock::setFixed(kNow);
-        store.initialize();
-    }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
-
-    static PosOrderLine sold(const QString& product, double qty, double subtotal, double incl)
+    PosOrderLine sold(const QString& product, double qty, double subtotal, double incl)
     {
         PosOrderLine l;
-        l.productId = 7;
+        l.productId = kWrap;
+        l.uomId = piece;
         l.productName = product;
         l.qty = qty;
         l.priceUnit = subtotal / qty;
@@ -47,20 +33,23 @@ struct RefundsTest : ::testing::Test {
         l.priceSubtotalIncl = incl;
         l.taxRate = 15;
         l.discount = 10;
-        l.uomId = 3;
         l.uomName = QStringLiteral("Piece");
         return l;
     }
 
     long long store_order(const QString& name, const QString& state, std::vector<PosOrderLine> lines,
-                          QDateTime date = kNow)
+                          std::optional<QDateTime> at = std::nullopt)
     {
+        const QDateTime date = at.value_or(now);
         PosOrder o;
         o.name = name;
         o.sessionId = 1;
         o.dateOrder = date;
         o.state = state;
         o.lines = std::move(lines);
+        const auto totals = PosOrderService::calculateOrderTotals(o.lines);
+        o.amountTotal = totals.total;
+        o.amountTax = totals.tax;
         return orders.createOrder(o);
     }
 
@@ -74,6 +63,9 @@ struct RefundsTest : ::testing::Test {
         draft.dateOrder = kNow;
         draft.state = state;
         draft.lines = {RefundLines::refundLine(soldOrder, soldOrder.lines[0], quantity, kNow)};
+        const auto totals = PosOrderService::calculateOrderTotals(draft.lines);
+        draft.amountTotal = totals.total;
+        draft.amountTax = totals.tax;
         return orders.createOrder(draft);
     }
 
@@ -146,12 +138,27 @@ TEST_F(RefundsTest, TwoDraftsOfOneSaleCannotTogetherReturnMoreThanWasSold)
     }
 }
 
-TEST_F(RefundsTest, ARefundOfALineThatIsNotStoredIsRefused)
+TEST_F(RefundsTest, TheCompletionOfARefundHoldsItAgainstTheSale)
 {
     const long long id = store_order("Sale-1", "paid", {sold("Tea", 2, 20, 20)});
-    PosOrder draft = *orders.getOrderById(refundDraft(id, 1));
+    const long long first = refundDraft(id, 2);
+    const long long second = refundDraft(id, 1);
+    PosOrder paying = *orders.getOrderById(first);
+    paying.state = QStringLiteral("paid");
+    ASSERT_TRUE(orders.updateOrder(first, paying));
+    PosOrder late = *orders.getOrderById(second);
+    late.state = QStringLiteral("paid");
+    EXPECT_THROW(orders.updateOrder(second, late), PosError);
+    EXPECT_EQ(orders.getOrderById(second)->state, "draft");
+}
+
+TEST_F(RefundsTest, ARefundWhoseSaleCannotBeFoundIsPassedOverWithAWarning)
+{
+    const long long id = store_order("Sale-1", "paid", {sold("Tea", 2, 20, 20)});
+    PosOrder draft = *orders.getOrderById(refundDraft(id, 5));
     draft.lines[0].note = QStringLiteral("Refund from Sale-404");
-    EXPECT_THROW(remainder.check(draft, draft.id), PosError);
+    EXPECT_NO_THROW(remainder.check(draft, draft.id));
+    EXPECT_TRUE(log.contains("the sold line cannot be found"));
     // An order without refund lines passes untouched.
     EXPECT_NO_THROW(remainder.check(*orders.getOrderById(id), id));
 }

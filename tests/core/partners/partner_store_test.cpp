@@ -51,3 +51,12 @@ TEST_F(PartnerStoreTest, ANewPartnerTakesTheNextId)
     EXPECT_EQ(partners.customers().size(), 1u);  // "A" has no is_customer key: not listed
     EXPECT_TRUE(partners.suppliers().empty());
 }
+
+TEST_F(PartnerStoreTest, TheFirstPartnerOfANameIsFoundByItsExactName)
+{
+    store.appendRecords(PartnerStore::kTable, {Json{{"id", 7}, {"name", "Sami"}}, Json{{"id", 3}, {"name", "Sami"}},
+                                               Json{{"id", 4}, {"name", "sami"}}});
+    EXPECT_EQ(partners.firstNamed(QStringLiteral("Sami"))->id, 7);
+    EXPECT_EQ(partners.firstNamed(QStringLiteral("sami"))->id, 4);
+    EXPECT_FALSE(partners.firstNamed(QStringLiteral("Khaled")));
+}
