@@ -2,6 +2,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
 #include "core/cloud/cloud_cash_categories.h"
+#include "core/l10n/localizations_scope.h"
 #include "core/partners/partner_store.h"
 #include "core/printing/print_queue.h"
 #include "core/printing/printing_fixture.h"
@@ -13,6 +14,7 @@
 #include "support/screenshots.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -143,7 +145,6 @@ TEST_F(CashMovementDialogTest, ACashInIsRecordedWithItsVoucher)
         EXPECT_EQ(categories.forDirection("in")[static_cast<std::size_t>(i)].name, dialog->categoryBox()->itemText(i));
     }
     EXPECT_EQ(dialog->categoryBox()->currentIndex(), 0);
-    saveScreenshot(*dialog, QStringLiteral("cash_movement_dialog_en"));
 
     fill(*dialog, "50", "   ");
     EXPECT_EQ(dialog->noteError(), "A note is required");
@@ -234,3 +235,39 @@ TEST(CashMovementDialogCategories, ArabicNamesOfBuiltInCategories)
     EXPECT_EQ(CashMovementDialog::categoryLabel(cleaning, false), "Cleaning");
     EXPECT_EQ(CashMovementDialog::categoryLabel(own, true), "Plumbing");
 }
+
+class CashMovementDialogLooks : public CashMovementDialogTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        CashMovementDialogTest::TearDown();
+    }
+};
+
+TEST_P(CashMovementDialogLooks, InBothDirections)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    const bool arabic = code == QLatin1String("ar");
+    scope.setLocale(QLocale(code));
+    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    sessions->createSession(newShift(100));
+    cashier.email = QStringLiteral("mona@example.com");
+    CashMovementDialog* dialog = open("expense");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), arabic ? QStringLiteral("تسجيل مصروف") : QStringLiteral("Record Expense"));
+    EXPECT_EQ(dialog->categoryBox()->itemText(0),
+              CashMovementDialog::categoryLabel(categories.forDirection("out").front(), arabic));
+    dialog->amountField()->setText("0");
+    QTest::mouseClick(dialog->recordButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->amountError(),
+              arabic ? QStringLiteral("أدخل مبلغاً صحيحاً") : QStringLiteral("Enter a valid amount"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::processEvents();
+    saveScreenshot(*dialog, QStringLiteral("cash_movement_dialog_") + code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CashMovementDialogLooks, ::testing::Values("en", "ar"),
+                         [](const auto& param) { return std::string(param.param); });
