@@ -16,6 +16,7 @@
 #include "core/shell/startup_plugins.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shifts_registration.h"
+#include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
             CsvImportService imports(services.store(), services.images(), services.productMoves());
             return imports.importProductTemplates(CsvFileSource::path(path)).message;
         }});
+    CatalogScreens::registerScreens();
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };

@@ -67,23 +67,25 @@ void normaliseAttribute(Json& attribute)
 
 }  // namespace
 
-long long CatalogAccessors::insertRecord(const char* table, Json& record)
+Json CatalogAccessors::insertInto(StoreTable& rows, const Json& record)
 {
     if (!record.is_object()) throw PosError(QStringLiteral("A record must be a map"));
     const bool needsId = RecordIds::needsId(record);
     const Json& given = valueOf(record, "id");
     if (!needsId && !given.is_number_integer())
         throw PosError(QStringLiteral("Id must be an integer: ") + QString::fromStdString(given.dump()));
-
     Json stored = record;
-    store_.inUnit({table}, [&](StoreUnit& unit) {
-        StoreTable& rows = unit.table(table);
-        if (needsId) stored["id"] = nextIdOf(rows);
-        const QString now = Time::nowLocalIso();
-        stored["created_at"] = now;
-        stored["updated_at"] = now;
-        rows.append(stored);
-    });
+    if (needsId) stored["id"] = nextIdOf(rows);
+    const QString now = Time::nowLocalIso();
+    stored["created_at"] = now;
+    stored["updated_at"] = now;
+    rows.append(stored);
+    return stored;
+}
+
+long long CatalogAccessors::insertRecord(const char* table, Json& record)
+{
+    Json stored = store_.inUnit({table}, [&](StoreUnit& unit) { return insertInto(unit.table(table), record); });
     record = std::move(stored);
     return record["id"].get<long long>();
 }
@@ -104,64 +106,85 @@ long long CatalogAccessors::nextIdOf(StoreTable& rows)
     return largest + 1;
 }
 
-bool CatalogAccessors::updateRecord(const char* table, long long id, const Json& changes, bool trace)
+bool CatalogAccessors::updateIn(StoreTable& rows, long long id, const Json& changes, bool trace)
 {
     if (!changes.is_object()) throw PosError(QStringLiteral("The changes must be a map"));
     const QString idText = QString::number(id);
+    if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(rows.count()));
+    const std::vector<Json> candidates = rows.where("id", Json(id));
+    const auto match = matchOf(candidates, idText);
+    if (match == candidates.end()) {
+        if (trace) Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
+        return false;
+    }
+    Json merged = changes;
+    merged["id"] = id;
+    merged["updated_at"] = Time::nowLocalIso();
+    if (trace) {
+        Json after = *match;
+        for (const auto& [key, value] : merged.items()) after[key] = value;
+        Log::info(QStringLiteral("🟡 Before merge: qty_available=") + shown(valueOf(*match, "qty_available")));
+        Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(after, "qty_available")));
+        Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(rows.count()));
+    }
+    if (match == candidates.begin()) return rows.merge(id, merged);
+    // An earlier row of the same number under another form (7.0) comes
+    // first in the index: change the matching row in the whole table.
+    std::vector<Json> all = rows.all();
+    for (Json& row : all) {
+        if (JsonText::toText(valueOf(row, "id")) != idText) continue;
+        for (const auto& [key, value] : merged.items()) row[key] = value;
+        break;
+    }
+    rows.replaceAll(all);
+    return true;
+}
+
+bool CatalogAccessors::updateRecord(const char* table, long long id, const Json& changes, bool trace)
+{
+    if (!changes.is_object()) throw PosError(QStringLiteral("The changes must be a map"));
     if (trace)
-        Log::info(QStringLiteral("🟡 updateProduct called: id=") + idText + QStringLiteral(", updates=") +
-                  QString::fromStdString(changes.dump()));
-    const bool written = store_.inUnit({table}, [&](StoreUnit& unit) {
-        StoreTable& rows = unit.table(table);
-        if (trace) Log::info(QStringLiteral("🟡 Loaded %1 products from database").arg(rows.count()));
-        const std::vector<Json> candidates = rows.where("id", Json(id));
-        const auto match = matchOf(candidates, idText);
-        if (match == candidates.end()) {
-            if (trace)
-                Log::info(QStringLiteral("🟡 Product id=") + idText + QStringLiteral(" NOT FOUND in database!"));
-            return false;
-        }
-        Json merged = changes;
-        merged["id"] = id;
-        merged["updated_at"] = Time::nowLocalIso();
-        if (trace) {
-            Json after = *match;
-            for (const auto& [key, value] : merged.items()) after[key] = value;
-            Log::info(QStringLiteral("🟡 Before merge: qty_available=") + shown(valueOf(*match, "qty_available")));
-            Log::info(QStringLiteral("🟡 After merge: qty_available=") + shown(valueOf(after, "qty_available")));
-            Log::info(QStringLiteral("🟡 Calling _writeTable to save %1 products...").arg(rows.count()));
-        }
-        if (match == candidates.begin()) return rows.merge(id, merged);
-        // An earlier row of the same number under another form (7.0) comes
-        // first in the index: change the matching row in the whole table.
-        std::vector<Json> all = rows.all();
-        for (Json& row : all) {
-            if (JsonText::toText(valueOf(row, "id")) != idText) continue;
-            for (const auto& [key, value] : merged.items()) row[key] = value;
-            break;
-        }
-        rows.replaceAll(all);
-        return true;
-    });
+        Log::info(QStringLiteral("🟡 updateProduct called: id=") + QString::number(id) +
+                  QStringLiteral(", updates=") + QString::fromStdString(changes.dump()));
+    const bool written =
+        store_.inUnit({table}, [&](StoreUnit& unit) { return updateIn(unit.table(table), id, changes, trace); });
     if (written && trace) Log::info(QStringLiteral("🟡 _writeTable completed successfully"));
     return written;
 }
 
+bool CatalogAccessors::removeFrom(StoreTable& rows, long long id)
+{
+    const std::vector<Json> candidates = rows.where("id", Json(id));
+    const Json wanted(id);
+    const auto equal = [&](const Json& row) { return valueOf(row, "id") == wanted; };
+    if (std::all_of(candidates.begin(), candidates.end(), equal)) return rows.remove(id);
+    if (std::none_of(candidates.begin(), candidates.end(), equal)) return false;
+    // Rows whose id is the text of the number stay: remove in the whole table.
+    std::vector<Json> all = rows.all();
+    removeById(all, id);
+    rows.replaceAll(all);
+    return true;
+}
+
 bool CatalogAccessors::removeRecords(const char* table, long long id)
 {
-    return store_.inUnit({table}, [&](StoreUnit& unit) {
-        StoreTable& rows = unit.table(table);
-        const std::vector<Json> candidates = rows.where("id", Json(id));
-        const Json wanted(id);
-        const auto equal = [&](const Json& row) { return valueOf(row, "id") == wanted; };
-        if (std::all_of(candidates.begin(), candidates.end(), equal)) return rows.remove(id);
-        if (std::none_of(candidates.begin(), candidates.end(), equal)) return false;
-        // Rows whose id is the text of the number stay: remove in the whole table.
-        std::vector<Json> all = rows.all();
-        removeById(all, id);
-        rows.replaceAll(all);
-        return true;
+    return store_.inUnit({table}, [&](StoreUnit& unit) { return removeFrom(unit.table(table), id); });
+}
+
+void CatalogAccessors::keepVariantsOf(std::vector<Json>& rows, long long templateId)
+{
+    const QString wanted = QString::number(templateId);
+    std::erase_if(rows, [&](const Json& v) {
+        const Json& tmpl = valueOf(v, "product_tmpl_id");
+        return tmpl.is_null() || JsonText::toText(tmpl) != wanted;
     });
+}
+
+std::vector<Json> CatalogAccessors::variantsOf(StoreTable& variants, long long templateId)
+{
+    std::vector<Json> rows = variants.where("product_tmpl_id", Json(templateId));
+    keepVariantsOf(rows, templateId);
+    return rows;
 }
 
 std::optional<Json> CatalogAccessors::findRecord(const char* table, long long id)
@@ -184,11 +207,7 @@ std::vector<Json> CatalogAccessors::getProductVariants(std::optional<long long> 
     // The index gives every variant whose product_tmpl_id, as text, is the
     // id's, and maybe more (12.0).
     std::vector<Json> variants = store_.findRecords(kVariants, "product_tmpl_id", Json(*templateId));
-    const QString wanted = QString::number(*templateId);
-    std::erase_if(variants, [&](const Json& v) {
-        const Json& tmpl = valueOf(v, "product_tmpl_id");
-        return tmpl.is_null() || JsonText::toText(tmpl) != wanted;
-    });
+    keepVariantsOf(variants, *templateId);
     return variants;
 }
 

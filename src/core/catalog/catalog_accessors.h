@@ -62,11 +62,26 @@ public:
     // largest id is stored as a fraction or as text.
     static long long nextIdOf(StoreTable& rows);
 
+    // The same changes of products and variants on a table of a store unit
+    // that the caller runs over several tables (a template with its variants).
+    // A refused record throws before anything is written.
+    //
+    // The record as appended (with its id and stamps); its id as insertProduct gives it.
+    static Json insertInto(StoreTable& rows, const Json& record);
+    // As updateProduct; false when no record matched.
+    static bool updateIn(StoreTable& rows, long long id, const Json& changes, bool trace = false);
+    // Removes the records whose id equals the id as a number (7 and 7.0, not
+    // "7"); false, with nothing written, when there is none.
+    static bool removeFrom(StoreTable& rows, long long id);
+    // The variants whose product_tmpl_id, as text, is the template id's, in
+    // stored order, through the product_tmpl_id index.
+    static std::vector<Json> variantsOf(StoreTable& variants, long long templateId);
+    // Keeps the rows whose product_tmpl_id, as text, is the template id's.
+    static void keepVariantsOf(std::vector<Json>& rows, long long templateId);
+
 private:
     long long insertRecord(const char* table, Json& record);
     std::optional<Json> findRecord(const char* table, long long id);
-    // Removes the records whose id equals the id as a number (7 and 7.0, not
-    // "7"); false, with nothing written, when there is none.
     bool removeRecords(const char* table, long long id);
     // Returns false, with nothing written, when no record matched.
     bool updateRecord(const char* table, long long id, const Json& changes, bool trace);

@@ -215,16 +215,23 @@ std::vector<Json> DatabaseService::getProductSupplierInfo(long long productTmplI
     return openedLocked().query("SELECT * FROM product_supplierinfo WHERE product_tmpl_id = ?", {productTmplId});
 }
 
-long long DatabaseService::saveProductSupplierInfo(const Json& row)
-{
-    if (!row.is_object()) throw PosError(QStringLiteral("A vendor price must be a map of column to value"));
+namespace {
+
+// The row's own columns and their values; other keys are logged and left out.
+struct SupplierInfoValues {
     std::vector<std::string> columns;
     SqlParams values;
+};
+
+SupplierInfoValues supplierInfoValues(const Json& row)
+{
+    if (!row.is_object()) throw PosError(QStringLiteral("A vendor price must be a map of column to value"));
+    SupplierInfoValues out;
     QStringList ignored;
     for (const auto& [key, value] : row.items()) {
         if (isSupplierInfoColumn(key)) {
-            columns.push_back(key);
-            values.push_back(value);
+            out.columns.push_back(key);
+            out.values.push_back(value);
         } else {
             ignored << QString::fromStdString(key);
         }
@@ -232,30 +239,64 @@ long long DatabaseService::saveProductSupplierInfo(const Json& row)
     if (!ignored.isEmpty())
         Log::warn(QStringLiteral("Vendor price keys that are not columns were ignored: ") +
                   ignored.join(QStringLiteral(", ")));
+    return out;
+}
 
+// Inserts the values without their id (the database assigns it); the new id.
+long long insertSupplierInfo(SqliteDatabase& db, const SupplierInfoValues& row)
+{
+    std::string names;
+    std::string marks;
+    SqlParams params;
+    for (size_t i = 0; i < row.columns.size(); ++i) {
+        if (row.columns[i] == "id") continue;
+        names += (names.empty() ? "" : ", ") + row.columns[i];
+        marks += marks.empty() ? "?" : ", ?";
+        params.push_back(row.values[i]);
+    }
+    const std::string sql = names.empty() ? std::string("INSERT INTO product_supplierinfo DEFAULT VALUES")
+                                          : "INSERT INTO product_supplierinfo (" + names + ") VALUES (" + marks + ")";
+    db.execute(sql, params);
+    return db.lastInsertRowId();
+}
+
+}  // namespace
+
+long long DatabaseService::saveProductSupplierInfo(const Json& row)
+{
+    SupplierInfoValues fields = supplierInfoValues(row);
     std::lock_guard lock(mutex_);
     SqliteDatabase& db = openedLocked();
     const auto id = row.find("id");
-    if (id == row.end() || id->is_null()) {
-        std::string names;
-        std::string marks;
-        SqlParams params;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i] == "id") continue;  // null: the database assigns it
-            names += (names.empty() ? "" : ", ") + columns[i];
-            marks += marks.empty() ? "?" : ", ?";
-            params.push_back(values[i]);
-        }
-        const std::string sql = names.empty()
-                                    ? std::string("INSERT INTO product_supplierinfo DEFAULT VALUES")
-                                    : "INSERT INTO product_supplierinfo (" + names + ") VALUES (" + marks + ")";
-        db.execute(sql, params);
-        return db.lastInsertRowId();
-    }
+    if (id == row.end() || id->is_null()) return insertSupplierInfo(db, fields);
     std::string sets;
-    for (const auto& c : columns) sets += (sets.empty() ? "" : ", ") + c + " = ?";
-    values.push_back(*id);
-    return db.execute("UPDATE product_supplierinfo SET " + sets + " WHERE id = ?", values);
+    for (const auto& c : fields.columns) sets += (sets.empty() ? "" : ", ") + c + " = ?";
+    fields.values.push_back(*id);
+    return db.execute("UPDATE product_supplierinfo SET " + sets + " WHERE id = ?", fields.values);
+}
+
+std::vector<long long> DatabaseService::replaceProductSupplierInfo(long long productTmplId,
+                                                                   const std::vector<Json>& rows)
+{
+    std::vector<SupplierInfoValues> fields;
+    fields.reserve(rows.size());
+    for (const Json& row : rows) {
+        Json copy = row;
+        if (copy.is_object()) {
+            copy.erase("id");
+            copy["product_tmpl_id"] = productTmplId;
+        }
+        fields.push_back(supplierInfoValues(copy));
+    }
+    std::lock_guard lock(mutex_);
+    SqliteDatabase& db = openedLocked();
+    return db.transaction([&] {
+        db.execute("DELETE FROM product_supplierinfo WHERE product_tmpl_id = ?", {productTmplId});
+        std::vector<long long> ids;
+        ids.reserve(fields.size());
+        for (const SupplierInfoValues& row : fields) ids.push_back(insertSupplierInfo(db, row));
+        return ids;
+    });
 }
 
 int DatabaseService::deleteProductSupplierInfo(long long id)

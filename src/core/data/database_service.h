@@ -49,6 +49,11 @@ public:
     // changed. Only the table's own columns are written; other keys are
     // ignored.
     long long saveProductSupplierInfo(const Json& row);
+    // Makes these rows the template's whole list of vendor prices, in one
+    // transaction: its stored rows are deleted and each row is inserted with
+    // a new id and the template's id. On failure nothing changes and the
+    // error reaches the caller. Returns the new ids, in order.
+    std::vector<long long> replaceProductSupplierInfo(long long productTmplId, const std::vector<Json>& rows);
     // Deletes the row of that id; returns the number of rows deleted.
     int deleteProductSupplierInfo(long long id);
 

@@ -257,3 +257,32 @@ TEST(DatabaseService, SupplierInfoErrorsReachTheCaller)
     EXPECT_ANY_THROW(service.saveProductSupplierInfo(Json{{"product_tmpl_id", 1}, {"partner_id", 2}}));
     EXPECT_ANY_THROW(service.saveProductSupplierInfo(Json::array()));
 }
+
+TEST(DatabaseService, SupplierInfoOfATemplateIsReplacedInOneTransaction)
+{
+    TempDataFolder home;
+    DatabaseService service;
+    const auto row = [](const char* name) {
+        return Json{{"id", 99}, {"product_tmpl_id", 8}, {"partner_id", 3}, {"partner_name", name}, {"price", 2.5}};
+    };
+    const std::vector<long long> first = service.replaceProductSupplierInfo(1, {row("Acme"), row("Bolt")});
+    service.replaceProductSupplierInfo(2, {row("Other")});
+    ASSERT_EQ(first.size(), 2u);
+    std::vector<Json> stored = service.getProductSupplierInfo(1);
+    ASSERT_EQ(stored.size(), 2u);
+    // Each row gets a new id and the template's id, whatever it carried.
+    EXPECT_EQ(stored[0]["id"], first[0]);
+    EXPECT_EQ(stored[1]["product_tmpl_id"], 1);
+
+    // A row that cannot be stored leaves the list as it was.
+    Json nameless = row("x");
+    nameless["partner_name"] = nullptr;
+    EXPECT_THROW(service.replaceProductSupplierInfo(1, {row("Cara"), nameless}), std::exception);
+    stored = service.getProductSupplierInfo(1);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]["partner_name"], "Acme");
+
+    service.replaceProductSupplierInfo(1, {});
+    EXPECT_TRUE(service.getProductSupplierInfo(1).empty());
+    EXPECT_EQ(service.getProductSupplierInfo(2).size(), 1u);
+}

@@ -1,0 +1,16 @@
+#include "ui/catalog/catalog_screens.h"
+
+#include "ui/catalog/attributes_screen.h"
+#include "ui/catalog/product_template_form_screen.h"
+#include "ui/shell/menu_screens.h"
+
+namespace CatalogScreens {
+
+void registerScreens()
+{
+    MenuScreens::registerScreen(QStringLiteral("AttributesScreen"), [] { return new AttributesScreen; });
+    MenuScreens::registerScreen(QStringLiteral("ProductTemplateFormScreen"),
+                                [] { return new ProductTemplateFormScreen; });
+}
+
+}  // namespace CatalogScreens

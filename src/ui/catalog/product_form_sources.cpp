@@ -1,0 +1,39 @@
+#include "ui/catalog/product_form_sources.h"
+
+#include "core/catalog/catalog_accessors.h"
+#include "core/catalog/product_category.h"
+#include "core/catalog/product_sync_service.h"
+#include "core/data/database_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/uom_conversion_service.h"
+#include "core/settings/settings_service.h"
+
+namespace {
+
+ProductFormSources::RecipeCheck& registeredRecipeCheck()
+{
+    static ProductFormSources::RecipeCheck check;
+    return check;
+}
+
+}  // namespace
+
+void ProductFormSources::setRecipeCheck(RecipeCheck check) { registeredRecipeCheck() = std::move(check); }
+
+ProductFormSources::RecipeCheck ProductFormSources::recipeCheck() { return registeredRecipeCheck(); }
+
+ProductFormSources ProductFormSources::standard(SimpleDatabaseService& store, ProductSyncService& products,
+                                                DatabaseService& legacy, SettingsService& settings)
+{
+    ProductFormSources s;
+    s.productRow = [&store](long long id) { return CatalogAccessors(store).getProductById(id); };
+    s.variants = [&products](long long id) { return products.getProductVariants(id); };
+    s.vendors = [&legacy](long long id) { return legacy.getProductSupplierInfo(id); };
+    s.units = [&store] { return store.readTable(UomConversionService::kUomTable); };
+    s.unitCategories = [&store] { return store.readTable(UomConversionService::kCategoryTable); };
+    s.categories = [&store] { return store.readTable(ProductCategory::kTable); };
+    s.attributes = [&store] { return CatalogAccessors(store).getProductAttributes(); };
+    s.hasRecipe = recipeCheck();
+    s.currencySymbol = [&settings] { return settings.getCurrencySymbol(); };
+    return s;
+}

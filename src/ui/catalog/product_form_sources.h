@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class DatabaseService;
+class ProductSyncService;
+class SettingsService;
+class SimpleDatabaseService;
+
+// Where the product template form loads its data from. Every source but
+// the currency symbol runs on a worker thread; each may throw, and the form
+// handles the failure. Tests put sources of their own in.
+struct ProductFormSources {
+    using RecipeCheck = std::function<bool(long long templateId)>;
+
+    std::function<std::optional<Json>(long long id)> productRow;      // the stored template row
+    std::function<std::vector<Json>(long long templateId)> variants;  // its variant rows
+    std::function<std::vector<Json>(long long templateId)> vendors;   // its vendor prices
+    std::function<std::vector<Json>()> units;                         // product_uom
+    std::function<std::vector<Json>()> unitCategories;                // product_uom_category
+    std::function<std::vector<Json>()> categories;                    // product_categories
+    std::function<std::vector<Json>()> attributes;                    // product_attributes
+    RecipeCheck hasRecipe;                                            // empty: no recipes
+    std::function<QString()> currencySymbol;                          // on the UI thread
+
+    // The sources over the program's services.
+    static ProductFormSources standard(SimpleDatabaseService& store, ProductSyncService& products,
+                                       DatabaseService& legacy, SettingsService& settings);
+
+    // Whether a template has a recipe, answered by the recipes' own area
+    // once it registers (thread-safe; called from workers); until then no
+    // template has one. On the UI thread, before forms open.
+    static void setRecipeCheck(RecipeCheck check);
+    static RecipeCheck recipeCheck();
+};

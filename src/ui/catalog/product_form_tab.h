@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class ProductTemplateFormState;
+class UserService;
+
+// What the tabs of the product template form share: the form's state and
+// what the form found out when it opened.
+struct ProductFormContext {
+    ProductTemplateFormState& state;
+    UserService& users;
+    QString currencySymbol;
+    bool costVisible = true;  // the user may see the cost
+    std::vector<Json> unitCategories;
+};
+
+// One tab of the product template form. A tab writes every edit into the
+// form's state at once and announces it (edited), so that the other tabs can
+// show it; showState puts the state into its fields. The form asks every tab
+// to validate before it saves.
+class ProductFormTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductFormTab(ProductFormContext& context, QWidget* parent = nullptr);
+
+    // The tab's title in the current language.
+    virtual QString title() const = 0;
+    // Shows the state (after a load, a refresh or an edit on another tab).
+    virtual void showState() = 0;
+    // Shows the messages of the rules that fail; false stops the save.
+    virtual bool validate() { return true; }
+
+Q_SIGNALS:
+    void edited();
+
+protected:
+    ProductFormContext& context_;
+};

@@ -1,0 +1,638 @@
+#include "ui/catalog/product_template_form_screen.h"
+
+#include "core/catalog/product_sync_service.h"
+#include "core/common/log.h"
+#include "core/data/database_service.h"
+#include "core/data/image_storage_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/settings/settings_service.h"
+#include "core/users/user_service.h"
+#include "ui/catalog/access_denied_panel.h"
+#include "ui/catalog/attributes_variants_tab.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_rights.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/general_information_tab.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using L = AppLocalizations;
+
+const QColor kSuccess(0xFF388E3C);
+const QColor kFailure(0xFFD32F2F);
+const QColor kWarning(0xFFF57C00);
+constexpr int kRefreshingMs = 1000;
+constexpr int kRefreshedMs = 2000;
+constexpr int kSavedMs = 2000;
+
+// A tab's page scrolls when it is taller than the form.
+QScrollArea* scrolling(QWidget* page, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setProperty("plain", true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+// A title as a tab shows it: "&" is a letter, not a shortcut mark.
+QString tabText(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
+
+struct ProductTemplateFormScreen::SaveResult {
+    std::optional<ProductTemplateSaver::Outcome> outcome;
+    std::optional<QString> referenceTaken;
+    QString error;
+};
+
+ProductTemplateFormScreen::Services ProductTemplateFormScreen::Services::shared()
+{
+    return Services{SimpleDatabaseService::instance(), ProductSyncService::instance(), DatabaseService::instance(),
+                    ImageStorageService::instance(),   UserService::instance(),        SettingsService::instance()};
+}
+
+ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTemplate> given, QWidget* parent)
+    : ProductTemplateFormScreen(std::move(given), Services::shared(), std::nullopt, parent)
+{}
+
+ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTemplate> given, Services services,
+                                                     std::optional<ProductFormSources> sources, QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      sources_(sources ? std::move(*sources)
+                       : ProductFormSources::standard(services.store, services.products, services.legacy,
+                                                      services.settings)),
+      state_(std::move(given)),
+      context_{state_, services.users, QString(), true, {}}
+{
+    const std::optional<User> user = services_.users.currentUser();
+    context_.costVisible = CatalogRights::mayViewCost(user ? &*user : nullptr);
+    try {
+        if (sources_.currencySymbol) context_.currencySymbol = sources_.currencySymbol();
+    } catch (const std::exception& e) {
+        Log::line(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
+    }
+    build();
+    startLoaders();
+    retranslate();
+    updateAccess();
+    showState();
+}
+
+ProductTemplateFormScreen::~ProductTemplateFormScreen()
+{
+    // A save still running finishes on its worker; its result is dropped.
+    if (saving_) saving_->disconnect(this);
+}
+
+void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplate> given, MenuItem::TitleBuilder title,
+                                     Services services)
+{
+    OdooScaffold::open(
+        from, std::move(title), QString::fromLatin1(kApplicationId),
+        [given, services] { return new ProductTemplateFormScreen(given, services); }, services.users);
+}
+
+// Building.
+
+void ProductTemplateFormScreen::build()
+{
+    CatalogLook::followTheme(this, QStringLiteral("productTemplateForm"));
+    pages_ = new QStackedLayout(this);
+    denied_ = new AccessDeniedPanel(this);
+    form_ = buildForm();
+    pages_->addWidget(denied_);
+    pages_->addWidget(form_);
+
+    for (const char* keys : {"Ctrl+S", "Alt+S"}) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), form_);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &ProductTemplateFormScreen::save);
+    }
+}
+
+QWidget* ProductTemplateFormScreen::buildForm()
+{
+    auto* form = new QWidget(this);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The action bar.
+    auto* bar = new QFrame(form);
+    bar->setProperty("box", true);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 8, 16, 8);
+    barRow->setSpacing(8);
+    save_ = new QPushButton(bar);
+    save_->setObjectName(QStringLiteral("saveButton"));
+    save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
+                                        "QPushButton:disabled { background: %2; color: rgba(255, 255, 255, 200); }")
+                             .arg(CatalogLook::kBlue.name(), CatalogLook::css(CatalogLook::kBlue, 0.45)));
+    discard_ = new QPushButton(bar);
+    discard_->setObjectName(QStringLiteral("discardButton"));
+    discard_->setProperty("outlined", true);
+    refresh_ = new QToolButton(bar);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setProperty("plain", true);
+    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
+    refresh_->setIconSize(QSize(20, 20));
+    refresh_->setVisible(state_.editing());
+    barRow->addWidget(save_);
+    barRow->addWidget(discard_);
+    barRow->addStretch(1);
+    barRow->addWidget(refresh_);
+    column->addWidget(bar);
+    connect(save_, &QPushButton::clicked, this, &ProductTemplateFormScreen::save);
+    connect(discard_, &QPushButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this); navigator && navigator->depth() > 1) navigator->pop();
+    });
+    connect(refresh_, &QToolButton::clicked, this, &ProductTemplateFormScreen::refreshProductData);
+
+    // The header: the name and the two flags (the picture goes at its end).
+    auto* header = new QWidget(form);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(24, 16, 24, 4);
+    auto* headerColumn = new QVBoxLayout;
+    headerColumn->setSpacing(4);
+    name_ = new QLineEdit(header);
+    name_->setObjectName(QStringLiteral("productNameField"));
+    name_->setProperty("role", QStringLiteral("productName"));
+    nameError_ = new QLabel(header);
+    nameError_->setObjectName(QStringLiteral("productNameError"));
+    nameError_->setTextFormat(Qt::PlainText);
+    nameError_->setProperty("role", QStringLiteral("error"));
+    nameError_->hide();
+    auto* flags = new QHBoxLayout;
+    flags->setSpacing(24);
+    canBeSold_ = new QCheckBox(header);
+    canBeSold_->setObjectName(QStringLiteral("canBeSoldBox"));
+    canBePurchased_ = new QCheckBox(header);
+    canBePurchased_->setObjectName(QStringLiteral("canBePurchasedBox"));
+    flags->addWidget(canBeSold_);
+    flags->addWidget(canBePurchased_);
+    flags->addStretch(1);
+    headerColumn->addWidget(name_);
+    headerColumn->addWidget(nameError_);
+    headerColumn->addLayout(flags);
+    headerRow->addLayout(headerColumn, 1);
+    column->addWidget(header);
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        state_.fields().name = text;
+        nameError_->hide();
+    });
+    connect(canBeSold_, &QCheckBox::clicked, this, [this](bool on) {
+        state_.fields().canBeSold = on;
+        for (ProductFormTab* tab : tabs_) tab->showState();
+    });
+    connect(canBePurchased_, &QCheckBox::clicked, this, [this](bool on) {
+        state_.fields().canBePurchased = on;
+        for (ProductFormTab* tab : tabs_) tab->showState();
+    });
+
+    tabWidget_ = new QTabWidget(form);
+    tabWidget_->setObjectName(QStringLiteral("productFormTabs"));
+    tabWidget_->setDocumentMode(true);
+    tabWidget_->tabBar()->setUsesScrollButtons(true);
+    tabWidget_->tabBar()->setExpanding(false);
+    tabWidget_->tabBar()->setDrawBase(false);
+    column->addWidget(tabWidget_, 1);
+    addTab(new GeneralInformationTab(context_));
+    addTab(new AttributesVariantsTab(context_));
+    return form;
+}
+
+void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
+{
+    tabs_ << tab;
+    tabWidget_->addTab(scrolling(tab, tabWidget_), tabText(tab->title()));
+    connect(tab, &ProductFormTab::edited, this, [this, tab] {
+        for (ProductFormTab* other : tabs_)
+            if (other != tab) other->showState();
+        showState();
+    });
+}
+
+void ProductTemplateFormScreen::retranslate()
+{
+    denied_->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
+                      state_.editing() ? catalogText(this, &L::youDoNotHavePermissionToEditProducts,
+                                                     "You do not have permission to edit products.")
+                                       : catalogText(this, &L::youDoNotHavePermissionToCreateProducts,
+                                                     "You do not have permission to create products."));
+    save_->setText(catalogText(this, &L::productFormSave, "SAVE").toUpper());
+    discard_->setText(catalogText(this, &L::discard, "DISCARD"));
+    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    name_->setPlaceholderText(catalogText(this, &L::productName, "Product Name"));
+    nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
+    canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
+    canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
+    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
+}
+
+QLabel* ProductTemplateFormScreen::deniedText() const { return denied_->text(); }
+
+bool ProductTemplateFormScreen::accessDenied() const
+{
+    const std::optional<User> user = services_.users.currentUser();
+    return !CatalogRights::mayUseProductForm(user ? &*user : nullptr, state_.editing());
+}
+
+void ProductTemplateFormScreen::updateAccess() { pages_->setCurrentWidget(accessDenied() ? denied_ : form_); }
+
+void ProductTemplateFormScreen::showState()
+{
+    const auto& f = state_.fields();
+    if (name_->text() != f.name) name_->setText(f.name);
+    canBeSold_->setChecked(f.canBeSold);
+    canBePurchased_->setChecked(f.canBePurchased);
+    updateButtons();
+}
+
+void ProductTemplateFormScreen::updateButtons()
+{
+    save_->setEnabled(state_.canSave());
+    refresh_->setEnabled(state_.savedId().has_value() && !state_.isLoading(Loader::product));
+}
+
+// Loading.
+
+template <typename T>
+void ProductTemplateFormScreen::runLoader(std::function<T()> work,
+                                          std::function<void(std::optional<T>, const QString&)> apply)
+{
+    struct Result {
+        std::optional<T> value;
+        QString error;
+    };
+    // The watcher belongs to the screen: a result that arrives after the
+    // screen has gone is never applied.
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, apply = std::move(apply)] {
+        const Result result = watcher->result();
+        watcher->deleteLater();
+        apply(result.value, result.error);
+        loaderDone();
+    });
+    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() -> Result {
+        try {
+            return Result{work(), QString()};
+        } catch (const std::exception& e) {
+            return Result{std::nullopt, PosError::displayOf(e)};
+        }
+    }));
+}
+
+void ProductTemplateFormScreen::startLoaders()
+{
+    const auto begin = [this](std::initializer_list<Loader> loaders) {
+        for (Loader l : loaders) state_.beginLoading(l);
+    };
+
+    begin({Loader::categories});
+    runLoader<std::vector<Json>>(
+        sources_.categories, [this](std::optional<std::vector<Json>> rows, const QString& error) {
+            if (rows) {
+                state_.applyCategories(*rows);
+            } else {
+                Log::line(QStringLiteral("Error loading categories: ") + error);
+                state_.applyCategoryFallback();
+            }
+            state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
+        });
+
+    using Units = std::pair<std::vector<Json>, std::vector<Json>>;
+    begin({Loader::units});
+    runLoader<Units>(
+        [units = sources_.units, categories = sources_.unitCategories] {
+            std::vector<Json> unitCategories;
+            try {
+                unitCategories = categories();
+            } catch (const std::exception& e) {
+                // Without unit categories the form only hides their list.
+                Log::line(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
+            }
+            return Units{units(), std::move(unitCategories)};
+        },
+        [this](std::optional<Units> rows, const QString& error) {
+            if (rows) {
+                state_.applyUnits(std::move(rows->first));
+                context_.unitCategories = std::move(rows->second);
+            } else {
+                Log::line(QStringLiteral("Error loading UOMs: ") + error);
+            }
+            state_.finishLoading(Loader::units, rows ? std::nullopt : std::optional<QString>(error));
+        });
+
+    begin({Loader::attributes});
+    runLoader<std::vector<Json>>(
+        sources_.attributes, [this](std::optional<std::vector<Json>> rows, const QString& error) {
+            if (rows)
+                state_.applyAvailableAttributes(std::move(*rows));
+            else
+                Log::line(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
+            state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
+        });
+
+    if (!state_.editing()) return;
+    const std::optional<long long> id = state_.savedId();
+    if (!id) {
+        // A template given without id is shown as given; nothing of it is stored.
+        state_.populate(*state_.given());
+        return;
+    }
+
+    // The stored row, then its variants, then its vendors, in this order.
+    struct Stored {
+        std::optional<Json> row;
+        QString rowError;
+        std::vector<Json> variants;
+        QString variantsError;
+        std::vector<Json> vendors;
+        QString vendorsError;
+    };
+    begin({Loader::product, Loader::variants, Loader::vendors});
+    runLoader<Stored>(
+        [id = *id, sources = sources_] {
+            Stored s;
+            const auto guarded = [](auto&& read, QString& error) {
+                try {
+                    read();
+                } catch (const std::exception& e) {
+                    error = PosError::displayOf(e);
+                }
+            };
+            guarded([&] { s.row = sources.productRow(id); }, s.rowError);
+            guarded([&] { s.variants = sources.variants(id); }, s.variantsError);
+            guarded([&] { s.vendors = sources.vendors(id); }, s.vendorsError);
+            return s;
+        },
+        [this](std::optional<Stored> stored, const QString& error) {
+            Stored s = stored ? std::move(*stored) : Stored{};
+            if (!stored) s.rowError = s.variantsError = s.vendorsError = error;
+            std::optional<QString> rowError;
+            if (s.rowError.isEmpty()) {
+                try {
+                    state_.populate(s.row ? ProductTemplate::fromMap(*s.row) : *state_.given());
+                } catch (const std::exception& e) {
+                    s.rowError = PosError::displayOf(e);
+                }
+            }
+            if (!s.rowError.isEmpty()) {
+                Log::line(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
+                state_.populate(*state_.given());
+                rowError = s.rowError;
+            }
+            state_.finishLoading(Loader::product, rowError);
+
+            std::optional<QString> variantsError;
+            if (s.variantsError.isEmpty()) {
+                variantsError = state_.applyStoredVariants(s.variants);
+            } else {
+                Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
+                variantsError = s.variantsError;
+            }
+            state_.finishLoading(Loader::variants, variantsError);
+
+            if (s.vendorsError.isEmpty()) {
+                state_.applyVendors(std::move(s.vendors));
+            } else {
+                Log::line(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
+            }
+            state_.finishLoading(Loader::vendors,
+                                 s.vendorsError.isEmpty() ? std::nullopt : std::optional<QString>(s.vendorsError));
+        });
+
+    begin({Loader::recipe});
+    runLoader<bool>([id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
+                    [this](std::optional<bool> hasRecipe, const QString& error) {
+                        if (!hasRecipe) Log::line(QStringLiteral("Error checking for recipe: ") + error);
+                        state_.setHasRecipe(hasRecipe.value_or(false));
+                        state_.finishLoading(Loader::recipe);
+                    });
+}
+
+void ProductTemplateFormScreen::loaderDone()
+{
+    for (ProductFormTab* tab : tabs_) tab->showState();
+    showState();
+    if (state_.loading()) return;
+    if (state_.loadError() && !loadErrorShown_) {
+        loadErrorShown_ = true;
+        SnackBar::showColored(
+            this, QStringLiteral("The product could not be loaded; it cannot be saved: ") + *state_.loadError(),
+            kFailure);
+    }
+    Q_EMIT loadingFinished();
+}
+
+// Saving.
+
+void ProductTemplateFormScreen::save()
+{
+    if (!state_.canSave()) return;
+    // The right is asked now, not only when the form was drawn.
+    const std::optional<User> user = services_.users.currentUser();
+    if (!CatalogRights::mayUseProductForm(user ? &*user : nullptr, state_.editing())) {
+        updateAccess();
+        SnackBar::showColored(this, denied_->text()->text(), kFailure);
+        return;
+    }
+    bool valid = !state_.fields().name.isEmpty();
+    nameError_->setVisible(!valid);
+    for (ProductFormTab* tab : tabs_) valid = tab->validate() && valid;
+    if (!valid) return;
+
+    // Generated variants take the name, codes and prices as they stand now.
+    state_.refreshGeneratedVariants();
+    ProductTemplateSaver::Request request;
+    request.templateId = state_.savedId();
+    request.row = state_.templateRow(CatalogRights::mayViewCost(user ? &*user : nullptr));
+    request.pickedImage = state_.fields().selectedImage;
+    request.imageUrl = state_.fields().imageUrl;
+    request.variants = state_.variants();
+    request.vendors = state_.vendors();
+
+    state_.setSaving(true);
+    updateButtons();
+    saving_ = std::make_unique<QFutureWatcher<SaveResult>>();
+    connect(saving_.get(), &QFutureWatcherBase::finished, this, [this] { finishSave(saving_->result()); });
+    Services s = services_;
+    saving_->setFuture(QtConcurrent::run([s, request = std::move(request)]() mutable -> SaveResult {
+        SaveResult result;
+        try {
+            ProductTemplateSaver saver(s.store, s.legacy, s.images);
+            result.outcome = saver.save(std::move(request));
+        } catch (const ProductTemplateSaver::ReferenceTaken& e) {
+            result.referenceTaken = e.reference();
+        } catch (const std::exception& e) {
+            result.error = PosError::displayOf(e);
+        }
+        return result;
+    }));
+}
+
+void ProductTemplateFormScreen::finishSave(const SaveResult& result)
+{
+    state_.setSaving(false);
+    updateButtons();
+    if (result.referenceTaken) {
+        SnackBar::showColored(
+            this,
+            AppLocalizations::textOr(
+                this, [&](const L& t) { return t.productFormInternalRefExists(*result.referenceTaken); },
+                QStringLiteral("Internal Reference \"%1\" already exists. Please use a unique value.")
+                    .arg(*result.referenceTaken)),
+            kFailure);
+        Q_EMIT saveFinished(false);
+        return;
+    }
+    if (!result.outcome) {
+        Log::line(QStringLiteral("Error saving product: ") + result.error);
+        SnackBar::showColored(this, QStringLiteral("Error saving product template: ") + result.error, kFailure);
+        Q_EMIT saveFinished(false);
+        return;
+    }
+    const ProductTemplateSaver::Outcome& outcome = *result.outcome;
+    showSavedMessage(outcome);
+    Q_EMIT saved(outcome.templateId);
+    Q_EMIT saveFinished(true);
+
+    if (state_.savedId()) {
+        refreshProductData();
+        return;
+    }
+    // A new template: the form of the stored one takes this form's place,
+    // so that everything that needs a stored product works at once.
+    try {
+        const ProductTemplate stored = ProductTemplate::fromMap(outcome.storedRow);
+        if (Navigator* navigator = Navigator::of(this)) {
+            auto* form = new ProductTemplateFormScreen(stored, services_);
+            navigator->replaceTop(
+                new OdooScaffold([](const QObject* c) { return catalogText(c, &L::menuProducts, "Products"); },
+                                 QString::fromLatin1(kApplicationId), form, services_.users));
+        }
+    } catch (const std::exception& e) {
+        Log::line(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
+    }
+}
+
+void ProductTemplateFormScreen::showSavedMessage(const ProductTemplateSaver::Outcome& outcome)
+{
+    QString text = QStringLiteral("Product template ") +
+                   (state_.editing() ? QStringLiteral("updated") : QStringLiteral("saved")) +
+                   QStringLiteral(" successfully!");
+    if (!state_.variants().empty()) text += QStringLiteral(" with %1 variants").arg(state_.variants().size());
+    QStringList warnings;
+    if (outcome.imageWarning) warnings << *outcome.imageWarning;
+    if (outcome.vendorError) warnings << QStringLiteral("The vendors could not be saved: ") + *outcome.vendorError;
+    if (warnings.isEmpty()) {
+        SnackBar::showColored(this, text, kSuccess, kSavedMs);
+        return;
+    }
+    warnings.prepend(text);
+    SnackBar::showColored(this, warnings.join(QLatin1Char('\n')), kWarning);
+}
+
+// Refresh.
+
+void ProductTemplateFormScreen::refreshProductData()
+{
+    const std::optional<long long> id = state_.savedId();
+    if (!id || state_.isLoading(Loader::product)) return;
+    SnackBar::showColored(this, catalogText(this, &L::refreshingProductData, "Refreshing product data..."),
+                          CatalogLook::kBlue, kRefreshingMs);
+
+    struct Fresh {
+        std::optional<Json> row;
+        std::vector<Json> vendors;
+        QString vendorsError;
+        bool hasRecipe = false;
+    };
+    for (Loader l : {Loader::product, Loader::vendors, Loader::recipe}) state_.beginLoading(l);
+    updateButtons();
+    runLoader<Fresh>(
+        [id = *id, sources = sources_] {
+            Fresh f;
+            f.row = sources.productRow(id);
+            if (!f.row) return f;
+            try {
+                f.vendors = sources.vendors(id);
+            } catch (const std::exception& e) {
+                f.vendorsError = PosError::displayOf(e);
+            }
+            try {
+                f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
+            } catch (const std::exception& e) {
+                Log::line(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
+            }
+            return f;
+        },
+        [this](std::optional<Fresh> fresh, const QString& error) {
+            std::optional<QString> failure;
+            if (fresh && fresh->row) {
+                try {
+                    state_.populate(ProductTemplate::fromMap(*fresh->row));
+                    if (fresh->vendorsError.isEmpty()) {
+                        state_.applyVendors(std::move(fresh->vendors));
+                    } else {
+                        Log::line(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
+                        failure = fresh->vendorsError;
+                    }
+                    state_.setHasRecipe(fresh->hasRecipe);
+                } catch (const std::exception& e) {
+                    failure = PosError::displayOf(e);
+                }
+            } else if (!fresh) {
+                failure = error;
+            }
+            for (Loader l : {Loader::product, Loader::recipe}) state_.finishLoading(l);
+            // Vendor prices that could not be read again would be saved empty.
+            state_.finishLoading(Loader::vendors, fresh && !fresh->vendorsError.isEmpty()
+                                                      ? std::optional<QString>(fresh->vendorsError)
+                                                      : std::nullopt);
+            if (failure) {
+                SnackBar::showColored(
+                    this, catalogText(this, &L::errorRefreshing, "Error refreshing:") + QLatin1Char(' ') + *failure,
+                    kFailure);
+            } else if (fresh && fresh->row) {
+                SnackBar::showColored(this, catalogText(this, &L::productDataRefreshed, "Product data refreshed"),
+                                      kSuccess, kRefreshedMs);
+            }
+        });
+}
+
+void ProductTemplateFormScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void ProductTemplateFormScreen::showEvent(QShowEvent* event)
+{
+    // Rights may have changed while another page was on top.
+    updateAccess();
+    QWidget::showEvent(event);
+}

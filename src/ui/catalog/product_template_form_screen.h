@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/catalog/product_template.h"
+#include "core/catalog/product_template_form_state.h"
+#include "core/catalog/product_template_saver.h"
+#include "ui/catalog/product_form_sources.h"
+#include "ui/catalog/product_form_tab.h"
+#include "ui/shell/menu_item.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AccessDeniedPanel;
+class DatabaseService;
+class ImageStorageService;
+class ProductSyncService;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedLayout;
+class QTabWidget;
+class QToolButton;
+class SettingsService;
+class SimpleDatabaseService;
+class UserService;
+
+// The back-office screen on which one product template is created (none
+// given) or edited, with its variants and vendor prices. It opens inside the
+// back-office frame of the inventory application.
+//
+// The form loads its data on worker threads; SAVE stays disabled until every
+// loader has finished without failing, and while a save runs (a save before
+// the loaders finish would delete the stored variants and clear the units).
+// The save itself (the right check first, then the template, its variants
+// and vendors) runs off the UI thread.
+//
+// More tabs plug in through addTab: each shows and edits the same state.
+class ProductTemplateFormScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kApplicationId = "inventory_app";
+
+    struct Services {
+        SimpleDatabaseService& store;
+        ProductSyncService& products;
+        DatabaseService& legacy;
+        ImageStorageService& images;
+        UserService& users;
+        SettingsService& settings;
+
+        // The program's shared services.
+        static Services shared();
+    };
+
+    explicit ProductTemplateFormScreen(std::optional<ProductTemplate> given = std::nullopt, QWidget* parent = nullptr);
+    // Without sources, the standard ones over the services.
+    ProductTemplateFormScreen(std::optional<ProductTemplate> given, Services services,
+                              std::optional<ProductFormSources> sources = std::nullopt, QWidget* parent = nullptr);
+    ~ProductTemplateFormScreen() override;
+
+    // Pushes the form (for a template, or a new one) in the inventory
+    // application's frame onto the navigator that shows `from`.
+    static void open(QWidget* from, std::optional<ProductTemplate> given, MenuItem::TitleBuilder title,
+                     Services services = Services::shared());
+
+    const ProductTemplateFormState& state() const { return state_; }
+    ProductTemplateFormState& state() { return state_; }
+    // Whether the signed-in user lacks the right to use the form.
+    bool accessDenied() const;
+
+    // Adds a tab after the existing ones; the screen owns it.
+    void addTab(ProductFormTab* tab);
+    QList<ProductFormTab*> formTabs() const { return tabs_; }
+    QTabWidget* tabWidget() const { return tabWidget_; }
+
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* discardButton() const { return discard_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QLineEdit* nameField() const { return name_; }
+    QLabel* nameError() const { return nameError_; }
+    QCheckBox* canBeSoldBox() const { return canBeSold_; }
+    QCheckBox* canBePurchasedBox() const { return canBePurchased_; }
+    QLabel* deniedText() const;
+
+    // SAVE and Ctrl+S / Alt+S: nothing while the form loads or saves.
+    void save();
+    // The refresh icon: reads the stored template again (a saved template only).
+    void refreshProductData();
+
+Q_SIGNALS:
+    // Every loader has finished (after opening or a refresh).
+    void loadingFinished();
+    // A save has ended, stored or not.
+    void saveFinished(bool stored);
+    // The template was stored under this id.
+    void saved(long long templateId);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct SaveResult;
+    using Loader = ProductTemplateFormState::Loader;
+
+    void build();
+    QWidget* buildForm();
+    void retranslate();
+    void updateAccess();
+    void showState();
+    void updateButtons();
+    void startLoaders();
+    // Runs work on a worker; apply gets its result, or the error text.
+    template <typename T>
+    void runLoader(std::function<T()> work, std::function<void(std::optional<T>, const QString&)> apply);
+    void loaderDone();
+    void finishSave(const SaveResult& result);
+    void showSavedMessage(const ProductTemplateSaver::Outcome& outcome);
+
+    Services services_;
+    ProductFormSources sources_;
+    ProductTemplateFormState state_;
+    ProductFormContext context_;
+    QList<ProductFormTab*> tabs_;
+    bool loadErrorShown_ = false;
+
+    QStackedLayout* pages_ = nullptr;
+    AccessDeniedPanel* denied_ = nullptr;
+    QWidget* form_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* discard_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QLabel* nameError_ = nullptr;
+    QCheckBox* canBeSold_ = nullptr;
+    QCheckBox* canBePurchased_ = nullptr;
+    QTabWidget* tabWidget_ = nullptr;
+    std::unique_ptr<QFutureWatcher<SaveResult>> saving_;
+};

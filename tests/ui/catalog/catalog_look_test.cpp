@@ -1,0 +1,166 @@
+#include "catalog_fixture.h"
+#include "core/l10n/localizations_scope.h"
+#include "support/screenshots.h"
+#include "ui/catalog/attribute_card.h"
+#include "ui/catalog/attribute_dialog.h"
+#include "ui/catalog/attributes_screen.h"
+#include "ui/catalog/attributes_variants_tab.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/theme_notifier.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+// Renders the product template form and the attributes screen in English and
+// Arabic, light and dark. The pictures are written when VAXEL_SCREENSHOTS
+// names a folder.
+namespace {
+
+class CatalogLooks : public CatalogFixture, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
+protected:
+    void SetUp() override
+    {
+        CatalogFixture::SetUp();
+        code = QString::fromLatin1(std::get<0>(GetParam()));
+        const ThemeMode mode = std::get<1>(GetParam());
+        arabic = code == QLatin1String("ar");
+        scope.setLocale(QLocale(code));
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        ThemeNotifier::instance().setMode(mode);
+        OdooTheme::apply(mode, arabic);
+        suffix = QStringLiteral("_") + code + (mode == ThemeMode::dark ? "_dark" : "_light");
+        signInAdmin();
+    }
+    void TearDown() override
+    {
+        CatalogFixture::TearDown();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ThemeNotifier::instance().setMode(ThemeMode::light);
+        OdooTheme::apply(ThemeMode::light, false);
+    }
+
+    LocalizationsScope scope{qApp};
+    QString code;
+    QString suffix;
+    bool arabic = false;
+};
+
+}  // namespace
+
+TEST_P(CatalogLooks, ProductTemplateForm)
+{
+    store.appendRecords("products", {Json{{"id", 1},
+                                          {"name", arabic ? "قميص قطني" : "Cotton shirt"},
+                                          {"default_code", "SH"},
+                                          {"barcode", "2000000000008"},
+                                          {"list_price", 12.5},
+                                          {"standard_price", 4.0},
+                                          {"categ_id", 4},
+                                          {"categ_name", "Shirts"},
+                                          {"uom_id", 1},
+                                          {"uom_category_id", 1},
+                                          {"type", "product"},
+                                          {"description", "Sold in the summer collection."}}});
+    store.appendRecords("product_variants", {Json{{"id", 1},
+                                                  {"product_tmpl_id", 1},
+                                                  {"name", "Cotton shirt - Red Large"},
+                                                  {"default_code", "SH-RL1"},
+                                                  {"list_price", 12.5},
+                                                  {"qty_available", 5.0},
+                                                  {"attribute_values", "{\"Color\":\"Red\",\"Size\":\"Large\"}"}},
+                                             Json{{"id", 2},
+                                                  {"product_tmpl_id", 1},
+                                                  {"name", "Cotton shirt - Blue Large"},
+                                                  {"list_price", 12.5},
+                                                  {"qty_available", 30.0},
+                                                  {"attribute_values", "{\"Color\":\"Blue\",\"Size\":\"Large\"}"}},
+                                             Json{{"id", 3},
+                                                  {"product_tmpl_id", 1},
+                                                  {"name", "Cotton shirt - Red Small"},
+                                                  {"default_code", "SH-RS3"},
+                                                  {"list_price", 12.5},
+                                                  {"qty_available", 80.0},
+                                                  {"attribute_values", "{\"Color\":\"Red\",\"Size\":\"Small\"}"}}});
+    ProductTemplateFormScreen* form = openForm(ProductTemplate::fromMap(*store.findRecord("products", 1)));
+    ASSERT_TRUE(waitLoaded(form));
+    QCoreApplication::processEvents();
+    // The flags and the tabs start on the leading side.
+    const int flagX = form->canBeSoldBox()->mapTo(form, QPoint()).x();
+    EXPECT_EQ(flagX < form->width() / 2, !arabic);
+    saveScreenshot(navigator, QStringLiteral("product_form_general") + suffix);
+    navigator.resize(1280, 1100);  // the whole page
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_form_general_page") + suffix);
+
+    form->tabWidget()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* tab = qobject_cast<AttributesVariantsTab*>(form->formTabs()[1]);
+    ASSERT_NE(tab->chip(QStringLiteral("Color"), QStringLiteral("Red")), nullptr);
+    // The chips read the built-in values in the language; the previews keep the stored texts.
+    EXPECT_EQ(tab->chip(QStringLiteral("Color"), QStringLiteral("Red"))->text(),
+              arabic ? QStringLiteral("أحمر") : QStringLiteral("Red"));
+    EXPECT_TRUE(tab->chip(QStringLiteral("Color"), QStringLiteral("Red"))->isChecked());
+    EXPECT_EQ(tab->previewTiles().size(), 3);
+    saveScreenshot(navigator, QStringLiteral("product_form_variants") + suffix);
+    navigator.resize(1280, 1500);
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_form_variants_page") + suffix);
+    navigator.resize(1280, 720);
+
+    // An empty save shows the rules under their fields.
+    form->tabWidget()->setCurrentIndex(0);
+    form->nameField()->clear();
+    form->state().fields().name.clear();
+    form->save();
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_form_errors") + suffix);
+}
+
+TEST_P(CatalogLooks, NewFormAndRefusal)
+{
+    ProductTemplateFormScreen* form = openForm();
+    ASSERT_TRUE(waitLoaded(form));
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_form_new") + suffix);
+
+    users.logout();
+    signIn(QStringLiteral("viewer"), {QStringLiteral("products.templates.view")});
+    ProductTemplate given;
+    given.id = 1;
+    ProductTemplateFormScreen* denied = openForm(given);
+    ASSERT_TRUE(denied->accessDenied());
+    ASSERT_TRUE(waitLoaded(denied));
+    saveScreenshot(navigator, QStringLiteral("product_form_denied") + suffix);
+}
+
+TEST_P(CatalogLooks, AttributesScreen)
+{
+    auto* screen = new AttributesScreen(store, users);
+    navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Attributes"); },
+                                    QStringLiteral("inventory_app"), screen, users));
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    screen->cards()[0]->setExpanded(true);
+    screen->cards()[1]->setExpanded(true);
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("attributes") + suffix);
+
+    screen->showAttributeDialog(screen->attributes()[1]);
+    AttributeDialog* dialog = screen->openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    saveScreenshot(*dialog, QStringLiteral("attribute_dialog") + suffix);
+    dialog->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CatalogLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param)) +
+                                    (std::get<1>(param.param) == ThemeMode::dark ? "_dark" : "_light");
+                         });
