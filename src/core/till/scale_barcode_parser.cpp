@@ -49,8 +49,7 @@ ScaleBarcodeParser::Settings ScaleBarcodeParser::Settings::from(const SettingsSe
 
 ScaleBarcodeParser::ScaleBarcodeParser(Settings settings) : settings_(std::move(settings)) {}
 
-std::optional<ScaleBarcodeParser::Match> ScaleBarcodeParser::parse(const QString& code,
-                                                                   const std::vector<Json>& products) const
+std::optional<ScaleBarcodeParser::Reading> ScaleBarcodeParser::read(const QString& code) const
 {
     if (!settings_.enabled || code.size() != kCodeLength) return std::nullopt;
     const auto prefix = std::find_if(settings_.prefixes.begin(), settings_.prefixes.end(),
@@ -69,21 +68,28 @@ std::optional<ScaleBarcodeParser::Match> ScaleBarcodeParser::parse(const QString
         Log::warn(QStringLiteral("Error parsing scale barcode: the weight divisor is %1").arg(settings_.weightDivisor));
         return std::nullopt;
     }
-    const QString productCode = code.mid(kCodeStart, codeDigits);
     const auto weight = digitsValue(code.mid(kCodeStart + codeDigits, weightDigits));
     if (!weight) {
         Log::warn(QStringLiteral("Error parsing scale barcode: the weight of ") + code +
                   QStringLiteral(" is not a number"));
         return std::nullopt;
     }
+    Reading reading;
+    reading.productCode = code.mid(kCodeStart, codeDigits);
+    reading.quantity = static_cast<double>(*weight) / settings_.weightDivisor;
+    reading.zeroWeight = *weight == 0;
+    return reading;
+}
+
+std::optional<ScaleBarcodeParser::Match> ScaleBarcodeParser::parse(const QString& code,
+                                                                   const std::vector<Json>& products) const
+{
+    const auto reading = read(code);
+    if (!reading) return std::nullopt;
     for (std::size_t i = 0; i < products.size(); ++i) {
         const Json& product = products[i];
-        if (!product.is_object() || !isScaleProduct(product) || scaleCodeOf(product) != productCode) continue;
-        Match match;
-        match.productIndex = i;
-        match.quantity = static_cast<double>(*weight) / settings_.weightDivisor;
-        match.zeroWeight = *weight == 0;
-        return match;
+        if (!product.is_object() || !isScaleProduct(product) || scaleCodeOf(product) != reading->productCode) continue;
+        return Match{i, reading->quantity, reading->zeroWeight};
     }
     return std::nullopt;
 }

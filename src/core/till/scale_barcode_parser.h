@@ -47,7 +47,18 @@ public:
         bool zeroWeight = false;
     };
 
+    // What the code says, before any product is looked up.
+    struct Reading {
+        QString productCode;
+        double quantity = 0;
+        bool zeroWeight = false;
+    };
+
     explicit ScaleBarcodeParser(Settings settings);
+
+    // code: trimmed and lower-cased. None when it is not a scale barcode by
+    // its form (or the scale is switched off).
+    std::optional<Reading> read(const QString& code) const;
 
     // code: trimmed and lower-cased. products: the till's product entries
     // (is_scale_product true or 1, scale_code). None when the code is not a

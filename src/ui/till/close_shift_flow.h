@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class CloseSessionDialog;
+#include "ui/till/close_session_dialog.h"
 class PosOrderService;
 class PosSessionService;
 class QDialog;

@@ -48,6 +48,13 @@ QMenu* TillActionsMenu::buildMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("tillActionsMenu"));
+    fillMenu(*menu);
+    return menu;
+}
+
+void TillActionsMenu::fillMenu(QMenu& target)
+{
+    QMenu* menu = &target;
     for (const Entry entry : entries()) {
         QString icon;
         QColor colour;
@@ -90,7 +97,6 @@ QMenu* TillActionsMenu::buildMenu(QWidget* parent)
         QAction* action = menu->addAction(MaterialIcons::icon(icon, 20, colour), text);
         connect(action, &QAction::triggered, this, [this, entry] { handle(entry); });
     }
-    return menu;
 }
 
 void TillActionsMenu::handle(Entry entry)
@@ -160,24 +166,46 @@ void TillActionsMenu::handleRefund()
 void TillActionsMenu::addRefundLines(const std::vector<PosOrderLine>& lines)
 {
     if (!screen_ || lines.empty()) return;
-    try {
-        const std::optional<PosOrder> current = till_.currentOrder ? till_.currentOrder() : std::nullopt;
-        if (!current || !current->id) return;
-        const PosOrder updated = TillActions::withRefundLines(*current, lines, Clock::now());
-        if (!orders_.updateOrder(*current->id, updated)) throw PosError(QStringLiteral("Order not found"));
-        if (till_.reloadOrders) till_.reloadOrders();
-    } catch (const std::exception& e) {
+    const auto failed = [this](const QString& error) {
+        if (!screen_) return;
         const auto texts = L::of(screen_);
-        const QString error = QString::fromUtf8(e.what());
         SnackBar::showColored(
             screen_,
             texts ? texts->errorAddingRefundItems(error) : QStringLiteral("Error adding refund items: ") + error, kRed);
+    };
+    std::optional<PosOrder> current;
+    try {
+        current = till_.currentOrder ? till_.currentOrder() : std::nullopt;
+    } catch (const std::exception& e) {
+        failed(QString::fromUtf8(e.what()));
         return;
     }
-    const auto texts = L::of(screen_);
+    if (!current || !current->id) return;
+    const PosOrder updated = TillActions::withRefundLines(*current, lines, Clock::now());
     const int n = static_cast<int>(lines.size());
-    SnackBar::showColored(screen_,
-                          texts ? texts->refundItemsAdded(n) : QStringLiteral("Added %1 refund items to cart").arg(n),
-                          QColor(0x2E, 0x7D, 0x32), 1000);
-    Q_EMIT actionFinished();
+    QPointer<TillActionsMenu> self(this);
+    auto done = [self, failed, n](const std::optional<QString>& error) {
+        if (!self || !self->screen_) return;
+        if (error) {
+            failed(*error);
+            return;
+        }
+        if (self->till_.reloadOrders) self->till_.reloadOrders();
+        const auto texts = L::of(self->screen_);
+        SnackBar::showColored(
+            self->screen_, texts ? texts->refundItemsAdded(n) : QStringLiteral("Added %1 refund items to cart").arg(n),
+            QColor(0x2E, 0x7D, 0x32), 1000);
+        Q_EMIT self->actionFinished();
+    };
+    if (till_.saveOrder) {
+        till_.saveOrder(updated, done);
+        return;
+    }
+    try {
+        if (!orders_.updateOrder(*current->id, updated)) throw PosError(QStringLiteral("Order not found"));
+    } catch (const std::exception& e) {
+        done(QString::fromUtf8(e.what()));
+        return;
+    }
+    done(std::nullopt);
 }

@@ -26,9 +26,12 @@ class TillActionsMenu : public QObject {
     Q_OBJECT
 public:
     struct Till {
-        // The current draft order, made first when the till has none; none
-        // when there is no current order to add to.
+        using Saved = std::function<void(const std::optional<QString>& error)>;
+        // The current draft order; none when there is no current order to add to.
         std::function<std::optional<PosOrder>()> currentOrder;
+        // Saves the order behind the till's earlier saves; done gets none
+        // or the error, on the UI thread.
+        std::function<void(const PosOrder& order, Saved done)> saveOrder;
         // Reads the shift's drafts from the store again (first tab current).
         std::function<void()> reloadOrders;
     };
@@ -38,6 +41,8 @@ public:
 
     // A new menu of the entries the signed-in user may see now.
     QMenu* buildMenu(QWidget* parent);
+    // Puts those entries into the menu.
+    void fillMenu(QMenu& menu);
     std::vector<TillActions::Entry> entries() const;
 
     // Runs an entry (as choosing it in the menu does).

@@ -135,7 +135,7 @@ protected:
     {
         return new TillActionsMenu(till, *sessions, orders, refundable,
                                    {movements, categories, partners, printer, printQueue, cashier, rights},
-                                   {[this, shift] { return currentDraft(shift); }, [this] { ++reloads; }});
+                                   {[this, shift] { return currentDraft(shift); }, {}, [this] { ++reloads; }});
     }
 
     RefundOrdersScreen* pickRefund(TillActionsMenu& actions, long long soldId, int line)

@@ -1,0 +1,213 @@
+// The selling screen's hot paths on a till of 1,000 and of 100,000 products
+// and stored orders: scan-to-line (the search field's exact-barcode lookup,
+// the line added to the current draft, and the draft saved by the order queue
+// off the UI thread, waited for), the grid's filter for one typed letter, and
+// the catalogue's load (read and built off the UI thread when the screen
+// opens). Prints, after the usual table, each size's time relative to the
+// 1,000 one, measured in the same run.
+#include "bench_pos_order.h"
+#include "core/backup/backup_service.h"
+#include "core/catalog/product_sync_service.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/cloud/cashier_session.h"
+#include "core/cloud/catalog_sync_service.h"
+#include "core/cloud/cloud_operations.h"
+#include "core/cloud/outbox_service.h"
+#include "core/cloud/stock_cache.h"
+#include "core/common/log.h"
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
+#include "core/data/database_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/inventory/uom_conversion_service.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/till/order_save_queue.h"
+#include "core/till/till_catalog.h"
+#include "core/till/vaxel_pos_screen_state.h"
+#include "core/users/role_service.h"
+#include "core/users/signed_in_user.h"
+#include "core/users/user_service.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A product row as the catalogue pull writes it: about 600 bytes.
+Json benchProduct(long long id)
+{
+    return Json{{"id", id},
+                {"odoo_id", 50000 + id},
+                {"name", "Product number " + std::to_string(id)},
+                {"default_code", "REF-" + std::to_string(id)},
+                {"barcode", std::to_string(6200000000000 + id)},
+                {"categ_id", 1 + id % 12},
+                {"categ_name", "Category " + std::to_string(1 + id % 12)},
+                {"type", id % 10 == 0 ? "service" : "consu"},
+                {"list_price", 1.25 * static_cast<double>(1 + id % 40)},
+                {"standard_price", 0.75},
+                {"qty_available", 10.0},
+                {"can_be_sold", 1},
+                {"active", 1},
+                {"available_in_pos", true},
+                {"uom_id", 1},
+                {"uom_name", "Units"},
+                {"uom_category_id", 1},
+                {"uom_barcodes", Json::array()},
+                {"pos_categ_ids", Json::array({1 + id % 6})},
+                {"tax_odoo_ids", Json::array({1})},
+                {"description", "A product of the benchmark catalogue, with a line of text."},
+                {"created_at", "2025-01-31T14:05:09.123"},
+                {"updated_at", "2025-01-31T14:05:09.123"}};
+}
+
+// A till with `size` products and `size` stored orders, its screen's state
+// started on an open shift with one draft.
+struct TillBench {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+    DatabaseService legacy{dir.path() + "/vaxel_pos"};
+    OutboxService outbox{legacy};
+    PosOrderService orders{store, outbox};
+    CloudOperations cloud{[] { return false; }};
+    CashierSession cashier;
+    PreferencesStore preferences{dir.path() + "/config/preferences.json", SecureStore::instance()};
+    SettingsService settings{preferences};
+    CurrencyFormat currency{settings};
+    SignedInUser signedIn;
+    RoleService roles{store, signedIn};
+    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }, PasswordHasher(1000)};
+    PosSessionService sessions{store, orders, outbox, cloud, cashier, [this] { return users.currentUser(); }, nullptr};
+    ProductSyncService products{store};
+    UomConversionService uoms{store};
+    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
+    StockCache stock{[] { return false; }};
+    CatalogSyncService catalogSync;
+    std::unique_ptr<VaxelPOSScreenState> state;
+
+    explicit TillBench(long long size)
+    {
+        store.initialize();
+        std::vector<Json> rows;
+        rows.reserve(static_cast<size_t>(size));
+        for (long long id = 1; id <= size; ++id) rows.push_back(benchProduct(id));
+        store.writeTable("products", rows);
+        rows.clear();
+        for (long long n = 1; n <= size; ++n) {
+            PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
+            order.id = n;
+            for (int i = 0; i < 7; ++i) {
+                order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
+                order.lines[static_cast<size_t>(i)].orderId = n;
+            }
+            rows.push_back(order.toJson());
+        }
+        store.writeTable(PosOrderService::kTable, rows);
+
+        User cashierUser;
+        cashierUser.username = QStringLiteral("cashier");
+        cashierUser.name = QStringLiteral("cashier");
+        cashierUser.password = QStringLiteral("bench-password");
+        cashierUser.accessRights.set(QStringLiteral("pos_access"), true);
+        users.createVerifiedUser(cashierUser);
+        users.signInVerified(QStringLiteral("cashier"));
+        PosSession shift;
+        shift.name = QStringLiteral("Bench");
+        shift.userName = QStringLiteral("cashier");
+        shift.startAt = QDateTime::currentDateTime();
+        sessions.createSession(shift);
+
+        state = std::make_unique<VaxelPOSScreenState>(VaxelPOSScreenState::Services{
+            products, settings, store, sessions, orders, users, moves, currency, stock, catalogSync});
+        state->start();
+        // The screen's start: the catalogue, the shift, its new draft and the
+        // check of the stored lines, all before the clock starts.
+        QDeadlineTimer deadline(600000);
+        while (!deadline.hasExpired() &&
+               (state->isLoading() || state->orders().empty() || !state->saveQueue().isIdle())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+    void settle()
+    {
+        state->saveQueue().waitForIdle();
+        QCoreApplication::processEvents();
+    }
+};
+
+// One till per size for the whole run: building 100,000 orders and products
+// takes far longer than the measurements.
+TillBench& tillOf(long long size)
+{
+    static std::map<long long, std::unique_ptr<TillBench>> tills;
+    auto& till = tills[size];
+    if (!till) till = std::make_unique<TillBench>(size);
+    return *till;
+}
+
+// A scan of one of five products: found by its barcode, added to the draft
+// (a new line, or one more of its line), the draft saved and the save back.
+void BM_ScanToLine(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    const long long size = run.range(0);
+    long long scan = 0;
+    for (auto _ : run) {
+        const long long id = size / 2 + (scan++ % 5);
+        const QString code = QString::number(6200000000000 + id);
+        if (!b.state->searchTextChanged(code)) run.SkipWithError("the barcode was not found");
+        b.settle();
+    }
+    if (b.state->currentCart().size() != static_cast<std::size_t>(std::min<long long>(5, scan)) &&
+        b.state->currentCart().size() != 5)
+        run.SkipWithError("the draft does not hold its lines");
+}
+
+// A letter typed into an empty search field: the grid's list filtered
+// anew over the whole catalogue (every later letter filters only the list
+// the one before it left).
+void BM_GridFilter(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    const QString texts[] = {QStringLiteral("4"), QStringLiteral("5")};
+    int i = 0;
+    for (auto _ : run) {
+        b.state->searchTextChanged(texts[i++ % 2]);
+        benchmark::DoNotOptimize(b.state->visibleProducts().size());
+    }
+    b.state->searchTextChanged(QString());
+}
+
+// The catalogue read and built (on the thread pool when the screen opens).
+void BM_CatalogLoad(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    for (auto _ : run) benchmark::DoNotOptimize(TillCatalog::load(b.products, b.store, b.stock).size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScanToLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GridFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CatalogLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});  // the saves' lines would break up the table
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the till of 1,000 products and orders", "products and orders");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "core/cloud/catalog_sync_service.h"
+
+#include "core/common/shared_instance.h"
+
+CatalogSyncService& CatalogSyncService::instance()
+{
+    return SharedInstance<CatalogSyncService>::get([] { return std::make_unique<CatalogSyncService>(); });
+}
+
+int CatalogSyncService::revision() const { return 0; }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/till/till_product.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ProductSyncService;
+class SimpleDatabaseService;
+class StockCache;
+
+// The till's catalogue: one TillProduct per row of "products" that may be
+// sold at the till (can be sold, active, published to the till), in stored
+// order, with the lookups the search field and the scanner need. The hash
+// maps of barcodes, internal references, unit barcodes and ids are built once
+// with the catalogue, so that a lookup costs the same at 100,000 products as
+// at ten.
+//
+// A catalogue is built off the UI thread and then handed to the screen,
+// which alone changes it (the sold quantities after a sale).
+//
+// Threads: build and load on any thread; a built catalogue belongs to the
+// thread that holds it.
+class TillCatalog {
+public:
+    // The rows the catalogue is made of, each list in stored order.
+    struct Sources {
+        std::vector<Json> products;
+        std::vector<Json> variants;
+        std::vector<Json> productCategories;
+        std::vector<Json> taxes;
+    };
+
+    // A unit barcode that was found: the product and the unit it names.
+    struct UnitBarcodeMatch {
+        std::size_t index = 0;  // the product's position
+        std::optional<long long> uomId;
+        Json uomName;
+    };
+
+    TillCatalog() = default;
+
+    // Throws FormatError for a product whose categ_id is present but not a
+    // whole number, a product category whose id is not one, or a tax or
+    // quantity of the wrong kind: one bad row fails the whole catalogue.
+    static TillCatalog build(const Sources& sources, const StockCache& stock);
+    // Reads products, variants, product categories and taxes, then builds.
+    // Failures of the store and of build reach the caller.
+    static TillCatalog load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock);
+
+    const std::vector<TillProduct>& products() const { return products_; }
+    std::size_t size() const { return products_.size(); }
+    bool empty() const { return products_.empty(); }
+    const TillProduct& at(std::size_t index) const { return products_.at(index); }
+
+    // The first product with that id; null when none.
+    const TillProduct* findById(long long id) const;
+    std::optional<std::size_t> indexOfId(long long id) const;
+
+    // code is compared with the products' codes in lower case and trimmed
+    // and must be given so.
+    // The first product whose barcode or internal reference is code.
+    std::optional<std::size_t> findByBarcodeOrCode(const QString& code) const;
+    // The first product whose barcode is code.
+    std::optional<std::size_t> findByBarcode(const QString& code) const;
+    // The first product whose internal reference is code.
+    std::optional<std::size_t> findByDefaultCode(const QString& code) const;
+    // The first unit barcode entry (products in order, entries in order)
+    // whose barcode is code.
+    std::optional<UnitBarcodeMatch> findByUnitBarcode(const QString& code) const;
+    // Whether some barcode, internal reference or unit barcode begins with
+    // code and is longer than it: what a cashier typing code may still be
+    // typing.
+    bool isPrefixOfLongerCode(const QString& code) const;
+
+    // Lowers the product's qty_available by quantity (after a sale); false
+    // when no product has that id.
+    bool lowerQuantity(long long id, double quantity);
+
+    // Whether the row is published to the till (its available_in_pos).
+    static bool publishedToPos(const Json& row);
+    // attribute_values as a map: a map copied, JSON text read (a text that
+    // is not JSON is logged), anything else empty.
+    static Json parseAttributeValues(const Json& value);
+    // Base64 text (standard alphabet) as bytes; empty when the value is not a
+    // non-empty text or not Base64.
+    static QByteArray decodeImage(const Json& value);
+
+private:
+    void index();
+
+    std::vector<TillProduct> products_;
+    QHash<long long, std::size_t> byId_;
+    QHash<QString, std::size_t> byBarcode_;
+    QHash<QString, std::size_t> byDefaultCode_;
+    QHash<QString, UnitBarcodeMatch> byUnitBarcode_;
+    std::vector<QString> sortedCodes_;
+};

@@ -1,0 +1,813 @@
+#include "core/till/vaxel_pos_screen_state.h"
+
+#include "core/catalog/product_sync_service.h"
+#include "core/checkout/line_tax.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/cloud/catalog_sync_service.h"
+#include "core/cloud/stock_cache.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/till/order_save_queue.h"
+#include "core/till/product_search.h"
+#include "core/users/user_service.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr const char* kAll = "All";
+
+// Runs work on the order queue and hands its value (none after a failure)
+// and the failure to apply on the UI thread.
+template <typename T, typename Work, typename Apply>
+void queued(OrderSaveQueue& queue, Work work, Apply apply)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    queue.enqueue([result, work]() mutable { *result = work(); },
+                  [result, apply](const std::optional<QString>& error) { apply(*result, error); });
+}
+
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+// The first entry per name, in the order first met; a later entry of a name
+// takes the place of its id.
+void putCategory(std::vector<std::pair<QString, long long>>& entries, const QString& name, long long id)
+{
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == name; });
+    if (it == entries.end()) {
+        entries.emplace_back(name, id);
+    } else {
+        it->second = id;
+    }
+}
+
+}  // namespace
+
+VaxelPOSScreenState::Services VaxelPOSScreenState::Services::shared()
+{
+    return {ProductSyncService::instance(), SettingsService::instance(), SimpleDatabaseService::instance(),
+            PosSessionService::instance(),  PosOrderService::instance(), UserService::instance(),
+            ProductMoveService::instance(), CurrencyFormat::instance(),  StockCache::instance(),
+            CatalogSyncService::instance()};
+}
+
+VaxelPOSScreenState::VaxelPOSScreenState(Services services, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      catalog_(std::make_shared<TillCatalog>()),
+      currencySymbol_(services.currency.symbol()),
+      savedLines_(std::make_shared<std::map<long long, std::vector<PosOrderLine>>>()),
+      saves_(std::make_unique<OrderSaveQueue>())
+{}
+
+VaxelPOSScreenState::~VaxelPOSScreenState() = default;
+
+bool VaxelPOSScreenState::hasRight(const QString& key) const { return services_.users.hasAccess(key); }
+
+// The start-up, in this order: the stock on hand is rebuilt from the moves,
+// the branch stock reloaded and the catalogue loaded (off the UI thread); the
+// changes of the branch stock and of the catalogue sync are followed; the
+// categories, the currency settings, the currency format, the open shift
+// (with its drafts) and the scale settings are read; the lines of the stored
+// orders are checked ahead of the first sale; the search field takes the
+// focus. Nothing of it runs without pos_access.
+void VaxelPOSScreenState::start()
+{
+    if (started_) return;
+    started_ = true;
+    hasAccess_ = services_.users.hasAccess(QStringLiteral("pos_access"));
+    if (!hasAccess_) return;
+
+    auto* rebuild = new QFutureWatcher<void>(this);
+    connect(rebuild, &QFutureWatcher<void>::finished, this, [this, rebuild] {
+        rebuild->deleteLater();
+        services_.stock.reload();
+        loadProducts(false);
+    });
+    rebuild->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [&moves = services_.moves] {
+        try {
+            (void)moves.recomputeProductQuantities();
+        } catch (const std::exception& error) {
+            Log::info(QStringLiteral("❌ Error recomputing product quantities: ") + errorText(error));
+        }
+    }));
+
+    connect(&services_.stock, &StockCache::revisionChanged, this, &VaxelPOSScreenState::onStockChanged);
+    connect(&services_.catalogSync, &CatalogSyncService::revisionChanged, this, &VaxelPOSScreenState::onCatalogChanged);
+    loadCategories();
+    loadCurrencySettings();
+    try {
+        services_.currency.load();
+    } catch (const std::exception& error) {
+        Log::info(QStringLiteral("Error loading currency format: ") + errorText(error));
+    }
+    loadCurrentSession();
+    loadScaleSettings();
+    saves_->enqueue([&orders = services_.orders] { orders.checkStoredLines(); });
+    Q_EMIT focusSearchRequested();
+}
+
+void VaxelPOSScreenState::applicationResumed()
+{
+    if (!hasAccess_) return;
+    auto* check = new QFutureWatcher<std::optional<Fingerprint>>(this);
+    connect(check, &QFutureWatcher<std::optional<Fingerprint>>::finished, this, [this, check] {
+        check->deleteLater();
+        const auto now = check->result();
+        if (!now || !loadedFingerprint_ || *now != *loadedFingerprint_) loadProducts(false);
+    });
+    check->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), [&store = services_.store]() -> std::optional<Fingerprint> {
+            try {
+                return fingerprintOf(store);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }));
+}
+
+VaxelPOSScreenState::Fingerprint VaxelPOSScreenState::fingerprintOf(SimpleDatabaseService& store)
+{
+    return {store.countRecords("products"), store.largestId("products"), store.countRecords("product_variants"),
+            store.largestId("product_variants")};
+}
+
+void VaxelPOSScreenState::onStockChanged()
+{
+    loadCurrencySettings();
+    try {
+        services_.currency.load();
+    } catch (const std::exception& error) {
+        Log::info(QStringLiteral("Error loading currency format: ") + errorText(error));
+    }
+    loadProducts(true);
+}
+
+void VaxelPOSScreenState::onCatalogChanged()
+{
+    loadCategories();
+    loadProducts(true);
+}
+
+// --- Catalogue ---
+
+void VaxelPOSScreenState::loadProducts(bool silent)
+{
+    if (!hasAccess_) return;
+    if (!silent && !isLoading_) {
+        isLoading_ = true;
+        Q_EMIT changed();
+    }
+    auto* load = new QFutureWatcher<LoadResult>(this);
+    connect(load, &QFutureWatcher<LoadResult>::finished, this, [this, load] {
+        load->deleteLater();
+        applyCatalog(load->result());
+    });
+    Services services = services_;
+    load->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [services] {
+        LoadResult result;
+        try {
+            result.fingerprint = fingerprintOf(services.store);
+            result.catalog =
+                std::make_shared<TillCatalog>(TillCatalog::load(services.products, services.store, services.stock));
+        } catch (const std::exception& error) {
+            result.error = errorText(error);
+        }
+        return result;
+    }));
+}
+
+void VaxelPOSScreenState::applyCatalog(const LoadResult& result)
+{
+    if (result.error) {
+        const QString text = QStringLiteral("Error loading products: ") + *result.error;
+        Log::info(text);
+        catalog_ = std::make_shared<TillCatalog>();
+        loadedFingerprint_.reset();
+        tell(text, MessageKind::error);
+    } else {
+        catalog_ = result.catalog;
+        loadedFingerprint_ = result.fingerprint;
+    }
+    ++catalogVersion_;
+    isLoading_ = false;
+    Q_EMIT catalogLoaded();
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::bumpCatalogVersion()
+{
+    ++catalogVersion_;
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::loadCategories()
+{
+    if (!hasAccess_) return;
+    try {
+        std::vector<Json> rows;
+        try {
+            rows = services_.store.readTable("pos_categories");
+        } catch (const std::exception&) {
+            rows.clear();
+        }
+        std::vector<std::pair<QString, long long>> entries;
+        if (!rows.empty()) {
+            using JsonFields::valueOf;
+            const auto numberOr = [](const Json& row, const char* key, double fallback) {
+                const Json& value = valueOf(row, key);
+                return value.is_number() ? value.get<double>() : fallback;
+            };
+            std::stable_sort(rows.begin(), rows.end(), [&](const Json& a, const Json& b) {
+                const double sa = numberOr(a, "sequence", 10);
+                const double sb = numberOr(b, "sequence", 10);
+                if (sa != sb) return sa < sb;
+                return numberOr(a, "id", 0) < numberOr(b, "id", 0);
+            });
+            for (const Json& row : rows) {
+                const Json& name = valueOf(row, "name");
+                const auto id = JsonFields::lenientId(row, "id");
+                const QString text = JsonText::toText(name);
+                if (name.is_null() || text.isEmpty() || !id) continue;
+                putCategory(entries, text, *id);
+            }
+        } else {
+            for (const Json& row : services_.store.readTable("product_categories")) {
+                const Json& name = JsonFields::valueOf(row, "name");
+                const QString text = JsonText::toText(name);
+                if (!name.is_null() && !text.isEmpty()) putCategory(entries, text, -1);
+            }
+        }
+        categoryIds_ = std::move(entries);
+        categories_ = QStringList{QString::fromLatin1(kAll)};
+        for (const auto& entry : categoryIds_) categories_.append(entry.first);
+        ++catalogVersion_;
+        Q_EMIT changed();
+    } catch (const std::exception&) {
+        // The bar keeps its old entries.
+    }
+}
+
+void VaxelPOSScreenState::setSelectedCategory(const QString& name)
+{
+    selectedCategory_ = name;
+    Q_EMIT changed();
+}
+
+QString VaxelPOSScreenState::highlightedCategory() const
+{
+    return categories_.contains(selectedCategory_) ? selectedCategory_ : QString::fromLatin1(kAll);
+}
+
+const std::vector<std::size_t>& VaxelPOSScreenState::visibleProducts()
+{
+    const QString key = searchQuery_.toLower() + QLatin1Char('|') + selectedCategory_.toLower() + QLatin1Char('|') +
+                        QString::number(catalog_->size()) + QLatin1Char('|') + QString::number(catalogVersion_);
+    if (gridCacheKey_ == key) return gridCache_;
+
+    const bool all = selectedCategory_ == QLatin1String(kAll);
+    std::optional<long long> categoryId;
+    const auto found = std::find_if(categoryIds_.begin(), categoryIds_.end(),
+                                    [&](const auto& entry) { return entry.first == selectedCategory_; });
+    if (found != categoryIds_.end() && found->second >= 1) categoryId = found->second;
+    const QString category = selectedCategory_.toLower();
+    const ProductSearch::Text search(searchQuery_.toLower());
+
+    // A text that goes on from the last one (the next letter typed) keeps
+    // only products of the last list.
+    const GridFilter filter{search.text, category, categoryId, catalog_->size(), catalogVersion_};
+    const bool narrowing = gridCacheKey_ && gridFilter_.narrowsTo(filter);
+    const auto& products = catalog_->products();
+    std::vector<std::size_t> visible;
+    const auto keep = [&](std::size_t i) {
+        if (ProductSearch::matches(products[i], all, category, categoryId, search)) visible.push_back(i);
+    };
+    if (narrowing) {
+        for (const std::size_t i : gridCache_) keep(i);
+    } else {
+        visible.reserve(search.text.isEmpty() && all ? products.size() : 256);
+        for (std::size_t i = 0; i < products.size(); ++i) keep(i);
+    }
+    gridCacheKey_ = key;
+    gridFilter_ = filter;
+    gridCache_ = std::move(visible);
+    return gridCache_;
+}
+
+bool VaxelPOSScreenState::GridFilter::narrowsTo(const GridFilter& next) const
+{
+    return next.search.startsWith(search) && next.category == category && next.categoryId == categoryId &&
+           next.size == size && next.version == version;
+}
+
+const TillProduct* VaxelPOSScreenState::findProductData(long long id) const { return catalog_->findById(id); }
+
+// --- Search field ---
+
+bool VaxelPOSScreenState::searchTextChanged(const QString& text)
+{
+    const QString code = text.toLower().trimmed();
+    if (!code.isEmpty()) {
+        std::optional<TillProduct> found;
+        AddOptions options;
+        if (const auto index = catalog_->findByBarcodeOrCode(code)) {
+            found = catalog_->at(*index);
+        } else if (const auto unit = catalog_->findByUnitBarcode(code)) {
+            found = catalog_->at(unit->index);
+            options.selectedUomId = unit->uomId;
+            options.selectedUomName = unit->uomName;
+        }
+        // A code that begins a longer one may be only the start of what the
+        // cashier is typing: it is added on Enter, or once nothing longer fits.
+        if (found && !catalog_->isPrefixOfLongerCode(code)) {
+            addToCart(*found, options);
+            searchQuery_.clear();
+            Q_EMIT searchCleared();
+            Q_EMIT changed();
+            Q_EMIT focusSearchRequested();
+            return true;
+        }
+    }
+    searchQuery_ = text;
+    Q_EMIT changed();
+    Log::info(QStringLiteral("DEBUG: Search changed to: \"") + text + QLatin1Char('"'));
+    return false;
+}
+
+void VaxelPOSScreenState::handleSearchSubmit(const QString& value)
+{
+    const QString code = value.toLower().trimmed();
+    if (code.isEmpty()) return;
+    bool added = false;
+    if (scaleEnabled_ && code.size() == 13 && scaleParser_) {
+        if (const auto scale = scaleParser_(code)) {
+            AddOptions options;
+            options.quantity = scale->quantity;
+            options.fromScale = true;
+            addToCart(scale->product, options);
+            added = true;
+        }
+    }
+    if (!added) {
+        auto index = catalog_->findByBarcode(code);
+        if (!index) index = catalog_->findByDefaultCode(code);
+        if (index) {
+            const TillProduct product = catalog_->at(*index);
+            addToCart(product);
+            added = true;
+        }
+    }
+    if (added) {
+        searchQuery_.clear();
+        Q_EMIT searchCleared();
+        Q_EMIT changed();
+    } else {
+        tell(QStringLiteral("Product not found: ") + value, MessageKind::plain, 1000);
+    }
+    Q_EMIT focusSearchRequested();
+}
+
+void VaxelPOSScreenState::setSelectedPriceList(const QString& entry)
+{
+    selectedPriceList_ = entry;
+    Q_EMIT changed();
+}
+
+// --- Cart ---
+
+void VaxelPOSScreenState::addToCart(const TillProduct& product) { addToCart(product, AddOptions()); }
+
+void VaxelPOSScreenState::addToCart(const TillProduct& product, const AddOptions& options)
+{
+    if (addToCart_) {
+        addToCart_(product, options);
+    } else {
+        addSimple(product, options);
+    }
+}
+
+void VaxelPOSScreenState::addSimple(const TillProduct& product, const AddOptions& options)
+{
+    if (!hasCurrentOrder()) {
+        tell(QString::fromLatin1(kNoActiveOrderForAdd));
+        return;
+    }
+    const auto productId = product.productId();
+    if (!productId) return;
+    const int index = currentOrderIndex_;
+    const PosOrder before = orders_[static_cast<std::size_t>(index)];
+    PosOrder order = before;
+
+    std::optional<long long> uomId = options.selectedUomId;
+    if (!uomId && product.uomId.is_number_integer()) uomId = product.uomId.get<long long>();
+    std::optional<QString> uomName;
+    const Json& name = options.selectedUomId ? options.selectedUomName : product.uomName;
+    if (name.is_string()) uomName = QString::fromStdString(name.get<std::string>());
+    const double quantity = options.quantity.value_or(1.0);
+
+    auto line = std::find_if(order.lines.begin(), order.lines.end(), [&](const PosOrderLine& l) {
+        return l.productId == *productId && !l.variantInfo && l.uomId == uomId && !l.refundedOrderLineId &&
+               !options.fromScale;
+    });
+    if (line == order.lines.end() || options.fromScale) {
+        PosOrderLine added;
+        added.productId = *productId;
+        added.productName = product.name;
+        added.qty = 0;
+        added.priceUnit = product.price;
+        added.taxRate = product.taxRate;
+        added.taxIncluded = product.taxIncluded;
+        added.categId = product.categId;
+        added.uomId = uomId;
+        added.uomName = uomName;
+        order.lines.push_back(added);
+        line = order.lines.end() - 1;
+    }
+    line->qty += quantity;
+    const LineAmounts amounts = LineTax::forLine(line->taxIncluded, line->priceUnit, line->qty, line->taxRate,
+                                                 line->discount, line->discountType);
+    line->priceSubtotal = amounts.excl;
+    line->priceSubtotalIncl = amounts.incl;
+    const OrderTotals totals = PosOrderService::calculateOrderTotals(order.lines);
+    order.amountTotal = totals.total;
+    order.amountTax = totals.tax;
+
+    replaceOrder(index, order);
+    const long long orderId = order.id.value_or(0);
+    saveOrder(order, [this, orderId, before](const std::optional<QString>& error) {
+        if (!error) return;
+        const int at = indexOfOrder(orderId);
+        if (at >= 0) replaceOrder(at, before);
+        tell(QStringLiteral("Error adding item: ") + *error, MessageKind::error);
+    });
+}
+
+// --- Draft orders ---
+
+bool VaxelPOSScreenState::hasCurrentOrder() const
+{
+    return !orders_.empty() && currentOrderIndex_ >= 0 && currentOrderIndex_ < static_cast<int>(orders_.size());
+}
+
+const PosOrder& VaxelPOSScreenState::currentOrder() const
+{
+    if (!hasCurrentOrder()) throw PosError(QString::fromLatin1(kNoValidOrder));
+    return orders_[static_cast<std::size_t>(currentOrderIndex_)];
+}
+
+std::vector<PosOrderLine> VaxelPOSScreenState::currentCart() const
+{
+    return hasCurrentOrder() ? currentOrder().lines : std::vector<PosOrderLine>();
+}
+
+double VaxelPOSScreenState::currentTotal() const
+{
+    double total = 0;
+    for (const auto& line : currentCart()) total += line.priceSubtotalIncl;
+    if (isDelivery_) total += deliveryFee_;
+    return total;
+}
+
+double VaxelPOSScreenState::currentTaxes() const
+{
+    double taxes = 0;
+    for (const auto& line : currentCart()) taxes += line.priceSubtotalIncl - line.priceSubtotal;
+    return taxes;
+}
+
+int VaxelPOSScreenState::indexOfOrder(long long id) const
+{
+    for (std::size_t i = 0; i < orders_.size(); ++i) {
+        if (orders_[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void VaxelPOSScreenState::loadCurrentSession()
+{
+    queued<std::optional<PosSession>>(
+        *saves_, [&sessions = services_.sessions] { return sessions.getCurrentSession(); },
+        [this](const std::optional<std::optional<PosSession>>& session, const std::optional<QString>& error) {
+            if (error) {
+                Log::info(QStringLiteral("Error loading current session: ") + *error);
+                return;
+            }
+            if (!session || !*session) return;
+            currentSession_ = **session;
+            Q_EMIT changed();
+            loadSessionOrders();
+        });
+}
+
+void VaxelPOSScreenState::loadSessionOrders()
+{
+    if (!currentSession_ || !currentSession_->id) return;
+    const long long sessionId = *currentSession_->id;
+    Log::info(QStringLiteral("DEBUG: Loading orders for session ") + QString::number(sessionId));
+    queued<std::vector<PosOrder>>(
+        *saves_, [&orders = services_.orders, sessionId] { return orders.getDraftOrders(sessionId); },
+        [this](const std::optional<std::vector<PosOrder>>& drafts, const std::optional<QString>& error) {
+            if (error || !drafts) {
+                Log::info(QStringLiteral("Error loading session orders: ") + error.value_or(QString()));
+                return;
+            }
+            Log::info(QStringLiteral("DEBUG: Loaded ") + QString::number(drafts->size()) +
+                      QStringLiteral(" draft orders"));
+            for (const auto& order : *drafts) {
+                Log::info(QStringLiteral("DEBUG: Order ") +
+                          (order.id ? QString::number(*order.id) : QStringLiteral("null")) + QStringLiteral(" - ") +
+                          order.name + QStringLiteral(" - State: ") + order.state);
+            }
+            if (drafts->empty()) {
+                createNewOrder();
+                return;
+            }
+            orders_ = *drafts;
+            currentOrderIndex_ = 0;
+            Q_EMIT ordersChanged();
+            Q_EMIT changed();
+        });
+}
+
+void VaxelPOSScreenState::createNewOrder()
+{
+    if (!currentSession_ || !currentSession_->id) {
+        tell(QString::fromLatin1(kOpenSessionFirst));
+        return;
+    }
+    PosOrder draft;
+    draft.dateOrder = Clock::now();
+    draft.sessionId = *currentSession_->id;
+    draft.state = QStringLiteral("draft");
+    queued<std::optional<PosOrder>>(
+        *saves_,
+        [&orders = services_.orders, draft]() mutable {
+            draft.name = orders.generateDailyOrderNumber();
+            const long long id = orders.createOrder(draft);
+            return orders.getOrderById(id);
+        },
+        [this](const std::optional<std::optional<PosOrder>>& stored, const std::optional<QString>& error) {
+            if (error) {
+                Log::info(QStringLiteral("Error creating new order: ") + *error);
+                tell(AppLocalizations::textOr(
+                         this, [&](const AppLocalizations& l) { return l.errorCreatingOrder(*error); },
+                         QStringLiteral("Error creating order: ") + *error),
+                     MessageKind::error);
+                return;
+            }
+            if (!stored || !*stored) {
+                tell(AppLocalizations::textOr(this, &AppLocalizations::failedToCreateOrder,
+                                              QStringLiteral("Failed to create order")),
+                     MessageKind::error);
+                return;
+            }
+            const PosOrder& order = **stored;
+            orders_.push_back(order);
+            currentOrderIndex_ = static_cast<int>(orders_.size()) - 1;
+            selectedPartner_.reset();
+            isDelivery_ = false;
+            deliveryFee_ = 0;
+            Q_EMIT ordersChanged();
+            Q_EMIT changed();
+            Q_EMIT focusSearchRequested();
+            tell(AppLocalizations::textOr(
+                this, [&](const AppLocalizations& l) { return l.newOrderCreated(order.name); },
+                QStringLiteral("New order ") + order.name + QStringLiteral(" created")));
+        });
+}
+
+void VaxelPOSScreenState::deleteOrder(int index)
+{
+    if (orders_.size() < 2) {
+        tell(AppLocalizations::textOr(this, &AppLocalizations::cannotDeleteLastOrder,
+                                      QStringLiteral("Cannot delete the last order")));
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(orders_.size())) return;
+    const PosOrder order = orders_[static_cast<std::size_t>(index)];
+    // A draft that holds goods is a sale in the making: only a holder of the
+    // right deletes it.
+    if (!order.lines.empty() && !hasRight(QStringLiteral("pos.operations.delete_order"))) {
+        tell(QStringLiteral("⛔ You do not have permission to delete orders\nContact your manager"), MessageKind::error);
+        return;
+    }
+    const QString title =
+        AppLocalizations::textOr(this, &AppLocalizations::deleteOrderTitle, QStringLiteral("Delete Order"));
+    const QString text = AppLocalizations::textOr(
+        this, [&](const AppLocalizations& l) { return l.deleteOrderConfirm(order.name); },
+        QStringLiteral("Delete ") + order.name + QStringLiteral("?"));
+    if (!confirm_ || !confirm_(title, text)) return;
+    if (!order.id) return;
+
+    const int current = currentOrderIndex_;
+    int next = current;
+    if (index < current) {
+        next = current - 1;
+    } else if (index == current) {
+        next = index == 0 ? 0 : index - 1;
+    }
+    const long long id = *order.id;
+    queued<bool>(
+        *saves_, [&orders = services_.orders, id] { return orders.deleteOrder(id); },
+        [this, id, next](const std::optional<bool>& removed, const std::optional<QString>& error) {
+            if (error || !removed) {
+                Log::info(QStringLiteral("Error deleting order: ") + error.value_or(QString()));
+                return;
+            }
+            const int at = indexOfOrder(id);
+            if (at < 0) return;
+            orders_.erase(orders_.begin() + at);
+            currentOrderIndex_ = std::clamp(next, 0, std::max(0, static_cast<int>(orders_.size()) - 1));
+            Q_EMIT ordersChanged();
+            Q_EMIT changed();
+        });
+}
+
+void VaxelPOSScreenState::selectOrder(int index)
+{
+    if (index < 0 || index >= static_cast<int>(orders_.size())) return;
+    currentOrderIndex_ = index;
+    resetViewStateTo(orders_[static_cast<std::size_t>(index)]);
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::tapOrderTab(int index)
+{
+    currentOrderIndex_ = index;
+    selectedLineIndex_.reset();
+    pendingInput_.clear();
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::resetViewStateTo(const PosOrder& order)
+{
+    selectedPartner_.reset();
+    isDelivery_ = order.forDelivery;
+    deliveryFee_ = order.deliveryFee;
+    selectedLineIndex_.reset();
+    pendingInput_.clear();
+}
+
+void VaxelPOSScreenState::replaceOrder(int index, const PosOrder& order)
+{
+    if (index < 0) index = currentOrderIndex_;
+    if (index < 0 || index >= static_cast<int>(orders_.size())) return;
+    orders_[static_cast<std::size_t>(index)] = order;
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::saveOrder(const PosOrder& order, std::function<void(const std::optional<QString>&)> done)
+{
+    if (!order.id) {
+        if (done) done(QStringLiteral("The order has not been stored yet"));
+        return;
+    }
+    const long long id = *order.id;
+    queued<std::vector<PosOrderLine>>(
+        *saves_,
+        [&orders = services_.orders, saved = savedLines_, id, toSave = PosOrder(order)]() mutable {
+            keepLineIds(toSave.lines, (*saved)[id]);
+            if (!orders.updateOrder(id, toSave))
+                throw PosError(QStringLiteral("Order not found: ") + QString::number(id));
+            const auto stored = orders.getOrderById(id);
+            (*saved)[id] = stored ? stored->lines : std::vector<PosOrderLine>();
+            return (*saved)[id];
+        },
+        [this, id, done](const std::optional<std::vector<PosOrderLine>>& lines, const std::optional<QString>& error) {
+            if (!error && lines) adoptLineIds(id, *lines);
+            if (done) done(error);
+        });
+}
+
+// A line added since the last save has no id until the store gives it one.
+// The line at the same place, of the same product, is the line that save
+// stored: it takes that id, on the screen once the save is back, and in the
+// saves queued before that (keepLineIds), so that every save keeps it.
+void VaxelPOSScreenState::keepLineIds(std::vector<PosOrderLine>& lines, const std::vector<PosOrderLine>& saved)
+{
+    std::set<long long> used;
+    for (const auto& line : lines) {
+        if (line.id) used.insert(*line.id);
+    }
+    for (std::size_t i = 0; i < lines.size() && i < saved.size(); ++i) {
+        if (lines[i].id || !saved[i].id || saved[i].productId != lines[i].productId || used.count(*saved[i].id))
+            continue;
+        lines[i].id = saved[i].id;
+        lines[i].orderId = saved[i].orderId;
+        used.insert(*saved[i].id);
+    }
+}
+
+void VaxelPOSScreenState::adoptLineIds(long long orderId, const std::vector<PosOrderLine>& saved)
+{
+    const int at = indexOfOrder(orderId);
+    if (at >= 0) keepLineIds(orders_[static_cast<std::size_t>(at)].lines, saved);
+}
+
+// --- Customer, delivery and numpad ---
+
+void VaxelPOSScreenState::setSelectedPartner(std::optional<SelectedPartner> partner)
+{
+    selectedPartner_ = std::move(partner);
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::setDelivery(bool on)
+{
+    isDelivery_ = on;
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::setDeliveryFee(double fee)
+{
+    deliveryFee_ = fee;
+    Q_EMIT changed();
+}
+
+QString VaxelPOSScreenState::deliveryFeeText() const
+{
+    if (!(deliveryFee_ > 0)) return {};
+    return QString::fromStdString(Json(deliveryFee_).dump());
+}
+
+void VaxelPOSScreenState::setDeliveryFeeText(const QString& text)
+{
+    bool ok = false;
+    const double fee = text.trimmed().toDouble(&ok);
+    setDeliveryFee(ok ? fee : 0.0);
+}
+
+void VaxelPOSScreenState::setSelectedLineIndex(std::optional<int> index)
+{
+    selectedLineIndex_ = index;
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::setInputMode(const QString& mode)
+{
+    inputMode_ = mode;
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::setDiscountType(const QString& type)
+{
+    discountType_ = type;
+    Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::setPendingInput(const QString& digits)
+{
+    pendingInput_ = digits;
+    Q_EMIT changed();
+}
+
+// --- Settings ---
+
+void VaxelPOSScreenState::loadCurrencySettings()
+{
+    try {
+        const QString symbol = services_.settings.getCurrencySymbol();
+        Log::info(QStringLiteral("DEBUG: Loading currency symbol: ") + symbol);
+        const bool clockTime = services_.settings.getEnableClockTimeProduct();
+        const auto warning = static_cast<int>(services_.settings.getClockWarningMinutes());
+        currencySymbol_ = symbol;
+        clockTimeEnabled_ = clockTime;
+        clockWarningMinutes_ = warning;
+        Q_EMIT changed();
+        Log::info(QStringLiteral("DEBUG: Currency symbol updated to: ") + symbol);
+    } catch (const std::exception& error) {
+        Log::info(QStringLiteral("Error loading currency settings: ") + errorText(error));
+    }
+}
+
+void VaxelPOSScreenState::loadScaleSettings()
+{
+    try {
+        scaleEnabled_ = services_.settings.getEnableBarcodeScale();
+        scalePrefixes_ = services_.settings.getScaleBarcodePrefixes();
+        scaleProductCodeDigits_ = static_cast<int>(services_.settings.getScaleProductCodeDigits());
+        scaleWeightDigits_ = static_cast<int>(services_.settings.getScaleWeightDigits());
+        scaleWeightDivisor_ = static_cast<int>(services_.settings.getScaleWeightDivisor());
+    } catch (const std::exception& error) {
+        Log::info(QStringLiteral("Error loading scale settings: ") + errorText(error));
+    }
+}
+
+void VaxelPOSScreenState::tell(const QString& text, MessageKind kind, int durationMs)
+{
+    Q_EMIT message(text, kind, durationMs);
+}

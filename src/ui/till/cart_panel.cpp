@@ -1,0 +1,423 @@
+#include "ui/till/cart_panel.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/partners/partner_with_address.h"
+#include "core/settings/currency_format.h"
+#include "core/till/vaxel_pos_screen_state.h"
+#include "ui/till/till_hooks.h"
+#include "ui/till/till_look.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString amount(const QString& symbol, double value)
+{
+    return symbol + QLatin1Char(' ') + QString::number(value, 'f', 2);
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& text = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString lineText(const PosOrderLine& line)
+{
+    return line.productName + QLatin1Char('\n') + QString::number(line.qty) + QStringLiteral(" × ") +
+           QString::number(line.priceUnit, 'f', 2) + QStringLiteral(" = ") +
+           QString::number(line.priceSubtotalIncl, 'f', 2);
+}
+
+void setActive(QToolButton* key, bool active)
+{
+    if (key->property("active").toBool() == active) return;
+    key->setProperty("active", active);
+    key->style()->unpolish(key);
+    key->style()->polish(key);
+}
+
+}  // namespace
+
+CartPanel::CartPanel(VaxelPOSScreenState& state, TillHooks& hooks, QWidget* parent)
+    : QFrame(parent),
+      state_(state),
+      hooks_(hooks)
+{
+    setObjectName(QStringLiteral("tillPanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(6);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setDrawBase(false);
+    connect(tabs_, &QTabBar::tabBarClicked, &state_, [this](int index) {
+        if (index < 0) return;
+        state_.tapOrderTab(index);
+        state_.selectOrder(index);
+    });
+    column->addWidget(tabs_);
+
+    cart_ = new QStackedWidget(this);
+    emptyCart_ = plainLabel(cart_);
+    emptyCart_->setAlignment(Qt::AlignCenter);
+    emptyCart_->setObjectName(QStringLiteral("tillMuted"));
+    lines_ = new QListWidget(cart_);
+    lines_->setFrameShape(QFrame::NoFrame);
+    lines_->setFocusPolicy(Qt::NoFocus);
+    connect(lines_, &QListWidget::itemClicked, &state_, [this](QListWidgetItem* item) {
+        const int row = lines_->row(item);
+        if (hooks_.lineTapped) hooks_.lineTapped(row);
+    });
+    cart_->addWidget(emptyCart_);
+    cart_->addWidget(lines_);
+    column->addWidget(cart_, 1);
+
+    auto addRow = [&](QLabel*& label, QLabel*& value) {
+        auto* row = new QWidget(this);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        label = plainLabel(row);
+        value = plainLabel(row);
+        layout->addWidget(label);
+        layout->addStretch();
+        layout->addWidget(value);
+        column->addWidget(row);
+        return row;
+    };
+    addRow(taxesLabel_, taxes_);
+    feeRow_ = addRow(feeLabel_, fee_);
+    addRow(totalLabel_, total_);
+    total_->setObjectName(QStringLiteral("tillTotal"));
+    totalLabel_->setObjectName(QStringLiteral("tillTotal"));
+
+    column->addWidget(buildToolRow());
+    customerSlot_ = new QVBoxLayout;
+    customerSlot_->setContentsMargins(0, 0, 0, 0);
+    customerArea_ = buildDefaultCustomerChip();
+    customerSlot_->addWidget(customerArea_);
+    column->addLayout(customerSlot_);
+    column->addWidget(buildNumpad());
+
+    pay_ = new QPushButton(this);
+    pay_->setObjectName(QStringLiteral("tillPay"));
+    pay_->setMinimumHeight(52);
+    connect(pay_, &QPushButton::clicked, &state_, [this] {
+        if (hooks_.pay) hooks_.pay();
+    });
+    column->addWidget(pay_);
+
+    retranslate();
+}
+
+QToolButton* CartPanel::compactButton(const QString& icon, const QString& shortcut, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    if (!icon.isEmpty()) button->setIcon(MaterialIcons::icon(icon, 18, TillLook::current().text));
+    button->setProperty("shortcutText", shortcut);
+    return button;
+}
+
+QWidget* CartPanel::buildToolRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    customerButton_ = compactButton(QStringLiteral("person"), QStringLiteral("F4"), row);
+    connect(customerButton_, &QToolButton::clicked, &state_, [this] {
+        if (hooks_.selectCustomer) hooks_.selectCustomer();
+    });
+    notesButton_ = compactButton(QStringLiteral("note"), QString(), row);
+    deliverySwitch_ = compactButton(QString(), QStringLiteral("F8"), row);
+    connect(deliverySwitch_, &QToolButton::clicked, &state_, [this] {
+        if (hooks_.toggleDelivery) hooks_.toggleDelivery();
+    });
+    feeField_ = new QLineEdit(row);
+    feeField_->setObjectName(QStringLiteral("tillDeliveryFee"));
+    feeField_->setFixedWidth(80);
+    feeField_->setAlignment(Qt::AlignCenter);
+    feeField_->setValidator(new QDoubleValidator(0, 1e9, 2, feeField_));
+    connect(feeField_, &QLineEdit::textEdited, &state_,
+            [this](const QString& text) { state_.setDeliveryFeeText(text); });
+    connect(feeField_, &QLineEdit::editingFinished, &state_, [this] {
+        if (hooks_.deliveryFeeEdited) hooks_.deliveryFeeEdited();
+    });
+    actions_ = new QToolButton(row);
+    actions_->setAutoRaise(true);
+    actions_->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), 20, TillLook::current().text));
+    actions_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(actions_);
+    connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
+        menu->clear();
+        if (hooks_.fillActionsMenu) hooks_.fillActionsMenu(*menu);
+    });
+    actions_->setMenu(menu);
+    layout->addWidget(customerButton_);
+    layout->addWidget(notesButton_);
+    layout->addWidget(deliverySwitch_);
+    layout->addWidget(feeField_);
+    layout->addStretch();
+    layout->addWidget(actions_);
+    return row;
+}
+
+QWidget* CartPanel::buildDefaultCustomerChip()
+{
+    auto* chip = new QFrame(this);
+    chip->setObjectName(QStringLiteral("tillPanel"));
+    auto* layout = new QHBoxLayout(chip);
+    layout->setContentsMargins(8, 4, 4, 4);
+    auto* icon = new QLabel(chip);
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("person"), 20, TillLook::current().text));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    chipName_ = plainLabel(chip);
+    QFont bold = chipName_->font();
+    bold.setBold(true);
+    chipName_->setFont(bold);
+    chipPhone_ = plainLabel(chip);
+    chipPhone_->setObjectName(QStringLiteral("tillMuted"));
+    chipAddress_ = plainLabel(chip);
+    QFont italic = chipAddress_->font();
+    italic.setItalic(true);
+    chipAddress_->setFont(italic);
+    texts->addWidget(chipName_);
+    texts->addWidget(chipPhone_);
+    texts->addWidget(chipAddress_);
+    auto* clear = new QToolButton(chip);
+    clear->setAutoRaise(true);
+    clear->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, TillLook::current().secondaryText));
+    connect(clear, &QToolButton::clicked, &state_, [this] {
+        state_.setSelectedPartner(std::nullopt);
+        QTimer::singleShot(0, &state_, [this] { Q_EMIT state_.focusSearchRequested(); });
+    });
+    layout->addWidget(icon);
+    layout->addLayout(texts, 1);
+    layout->addWidget(clear);
+    return chip;
+}
+
+void CartPanel::setCustomerArea(QWidget* area)
+{
+    if (customerArea_) customerArea_->deleteLater();
+    customerArea_ = area;
+    defaultChip_ = false;
+    if (area) customerSlot_->addWidget(area);
+}
+
+void CartPanel::refreshCustomerChip()
+{
+    if (!defaultChip_ || !customerArea_) return;
+    const auto& selected = state_.selectedPartner();
+    customerArea_->setVisible(selected.has_value());
+    if (!selected) return;
+    if (const auto* withAddress = std::get_if<PartnerWithAddress>(&*selected)) {
+        chipName_->setText(withAddress->partner.name);
+        chipPhone_->setText(withAddress->partner.phone.value_or(QString()));
+        chipPhone_->setVisible(true);
+        chipAddress_->setText(QStringLiteral("📍 ") + withAddress->address.label);
+        chipAddress_->setVisible(true);
+    } else {
+        const auto& partner = std::get<Partner>(*selected);
+        chipName_->setText(partner.name);
+        chipPhone_->setText(partner.phone.value_or(QString()));
+        chipPhone_->setVisible(partner.phone.has_value() && !partner.phone->isEmpty());
+        chipAddress_->setVisible(false);
+    }
+}
+
+QWidget* CartPanel::buildNumpad()
+{
+    auto* pad = new QWidget(this);
+    auto* grid = new QGridLayout(pad);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    auto key = [&](const QString& text) {
+        auto* button = new QToolButton(pad);
+        button->setObjectName(QStringLiteral("tillKey"));
+        button->setText(text);
+        button->setMinimumHeight(36);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return button;
+    };
+    qtyKey_ = key(QString());
+    priceKey_ = key(QString());
+    discountKey_ = key(QString());
+    discountKey_->setIcon(MaterialIcons::icon(QStringLiteral("sell"), 16, TillLook::current().text));
+    discountKey_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto* backspace = key(QString());
+    backspace->setIcon(MaterialIcons::icon(QStringLiteral("backspace"), 18, TillLook::current().text));
+    connect(qtyKey_, &QToolButton::clicked, &state_, [this] {
+        if (hooks_.numpadMode) hooks_.numpadMode(QStringLiteral("qty"));
+    });
+    connect(priceKey_, &QToolButton::clicked, &state_, [this] {
+        if (hooks_.numpadMode) hooks_.numpadMode(QStringLiteral("price"));
+    });
+    // A tap enters discount mode, or in it switches percent and amount; a
+    // long press switches them too.
+    auto* hold = new QTimer(discountKey_);
+    hold->setSingleShot(true);
+    hold->setInterval(500);
+    auto longPressed = std::make_shared<bool>(false);
+    connect(discountKey_, &QToolButton::pressed, hold, [hold, longPressed] {
+        *longPressed = false;
+        hold->start();
+    });
+    connect(hold, &QTimer::timeout, &state_, [this, longPressed] {
+        *longPressed = true;
+        if (hooks_.toggleDiscountType) hooks_.toggleDiscountType();
+    });
+    connect(discountKey_, &QToolButton::clicked, &state_, [this, hold, longPressed] {
+        hold->stop();
+        if (*longPressed) return;
+        if (state_.inputMode() == QLatin1String("discount")) {
+            if (hooks_.toggleDiscountType) hooks_.toggleDiscountType();
+        } else if (hooks_.numpadMode) {
+            hooks_.numpadMode(QStringLiteral("discount"));
+        }
+    });
+    connect(backspace, &QToolButton::clicked, &state_, [this] {
+        if (hooks_.numpadBackspace) hooks_.numpadBackspace();
+    });
+    grid->addWidget(qtyKey_, 0, 0);
+    grid->addWidget(priceKey_, 0, 1);
+    grid->addWidget(discountKey_, 0, 2);
+    grid->addWidget(backspace, 0, 3);
+    const QStringList rows[] = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}, {"+/-", "0", "."}};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const QString text = rows[r][c];
+            auto* button = key(text);
+            connect(button, &QToolButton::clicked, &state_, [this, text] {
+                if (hooks_.numpadKey) hooks_.numpadKey(text);
+            });
+            grid->addWidget(button, r + 1, c, 1, c == 2 ? 2 : 1);
+        }
+    }
+    return pad;
+}
+
+QToolButton* CartPanel::modeKey(const QString& mode) const
+{
+    if (mode == QLatin1String("qty")) return qtyKey_;
+    if (mode == QLatin1String("price")) return priceKey_;
+    if (mode == QLatin1String("discount")) return discountKey_;
+    return nullptr;
+}
+
+void CartPanel::retranslate()
+{
+    taxesLabel_->setText(AppLocalizations::textOr(this, &AppLocalizations::taxes, QStringLiteral("Taxes")));
+    feeLabel_->setText(QStringLiteral("🚚 ") +
+                       AppLocalizations::textOr(this, &AppLocalizations::deliveryFee, QStringLiteral("Delivery Fee")));
+    totalLabel_->setText(AppLocalizations::textOr(this, &AppLocalizations::total, QStringLiteral("Total")));
+    customerButton_->setText(AppLocalizations::textOr(this, &AppLocalizations::customer, QStringLiteral("Customer")) +
+                             QStringLiteral(" F4"));
+    notesButton_->setText(AppLocalizations::textOr(this, &AppLocalizations::notes, QStringLiteral("Note")));
+    feeField_->setPlaceholderText(QStringLiteral("Fee"));
+    qtyKey_->setText(AppLocalizations::textOr(this, &AppLocalizations::qtyAbbr, QStringLiteral("Qty")) +
+                     QStringLiteral("  F5"));
+    refresh();
+}
+
+void CartPanel::refresh()
+{
+    const auto& orders = state_.orders();
+    const bool hasOrders = !orders.empty();
+    const QString symbol = state_.currencySymbol();
+
+    tabs_->setVisible(hasOrders);
+    {
+        const QSignalBlocker blocker(tabs_);
+        while (tabs_->count() > static_cast<int>(orders.size())) tabs_->removeTab(tabs_->count() - 1);
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            const QString label =
+                orders[i].name + QLatin1Char('(') + QString::number(orders[i].lines.size()) + QLatin1Char(')');
+            const int index = static_cast<int>(i);
+            if (index >= tabs_->count()) {
+                tabs_->addTab(label);
+            } else if (tabs_->tabText(index) != label) {
+                tabs_->setTabText(index, label);
+            }
+        }
+        if (hasOrders && tabs_->currentIndex() != state_.currentOrderIndex())
+            tabs_->setCurrentIndex(state_.currentOrderIndex());
+    }
+
+    const auto cart = state_.currentCart();
+    if (!hasOrders || cart.empty()) {
+        emptyCart_->setText(!hasOrders ? QStringLiteral("No active order")
+                                       : AppLocalizations::textOr(this, &AppLocalizations::posNoItems,
+                                                                  QStringLiteral("No items added")));
+        cart_->setCurrentWidget(emptyCart_);
+    } else {
+        while (lines_->count() > static_cast<int>(cart.size())) delete lines_->takeItem(lines_->count() - 1);
+        for (std::size_t i = 0; i < cart.size(); ++i) {
+            const QString text = lineText(cart[i]);
+            if (static_cast<int>(i) >= lines_->count()) {
+                lines_->addItem(text);
+            } else if (lines_->item(static_cast<int>(i))->text() != text) {
+                lines_->item(static_cast<int>(i))->setText(text);
+            }
+        }
+        const auto selected = state_.selectedLineIndex();
+        lines_->setCurrentRow(selected ? *selected : -1);
+        cart_->setCurrentWidget(lines_);
+    }
+
+    taxes_->setText(amount(symbol, hasOrders ? state_.currentTaxes() : 0.0));
+    feeRow_->setVisible(state_.isDelivery() && state_.deliveryFee() > 0);
+    fee_->setText(amount(symbol, state_.deliveryFee()));
+    total_->setText(amount(symbol, hasOrders ? state_.currentTotal() : 0.0));
+
+    deliverySwitch_->setText(state_.isDelivery() ? QStringLiteral("🚛 ON  F8") : QStringLiteral("🚚 OFF  F8"));
+    feeField_->setVisible(state_.isDelivery());
+    if (!feeField_->hasFocus() && feeField_->text() != state_.deliveryFeeText()) {
+        bool same = false;
+        const double shown = feeField_->text().toDouble(&same);
+        if (!same || shown != state_.deliveryFee()) feeField_->setText(state_.deliveryFeeText());
+    }
+
+    refreshCustomerChip();
+
+    const QString formatSymbol = CurrencyFormat::instance().symbol();
+    priceKey_->setText((formatSymbol.isEmpty() ? QStringLiteral("$") : formatSymbol) + QStringLiteral("  F6"));
+    discountKey_->setText((state_.discountType() == QLatin1String("percent") ? QStringLiteral("%") : symbol) +
+                          QStringLiteral("  F7"));
+    setActive(qtyKey_, state_.inputMode() == QLatin1String("qty"));
+    setActive(priceKey_, state_.inputMode() == QLatin1String("price"));
+    setActive(discountKey_, state_.inputMode() == QLatin1String("discount"));
+
+    const bool canPay = hasOrders && !cart.empty();
+    const TillLook look = TillLook::current();
+    pay_->setEnabled(canPay);
+    if (state_.isDelivery()) {
+        pay_->setIcon(MaterialIcons::icon(QStringLiteral("delivery_dining"), 22, look.onButton));
+        pay_->setText(AppLocalizations::textOr(this, &AppLocalizations::completeForDelivery,
+                                               QStringLiteral("Complete for Delivery")));
+    } else {
+        pay_->setIcon(QIcon());
+        pay_->setText(AppLocalizations::textOr(this, &AppLocalizations::payNow, QStringLiteral("Payment")));
+    }
+    const QColor background = !canPay ? look.disabled : state_.isDelivery() ? look.delivery : look.sale;
+    pay_->setStyleSheet(QStringLiteral("QPushButton#tillPay { background: %1; }").arg(background.name()));
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+class VaxelPOSScreenState;
+struct TillHooks;
+
+// The left 30 parts of the selling screen, top to bottom: the order tabs
+// ("name(n)"), the cart, the taxes, delivery-fee and total rows, the tool row
+// (customer, notes, the delivery switch with its fee field, the actions
+// menu), the customer area, the numpad and the pay button. Drawn from the
+// state alone; each control calls an operation of the state or a hook.
+class CartPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    CartPanel(VaxelPOSScreenState& state, TillHooks& hooks, QWidget* parent = nullptr);
+
+    void refresh();
+    void retranslate();
+
+    // Puts a feature's own customer area in place of the default chip; the
+    // panel owns it.
+    void setCustomerArea(QWidget* area);
+
+    QTabBar* orderTabs() const { return tabs_; }
+    QStackedWidget* cartArea() const { return cart_; }
+    QLabel* emptyCartLabel() const { return emptyCart_; }
+    QListWidget* cartLines() const { return lines_; }
+    QLabel* taxesValue() const { return taxes_; }
+    QWidget* deliveryFeeRow() const { return feeRow_; }
+    QLabel* deliveryFeeValue() const { return fee_; }
+    QLabel* totalValue() const { return total_; }
+    QToolButton* customerButton() const { return customerButton_; }
+    QToolButton* deliverySwitch() const { return deliverySwitch_; }
+    QLineEdit* deliveryFeeField() const { return feeField_; }
+    QToolButton* actionsButton() const { return actions_; }
+    QWidget* customerArea() const { return customerArea_; }
+    QToolButton* modeKey(const QString& mode) const;
+    QPushButton* payButton() const { return pay_; }
+
+private:
+    QWidget* buildToolRow();
+    QWidget* buildNumpad();
+    QWidget* buildDefaultCustomerChip();
+    void refreshCustomerChip();
+    static QToolButton* compactButton(const QString& icon, const QString& shortcut, QWidget* parent);
+
+    VaxelPOSScreenState& state_;
+    TillHooks& hooks_;
+    QTabBar* tabs_;
+    QStackedWidget* cart_;
+    QLabel* emptyCart_;
+    QListWidget* lines_;
+    QLabel* taxesLabel_;
+    QLabel* taxes_;
+    QWidget* feeRow_;
+    QLabel* feeLabel_;
+    QLabel* fee_;
+    QLabel* totalLabel_;
+    QLabel* total_;
+    QToolButton* customerButton_ = nullptr;
+    QToolButton* notesButton_ = nullptr;
+    QToolButton* deliverySwitch_ = nullptr;
+    QLineEdit* feeField_ = nullptr;
+    QToolButton* actions_ = nullptr;
+    QVBoxLayout* customerSlot_;
+    QWidget* customerArea_ = nullptr;
+    QLabel* chipName_ = nullptr;
+    QLabel* chipPhone_ = nullptr;
+    QLabel* chipAddress_ = nullptr;
+    QToolButton* qtyKey_ = nullptr;
+    QToolButton* priceKey_ = nullptr;
+    QToolButton* discountKey_ = nullptr;
+    QPushButton* pay_;
+    bool defaultChip_ = true;
+};

@@ -1,0 +1,113 @@
+#include "ui/till/product_card_delegate.h"
+
+#include "core/cloud/stock_cache.h"
+#include "core/l10n/app_localizations.h"
+#include "core/till/vaxel_pos_screen_state.h"
+#include "ui/till/product_grid_model.h"
+#include "ui/till/product_image_cache.h"
+#include "ui/till/till_look.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+ProductCardDelegate::ProductCardDelegate(VaxelPOSScreenState& state, ProductImageCache& images, QObject* parent)
+    : QStyledItemDelegate(parent),
+      state_(state),
+      images_(images)
+{}
+
+void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const ProductGridModel*>(index.model());
+    const TillProduct* product = model ? model->productAt(index) : nullptr;
+    if (!product) return;
+    const TillLook look = TillLook::current();
+    const bool blocked =
+        state_.services().stock.availabilityFor(product->odooId, product->productId()) == StockAvailability::blocked;
+    const bool rtl = option.direction == Qt::RightToLeft;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(option.rect).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    QPainterPath outline;
+    outline.addRoundedRect(card, 10, 10);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0, 0, 0, look.dark ? 60 : 18));
+    painter->drawPath(outline.translated(0, 2));
+    painter->setBrush(blocked ? look.blockedCard : look.card);
+    painter->setPen(QPen(blocked ? look.blockedBorder : look.cardBorder, blocked ? 2 : 1));
+    painter->drawPath(outline);
+
+    // The picture: the upper three fifths.
+    const QRect pictureArea = card.adjusted(1, 1, -1, 0).toRect().adjusted(0, 0, 0, -int(card.height() * 2 / 5));
+    painter->save();
+    painter->setClipPath(outline);
+    const QPixmap picture = images_.pictureFor(*product, pictureArea.size());
+    if (!picture.isNull()) {
+        painter->drawPixmap(pictureArea.topLeft(), picture);
+    } else {
+        painter->fillRect(pictureArea, look.placeholder);
+        const QPixmap icon = MaterialIcons::pixmap(QStringLiteral("hide_image"), 48, look.secondaryText,
+                                                   painter->device()->devicePixelRatioF());
+        painter->drawPixmap(QRectF(pictureArea.center() - QPointF(24, 24), QSizeF(48, 48)), icon, icon.rect());
+    }
+    painter->restore();
+
+    // The text: the lower two fifths.
+    const QRectF text =
+        QRectF(card.left() + 8, pictureArea.bottom() + 4, card.width() - 16, card.bottom() - pictureArea.bottom() - 8);
+    const Qt::Alignment leading = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    QFont font = option.font;
+    const int lineHeight = std::max(16, int(text.height() / (blocked ? 4 : 3)));
+    qreal y = text.top();
+
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(blocked ? look.secondaryText : look.text);
+    const QFontMetrics bold(font);
+    painter->drawText(QRectF(text.left(), y, text.width(), lineHeight), leading,
+                      bold.elidedText(product->name, rtl ? Qt::ElideLeft : Qt::ElideRight, int(text.width())));
+    y += lineHeight;
+    font.setBold(false);
+
+    if (blocked) {
+        painter->setFont(font);
+        painter->setPen(look.blockedBorder);
+        painter->drawText(
+            QRectF(text.left(), y, text.width(), lineHeight), leading,
+            AppLocalizations::textOr(&state_, &AppLocalizations::outOfStockTitle, QStringLiteral("Out of stock")));
+        y += lineHeight;
+    }
+
+    QFont small = font;
+    small.setPointSizeF(std::max(6.0, font.pointSizeF() - 2));
+    painter->setFont(small);
+    painter->setPen(look.secondaryText);
+    const QString details = product->category + QStringLiteral(" • ID: ") + JsonText::toText(product->id);
+    painter->drawText(QRectF(text.left(), y, text.width(), lineHeight), leading,
+                      QFontMetrics(small).elidedText(details, Qt::ElideRight, int(text.width())));
+    y += lineHeight;
+
+    const QRectF priceRow(text.left(), y, text.width(), std::min<qreal>(lineHeight, text.bottom() - y + 4));
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(look.price);
+    painter->drawText(priceRow, leading,
+                      QString::number(product->price, 'f', 2) + QLatin1Char(' ') + state_.currencySymbol());
+    if (!product->isService()) {
+        const QString stock = QString::number(product->qtyAvailable, 'f', 2);
+        painter->setFont(small);
+        const QFontMetrics metrics(small);
+        const qreal width = metrics.horizontalAdvance(stock) + 12;
+        const qreal height = metrics.height() + 4;
+        const QRectF badge(rtl ? priceRow.left() : priceRow.right() - width, priceRow.center().y() - height / 2, width,
+                           height);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(product->qtyAvailable > 0 ? look.stockIn : look.stockOut);
+        painter->drawRoundedRect(badge, height / 2, height / 2);
+        painter->setPen(Qt::white);
+        painter->drawText(badge, Qt::AlignCenter, stock);
+    }
+    painter->restore();
+}

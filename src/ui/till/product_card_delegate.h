@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class ProductGridModel;
+class ProductImageCache;
+class StockCache;
+class VaxelPOSScreenState;
+
+// Draws one product card of the grid: the picture in the upper three fifths,
+// then the name, "Out of stock" for a product the branch has run out of, the
+// category and id, the price and (for goods) the stock badge.
+class ProductCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    // The space around each card: cards stand twice this apart.
+    static constexpr int kMargin = 8;
+
+    ProductCardDelegate(VaxelPOSScreenState& state, ProductImageCache& images, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    VaxelPOSScreenState& state_;
+    ProductImageCache& images_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+class VaxelPOSScreen;
+
+// What the shift's cash work adds to every selling screen: the header's
+// Close (the close of the shift), the actions menu (refunds into the current
+// order and the drawer's cash actions), the screen's key handler with the
+// scanner, and the scale barcodes of the search field.
+namespace TillCashSetup {
+
+// Adds the setup to every selling screen made from now on.
+void registerSetup();
+// Puts it onto one screen.
+void install(VaxelPOSScreen& screen);
+
+}  // namespace TillCashSetup

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QMenu;
+
+// The actions of the selling screen that other features of the till
+// provide. Each starts with a plain default (see VaxelPOSScreen); a feature
+// puts its own in place through VaxelPOSScreen::hooks(), usually from a
+// setup registered with VaxelPOSScreen::addSetup.
+struct TillHooks {
+    // The pay button and F2, when the cart has lines.
+    std::function<void()> pay;
+    // The tool row's "Customer" (F4).
+    std::function<void()> selectCustomer;
+    // The delivery switch (F8).
+    std::function<void()> toggleDelivery;
+    // The fee field's edit finished (its text is in the state already).
+    std::function<void()> deliveryFeeEdited;
+    // Fills the actions menu (the vertical-dots button) each time it opens.
+    std::function<void(QMenu& menu)> fillActionsMenu;
+    // A digit, "+/-" or "." of the numpad.
+    std::function<void(const QString& key)> numpadKey;
+    // The numpad's mode keys ("qty", "price", "discount") and its long press
+    // of the discount key.
+    std::function<void(const QString& mode)> numpadMode;
+    std::function<void()> toggleDiscountType;
+    std::function<void()> numpadBackspace;
+    // Enter on the keyboard while a cart line is selected: the pending input
+    // goes to the line.
+    std::function<void()> applyInput;
+    // A tap on a cart line.
+    std::function<void(int line)> lineTapped;
+    // The header's "Close".
+    std::function<void()> closeSession;
+};

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/backup/backup_service.h"
+#include "core/catalog/product_sync_service.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/cloud/cashier_session.h"
+#include "core/cloud/catalog_sync_service.h"
+#include "core/cloud/cloud_operations.h"
+#include "core/cloud/outbox_service.h"
+#include "core/cloud/stock_cache.h"
+#include "core/common/preferences_store.h"
+#include "core/common/secure_store.h"
+#include "core/common/time.h"
+#include "core/data/branch_context.h"
+#include "core/data/database_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/inventory/uom_conversion_service.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/till/order_save_queue.h"
+#include "core/till/vaxel_pos_screen_state.h"
+#include "core/users/role_service.h"
+#include "core/users/signed_in_user.h"
+#include "core/users/user_service.h"
+#include "support/temp_data_folder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A till on a temporary folder with every service of the selling screen
+// real: the store, order store, shifts, users, settings, catalogue and stock
+// moves; not enrolled. `signIn` makes a user with the given rights the
+// signed-in one; `openShift` opens a shift.
+struct TillFixture : ::testing::Test {
+    static inline const QDateTime kNow{QDate(2024, 3, 5), QTime(9, 7)};
+
+    TempDataFolder home;
+    SimpleDatabaseService store{home.dataDir()};
+    DatabaseService legacy{home.path() + "/vaxel_pos"};
+    OutboxService outbox{legacy};
+    PosOrderService orders{store, outbox};
+    CloudOperations cloud{[] { return false; }};
+    CashierSession cashier;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SettingsService settings{preferences};
+    CurrencyFormat currency{settings};
+    SignedInUser signedInUser;
+    RoleService roles{store, signedInUser};
+    UserService users{store, roles, settings, signedInUser, cashier, [] { return false; }, PasswordHasher(1000)};
+    BackupService backups{store, preferences, {}};
+    PosSessionService sessions{store, orders, outbox, cloud, cashier, [this] { return users.currentUser(); }, nullptr};
+    ProductSyncService products{store};
+    UomConversionService uoms{store};
+    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
+    StockCache stock{[] { return false; }};
+    CatalogSyncService catalogSync;
+
+    void SetUp() override
+    {
+        Clock::setFixed(kNow);
+        store.initialize();
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        BranchContext::clear();
+    }
+
+    VaxelPOSScreenState::Services services()
+    {
+        return {products, settings, store, sessions, orders, users, moves, currency, stock, catalogSync};
+    }
+
+    // A signed-in user holding exactly these rights (an administrator holds all).
+    void signIn(const QStringList& rights, bool admin = false)
+    {
+        User user;
+        user.username = QStringLiteral("cashier");
+        user.name = QStringLiteral("cashier");
+        user.password = QStringLiteral("secret-pw");
+        user.isAdmin = admin;
+        for (const QString& right : rights) user.accessRights.set(right, true);
+        users.createVerifiedUser(user);
+        ASSERT_TRUE(users.signInVerified(QStringLiteral("cashier")));
+    }
+
+    long long openShift()
+    {
+        PosSession s;
+        s.name = QStringLiteral("Shift");
+        s.userName = QStringLiteral("cashier");
+        s.startAt = Clock::now();
+        return sessions.createSession(s);
+    }
+
+    long long storeDraft(long long session, const QString& name, int lines = 0)
+    {
+        PosOrder o;
+        o.name = name;
+        o.sessionId = session;
+        o.dateOrder = Clock::now();
+        for (int i = 0; i < lines; ++i) {
+            PosOrderLine l;
+            l.productId = 1;
+            l.productName = QStringLiteral("Tea");
+            o.lines.push_back(l);
+        }
+        return orders.createOrder(o);
+    }
+
+    // Runs the event loop until done holds, at most five seconds.
+    template <typename Done>
+    static bool waitFor(Done done)
+    {
+        QDeadlineTimer deadline(5000);
+        while (!done()) {
+            if (deadline.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    // Waits until the state's queue and catalogue loads are through and the
+    // results of the queue's jobs are applied.
+    static bool settle(VaxelPOSScreenState& state)
+    {
+        const auto through = [&] { return state.saveQueue().isIdle() && (!state.hasAccess() || !state.isLoading()); };
+        return waitFor([&] {
+            if (!through()) return false;
+            // The callbacks of the finished jobs are posted by now.
+            QCoreApplication::processEvents();
+            return through();
+        });
+    }
+};

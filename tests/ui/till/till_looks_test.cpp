@@ -1,0 +1,116 @@
+#include "support/screenshots.h"
+#include "till_screen_fixture.h"
+#include "ui/shell/odoo_theme.h"
+
+#include <QBuffer>
+#include <QImage>
+
+// Pictures of the selling screen in English and Arabic, light and dark, at
+// the window's size and at its least size. They are written when
+// VAXEL_SCREENSHOTS names a folder.
+namespace {
+
+struct Look {
+    const char* language;
+    bool dark;
+    int width;
+    int height;
+};
+
+QString thumbnail(const QColor& color)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+class TillLooks : public TillScreenFixture, public ::testing::WithParamInterface<Look> {
+protected:
+    void SetUp() override
+    {
+        TillScreenFixture::SetUp();
+        arabic = QString::fromLatin1(GetParam().language) == QLatin1String("ar");
+        scope.setLocale(QLocale(QString::fromLatin1(GetParam().language)));
+        ThemeNotifier::instance().setMode(GetParam().dark ? ThemeMode::dark : ThemeMode::light);
+        OdooTheme::apply(GetParam().dark ? ThemeMode::dark : ThemeMode::light, arabic);
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    void TearDown() override
+    {
+        TillScreenFixture::TearDown();
+        ThemeNotifier::instance().setMode(ThemeMode::light);
+        OdooTheme::apply(ThemeMode::light, false);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    QString name(const char* what) const
+    {
+        return QStringLiteral("till_%1_%2_%3_%4x%5")
+            .arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().language),
+                 GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light"))
+            .arg(GetParam().width)
+            .arg(GetParam().height);
+    }
+
+    bool arabic = false;
+};
+
+}  // namespace
+
+TEST_P(TillLooks, SellingScreen)
+{
+    signIn({QStringLiteral("pos_access")});
+    const long long shift = openShift();
+    storeDraft(shift, arabic ? "طلب 1" : "Order 1");
+    storeDraft(shift, arabic ? "طلب 2" : "Order 2");
+    store.writeTable("pos_categories", {Json{{"id", 1}, {"name", arabic ? "مشروبات" : "Drinks"}, {"sequence", 1}},
+                                        Json{{"id", 2}, {"name", arabic ? "مخبوزات" : "Bakery"}, {"sequence", 2}}});
+    const QColor colors[] = {QColor(0xFF8D6E63), QColor(0xFF4DB6AC), QColor(0xFFFFB74D), QColor(0xFF9575CD)};
+    std::vector<Json> rows;
+    for (int i = 1; i <= 10; ++i) {
+        Json row{{"id", i},
+                 {"name", (arabic ? QStringLiteral("منتج %1") : QStringLiteral("Product %1")).arg(i)},
+                 {"categ_name", arabic ? "عام" : "General"},
+                 {"list_price", 2.5 * i},
+                 {"qty_available", i % 3 == 0 ? 0.0 : 1.5 * i},
+                 {"barcode", QString::number(6000 + i)},
+                 {"pos_categ_ids", {1 + i % 2}}};
+        if (i % 2 == 1) row["image_256"] = thumbnail(colors[i % 4]);
+        if (i == 4) row["type"] = "service";
+        rows.push_back(row);
+    }
+    putProducts(rows);
+    VaxelPOSScreen& s = openScreen(QSize(GetParam().width, GetParam().height));
+    s.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    ASSERT_TRUE(waitFor([&] { return s.state().orders().size() == 2 && s.state().catalog().size() == 10; }));
+    s.state().addToCart(s.state().catalog().at(0));
+    s.state().addToCart(s.state().catalog().at(1));
+    ASSERT_TRUE(settle(s.state()));
+    QApplication::processEvents();
+    saveScreenshot(s, name("sale"));
+
+    s.state().setDelivery(true);
+    s.state().setDeliveryFee(5);
+    QApplication::processEvents();
+    saveScreenshot(s, name("delivery"));
+    EXPECT_TRUE(cart().deliveryFeeRow()->isVisible());
+}
+
+TEST_P(TillLooks, WithoutAShiftOrProducts)
+{
+    signIn({QStringLiteral("pos_access")});
+    VaxelPOSScreen& s = openScreen(QSize(GetParam().width, GetParam().height));
+    s.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    saveScreenshot(s, name("empty"));
+    EXPECT_FALSE(cart().payButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, TillLooks,
+                         ::testing::Values(Look{"en", false, 1280, 720}, Look{"en", true, 1280, 720},
+                                           Look{"ar", false, 1280, 720}, Look{"ar", true, 1280, 720},
+                                           Look{"en", false, 800, 600}, Look{"ar", true, 800, 600}));
