@@ -41,7 +41,7 @@ void TillCashSetup::registerSetup()
     VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) { install(screen); });
 }
 
-void TillCashSetup::install(VaxelPOSScreen& screen)
+void TillCashSetup::install(VaxelPOSScreen& screen, std::optional<CashMovementDialog::Services> given)
 {
     if (screen.accessDenied()) return;
     VaxelPOSScreenState& state = screen.state();
@@ -62,10 +62,12 @@ void TillCashSetup::install(VaxelPOSScreen& screen)
             return std::nullopt;
         });
 
-    const CashMovementDialog::Services cash{
-        CashMovementService::instance(), CashCategoryService::instance(), parts->partners,
-        LocalPrinterService::instance(), PrintQueue::instance(),          CashierSession::instance(),
-        SignedInUser::instance()};
+    const CashMovementDialog::Services cash =
+        given ? *given
+              : CashMovementDialog::Services{
+                    CashMovementService::instance(), CashCategoryService::instance(), parts->partners,
+                    LocalPrinterService::instance(), PrintQueue::instance(),          CashierSession::instance(),
+                    SignedInUser::instance()};
     TillActionsMenu::Till till;
     till.currentOrder = [&state]() -> std::optional<PosOrder> {
         if (!state.hasCurrentOrder()) return std::nullopt;

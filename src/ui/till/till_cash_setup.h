@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/shifts/cash_movement_dialog.h"
+
+#include <optional>
+
 class VaxelPOSScreen;
 
 // What the shift's cash work adds to every selling screen: the header's
@@ -10,7 +14,8 @@ namespace TillCashSetup {
 
 // Adds the setup to every selling screen made from now on.
 void registerSetup();
-// Puts it onto one screen.
-void install(VaxelPOSScreen& screen);
+// Puts it onto one screen: its cash dialogs over the given services, else
+// over the shared ones.
+void install(VaxelPOSScreen& screen, std::optional<CashMovementDialog::Services> cash = std::nullopt);
 
 }  // namespace TillCashSetup
