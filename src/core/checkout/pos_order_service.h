@@ -119,8 +119,19 @@ public:
     // failure of the cloud operation is logged and the save stands. Once
     // the unit has committed, the moved products' on-hand quantities are
     // recalculated (waiting 100 ms per moved variant: off the UI thread).
+    //
+    // Checkout: hand in the stored order (createOrder's id) with state
+    // "paid" (or "done"), its lines, amountTotal and amountTax, the tenders
+    // in `payments` (a tender on the customer's account needs partnerId:
+    // OrderCompletion::kDeferredWithoutCustomer otherwise), deliveryFee and
+    // deliveryManName for a delivery, and a negative amountTotal with
+    // negative quantities for a refund. True: the sale is complete (moves,
+    // entry, bill, payments, cloud operation). An exception (PosError and
+    // others): nothing of the sale is written, the order stays open, and the
+    // same call may be made again.
     bool updateOrder(long long id, const PosOrder& order);
-    // The saving part of updateOrder inside a caller's unit.
+    // The saving part of updateOrder inside a caller's unit: the row only,
+    // without the completion or the cloud operation.
     bool saveOrder(StoreUnit& unit, long long id, const PosOrder& order);
 
     // Removes every row of that id, whatever its state; true when one was removed.

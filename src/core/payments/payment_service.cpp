@@ -16,6 +16,51 @@ void logUnreadable(const std::exception& e)
     Log::info(QStringLiteral("Payment table not found, returning empty list: ") + QString::fromUtf8(e.what()));
 }
 
+// How many of the latest payments the numbering looks at before it counts.
+constexpr long long kNumberLookBack = 64;
+
+// The number of a payment's name in its type's sequence ("RCV/00012" -> 12).
+std::optional<long long> numberIn(const Json& row, const QString& paymentType)
+{
+    const QString name = JsonText::toText(JsonFields::valueOf(row, "name"));
+    const QString prefix = PaymentService::paymentNumber(paymentType, 0).chopped(5);
+    if (!name.startsWith(prefix) || name.size() == prefix.size()) return std::nullopt;
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    }
+    bool ok = false;
+    const long long n = digits.toLongLong(&ok);
+    return ok ? std::optional<long long>(n) : std::nullopt;
+}
+
+// The count of stored payments of the type plus one. The latest payment of
+// the type, when it is among the last ones stored and carries its number,
+// gives it without counting the whole sequence: its number plus one.
+// Rows: a StoreTable, or the store's single-table reads of the payments.
+template <typename Rows>
+long long nextNumber(Rows&& rows, const QString& paymentType)
+{
+    const long long largest = rows.largestId();
+    const Json type = paymentType.toStdString();
+    for (long long id = largest; id > 0 && id > largest - kNumberLookBack; --id) {
+        const auto row = rows.find(id);
+        if (!row || JsonFields::valueOf(*row, "payment_type") != type) continue;
+        if (const auto number = numberIn(*row, paymentType)) return *number + 1;
+        break;
+    }
+    return static_cast<long long>(rows.count("payment_type", type)) + 1;
+}
+
+// The store's single-table reads of one table, as a StoreTable offers them.
+struct StoredRows {
+    SimpleDatabaseService& store;
+    const char* table;
+    long long largestId() { return store.largestId(table); }
+    std::optional<Json> find(long long id) { return store.findRecord(table, id); }
+    std::size_t count(const char* column, const Json& value) { return store.countRecords(table, column, value); }
+};
+
 }  // namespace
 
 PaymentService& PaymentService::instance()
@@ -82,14 +127,12 @@ QString PaymentService::paymentNumber(const QString& paymentType, long long coun
 
 QString PaymentService::generatePaymentNumber(const QString& paymentType)
 {
-    return paymentNumber(paymentType,
-                         static_cast<long long>(store_.countRecords(kTable, "payment_type", paymentType)) + 1);
+    return paymentNumber(paymentType, nextNumber(StoredRows{store_, kTable}, paymentType));
 }
 
 QString PaymentService::generatePaymentNumber(StoreUnit& unit, const QString& paymentType)
 {
-    return paymentNumber(paymentType,
-                         static_cast<long long>(unit.table(kTable).count("payment_type", paymentType)) + 1);
+    return paymentNumber(paymentType, nextNumber(unit.table(kTable), paymentType));
 }
 
 long long PaymentService::createPayment(const Payment& payment)

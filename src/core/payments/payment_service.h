@@ -55,9 +55,13 @@ public:
     // "RCV" for "inbound", "PAY" for "outbound", "TRF" for any other type,
     // "/", and the number of stored payments of that type, whatever their
     // state, plus one, padded to at least five digits (RCV/00001, PAY/00013,
-    // RCV/100000). Nothing is reserved; the in-unit form counts inside the
-    // caller's unit, so a payment named and stored in one unit never shares
-    // its number with another payment of the same type.
+    // RCV/100000). The latest payment of the type, when it is among the last
+    // 64 stored and carries its number, stands for the count (its number
+    // plus one), so naming a payment does not grow with the table; a deleted
+    // payment then leaves a gap instead of a repeated number. Nothing is
+    // reserved; the in-unit form reads inside the caller's unit, so a payment
+    // named and stored in one unit never shares its number with another
+    // payment of the same type.
     QString generatePaymentNumber(const QString& paymentType);
     QString generatePaymentNumber(StoreUnit& unit, const QString& paymentType);
     // The name of the count-th payment of a type.

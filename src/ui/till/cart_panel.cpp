@@ -4,6 +4,7 @@
 #include "core/partners/partner_with_address.h"
 #include "core/settings/currency_format.h"
 #include "core/till/vaxel_pos_screen_state.h"
+#include "ui/till/compact_button.h"
 #include "ui/till/till_hooks.h"
 #include "ui/till/till_look.h"
 #include "ui/widgets/material_icons.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -117,7 +119,6 @@ CartPanel::CartPanel(VaxelPOSScreenState& state, TillHooks& hooks, QWidget* pare
 
     pay_ = new QPushButton(this);
     pay_->setObjectName(QStringLiteral("tillPay"));
-    pay_->setMinimumHeight(52);
     connect(pay_, &QPushButton::clicked, &state_, [this] {
         if (hooks_.pay) hooks_.pay();
     });
@@ -126,28 +127,18 @@ CartPanel::CartPanel(VaxelPOSScreenState& state, TillHooks& hooks, QWidget* pare
     retranslate();
 }
 
-QToolButton* CartPanel::compactButton(const QString& icon, const QString& shortcut, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    if (!icon.isEmpty()) button->setIcon(MaterialIcons::icon(icon, 18, TillLook::current().text));
-    button->setProperty("shortcutText", shortcut);
-    return button;
-}
-
 QWidget* CartPanel::buildToolRow()
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    customerButton_ = compactButton(QStringLiteral("person"), QStringLiteral("F4"), row);
+    customerButton_ = new CompactButton(QStringLiteral("person"), QStringLiteral("F4"), row);
     connect(customerButton_, &QToolButton::clicked, &state_, [this] {
         if (hooks_.selectCustomer) hooks_.selectCustomer();
     });
-    notesButton_ = compactButton(QStringLiteral("note"), QString(), row);
-    deliverySwitch_ = compactButton(QString(), QStringLiteral("F8"), row);
+    notesButton_ = new CompactButton(QStringLiteral("note"), QString(), row);
+    deliverySwitch_ = new CompactButton(QString(), QStringLiteral("F8"), row);
     connect(deliverySwitch_, &QToolButton::clicked, &state_, [this] {
         if (hooks_.toggleDelivery) hooks_.toggleDelivery();
     });
@@ -255,8 +246,8 @@ QWidget* CartPanel::buildNumpad()
         auto* button = new QToolButton(pad);
         button->setObjectName(QStringLiteral("tillKey"));
         button->setText(text);
-        button->setMinimumHeight(36);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        keys_.append(button);
         return button;
     };
     qtyKey_ = key(QString());
@@ -316,6 +307,16 @@ QWidget* CartPanel::buildNumpad()
     return pad;
 }
 
+// The keys and the pay button grow with the panel, so that a short window
+// leaves the cart its room.
+void CartPanel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    const int key = std::clamp(height() / 17, 26, 40);
+    for (QToolButton* button : keys_) button->setFixedHeight(key);
+    pay_->setFixedHeight(std::clamp(height() / 12, 40, 56));
+}
+
 QToolButton* CartPanel::modeKey(const QString& mode) const
 {
     if (mode == QLatin1String("qty")) return qtyKey_;
@@ -330,9 +331,8 @@ void CartPanel::retranslate()
     feeLabel_->setText(QStringLiteral("🚚 ") +
                        AppLocalizations::textOr(this, &AppLocalizations::deliveryFee, QStringLiteral("Delivery Fee")));
     totalLabel_->setText(AppLocalizations::textOr(this, &AppLocalizations::total, QStringLiteral("Total")));
-    customerButton_->setText(AppLocalizations::textOr(this, &AppLocalizations::customer, QStringLiteral("Customer")) +
-                             QStringLiteral(" F4"));
-    notesButton_->setText(AppLocalizations::textOr(this, &AppLocalizations::notes, QStringLiteral("Note")));
+    customerButton_->setLabel(AppLocalizations::textOr(this, &AppLocalizations::customer, QStringLiteral("Customer")));
+    notesButton_->setLabel(AppLocalizations::textOr(this, &AppLocalizations::notes, QStringLiteral("Note")));
     feeField_->setPlaceholderText(QStringLiteral("Fee"));
     qtyKey_->setText(AppLocalizations::textOr(this, &AppLocalizations::qtyAbbr, QStringLiteral("Qty")) +
                      QStringLiteral("  F5"));
@@ -389,7 +389,7 @@ void CartPanel::refresh()
     fee_->setText(amount(symbol, state_.deliveryFee()));
     total_->setText(amount(symbol, hasOrders ? state_.currentTotal() : 0.0));
 
-    deliverySwitch_->setText(state_.isDelivery() ? QStringLiteral("🚛 ON  F8") : QStringLiteral("🚚 OFF  F8"));
+    deliverySwitch_->setLabel(state_.isDelivery() ? QStringLiteral("🚛 ON") : QStringLiteral("🚚 OFF"));
     feeField_->setVisible(state_.isDelivery());
     if (!feeField_->hasFocus() && feeField_->text() != state_.deliveryFeeText()) {
         bool same = false;

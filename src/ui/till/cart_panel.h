@@ -8,6 +8,7 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class CompactButton;
 class QToolButton;
 class QVBoxLayout;
 class VaxelPOSScreenState;
@@ -39,20 +40,22 @@ public:
     QWidget* deliveryFeeRow() const { return feeRow_; }
     QLabel* deliveryFeeValue() const { return fee_; }
     QLabel* totalValue() const { return total_; }
-    QToolButton* customerButton() const { return customerButton_; }
-    QToolButton* deliverySwitch() const { return deliverySwitch_; }
+    CompactButton* customerButton() const { return customerButton_; }
+    CompactButton* deliverySwitch() const { return deliverySwitch_; }
     QLineEdit* deliveryFeeField() const { return feeField_; }
     QToolButton* actionsButton() const { return actions_; }
     QWidget* customerArea() const { return customerArea_; }
     QToolButton* modeKey(const QString& mode) const;
     QPushButton* payButton() const { return pay_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildToolRow();
     QWidget* buildNumpad();
     QWidget* buildDefaultCustomerChip();
     void refreshCustomerChip();
-    static QToolButton* compactButton(const QString& icon, const QString& shortcut, QWidget* parent);
 
     VaxelPOSScreenState& state_;
     TillHooks& hooks_;
@@ -67,9 +70,9 @@ private:
     QLabel* fee_;
     QLabel* totalLabel_;
     QLabel* total_;
-    QToolButton* customerButton_ = nullptr;
-    QToolButton* notesButton_ = nullptr;
-    QToolButton* deliverySwitch_ = nullptr;
+    CompactButton* customerButton_ = nullptr;
+    CompactButton* notesButton_ = nullptr;
+    CompactButton* deliverySwitch_ = nullptr;
     QLineEdit* feeField_ = nullptr;
     QToolButton* actions_ = nullptr;
     QVBoxLayout* customerSlot_;
@@ -81,5 +84,6 @@ private:
     QToolButton* priceKey_ = nullptr;
     QToolButton* discountKey_ = nullptr;
     QPushButton* pay_;
+    QList<QToolButton*> keys_;
     bool defaultChip_ = true;
 };

@@ -54,20 +54,24 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     painter->restore();
 
-    // The text: the lower two fifths.
+    // The text: the lower two fifths, its letters sized to the card.
     const QRectF text =
-        QRectF(card.left() + 8, pictureArea.bottom() + 4, card.width() - 16, card.bottom() - pictureArea.bottom() - 8);
-    const Qt::Alignment leading = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+        QRectF(card.left() + 8, pictureArea.bottom() + 2, card.width() - 16, card.bottom() - pictureArea.bottom() - 4);
+    const Qt::Alignment leading = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const int lines = blocked ? 4 : 3;
+    const qreal lineHeight = text.height() / lines;
     QFont font = option.font;
-    const int lineHeight = std::max(16, int(text.height() / (blocked ? 4 : 3)));
+    font.setPixelSize(std::clamp(int(std::min(card.width() / 11.0, lineHeight * 0.62)), 8, 15));
+    QFont small = font;
+    small.setPixelSize(std::max(7, font.pixelSize() * 4 / 5));
     qreal y = text.top();
+    const auto row = [&] { return QRectF(text.left(), y, text.width(), lineHeight); };
+    const Qt::TextElideMode elide = rtl ? Qt::ElideLeft : Qt::ElideRight;
 
     font.setBold(true);
     painter->setFont(font);
     painter->setPen(blocked ? look.secondaryText : look.text);
-    const QFontMetrics bold(font);
-    painter->drawText(QRectF(text.left(), y, text.width(), lineHeight), leading,
-                      bold.elidedText(product->name, rtl ? Qt::ElideLeft : Qt::ElideRight, int(text.width())));
+    painter->drawText(row(), leading, QFontMetrics(font).elidedText(product->name, elide, int(text.width())));
     y += lineHeight;
     font.setBold(false);
 
@@ -75,39 +79,54 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setFont(font);
         painter->setPen(look.blockedBorder);
         painter->drawText(
-            QRectF(text.left(), y, text.width(), lineHeight), leading,
+            row(), leading,
             AppLocalizations::textOr(&state_, &AppLocalizations::outOfStockTitle, QStringLiteral("Out of stock")));
         y += lineHeight;
     }
 
-    QFont small = font;
-    small.setPointSizeF(std::max(6.0, font.pointSizeF() - 2));
     painter->setFont(small);
     painter->setPen(look.secondaryText);
     const QString details = product->category + QStringLiteral(" • ID: ") + JsonText::toText(product->id);
-    painter->drawText(QRectF(text.left(), y, text.width(), lineHeight), leading,
-                      QFontMetrics(small).elidedText(details, Qt::ElideRight, int(text.width())));
+    painter->drawText(row(), leading, QFontMetrics(small).elidedText(details, elide, int(text.width())));
     y += lineHeight;
 
-    const QRectF priceRow(text.left(), y, text.width(), std::min<qreal>(lineHeight, text.bottom() - y + 4));
-    font.setBold(true);
-    painter->setFont(font);
-    painter->setPen(look.price);
-    painter->drawText(priceRow, leading,
-                      QString::number(product->price, 'f', 2) + QLatin1Char(' ') + state_.currencySymbol());
+    // The price at the start, the stock badge (not for services) at the end;
+    // on a card too narrow for both the badge stands in the picture's corner.
+    const QRectF priceRow = row();
+    qreal badgeWidth = 0;
     if (!product->isService()) {
         const QString stock = QString::number(product->qtyAvailable, 'f', 2);
-        painter->setFont(small);
         const QFontMetrics metrics(small);
-        const qreal width = metrics.horizontalAdvance(stock) + 12;
-        const qreal height = metrics.height() + 4;
-        const QRectF badge(rtl ? priceRow.left() : priceRow.right() - width, priceRow.center().y() - height / 2, width,
+        const qreal width = metrics.horizontalAdvance(stock) + 10;
+        const qreal height = std::min<qreal>(metrics.height() + 4, lineHeight);
+        const QFontMetrics priceMetrics(font);
+        const bool narrow = priceMetrics.horizontalAdvance(QString::number(product->price, 'f', 2) +
+                                                           QStringLiteral(" ") + state_.currencySymbol()) +
+                                width + 4 >
+                            priceRow.width();
+        QRectF badge;
+        if (narrow) {
+            badge = QRectF(rtl ? pictureArea.left() + 4 : pictureArea.right() - width - 4,
+                           pictureArea.bottom() - height - 4, width, height);
+        } else {
+            badgeWidth = width;
+            badge = QRectF(rtl ? priceRow.left() : priceRow.right() - width, priceRow.center().y() - height / 2, width,
                            height);
+        }
         painter->setPen(Qt::NoPen);
         painter->setBrush(product->qtyAvailable > 0 ? look.stockIn : look.stockOut);
         painter->drawRoundedRect(badge, height / 2, height / 2);
+        painter->setFont(small);
         painter->setPen(Qt::white);
         painter->drawText(badge, Qt::AlignCenter, stock);
     }
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(look.price);
+    const QString price = QString::number(product->price, 'f', 2) + QLatin1Char(' ') + state_.currencySymbol();
+    const qreal priceWidth = std::max<qreal>(0, priceRow.width() - badgeWidth - 4);
+    const QRectF priceArea(rtl ? priceRow.right() - priceWidth : priceRow.left(), priceRow.top(), priceWidth,
+                           priceRow.height());
+    painter->drawText(priceArea, leading, QFontMetrics(font).elidedText(price, elide, int(priceWidth)));
     painter->restore();
 }

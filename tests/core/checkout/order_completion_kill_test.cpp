@@ -1,9 +1,12 @@
-#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_entry.h"
 #include "core/accounting/journal_entry_service.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/data/branch_context.h"
-#include "core/data/simple_database_service.h"
+#include "core/common/json_fields.h"
+#include "core/data/app_database.h"
+#include "core/data/sqlite_record_repository.h"
+#include "core/data/table_manifest.h"
 #include "core/inventory/product_move_service.h"
+#include "core/payments/payment.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
 #include "support/helper_process.h"
@@ -34,37 +37,42 @@ std::size_t of(const std::map<long long, std::size_t>& counts, long long id)
     return it == counts.end() ? 0 : it->second;
 }
 
+// The rows as the database holds them, read without claiming the folder
+// (the next helper claims it).
 Sales salesIn(const QString& folder)
 {
-    SimpleDatabaseService store(folder);
-    store.initialize();
-    AccountingService accounting(store);
-    JournalEntryService entries(store, accounting);
-    PaymentService payments(store, entries);
-    ReconciliationService reconciliations(store, payments, [] { return false; });
+    const auto db = AppDatabase::open(folder);
+    const auto rowsOf = [&](const char* table) { return SqliteRecordRepository(*db, manifestFor(table)).readAll(); };
     Sales s;
-    const std::vector<Json> methods = store.readTable("payment_methods");
-    for (const Json& row : store.readTable(PosOrderService::kTable)) {
+    const std::vector<Json> methods = rowsOf("payment_methods");
+    std::map<long long, long long> paymentOrder;  // payment id -> its order
+    for (const Json& row : rowsOf(PaymentService::kTable)) {
+        const Payment p = Payment::fromMap(row);
+        if (p.referenceType != QLatin1String(ReconciliationService::kPosOrder) || !p.id || !p.referenceId) continue;
+        ++s.payments[*p.referenceId];
+        paymentOrder[*p.id] = *p.referenceId;
+    }
+    for (const Json& row : rowsOf(ReconciliationService::kTable)) {
+        const auto it = paymentOrder.find(JsonFields::lenientId(row, "payment_id").value_or(0));
+        if (it != paymentOrder.end()) ++s.reconciled[it->second];
+    }
+    for (const Json& row : rowsOf(ProductMoveService::kTable)) {
+        if (row.value("move_type", "") == "sale") ++s.moves[JsonFields::lenientId(row, "reference_id").value_or(0)];
+    }
+    for (const Json& row : rowsOf(JournalEntryService::kTable)) {
+        const JournalEntry e = JournalEntry::fromMap(row);
+        if (e.referenceType == QLatin1String(JournalEntry::kPosOrder) && e.referenceId) ++s.entries[*e.referenceId];
+        s.debits += e.totalDebit();
+        s.credits += e.totalCredit();
+    }
+    for (const Json& row : rowsOf(PosOrderService::kTable)) {
         const PosOrder o = PosOrder::fromJson(row);
         const long long id = *o.id;
         (o.state == "paid" ? s.paid : s.open).insert(id);
-        for (const Json& m : store.findRecords(ProductMoveService::kTable, "reference_id", id)) {
-            if (m["move_type"] == "sale") ++s.moves[id];
-        }
-        s.entries[id] = entries.getEntriesByReference(id).size();
-        for (const auto& p : payments.getPaymentsByReference("pos_order", id)) {
-            ++s.payments[id];
-            s.reconciled[id] += reconciliations.getReconciliationsByPayment(*p.id).size();
-        }
         for (const auto& t : o.payments) {
             if (!PosOrderService::isPayLaterTender(t, methods)) ++s.settledTenders[id];
         }
     }
-    for (const auto& e : entries.getAllEntries()) {
-        s.debits += e.totalDebit();
-        s.credits += e.totalCredit();
-    }
-    BranchContext::clear();
     return s;
 }
 

@@ -69,6 +69,50 @@ TEST_F(PaymentServiceTest, PaymentsAreNumberedPerTypeAndPostedInTheirState)
     EXPECT_EQ(PaymentService::paymentNumber("outbound", 13), "PAY/00013");
 }
 
+TEST_F(PaymentServiceTest, TheNextNumberFollowsTheLatestPaymentOfItsTypeElseTheCount)
+{
+    const auto stored = [&](long long id, const char* type, const char* name) {
+        return Json{{"id", id}, {"payment_type", type}, {"name", name}, {"state", "posted"}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Json> rows;
+        const char* inbound;
+        const char* outbound;
+    };
+    std::vector<Json> many;
+    for (long long id = 1; id <= 100; ++id) many.push_back(stored(id, "inbound", "Own label"));
+    const std::vector<Case> cases{
+        {"empty", {}, "RCV/00001", "PAY/00001"},
+        {"dense",
+         {stored(1, "inbound", "RCV/00001"), stored(2, "outbound", "PAY/00001"), stored(3, "inbound", "RCV/00002")},
+         "RCV/00003",
+         "PAY/00002"},
+        // A deleted payment leaves a gap, never a number used twice.
+        {"after a deletion",
+         {stored(1, "inbound", "RCV/00001"), stored(3, "inbound", "RCV/00003")},
+         "RCV/00004",
+         "PAY/00001"},
+        // The latest of the type carries a caller's own label: the count decides.
+        {"own label last",
+         {stored(1, "inbound", "RCV/00001"), stored(2, "inbound", "Opening balance")},
+         "RCV/00003",
+         "PAY/00001"},
+        // None of the type among the latest stored: the count decides.
+        {"out of sight", many, "RCV/00101", "PAY/00001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.writeTable("payments", c.rows);
+        EXPECT_EQ(payments.generatePaymentNumber("inbound"), c.inbound);
+        EXPECT_EQ(payments.generatePaymentNumber("outbound"), c.outbound);
+        const auto inUnit = store.inUnit(PaymentService::unitTables(), [&](StoreUnit& unit) {
+            return payments.generatePaymentNumber(unit, "inbound");
+        });
+        EXPECT_EQ(inUnit, c.inbound);
+    }
+}
+
 TEST_F(PaymentServiceTest, StateMovesCarryTheJournalEntryAlong)
 {
     const long long id = payments.createPayment(payment(80));

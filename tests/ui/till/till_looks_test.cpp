@@ -84,6 +84,9 @@ TEST_P(TillLooks, SellingScreen)
         rows.push_back(row);
     }
     putProducts(rows);
+    for (int i = 1; i <= 10; ++i) {
+        if (i % 3 != 0) moves.createMove("adjustment", "", i, QStringLiteral("Product %1").arg(i), 1.5 * i);
+    }
     VaxelPOSScreen& s = openScreen(QSize(GetParam().width, GetParam().height));
     s.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
     ASSERT_TRUE(waitFor([&] { return s.state().orders().size() == 2 && s.state().catalog().size() == 10; }));

@@ -3,6 +3,7 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/till/till_fixture.h"
 #include "ui/till/cart_panel.h"
+#include "ui/till/compact_button.h"
 #include "ui/till/pos_header.h"
 #include "ui/till/product_grid_model.h"
 #include "ui/till/product_panel.h"
