@@ -1,8 +1,9 @@
 // One shift from its opening to its close, through the till's own widgets:
-// open with 100, sell two items for 50 in cash, refund one of them (20)
-// through the refund picker into a draft that is then paid, cash out 10
-// through the cash dialog (its voucher reaches the network printer), and
-// close with a count of 120 (119.98 is refused).
+// open with 100, sell two items for 50 in cash through the payment dialog,
+// refund one of them (20) through the refund picker into a draft that the
+// payment dialog pays back, cash out 10 through the cash dialog (its
+// voucher reaches the network printer), and close with a count of 120
+// (119.98 is refused).
 #include "till_cash_fixture.h"
 
 namespace {

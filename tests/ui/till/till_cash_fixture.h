@@ -7,19 +7,23 @@
 // top page stands for the selling screen.
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/checkout/checkout_sale.h"
 #include "core/checkout/refund_lines.h"
 #include "core/checkout/refundable_orders.h"
 #include "core/cloud/cloud_cash_categories.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/partners/partner_store.h"
+#include "core/printing/kitchen_print_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/print_queue.h"
 #include "core/printing/printing_fixture.h"
+#include "core/settings/currency_format.h"
 #include "core/shifts/cash_category_service.h"
 #include "core/shifts/cash_movement_service.h"
 #include "core/shifts/shifts_fixture.h"
 #include "core/users/signed_in_user.h"
 #include "support/fake_network_printer.h"
+#include "ui/checkout/payment_dialog.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -51,7 +55,9 @@ protected:
     CashCategoryService categories{store, cloudCategories};
     PartnerStore partners{store};
     SettingsService settings{preferences};
+    CurrencyFormat currency{settings};
     NetworkPrinterService networkPrinters{store};
+    KitchenPrintService kitchen{store, networkPrinters, std::chrono::milliseconds(0)};
     RecordingBridge bridge;
     LocalPrinterService printer{store, settings, networkPrinters, bridge};
     PrintQueue printQueue;
@@ -118,17 +124,26 @@ protected:
         return orders.getOrderById(*draftId);
     }
 
-    // Pays the order in cash as the checkout does: its total as one tender.
+    // Pays the order in cash through the payment dialog: the amount field
+    // left empty tenders the total (a refund's negative total included).
     void payInCash(long long id)
     {
-        PosOrder order = *orders.getOrderById(id);
-        PosPaymentLine cash;
-        cash.paymentMethod = QStringLiteral("Cash");
-        cash.amount = order.amountTotal;
-        order.payments = {cash};
-        order.amountPaid = order.amountTotal;
-        order.state = QStringLiteral("paid");
-        ASSERT_TRUE(orders.updateOrder(id, order));
+        const PosOrder order = *orders.getOrderById(id);
+        CheckoutSale sale;
+        sale.total = order.subtotal();
+        sale.orderName = order.name;
+        sale.cartItems = CheckoutSale::cartItemsOf(order.lines);
+        sale.currentOrder = order;
+        PaymentDialog dialog(sale,
+                             {store, settings, currency, orders, printer, networkPrinters, kitchen, printQueue,
+                              [](QWidget*, const QByteArray&, const QString&) {}},
+                             till);
+        dialog.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading() && dialog.isPrinterInfoLoaded(); }, 5000));
+        dialog.completePayment();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isProcessing(); }, 20000));
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        ASSERT_TRUE(printQueue.waitForIdle(20000));
     }
 
     TillActionsMenu* actionsFor(long long shift)
