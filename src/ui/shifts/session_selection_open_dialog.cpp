@@ -5,6 +5,7 @@
 #include "core/shifts/pos_session_service.h"
 #include "core/users/user_service.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,13 +17,6 @@
 namespace {
 
 using L = AppLocalizations;
-
-QLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("secondary"));
-    return label;
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
 
     auto* icon = new QLabel(this);
     icon->setPixmap(
-        UsersLook::pixmap(QStringLiteral("add_circle"), 26, UsersLook::colors().primary, devicePixelRatioF()));
+        UsersLook::pixmap(QStringLiteral("add_circle"), 26, UsersLook::tone(UsersLook::kBlue), devicePixelRatioF()));
     auto* title = new QLabel(L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setProperty("role", QStringLiteral("title"));
@@ -88,15 +82,17 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     column->setSpacing(6);
     column->addLayout(titleRow);
     column->addSpacing(12);
-    column->addWidget(fieldLabel(L::textOr(this, &L::dialogUserName, QStringLiteral("User Name")), this));
+    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::dialogUserName, QStringLiteral("User Name")), this));
     column->addWidget(userName_);
     column->addSpacing(8);
-    column->addWidget(fieldLabel(L::textOr(this, &L::dialogOpeningCash, QStringLiteral("Opening Cash Balance")), this));
+    column->addWidget(
+        UsersLook::fieldLabel(L::textOr(this, &L::dialogOpeningCash, QStringLiteral("Opening Cash Balance")), this));
     column->addLayout(cashRow);
     column->addWidget(error_);
     column->addSpacing(16);
     column->addLayout(buttons);
     openingCash_->setFocus();
+    LeadingAlignment::apply(this);
 }
 
 QString SessionSelectionOpenDialog::openingCashError() const { return error_->isHidden() ? QString() : error_->text(); }

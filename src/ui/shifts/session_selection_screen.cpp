@@ -17,6 +17,7 @@
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -143,7 +144,7 @@ void SessionSelectionScreen::retranslate()
 
 void SessionSelectionScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange) {
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
         retranslate();
         if (!loading_) rebuildContent();
     }
@@ -291,6 +292,7 @@ void SessionSelectionScreen::rebuildContent()
         }
     }
     column_->addStretch(1);
+    LeadingAlignment::apply(content_);
     scroll_->setWidget(content_);
     pages_->setCurrentIndex(contentPage);
 }
@@ -389,8 +391,7 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
     }
 
     column->addSpacing(6);
-    continue_ = new QPushButton(UsersLook::icon(QStringLiteral("play_arrow"), 20, Qt::white),
-                                L::textOr(this, &L::sessionContinueButton, QStringLiteral("Continue Session")), card);
+    continue_ = new QPushButton(L::textOr(this, &L::sessionContinueButton, QStringLiteral("Continue Session")), card);
     continue_->setObjectName(QStringLiteral("continueButton"));
     continue_->setMinimumHeight(44);
     continue_->setCursor(Qt::PointingHandCursor);
@@ -411,8 +412,8 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(8);
     auto* add = new QLabel(card);
-    add->setPixmap(
-        UsersLook::pixmap(QStringLiteral("add_circle_outline"), 64, UsersLook::colors().primary, devicePixelRatioF()));
+    add->setPixmap(UsersLook::pixmap(QStringLiteral("add_circle_outline"), 64, UsersLook::tone(UsersLook::kBlue),
+                                     devicePixelRatioF()));
     add->setAlignment(Qt::AlignCenter);
     add->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     column->addWidget(add);
@@ -430,8 +431,7 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     column->addSpacing(10);
 
     if (users_.hasAccess(QString::fromLatin1(kOpenRight))) {
-        open_ = new QPushButton(UsersLook::icon(QStringLiteral("add"), 20, Qt::white),
-                                L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), card);
+        open_ = new QPushButton(L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), card);
         open_->setObjectName(QStringLiteral("openButton"));
         open_->setMinimumHeight(44);
         open_->setCursor(Qt::PointingHandCursor);

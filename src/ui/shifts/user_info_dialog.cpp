@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/leading_alignment.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,6 +102,7 @@ UserInfoDialog::UserInfoDialog(const User& user, QWidget* parent) : QDialog(pare
     column->addLayout(grid);
     column->addWidget(box);
     column->addLayout(buttons);
+    LeadingAlignment::apply(this);
 }
 
 QString UserInfoDialog::value(const QString& row) const

@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -128,6 +130,28 @@ TEST_F(CashMovementTest, TheNextNumberFollowsTheKeptOneAndSkipsANumberInUse)
     storeReference(shift, QStringLiteral("CIN/00003"));
     EXPECT_EQ(service.recordCashIn(in, "c", 1).reference, "CIN/00004");
     EXPECT_EQ(service.recordCashOut(category("safe_drop"), "d", 1).reference, "COUT/00001");
+}
+
+TEST_F(CashMovementTest, RecordingsFromTwoThreadsNeverShareAReference)
+{
+    openShift();
+    const CashCategory in = category("float_top_up");
+    constexpr int kEach = 10;
+    std::vector<QString> first;
+    std::vector<QString> second;
+    auto recordInto = [&](std::vector<QString>& out) {
+        for (int k = 0; k < kEach; ++k) out.push_back(*service.recordCashIn(in, "n", 1).reference);
+    };
+    std::thread a(recordInto, std::ref(first));
+    std::thread b(recordInto, std::ref(second));
+    a.join();
+    b.join();
+    std::set<QString> all(first.begin(), first.end());
+    all.insert(second.begin(), second.end());
+    ASSERT_EQ(all.size(), 2u * kEach);
+    EXPECT_EQ(*all.begin(), "CIN/00001");
+    EXPECT_EQ(*all.rbegin(), "CIN/00020");
+    EXPECT_EQ(entries.getAllEntries().size(), 2u * kEach);
 }
 
 TEST_F(CashMovementTest, AnExpenseIsStoredWithItsReasonAndPostsItsEntry)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -85,6 +86,34 @@ TEST_F(SessionSelection, WhileLoadingItShowsTheBusyRing)
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_FALSE(screen.isLoading());
     EXPECT_EQ(screen.findChild<QStackedWidget*>()->currentIndex(), 1);
+}
+
+TEST_F(SessionSelection, AScreenClosedWhileItLoadsDropsTheReading)
+{
+    signInCashier();
+    openShift(10);
+    {
+        SessionSelectionScreen screen(sessions, sessions.figures(), users, currency);
+        EXPECT_TRUE(screen.isLoading());
+    }
+    // The reading ends on the pool with nobody to show it to.
+    QThreadPool::globalInstance()->waitForDone(5000);
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+TEST_F(SessionSelection, ARefreshShowsAShiftOpenedMeanwhile)
+{
+    signInCashier();
+    SessionSelectionScreen* screen = openScreen();
+    ASSERT_NE(screen->newSessionCard(), nullptr);
+    openShift(10);
+    QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->isLoading());
+    QSignalSpy loaded(screen, &SessionSelectionScreen::loaded);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_NE(screen->currentSessionCard(), nullptr);
+    EXPECT_EQ(screen->statValue("orders"), "0");
 }
 
 TEST_F(SessionSelection, AnOpenShiftShowsItsFiguresAndTheFiveLatestClosedShifts)

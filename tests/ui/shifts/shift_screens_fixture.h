@@ -8,6 +8,7 @@
 #include "core/data/database_service.h"
 #include "core/settings/currency_format.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_fixture.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/session_selection_screen.h"
@@ -98,14 +99,7 @@ protected:
         o.dateOrder = Clock::now();
         o.state = state;
         o.amountTotal = total;
-        if (withLine) {
-            PosOrderLine l;
-            l.productId = 1;
-            l.productName = QStringLiteral("Tea");
-            l.qty = 1;
-            l.priceUnit = l.priceSubtotal = l.priceSubtotalIncl = total;
-            o.lines.push_back(l);
-        }
+        if (withLine) o.lines.push_back(ShiftsTest::line(1, QStringLiteral("Tea"), 1, total));
         return orders.createOrder(o);
     }
 
