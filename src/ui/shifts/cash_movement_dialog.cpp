@@ -14,6 +14,7 @@
 #include "core/users/signed_in_user.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -36,11 +37,7 @@ const QColor kOrange(0xEF, 0x6C, 0x00);
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!style.isEmpty()) label->setStyleSheet(style);
-    return label;
+    return PlainLabel::make(text, parent, style, true);
 }
 
 QLabel* errorLabel(QWidget* parent, const char* name)

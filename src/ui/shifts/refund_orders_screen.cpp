@@ -8,6 +8,7 @@
 #include "core/settings/currency_format.h"
 #include "core/users/signed_in_user.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCalendarWidget>
@@ -31,10 +32,7 @@ const QColor kRed(0xC6, 0x28, 0x28);
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!style.isEmpty()) label->setStyleSheet(style);
-    return label;
+    return PlainLabel::make(text, parent, style, false);
 }
 
 // The plain decimal text of a number: 100.0, 12.5.

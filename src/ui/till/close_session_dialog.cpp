@@ -6,6 +6,7 @@
 #include "core/shifts/shift_cash_service.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,10 +29,7 @@ constexpr double kRefusedAbove = CloseSessionDialog::kTolerance + 1e-9;
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!style.isEmpty()) label->setStyleSheet(style);
-    return label;
+    return PlainLabel::make(text, parent, style, false);
 }
 
 QWidget* figureRow(QWidget* parent, QLabel* label, QLabel* value, QLabel* icon = nullptr)

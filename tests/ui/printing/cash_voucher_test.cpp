@@ -33,6 +33,17 @@ CashMovement movementOf(const QString& kind)
 const CashMovementVoucher::Business kBusiness{QStringLiteral("Vaxel Cafe"), QStringLiteral("King Fahd Road"),
                                               QStringLiteral("300000000000003"), std::nullopt};
 
+// Every piece stands in the text, each after the one before.
+void expectInOrder(const QString& text, const QStringList& pieces)
+{
+    qsizetype at = 0;
+    for (const QString& piece : pieces) {
+        const qsizetype found = text.indexOf(piece, at);
+        ASSERT_GE(found, 0) << piece.toStdString() << " in " << text.toStdString();
+        at = found + piece.size();
+    }
+}
+
 class CashVoucherTest : public PrintingFixture {
 protected:
     void SetUp() override
@@ -99,12 +110,7 @@ TEST_F(CashVoucherTest, TheEnglishVoucherReadsBackInItsOrder)
                             "Note: Soap and mops",
                             "Amount paid: 125.50",
                             "Signature: ____________________"};
-    qsizetype at = 0;
-    for (const QString& piece : order) {
-        const qsizetype found = text.indexOf(piece, at);
-        ASSERT_GE(found, 0) << piece.toStdString() << " in " << text.toStdString();
-        at = found + piece.size();
-    }
+    expectInOrder(text, order);
     // One copy whatever the settings' copies, on a roll page.
     const auto jobs = bridge.jobs();
     PdfPages pages(jobs[0].pdf);
@@ -223,12 +229,7 @@ TEST_F(CashVoucherTest, TheCollectionReceiptListsEachInvoice)
                             "INV/003 0.01 / 0.01",
                             "Total received: 250.00",
                             "Thank you for your payment"};
-    qsizetype at = 0;
-    for (const QString& piece : order) {
-        const qsizetype found = text.indexOf(piece, at);
-        ASSERT_GE(found, 0) << piece.toStdString() << " in " << text.toStdString();
-        at = found + piece.size();
-    }
+    expectInOrder(text, order);
 
     ASSERT_TRUE(printing.printCollectionReceipt(c, kBusiness, "ar"));
     const QString arabic = PrintedText::of(bridge.jobs().back().pdf);
