@@ -7,6 +7,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/users/signed_in_user.h"
+#include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
@@ -23,6 +24,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
@@ -178,6 +180,8 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     selectDay(std::nullopt);
 }
 
+RefundOrdersScreen::~RefundOrdersScreen() { history_.waitForFinished(); }
+
 QString RefundOrdersScreen::money(double amount) const
 {
     return (currency_.isEmpty() ? QString() : currency_ + QStringLiteral(" ")) + QString::number(amount, 'f', 2);
@@ -307,19 +311,41 @@ void RefundOrdersScreen::rebuildList()
 
 void RefundOrdersScreen::selectOrder(int shownIndex)
 {
-    if (shownIndex < 0 || shownIndex >= static_cast<int>(shown_.size())) return;
+    if (shownIndex < 0 || shownIndex >= static_cast<int>(shown_.size()) || history_.isRunning()) return;
     const PosOrder order = shown_[static_cast<std::size_t>(shownIndex)];
-    try {
-        refunded_ = orders_.getRefundedQuantities(order.id.value_or(0));
-    } catch (const std::exception& e) {
-        showError(QStringLiteral("Error checking refund history: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    selected_ = order;
-    quantities_.clear();
-    for (int i = 0; i < static_cast<int>(order.lines.size()); ++i) quantities_[i] = 0;
-    rebuildList();
-    rebuildLines();
+    // The refund history is read off the UI thread (its first read of a run
+    // checks every stored line), behind a ring that cannot be dismissed.
+    auto* busy = new BusyDialog(this, QString());
+    busy->setObjectName(QStringLiteral("historyBusy"));
+    busy->open();
+    PosOrderService* orders = &orders_;
+    const long long id = order.id.value_or(0);
+    history_.disconnect(this);
+    connect(&history_, &QFutureWatcher<History>::finished, this, [this, busy, order] {
+        busy->finish();
+        const History history = history_.result();
+        if (!history.error.isEmpty()) {
+            showError(QStringLiteral("Error checking refund history: ") + history.error);
+            return;
+        }
+        refunded_ = history.refunded;
+        selected_ = order;
+        quantities_.clear();
+        for (int i = 0; i < static_cast<int>(order.lines.size()); ++i) quantities_[i] = 0;
+        rebuildList();
+        rebuildLines();
+        Q_EMIT orderSelected();
+    });
+    history_.setFuture(QtConcurrent::run([orders, id] {
+        History history;
+        try {
+            history.refunded = orders->getRefundedQuantities(id);
+        } catch (const std::exception& e) {
+            history.error = QString::fromUtf8(e.what());
+            if (history.error.isEmpty()) history.error = QStringLiteral("unknown error");
+        }
+        return history;
+    }));
 }
 
 void RefundOrdersScreen::rebuildLines()

@@ -4,6 +4,7 @@
 #include "core/checkout/pos_order_line.h"
 
 #include <QDate>
+#include <QFutureWatcher>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -33,6 +34,8 @@ class RefundOrdersScreen : public QWidget {
 public:
     RefundOrdersScreen(RefundableOrders& refundable, PosOrderService& orders, SignedInUser& signedIn,
                        QWidget* parent = nullptr);
+    // Waits for a refund history still being read.
+    ~RefundOrdersScreen() override;
 
     // After finished(): the refund lines, or none when the screen was left
     // without confirming.
@@ -49,7 +52,11 @@ public:
     void loadData();
     void loadOlder();
     void selectDay(std::optional<QDate> day);
+    // Reads the order's refund history off the UI thread; orderSelected()
+    // follows when it is shown.
     void selectOrder(int shownIndex);
+    // Whether a refund history is being read.
+    bool isCheckingHistory() const { return history_.isRunning(); }
     void updateRefundQuantity(int position, double quantity);
     void confirmRefund();
     // Opens the quantity dialog of the line at that position (not waited for).
@@ -68,6 +75,8 @@ public:
 Q_SIGNALS:
     // The screen is done: result() holds what it hands back.
     void finished();
+    // An order and its refund history are shown.
+    void orderSelected();
 
 private:
     void applyFilters();
@@ -91,6 +100,11 @@ private:
     std::map<int, double> quantities_;
     std::map<long long, double> refunded_;
     std::optional<std::vector<PosOrderLine>> result_;
+    struct History {
+        std::map<long long, double> refunded;
+        QString error;  // empty when it was read
+    };
+    QFutureWatcher<History> history_;
     bool finished_ = false;
 
     QLineEdit* search_;

@@ -41,6 +41,7 @@ TEST_P(RefundOrdersLooks, InBothDirections)
     for (std::size_t i = 0; i < screen.shownOrders().size(); ++i) {
         if (screen.shownOrders()[i].id == id) screen.selectOrder(static_cast<int>(i));
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.selectedOrder().has_value(); }, 5000));
     screen.updateRefundQuantity(0, 2);
     EXPECT_EQ(screen.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -63,6 +64,13 @@ protected:
     {
         SnackBar* bar = SnackBar::current(host);
         return bar ? bar->text() : QString();
+    }
+
+    // Selects the order and waits until it is shown with its refund history.
+    static bool choose(RefundOrdersScreen& screen, long long id)
+    {
+        screen.selectOrder(shownIndexOf(screen, id));
+        return QTest::qWaitFor([&] { return screen.selectedOrder() && screen.selectedOrder()->id == id; }, 5000);
     }
 
     // The refund quantity controls of the line row.
@@ -138,7 +146,7 @@ TEST_F(RefundOrdersScreenTest, RemainingQuantitiesStopThePlusButton)
     orders.createOrder(earlier);
 
     auto screen = openScreen();
-    screen->selectOrder(shownIndexOf(*screen, id));
+    ASSERT_TRUE(choose(*screen, id));
     ASSERT_TRUE(screen->selectedOrder());
     auto* already = screen->lineTable()->cellWidget(0, 0)->findChild<QLabel*>("alreadyRefunded");
     ASSERT_NE(already, nullptr);
@@ -178,7 +186,7 @@ TEST_F(RefundOrdersScreenTest, ConfirmHandsBackRefundLinesInLineOrder)
     const long long id =
         sale("paid", {soldLine("Tea", 4, 40, 46), soldLine("Cake", 1, 10, 10), soldLine("Juice", 2, 8, 8)});
     auto screen = openScreen();
-    screen->selectOrder(shownIndexOf(*screen, id));
+    ASSERT_TRUE(choose(*screen, id));
     screen->updateRefundQuantity(2, 1);
     screen->updateRefundQuantity(0, 2);
     bool finished = false;
@@ -196,11 +204,23 @@ TEST_F(RefundOrdersScreenTest, ConfirmHandsBackRefundLinesInLineOrder)
     EXPECT_EQ(lines[1].productName, "Juice");
 }
 
+TEST_F(RefundOrdersScreenTest, ChoosingTheOrderAgainStartsItsQuantitiesAfresh)
+{
+    const long long id = sale("paid", {soldLine("Tea", 4, 40, 46)});
+    auto screen = openScreen();
+    ASSERT_TRUE(choose(*screen, id));
+    screen->updateRefundQuantity(0, 2);
+    QSignalSpy shown(screen.get(), &RefundOrdersScreen::orderSelected);
+    screen->selectOrder(shownIndexOf(*screen, id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 5000));
+    EXPECT_DOUBLE_EQ(screen->refundQuantity(0), 0);
+}
+
 TEST_F(RefundOrdersScreenTest, NothingChosenOrNoRightHandsNothingBack)
 {
     const long long id = sale("paid", {soldLine("Tea", 2, 20, 20)});
     auto screen = openScreen();
-    screen->selectOrder(shownIndexOf(*screen, id));
+    ASSERT_TRUE(choose(*screen, id));
     QTest::mouseClick(screen->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(snack(screen.get()), "Please select at least one item to refund");
     EXPECT_FALSE(screen->result());
@@ -228,7 +248,7 @@ TEST_F(RefundOrdersScreenTest, FullyRefundedLinesCannotBeChosen)
     PosOrderLine returned = soldLine("Returned", -1, -10, -10);
     const long long id = sale("paid", {soldLine("Tea", 1, 10, 10), returned});
     auto screen = openScreen();
-    screen->selectOrder(shownIndexOf(*screen, id));
+    ASSERT_TRUE(choose(*screen, id));
     EXPECT_EQ(control(*screen, 1, "plusButton"), nullptr);
     QStringList texts;
     for (auto* label : screen->lineTable()->cellWidget(1, 3)->findChildren<QLabel*>()) texts << label->text();

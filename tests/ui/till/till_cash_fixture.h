@@ -161,6 +161,7 @@ protected:
         for (std::size_t i = 0; i < picker->shownOrders().size(); ++i) {
             if (picker->shownOrders()[i].id == soldId) picker->selectOrder(static_cast<int>(i));
         }
+        if (!QTest::qWaitFor([&] { return picker->selectedOrder().has_value(); }, 5000)) return nullptr;
         QWidget* cell = picker->lineTable()->cellWidget(line, 3);
         QTest::mouseClick(cell->findChild<QToolButton*>("plusButton"), Qt::LeftButton);
         return picker;
