@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <vector>
 
 // The orders of the order benchmarks, as the till makes them: lines of about
 // 200 bytes each, a hundred orders a day and one shift a day.
@@ -41,4 +42,22 @@ inline PosOrder benchPosOrder(long long n, int lines, const QString& state)
     order.amountTotal = 28.75 * lines;
     order.amountTax = 3.75 * lines;
     return order;
+}
+
+// The rows of `count` paid orders of seven lines as the store holds them:
+// ids 1 to count, line ids unique across them.
+inline std::vector<Json> benchStoredOrders(long long count)
+{
+    std::vector<Json> rows;
+    rows.reserve(static_cast<size_t>(count));
+    for (long long n = 1; n <= count; ++n) {
+        PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
+        order.id = n;
+        for (int i = 0; i < 7; ++i) {
+            order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
+            order.lines[static_cast<size_t>(i)].orderId = n;
+        }
+        rows.push_back(order.toJson());
+    }
+    return rows;
 }

@@ -30,18 +30,7 @@ struct OrdersBench {
 
     explicit OrdersBench(long long count)
     {
-        std::vector<Json> rows;
-        rows.reserve(static_cast<size_t>(count));
-        for (long long n = 1; n <= count; ++n) {
-            PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
-            order.id = n;
-            for (int i = 0; i < 7; ++i) {
-                order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
-                order.lines[static_cast<size_t>(i)].orderId = n;
-            }
-            rows.push_back(order.toJson());
-        }
-        store.writeTable(PosOrderService::kTable, rows);
+        store.writeTable(PosOrderService::kTable, benchStoredOrders(count));
         // The one check of the stored lines of a run happens before the clock starts.
         orders.createOrder(benchPosOrder(count + 1, 1, QStringLiteral("draft")));
     }

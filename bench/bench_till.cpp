@@ -3,7 +3,7 @@
 // the line added to the current draft, and the draft saved by the order queue
 // off the UI thread, waited for), the grid's filter for one typed letter, and
 // the catalogue's load (read and built off the UI thread when the screen
-// opens). Prints, after the usual table, each size's time relative to the
+// opens), and its building part alone. Prints, after the usual table, each size's time relative to the
 // 1,000 one, measured in the same run.
 #include "bench_pos_order.h"
 #include "core/backup/backup_service.h"
@@ -100,17 +100,7 @@ struct TillBench {
         rows.reserve(static_cast<size_t>(size));
         for (long long id = 1; id <= size; ++id) rows.push_back(benchProduct(id));
         store.writeTable("products", rows);
-        rows.clear();
-        for (long long n = 1; n <= size; ++n) {
-            PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
-            order.id = n;
-            for (int i = 0; i < 7; ++i) {
-                order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
-                order.lines[static_cast<size_t>(i)].orderId = n;
-            }
-            rows.push_back(order.toJson());
-        }
-        store.writeTable(PosOrderService::kTable, rows);
+        store.writeTable(PosOrderService::kTable, benchStoredOrders(size));
 
         User cashierUser;
         cashierUser.username = QStringLiteral("cashier");
@@ -194,11 +184,22 @@ void BM_CatalogLoad(benchmark::State& run)
     for (auto _ : run) benchmark::DoNotOptimize(TillCatalog::load(b.products, b.store, b.stock).size());
 }
 
+// The building part of the load alone, from rows already read.
+void BM_CatalogBuild(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    TillCatalog::Sources sources;
+    sources.products = b.products.getLocalProducts();
+    sources.variants = b.products.getProductVariants();
+    for (auto _ : run) benchmark::DoNotOptimize(TillCatalog::build(sources, b.stock).size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ScanToLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GridFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CatalogLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatalogBuild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -29,6 +29,7 @@
 #include "ui/shell/startup_failed_screen.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/shell/update_guard.h"
+#include "ui/shifts/shift_screens_registration.h"
 #include "ui/till/till_registration.h"
 #include "ui/users/login_screen.h"
 #include "ui/users/users_registration.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     AppLauncherScreen::registerAsLauncher();
     registerUsersScreens();
     registerSettingsScreens();
+    registerShiftScreens();
     registerTillScreens();
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{

@@ -345,12 +345,28 @@ long long JournalEntryService::createCashMoveEntry(const QDateTime& date, const 
                                                    const std::optional<QString>& partnerName, double amount,
                                                    const QString& reference)
 {
+    return createEntry(cashMoveEntry(nullptr, date, kind, description, partnerId, partnerName, amount, reference));
+}
+
+long long JournalEntryService::createCashMoveEntry(StoreUnit& unit, const QDateTime& date, const QString& kind,
+                                                   const QString& description, std::optional<long long> partnerId,
+                                                   const std::optional<QString>& partnerName, double amount,
+                                                   const QString& reference)
+{
+    return createEntry(unit, cashMoveEntry(&unit, date, kind, description, partnerId, partnerName, amount, reference));
+}
+
+JournalEntry JournalEntryService::cashMoveEntry(StoreUnit* unit, const QDateTime& date, const QString& kind,
+                                                const QString& description, std::optional<long long> partnerId,
+                                                const std::optional<QString>& partnerName, double amount,
+                                                const QString& reference)
+{
     const QString cash = QStringLiteral("cash");
     const auto journal = PostingRules::journalForPaymentMethod(accounting_.getJournals(), cash);
-    const Account liquidity = liquidityAccountFor(nullptr, journal, cash);
+    const Account liquidity = liquidityAccountFor(unit, journal, cash);
     const bool cashIn = kind == QLatin1String("cash_in");
     const Account counterpart =
-        accounting_.getOrCreateAccount(cashIn ? PostingRules::cashFloatSpec() : DefaultChart::generalExpenses());
+        accountFor(unit, cashIn ? PostingRules::cashFloatSpec() : DefaultChart::generalExpenses());
     const PostingRules::Party partner{partnerId.value_or(0), partnerName.value_or(QString())};
 
     JournalEntry entry = postingEntry(date, journal, QStringLiteral("Cash"));
@@ -359,5 +375,5 @@ long long JournalEntryService::createCashMoveEntry(const QDateTime& date, const 
     entry.referenceType = QString::fromLatin1(JournalEntry::kCashMovement);
     entry.referenceName = reference;
     entry.memo = description;
-    return createEntry(entry);
+    return entry;
 }

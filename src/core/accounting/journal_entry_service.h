@@ -120,6 +120,9 @@ public:
                                  const QString& partnerName, const QString& partnerType, const QString& paymentMethod,
                                  double amount, const QString& referenceName, const QString& paymentType,
                                  const QString& state, const PaymentOptions& options = {});
+    long long createCashMoveEntry(StoreUnit& unit, const QDateTime& date, const QString& kind,
+                                  const QString& description, std::optional<long long> partnerId,
+                                  const std::optional<QString>& partnerName, double amount, const QString& reference);
 
     // "JE/" and the number, padded to five digits.
     static QString entryNumber(long long number);
@@ -145,6 +148,9 @@ private:
                               const QString& partnerName, const QString& partnerType, const QString& paymentMethod,
                               double amount, const QString& referenceName, const QString& paymentType,
                               const QString& state, const PaymentOptions& options);
+    JournalEntry cashMoveEntry(StoreUnit* unit, const QDateTime& date, const QString& kind, const QString& description,
+                               std::optional<long long> partnerId, const std::optional<QString>& partnerName,
+                               double amount, const QString& reference);
 
     SimpleDatabaseService& store_;
     AccountingService& accounting_;

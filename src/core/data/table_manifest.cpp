@@ -45,8 +45,9 @@ std::vector<CoreTable> buildManifest()
               "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT"),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         entry("pos_sessions",
-              "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT"),
-        entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER"),
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "
+              "stop_at TEXT"),
+        entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT"),
         entry("customer_invoices", "id INTEGER, name TEXT, partner_id INTEGER, state TEXT"),
         entry("purchase_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),

@@ -23,6 +23,35 @@ Json CashCategory::toJson() const
     return Json{{"code", code}, {"name", name}, {"direction", direction}, {"sort_order", sortOrder}};
 }
 
+const std::vector<CashCategory>& CashCategory::builtIns()
+{
+    static const std::vector<CashCategory> categories = [] {
+        const struct {
+            const char* code;
+            const char* name;
+            const char* direction;
+            int sortOrder;
+        } rows[] = {
+            {"transportation", "Transportation", "out", 10},
+            {"cleaning", "Cleaning", "out", 20},
+            {"maintenance", "Maintenance", "out", 30},
+            {"office_supplies", "Office Supplies", "out", 40},
+            {"utilities", "Utilities", "out", 50},
+            {"other_petty_cash", "Other Petty Cash", "out", 60},
+            {"safe_drop", "Safe Drop / Transfer Out", "out", 65},
+            {"float_top_up", "Cash Float / Top-up", "in", 70},
+            {"other_cash_in", "Other Cash In", "in", 80},
+        };
+        std::vector<CashCategory> out;
+        for (const auto& row : rows) {
+            out.push_back({QString::fromLatin1(row.code), QString::fromLatin1(row.name),
+                           QString::fromLatin1(row.direction), row.sortOrder});
+        }
+        return out;
+    }();
+    return categories;
+}
+
 QString CashCategory::builtInArabicName(const QString& code)
 {
     static const std::pair<const char*, const char*> names[] = {

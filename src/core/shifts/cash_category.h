@@ -3,6 +3,7 @@
 #include "core/common/json.h"
 
 #include <QString>
+#include <vector>
 
 // The category a cash in, cash out or expense is filed under. Has no table
 // of its own: the cash category service keeps the cloud's list as JSON.
@@ -24,6 +25,10 @@ struct CashCategory {
     // code, name, direction, sort_order.
     Json toJson() const;
 
+    // The nine categories a till files its cash under until it has read the
+    // cloud's list: six expense and one transfer categories out of the
+    // drawer, two into it.
+    static const std::vector<CashCategory>& builtIns();
     // The Arabic name of a built-in category by its code; empty for any other code.
     static QString builtInArabicName(const QString& code);
 };

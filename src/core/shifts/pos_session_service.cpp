@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +176,27 @@ std::optional<PosSession> PosSessionService::getSessionById(long long id)
     const auto row = store_.findRecord(kSessionsTable, id);
     if (!row) return std::nullopt;
     return readable<PosSession>(*row, kSessionsTable);
+}
+
+std::vector<PosSession> PosSessionService::getRecentClosedSessions(std::size_t count)
+{
+    // Above every ISO-8601 text: U+FFFF sorts after all of ASCII.
+    const QString everLater(QChar(0xFFFF));
+    const QDateTime now = Clock::now();
+    std::vector<PosSession> closed;
+    for (const int days : {7, 92, 0}) {
+        const QString from = days > 0 ? Time::toLocalIso(now.addDays(-days)) : QString();
+        closed.clear();
+        for (PosSession& session : readableRows<PosSession>(
+                 store_.findRecordsBetween(kSessionsTable, "stop_at", from, everLater), kSessionsTable)) {
+            if (session.state == QLatin1String("closed") && session.stopAt) closed.push_back(std::move(session));
+        }
+        if (closed.size() >= count) break;
+    }
+    std::stable_sort(closed.begin(), closed.end(),
+                     [](const PosSession& a, const PosSession& b) { return *a.stopAt > *b.stopAt; });
+    if (closed.size() > count) closed.resize(count);
+    return closed;
 }
 
 bool PosSessionService::hasActiveSession() { return getCurrentSession().has_value(); }

@@ -83,6 +83,12 @@ public:
     std::optional<PosSession> getCurrentSession();
     // None also when the row of that id cannot be read (with its warning).
     std::optional<PosSession> getSessionById(long long id);
+    // The most recently closed shifts (state exactly "closed"), at most
+    // count, the latest stop_at first. It looks back through the indexed
+    // stop_at in widening windows (a week, a quarter, then every stop time),
+    // so that a till of many years reads about its last week of shifts. A
+    // closed shift without a stop time is not among them.
+    std::vector<PosSession> getRecentClosedSessions(std::size_t count);
     bool hasActiveSession();
     // "2024-03-05 09:07 - Ali" from the current local time.
     static QString generateSessionName(const QString& userName);

@@ -2,29 +2,29 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 
 // Where the till's reads and writes of its orders and shift run: off the UI
-// thread, one after another in the order they were queued, so that a later
-// save of an order never lands before an earlier one and a re-read of the
-// drafts sees every save queued before it. A job's result comes back on the
-// thread that owns the queue (the UI thread) through its done callback; a
-// queue that is gone by then calls nothing. Jobs still queued when the queue
-// ends are run first, so that no save is lost when the screen closes.
+// thread (on the shared thread pool), one after another in the order they
+// were queued, so that a later save of an order never lands before an earlier
+// one and a re-read of the drafts sees every save queued before it.
 //
-// Threads: enqueue from the owning thread; jobs run on the queue's worker.
+// A job's result comes back through its done callback on the application's
+// thread (the UI thread), and only while the queue lives. A queue that ends
+// (its screen closed) waits for nothing: the jobs it queued still run, one
+// after another, and only their answers are dropped; the program's end waits
+// for them with the shared pool.
+//
+// Threads: the owning (application's) thread; jobs run on the shared pool.
 class OrderSaveQueue : public QObject {
     Q_OBJECT
 
 public:
-    // The job's work; it runs on the worker and throws to fail.
+    // The job's work; it runs on a worker and throws to fail.
     using Job = std::function<void()>;
-    // On the owning thread: none, or the failure's text.
+    // On the application's thread: none, or the failure's text.
     using Done = std::function<void(const std::optional<QString>& error)>;
 
     explicit OrderSaveQueue(QObject* parent = nullptr);
@@ -44,16 +44,7 @@ Q_SIGNALS:
     void idle();
 
 private:
-    struct Entry {
-        Job job;
-        Done done;
-    };
-
-    void startNext();
-    void finished(const Done& done, const std::optional<QString>& error);
-
-    mutable std::mutex mutex_;
-    std::condition_variable drained_;
-    std::deque<Entry> queued_;  // the front one runs
-    QThreadPool pool_;
+    // The queued jobs, shared with the running one, which outlives the queue.
+    struct Jobs;
+    std::shared_ptr<Jobs> jobs_;
 };

@@ -8,7 +8,10 @@
 #include "core/data/simple_database_service.h"
 #include "core/till/product_search.h"
 
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <exception>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -109,7 +112,11 @@ TillProduct productOf(const Json& row, const std::map<QString, long long>& categ
     if (p.posCategIds.is_array()) {
         std::vector<long long> ids;
         for (const Json& element : p.posCategIds) {
-            if (const auto id = lenientId(Json{{"v", element}}, "v")) ids.push_back(*id);
+            if (element.is_number_integer()) {
+                ids.push_back(element.get<long long>());
+            } else if (const auto id = lenientId(Json{{"v", element}}, "v")) {
+                ids.push_back(*id);
+            }
         }
         p.posCategoryKeys = std::move(ids);
     }
@@ -132,20 +139,52 @@ TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
 
     const std::map<long long, ProductTax> taxes = ProductTaxRates::ratesFrom(sources.products, sources.taxes);
 
-    TillCatalog catalog;
-    catalog.products_.reserve(sources.products.size());
-    for (const Json& row : sources.products) {
-        TillProduct product = productOf(row, categoryIds, taxes);
-        const auto group = variantsByTemplate.find(JsonText::toText(valueOf(row, "id")));
-        if (group != variantsByTemplate.end() && group->second.size() >= 2) {
-            const StockAvailability availability = availabilityOf(stock, row);
-            product.hasVariants = true;
-            product.variants.reserve(group->second.size());
-            for (const Json* variant : group->second)
-                product.variants.push_back(variantOf(product, *variant, availability));
+    // The products are made side by side in runs of rows, then kept in
+    // stored order; the first failing run (in stored order) fails the load.
+    const auto& rows = sources.products;
+    const std::size_t runLength = 2000;
+    struct Run {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::vector<TillProduct> made;
+        std::exception_ptr failure;
+    };
+    std::vector<Run> runs;
+    for (std::size_t from = 0; from < rows.size(); from += runLength)
+        runs.push_back({from, std::min(rows.size(), from + runLength), {}, nullptr});
+    const auto makeRun = [&](Run& run) {
+        try {
+            for (std::size_t i = run.from; i < run.to; ++i) {
+                const Json& row = rows[i];
+                TillProduct product = productOf(row, categoryIds, taxes);
+                const auto group = variantsByTemplate.find(JsonText::toText(valueOf(row, "id")));
+                if (group != variantsByTemplate.end() && group->second.size() >= 2) {
+                    const StockAvailability availability = availabilityOf(stock, row);
+                    product.hasVariants = true;
+                    product.variants.reserve(group->second.size());
+                    for (const Json* variant : group->second)
+                        product.variants.push_back(variantOf(product, *variant, availability));
+                }
+                if (product.canBeSold && product.active && publishedToPos(row)) run.made.push_back(std::move(product));
+            }
+        } catch (...) {
+            run.failure = std::current_exception();
         }
-        if (product.canBeSold && product.active && publishedToPos(row)) catalog.products_.push_back(std::move(product));
+    };
+    if (runs.size() > 1) {
+        QtConcurrent::blockingMap(runs, makeRun);
+    } else {
+        for (Run& run : runs) makeRun(run);
     }
+
+    TillCatalog catalog;
+    std::size_t count = 0;
+    for (const Run& run : runs) {
+        if (run.failure) std::rethrow_exception(run.failure);
+        count += run.made.size();
+    }
+    catalog.products_.reserve(count);
+    for (Run& run : runs) std::move(run.made.begin(), run.made.end(), std::back_inserter(catalog.products_));
     catalog.index();
     return catalog;
 }

@@ -20,7 +20,8 @@ class StockCache;
 // with the catalogue, so that a lookup costs the same at 100,000 products as
 // at ten.
 //
-// A catalogue is built off the UI thread and then handed to the screen,
+// A catalogue is built off the UI thread (its products made side by side on
+// the shared thread pool) and then handed to the screen,
 // which alone changes it (the sold quantities after a sale).
 //
 // Threads: build and load on any thread; a built catalogue belongs to the

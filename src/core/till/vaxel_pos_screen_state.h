@@ -44,9 +44,9 @@ class UserService;
 //
 // Slow work never runs on the UI thread: the catalogue is read and built on
 // the shared thread pool; the open shift, the drafts and every write of an
-// order run on the state's OrderSaveQueue (one after another per order). Each
-// result is applied when it arrives, on the UI thread; a state that is gone
-// by then applies nothing.
+// order run on the state's OrderSaveQueue, one after another. Each result is
+// applied when it arrives, on the UI thread; a state that is gone by then
+// applies nothing, and its queued saves still run.
 //
 // Hook points for the features built on the state (each with a plain
 // default): the add to the cart (setAddToCart), the scale barcodes of the

@@ -90,6 +90,7 @@ CartPanel::CartPanel(VaxelPOSScreenState& state, TillHooks& hooks, QWidget* pare
     });
     cart_->addWidget(emptyCart_);
     cart_->addWidget(lines_);
+    linesView_ = lines_;
     column->addWidget(cart_, 1);
 
     auto addRow = [&](QLabel*& label, QLabel*& value) {
@@ -214,6 +215,15 @@ void CartPanel::setCustomerArea(QWidget* area)
     customerArea_ = area;
     defaultChip_ = false;
     if (area) customerSlot_->addWidget(area);
+}
+
+void CartPanel::setCartLinesView(QWidget* view)
+{
+    if (!view) return;
+    cart_->addWidget(view);
+    if (linesView_ != lines_) linesView_->deleteLater();
+    linesView_ = view;
+    refresh();
 }
 
 void CartPanel::refreshCustomerChip()
@@ -370,6 +380,8 @@ void CartPanel::refresh()
                                        : AppLocalizations::textOr(this, &AppLocalizations::posNoItems,
                                                                   QStringLiteral("No items added")));
         cart_->setCurrentWidget(emptyCart_);
+    } else if (linesView_ != lines_) {
+        cart_->setCurrentWidget(linesView_);
     } else {
         while (lines_->count() > static_cast<int>(cart.size())) delete lines_->takeItem(lines_->count() - 1);
         const auto selectedLine = state_.selectedLineIndex();

@@ -31,6 +31,9 @@ public:
     // Puts a feature's own customer area in place of the default chip; the
     // panel owns it.
     void setCustomerArea(QWidget* area);
+    // Puts a feature's own view of the cart lines in place of the default
+    // list (shown while the current order has lines); the panel owns it.
+    void setCartLinesView(QWidget* view);
 
     QTabBar* orderTabs() const { return tabs_; }
     QStackedWidget* cartArea() const { return cart_; }
@@ -63,6 +66,7 @@ private:
     QStackedWidget* cart_;
     QLabel* emptyCart_;
     QListWidget* lines_;
+    QWidget* linesView_;
     QLabel* taxesLabel_;
     QLabel* taxes_;
     QWidget* feeRow_;

@@ -3,9 +3,9 @@
 #include "core/l10n/app_localizations.h"
 #include "core/users/user_service.h"
 #include "ui/shell/navigator.h"
+#include "ui/shifts/user_info_dialog.h"
 #include "ui/till/till_hooks.h"
 #include "ui/till/till_look.h"
-#include "ui/till/user_info_dialog.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
 class QMenu;
 
 // The actions of the selling screen that other features of the till
@@ -39,4 +40,8 @@ struct TillHooks {
     std::function<bool()> applyPendingInput;
     // The header's "Close".
     std::function<void()> closeSession;
+    // Every key pressed while the screen's window is active, before the
+    // widget with the focus sees it (the scanner and the shortcuts); true
+    // when it was taken.
+    std::function<bool(QKeyEvent& event)> keyPressed;
 };

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -34,6 +35,14 @@ std::vector<VaxelPOSScreen::Setup>& setups()
 {
     static std::vector<VaxelPOSScreen::Setup> list;
     return list;
+}
+
+// Whether the widget stands in the screen's own window (not in a dialog
+// opened over it).
+bool inWindowOf(const QObject* object, const QWidget* screen)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->window() == screen->window();
 }
 
 bool isInside(const QObject* object, const QWidget* ancestor)
@@ -183,12 +192,16 @@ void VaxelPOSScreen::build()
     QTimer::singleShot(0, this, &VaxelPOSScreen::focusSearch);
 }
 
-// A pointer released anywhere in the body gives the search field the focus
+// Keys go to the keyPressed hook first. A pointer released anywhere in the
+// body gives the search field the focus
 // 100 ms later (unless the fee field holds it), so that keys typed after a
 // tap, a scanner's included, reach the search field.
 bool VaxelPOSScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && body_ && watched->isWidgetType() && isInside(watched, body_)) {
+    if (event->type() == QEvent::KeyPress && hooks_.keyPressed && isInside(watched, this) &&
+        inWindowOf(watched, this) && hooks_.keyPressed(*static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::MouseButtonRelease && body_ && isInside(watched, body_) && inWindowOf(watched, this)) {
         QPointer<VaxelPOSScreen> self(this);
         QTimer::singleShot(100, this, [self] {
             if (!self || !self->isVisible()) return;

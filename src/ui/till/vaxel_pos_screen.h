@@ -23,10 +23,12 @@ class ProductPanel;
 //
 // Features of the till built elsewhere attach to every screen through a
 // setup (addSetup), which runs when a screen is made and may put its own
-// actions into hooks() and read and change state(). The hooks' defaults: the
-// pay button, "Customer", the numpad's keys and "Close" do nothing; the
-// delivery switch turns the shown flag; the numpad's mode keys set the mode;
-// the actions menu is empty; a tap on a cart line selects it.
+// actions into hooks(), its own customer area and cart lines into
+// cartPanel() (setCustomerArea, setCartLinesView), and read and change
+// state() (setAddToCart, setScaleBarcodeParser). The hooks' defaults: the pay
+// button, "Customer", the numpad's keys, "Close" and the keys pressed do
+// nothing; the delivery switch turns the shown flag; the numpad's mode keys
+// set the mode; the actions menu is empty; a tap on a cart line selects it.
 class VaxelPOSScreen : public QWidget {
     Q_OBJECT
 

@@ -23,13 +23,6 @@ namespace {
 
 using L = AppLocalizations;
 
-QLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("secondary"));
-    return label;
-}
-
 }  // namespace
 
 RightsMap RoleDialog::startingPermissions()
@@ -120,11 +113,11 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     column->setSpacing(6);
     column->addLayout(titleRow);
     column->addSpacing(8);
-    column->addWidget(fieldLabel(L::textOr(this, &L::roleName, QStringLiteral("Role Name")), this));
+    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::roleName, QStringLiteral("Role Name")), this));
     column->addWidget(name_);
     column->addWidget(nameError_);
     column->addSpacing(4);
-    column->addWidget(fieldLabel(L::textOr(this, &L::description, QStringLiteral("Description")), this));
+    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::description, QStringLiteral("Description")), this));
     column->addWidget(description_);
     column->addWidget(descriptionError_);
     column->addSpacing(8);

@@ -156,6 +156,13 @@ QToolButton* UsersLook::iconButton(const QString& icon, int size, const QColor& 
     return button;
 }
 
+QLabel* UsersLook::fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("secondary"));
+    return label;
+}
+
 QLabel* UsersLook::errorLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);

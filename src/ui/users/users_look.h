@@ -56,6 +56,8 @@ public:
     // A flat round button showing a Material icon, with its tooltip.
     static QToolButton* iconButton(const QString& icon, int size, const QColor& color, const QString& tip,
                                    QWidget* parent);
+    // The small grey label above a form field.
+    static QLabel* fieldLabel(const QString& text, QWidget* parent);
     // The message line under a form field: hidden until a check fails.
     static QLabel* errorLabel(QWidget* parent);
 

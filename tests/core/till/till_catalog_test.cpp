@@ -186,3 +186,19 @@ TEST(ProductSearch, CategoryAndText)
         EXPECT_EQ(found, c.ids) << c.category.toStdString() << " / " << c.search.toStdString();
     }
 }
+
+TEST(TillCatalog, ALargeCatalogueKeepsItsOrderAndFailsOnABadRowAnywhere)
+{
+    std::vector<Json> rows;
+    for (int id = 1; id <= 4500; ++id) rows.push_back(Json{{"id", id}, {"active", id % 7 == 0 ? 0 : 1}});
+    const TillCatalog catalog = catalogOf(rows);
+    ASSERT_EQ(catalog.size(), 4500u - 4500u / 7);
+    long long last = 0;
+    for (const auto& product : catalog.products()) {
+        EXPECT_GT(*product.productId(), last);
+        last = *product.productId();
+    }
+    EXPECT_EQ(catalog.findById(4499)->productId(), 4499);
+    rows[4321]["categ_id"] = "x";
+    EXPECT_THROW(catalogOf(rows), FormatError);
+}

@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,6 +67,8 @@ struct TillFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        // The state's loads and queued saves outlive it: they end before the services go.
+        QThreadPool::globalInstance()->waitForDone();
         Clock::reset();
         BranchContext::clear();
     }

@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <numeric>
 
 namespace {
@@ -346,4 +348,19 @@ TEST(OrderSaveQueue, JobsRunOneAfterAnotherOffTheCallingThread)
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(ran, expected);
     EXPECT_EQ(done, expected);
+}
+
+TEST(OrderSaveQueue, QueuedJobsRunAfterTheQueueEndedWithoutAnswering)
+{
+    std::atomic<int> ran{0};
+    bool answered = false;
+    {
+        OrderSaveQueue queue;
+        for (int i = 0; i < 5; ++i)
+            queue.enqueue([&] { ++ran; }, [&](const std::optional<QString>&) { answered = true; });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 5);
+    EXPECT_FALSE(answered);
 }

@@ -116,4 +116,9 @@ TEST_P(TillLooks, WithoutAShiftOrProducts)
 INSTANTIATE_TEST_SUITE_P(Looks, TillLooks,
                          ::testing::Values(Look{"en", false, 1280, 720}, Look{"en", true, 1280, 720},
                                            Look{"ar", false, 1280, 720}, Look{"ar", true, 1280, 720},
-                                           Look{"en", false, 800, 600}, Look{"ar", true, 800, 600}));
+                                           Look{"en", false, 800, 600}, Look{"en", true, 800, 600},
+                                           Look{"ar", false, 800, 600}, Look{"ar", true, 800, 600}),
+                         [](const ::testing::TestParamInfo<Look>& param) {
+                             return std::string(param.param.language) + (param.param.dark ? "_dark_" : "_light_") +
+                                    std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });

@@ -21,6 +21,7 @@ struct TillScreenFixture : TillFixture {
     void TearDown() override
     {
         screen.reset();
+        QThreadPool::globalInstance()->waitForDone();
         users.logout();
         TillFixture::TearDown();
     }

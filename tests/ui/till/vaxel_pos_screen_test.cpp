@@ -3,6 +3,7 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/till/till_registration.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -187,6 +189,66 @@ TEST_F(TillScreenFixture, TheUserChipShowsTheFirstLetter)
     VaxelPOSScreen& s = openScreen();
     EXPECT_EQ(s.header()->avatarLetter()->text(), "C");
     EXPECT_EQ(s.header()->userChip()->text(), "cashier");
+}
+
+TEST_F(TillScreenFixture, SetupsFillTheHooksOfEveryNewScreen)
+{
+    signIn({QStringLiteral("pos_access")});
+    openShift();
+    std::vector<int> keys;
+    int closes = 0;
+    VaxelPOSScreen::addSetup([&](VaxelPOSScreen& made) {
+        made.hooks().keyPressed = [&](QKeyEvent& event) {
+            keys.push_back(event.key());
+            return event.key() == Qt::Key_F9;
+        };
+        made.hooks().closeSession = [&] { ++closes; };
+        made.cartPanel()->setCustomerArea(new QLabel("Their customer area"));
+    });
+    VaxelPOSScreen& s = openScreen();
+    VaxelPOSScreen::clearSetups();
+    QTest::keyClick(productPanel().searchField(), Qt::Key_F9);
+    QTest::keyClick(productPanel().searchField(), Qt::Key_A);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_F9, Qt::Key_A}));
+    EXPECT_EQ(productPanel().searchField()->text(), "a");  // only a key the hook left reaches the field
+    // Keys typed into a dialog over the screen are the dialog's.
+    QDialog dialog(&s);
+    auto* field = new QLineEdit(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(field, Qt::Key_B);
+    EXPECT_EQ(keys.size(), 2u);
+    EXPECT_EQ(field->text(), "b");
+    dialog.close();
+    QTest::mouseClick(s.header()->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(cart().customerArea())->text(), "Their customer area");
+}
+
+TEST_F(TillScreenFixture, TheUserChipOpensTheUsersDetailsOnlyForASignedInUser)
+{
+    signIn({QStringLiteral("pos_access")});
+    VaxelPOSScreen& s = openScreen();
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        for (auto* label : dialog->findChildren<QLabel*>()) shown << label->text();
+        dialog->close();
+    });
+    QTest::mouseClick(s.header()->userChip(), Qt::LeftButton);
+    EXPECT_TRUE(shown.contains("User Information"));
+    EXPECT_TRUE(shown.contains("@cashier"));
+    EXPECT_TRUE(shown.contains("POS User"));
+    EXPECT_TRUE(shown.contains("Active"));
+    EXPECT_TRUE(shown.contains("Limited access based on assigned permissions"));
+
+    users.logout();
+    s.header()->refresh();
+    EXPECT_EQ(s.header()->avatarLetter()->text(), "U");
+    EXPECT_EQ(s.header()->userChip()->text(), "User");
+    s.header()->showUserInfo();  // nobody signed in: nothing opens
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(TillScreenFixture, TheScreenIsRegisteredForTheShiftScreens)

@@ -1,0 +1,130 @@
+#include "ui/shifts/session_selection_open_dialog.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/users/user_service.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/leading_alignment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+using L = AppLocalizations;
+
+}  // namespace
+
+SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, CurrencyFormat& currency, QWidget* parent)
+    : QDialog(parent),
+      users_(users)
+{
+    UsersLook::followTheme(this, QStringLiteral("sessionSelectionOpenDialog"), UsersLook::Surface::dialog);
+    setModal(true);
+    setMinimumWidth(420);
+    const auto texts = L::of(this);
+    const QString openText = texts ? texts->sessionOpenNewButton() : QStringLiteral("Open Session");
+    setWindowTitle(openText);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(
+        UsersLook::pixmap(QStringLiteral("add_circle"), 26, UsersLook::tone(UsersLook::kBlue), devicePixelRatioF()));
+    auto* title = new QLabel(L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), this);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setProperty("role", QStringLiteral("title"));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+
+    userName_ = new QLineEdit(this);
+    userName_->setObjectName(QStringLiteral("userNameField"));
+    userName_->setReadOnly(true);
+    const std::optional<User> user = users_.currentUser();
+    userName_->setText(user && !user->name.isEmpty() ? user->name : QStringLiteral("Admin"));
+
+    openingCash_ = new QLineEdit(QStringLiteral("0.0"), this);
+    openingCash_->setObjectName(QStringLiteral("openingCashField"));
+    const QString symbol = currency.symbol();
+    auto* currencyText =
+        new QLabel(texts ? texts->currencyEGP() : (symbol.isEmpty() ? QStringLiteral("EGP") : symbol), this);
+    currencyText->setTextFormat(Qt::PlainText);
+    auto* cashRow = new QHBoxLayout;
+    cashRow->setSpacing(8);
+    cashRow->addWidget(openingCash_, 1);
+    cashRow->addWidget(currencyText);
+    error_ = UsersLook::errorLabel(this);
+    error_->setObjectName(QStringLiteral("openingCashError"));
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::tone(UsersLook::kRed))));
+    connect(openingCash_, &QLineEdit::textEdited, error_, &QLabel::hide);
+
+    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    UsersLook::tintTextButton(cancel_, UsersLook::Tone::grey);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    confirm_ = new QPushButton(UsersLook::icon(QStringLiteral("check"), 18, Qt::white), openText, this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setDefault(true);
+    UsersLook::fill(confirm_, UsersLook::Tone::green);
+    connect(confirm_, &QPushButton::clicked, this, &SessionSelectionOpenDialog::confirm);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(confirm_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(6);
+    column->addLayout(titleRow);
+    column->addSpacing(12);
+    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::dialogUserName, QStringLiteral("User Name")), this));
+    column->addWidget(userName_);
+    column->addSpacing(8);
+    column->addWidget(
+        UsersLook::fieldLabel(L::textOr(this, &L::dialogOpeningCash, QStringLiteral("Opening Cash Balance")), this));
+    column->addLayout(cashRow);
+    column->addWidget(error_);
+    column->addSpacing(16);
+    column->addLayout(buttons);
+    openingCash_->setFocus();
+    LeadingAlignment::apply(this);
+}
+
+QString SessionSelectionOpenDialog::openingCashError() const { return error_->isHidden() ? QString() : error_->text(); }
+
+QString SessionSelectionOpenDialog::check(const QString& text) const
+{
+    if (text.isEmpty()) {
+        const auto texts = L::of(this);
+        return texts ? texts->validationRequired(QStringLiteral("opening balance"))
+                     : QStringLiteral("Please enter opening balance");
+    }
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    // Not-a-number and infinities are no amount of cash.
+    if (!ok || !std::isfinite(value)) return QStringLiteral("Please enter a valid number");
+    return {};
+}
+
+void SessionSelectionOpenDialog::confirm()
+{
+    const QString message = check(openingCash_->text());
+    if (!message.isEmpty()) {
+        error_->setText(message);
+        error_->show();
+        return;
+    }
+    const std::optional<User> user = users_.currentUser();
+    Result result;
+    result.userName = userName_->text();
+    result.name = PosSessionService::generateSessionName(result.userName);
+    result.userId = user && user->id ? *user->id : 1;
+    result.cashBalance = openingCash_->text().trimmed().toDouble();
+    result_ = result;
+    accept();
+}

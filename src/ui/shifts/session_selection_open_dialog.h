@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class CurrencyFormat;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class UserService;
+
+// The shift selection screen's own open dialog: the signed-in user's name
+// (read-only) and the opening cash. Confirming checks the opening cash and
+// gives the request below; cancelling (or Escape) gives none. A click outside
+// the dialog leaves it open.
+class SessionSelectionOpenDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Result {
+        // PosSessionService::generateSessionName of the user name, made when confirmed.
+        QString name;
+        // The signed-in user's id; 1 when nobody is signed in or the user has no id.
+        long long userId = 1;
+        QString userName;
+        double cashBalance = 0;
+    };
+
+    SessionSelectionOpenDialog(UserService& users, CurrencyFormat& currency, QWidget* parent = nullptr);
+
+    // The request of a confirmed dialog; none before or after a cancel.
+    const std::optional<Result>& result() const { return result_; }
+
+    QLineEdit* userNameField() const { return userName_; }
+    QLineEdit* openingCashField() const { return openingCash_; }
+    // The check's message under the opening cash; empty while it passes.
+    QString openingCashError() const;
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* confirmButton() const { return confirm_; }
+
+private:
+    void confirm();
+    // The message of a failed check, empty when the text is a usable amount.
+    QString check(const QString& text) const;
+
+    UserService& users_;
+    QLineEdit* userName_;
+    QLineEdit* openingCash_;
+    QLabel* error_;
+    QPushButton* cancel_;
+    QPushButton* confirm_;
+    std::optional<Result> result_;
+};

@@ -1,0 +1,610 @@
+#include "ui/shifts/session_selection_screen.h"
+
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/shifts/shift_figures.h"
+#include "core/users/user_service.h"
+#include "ui/shell/menu_screens.h"
+#include "ui/shell/navigator.h"
+#include "ui/shifts/open_shift_guards.h"
+#include "ui/shifts/session_selection_open_dialog.h"
+#include "ui/shifts/user_info_dialog.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+static void initShiftResources() { Q_INIT_RESOURCE(ui); }
+
+namespace {
+
+using L = AppLocalizations;
+
+enum Page { loadingPage = 0, contentPage = 1 };
+
+const QColor kOrange(0xFFF57C00);
+const char* const kNotInThisBuild = "The selling screen is not part of this build";
+
+// The shift screens write a date-time as 5/3/2025 09:07.
+QString dateTimeText(const QDateTime& t) { return t.toString(QStringLiteral("d/M/yyyy HH:mm")); }
+
+QString countText(const Json& statistics, const char* key)
+{
+    const Json& value = JsonFields::valueOf(statistics, key);
+    if (value.is_number_integer()) return QString::number(value.get<long long>());
+    if (value.is_number()) return QString::number(value.get<double>());
+    return QStringLiteral("0");
+}
+
+double realOf(const Json& statistics, const char* key)
+{
+    const Json& value = JsonFields::valueOf(statistics, key);
+    return value.is_number() ? value.get<double>() : 0;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+// What one load read, on the thread pool.
+struct SessionSelectionScreen::Loaded {
+    std::optional<PosSession> current;
+    std::vector<PosSession> recent;
+    std::optional<Json> statistics;
+    QString error;
+    QString statisticsError;
+};
+
+SessionSelectionScreen::SessionSelectionScreen(QWidget* parent)
+    : SessionSelectionScreen(PosSessionService::instance(), PosSessionService::instance().figures(),
+                             UserService::instance(), CurrencyFormat::instance(), parent)
+{}
+
+SessionSelectionScreen::SessionSelectionScreen(PosSessionService& sessions, ShiftFigures& figures, UserService& users,
+                                               CurrencyFormat& currency, QWidget* parent)
+    : QWidget(parent),
+      sessions_(sessions),
+      figures_(figures),
+      users_(users),
+      currency_(currency)
+{
+    initShiftResources();
+    UsersLook::followTheme(this, QStringLiteral("sessionSelectionScreen"));
+    build();
+    retranslate();
+    loadSessions();
+}
+
+void SessionSelectionScreen::build()
+{
+    const QColor iconColor = UsersLook::colors().secondaryText;
+    refresh_ = UsersLook::iconButton(QStringLiteral("refresh"), 22, iconColor, QString(), this);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    connect(refresh_, &QToolButton::clicked, this, &SessionSelectionScreen::loadSessions);
+    userInfo_ = UsersLook::iconButton(QStringLiteral("account_circle"), 22, iconColor, QString(), this);
+    userInfo_->setObjectName(QStringLiteral("userInfoButton"));
+    connect(userInfo_, &QToolButton::clicked, this, &SessionSelectionScreen::showUserInfo);
+    logout_ = UsersLook::iconButton(QStringLiteral("logout"), 22, UsersLook::tone(UsersLook::kRed), QString(), this);
+    logout_->setObjectName(QStringLiteral("logoutButton"));
+    connect(logout_, &QToolButton::clicked, this, &SessionSelectionScreen::logout);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
+    bar->addStretch(1);
+    bar->addWidget(refresh_);
+    bar->addWidget(userInfo_);
+    bar->addWidget(logout_);
+
+    pages_ = new QStackedWidget(this);
+    auto* loading = new QWidget(pages_);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new BusyRing(UsersLook::colors().primary, 36, loading), 0, Qt::AlignCenter);
+    pages_->addWidget(loading);
+    scroll_ = new QScrollArea(pages_);
+    scroll_->setObjectName(QStringLiteral("sessionsColumn"));
+    scroll_->setProperty("plain", true);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pages_->addWidget(scroll_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 0);
+    column->setSpacing(4);
+    column->addLayout(bar);
+    column->addWidget(pages_, 1);
+}
+
+void SessionSelectionScreen::retranslate()
+{
+    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    userInfo_->setToolTip(QStringLiteral("User Info"));
+    logout_->setToolTip(L::textOr(this, &L::menuLogout, QStringLiteral("Logout")));
+}
+
+void SessionSelectionScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
+        retranslate();
+        if (!loading_) rebuildContent();
+    }
+    QWidget::changeEvent(event);
+}
+
+QFrame* SessionSelectionScreen::currentSessionCard() const { return loading_ ? nullptr : currentCard_; }
+
+QFrame* SessionSelectionScreen::newSessionCard() const { return loading_ ? nullptr : newCard_; }
+
+QList<QFrame*> SessionSelectionScreen::recentSessionCards() const { return loading_ ? QList<QFrame*>() : recentCards_; }
+
+bool SessionSelectionScreen::showsRecentHeader() const { return !loading_ && recentHeader_ != nullptr; }
+
+QString SessionSelectionScreen::statValue(const QString& key) const
+{
+    if (!currentCard_ || loading_) return {};
+    const auto* value = currentCard_->findChild<QLabel*>(QStringLiteral("stat_") + key);
+    return value ? value->text() : QString();
+}
+
+void SessionSelectionScreen::loadSessions()
+{
+    loading_ = true;
+    pages_->setCurrentIndex(loadingPage);
+    const int generation = ++loadGeneration_;
+    auto* watcher = new QFutureWatcher<Loaded>(this);
+    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        // A later refresh has the newer reading.
+        if (generation != loadGeneration_) return;
+        showLoaded(watcher->result());
+    });
+    PosSessionService& sessions = sessions_;
+    ShiftFigures& figures = figures_;
+    watcher->setFuture(QtConcurrent::run([&sessions, &figures] {
+        Loaded result;
+        try {
+            result.current = sessions.getCurrentSession();
+            result.recent = sessions.getRecentClosedSessions(kRecentCount);
+        } catch (const std::exception& e) {
+            result.error = QString::fromUtf8(e.what());
+            return result;
+        }
+        if (result.current && result.current->id) {
+            try {
+                result.statistics = figures.getSessionOrderStatistics(*result.current->id);
+            } catch (const std::exception& e) {
+                result.statisticsError = QString::fromUtf8(e.what());
+            }
+        }
+        return result;
+    }));
+}
+
+void SessionSelectionScreen::showLoaded(const Loaded& result)
+{
+    loading_ = false;
+    if (!result.error.isEmpty()) {
+        rebuildContent();
+        fail(QStringLiteral("Error loading sessions: ") + result.error);
+        Q_EMIT loaded();
+        return;
+    }
+    const bool sameShift = current_ && result.current && current_->id == result.current->id;
+    current_ = result.current;
+    recent_ = result.recent;
+    if (result.statistics) {
+        statistics_ = result.statistics;
+    } else if (!sameShift) {
+        statistics_.reset();
+    }
+    if (!result.statisticsError.isEmpty())
+        Log::info(QStringLiteral("Error loading session stats: ") + result.statisticsError);
+    rebuildContent();
+    Q_EMIT loaded();
+}
+
+void SessionSelectionScreen::rebuildContent()
+{
+    currentCard_ = nullptr;
+    newCard_ = nullptr;
+    continue_ = nullptr;
+    open_ = nullptr;
+    locked_ = nullptr;
+    recentHeader_ = nullptr;
+    recentCards_.clear();
+
+    content_ = new QWidget;
+    auto* centre = new QHBoxLayout(content_);
+    centre->setContentsMargins(0, 0, 0, 16);
+    auto* host = new QWidget(content_);
+    host->setMaximumWidth(kMaxColumnWidth);
+    centre->addStretch(1);
+    centre->addWidget(host, 100);
+    centre->addStretch(1);
+    column_ = new QVBoxLayout(host);
+    column_->setContentsMargins(8, 8, 8, 8);
+    column_->setSpacing(12);
+
+    auto* logo = new QLabel(host);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setFixedSize(120, 120);
+    logo->setAlignment(Qt::AlignCenter);
+    const QPixmap picture(QStringLiteral(":/images/logo.png"));
+    if (!picture.isNull()) {
+        QPixmap scaled =
+            picture.scaled(QSize(120, 120) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(devicePixelRatioF());
+        logo->setPixmap(scaled);
+    }
+    column_->addWidget(logo, 0, Qt::AlignHCenter);
+
+    title_ = new QLabel(L::textOr(this, &L::sessionWelcomeTitle, QStringLiteral("Welcome to VaxelPOS")), host);
+    title_->setObjectName(QStringLiteral("welcomeTitle"));
+    title_->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold;"));
+    title_->setAlignment(Qt::AlignCenter);
+    column_->addWidget(title_);
+    subtitle_ = new QLabel(
+        L::textOr(this, &L::sessionWelcomeSubtitle, QStringLiteral("Select or create a session to continue")), host);
+    subtitle_->setObjectName(QStringLiteral("welcomeSubtitle"));
+    subtitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(UsersLook::css(UsersLook::kGrey)));
+    subtitle_->setAlignment(Qt::AlignCenter);
+    column_->addWidget(subtitle_);
+    column_->addSpacing(12);
+
+    if (current_) {
+        currentCard_ = buildCurrentSessionCard(*current_);
+        column_->addWidget(currentCard_);
+    } else {
+        newCard_ = buildNewSessionCard();
+        column_->addWidget(newCard_);
+    }
+
+    if (!recent_.empty()) {
+        column_->addSpacing(12);
+        recentHeader_ = new QLabel(L::textOr(this, &L::sessionRecentHeader, QStringLiteral("Recent Sessions")), host);
+        recentHeader_->setObjectName(QStringLiteral("recentHeader"));
+        recentHeader_->setProperty("role", QStringLiteral("title"));
+        column_->addWidget(recentHeader_);
+        for (const PosSession& session : recent_) {
+            QFrame* card = buildRecentSessionCard(session);
+            recentCards_ << card;
+            column_->addWidget(card);
+        }
+    }
+    column_->addStretch(1);
+    LeadingAlignment::apply(content_);
+    scroll_->setWidget(content_);
+    pages_->setCurrentIndex(contentPage);
+}
+
+QWidget* SessionSelectionScreen::buildInfoRow(const QString& icon, const QString& label, const QString& value,
+                                              QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* mark = new QLabel(row);
+    mark->setPixmap(UsersLook::pixmap(icon, 18, UsersLook::kGrey, devicePixelRatioF()));
+    line->addWidget(mark);
+    auto* name = plainLabel(label + QStringLiteral(": "), row);
+    name->setProperty("role", QStringLiteral("secondary"));
+    line->addWidget(name);
+    auto* shown = plainLabel(value, row);
+    shown->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    line->addWidget(shown, 1);
+    return row;
+}
+
+QWidget* SessionSelectionScreen::buildStatItem(const QString& key, const QString& value, const QString& label,
+                                               QWidget* parent)
+{
+    auto* item = new QWidget(parent);
+    auto* column = new QVBoxLayout(item);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    auto* figure = plainLabel(value, item);
+    figure->setObjectName(QStringLiteral("stat_") + key);
+    figure->setAlignment(Qt::AlignCenter);
+    figure->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1;")
+                              .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
+    column->addWidget(figure);
+    auto* caption = plainLabel(label, item);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
+    column->addWidget(caption);
+    return item;
+}
+
+QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& session)
+{
+    const bool dark = UsersLook::colors().dark;
+    auto* card = new QFrame(column_->parentWidget());
+    card->setObjectName(QStringLiteral("currentSessionCard"));
+    card->setStyleSheet(QStringLiteral("#currentSessionCard { background: %1; border: 2px solid %2;"
+                                       " border-radius: 14px; }"
+                                       "#currentSessionCard QLabel { background: transparent; }"
+                                       "#statsPanel { background: %3; border-radius: 10px; }")
+                            .arg(UsersLook::css(UsersLook::kGreen, dark ? 0.16 : 0.07),
+                                 UsersLook::css(UsersLook::kGreen, dark ? 0.7 : 0.55),
+                                 UsersLook::css(UsersLook::colors().card, dark ? 0.6 : 0.85)));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(8);
+
+    auto* label = plainLabel(L::textOr(this, &L::sessionCurrentLabel, QStringLiteral("Current Session")), card);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
+                             .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
+    column->addWidget(label);
+    auto* name = plainLabel(session.name, card);
+    name->setObjectName(QStringLiteral("sessionName"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    name->setWordWrap(true);
+    column->addWidget(name);
+    column->addSpacing(4);
+    column->addWidget(buildInfoRow(QStringLiteral("person"),
+                                   L::textOr(this, &L::sessionUserLabel, QStringLiteral("User")), session.userName,
+                                   card));
+    column->addWidget(buildInfoRow(QStringLiteral("schedule"),
+                                   L::textOr(this, &L::sessionStartedLabel, QStringLiteral("Started")),
+                                   dateTimeText(session.startAt), card));
+    column->addWidget(buildInfoRow(QStringLiteral("account_balance_wallet"),
+                                   L::textOr(this, &L::sessionOpeningBalanceLabel, QStringLiteral("Opening Balance")),
+                                   currency_.format(session.cashRegisterBalanceStart), card));
+
+    if (statistics_) {
+        auto* panel = new QFrame(card);
+        panel->setObjectName(QStringLiteral("statsPanel"));
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(8, 8, 8, 8);
+        row->addWidget(buildStatItem(QStringLiteral("orders"), countText(*statistics_, "total_orders"),
+                                     L::textOr(this, &L::menuOrders, QStringLiteral("Orders")), panel),
+                       1);
+        row->addWidget(buildStatItem(QStringLiteral("amount"), currency_.format(realOf(*statistics_, "total_amount")),
+                                     L::textOr(this, &L::amount, QStringLiteral("Amount")), panel),
+                       1);
+        row->addWidget(buildStatItem(QStringLiteral("draft"), countText(*statistics_, "draft_orders"),
+                                     L::textOr(this, &L::sessionStatDraft, QStringLiteral("Draft")), panel),
+                       1);
+        column->addSpacing(4);
+        column->addWidget(panel);
+    }
+
+    column->addSpacing(6);
+    continue_ = new QPushButton(L::textOr(this, &L::sessionContinueButton, QStringLiteral("Continue Session")), card);
+    continue_->setObjectName(QStringLiteral("continueButton"));
+    continue_->setMinimumHeight(44);
+    continue_->setCursor(Qt::PointingHandCursor);
+    UsersLook::fill(continue_, UsersLook::Tone::green);
+    if (!MenuScreens::builderFor(QString::fromLatin1(kSellingScreen)))
+        continue_->setToolTip(QString::fromLatin1(kNotInThisBuild));
+    connect(continue_, &QPushButton::clicked, this, &SessionSelectionScreen::continueSession);
+    column->addWidget(continue_);
+    return card;
+}
+
+QFrame* SessionSelectionScreen::buildNewSessionCard()
+{
+    auto* card = new QFrame(column_->parentWidget());
+    card->setObjectName(QStringLiteral("newSessionCard"));
+    card->setProperty("card", true);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(8);
+    auto* add = new QLabel(card);
+    add->setPixmap(UsersLook::pixmap(QStringLiteral("add_circle_outline"), 64, UsersLook::tone(UsersLook::kBlue),
+                                     devicePixelRatioF()));
+    add->setAlignment(Qt::AlignCenter);
+    add->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    column->addWidget(add);
+    auto* title = plainLabel(L::textOr(this, &L::sessionNoActiveTitle, QStringLiteral("No Active Session")), card);
+    title->setObjectName(QStringLiteral("noActiveTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 18px; font-weight: bold;"));
+    column->addWidget(title);
+    auto* subtitle = plainLabel(
+        L::textOr(this, &L::sessionNoActiveSubtitle, QStringLiteral("Create a new session to start selling")), card);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setStyleSheet(
+        QStringLiteral("background: transparent; border: none; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
+    column->addWidget(subtitle);
+    column->addSpacing(10);
+
+    if (users_.hasAccess(QString::fromLatin1(kOpenRight))) {
+        open_ = new QPushButton(L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), card);
+        open_->setObjectName(QStringLiteral("openButton"));
+        open_->setMinimumHeight(44);
+        open_->setCursor(Qt::PointingHandCursor);
+        UsersLook::fill(open_, UsersLook::Tone::blue);
+        connect(open_, &QPushButton::clicked, this, &SessionSelectionScreen::openNewSession);
+        column->addWidget(open_);
+    } else {
+        auto* notice = new QFrame(card);
+        notice->setObjectName(QStringLiteral("lockedNotice"));
+        notice->setStyleSheet(
+            QStringLiteral("#lockedNotice { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                           "#lockedNotice QLabel { background: transparent; border: none; color: %3; }")
+                .arg(UsersLook::css(kOrange, 0.12), UsersLook::css(kOrange, 0.45),
+                     UsersLook::css(UsersLook::tone(kOrange))));
+        auto* row = new QHBoxLayout(notice);
+        row->setContentsMargins(12, 10, 12, 10);
+        auto* lock = new QLabel(notice);
+        lock->setPixmap(UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kOrange), devicePixelRatioF()));
+        row->addWidget(lock);
+        locked_ = plainLabel(QStringLiteral("Contact admin to open a new session"), notice);
+        locked_->setObjectName(QStringLiteral("lockedText"));
+        locked_->setWordWrap(true);
+        row->addWidget(locked_, 1);
+        column->addWidget(notice);
+    }
+    return card;
+}
+
+QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session)
+{
+    auto* card = new QFrame(column_->parentWidget());
+    card->setObjectName(QStringLiteral("recentSessionCard"));
+    card->setProperty("box", true);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    auto* history = new QLabel(card);
+    history->setPixmap(UsersLook::pixmap(QStringLiteral("history"), 22, UsersLook::kGrey, devicePixelRatioF()));
+    history->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    row->addWidget(history);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = plainLabel(session.name, card);
+    name->setObjectName(QStringLiteral("recentName"));
+    name->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: 600;"));
+    texts->addWidget(name);
+    auto* closed =
+        plainLabel(QStringLiteral("Closed: ") + (session.stopAt ? dateTimeText(*session.stopAt) : QString()), card);
+    closed->setObjectName(QStringLiteral("recentClosed"));
+    closed->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 12px; color: %1;")
+                              .arg(UsersLook::css(UsersLook::kGrey)));
+    texts->addWidget(closed);
+    row->addLayout(texts, 1);
+    if (session.cashRegisterBalanceEnd) {
+        auto* end = plainLabel(currency_.format(*session.cashRegisterBalanceEnd), card);
+        end->setObjectName(QStringLiteral("recentBalance"));
+        end->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: bold; color: %1;")
+                               .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
+        row->addWidget(end);
+    }
+    return card;
+}
+
+void SessionSelectionScreen::openNewSession()
+{
+    if (!users_.hasAccess(QString::fromLatin1(kOpenRight))) {
+        fail(QStringLiteral("Access Denied: You do not have permission to open sessions"));
+        Q_EMIT openFinished();
+        return;
+    }
+    QPointer<SessionSelectionScreen> self(this);
+    OpenShiftGuards::ensureNoServerOpenShift(this, [self](bool goOn) {
+        if (!self) return;
+        if (!goOn) {
+            Q_EMIT self->openFinished();
+            return;
+        }
+        self->askForSession();
+    });
+}
+
+void SessionSelectionScreen::askForSession()
+{
+    auto* dialog = new SessionSelectionOpenDialog(users_, currency_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    openDialog_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        const std::optional<SessionSelectionOpenDialog::Result> result = dialog->result();
+        if (!result) {
+            Q_EMIT openFinished();
+            return;
+        }
+        QPointer<SessionSelectionScreen> self(this);
+        OpenShiftGuards::promptCashierLoginIfNeeded(this, [self, result](bool goOn) {
+            if (!self) return;
+            if (!goOn) {
+                Q_EMIT self->openFinished();
+                return;
+            }
+            PosSession session;
+            session.name = result->name;
+            session.userId = result->userId;
+            session.userName = result->userName;
+            session.startAt = Clock::now();
+            session.state = QStringLiteral("opened");
+            session.cashRegisterBalanceStart = result->cashBalance;
+            self->createSession(session);
+        });
+    });
+    dialog->open();
+}
+
+void SessionSelectionScreen::createSession(const PosSession& session)
+{
+    try {
+        sessions_.createSession(session);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Error opening session: ") + PosError::displayOf(e));
+        Q_EMIT openFinished();
+        return;
+    }
+    SnackBar::showColored(this, QStringLiteral("Session opened successfully"), UsersLook::kGreen, 1000);
+    if (MenuScreens::builderFor(QString::fromLatin1(kSellingScreen))) {
+        goToSellingScreen();
+    } else {
+        // Without the selling screen the open shift shows here.
+        loadSessions();
+    }
+    Q_EMIT openFinished();
+}
+
+void SessionSelectionScreen::continueSession()
+{
+    if (!current_) return;
+    goToSellingScreen();
+}
+
+void SessionSelectionScreen::goToSellingScreen()
+{
+    const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kSellingScreen));
+    if (!build) {
+        SnackBar::showColored(this, QString::fromLatin1(kNotInThisBuild), kOrange);
+        return;
+    }
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    if (QWidget* selling = build()) navigator->replaceTop(selling);
+}
+
+void SessionSelectionScreen::showUserInfo()
+{
+    const std::optional<User> user = users_.currentUser();
+    if (!user) return;
+    auto* dialog = new UserInfoDialog(*user, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    userInfoDialog_ = dialog;
+    dialog->open();
+}
+
+void SessionSelectionScreen::logout()
+{
+    const QString title = L::textOr(this, &L::menuLogout, QStringLiteral("Logout"));
+    auto* dialog = new ConfirmationDialog(
+        this, title, L::textOr(this, &L::logoutConfirmMessage, QStringLiteral("Are you sure you want to logout?")),
+        L::textOr(this, &L::cancel, QStringLiteral("Cancel")), title, true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    logoutDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, [this] {
+        users_.logout();
+        // The start page in place of every page: nothing to go back to.
+        if (Navigator* navigator = Navigator::of(this)) navigator->goHome();
+    });
+    dialog->open();
+}
+
+void SessionSelectionScreen::fail(const QString& message) { SnackBar::showColored(this, message, UsersLook::kRed); }
