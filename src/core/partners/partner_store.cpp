@@ -42,3 +42,16 @@ long long PartnerStore::save(const Partner& partner)
         return *added.id;
     });
 }
+
+bool PartnerStore::update(long long id, const std::function<Partner(const Partner& stored)>& change)
+{
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(kTable);
+        const auto stored = rows.find(id);
+        if (!stored) return false;
+        Partner changed = change(Partner::fromMap(*stored));
+        changed.id = id;
+        rows.merge(id, changed.changesOver(*stored));
+        return true;
+    });
+}

@@ -3,6 +3,7 @@
 #include "core/partners/partner.h"
 #include "core/partners/partner_accessors.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     // "odoo_id") stay, and so do addresses of the row that could not be read.
     // A partner without id gets the largest stored id plus one.
     long long save(const Partner& partner);
+    // Changes the stored partner of that id in one unit: `change` gets the
+    // stored record and gives the one to store, which is merged into the row
+    // as save() merges it. False, with nothing written, when no partner has
+    // that id.
+    bool update(long long id, const std::function<Partner(const Partner& stored)>& change);
 
 private:
     SimpleDatabaseService& store_;

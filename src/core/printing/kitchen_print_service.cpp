@@ -148,22 +148,51 @@ PrintResult KitchenPrintService::printKitchenReceipt(int categoryId, const QStri
     return printTicket(categoryId, language, orderReference, productName, variantInfo, quantity).result;
 }
 
-KitchenTicketRun KitchenPrintService::printOrderTickets(const PosOrder& order, const QString& language)
+template <typename Next>
+KitchenTicketRun KitchenPrintService::printTickets(std::size_t count, Next&& next, const QString& reference,
+                                                   const QString& language)
 {
     KitchenTicketRun run;
-    const QString reference = order.name.isEmpty() ? QStringLiteral("N/A") : order.name;
-    for (std::size_t i = 0; i < order.lines.size(); ++i) {
-        const auto& line = order.lines[i];
-        if (!line.categId) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Item item = next(i);
+        if (!item.categoryId) {
             ++run.skippedLines;
             continue;
         }
         if (!run.tickets.empty() && pause_.count() > 0) std::this_thread::sleep_for(pause_);
-        auto ticket = printTicket(static_cast<int>(*line.categId), language, reference,
-                                  line.productName.isEmpty() ? QStringLiteral("Unknown") : line.productName,
-                                  line.variantInfo.value_or(QString()), line.qty);
+        auto ticket = printTicket(static_cast<int>(*item.categoryId), language, reference,
+                                  item.productName.isEmpty() ? QStringLiteral("Unknown") : item.productName,
+                                  item.variantInfo, item.quantity);
         ticket.line = i;
         run.tickets.push_back(std::move(ticket));
     }
     return run;
+}
+
+KitchenTicketRun KitchenPrintService::printOrderTickets(const PosOrder& order, const QString& language)
+{
+    const QString reference = order.name.isEmpty() ? QStringLiteral("N/A") : order.name;
+    return printTickets(
+        order.lines.size(),
+        [&](std::size_t i) {
+            const auto& line = order.lines[i];
+            return Item{line.categId, line.productName, line.variantInfo.value_or(QString()), line.qty};
+        },
+        reference, language);
+}
+
+KitchenTicketRun KitchenPrintService::printItemTickets(const std::vector<Json>& items, const QString& orderReference,
+                                                       const QString& language)
+{
+    return printTickets(
+        items.size(),
+        [&](std::size_t i) {
+            const Json& item = items[i];
+            JsonFields::requireObject(item);
+            return Item{JsonFields::optionalWholeNumber(item, "categ_id"),
+                        JsonFields::optionalText(item, "name").value_or(QString()),
+                        JsonFields::optionalText(item, "variant_info").value_or(QString()),
+                        JsonFields::realOr(item, "quantity", 1.0)};
+        },
+        orderReference, language);
 }

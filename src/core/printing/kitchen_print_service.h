@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/json.h"
 #include "core/printing/kitchen_ticket_run.h"
 #include "core/printing/print_result.h"
 
@@ -8,6 +9,7 @@
 #include <QTime>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 class NetworkPrinterService;
 class SimpleDatabaseService;
@@ -43,6 +45,13 @@ public:
     // order, one after another with the pause between them; the order's name
     // is the reference ("N/A" when it has none). Never throws.
     KitchenTicketRun printOrderTickets(const PosOrder& order, const QString& language);
+    // A ticket for every cart item map that has a categ_id, in item order,
+    // with the pause between them: its name ("Unknown" when missing), its
+    // variant_info and its quantity (1 when missing). Throws FormatError for
+    // an item whose categ_id, name, variant_info or quantity is of the wrong
+    // kind, the tickets before it printed.
+    KitchenTicketRun printItemTickets(const std::vector<Json>& items, const QString& orderReference,
+                                      const QString& language);
 
     // The printer id stored on the category; none when the category or its
     // printer is missing, or the table or the printer_id cannot be read
@@ -56,6 +65,15 @@ public:
                                        const QTime& time);
 
 private:
+    struct Item {
+        std::optional<long long> categoryId;
+        QString productName;
+        QString variantInfo;
+        double quantity = 1;
+    };
+    // The tickets of the items with a category, in order, the pause between them.
+    template <typename Next>
+    KitchenTicketRun printTickets(std::size_t count, Next&& next, const QString& reference, const QString& language);
     KitchenTicketRun::Ticket printTicket(int categoryId, const QString& language, const QString& orderReference,
                                          const QString& productName, const QString& variantInfo, double quantity);
 

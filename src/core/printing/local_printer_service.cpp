@@ -138,6 +138,21 @@ ReceiptDocument LocalPrinterService::generatePdfReceipt(const SaleReceipt& recei
     return receiptDocument(receipt, receiptPageFormat());
 }
 
+ReceiptDocument LocalPrinterService::generatePdfReceipt(const SaleReceipt& receipt, const ReceiptPageFormat& format)
+{
+    return receiptDocument(receipt, format);
+}
+
+PrintResult LocalPrinterService::printOnSystemPrinter(const QByteArray& pdf, const QString& jobName)
+{
+    const PrintActivity::Job job;
+    try {
+        return printToSystemPrinter(getLocalPrinterSettings(), 1, pdf, jobName);
+    } catch (const std::exception& e) {
+        return PrintResult::loggedFailure(QStringLiteral("Error printing on the system printer: ") + textOf(e));
+    }
+}
+
 ReceiptDocument LocalPrinterService::receiptDocument(const SaleReceipt& receipt, const ReceiptPageFormat& format)
 {
     const SaleReceiptLayout::Settings settings{settings_.getEnableZatca(), settings_.getVatNumber(),

@@ -72,11 +72,19 @@ public:
     // set. Reads the tax and receipt settings. Throws when a logo file exists
     // but cannot be read or an item holds a value of the wrong kind.
     ReceiptDocument generatePdfReceipt(const SaleReceipt& receipt);
+    // The same on the page format given.
+    ReceiptDocument generatePdfReceipt(const SaleReceipt& receipt, const ReceiptPageFormat& format);
     // Builds the sale receipt, the business taken from the settings, and
     // prints it as printPdfDocument does, each copy a job named "Receipt-"
     // and the order number. Not done, with nothing built, when printing is
     // not enabled; never throws.
     PrintResult printReceiptDirect(SaleReceipt receipt);
+
+    // One copy of the PDF on the system printer the settings name, else the
+    // default one, else the first, whatever the settings' switches say. Not
+    // done when there is no system printer or it did not take the job; never
+    // throws.
+    PrintResult printOnSystemPrinter(const QByteArray& pdf, const QString& jobName);
 
     // Whether the settings send prints to a network printer.
     static bool usesNetworkPrinter(const Json& settings);

@@ -513,16 +513,20 @@ void VaxelPOSScreenState::loadCurrentSession()
         });
 }
 
-void VaxelPOSScreenState::loadSessionOrders()
+void VaxelPOSScreenState::loadSessionOrders(std::function<void(const std::optional<QString>& error)> done)
 {
-    if (!currentSession_ || !currentSession_->id) return;
+    if (!currentSession_ || !currentSession_->id) {
+        if (done) done(std::nullopt);
+        return;
+    }
     const long long sessionId = *currentSession_->id;
     Log::info(QStringLiteral("DEBUG: Loading orders for session ") + QString::number(sessionId));
     queued<std::vector<PosOrder>>(
         *saves_, [&orders = services_.orders, sessionId] { return orders.getDraftOrders(sessionId); },
-        [this](const std::optional<std::vector<PosOrder>>& drafts, const std::optional<QString>& error) {
+        [this, done](const std::optional<std::vector<PosOrder>>& drafts, const std::optional<QString>& error) {
             if (error || !drafts) {
                 Log::info(QStringLiteral("Error loading session orders: ") + error.value_or(QString()));
+                if (done) done(error.value_or(QStringLiteral("The draft orders could not be read")));
                 return;
             }
             Log::info(QStringLiteral("DEBUG: Loaded ") + QString::number(drafts->size()) +
@@ -534,12 +538,26 @@ void VaxelPOSScreenState::loadSessionOrders()
             }
             if (drafts->empty()) {
                 createNewOrder();
+                if (done) done(std::nullopt);
                 return;
             }
+            // The order the cashier works on stays current, whatever its
+            // place among the stored drafts, and the customer shown is the
+            // one it carries; the checkout hands over what the screen shows.
+            std::optional<long long> kept;
+            if (hasCurrentOrder()) kept = currentOrder().id;
             orders_ = *drafts;
-            currentOrderIndex_ = 0;
+            const int at = kept ? indexOfOrder(*kept) : -1;
+            if (at >= 0) {
+                currentOrderIndex_ = at;
+                if (customerOf_) selectedPartner_ = customerOf_(orders_[static_cast<std::size_t>(at)]);
+            } else {
+                currentOrderIndex_ = 0;
+                resetViewStateTo(orders_.front());
+            }
             Q_EMIT ordersChanged();
             Q_EMIT changed();
+            if (done) done(std::nullopt);
         });
 }
 
@@ -655,11 +673,24 @@ void VaxelPOSScreenState::tapOrderTab(int index)
 
 void VaxelPOSScreenState::resetViewStateTo(const PosOrder& order)
 {
-    selectedPartner_.reset();
+    if (customerOf_)
+        selectedPartner_ = customerOf_(order);
+    else
+        selectedPartner_.reset();
     isDelivery_ = order.forDelivery;
     deliveryFee_ = order.deliveryFee;
     selectedLineIndex_.reset();
     pendingInput_.clear();
+}
+
+void VaxelPOSScreenState::dropOrder(long long id)
+{
+    const auto gone = std::remove_if(orders_.begin(), orders_.end(), [id](const PosOrder& o) { return o.id == id; });
+    if (gone == orders_.end()) return;
+    orders_.erase(gone, orders_.end());
+    currentOrderIndex_ = std::clamp(currentOrderIndex_, 0, std::max(0, static_cast<int>(orders_.size()) - 1));
+    Q_EMIT ordersChanged();
+    Q_EMIT changed();
 }
 
 void VaxelPOSScreenState::replaceOrder(int index, const PosOrder& order)

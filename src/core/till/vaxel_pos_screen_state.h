@@ -182,8 +182,11 @@ public:
     double currentTotal() const;
     // The lines' tax: amounts with tax less amounts without.
     double currentTaxes() const;
-    // Reads the shift's drafts again into the tabs; the first becomes current.
-    void loadSessionOrders();
+    // Reads the shift's drafts again into the tabs. The order that was
+    // current stays current (by its id), showing its customer; when it is
+    // gone the first becomes current and the view follows it. done, when
+    // given, gets none or the error once the tabs are read.
+    void loadSessionOrders(std::function<void(const std::optional<QString>& error)> done = {});
     void createNewOrder();
     // Asks first; the last tab is never deleted, and a draft with lines only
     // by a holder of pos.operations.delete_order.
@@ -193,12 +196,20 @@ public:
     void selectOrder(int index);
     // A tap on a tab: the index only, without the rest of the switch.
     void tapOrderTab(int index);
+    // Drops the tabs of the order, which has left the till (paid, or sent
+    // for delivery), without touching its stored row; the current tab
+    // stays in range.
+    void dropOrder(long long id);
     // Shows the changed order at once (the current one when index is -1).
     void replaceOrder(int index, const PosOrder& order);
     // Saves the order behind its earlier saves; done gets none or the error
     // on the UI thread. Lines without ids take the ids the store gave them.
     void saveOrder(const PosOrder& order, std::function<void(const std::optional<QString>& error)> done = {});
     void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
+    // The customer to show for an order that becomes current (a tab switch,
+    // a re-read of the tabs). Without one, none is shown.
+    using CustomerOfOrder = std::function<std::optional<SelectedPartner>(const PosOrder& order)>;
+    void setCustomerOfOrder(CustomerOfOrder customerOf) { customerOf_ = std::move(customerOf); }
     OrderSaveQueue& saveQueue() { return *saves_; }
 
     // --- Customer and delivery of the current order as shown ---
@@ -337,6 +348,7 @@ private:
     AddToCart addToCart_;
     ScaleBarcodeParser scaleParser_;
     Confirm confirm_;
+    CustomerOfOrder customerOf_;
     // Last, so that it ends first: its queued jobs run before the rest goes.
     std::unique_ptr<OrderSaveQueue> saves_;
 };

@@ -1,160 +1,138 @@
 #include "ui/till/cart_line_tile.h"
 
-#include "core/l10n/app_localizations.h"
-#include "ui/till/till_hooks.h"
+#include "core/till/cart_line_text.h"
+#include "ui/till/till_look.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QStyle>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
-
-using L = AppLocalizations;
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent, const char* name)
+QLabel* plain(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
-QToolButton* iconButton(QWidget* parent, const char* name, const char* icon)
+QToolButton* key(const QString& icon, const QColor& color, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
+    button->setIcon(MaterialIcons::icon(icon, 18, color));
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(28, 28);
+    button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 18, parent->palette().color(QPalette::WindowText)));
     return button;
 }
 
-QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
-
 }  // namespace
 
-CartLineTile::CartLineTile(TillHooks& hooks, QWidget* parent)
-    : QFrame(parent),
-      hooks_(hooks),
-      name_(plainLabel(this, "lineName")),
-      figures_(plainLabel(this, "lineFigures")),
-      unitChip_(new QToolButton(this)),
-      pending_(plainLabel(this, "linePending")),
-      discount_(plainLabel(this, "lineDiscount")),
-      total_(plainLabel(this, "lineTotal")),
-      remove_(iconButton(this, "lineRemove", "close")),
-      minus_(iconButton(this, "lineMinus", "remove")),
-      qty_(plainLabel(this, "lineStepperQty")),
-      plus_(iconButton(this, "linePlus", "add"))
+CartLineTile::CartLineTile(const PosOrderLine& line, const Look& look, QWidget* parent) : QFrame(parent)
 {
+    const TillLook colors = TillLook::current();
+    const QColor blue(0xFF2196F3);
     setObjectName(QStringLiteral("cartLineTile"));
-    QFont bold = name_->font();
-    bold.setBold(true);
-    name_->setFont(bold);
-    total_->setFont(bold);
-    unitChip_->setObjectName(QStringLiteral("lineUnitChip"));
-    unitChip_->setFocusPolicy(Qt::NoFocus);
-    unitChip_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    unitChip_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 12, QColor(0x1976D2)));
-    unitChip_->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid #90CAF9; border-radius: 8px; padding: 0 4px; color: #1565C0; }"));
-    pending_->setStyleSheet(QStringLiteral("background: #FFF3E0; color: #E65100; border-radius: 6px; padding: 0 4px;"));
-    discount_->setStyleSheet(
-        QStringLiteral("background: #E8F5E9; color: #2E7D32; border-radius: 6px; padding: 0 4px;"));
-    qty_->setAlignment(Qt::AlignCenter);
-    qty_->setMinimumWidth(28);
+    setProperty("selected", look.selected);
+    setStyleSheet(look.selected ? QStringLiteral("#cartLineTile { background: #E3F2FD; border: 2px solid #2196F3;"
+                                                 " border-radius: 8px; }")
+                                : QStringLiteral("#cartLineTile { background: transparent; border: 1px solid %1;"
+                                                 " border-radius: 8px; }")
+                                      .arg(colors.divider.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 6, 6);
+    row->setSpacing(6);
 
-    connect(unitChip_, &QToolButton::clicked, this, [this] {
-        if (hooks_.changeLineUnit) hooks_.changeLineUnit(view_.index);
-    });
-    connect(remove_, &QToolButton::clicked, this, [this] {
-        if (hooks_.removeLine) hooks_.removeLine(view_.index);
-    });
-    connect(minus_, &QToolButton::clicked, this, [this] {
-        if (hooks_.lineStep) hooks_.lineStep(view_.index, -1);
-    });
-    connect(plus_, &QToolButton::clicked, this, [this] {
-        if (hooks_.lineStep) hooks_.lineStep(view_.index, 1);
-    });
-
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    row->addWidget(figures_);
-    row->addWidget(unitChip_);
-    row->addWidget(pending_);
-    row->addStretch(1);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
+    name_ = plain(line.productName, this);
+    name_->setObjectName(QStringLiteral("lineName"));
+    QFont bold = name_->font();
+    bold.setWeight(QFont::DemiBold);
+    name_->setFont(bold);
+    name_->setWordWrap(true);
     left->addWidget(name_);
-    left->addLayout(row);
-    auto* badgeRow = new QHBoxLayout;
-    badgeRow->addWidget(discount_);
-    badgeRow->addStretch(1);
-    left->addLayout(badgeRow);
+
+    auto* details = new QHBoxLayout;
+    details->setSpacing(6);
+    price_ = plain(CartLineText::priceRow(line, look.currency), this);
+    price_->setObjectName(QStringLiteral("linePrice"));
+    details->addWidget(price_);
+    if (line.uomName && !line.uomName->isEmpty()) {
+        unit_ = new QToolButton(this);
+        unit_->setObjectName(QStringLiteral("lineUnitChip"));
+        unit_->setText(*line.uomName + QStringLiteral(" ✎"));
+        unit_->setCursor(Qt::PointingHandCursor);
+        unit_->setFocusPolicy(Qt::NoFocus);
+        unit_->setStyleSheet(
+            QStringLiteral("QToolButton { background: #E3F2FD; color: #1565C0; border: none;"
+                           " border-radius: 8px; padding: 1px 6px; }"));
+        connect(unit_, &QToolButton::clicked, this, &CartLineTile::unitChipTapped);
+        details->addWidget(unit_);
+    }
+    if (!look.pendingChip.isEmpty()) {
+        pending_ = plain(look.pendingChip, this);
+        pending_->setObjectName(QStringLiteral("linePendingChip"));
+        pending_->setStyleSheet(
+            QStringLiteral("background: #FFF3E0; color: #E65100; border-radius: 8px;"
+                           " padding: 1px 6px;"));
+        details->addWidget(pending_);
+    }
+    details->addStretch(1);
+    left->addLayout(details);
+    const QString badge = CartLineText::discountBadge(line, look.currency);
+    if (!badge.isEmpty()) {
+        discount_ = plain(badge, this);
+        discount_->setObjectName(QStringLiteral("lineDiscount"));
+        discount_->setStyleSheet(
+            QStringLiteral("background: #E8F5E9; color: #2E7D32; border-radius: 6px;"
+                           " padding: 1px 6px;"));
+        left->addWidget(discount_, 0, Qt::AlignLeading);
+    }
+    total_ = plain(CartLineText::total(line, look.currency), this);
+    total_->setObjectName(QStringLiteral("lineTotal"));
+    total_->setFont(bold);
+    QPalette tone = total_->palette();
+    tone.setColor(QPalette::WindowText, blue);
+    total_->setPalette(tone);
     left->addWidget(total_);
+    row->addLayout(left, 1);
 
-    auto* stepper = new QHBoxLayout;
-    stepper->setSpacing(0);
-    stepper->addWidget(minus_);
-    stepper->addWidget(qty_);
-    stepper->addWidget(plus_);
     auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    remove_ = key(QStringLiteral("close"), QColor(0xFFF44336), this);
+    remove_->setObjectName(QStringLiteral("lineRemove"));
     right->addWidget(remove_, 0, Qt::AlignTrailing);
+    auto* stepper = new QHBoxLayout;
+    stepper->setSpacing(2);
+    minus_ = key(QStringLiteral("remove"), colors.text, this);
+    minus_->setObjectName(QStringLiteral("lineMinus"));
+    plus_ = key(QStringLiteral("add"), colors.text, this);
+    plus_->setObjectName(QStringLiteral("linePlus"));
+    stepper_ = plain(CartLineText::stepper(line.qty), this);
+    stepper_->setObjectName(QStringLiteral("lineStepper"));
+    stepper_->setAlignment(Qt::AlignCenter);
+    stepper_->setMinimumWidth(32);
+    stepper->addWidget(minus_);
+    stepper->addWidget(stepper_);
+    stepper->addWidget(plus_);
     right->addLayout(stepper);
+    right->addStretch(1);
+    row->addLayout(right);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 6, 6);
-    layout->addLayout(left, 1);
-    layout->addLayout(right);
+    connect(remove_, &QToolButton::clicked, this, &CartLineTile::removeTapped);
+    connect(minus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(-1); });
+    connect(plus_, &QToolButton::clicked, this, [this] { Q_EMIT stepTapped(1); });
+    setCursor(Qt::PointingHandCursor);
 }
 
-QString CartLineTile::rowQuantity(double qty)
+void CartLineTile::mouseReleaseEvent(QMouseEvent* event)
 {
-    return qty == std::trunc(qty) ? QString::number(static_cast<long long>(qty)) : twoDecimals(qty);
-}
-
-QString CartLineTile::stepperQuantity(double qty)
-{
-    static const QRegularExpression trailing(QStringLiteral("([.]*0+)(?!.*\\d)"));
-    return QString::number(qty, 'f', 3).replace(trailing, QString());
-}
-
-void CartLineTile::setView(const View& view)
-{
-    view_ = view;
-    const PosOrderLine& line = view.line;
-    name_->setText(line.productName);
-    figures_->setText(rowQuantity(line.qty) + QStringLiteral(" x ") + twoDecimals(line.priceUnit) +
-                      QStringLiteral(" ") + view.currencySymbol);
-    unitChip_->setVisible(line.uomName.has_value() && !line.uomName->isEmpty());
-    unitChip_->setText(line.uomName.value_or(QString()));
-
-    const bool pending = view.selected && !view.pendingInput.isEmpty();
-    pending_->setVisible(pending);
-    if (pending) {
-        QString label = QStringLiteral("%");
-        if (view.inputMode == QLatin1String("qty"))
-            label = L::textOr(this, &L::qtyAbbr, QStringLiteral("Qty"));
-        else if (view.inputMode == QLatin1String("price"))
-            label = L::textOr(this, &L::priceSymbol, QStringLiteral("$"));
-        pending_->setText(label + QStringLiteral(": ") + view.pendingInput);
-    }
-
-    discount_->setVisible(line.discount > 0);
-    if (line.discount > 0) {
-        discount_->setText(line.discountType == QLatin1String("percent")
-                               ? rowQuantity(line.discount) + QStringLiteral("% OFF")
-                               : QStringLiteral("-") + view.currencySymbol + twoDecimals(line.discount));
-    }
-    total_->setText(twoDecimals(line.priceSubtotalIncl) + QStringLiteral(" ") + view.currencySymbol);
-    qty_->setText(stepperQuantity(line.qty));
-
-    setStyleSheet(view.selected ? QStringLiteral("#cartLineTile { background: #E3F2FD; border: 1px solid #1976D2; "
-                                                 "border-radius: 6px; }")
-                                : QStringLiteral("#cartLineTile { border: 1px solid transparent; }"));
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+    QFrame::mouseReleaseEvent(event);
 }

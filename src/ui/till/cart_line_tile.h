@@ -3,57 +3,57 @@
 #include "core/checkout/pos_order_line.h"
 
 #include <QFrame>
-#include <QString>
+#include <functional>
 
 class QLabel;
 class QToolButton;
-struct TillHooks;
 
-// One line of the cart: the product, quantity × unit price with the unit
-// chip (which changes the unit) and, on the selected line, the pending
-// numpad input; the discount badge and the line total; at the end the remove
-// key and the stepper (minus, quantity, plus). A tap anywhere else selects
-// the line (the list it sits in handles it).
+// One line of the cart: the product, the quantity and unit price with the
+// unit chip (which asks for another unit) and, on the selected line, the
+// numpad's pending input; the discount badge and the line's total; on the
+// trailing side the remove key and the minus and plus stepper. A tap
+// anywhere else on the tile selects the line.
 class CartLineTile : public QFrame {
     Q_OBJECT
 public:
-    struct View {
-        PosOrderLine line;
-        int index = 0;
+    struct Look {
+        QString currency;
         bool selected = false;
-        QString pendingInput;
-        QString inputMode;
-        QString currencySymbol;
+        // The chip of the pending input ("Qty: 7"); empty for none.
+        QString pendingChip;
     };
 
-    CartLineTile(TillHooks& hooks, QWidget* parent = nullptr);
+    CartLineTile(const PosOrderLine& line, const Look& look, QWidget* parent = nullptr);
 
-    void setView(const View& view);
-    const View& view() const { return view_; }
-
-    // The quantity as the line's row writes it: whole, else with 2 decimals.
-    static QString rowQuantity(double qty);
-    // The quantity as the stepper writes it: 3 decimals without trailing zeros.
-    static QString stepperQuantity(double qty);
-
-    QToolButton* unitChip() const { return unitChip_; }
-    QToolButton* removeButton() const { return remove_; }
-    QToolButton* minusButton() const { return minus_; }
-    QToolButton* plusButton() const { return plus_; }
+    QLabel* nameLabel() const { return name_; }
+    QLabel* priceLabel() const { return price_; }
+    QToolButton* unitChip() const { return unit_; }
     QLabel* pendingChip() const { return pending_; }
     QLabel* discountBadge() const { return discount_; }
+    QLabel* totalLabel() const { return total_; }
+    QLabel* stepperLabel() const { return stepper_; }
+    QToolButton* removeKey() const { return remove_; }
+    QToolButton* minusKey() const { return minus_; }
+    QToolButton* plusKey() const { return plus_; }
+
+Q_SIGNALS:
+    void tapped();
+    void unitChipTapped();
+    void removeTapped();
+    void stepTapped(double step);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    TillHooks& hooks_;
-    View view_;
     QLabel* name_;
-    QLabel* figures_;
-    QToolButton* unitChip_;
-    QLabel* pending_;
-    QLabel* discount_;
+    QLabel* price_;
+    QToolButton* unit_ = nullptr;
+    QLabel* pending_ = nullptr;
+    QLabel* discount_ = nullptr;
     QLabel* total_;
+    QLabel* stepper_;
     QToolButton* remove_;
     QToolButton* minus_;
-    QLabel* qty_;
     QToolButton* plus_;
 };

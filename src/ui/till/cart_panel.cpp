@@ -4,7 +4,6 @@
 #include "core/partners/partner_with_address.h"
 #include "core/settings/currency_format.h"
 #include "core/till/vaxel_pos_screen_state.h"
-#include "ui/till/cart_line_tile.h"
 #include "ui/till/compact_button.h"
 #include "ui/till/till_hooks.h"
 #include "ui/till/till_look.h"
@@ -197,10 +196,14 @@ QWidget* CartPanel::buildDefaultCustomerChip()
     texts->addWidget(chipPhone_);
     texts->addWidget(chipAddress_);
     auto* clear = new QToolButton(chip);
+    clear->setObjectName(QStringLiteral("tillClearCustomer"));
     clear->setAutoRaise(true);
     clear->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, TillLook::current().secondaryText));
     connect(clear, &QToolButton::clicked, &state_, [this] {
-        state_.setSelectedPartner(std::nullopt);
+        if (hooks_.clearCustomer)
+            hooks_.clearCustomer();
+        else
+            state_.setSelectedPartner(std::nullopt);
         QTimer::singleShot(0, &state_, [this] { Q_EMIT state_.focusSearchRequested(); });
     });
     layout->addWidget(icon);
@@ -384,19 +387,13 @@ void CartPanel::refresh()
         cart_->setCurrentWidget(linesView_);
     } else {
         while (lines_->count() > static_cast<int>(cart.size())) delete lines_->takeItem(lines_->count() - 1);
-        const auto selectedLine = state_.selectedLineIndex();
         for (std::size_t i = 0; i < cart.size(); ++i) {
-            const int row = static_cast<int>(i);
-            if (row >= lines_->count()) {
-                auto* item = new QListWidgetItem(lines_);
-                auto* tile = new CartLineTile(hooks_);
-                lines_->setItemWidget(item, tile);
+            const QString text = lineText(cart[i]);
+            if (static_cast<int>(i) >= lines_->count()) {
+                lines_->addItem(text);
+            } else if (lines_->item(static_cast<int>(i))->text() != text) {
+                lines_->item(static_cast<int>(i))->setText(text);
             }
-            QListWidgetItem* item = lines_->item(row);
-            auto* tile = static_cast<CartLineTile*>(lines_->itemWidget(item));
-            tile->setView({cart[i], row, selectedLine == row, state_.pendingInput(), state_.inputMode(), symbol});
-            item->setData(Qt::AccessibleTextRole, lineText(cart[i]));
-            item->setSizeHint(tile->sizeHint());
         }
         const auto selected = state_.selectedLineIndex();
         lines_->setCurrentRow(selected ? *selected : -1);

@@ -15,6 +15,9 @@ struct TillHooks {
     std::function<void()> pay;
     // The tool row's "Customer" (F4).
     std::function<void()> selectCustomer;
+    // The close mark of the customer chip; without one the shown customer
+    // is cleared.
+    std::function<void()> clearCustomer;
     // The delivery switch (F8).
     std::function<void()> toggleDelivery;
     // The fee field's edit finished (its text is in the state already).

@@ -52,6 +52,31 @@ TEST_F(PartnerStoreTest, ANewPartnerTakesTheNextId)
     EXPECT_TRUE(partners.suppliers().empty());
 }
 
+TEST_F(PartnerStoreTest, AnUpdateChangesTheStoredRecordAndWritesNothingForAMissingId)
+{
+    store.appendRecords(PartnerStore::kTable,
+                        {Json{{"id", 3}, {"name", "Karim"}, {"odoo_id", 77}, {"motorcycle_number", "M-1"}}});
+    EXPECT_TRUE(partners.update(3, [](Partner stored) {
+        EXPECT_EQ(stored.motorcycleNumber, QStringLiteral("M-1"));
+        stored.name = QStringLiteral("Karim Ali");
+        stored.id = 99;  // the id stays the row's
+        return stored;
+    }));
+    const Json row = *store.findRecord(PartnerStore::kTable, 3);
+    EXPECT_EQ(row["name"], "Karim Ali");
+    EXPECT_EQ(row["odoo_id"], 77);
+    EXPECT_EQ(row["motorcycle_number"], "M-1");
+    EXPECT_EQ(row["id"], 3);
+
+    bool called = false;
+    EXPECT_FALSE(partners.update(4, [&](const Partner& stored) {
+        called = true;
+        return stored;
+    }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(store.countRecords(PartnerStore::kTable), 1u);
+}
+
 TEST_F(PartnerStoreTest, TheFirstPartnerOfANameIsFoundByItsExactName)
 {
     store.appendRecords(PartnerStore::kTable, {Json{{"id", 7}, {"name", "Sami"}}, Json{{"id", 3}, {"name", "Sami"}},

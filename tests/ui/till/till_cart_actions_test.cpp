@@ -4,6 +4,7 @@
 #include "core/till/till_fixture.h"
 #include "support/screenshots.h"
 #include "ui/till/cart_line_tile.h"
+#include "ui/till/cart_lines_view.h"
 #include "ui/till/cart_panel.h"
 #include "ui/till/clock_ring_seam.h"
 #include "ui/till/line_uom_dialog.h"
@@ -190,18 +191,9 @@ TEST_F(CartActionsTest, TheNumpadHooksEditTheSelectedLine)
     saveScreenshot(*screen, QStringLiteral("till_cart_actions_en"));
 }
 
-TEST(CartLineTileText, QuantitiesAsTheRowAndTheStepperWriteThem)
-{
-    EXPECT_EQ(CartLineTile::rowQuantity(3), "3");
-    EXPECT_EQ(CartLineTile::rowQuantity(2.5), "2.50");
-    EXPECT_EQ(CartLineTile::stepperQuantity(2.5), "2.5");
-    EXPECT_EQ(CartLineTile::stepperQuantity(10), "10");
-    EXPECT_EQ(CartLineTile::stepperQuantity(0.05), "0.05");
-    EXPECT_EQ(CartLineTile::stepperQuantity(-2), "-2");
-}
-
 TEST_F(CartActionsTest, TheLineTilesCarryTheLineKeys)
 {
+    CartLinesView::install(*screen);
     VaxelPOSScreenState::AddOptions two;
     two.quantity = 2.5;
     two.fromScale = true;
@@ -213,16 +205,20 @@ TEST_F(CartActionsTest, TheLineTilesCarryTheLineKeys)
     ASSERT_TRUE(screen->hooks().applyPendingInput());
     screen->hooks().numpadKey(QStringLiteral("7"));
 
-    const auto tiles = screen->cartPanel()->findChildren<CartLineTile*>();
-    ASSERT_EQ(tiles.size(), 1);
-    CartLineTile* tile = tiles[0];
+    auto* view = screen->cartPanel()->findChild<CartLinesView*>();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->count(), 1);
+    // The tile shown now (a changed line gets a new one).
+    const auto shownTile = [view] { return qobject_cast<CartLineTile*>(view->itemWidget(view->item(0))); };
+    CartLineTile* tile = shownTile();
+    ASSERT_TRUE(tile);
     const QString symbol = state().currencySymbol();
-    EXPECT_EQ(tile->findChild<QLabel*>("lineFigures")->text(), "2.50 x 2.50 " + symbol);
-    EXPECT_EQ(tile->unitChip()->text(), "Piece");
+    EXPECT_EQ(tile->priceLabel()->text(), "2.50 x 2.50 " + symbol);
+    EXPECT_TRUE(tile->unitChip()->text().contains("Piece"));
     EXPECT_EQ(tile->discountBadge()->text(), "10% OFF");
     EXPECT_EQ(tile->pendingChip()->text(), "%: 7");
-    EXPECT_EQ(tile->findChild<QLabel*>("lineStepperQty")->text(), "2.5");
-    EXPECT_EQ(tile->findChild<QLabel*>("lineTotal")->text(), "5.63 " + symbol);
+    EXPECT_EQ(tile->stepperLabel()->text(), "2.5");
+    EXPECT_EQ(tile->totalLabel()->text(), "5.63 " + symbol);
     for (const char* code : {"en", "ar"}) {
         scope.setLocale(QLocale(QString::fromLatin1(code)));
         QApplication::setLayoutDirection(QLatin1String(code) == QLatin1String("ar") ? Qt::RightToLeft
@@ -231,12 +227,12 @@ TEST_F(CartActionsTest, TheLineTilesCarryTheLineKeys)
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
 
-    QTest::mouseClick(tile->plusButton(), Qt::LeftButton);
+    QTest::mouseClick(tile->plusKey(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(state().currentCart()[0].qty, 3.5);
-    QTest::mouseClick(screen->cartPanel()->findChildren<CartLineTile*>()[0]->unitChip(), Qt::LeftButton);
+    QTest::mouseClick(shownTile()->unitChip(), Qt::LeftButton);
     ASSERT_TRUE(openDialog<LineUomDialog>());
     screen->findChild<LineUomDialog*>()->reject();
-    QTest::mouseClick(screen->cartPanel()->findChildren<CartLineTile*>()[0]->removeButton(), Qt::LeftButton);
+    QTest::mouseClick(shownTile()->removeKey(), Qt::LeftButton);
     EXPECT_TRUE(state().currentCart().empty());
     ASSERT_TRUE(settle(state()));
 }

@@ -1,0 +1,58 @@
+#include "core/checkout/sale_stock_updates.h"
+
+#include "core/common/log.h"
+#include "core/common/shared_instance.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
+
+SaleStockUpdates::SaleStockUpdates(SimpleDatabaseService& store, ProductMoveService& moves, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      moves_(moves)
+{
+    pool_.setMaxThreadCount(1);
+}
+
+SaleStockUpdates::~SaleStockUpdates() { pool_.waitForDone(); }
+
+SaleStockUpdates& SaleStockUpdates::instance()
+{
+    return SharedInstance<SaleStockUpdates>::get([] {
+        return std::make_unique<SaleStockUpdates>(SimpleDatabaseService::instance(), ProductMoveService::instance());
+    });
+}
+
+void SaleStockUpdates::afterSale(const SoldStock::Lowered& lowered)
+{
+    if (!lowered.empty()) {
+        pool_.start([this, lowered] {
+            try {
+                SoldStock::writeQuantities(store_, lowered);
+            } catch (const std::exception& e) {
+                Log::warn(QStringLiteral("The sold quantities were not written: ") + QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    rebuild();
+}
+
+void SaleStockUpdates::rebuild()
+{
+    if (rebuildWaiting_.exchange(true)) return;
+    pool_.start([this] {
+        rebuildWaiting_ = false;
+        bool ok = true;
+        try {
+            const auto result = moves_.recomputeProductQuantities();
+            Log::info(QStringLiteral("On-hand quantities rebuilt after a sale: %1 products, %2 variants changed")
+                          .arg(result.productsUpdated)
+                          .arg(result.variantsUpdated));
+        } catch (const std::exception& e) {
+            ok = false;
+            Log::fail(QStringLiteral("Error rebuilding on-hand quantities: ") + QString::fromUtf8(e.what()));
+        }
+        Q_EMIT rebuilt(ok);
+    });
+}
+
+bool SaleStockUpdates::waitForIdle(int msecs) { return pool_.waitForDone(msecs); }

@@ -1,0 +1,88 @@
+#include "core/payments/split_payment_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+SplitPaymentState::SplitPaymentState(double totalAmount, std::vector<PaymentMethod> paymentMethods, bool hasCustomer)
+    : total_(totalAmount),
+      methods_(std::move(paymentMethods)),
+      hasCustomer_(hasCustomer),
+      amountText_(amountText(totalAmount))
+{
+    if (!methods_.empty()) selected_ = methods_.front();
+}
+
+bool SplitPaymentState::isUsed(const PaymentMethod& method) const
+{
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const PaymentLine& line) { return method.id && line.paymentMethodId == *method.id; });
+}
+
+bool SplitPaymentState::selectMethod(long long methodId)
+{
+    for (const auto& method : availablePaymentMethods()) {
+        if (method.id == methodId) {
+            selected_ = method;
+            return true;
+        }
+    }
+    return false;
+}
+
+double SplitPaymentState::totalPaid() const
+{
+    double sum = 0;
+    for (const auto& line : lines_) sum += line.amount;
+    return sum;
+}
+
+double SplitPaymentState::remainingAmount() const { return total_ - totalPaid(); }
+
+bool SplitPaymentState::isFullyPaid() const { return std::abs(remainingAmount()) < kTolerance; }
+
+std::vector<PaymentMethod> SplitPaymentState::availablePaymentMethods() const
+{
+    std::vector<PaymentMethod> out;
+    for (const auto& method : methods_) {
+        if (!isUsed(method)) out.push_back(method);
+    }
+    return out;
+}
+
+bool SplitPaymentState::needsCustomer(const PaymentMethod& method)
+{
+    return method.requiresCustomer || method.type == QLatin1String(PaymentMethod::kCustomerAccount);
+}
+
+QString SplitPaymentState::amountText(double amount) { return QString::number(amount, 'f', 2); }
+
+SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
+{
+    if (!selected_) return Refusal::methodRequired;
+    if (needsCustomer(*selected_) && !hasCustomer_) return Refusal::customerRequired;
+    if (isUsed(*selected_)) return Refusal::methodAlreadyUsed;
+    bool ok = false;
+    const double amount = amountText_.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(amount) || amount <= 0) return Refusal::invalidAmount;
+    if (amount > remainingAmount() + kTolerance) return Refusal::exceedsRemaining;
+
+    lines_.push_back(PaymentLine{selected_->id.value_or(0), selected_->name, amount});
+    const auto available = availablePaymentMethods();
+    if (available.empty()) {
+        selected_.reset();
+    } else if (isUsed(*selected_)) {
+        selected_ = available.front();
+    }
+    const double remaining = remainingAmount();
+    amountText_ = remaining > 0 ? amountText(remaining) : QString();
+    return Refusal::none;
+}
+
+void SplitPaymentState::removePaymentLine(std::size_t index)
+{
+    if (index >= lines_.size()) return;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
+    const auto available = availablePaymentMethods();
+    if (!selected_ && !available.empty()) selected_ = available.front();
+    amountText_ = amountText(lines_.empty() ? total_ : remainingAmount());
+}

@@ -1,0 +1,40 @@
+#include "core/till/cart_line_text.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+QString wholeOrTwo(double value)
+{
+    if (std::floor(value) == value) return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', 2);
+}
+
+}  // namespace
+
+QString CartLineText::quantity(double qty) { return wholeOrTwo(qty); }
+
+QString CartLineText::stepper(double qty)
+{
+    static const QRegularExpression trailing(QStringLiteral("([.]*0+)(?!.*\\d)"));
+    return QString::number(qty, 'f', 3).replace(trailing, QString());
+}
+
+QString CartLineText::priceRow(const PosOrderLine& line, const QString& currency)
+{
+    return quantity(line.qty) + QStringLiteral(" x ") + QString::number(line.priceUnit, 'f', 2) + QLatin1Char(' ') +
+           currency;
+}
+
+QString CartLineText::discountBadge(const PosOrderLine& line, const QString& currency)
+{
+    if (!(line.discount > 0)) return {};
+    if (line.discountType == QLatin1String("percent")) return wholeOrTwo(line.discount) + QStringLiteral("% OFF");
+    return QStringLiteral("-") + currency + QString::number(line.discount, 'f', 2);
+}
+
+QString CartLineText::total(const PosOrderLine& line, const QString& currency)
+{
+    return QString::number(line.priceSubtotalIncl, 'f', 2) + QLatin1Char(' ') + currency;
+}

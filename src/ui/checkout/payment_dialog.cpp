@@ -1,0 +1,779 @@
+#include "ui/checkout/payment_dialog.h"
+
+#include "core/checkout/pos_order_service.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
+#include "core/printing/after_sale_printing.h"
+#include "core/printing/kitchen_print_service.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/network_printer_service.h"
+#include "core/printing/print_queue.h"
+#include "core/printing/qt_print_bridge.h"
+#include "core/printing/receipt_document.h"
+#include "core/printing/receipt_page_format.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "ui/checkout/checkout_look.h"
+#include "ui/checkout/payment_icons.h"
+#include "ui/checkout/payment_receipt_view.h"
+#include "ui/checkout/split_payment_dialog.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using L = AppLocalizations;
+
+QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Runs work on the shared pool and hands its result to done on the UI
+// thread, while owner lives.
+template <typename T, typename Work, typename Done>
+QFuture<T> runOffUiThread(QObject* owner, Work&& work, Done&& done)
+{
+    auto* watcher = new QFutureWatcher<T>(owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
+                     [watcher, done = std::forward<Done>(done)]() mutable {
+                         watcher->deleteLater();
+                         done(watcher->result());
+                     });
+    QFuture<T> future = QtConcurrent::run(std::forward<Work>(work));
+    watcher->setFuture(future);
+    return future;
+}
+
+struct Loaded {
+    std::vector<PaymentMethod> methods;
+    std::optional<QString> error;
+};
+
+struct PrinterInfo {
+    bool enabled = false;
+    bool network = false;
+    bool hasPrinters = false;
+    std::optional<NetworkPrinter> printer;
+    std::optional<QString> error;
+};
+
+void systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(jobName);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const PrintResult result = QtPrintBridge::printPdfOn(printer, pdf);
+    if (!result) Log::fail(QStringLiteral("Error printing receipt: ") + result.error);
+}
+
+}  // namespace
+
+PaymentDialog::Services PaymentDialog::sharedServices()
+{
+    return Services{
+        SimpleDatabaseService::instance(), SettingsService::instance(),     CurrencyFormat::instance(),
+        PosOrderService::instance(),       LocalPrinterService::instance(), NetworkPrinterService::instance(),
+        KitchenPrintService::instance(),   PrintQueue::instance(),          systemPrintDialog};
+}
+
+PaymentDialog::PaymentDialog(CheckoutSale sale, Services services, QWidget* parent)
+    : QDialog(parent),
+      sale_(std::move(sale)),
+      services_(std::move(services)),
+      payment_(sale_.total, sale_.customer.has_value()),
+      pages_(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("paymentDialog"));
+    setModal(true);
+    setWindowTitle(L::textOr(this, &L::paymentDialogTitle, QStringLiteral("Payment")));
+    QSize area(1280, 720);
+    if (parent && parent->window()) {
+        area = parent->window()->size();
+    } else if (const QScreen* screen = this->screen()) {
+        area = screen->availableSize();
+    }
+    resize(std::min(800, static_cast<int>(area.width() * 0.9)), std::min(700, static_cast<int>(area.height() * 0.85)));
+
+    pages_->addWidget(buildPaymentView());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pages_);
+
+    loadPaymentMethods();
+    loadPrinterInfo();
+    amount_->setFocus();
+}
+
+PaymentDialog::~PaymentDialog()
+{
+    // The loads read through the services the dialog was given; they are
+    // short, and none outlives the dialog.
+    for (auto& load : loads_) load.waitForFinished();
+}
+
+QWidget* PaymentDialog::buildPaymentView()
+{
+    auto* view = new QWidget(this);
+    auto* close = new QPushButton(view);
+    auto* header = CheckoutLook::header(
+        view, QStringLiteral("payment"),
+        CheckoutLook::text(view, L::textOr(this, &L::paymentDialogTitle, QStringLiteral("Payment"))), nullptr, close);
+    connect(close, &QPushButton::clicked, this, &PaymentDialog::reject);
+
+    body_ = new QStackedWidget(view);
+    auto* loading = new QWidget(body_);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(new BusyRing(CheckoutLook::kBlue, 40, loading), 0, Qt::AlignCenter);
+    loadingColumn->addStretch(1);
+    body_->addWidget(loading);
+
+    auto* content = new QWidget(body_);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(12);
+
+    // The order.
+    auto* order = CheckoutLook::card(content, QStringLiteral("orderCard"));
+    auto* orderRows = new QVBoxLayout(order);
+    orderRows->setContentsMargins(16, 12, 16, 12);
+    orderRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(order, L::textOr(this, &L::orderDetailsNumberLabel, QStringLiteral("Order Number")), 14),
+        CheckoutLook::text(order, sale_.orderName, 14, true)));
+    if (sale_.customer) {
+        orderRows->addWidget(CheckoutLook::divider(order));
+        orderRows->addLayout(CheckoutLook::row(
+            CheckoutLook::text(order, L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")), 14),
+            CheckoutLook::text(order, sale_.customer->name, 14, true)));
+        if (!sale_.customer->phone.value_or(QString()).isEmpty()) {
+            orderRows->addLayout(CheckoutLook::row(CheckoutLook::text(order, {}, 14),
+                                                   CheckoutLook::text(order, *sale_.customer->phone, 14)));
+        }
+    }
+    orderRows->addWidget(CheckoutLook::divider(order));
+    orderRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(order, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 16, true),
+        CheckoutLook::text(order, services_.currency.format(sale_.total), 20, true)));
+    column->addWidget(order);
+
+    // The methods.
+    column->addWidget(CheckoutLook::text(
+        content, L::textOr(this, &L::paymentSelectMethod, QStringLiteral("Select Payment Method")), 16, true));
+    tileGrid_ = new QGridLayout;
+    tileGrid_->setSpacing(12);
+    column->addLayout(tileGrid_);
+    noMethods_ = CheckoutLook::text(content, QStringLiteral("No payment methods available"), 14);
+    noMethods_->setObjectName(QStringLiteral("noPaymentMethods"));
+    noMethods_->setAlignment(Qt::AlignCenter);
+    noMethods_->setMinimumHeight(60);
+    noMethods_->setStyleSheet(QStringLiteral("border: 1px dashed #B0BEC5; border-radius: 8px; color: #757575;"));
+    noMethods_->hide();
+    column->addWidget(noMethods_);
+
+    // The amount.
+    column->addWidget(
+        CheckoutLook::text(content, L::textOr(this, &L::paymentEnterAmount, QStringLiteral("Enter Amount")), 16, true));
+    column->addWidget(
+        CheckoutLook::text(content, L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")), 13));
+    auto* amountRow = new QHBoxLayout;
+    const QString symbol = services_.currency.symbol();
+    amountPrefix_ = CheckoutLook::text(content, symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '), 16, true);
+    amountPrefix_->setVisible(!symbol.isEmpty());
+    amount_ = new QLineEdit(content);
+    amount_->setObjectName(QStringLiteral("amountField"));
+    amount_->setMinimumHeight(44);
+    amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    QFont big = amount_->font();
+    big.setPixelSize(18);
+    amount_->setFont(big);
+    connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        payment_.setAmountText(text);
+        refreshAmounts();
+    });
+    calculator_ = new QPushButton(content);
+    calculator_->setObjectName(QStringLiteral("calculatorButton"));
+    calculator_->setAutoDefault(false);
+    calculator_->setFlat(true);
+    calculator_->setIcon(MaterialIcons::icon(QStringLiteral("calculate"), 22, CheckoutLook::kBlue));
+    connect(calculator_, &QPushButton::clicked, this, &PaymentDialog::calculateChange);
+    amountRow->addWidget(amountPrefix_);
+    amountRow->addWidget(amount_, 1);
+    amountRow->addWidget(calculator_);
+    column->addLayout(amountRow);
+
+    // The split.
+    auto* splitCard = CheckoutLook::card(content, QStringLiteral("splitCard"));
+    auto* splitColumn = new QVBoxLayout(splitCard);
+    splitColumn->setContentsMargins(16, 12, 16, 12);
+    auto* splitTop = new QHBoxLayout;
+    splitTop->addWidget(CheckoutLook::icon(splitCard, QStringLiteral("call_split"), 22, CheckoutLook::kBlue));
+    splitTop->addWidget(CheckoutLook::text(splitCard, QStringLiteral("Split Payment"), 15, true), 1);
+    split_ = new QPushButton(splitCard);
+    split_->setObjectName(QStringLiteral("splitButton"));
+    CheckoutLook::secondary(split_);
+    connect(split_, &QPushButton::clicked, this, &PaymentDialog::openSplitPaymentDialog);
+    splitTop->addWidget(split_);
+    splitColumn->addLayout(splitTop);
+    splitHint_ =
+        CheckoutLook::text(splitCard, QStringLiteral("Pay with multiple methods (e.g., part Cash, part Card)"), 13);
+    CheckoutLook::setColor(splitHint_, CheckoutLook::kGrey);
+    splitColumn->addWidget(splitHint_);
+    splitLines_ = new QVBoxLayout;
+    splitColumn->addLayout(splitLines_);
+    column->addWidget(splitCard);
+
+    // The summary.
+    auto* summary = CheckoutLook::card(content, QStringLiteral("paymentSummary"));
+    auto* summaryRows = new QVBoxLayout(summary);
+    summaryRows->setContentsMargins(16, 12, 16, 12);
+    summaryRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 14),
+        CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)));
+    summaryPaid_ = CheckoutLook::text(summary, {}, 14);
+    summaryPaid_->setObjectName(QStringLiteral("amountPaidValue"));
+    summaryRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")), 14),
+        summaryPaid_));
+    summaryRows->addWidget(CheckoutLook::divider(summary));
+    summaryChange_ = CheckoutLook::text(summary, {}, 18, true);
+    summaryChange_->setObjectName(QStringLiteral("changeValue"));
+    summaryRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(summary, L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")), 18, true),
+        summaryChange_));
+    column->addWidget(summary);
+    column->addStretch(1);
+
+    auto* scroll = CheckoutLook::scrolling(body_, content);
+    body_->addWidget(scroll);
+
+    // The printer and the footer.
+    printerRow_ = new QWidget(view);
+    auto* printerLine = new QHBoxLayout(printerRow_);
+    printerLine->setContentsMargins(20, 4, 20, 4);
+    printerLine->addWidget(CheckoutLook::icon(printerRow_, QStringLiteral("print"), 18, CheckoutLook::kGrey));
+    printerBar_ = CheckoutLook::text(printerRow_, {}, 13);
+    printerBar_->setObjectName(QStringLiteral("printerBar"));
+    printerLine->addWidget(printerBar_, 1);
+    printerLine->addWidget(CheckoutLook::icon(printerRow_, QStringLiteral("check_circle"), 18, CheckoutLook::kGreen));
+    printerRow_->hide();
+
+    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), view);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    CheckoutLook::secondary(cancel_);
+    connect(cancel_, &QPushButton::clicked, this, &PaymentDialog::reject);
+    complete_ = new QPushButton(L::textOr(this, &L::paymentComplete, QStringLiteral("Complete Payment")), view);
+    complete_->setObjectName(QStringLiteral("completeButton"));
+    CheckoutLook::primary(complete_);
+    connect(complete_, &QPushButton::clicked, this, &PaymentDialog::completePayment);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 8, 20, 16);
+    footer->setSpacing(12);
+    footer->addWidget(cancel_, 1);
+    footer->addWidget(complete_, 2);
+
+    auto* viewColumn = new QVBoxLayout(view);
+    viewColumn->setContentsMargins(0, 0, 0, 0);
+    viewColumn->setSpacing(0);
+    viewColumn->addWidget(header);
+    viewColumn->addWidget(body_, 1);
+    viewColumn->addWidget(printerRow_);
+    viewColumn->addLayout(footer);
+
+    refreshAmounts();
+    refreshSplit();
+    LeadingAlignment::apply(view);
+    return view;
+}
+
+void PaymentDialog::loadPaymentMethods()
+{
+    isLoading_ = true;
+    body_->setCurrentIndex(0);
+    loads_.push_back(QFuture<void>(runOffUiThread<Loaded>(
+        this,
+        [store = &services_.store, settings = &services_.settings]() -> Loaded {
+            try {
+                const auto rows = store->readTable("payment_methods");
+                const auto config = settings->getBranchPosConfigId();
+                return Loaded{
+                    CheckoutPayment::offeredMethods(rows, config ? std::optional<long long>(*config) : std::nullopt),
+                    std::nullopt};
+            } catch (const std::exception& e) {
+                return Loaded{{}, textOf(e)};
+            }
+        },
+        [this](const Loaded& loaded) {
+            isLoading_ = false;
+            body_->setCurrentIndex(1);
+            if (loaded.error) {
+                Log::fail(QStringLiteral("Error loading payment methods: ") + *loaded.error);
+                SnackBar::showMessage(this, QStringLiteral("Error loading payment methods: ") + *loaded.error);
+            } else {
+                payment_.setMethods(loaded.methods);
+            }
+            rebuildTiles();
+            refreshAmounts();
+            Q_EMIT methodsLoaded();
+        })));
+}
+
+void PaymentDialog::loadPrinterInfo()
+{
+    loads_.push_back(QFuture<void>(runOffUiThread<PrinterInfo>(
+        this,
+        [printer = &services_.printer, network = &services_.networkPrinters]() -> PrinterInfo {
+            PrinterInfo info;
+            try {
+                const Json settings = printer->getLocalPrinterSettings();
+                const auto on = [&settings](const char* key) {
+                    const auto it = settings.find(key);
+                    return it != settings.end() && it->is_boolean() && it->get<bool>();
+                };
+                info.enabled = on("enabled");
+                info.network = on("use_network_printer");
+                info.hasPrinters = !network->getAllPrinters().empty();
+                const auto id = settings.find("network_printer_id");
+                if (info.network && id != settings.end() && id->is_number_integer()) {
+                    info.printer = network->getPrinterById(id->get<int>());
+                }
+            } catch (const std::exception& e) {
+                info.error = textOf(e);
+            }
+            return info;
+        },
+        [this](const PrinterInfo& info) {
+            printerEnabled_ = info.enabled;
+            useNetworkPrinter_ = info.network;
+            hasNetworkPrinters_ = info.hasPrinters;
+            selectedNetworkPrinter_ = info.printer;
+            if (info.error) Log::fail(QStringLiteral("Error loading printer info: ") + *info.error);
+            printerInfoLoaded_ = true;
+            refreshPrinterBar();
+            Q_EMIT printerInfoLoaded();
+        })));
+}
+
+void PaymentDialog::refreshPrinterBar()
+{
+    printerRow_->setVisible(printerEnabled_);
+    if (useNetworkPrinter_ && selectedNetworkPrinter_) {
+        printerBar_->setText(QStringLiteral("Receipt Printer: ") + selectedNetworkPrinter_->name +
+                             QStringLiteral(" (") + selectedNetworkPrinter_->ipAddress + QStringLiteral(")"));
+    } else {
+        printerBar_->setText(QStringLiteral("Receipt Printer: System Default"));
+    }
+}
+
+void PaymentDialog::rebuildTiles()
+{
+    for (QPushButton* tile : tiles_) tile->deleteLater();
+    tiles_.clear();
+    const auto& methods = payment_.methods();
+    noMethods_->setVisible(methods.empty());
+    constexpr int kColumns = 3;
+    for (std::size_t i = 0; i < methods.size(); ++i) {
+        const PaymentMethod& method = methods[i];
+        const bool selected = payment_.selectedMethod() && payment_.selectedMethod()->id == method.id;
+        auto* tile = new QPushButton(tileGrid_->parentWidget());
+        tile->setObjectName(QStringLiteral("methodTile"));
+        tile->setAutoDefault(false);
+        tile->setCheckable(true);
+        tile->setChecked(selected);
+        tile->setMinimumSize(150, method.requiresCustomer ? 96 : 80);
+        tile->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 8px; background: %3; }")
+                                .arg(selected ? 3 : 1)
+                                .arg(selected ? CheckoutLook::kBlue.name() : QStringLiteral("#B0BEC5"),
+                                     selected ? QStringLiteral("#E3F2FD") : QStringLiteral("palette(base)")));
+        auto* inside = new QVBoxLayout(tile);
+        inside->setContentsMargins(10, 8, 10, 8);
+        inside->setSpacing(4);
+        auto* top = new QHBoxLayout;
+        top->addStretch(1);
+        top->addWidget(CheckoutLook::icon(tile, paymentIconName(method.type), 28,
+                                          selected ? CheckoutLook::kBlue : CheckoutLook::kGrey));
+        top->addStretch(1);
+        if (selected) top->addWidget(CheckoutLook::icon(tile, QStringLiteral("check_circle"), 18, CheckoutLook::kBlue));
+        inside->addLayout(top);
+        auto* name = CheckoutLook::text(tile, method.name, 14, selected);
+        name->setObjectName(QStringLiteral("methodName"));
+        name->setAlignment(Qt::AlignCenter);
+        inside->addWidget(name);
+        if (method.requiresCustomer) {
+            const bool has = sale_.customer.has_value();
+            auto* status = new QHBoxLayout;
+            status->addStretch(1);
+            const QColor color = has ? CheckoutLook::kGreen : CheckoutLook::kOrange;
+            status->addWidget(
+                CheckoutLook::icon(tile, has ? QStringLiteral("check_circle") : QStringLiteral("warning"), 14, color));
+            auto* note = CheckoutLook::text(
+                tile,
+                has ? L::textOr(this, &L::customerRequired, QStringLiteral("Customer Required"))
+                    : L::textOr(this, &L::customerNotSelected, QStringLiteral("No customer selected")),
+                11);
+            note->setObjectName(QStringLiteral("customerNote"));
+            CheckoutLook::setColor(note, color);
+            status->addWidget(note);
+            status->addStretch(1);
+            inside->addLayout(status);
+        }
+        for (QLabel* label : tile->findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(tile, &QPushButton::clicked, this, [this, i] { selectMethod(static_cast<int>(i)); });
+        tileGrid_->addWidget(tile, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
+        tile->show();
+        tiles_.push_back(tile);
+    }
+    LeadingAlignment::apply(tileGrid_->parentWidget());
+}
+
+void PaymentDialog::selectMethod(int index)
+{
+    if (index < 0) return;
+    payment_.selectMethod(static_cast<std::size_t>(index));
+    rebuildTiles();
+    refreshAmounts();
+}
+
+void PaymentDialog::calculateChange()
+{
+    payment_.setAmountText(amount_->text());
+    refreshAmounts();
+}
+
+void PaymentDialog::refreshAmounts()
+{
+    amount_->setEnabled(payment_.amountFieldEnabled());
+    summaryPaid_->setText(services_.currency.format(payment_.amountPaid()));
+    summaryChange_->setText(services_.currency.format(payment_.change()));
+    CheckoutLook::setColor(summaryChange_, payment_.change() < 0 ? CheckoutLook::kRed : CheckoutLook::kGreen);
+}
+
+void PaymentDialog::refreshSplit()
+{
+    const auto& lines = payment_.split();
+    if (lines.empty()) {
+        split_->setText(QStringLiteral("Split Payment"));
+        split_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CheckoutLook::kBlue));
+    } else {
+        split_->setText(QStringLiteral("Edit Split (%1)").arg(lines.size()));
+        split_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, CheckoutLook::kBlue));
+    }
+    splitHint_->setVisible(lines.empty());
+    while (QLayoutItem* item = splitLines_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    if (lines.empty()) return;
+    QWidget* card = split_->parentWidget();
+    auto* divider = CheckoutLook::divider(card);
+    splitLines_->addWidget(divider);
+    divider->show();
+    for (const auto& line : lines) {
+        auto* row = new QWidget(card);
+        row->setObjectName(QStringLiteral("splitLine"));
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 2, 0, 2);
+        rowLayout->addWidget(CheckoutLook::icon(row, QStringLiteral("check_circle"), 18, CheckoutLook::kGreen));
+        rowLayout->addWidget(CheckoutLook::text(row, line.paymentMethodName, 14), 1);
+        rowLayout->addWidget(CheckoutLook::text(row, services_.currency.format(line.amount), 14, true));
+        splitLines_->addWidget(row);
+        row->show();
+    }
+    LeadingAlignment::apply(card);
+}
+
+void PaymentDialog::openSplitPaymentDialog()
+{
+    if (splitDialog_ || showReceipt_) return;
+    splitDialog_ = new SplitPaymentDialog(sale_.total, payment_.methods(), sale_.orderName, sale_.customer.has_value(),
+                                          services_.currency, this);
+    splitDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(splitDialog_, &QDialog::finished, this, [this](int result) {
+        SplitPaymentDialog* dialog = splitDialog_;
+        splitDialog_ = nullptr;
+        if (result != QDialog::Accepted || dialog->paymentLines().empty()) return;
+        payment_.setSplit(dialog->paymentLines());
+        refreshSplit();
+        refreshAmounts();
+    });
+    splitDialog_->open();
+}
+
+QString PaymentDialog::languageCode() const
+{
+    const auto texts = L::of(this);
+    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
+    return sale_.languageCode(texts ? (arabic ? QStringLiteral("ar") : QStringLiteral("en")) : QString());
+}
+
+void PaymentDialog::refusal(const QString& message) { SnackBar::showColored(this, message, CheckoutLook::kRed); }
+
+void PaymentDialog::completePayment()
+{
+    if (isProcessing_ || showReceipt_) return;
+    isProcessing_ = true;
+    using R = CheckoutPayment::Refusal;
+    const R refused = payment_.check(sale_.currentOrder.has_value());
+    switch (refused) {
+        case R::none:
+            break;
+        case R::methodRequired:
+            refusal(L::textOr(this, &L::paymentMethodRequired, CheckoutPayment::messageOf(refused)));
+            break;
+        case R::customerRequired:
+            refusal(L::textOr(this, &L::customerAccountRequiresCustomer, CheckoutPayment::messageOf(refused)));
+            break;
+        case R::insufficientAmount:
+            refusal(L::textOr(this, &L::paymentInsufficientAmount, CheckoutPayment::messageOf(refused)));
+            break;
+        case R::noOrder:
+            refusal(QStringLiteral("Error updating order: ") + CheckoutPayment::messageOf(refused));
+            break;
+    }
+    if (refused != R::none || !sale_.currentOrder) {
+        isProcessing_ = false;
+        Q_EMIT completionEnded(false);
+        return;
+    }
+    if (!sale_.currentOrder->id) {
+        refusal(QStringLiteral("Error updating order: The order has not been stored"));
+        isProcessing_ = false;
+        Q_EMIT completionEnded(false);
+        return;
+    }
+    const long long id = *sale_.currentOrder->id;
+    const PosOrder paid = payment_.paidOrder(*sale_.currentOrder, Clock::now());
+    auto work = [orders = &services_.orders, id, paid] {
+        if (!orders->updateOrder(id, paid)) throw PosError(QStringLiteral("Failed to update order in database"));
+    };
+    auto done = [dialog = QPointer<PaymentDialog>(this), paid](const std::optional<QString>& error) {
+        if (!dialog) return;
+        if (error) {
+            Log::fail(QStringLiteral("Error updating order: ") + *error);
+            dialog->refusal(QStringLiteral("Error updating order: ") + *error);
+            dialog->isProcessing_ = false;
+            Q_EMIT dialog->completionEnded(false);
+            return;
+        }
+        dialog->sale_.currentOrder = paid;
+        dialog->saved();
+    };
+    if (services_.runSave) {
+        services_.runSave(std::move(work), std::move(done));
+        return;
+    }
+    runOffUiThread<std::optional<QString>>(
+        this,
+        [work]() -> std::optional<QString> {
+            try {
+                work();
+                return std::nullopt;
+            } catch (const std::exception& e) {
+                return textOf(e);
+            }
+        },
+        done);
+}
+
+void PaymentDialog::saved()
+{
+    Log::ok(QStringLiteral("Order ") + sale_.orderName + QStringLiteral(" paid"));
+    // The printing runs on after the dialog has closed: it holds copies of
+    // what it prints and the shared services only.
+    const SaleReceipt receipt = AfterSalePrinting::receiptOf(sale_, payment_, languageCode(), Clock::now());
+    const std::vector<Json> items = sale_.cartItems;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        Q_EMIT afterSalePrintingFinished();
+    });
+    watcher->setFuture(
+        services_.printQueue.run([printer = &services_.printer, kitchen = &services_.kitchen, receipt, items] {
+            AfterSalePrinting(*printer, *kitchen).print(receipt, items);
+        }));
+
+    bool showReceipt = false;
+    try {
+        showReceipt = services_.settings.getShowReceiptAfterPayment();
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error reading show_receipt_after_payment: ") + textOf(e));
+    }
+    isProcessing_ = false;
+    Q_EMIT completionEnded(true);
+    if (showReceipt) {
+        showReceiptView();
+    } else {
+        done(QDialog::Accepted);
+    }
+}
+
+void PaymentDialog::showReceiptView()
+{
+    showReceipt_ = true;
+    receipt_ = new PaymentReceiptView(sale_, payment_, selectedNetworkPrinter_, hasNetworkPrinters_, services_.currency,
+                                      pages_);
+    connect(receipt_, &PaymentReceiptView::closeRequested, this, [this] { done(QDialog::Accepted); });
+    connect(receipt_, &PaymentReceiptView::printReceiptRequested, this, &PaymentDialog::showPrintPreview);
+    connect(receipt_, &PaymentReceiptView::printKitchenRequested, this, &PaymentDialog::printKitchenReceiptsManual);
+    pages_->addWidget(receipt_);
+    pages_->setCurrentWidget(receipt_);
+    LeadingAlignment::apply(receipt_);
+    resize(400, std::min(700, height()));
+    setMaximumHeight(700);
+    try {
+        const auto settings = services_.settings.getAllSettings();
+        receipt_->setBusiness(settings.businessName.isEmpty() ? QStringLiteral("Vaxel POS") : settings.businessName,
+                              settings.companyLogo);
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error loading settings: ") + textOf(e));
+    }
+}
+
+void PaymentDialog::printKitchenReceiptsManual()
+{
+    SnackBar::showColored(this, QStringLiteral("Printing kitchen receipts..."), QColor(0xFF323232), 2000);
+    const std::vector<Json> items = sale_.cartItems;
+    const QString reference = sale_.orderName;
+    const QString language = languageCode();
+    struct Counted {
+        int printed = 0;
+        int failed = 0;
+        std::optional<QString> error;
+    };
+    auto* watcher = new QFutureWatcher<Counted>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const Counted counted = watcher->result();
+        if (counted.error) {
+            SnackBar::showColored(this, QStringLiteral("Error printing kitchen receipts: ") + *counted.error,
+                                  CheckoutLook::kRed);
+        } else if (counted.printed == 0) {
+            SnackBar::showColored(this, QStringLiteral("✗ No kitchen receipts printed (no category assigned)"),
+                                  CheckoutLook::kOrange);
+        } else {
+            SnackBar::showColored(this,
+                                  QStringLiteral("✓ Kitchen receipts printed: %1 success, %2 failed")
+                                      .arg(counted.printed)
+                                      .arg(counted.failed),
+                                  CheckoutLook::kGreen);
+        }
+        Q_EMIT kitchenPrintFinished(counted.printed, counted.failed);
+    });
+    watcher->setFuture(
+        services_.printQueue.run([kitchen = &services_.kitchen, items, reference, language]() -> Counted {
+            try {
+                const KitchenTicketRun run = kitchen->printItemTickets(items, reference, language);
+                return Counted{run.printed(), run.failed() + run.skippedLines, std::nullopt};
+            } catch (const std::exception& e) {
+                return Counted{0, 0, textOf(e)};
+            }
+        }));
+}
+
+void PaymentDialog::showPrintPreview()
+{
+    SaleReceipt receipt = AfterSalePrinting::receiptOf(sale_, payment_, languageCode(), Clock::now());
+    receipt.orderDate.reset();
+    if (!receipt.paymentLabel) receipt.paymentLabel = QStringLiteral("Cash");
+    try {
+        const auto settings = services_.settings.getAllSettings();
+        receipt.businessName = settings.businessName.isEmpty() ? QStringLiteral("Vaxel POS") : settings.businessName;
+        receipt.businessAddress = settings.businessAddress;
+        receipt.businessPhone = settings.businessPhone;
+        receipt.receiptFooter =
+            settings.receiptFooter.isEmpty() ? QStringLiteral("Thank you for your business!") : settings.receiptFooter;
+        receipt.companyLogo = settings.companyLogo;
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error loading settings: ") + textOf(e));
+    }
+    const QString symbol = services_.currency.symbol();
+    receipt.currencySymbol = symbol.isEmpty() ? L::textOr(this, &L::currencyEGP, QString()) : symbol;
+
+    struct Printed {
+        bool direct = false;
+        QByteArray pdf;
+    };
+    const QString jobName = QStringLiteral("Receipt-") + sale_.orderName;
+    const bool enabled = printerEnabled_;
+    auto* watcher = new QFutureWatcher<Printed>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, jobName] {
+        watcher->deleteLater();
+        const Printed printed = watcher->result();
+        if (!printed.direct && !printed.pdf.isEmpty() && services_.printDialog) {
+            services_.printDialog(this, printed.pdf, jobName);
+        }
+        Q_EMIT receiptPrintFinished(printed.direct);
+    });
+    watcher->setFuture(services_.printQueue.run([printer = &services_.printer, receipt, jobName, enabled]() -> Printed {
+        Printed out;
+        try {
+            out.pdf = printer->generatePdfReceipt(receipt, ReceiptPageFormat::roll(80, 2)).toPdf(jobName);
+        } catch (const std::exception& e) {
+            Log::fail(QStringLiteral("Error building the receipt: ") + textOf(e));
+            return out;
+        }
+        if (!enabled) return out;
+        if (LocalPrinterService::usesNetworkPrinter(printer->getLocalPrinterSettings())) return out;
+        const PrintResult result = printer->printOnSystemPrinter(out.pdf, jobName);
+        if (result) {
+            out.direct = true;
+        } else {
+            Log::warn(QStringLiteral("Direct print failed, falling back to dialog: ") + result.error);
+        }
+        return out;
+    }));
+}
+
+void PaymentDialog::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (showReceipt_) {
+        if (enter) {
+            done(QDialog::Accepted);
+            return;
+        }
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (enter || key == Qt::Key_F2) {
+        completePayment();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PaymentDialog::reject()
+{
+    // A sale being saved, or saved already, is never given up: the till
+    // must learn that it was paid.
+    if (isProcessing_) return;
+    if (showReceipt_) {
+        done(QDialog::Accepted);
+        return;
+    }
+    QDialog::reject();
+}

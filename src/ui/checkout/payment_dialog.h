@@ -1,0 +1,177 @@
+#pragma once
+
+#include "core/checkout/checkout_payment.h"
+#include "core/checkout/checkout_sale.h"
+#include "core/printing/network_printer.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QFuture>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CurrencyFormat;
+class KitchenPrintService;
+class LocalPrinterService;
+class NetworkPrinterService;
+class PaymentReceiptView;
+class PosOrderService;
+class PrintQueue;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class SettingsService;
+class SimpleDatabaseService;
+class SplitPaymentDialog;
+
+// The till's checkout: it offers the branch's active payment methods, takes
+// the tendered amount or a split over several methods, shows the change and
+// completes the sale: the order is saved as paid (PosOrderService::
+// updateOrder, which completes the sale in the same store unit) off the UI
+// thread, then its receipt and kitchen tickets are printed in the background
+// on the PrintQueue. It then closes accepted, or, when the setting
+// show_receipt_after_payment is on, turns into the receipt view, which
+// closes accepted as well.
+//
+// It closes rejected (no value) only from the payment view, when the cashier
+// cancels, and never while a completion is saving: the caller acts only on
+// an accepted dialog, which always means a saved sale. A tap outside does
+// not close it. F2, Enter and numpad Enter complete, Escape cancels; a
+// second request while a completion runs is ignored.
+class PaymentDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Services {
+        SimpleDatabaseService& store;
+        SettingsService& settings;
+        const CurrencyFormat& currency;
+        PosOrderService& orders;
+        LocalPrinterService& printer;
+        NetworkPrinterService& networkPrinters;
+        KitchenPrintService& kitchen;
+        PrintQueue& printQueue;
+        // Opens the system print dialog for a finished PDF under the job name
+        // and prints it on the printer chosen there.
+        std::function<void(QWidget* parent, const QByteArray& pdf, const QString& jobName)> printDialog;
+        // Runs the save of the paid order off the UI thread (work throws to
+        // fail) and reports on the UI thread. The till passes its order
+        // queue, so that the paid order is saved after every save of the
+        // draft queued before it; without one the save runs on the shared
+        // thread pool.
+        using SaveDone = std::function<void(const std::optional<QString>& error)>;
+        std::function<void(std::function<void()> work, SaveDone done)> runSave = {};
+    };
+
+    // The shared services and the system print dialog.
+    static Services sharedServices();
+
+    PaymentDialog(CheckoutSale sale, Services services, QWidget* parent = nullptr);
+    // Waits for the loads of the methods and the printer information.
+    ~PaymentDialog() override;
+
+    const CheckoutSale& sale() const { return sale_; }
+    const CheckoutPayment& payment() const { return payment_; }
+    bool isLoading() const { return isLoading_; }
+    bool isPrinterInfoLoaded() const { return printerInfoLoaded_; }
+    bool isProcessing() const { return isProcessing_; }
+    bool isShowingReceipt() const { return showReceipt_; }
+    bool printerEnabled() const { return printerEnabled_; }
+    bool hasNetworkPrinters() const { return hasNetworkPrinters_; }
+    const std::optional<NetworkPrinter>& selectedNetworkPrinter() const { return selectedNetworkPrinter_; }
+
+    QLineEdit* amountField() const { return amount_; }
+    QPushButton* completeButton() const { return complete_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* splitButton() const { return split_; }
+    QPushButton* calculatorButton() const { return calculator_; }
+    // One tile per offered method, in order.
+    const std::vector<QPushButton*>& methodTiles() const { return tiles_; }
+    QLabel* amountPaidLabel() const { return summaryPaid_; }
+    QLabel* changeLabel() const { return summaryChange_; }
+    QLabel* printerBar() const { return printerBar_; }
+    QLabel* emptyMethodsLabel() const { return noMethods_; }
+    // The split dialog while it is open; null otherwise.
+    SplitPaymentDialog* splitDialog() const { return splitDialog_; }
+    // The receipt view once the sale is completed and it is shown; null before.
+    PaymentReceiptView* receiptView() const { return receipt_; }
+
+    void selectMethod(int index);
+    void calculateChange();
+    void openSplitPaymentDialog();
+    // The completion: the checks, the save, the printing, then the receipt
+    // view or the accepted close. Does nothing while a completion runs or
+    // once the sale is completed.
+    void completePayment();
+    void printKitchenReceiptsManual();
+    void showPrintPreview();
+
+    // The language of the receipt and tickets: the customer's report
+    // language, else the interface's.
+    QString languageCode() const;
+
+Q_SIGNALS:
+    void methodsLoaded();
+    void printerInfoLoaded();
+    // A completion has ended; completed is true when the sale was saved.
+    void completionEnded(bool completed);
+    // The background printing of the completed sale has ended.
+    void afterSalePrintingFinished();
+    // "Print Kitchen" has ended.
+    void kitchenPrintFinished(int printed, int failed);
+    // "Print Receipt" has ended: printed directly, or handed to the print dialog.
+    void receiptPrintFinished(bool printedDirectly);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    QWidget* buildPaymentView();
+    void loadPaymentMethods();
+    void loadPrinterInfo();
+    void rebuildTiles();
+    void refreshAmounts();
+    void refreshSplit();
+    void refreshPrinterBar();
+    void refusal(const QString& message);
+    void saved();
+    void showReceiptView();
+
+    CheckoutSale sale_;
+    Services services_;
+    std::vector<QFuture<void>> loads_;
+    CheckoutPayment payment_;
+    bool isLoading_ = true;
+    bool showReceipt_ = false;
+    bool isProcessing_ = false;
+    std::optional<NetworkPrinter> selectedNetworkPrinter_;
+    bool printerEnabled_ = false;
+    bool useNetworkPrinter_ = false;
+    bool hasNetworkPrinters_ = false;
+    bool printerInfoLoaded_ = false;
+
+    QStackedWidget* pages_;
+    QStackedWidget* body_ = nullptr;
+    QGridLayout* tileGrid_ = nullptr;
+    std::vector<QPushButton*> tiles_;
+    QLabel* noMethods_ = nullptr;
+    QLineEdit* amount_ = nullptr;
+    QLabel* amountPrefix_ = nullptr;
+    QPushButton* calculator_ = nullptr;
+    QPushButton* split_ = nullptr;
+    QLabel* splitHint_ = nullptr;
+    QVBoxLayout* splitLines_ = nullptr;
+    QLabel* summaryPaid_ = nullptr;
+    QLabel* summaryChange_ = nullptr;
+    QWidget* printerRow_ = nullptr;
+    QLabel* printerBar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* complete_ = nullptr;
+    SplitPaymentDialog* splitDialog_ = nullptr;
+    PaymentReceiptView* receipt_ = nullptr;
+};

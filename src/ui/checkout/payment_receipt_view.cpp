@@ -1,0 +1,245 @@
+#include "ui/checkout/payment_receipt_view.h"
+
+#include "core/common/json_fields.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/printing/receipt_numbers.h"
+#include "core/settings/currency_format.h"
+#include "ui/checkout/checkout_look.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+double numberOr(const Json& item, const char* key, double fallback)
+{
+    const auto it = item.find(key);
+    return it != item.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+QString textOf(const Json& item, const char* key, const QString& fallback)
+{
+    const auto it = item.find(key);
+    return it != item.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : fallback;
+}
+
+}  // namespace
+
+QString PaymentReceiptView::discountNote(double discount, const QString& type, const QString& currencyText)
+{
+    if (type == QLatin1String("percent")) return QString::number(discount, 'f', 0) + QStringLiteral("% OFF");
+    return QStringLiteral("-") + currencyText + QLatin1Char(' ') + QString::number(discount, 'f', 2);
+}
+
+PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutPayment& payment,
+                                       const std::optional<NetworkPrinter>& printer, bool hasNetworkPrinters,
+                                       const CurrencyFormat& currency, QWidget* parent)
+    : QWidget(parent),
+      currency_(currency),
+      business_(CheckoutLook::text(this, QStringLiteral("Vaxel POS"), 22, true)),
+      printReceipt_(new QPushButton(QStringLiteral("Print Receipt"), this)),
+      printKitchen_(new QPushButton(QStringLiteral("Print Kitchen"), this)),
+      newOrder_(new QPushButton(L::textOr(this, &L::paymentNewOrder, QStringLiteral("New Order")), this)),
+      close_(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("paymentReceiptView"));
+    auto* header = CheckoutLook::header(
+        this, QStringLiteral("receipt_long"),
+        CheckoutLook::text(this, L::textOr(this, &L::receiptTitle, QStringLiteral("Receipt"))), nullptr, close_);
+    connect(close_, &QPushButton::clicked, this, &PaymentReceiptView::closeRequested);
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(6);
+
+    business_->setObjectName(QStringLiteral("businessBlock"));
+    business_->setAlignment(Qt::AlignCenter);
+    column->addWidget(business_);
+    auto* thanks = CheckoutLook::text(body, L::textOr(this, &L::receiptThankYou, QStringLiteral("Thank You!")), 15);
+    thanks->setAlignment(Qt::AlignCenter);
+    column->addWidget(thanks);
+    column->addWidget(CheckoutLook::divider(body));
+
+    auto addRow = [&](const QString& label, const QString& value, int size = 14, bool bold = false) {
+        auto* valueLabel = CheckoutLook::text(body, value, size, bold);
+        column->addLayout(CheckoutLook::row(CheckoutLook::text(body, label, size, bold), valueLabel));
+        return valueLabel;
+    };
+    const QDateTime now = Clock::now();
+    addRow(L::textOr(this, &L::orderDetailsNumberLabel, QStringLiteral("Order Number")), sale.orderName);
+    addRow(L::textOr(this, &L::date, QStringLiteral("Date")), now.toString(QStringLiteral("dd/MM/yyyy")));
+    addRow(L::textOr(this, &L::receiptTime, QStringLiteral("Time")), now.toString(QStringLiteral("HH:mm:ss")));
+    if (sale.userName) addRow(L::textOr(this, &L::receiptCashier, QStringLiteral("Cashier")), *sale.userName);
+
+    if (sale.customer) {
+        const Partner& customer = *sale.customer;
+        column->addSpacing(6);
+        column->addWidget(CheckoutLook::text(
+            body, L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")), 14, true));
+        column->addWidget(CheckoutLook::text(body, customer.name, 14));
+        if (!customer.phone.value_or(QString()).isEmpty())
+            column->addWidget(CheckoutLook::text(body, *customer.phone, 14));
+        if (!sale.deliveryAddress) {
+            for (const auto& line : {customer.address, customer.city}) {
+                if (!line.value_or(QString()).isEmpty()) column->addWidget(CheckoutLook::text(body, *line, 14));
+            }
+        } else {
+            column->addWidget(CheckoutLook::text(body, sale.deliveryAddress->label + QStringLiteral(":"), 14, true));
+            auto* full = CheckoutLook::text(body, sale.deliveryAddress->fullAddress(), 14);
+            full->setWordWrap(true);
+            column->addWidget(full);
+        }
+    }
+
+    column->addWidget(CheckoutLook::divider(body));
+    column->addWidget(CheckoutLook::text(body, L::textOr(this, &L::receiptItems, QStringLiteral("Items")), 15, true));
+    for (const Json& item : sale.cartItems) column->addWidget(itemRow(item, body));
+
+    column->addWidget(CheckoutLook::divider(body));
+    addRow(L::textOr(this, &L::subtotal, QStringLiteral("Subtotal")), currency_.format(sale.total - sale.deliveryFee));
+    if (sale.deliveryFee > 0) {
+        addRow(QStringLiteral("🚚 ") + L::textOr(this, &L::deliveryFee, QStringLiteral("Delivery Fee")),
+               currency_.format(sale.deliveryFee));
+    }
+    addRow(L::textOr(this, &L::total, QStringLiteral("Total")), currency_.format(sale.total), 18, true)
+        ->setObjectName(QStringLiteral("receiptTotal"));
+
+    const QString methodLabel = L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method"));
+    if (!payment.isSplit()) {
+        addRow(methodLabel, payment.selectedMethod() ? payment.selectedMethod()->name : QString());
+    } else {
+        column->addWidget(CheckoutLook::text(body, methodLabel, 14));
+        for (const auto& line : payment.split()) {
+            auto* splitRow = new QHBoxLayout;
+            splitRow->setContentsMargins(16, 0, 0, 0);
+            splitRow->addWidget(CheckoutLook::icon(body, QStringLiteral("check_circle"), 16, CheckoutLook::kGreen));
+            splitRow->addWidget(CheckoutLook::text(body, line.paymentMethodName, 14), 1);
+            splitRow->addWidget(CheckoutLook::text(body, currency_.format(line.amount), 14));
+            column->addLayout(splitRow);
+        }
+    }
+    addRow(L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")),
+           currency_.format(payment.amountPaid()));
+    if (payment.change() > 0) {
+        addRow(L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")),
+               currency_.format(payment.change()))
+            ->setObjectName(QStringLiteral("receiptChange"));
+    }
+    column->addWidget(CheckoutLook::divider(body));
+    auto* visit = CheckoutLook::text(
+        body, L::textOr(this, &L::receiptPleaseVisitAgain, QStringLiteral("Please visit us again")), 14);
+    QFont italic = visit->font();
+    italic.setItalic(true);
+    visit->setFont(italic);
+    visit->setAlignment(Qt::AlignCenter);
+    column->addWidget(visit);
+    column->addStretch(1);
+
+    auto* scroll = CheckoutLook::scrolling(this, body);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(header);
+    outer->addWidget(scroll, 1);
+    if (printer) {
+        auto* bar = new QHBoxLayout;
+        bar->setContentsMargins(20, 6, 20, 6);
+        bar->addWidget(CheckoutLook::icon(this, QStringLiteral("print"), 18, CheckoutLook::kGrey));
+        auto* name = CheckoutLook::text(this,
+                                        QStringLiteral("Printer: ") + printer->name + QStringLiteral(" (") +
+                                            printer->ipAddress + QStringLiteral(")"),
+                                        13);
+        name->setObjectName(QStringLiteral("receiptPrinterBar"));
+        bar->addWidget(name, 1);
+        outer->addLayout(bar);
+    }
+    printReceipt_->setObjectName(QStringLiteral("printReceiptButton"));
+    printKitchen_->setObjectName(QStringLiteral("printKitchenButton"));
+    newOrder_->setObjectName(QStringLiteral("newOrderButton"));
+    printReceipt_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 18, CheckoutLook::kBlue));
+    printKitchen_->setIcon(MaterialIcons::icon(QStringLiteral("restaurant"), 18, CheckoutLook::kBlue));
+    CheckoutLook::secondary(printReceipt_);
+    CheckoutLook::secondary(printKitchen_);
+    CheckoutLook::primary(newOrder_);
+    printKitchen_->setVisible(hasNetworkPrinters);
+    connect(printReceipt_, &QPushButton::clicked, this, &PaymentReceiptView::printReceiptRequested);
+    connect(printKitchen_, &QPushButton::clicked, this, &PaymentReceiptView::printKitchenRequested);
+    connect(newOrder_, &QPushButton::clicked, this, &PaymentReceiptView::closeRequested);
+    auto* footer = new QVBoxLayout;
+    footer->setContentsMargins(20, 8, 20, 16);
+    auto* prints = new QHBoxLayout;
+    prints->setSpacing(12);
+    prints->addWidget(printReceipt_, 1);
+    prints->addWidget(printKitchen_, 1);
+    footer->addLayout(prints);
+    footer->addWidget(newOrder_);
+    outer->addLayout(footer);
+}
+
+void PaymentReceiptView::setBusiness(const QString& name, const std::optional<QString>& logoPath)
+{
+    if (logoPath && !logoPath->isEmpty() && QFileInfo(*logoPath).isFile()) {
+        const QPixmap logo(*logoPath);
+        if (!logo.isNull()) {
+            business_->setPixmap(logo.scaledToHeight(80, Qt::SmoothTransformation));
+            return;
+        }
+    }
+    business_->setText(name);
+}
+
+QWidget* PaymentReceiptView::itemRow(const Json& item, QWidget* parent)
+{
+    const QString name = textOf(item, "name", QString());
+    const double quantity = numberOr(item, "quantity", 1);
+    const double price = numberOr(item, "price", 0);
+    const double discount = numberOr(item, "discount", 0);
+    const double subtotal = numberOr(item, "subtotal", 0);
+    const QString type = textOf(item, "discount_type", QStringLiteral("percent"));
+
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("receiptItem"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(CheckoutLook::text(row, name, 14));
+    if (discount > 0) {
+        auto* note = CheckoutLook::text(
+            row, discountNote(discount, type, L::textOr(this, &L::currencyEGP, QStringLiteral("EGP"))), 11);
+        note->setObjectName(QStringLiteral("discountNote"));
+        CheckoutLook::setColor(note, CheckoutLook::kOrange);
+        names->addWidget(note);
+    }
+    line->addLayout(names, 1);
+    auto* qty = CheckoutLook::text(row, ReceiptNumbers::quantity(quantity) + QStringLiteral("x"), 14);
+    qty->setObjectName(QStringLiteral("itemQuantity"));
+    qty->setAlignment(Qt::AlignCenter);
+    qty->setMinimumWidth(48);
+    line->addWidget(qty);
+    auto* unit = CheckoutLook::text(row, currency_.format(price), 14);
+    unit->setObjectName(QStringLiteral("itemPrice"));
+    unit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    if (discount > 0) {
+        QFont struck = unit->font();
+        struck.setStrikeOut(true);
+        unit->setFont(struck);
+        CheckoutLook::setColor(unit, CheckoutLook::kGrey);
+    }
+    line->addWidget(unit);
+    auto* total = CheckoutLook::text(row, currency_.format(subtotal), 14, true);
+    total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    total->setMinimumWidth(80);
+    line->addWidget(total);
+    return row;
+}

@@ -1,0 +1,83 @@
+#include "ui/partners/partner_look.h"
+
+#include "core/partners/partner_address.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QHBoxLayout>
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QLabel* PartnerLook::addressBadge(bool isDefault, QWidget* parent)
+{
+    constexpr int kSize = 40;
+    const QColor tone = isDefault ? blue() : grey();
+    auto* badge = new QLabel(parent);
+    badge->setObjectName(isDefault ? QStringLiteral("defaultBadge") : QStringLiteral("addressBadge"));
+    badge->setFixedSize(kSize, kSize);
+    const qreal ratio = badge->devicePixelRatioF();
+    QPixmap picture(QSize(kSize, kSize) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = tone;
+    fill.setAlphaF(0.15);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(0, 0, kSize, kSize));
+    const QPixmap mark =
+        MaterialIcons::pixmap(isDefault ? QStringLiteral("star") : QStringLiteral("location_on"), 22, tone, ratio);
+    painter.drawPixmap(QPointF((kSize - 22) / 2.0, (kSize - 22) / 2.0), mark);
+    painter.end();
+    badge->setPixmap(picture);
+    return badge;
+}
+
+QLabel* PartnerLook::iconLabel(const QString& name, int size, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(MaterialIcons::pixmap(name, size, color, label->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QHBoxLayout* PartnerLook::addressRow(const PartnerAddress& address, QWidget* row)
+{
+    auto* line = new QHBoxLayout(row);
+    line->setSpacing(12);
+    line->addWidget(addressBadge(address.isDefault, row), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(address.displayLabel(), row);
+    title->setObjectName(QStringLiteral("addressTitle"));
+    title->setTextFormat(Qt::PlainText);
+    QFont bold = title->font();
+    bold.setWeight(QFont::Bold);
+    title->setFont(bold);
+    texts->addWidget(title);
+    auto* full = new ElidedLabel(address.fullAddress(), 2, row);
+    full->setObjectName(QStringLiteral("addressText"));
+    texts->addWidget(full);
+    line->addLayout(texts, 1);
+    return line;
+}
+
+QScrollArea* PartnerLook::scrollArea(QWidget* content, QWidget* parent, bool transparent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setProperty("plain", true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    if (transparent) {
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    }
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
+}

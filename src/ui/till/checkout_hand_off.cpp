@@ -1,0 +1,208 @@
+#include "ui/till/checkout_hand_off.h"
+
+#include "core/checkout/sale_stock_updates.h"
+#include "core/common/log.h"
+#include "core/l10n/app_localizations.h"
+#include "core/till/order_save_queue.h"
+#include "core/till/vaxel_pos_screen_state.h"
+#include "ui/till/vaxel_pos_screen.h"
+
+namespace {
+
+using L = AppLocalizations;
+using Kind = VaxelPOSScreenState::MessageKind;
+
+const Partner& partnerOf(const VaxelPOSScreenState::SelectedPartner& chosen)
+{
+    if (const auto* withAddress = std::get_if<PartnerWithAddress>(&chosen)) return withAddress->partner;
+    return std::get<Partner>(chosen);
+}
+
+}  // namespace
+
+void CheckoutHandOff::attach(VaxelPOSScreen& screen)
+{
+    attach(screen, PaymentDialog::sharedServices(), SaleStockUpdates::instance());
+}
+
+CheckoutHandOff* CheckoutHandOff::attach(VaxelPOSScreen& screen, PaymentDialog::Services dialogServices,
+                                         SaleStockUpdates& stock)
+{
+    auto* handOff = new CheckoutHandOff(screen, std::move(dialogServices), stock);
+    screen.hooks().pay = [handOff] { handOff->showPaymentDialog(); };
+    return handOff;
+}
+
+CheckoutHandOff::CheckoutHandOff(VaxelPOSScreen& screen, PaymentDialog::Services dialogServices,
+                                 SaleStockUpdates& stock)
+    : QObject(&screen),
+      screen_(screen),
+      state_(screen.state()),
+      services_(std::move(dialogServices)),
+      stock_(stock)
+{
+    // The paid order is saved behind every save of its draft queued before it.
+    OrderSaveQueue& queue = state_.saveQueue();
+    services_.runSave = [queue = QPointer<OrderSaveQueue>(&queue)](std::function<void()> work,
+                                                                   PaymentDialog::Services::SaveDone done) {
+        if (!queue) {
+            done(QStringLiteral("The till has closed"));
+            return;
+        }
+        queue->enqueue(std::move(work), std::move(done));
+    };
+    // After each rebuild from the stock moves, the catalogue is read again silently.
+    connect(&stock_, &SaleStockUpdates::rebuilt, this, [this] {
+        if (shown()) state_.loadProducts(true);
+    });
+}
+
+bool CheckoutHandOff::shown() const { return screen_.isVisible(); }
+
+std::map<long long, double> CheckoutHandOff::soldQuantities(const std::vector<PosOrderLine>& lines)
+{
+    std::vector<PosOrderLine> products;
+    for (const auto& line : lines) {
+        if (!line.variantInfo.value_or(QString()).isEmpty()) continue;
+        products.push_back(line);
+    }
+    return SoldStock::soldQuantities(products);
+}
+
+CheckoutSale CheckoutHandOff::saleOf(const VaxelPOSScreenState& state)
+{
+    CheckoutSale sale;
+    const auto lines = state.currentCart();
+    for (const auto& line : lines) sale.total += line.priceSubtotalIncl;
+    sale.cartItems = CheckoutSale::cartItemsOf(lines);
+    if (const auto& chosen = state.selectedPartner()) {
+        sale.customer = partnerOf(*chosen);
+        if (const auto* withAddress = std::get_if<PartnerWithAddress>(&*chosen))
+            sale.deliveryAddress = withAddress->address;
+    }
+    if (state.hasCurrentOrder()) {
+        sale.currentOrder = state.currentOrder();
+        sale.orderName = sale.currentOrder->name.isEmpty() ? QStringLiteral("N/A") : sale.currentOrder->name;
+    }
+    if (const auto& session = state.currentSession()) sale.userName = session->userName;
+    sale.deliveryFee = state.deliveryFee();
+    return sale;
+}
+
+void CheckoutHandOff::showPaymentDialog()
+{
+    if (dialog_ || state_.currentCart().empty()) return;
+    // Digits typed for a selected line count before the cart is taken.
+    if (!state_.pendingInput().isEmpty() && state_.selectedLineIndex() && screen_.hooks().applyPendingInput) {
+        screen_.hooks().applyPendingInput();
+    }
+
+    if (state_.isDelivery()) {
+        const auto& chosen = state_.selectedPartner();
+        if (!chosen) {
+            state_.tell(L::textOr(this, &L::selectCustomerForDelivery,
+                                  QStringLiteral("⚠️ Please select a customer for delivery orders")),
+                        Kind::warning, 3000);
+            return;
+        }
+        if (partnerOf(*chosen).phone.value_or(QString()).isEmpty()) {
+            state_.tell(L::textOr(this, &L::customerPhoneRequired,
+                                  QStringLiteral("⚠️ Customer must have a phone number for delivery")),
+                        Kind::warning, 3000);
+            return;
+        }
+        if (std::holds_alternative<Partner>(*chosen) && partnerOf(*chosen).address.value_or(QString()).isEmpty()) {
+            state_.tell(L::textOr(this, &L::customerAddressRequired,
+                                  QStringLiteral("⚠️ Customer must have an address for delivery")),
+                        Kind::warning, 3000);
+            return;
+        }
+        if (state_.hasCurrentOrder()) handOverForDelivery();
+        return;
+    }
+
+    const CheckoutSale sale = saleOf(state_);
+    const std::map<long long, double> sold = soldQuantities(state_.currentCart());
+    const std::optional<PosOrder> noted = sale.currentOrder;
+    dialog_ = new PaymentDialog(sale, services_, &screen_);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog_, &QDialog::finished, this, [this, sold, noted](int result) {
+        dialog_ = nullptr;
+        if (result != QDialog::Accepted || !shown()) {
+            Q_EMIT handOffEnded(false);
+            return;
+        }
+        if (noted && noted->id) state_.dropOrder(*noted->id);
+        resetView();
+        state_.createNewOrder();
+        // The lowered figures are written, then every quantity is rebuilt from the moves.
+        stock_.afterSale(applySoldQuantitiesLocally(sold));
+        // Behind the new draft on the order queue, so that its message comes first.
+        state_.saveQueue().enqueue([] {},
+                                   [this, self = QPointer<CheckoutHandOff>(this)](const std::optional<QString>&) {
+                                       if (!self || !shown()) return;
+                                       state_.tell(
+                                           L::textOr(this, &L::paymentSuccess, QStringLiteral("Payment successful")),
+                                           Kind::success, 1000);
+                                   });
+        Q_EMIT handOffEnded(true);
+    });
+    dialog_->open();
+}
+
+void CheckoutHandOff::handOverForDelivery()
+{
+    const auto& chosen = *state_.selectedPartner();
+    PosOrder order = state_.currentOrder();
+    if (const auto* withAddress = std::get_if<PartnerWithAddress>(&chosen)) {
+        order.deliveryAddress = withAddress->address.fullAddress();
+    } else {
+        order.deliveryAddress = partnerOf(chosen).address;
+    }
+    order.forDelivery = true;
+    order.deliveryFee = state_.deliveryFee();
+    order.state = QStringLiteral("for_delivery");
+    state_.saveOrder(order, [this, self = QPointer<CheckoutHandOff>(this), order](const std::optional<QString>& error) {
+        if (!self) return;
+        if (error) {
+            state_.tell(QStringLiteral("Error creating delivery order: ") + *error, Kind::error);
+            Q_EMIT handOffEnded(false);
+            return;
+        }
+        state_.dropOrder(*order.id);
+        if (state_.orders().empty()) {
+            state_.createNewOrder();
+        } else {
+            state_.tapOrderTab(0);
+        }
+        resetView();
+        state_.loadProducts(false);
+        if (shown()) {
+            state_.tell(QStringLiteral("✓ Order ") + order.name + QStringLiteral(" marked for delivery"),
+                        Kind::success);
+        }
+        Q_EMIT handOffEnded(true);
+    });
+}
+
+void CheckoutHandOff::resetView()
+{
+    state_.setSelectedPartner(std::nullopt);
+    state_.setDelivery(false);
+    state_.setDeliveryFee(0);
+    state_.setSelectedLineIndex(std::nullopt);
+    state_.setPendingInput(QString());
+}
+
+SoldStock::Lowered CheckoutHandOff::applySoldQuantitiesLocally(const std::map<long long, double>& sold)
+{
+    SoldStock::Lowered lowered;
+    if (sold.empty() || !shown()) return lowered;
+    TillCatalog& catalog = state_.mutableCatalog();
+    for (const auto& [id, qty] : sold) {
+        if (!catalog.lowerQuantity(id, qty)) continue;
+        if (const TillProduct* product = catalog.findById(id)) lowered.emplace_back(id, product->qtyAvailable);
+    }
+    state_.bumpCatalogVersion();
+    return lowered;
+}

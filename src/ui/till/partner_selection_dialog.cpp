@@ -1,0 +1,260 @@
+#include "ui/till/partner_selection_dialog.h"
+
+#include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
+#include "core/partners/partner_store.h"
+#include "ui/partners/address_selection_dialog.h"
+#include "ui/partners/clickable_row.h"
+#include "ui/partners/customer_form_screen.h"
+#include "ui/partners/dialog_header.h"
+#include "ui/partners/partner_look.h"
+#include "ui/shell/navigator.h"
+#include "ui/till/partner_list_model.h"
+#include "ui/till/partner_row_delegate.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using L = AppLocalizations;
+
+// The outcome of a read of the customers on the worker thread.
+struct LoadOutcome {
+    std::shared_ptr<CustomerSearch> customers;
+    QString error;
+};
+
+}  // namespace
+
+PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPartner, PartnerStore& store,
+                                               CloudOperations& cloud, QWidget* parent)
+    : QDialog(parent),
+      selected_(std::move(selectedPartner)),
+      store_(store),
+      cloud_(cloud)
+{
+    setObjectName(QStringLiteral("partnerSelectionDialog"));
+    setModal(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 16, 20, 16);
+    outer->setSpacing(12);
+    auto* header = new DialogHeader(QString(), QStringLiteral("people"), this);
+    title_ = header->title();
+    closeButton_ = header->closeButton();
+    outer->addWidget(header);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("searchField"));
+    search_->setMinimumHeight(40);
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 20, PartnerLook::grey()),
+                       QLineEdit::LeadingPosition);
+    outer->addWidget(search_);
+
+    noCustomer_ = new ClickableRow(this);
+    noCustomer_->setObjectName(QStringLiteral("noCustomerRow"));
+    auto* noRow = new QHBoxLayout(noCustomer_);
+    noRow->setContentsMargins(16, 10, 16, 10);
+    noRow->setSpacing(12);
+    noRow->addWidget(PartnerLook::iconLabel(QStringLiteral("person_off"), 22, PartnerLook::grey(), noCustomer_));
+    noCustomerText_ = new QLabel(noCustomer_);
+    noRow->addWidget(noCustomerText_, 1);
+    noCustomerMark_ = PartnerLook::iconLabel(QStringLiteral("check_circle"), 22, PartnerLook::blue(), noCustomer_);
+    noCustomerMark_->setVisible(!selected_.has_value());
+    noRow->addWidget(noCustomerMark_);
+    outer->addWidget(noCustomer_);
+    auto* divider = new QFrame(this);
+    divider->setProperty("surface", QStringLiteral("divider"));
+    outer->addWidget(divider);
+
+    body_ = new QStackedWidget(this);
+    auto* loadingPage = new QWidget(body_);
+    auto* loadingColumn = new QVBoxLayout(loadingPage);
+    ring_ = new BusyRing(palette().color(QPalette::Highlight), 36, loadingPage);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(ring_, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch(1);
+    auto* emptyPage = new QWidget(body_);
+    auto* emptyColumn = new QVBoxLayout(emptyPage);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(PartnerLook::iconLabel(QStringLiteral("person_search"), 48, PartnerLook::grey(), emptyPage),
+                           0, Qt::AlignHCenter);
+    emptyLabel_ = new QLabel(emptyPage);
+    emptyLabel_->setObjectName(QStringLiteral("emptyLabel"));
+    emptyLabel_->setProperty("role", QStringLiteral("secondary"));
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyLabel_);
+    emptyColumn->addStretch(1);
+    list_ = new QListView(body_);
+    list_->setObjectName(QStringLiteral("partnerList"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setUniformItemSizes(true);
+    list_->setMouseTracking(true);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    model_ = new PartnerListModel(this);
+    model_->setSelectedPartner(selected_);
+    delegate_ = new PartnerRowDelegate(list_);
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    body_->addWidget(loadingPage);
+    body_->addWidget(emptyPage);
+    body_->addWidget(list_);
+    outer->addWidget(body_, 1);
+
+    addButton_ = new QPushButton(this);
+    addButton_->setObjectName(QStringLiteral("addNewCustomerButton"));
+    addButton_->setMinimumHeight(44);
+    addButton_->setAutoDefault(false);
+    outer->addWidget(addButton_);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        model_->setFilterText(text);
+        showState();
+    });
+    connect(noCustomer_, &ClickableRow::clicked, this, [this] { finishWith(std::nullopt); });
+    connect(delegate_, &PartnerRowDelegate::chosen, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
+    connect(delegate_, &PartnerRowDelegate::editRequested, this,
+            [this](const QModelIndex& i) { editPartner(i.row()); });
+    connect(addButton_, &QPushButton::clicked, this, &PartnerSelectionDialog::createNewPartner);
+
+    retranslate();
+    showState();
+    loadPartners();
+}
+
+void PartnerSelectionDialog::retranslate()
+{
+    const QString title = L::textOr(this, &L::posSelectCustomer, QStringLiteral("Select Customer"));
+    setWindowTitle(title);
+    title_->setText(title);
+    search_->setPlaceholderText(L::textOr(this, &L::customersSearchHint, QStringLiteral("Search customers...")));
+    noCustomerText_->setText(L::textOr(this, &L::posNoCustomer, QStringLiteral("No Customer")));
+    emptyLabel_->setText(L::textOr(this, &L::customersEmptyTitle, QStringLiteral("No Customers Found")));
+    addButton_->setText(L::textOr(this, &L::posAddNewCustomer, QStringLiteral("Add New Customer")));
+    LeadingAlignment::apply(this);
+}
+
+void PartnerSelectionDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QDialog::changeEvent(event);
+}
+
+void PartnerSelectionDialog::showEvent(QShowEvent* event)
+{
+    DialogHeader::fitToWindow(this, 0.9, 600, 0.8, 700);
+    resize(maximumSize());
+    QDialog::showEvent(event);
+    search_->setFocus();
+}
+
+bool PartnerSelectionDialog::isNoCustomerMarked() const { return !noCustomerMark_->isHidden(); }
+
+void PartnerSelectionDialog::showState()
+{
+    if (loading_)
+        body_->setCurrentIndex(0);
+    else if (model_->rowCount() == 0)
+        body_->setCurrentIndex(1);
+    else
+        body_->setCurrentIndex(2);
+}
+
+void PartnerSelectionDialog::loadPartners()
+{
+    loading_ = true;
+    showState();
+    const int generation = ++loadGeneration_;
+    auto* watcher = new QFutureWatcher<LoadOutcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        const LoadOutcome outcome = watcher->result();
+        watcher->deleteLater();
+        // A later read answers for the list.
+        if (generation != loadGeneration_) return;
+        loading_ = false;
+        if (outcome.customers) {
+            // The whole list; a search text still in the field applies at its next change.
+            model_->setCustomers(outcome.customers);
+        } else {
+            SnackBar::showColored(this, QStringLiteral("Error loading partners: ") + outcome.error, PartnerLook::red());
+        }
+        showState();
+        Q_EMIT loaded();
+    });
+    // The read holds a partner store of its own: it may outlive the picker.
+    watcher->setFuture(QtConcurrent::run([store = store_]() mutable -> LoadOutcome {
+        try {
+            return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
+        } catch (const std::exception& e) {
+            return {nullptr, PosError::displayOf(e)};
+        }
+    }));
+}
+
+void PartnerSelectionDialog::choosePartner(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) return;
+    const Partner partner = model_->partnerAt(row);
+    if (partner.addresses.empty()) {
+        finishWith(partner);
+        return;
+    }
+    auto* addresses = new AddressSelectionDialog(partner.addresses, partner.defaultAddress(), this);
+    addresses->setAttribute(Qt::WA_DeleteOnClose);
+    connect(addresses, &QDialog::accepted, this, [this, addresses, partner] {
+        // Closed without a choice, the picker stays open.
+        if (const auto address = addresses->chosen()) finishWith(PartnerWithAddress{partner, *address});
+    });
+    addresses->open();
+}
+
+void PartnerSelectionDialog::editPartner(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) return;
+    openCustomerForm(model_->partnerAt(row));
+}
+
+void PartnerSelectionDialog::createNewPartner() { openCustomerForm(std::nullopt); }
+
+void PartnerSelectionDialog::openCustomerForm(std::optional<Partner> partner)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || form_) return;
+    auto* form = new CustomerFormScreen(std::move(partner), store_, cloud_);
+    form_ = form;
+    // The form is a page of the window: the picker steps aside until it closes.
+    hide();
+    connect(form, &CustomerFormScreen::closed, this, [this](bool saved) {
+        form_ = nullptr;
+        show();
+        if (saved) loadPartners();
+    });
+    navigator->push(form);
+}
+
+void PartnerSelectionDialog::finishWith(std::optional<Choice> choice)
+{
+    choice_ = std::move(choice);
+    if (choice_)
+        accept();
+    else
+        reject();
+}

@@ -1,0 +1,150 @@
+#include "core/payments/split_payment_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Refusal = SplitPaymentState::Refusal;
+
+PaymentMethod method(long long id, const QString& name, const QString& type = "cash", bool requiresCustomer = false)
+{
+    PaymentMethod m;
+    m.id = id;
+    m.name = name;
+    m.type = type;
+    m.isActive = true;
+    m.requiresCustomer = requiresCustomer;
+    return m;
+}
+
+const std::vector<PaymentMethod> kMethods{method(1, "Cash"), method(2, "Card", "card"), method(3, "Bank", "bank")};
+
+std::vector<QString> namesOf(const std::vector<PaymentMethod>& methods)
+{
+    std::vector<QString> out;
+    for (const auto& m : methods) out.push_back(m.name);
+    return out;
+}
+
+Refusal add(SplitPaymentState& split, const QString& amount)
+{
+    split.setAmountText(amount);
+    return split.addPaymentLine();
+}
+
+}  // namespace
+
+TEST(SplitPaymentState, OpensOnTheFirstMethodWithTheAmountDue)
+{
+    const SplitPaymentState split(100, kMethods, false);
+    EXPECT_EQ(split.selectedMethod()->name, "Cash");
+    EXPECT_EQ(split.amountText(), "100.00");
+    EXPECT_DOUBLE_EQ(split.remainingAmount(), 100);
+    EXPECT_TRUE(split.canAddLine());
+    EXPECT_FALSE(split.canComplete());
+
+    const SplitPaymentState none(42.5, {}, false);
+    EXPECT_FALSE(none.selectedMethod());
+    EXPECT_EQ(none.amountText(), "42.50");
+}
+
+TEST(SplitPaymentState, LinesPayTheAmountDueInTheOrderTheyWereAdded)
+{
+    SplitPaymentState split(100, kMethods, false);
+    ASSERT_EQ(add(split, "60"), Refusal::none);
+    // The used method leaves the list and the next one is selected; the field holds what remains.
+    EXPECT_EQ(namesOf(split.availablePaymentMethods()), (std::vector<QString>{"Card", "Bank"}));
+    EXPECT_EQ(split.selectedMethod()->name, "Card");
+    EXPECT_EQ(split.amountText(), "40.00");
+    EXPECT_FALSE(split.isFullyPaid());
+
+    ASSERT_EQ(split.addPaymentLine(), Refusal::none);
+    EXPECT_TRUE(split.isFullyPaid());
+    EXPECT_TRUE(split.canComplete());
+    EXPECT_FALSE(split.canAddLine());
+    EXPECT_EQ(split.amountText(), "");
+    ASSERT_EQ(split.lines().size(), 2u);
+    EXPECT_EQ(split.lines()[0], (PaymentLine{1, "Cash", 60}));
+    EXPECT_EQ(split.lines()[1], (PaymentLine{2, "Card", 40}));
+}
+
+TEST(SplitPaymentState, TheChecksComeInTheirOrder)
+{
+    struct Case {
+        const char* what;
+        bool hasCustomer;
+        std::vector<PaymentMethod> methods;
+        const char* amount;
+        Refusal expected;
+    };
+    const PaymentMethod account = method(4, "Customer Account", "customer_account", true);
+    const PaymentMethod mustKnow = method(5, "Voucher", "other", true);
+    // An account method that does not say it needs a customer still does.
+    const PaymentMethod quietAccount = method(6, "On account", "customer_account", false);
+    const Case cases[] = {
+        {"no method at all", false, {}, "10", Refusal::methodRequired},
+        {"a method that needs a customer, none", false, {mustKnow}, "abc", Refusal::customerRequired},
+        {"the customer's account, none", false, {account}, "10", Refusal::customerRequired},
+        {"the account without the flag, none", false, {quietAccount}, "10", Refusal::customerRequired},
+        {"the account with a customer", true, {account}, "10", Refusal::none},
+        {"zero", false, kMethods, "0", Refusal::invalidAmount},
+        {"negative", false, kMethods, "-5", Refusal::invalidAmount},
+        {"not a number", false, kMethods, "abc", Refusal::invalidAmount},
+        {"empty", false, kMethods, "", Refusal::invalidAmount},
+        {"above what remains", false, kMethods, "100.02", Refusal::exceedsRemaining},
+        {"within a cent of what remains", false, kMethods, "100.01", Refusal::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitPaymentState split(100, c.methods, c.hasCustomer);
+        EXPECT_EQ(add(split, c.amount), c.expected);
+        EXPECT_EQ(split.lines().size(), c.expected == Refusal::none ? 1u : 0u);
+    }
+}
+
+TEST(SplitPaymentState, AMethodIsUsedOnce)
+{
+    SplitPaymentState split(100, kMethods, false);
+    ASSERT_EQ(add(split, "30"), Refusal::none);
+    // Selecting a used method is not possible through the list...
+    EXPECT_FALSE(split.selectMethod(1));
+    // ...and with one method offered, nothing is left to select once it is used.
+    SplitPaymentState single(100, {method(1, "Cash")}, false);
+    ASSERT_EQ(add(single, "60"), Refusal::none);
+    EXPECT_TRUE(single.availablePaymentMethods().empty());
+    EXPECT_FALSE(single.selectedMethod());
+    EXPECT_EQ(add(single, "40"), Refusal::methodRequired);
+}
+
+TEST(SplitPaymentState, WithALineOfSixtyFortyAndACentPassTwoCentsDoNot)
+{
+    SplitPaymentState split(100, kMethods, false);
+    ASSERT_EQ(add(split, "60"), Refusal::none);
+    EXPECT_EQ(add(split, "40.02"), Refusal::exceedsRemaining);
+    EXPECT_DOUBLE_EQ(split.remainingAmount(), 40);
+    EXPECT_EQ(add(split, "40.01"), Refusal::none);
+    // Lines above the amount due within the tolerance still pay it.
+    EXPECT_TRUE(split.isFullyPaid());
+    EXPECT_LT(split.remainingAmount(), 0);
+}
+
+TEST(SplitPaymentState, RemovingALinePutsItsMethodAndAmountBack)
+{
+    SplitPaymentState split(100, {method(1, "Cash")}, false);
+    ASSERT_EQ(add(split, "100"), Refusal::none);
+    EXPECT_FALSE(split.selectedMethod());
+    split.removePaymentLine(5);  // past the end: nothing
+    EXPECT_EQ(split.lines().size(), 1u);
+    split.removePaymentLine(0);
+    EXPECT_TRUE(split.lines().empty());
+    EXPECT_EQ(split.selectedMethod()->name, "Cash");
+    EXPECT_EQ(split.amountText(), "100.00");
+
+    SplitPaymentState two(100, kMethods, false);
+    ASSERT_EQ(add(two, "25"), Refusal::none);
+    ASSERT_EQ(add(two, "25"), Refusal::none);
+    two.removePaymentLine(0);
+    EXPECT_EQ(two.amountText(), "75.00");
+    EXPECT_EQ(namesOf(two.availablePaymentMethods()), (std::vector<QString>{"Cash", "Bank"}));
+    EXPECT_EQ(two.selectedMethod()->name, "Bank");  // kept: it is still available
+}

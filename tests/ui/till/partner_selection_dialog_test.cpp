@@ -1,0 +1,281 @@
+#include "ui/till/partner_selection_dialog.h"
+#include "core/cloud/cloud_operations.h"
+#include "core/data/simple_database_service.h"
+#include "core/l10n/localizations_scope.h"
+#include "core/partners/partner_store.h"
+#include "support/screenshots.h"
+#include "support/temp_data_folder.h"
+#include "ui/partners/address_selection_dialog.h"
+#include "ui/partners/clickable_row.h"
+#include "ui/partners/customer_form_screen.h"
+#include "ui/partners/form_field.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/till/partner_list_model.h"
+#include "ui/till/partner_row_delegate.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PartnerPicker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = new QWidget;
+        navigator.push(host);
+        navigator.resize(1000, 760);
+        navigator.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    }
+
+    void storeRows(const std::vector<Json>& rows) { store.appendRecords(PartnerStore::kTable, rows); }
+
+    static Json customer(long long id, const char* name, const char* phone = nullptr, Json addresses = Json::array())
+    {
+        return Json{{"id", id},         {"name", name},   {"phone", phone ? Json(phone) : Json(nullptr)},
+                    {"is_customer", 1}, {"is_active", 1}, {"addresses", addresses.dump()}};
+    }
+    static Json address(long long id, const char* label, bool isDefault)
+    {
+        return Json{
+            {"id", id}, {"partner_id", 3}, {"label", label}, {"street", "Street"}, {"is_default", isDefault ? 1 : 0}};
+    }
+
+    // Opens the picker and waits for its first read.
+    PartnerSelectionDialog* open(std::optional<Partner> selected = std::nullopt)
+    {
+        auto* dialog = new PartnerSelectionDialog(std::move(selected), partners, cloud, host);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
+        dialog->open();
+        EXPECT_TRUE(loaded.wait(5000));
+        return dialog;
+    }
+    static QStringList shownNames(PartnerSelectionDialog* dialog)
+    {
+        QStringList names;
+        for (int i = 0; i < dialog->model()->rowCount(); ++i) names << dialog->model()->partnerAt(i).name;
+        return names;
+    }
+    static void tapRow(PartnerSelectionDialog* dialog, int row)
+    {
+        const QRect rect = dialog->list()->visualRect(dialog->model()->index(row));
+        QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(rect.width() / 4, 0));
+    }
+    static void tapEdit(PartnerSelectionDialog* dialog, int row)
+    {
+        const QRect rect = dialog->list()->visualRect(dialog->model()->index(row));
+        QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {},
+                          PartnerRowDelegate::editButtonRect(rect, dialog->list()->layoutDirection()).center());
+    }
+
+    TempDataFolder home;
+    SimpleDatabaseService store{home.dataDir()};
+    PartnerStore partners{store};
+    CloudOperations cloud{[] { return false; }};
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+    Navigator navigator;
+    QWidget* host = nullptr;
+};
+
+TEST_F(PartnerPicker, ListsTheActiveCustomersByNameAsPlainText)
+{
+    storeRows({customer(1, "ali"), customer(2, "Zed"),
+               Json{{"id", 3}, {"name", "Old"}, {"is_customer", 1}, {"is_active", 0}},
+               Json{{"id", 4}, {"name", "Supplier only"}, {"is_customer", 0}, {"is_supplier", 1}}});
+    PartnerSelectionDialog* dialog = open();
+    EXPECT_EQ(dialog->windowTitle(), "Select Customer");
+    EXPECT_EQ(dialog->searchField()->placeholderText(), "Search customers...");
+    EXPECT_EQ(dialog->addButton()->text(), "Add New Customer");
+    EXPECT_EQ(shownNames(dialog), (QStringList{"Zed", "ali"}));
+    EXPECT_TRUE(dialog->isNoCustomerMarked());
+    EXPECT_TRUE(dialog->searchField()->hasFocus());
+    dialog->close();
+}
+
+TEST_F(PartnerPicker, SearchFindsByPartOfAPhoneOrTheNameAndSaysWhenNothingMatches)
+{
+    storeRows({customer(1, "Mona", "0100 555 1234"), customer(2, "Karim")});
+    PartnerSelectionDialog* dialog = open(Partner(2, QStringLiteral("Karim")));
+    EXPECT_FALSE(dialog->isNoCustomerMarked());
+    ASSERT_EQ(shownNames(dialog), (QStringList{"Karim", "Mona"}));
+    EXPECT_TRUE(dialog->model()->index(0).data(PartnerListModel::SelectedRole).toBool());
+    EXPECT_FALSE(dialog->model()->index(1).data(PartnerListModel::SelectedRole).toBool());
+    EXPECT_EQ(dialog->model()->index(1).data(PartnerListModel::InfoRole).toString(), "0100 555 1234");
+    QTest::keyClicks(dialog->searchField(), QStringLiteral("555"));
+    EXPECT_EQ(shownNames(dialog), QStringList{"Mona"});
+    dialog->searchField()->setText(QStringLiteral("kar"));
+    EXPECT_EQ(shownNames(dialog), QStringList{"Karim"});
+    dialog->searchField()->setText(QStringLiteral("nobody"));
+    EXPECT_EQ(dialog->model()->rowCount(), 0);
+    EXPECT_TRUE(dialog->emptyLabel()->isVisible());
+    EXPECT_EQ(dialog->emptyLabel()->text(), "No Customers Found");
+    dialog->close();
+}
+
+// What the picker hands back: the partner, the partner with the address
+// chosen, or nothing.
+TEST_F(PartnerPicker, HandsBackThePartnerThePartnerWithAddressOrNothing)
+{
+    storeRows({customer(1, "Amal"),
+               customer(3, "Basma", nullptr, Json::array({address(1, "Home", false), address(2, "Office", true)}))});
+    enum class Tap { plain, withAddress, addressClosed, noCustomer, closeButton };
+    struct Case {
+        Tap tap;
+        bool open;  // still open after the taps
+        std::optional<long long> partnerId;
+        std::optional<long long> addressId;
+    };
+    const std::vector<Case> cases{
+        {Tap::plain, false, 1, std::nullopt},
+        {Tap::withAddress, false, 3, 1},
+        {Tap::addressClosed, true, std::nullopt, std::nullopt},
+        {Tap::noCustomer, false, std::nullopt, std::nullopt},
+        {Tap::closeButton, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PartnerSelectionDialog* dialog = open();
+        QSignalSpy finished(dialog, &QDialog::finished);
+        switch (c.tap) {
+            case Tap::plain:
+                tapRow(dialog, 0);
+                break;
+            case Tap::withAddress:
+            case Tap::addressClosed: {
+                tapRow(dialog, 1);
+                auto* addresses = dialog->findChild<AddressSelectionDialog*>();
+                ASSERT_NE(addresses, nullptr);
+                ASSERT_EQ(addresses->rows().size(), 2u);
+                EXPECT_TRUE(addresses->isMarked(1));  // the default address
+                if (c.tap == Tap::withAddress)
+                    QTest::mouseClick(addresses->rows()[0], Qt::LeftButton);
+                else
+                    QTest::mouseClick(addresses->closeButton(), Qt::LeftButton);
+                break;
+            }
+            case Tap::noCustomer:
+                QTest::mouseClick(dialog->noCustomerRow(), Qt::LeftButton);
+                break;
+            case Tap::closeButton:
+                QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+                break;
+        }
+        ASSERT_EQ(finished.isEmpty(), c.open) << static_cast<int>(c.tap);
+        const auto& choice = dialog->choice();
+        if (!c.partnerId) {
+            EXPECT_FALSE(choice.has_value());
+        } else if (!c.addressId) {
+            ASSERT_TRUE(choice && std::holds_alternative<Partner>(*choice));
+            EXPECT_EQ(std::get<Partner>(*choice).id, c.partnerId);
+        } else {
+            ASSERT_TRUE(choice && std::holds_alternative<PartnerWithAddress>(*choice));
+            EXPECT_EQ(std::get<PartnerWithAddress>(*choice).partner.id, c.partnerId);
+            EXPECT_EQ(std::get<PartnerWithAddress>(*choice).address.id, c.addressId);
+        }
+        if (c.open) dialog->close();
+    }
+}
+
+TEST_F(PartnerPicker, ANewCustomerSavedInTheFormIsListedWithEveryCustomer)
+{
+    storeRows({customer(1, "Amal"), customer(2, "Basma")});
+    PartnerSelectionDialog* dialog = open();
+    QTest::keyClicks(dialog->searchField(), QStringLiteral("Amal"));
+    ASSERT_EQ(dialog->model()->rowCount(), 1);
+
+    QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+    auto* form = qobject_cast<CustomerFormScreen*>(dialog->openForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(navigator.top(), form);
+    EXPECT_FALSE(dialog->isVisible());
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("Camelia"));
+    QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(navigator.top(), host);
+    EXPECT_EQ(dialog->searchField()->text(), "Amal");  // stays, applied at its next change
+    EXPECT_EQ(shownNames(dialog), (QStringList{"Amal", "Basma", "Camelia"}));
+    EXPECT_FALSE(dialog->choice().has_value());  // not chosen by the save
+    dialog->close();
+}
+
+TEST_F(PartnerPicker, TheEditButtonOpensTheFormOnThatCustomer)
+{
+    storeRows({customer(1, "Amal"), customer(2, "Basma", "0111")});
+    PartnerSelectionDialog* dialog = open();
+    tapEdit(dialog, 1);
+    auto* form = qobject_cast<CustomerFormScreen*>(dialog->openForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->nameField()->text(), "Basma");
+    form->nameField()->lineEdit()->setText(QStringLiteral("Basma Ali"));
+    QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(shownNames(dialog), (QStringList{"Amal", "Basma Ali"}));
+    EXPECT_EQ(store.countRecords(PartnerStore::kTable), 2u);
+    EXPECT_EQ(store.findRecord(PartnerStore::kTable, 2).value()["phone"], "0111");
+    dialog->close();
+}
+
+TEST_F(PartnerPicker, SearchesAHundredThousandCustomers)
+{
+    std::vector<Json> rows;
+    rows.reserve(100000);
+    for (long long i = 1; i <= 100000; ++i) {
+        rows.push_back(Json{{"id", i},
+                            {"name", "Customer " + std::to_string(i)},
+                            {"phone", "0100" + std::to_string(i * 7919 % 10000000)},
+                            {"is_customer", 1}});
+    }
+    store.writeTable(PartnerStore::kTable, rows);
+    PartnerSelectionDialog* dialog = open();
+    EXPECT_EQ(dialog->model()->rowCount(), 100000);
+    QTest::keyClicks(dialog->searchField(), QStringLiteral("customer 9999"));
+    EXPECT_EQ(shownNames(dialog), (QStringList{"Customer 9999", "Customer 99990", "Customer 99991", "Customer 99992",
+                                               "Customer 99993", "Customer 99994", "Customer 99995", "Customer 99996",
+                                               "Customer 99997", "Customer 99998", "Customer 99999"}));
+    dialog->searchField()->clear();
+    EXPECT_EQ(dialog->model()->rowCount(), 100000);
+    dialog->close();
+}
+
+}  // namespace
+
+namespace {
+
+// The picker in English and Arabic; written when VAXEL_SCREENSHOTS names a folder.
+class PartnerPickerLooks : public PartnerPicker, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PartnerPickerLooks, Picker)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    scope.setLocale(QLocale(code));
+    QApplication::setLayoutDirection(code == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    OdooTheme::apply(ThemeMode::light, code == QLatin1String("ar"));
+    storeRows({customer(1, "Mona Adel", "0100 555 1234"), customer(2, "كريم علي", "0122 999 000"),
+               customer(3, "Basma", nullptr, Json::array({address(1, "Home", true)}))});
+    PartnerSelectionDialog* dialog = open(Partner(1, QStringLiteral("Mona Adel")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_LE(dialog->width(), 600);
+    EXPECT_LE(dialog->height(), 700);
+    saveScreenshot(*dialog, QStringLiteral("partner_picker_") + code);
+    dialog->searchField()->setText(QStringLiteral("nobody"));
+    saveScreenshot(*dialog, QStringLiteral("partner_picker_empty_") + code);
+    dialog->close();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    OdooTheme::apply(ThemeMode::light, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PartnerPickerLooks, ::testing::Values("en", "ar"));
+
+}  // namespace
