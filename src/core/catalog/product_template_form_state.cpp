@@ -74,6 +74,7 @@ void ProductTemplateFormState::populate(const ProductTemplate& t)
 
     if (t.image1920 && !t.image1920->isEmpty()) {
         const QString image = *t.image1920;
+        f.imagePicked = false;
         if (image.startsWith(QLatin1String("http://")) || image.startsWith(QLatin1String("https://"))) {
             f.imageUrl = image;
             f.selectedImage.reset();
@@ -110,6 +111,87 @@ void ProductTemplateFormState::populate(const ProductTemplate& t)
 }
 
 // Units of measure.
+
+namespace {
+
+// The conversion of a loaded unit: its ratio when it is "bigger" or "smaller", else none.
+std::optional<double> ratioOf(const std::vector<Json>& units, std::optional<long long> unitId)
+{
+    if (!unitId) return std::nullopt;
+    for (const Json& unit : units) {
+        if (ProductTemplateFormState::wholeNumberOf(unit, "id") != unitId) continue;
+        const Json& type = JsonFields::valueOf(unit, "uom_type");
+        const QString kind =
+            type.is_string() ? QString::fromStdString(type.get<std::string>()) : QStringLiteral("reference");
+        if (kind != QLatin1String("bigger") && kind != QLatin1String("smaller")) return std::nullopt;
+        const Json& ratio = JsonFields::valueOf(unit, "conversion_ratio");
+        const double r = ratio.is_number() ? ratio.get<double>() : 1.0;
+        return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+double ProductTemplateFormState::toBaseQuantity(std::optional<long long> unitId, double quantity) const
+{
+    const std::optional<double> ratio = ratioOf(allUnits_, unitId);
+    return ratio ? quantity * *ratio : quantity;
+}
+
+double ProductTemplateFormState::fromBaseQuantity(std::optional<long long> unitId, double quantity) const
+{
+    const std::optional<double> ratio = ratioOf(allUnits_, unitId);
+    return ratio && *ratio != 0.0 ? quantity / *ratio : quantity;
+}
+
+void ProductTemplateFormState::chooseQuantityUnit(std::optional<long long> unitId)
+{
+    Fields& f = fields_;
+    if (f.qtyAvailable.isEmpty() || unitId == f.quantityUomId) {
+        f.quantityUomId = unitId;
+        updateBaseQuantity(f.qtyAvailable);
+        return;
+    }
+    const double base = toBaseQuantity(f.quantityUomId, FormNumbers::parseOrZero(f.qtyAvailable));
+    f.qtyAvailable = FormNumbers::twoDecimals(fromBaseQuantity(unitId, base));
+    f.quantityUomId = unitId;
+    f.baseQuantity = base;
+}
+
+void ProductTemplateFormState::updateBaseQuantity(const QString& text)
+{
+    fields_.baseQuantity = text.isEmpty() ? 0.0 : toBaseQuantity(fields_.quantityUomId, FormNumbers::parseOrZero(text));
+}
+
+bool ProductTemplateFormState::showsBaseQuantity() const
+{
+    const std::optional<double> shown = FormNumbers::parse(fields_.qtyAvailable);
+    return !shown || *shown != fields_.baseQuantity;
+}
+
+long long ProductTemplateFormState::variantsQuantity() const
+{
+    double total = 0.0;
+    for (const ProductVariant& v : variants_) total += v.qtyAvailable;
+    return std::llround(total);
+}
+
+void ProductTemplateFormState::pickImage(const QString& path)
+{
+    fields_.selectedImage = path;
+    fields_.imagePicked = true;
+    fields_.imageUrl.clear();
+}
+
+void ProductTemplateFormState::setImageUrl(const QString& url)
+{
+    fields_.imageUrl = url;
+    fields_.selectedImage.reset();
+    fields_.imagePicked = false;
+}
+
+void ProductTemplateFormState::removeImage() { setImageUrl(QString()); }
 
 void ProductTemplateFormState::applyUnits(std::vector<Json> rows)
 {

@@ -45,6 +45,9 @@ public:
         QString qtyAvailable = QStringLiteral("0");
         QString scaleCode;
         std::optional<QString> selectedImage;  // a picture file on this computer
+        // The user picked selectedImage in the file dialog (else it came
+        // from the stored row, and is read only inside the images folder).
+        bool imagePicked = false;
         QString productType = QStringLiteral("product");
         bool isActive = true;
         bool canBeSold = true;
@@ -119,6 +122,31 @@ public:
     // The barcode typed for a unit ("" when none).
     QString uomBarcode(const QString& uomId) const;
     void setUomBarcode(const QString& uomId, const QString& barcode);
+
+    // The on-hand quantity in other units: a "bigger" or "smaller" unit
+    // converts through its conversion_ratio (1.0 when missing) to the
+    // reference unit of its category; any other unit, no unit and a unit
+    // not loaded leave the quantity as it is.
+    double toBaseQuantity(std::optional<long long> unitId, double quantity) const;
+    double fromBaseQuantity(std::optional<long long> unitId, double quantity) const;
+    // Shows the on-hand quantity in another unit: the text is converted
+    // through the reference unit (two decimals) unless it is empty or the
+    // unit is already the one shown; the base quantity follows.
+    void chooseQuantityUnit(std::optional<long long> unitId);
+    // The base quantity from a quantity text in the unit shown (0 for an
+    // empty text or one that is not a number).
+    void updateBaseQuantity(const QString& text);
+    // Whether "Equals <base> Base Units" is shown: the base quantity differs
+    // from the quantity text read as a number (a text that is not one differs).
+    bool showsBaseQuantity() const;
+    // The total on hand of the variants, rounded to a whole number.
+    long long variantsQuantity() const;
+
+    // The picture: a file the user picked (the web address is cleared), a
+    // web address or path typed in (the file is cleared), or none.
+    void pickImage(const QString& path);
+    void setImageUrl(const QString& url);
+    void removeImage();
 
     // Categories.
     void applyCategories(const std::vector<Json>& rows);

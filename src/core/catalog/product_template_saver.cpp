@@ -7,6 +7,7 @@
 #include "core/common/log.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
+#include "core/data/product_picture_source.h"
 #include "core/data/simple_database_service.h"
 
 #include <QSet>
@@ -57,8 +58,14 @@ bool ProductTemplateSaver::barcodeStored(StoreUnit& unit, const QString& barcode
 Json ProductTemplateSaver::imageValue(const Request& request, Outcome& outcome)
 {
     const Json typed = request.imageUrl.isEmpty() ? Json(nullptr) : Json(request.imageUrl);
-    if (request.pickedImage) {
-        if (const std::optional<QString> copy = images_.saveImageFile(*request.pickedImage)) return *copy;
+    if (!request.pickedImage && request.storedImage) {
+        if (ProductPictureSource(images_).kindOf(*request.storedImage) != ProductPictureSource::Kind::file) {
+            Log::line(QStringLiteral("Picture outside the images folder refused: ") + *request.storedImage);
+            return *request.storedImage;
+        }
+    }
+    if (const std::optional<QString> source = request.pickedImage ? request.pickedImage : request.storedImage) {
+        if (const std::optional<QString> copy = images_.saveImageFile(*source)) return *copy;
         outcome.imageWarning = QStringLiteral("Warning: Failed to save image file");
         return typed;
     }

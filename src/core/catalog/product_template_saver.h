@@ -43,8 +43,12 @@ public:
         // The template row, in its key order; an empty barcode gets a
         // generated one, image_1920 is worked out from the two below.
         Json row;
-        std::optional<QString> pickedImage;  // a picture file to copy into the images folder
-        QString imageUrl;                    // else an address to download, or a path
+        std::optional<QString> pickedImage;  // a picture file the user picked, copied into the images folder
+        // The local picture of the stored row: copied again when it lies in
+        // the images folder; any other path is refused (never read) and
+        // stays the template's reference as it was.
+        std::optional<QString> storedImage;
+        QString imageUrl;  // else an address to download, or a path
         // What the template's variants become (matched with the stored ones).
         std::vector<ProductVariant> variants;
         // The template's whole list of vendor prices.

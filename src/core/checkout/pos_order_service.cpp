@@ -1,4 +1,5 @@
 #include "core/checkout/pos_order_service.h"
+#include "core/checkout/refund_remainder_check.h"
 
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
@@ -309,7 +310,12 @@ bool PosOrderService::updateOrder(long long id, const PosOrder& order)
 
         PosOrder saving = order;
         saving.id = id;
-        if (transition.completes) completion_.complete(unit, saving, after);
+        if (transition.completes) {
+            // What two refunds picked from one sale return together is held
+            // against the sale once, when each is completed.
+            RefundRemainderCheck::check(unit, saving, id);
+            completion_.complete(unit, saving, after);
+        }
         saveOrder(unit, id, saving);
         if (transition.cloud != OrderTransition::Cloud::none) {
             const Json row = unit.table(kTable).find(id).value_or(Json::object());

@@ -94,28 +94,36 @@ bool ImageStorageService::holdsPath(const QString& path)
     return !real.isEmpty() && inside(real, QFileInfo(folder).canonicalFilePath());
 }
 
+QByteArray ImageStorageService::fetchImage(const QString& address)
+{
+    DownloadLimits limits;
+    {
+        std::lock_guard lock(mutex_);
+        limits = limits_;
+    }
+    return fetchImage(address, limits);
+}
+
+QByteArray ImageStorageService::fetchImage(const QString& address, const DownloadLimits& limits)
+{
+    const HttpResponse download =
+        HttpClient::send(QStringLiteral("GET"), address, {}, {}, limits.timeout, limits.maxBytes);
+    if (download.status != 200)
+        throw PosError(QStringLiteral("Failed to download image: ") + QString::number(download.status));
+    if (!looksLikeImage(download.body)) throw PosError(QStringLiteral("the answer is not an image"));
+    return download.body;
+}
+
 std::optional<QString> ImageStorageService::saveImageFromUrl(const QString& address)
 {
     try {
         const QString folder = ensureInitialized();
-        DownloadLimits limits;
-        {
-            std::lock_guard lock(mutex_);
-            limits = limits_;
-        }
-        const HttpResponse download =
-            HttpClient::send(QStringLiteral("GET"), address, {}, {}, limits.timeout, limits.maxBytes);
-        if (download.status != 200) {
-            Log::fail(QStringLiteral("Failed to download image: ") + QString::number(download.status));
-            return std::nullopt;
-        }
-        if (!looksLikeImage(download.body)) throw PosError(QStringLiteral("the answer is not an image"));
-
+        const QByteArray picture = fetchImage(address);
         QString extension = imageExtensionOf(QUrl(address).fileName(QUrl::FullyDecoded));
         if (extension.isEmpty()) extension = QStringLiteral(".jpg");
         const QString path =
             AppPaths::join(folder, QStringLiteral("product_url_%1%2").arg(Clock::nowMs()).arg(extension));
-        AtomicFile::write(path, download.body);
+        AtomicFile::write(path, picture);
         Log::ok(QStringLiteral("Image downloaded and saved to: ") + path);
         return path;
     } catch (const std::exception& e) {

@@ -34,6 +34,13 @@ public:
     // "product_url_<ms><ext>"; the extension is the address's when it names an
     // image type, else ".jpg". Returns the file's full path.
     std::optional<QString> saveImageFromUrl(const QString& address);
+    // Fetches the picture at an http or https address without keeping it,
+    // within the download limits; throws PosError when the address is not an
+    // http or https one or cannot be fetched, answers with another status
+    // than 200, or the answer is not an image.
+    QByteArray fetchImage(const QString& address);
+    // The same within other limits.
+    QByteArray fetchImage(const QString& address, const DownloadLimits& limits);
     // Copies a picked picture into "product_<ms><ext>", keeping the source's
     // extension only when it names an image type. Returns the copy's path.
     std::optional<QString> saveImageFile(const QString& sourcePath);

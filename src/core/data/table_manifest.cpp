@@ -36,7 +36,7 @@ std::vector<CoreTable> buildManifest()
         entry("product_uom_category", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("pricelists", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("taxes", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
-        entry("partners", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT"),
+        entry("partners", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER"),
         entry("customers", "id INTEGER, name TEXT"),
         entry("suppliers", "id INTEGER, name TEXT"),
         entry("delivery_men", "id INTEGER, name TEXT"),

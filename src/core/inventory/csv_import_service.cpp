@@ -11,6 +11,7 @@
 #include "core/csv/csv_row_errors.h"
 #include "core/csv/csv_values.h"
 #include "core/data/image_storage_service.h"
+#include "core/data/product_picture_source.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move.h"
 #include "core/inventory/product_move_service.h"
@@ -176,7 +177,7 @@ bool CsvImportService::acceptablePicture(const Json& map)
     const auto it = map.find("image_1920");
     if (it == map.end()) return true;
     const QString reference = JsonText::toText(*it);
-    return reference.isEmpty() || ImageStorageService::isWebAddress(reference) || images_.holdsPath(reference);
+    return ProductPictureSource(images_).kindOf(reference) != ProductPictureSource::Kind::refused;
 }
 
 int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowErrors& errors)

@@ -185,6 +185,56 @@ PrintResult LocalPrinterService::printReceiptDirect(SaleReceipt receipt)
     }
 }
 
+CashMovementVoucher::Business LocalPrinterService::voucherBusiness()
+{
+    return {settings_.getBusinessName(), settings_.getBusinessAddress(), settings_.getVatNumber(),
+            settings_.getCompanyLogo()};
+}
+
+bool LocalPrinterService::printVoucher(const Json& settings, const CashMovementVoucher::Laid& laid,
+                                       const QString& jobName)
+{
+    ReceiptDocument document;
+    document.addPages(pageFormatOf(settings), laid.blocks, laid.direction);
+    Json once = settings;
+    once["copies"] = 1;
+    return static_cast<bool>(printPdfBytes(once, document.toPdf(jobName), jobName));
+}
+
+bool LocalPrinterService::printCashMovementVoucher(const CashMovementVoucher::Business& business,
+                                                   const QString& language, const CashMovement& movement)
+{
+    const PrintActivity::Job job;
+    try {
+        const Json settings = getLocalPrinterSettings();
+        if (!isOn(settings, "enabled")) return false;
+        const auto laid = CashMovementVoucher::layOutMovement(
+            movement, business, language, ReceiptRows::withFonts(QStringLiteral("CashMovementVoucher")));
+        if (printVoucher(settings, laid, CashMovementVoucher::movementJobName(movement))) return true;
+        Log::fail(QStringLiteral("Error printing cash movement voucher: the printer did not take it"));
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error printing cash movement voucher: ") + textOf(e));
+    }
+    return false;
+}
+
+bool LocalPrinterService::printCollectionReceipt(const CashMovementVoucher::Collection& collection,
+                                                 const CashMovementVoucher::Business& business, const QString& language)
+{
+    const PrintActivity::Job job;
+    try {
+        const Json settings = getLocalPrinterSettings();
+        if (!isOn(settings, "enabled")) return false;
+        const auto laid = CashMovementVoucher::layOutCollection(
+            collection, business, language, Clock::now(), ReceiptRows::withFonts(QStringLiteral("CollectionReceipt")));
+        if (printVoucher(settings, laid, QStringLiteral("Collection-") + collection.number)) return true;
+        Log::fail(QStringLiteral("Error printing collection receipt: the printer did not take it"));
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error printing collection receipt: ") + textOf(e));
+    }
+    return false;
+}
+
 PrintResult LocalPrinterService::printPdfBytes(const Json& settings, const QByteArray& pdf, const QString& jobName)
 {
     const int copies = wholeNumberOr(settings, "copies", 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/printing/cash_movement_voucher.h"
 #include "core/printing/print_result.h"
 #include "core/printing/receipt_block.h"
 #include "core/printing/receipt_page_format.h"
@@ -80,6 +81,21 @@ public:
     // not enabled; never throws.
     PrintResult printReceiptDirect(SaleReceipt receipt);
 
+    // The business of the vouchers, from the settings.
+    CashMovementVoucher::Business voucherBusiness();
+    // The voucher of a cash movement in the language ("ar": Arabic, right to
+    // left), printed once on the configured printer whatever the settings'
+    // copies: the network printer as a raster job, else the system printer.
+    // False when printing is not enabled (nothing laid out) or anything
+    // failed ("Error printing cash movement voucher: ...", logged); never
+    // throws. Blocks: run it on the print queue.
+    bool printCashMovementVoucher(const CashMovementVoucher::Business& business, const QString& language,
+                                  const CashMovement& movement);
+    // The receipt voucher of a customer's payment of open invoices, dated
+    // now, printed as the cash movement voucher is, as "Collection-" and the
+    // payment's number.
+    bool printCollectionReceipt(const CashMovementVoucher::Collection& collection,
+                                const CashMovementVoucher::Business& business, const QString& language);
     // One copy of the PDF on the system printer the settings name, else the
     // default one, else the first, whatever the settings' switches say. Not
     // done when there is no system printer or it did not take the job; never
@@ -90,6 +106,8 @@ public:
     static bool usesNetworkPrinter(const Json& settings);
 
 private:
+    // One copy of a voucher laid out on the current page format.
+    bool printVoucher(const Json& settings, const CashMovementVoucher::Laid& laid, const QString& jobName);
     // The route of printPdfDocument for finished PDF bytes.
     PrintResult printPdfBytes(const Json& settings, const QByteArray& pdf, const QString& jobName);
     ReceiptDocument receiptDocument(const SaleReceipt& receipt, const ReceiptPageFormat& format);

@@ -2,6 +2,7 @@
 
 #include "ui/catalog/attributes_screen.h"
 #include "ui/catalog/product_template_form_screen.h"
+#include "ui/catalog/product_template_list_screen.h"
 #include "ui/shell/menu_screens.h"
 
 namespace CatalogScreens {
@@ -11,6 +12,8 @@ void registerScreens()
     MenuScreens::registerScreen(QStringLiteral("AttributesScreen"), [] { return new AttributesScreen; });
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateFormScreen"),
                                 [] { return new ProductTemplateFormScreen; });
+    MenuScreens::registerScreen(QStringLiteral("ProductTemplateListScreen"),
+                                [] { return new ProductTemplateListScreen; });
 }
 
 }  // namespace CatalogScreens

@@ -6,6 +6,8 @@
 #include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/uom_conversion_service.h"
+#include "core/partners/partner.h"
+#include "core/partners/partner_store.h"
 #include "core/settings/settings_service.h"
 
 namespace {
@@ -33,6 +35,13 @@ ProductFormSources ProductFormSources::standard(SimpleDatabaseService& store, Pr
     s.unitCategories = [&store] { return store.readTable(UomConversionService::kCategoryTable); };
     s.categories = [&store] { return store.readTable(ProductCategory::kTable); };
     s.attributes = [&store] { return CatalogAccessors(store).getProductAttributes(); };
+    s.suppliers = [&store] {
+        // Through the is_supplier index; the partner record decides what counts as a supplier.
+        std::vector<Json> suppliers;
+        for (Json& row : store.findRecords(PartnerStore::kTable, "is_supplier", Json(1)))
+            if (Partner::fromMap(row).isSupplier) suppliers.push_back(std::move(row));
+        return suppliers;
+    };
     s.hasRecipe = recipeCheck();
     s.currencySymbol = [&settings] { return settings.getCurrencySymbol(); };
     return s;

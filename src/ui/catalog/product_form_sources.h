@@ -25,6 +25,7 @@ struct ProductFormSources {
     std::function<std::vector<Json>()> unitCategories;                // product_uom_category
     std::function<std::vector<Json>()> categories;                    // product_categories
     std::function<std::vector<Json>()> attributes;                    // product_attributes
+    std::function<std::vector<Json>()> suppliers;                     // partners that are suppliers
     RecipeCheck hasRecipe;                                            // empty: no recipes
     std::function<QString()> currencySymbol;                          // on the UI thread
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class ProductTemplateFormState;
@@ -17,6 +18,8 @@ struct ProductFormContext {
     QString currencySymbol;
     bool costVisible = true;  // the user may see the cost
     std::vector<Json> unitCategories;
+    // Reads the partners that are suppliers (on a worker thread; may throw).
+    std::function<std::vector<Json>()> suppliers;
 };
 
 // One tab of the product template form. A tab writes every edit into the

@@ -1,20 +1,34 @@
 #include "ui/catalog/product_template_form_screen.h"
 
 #include "core/catalog/product_sync_service.h"
+#include "core/catalog/replenishment_draft.h"
 #include "core/common/log.h"
+#include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/purchasing/purchase_order_service.h"
+#include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/access_denied_panel.h"
+#include "ui/catalog/accounting_tab.h"
 #include "ui/catalog/attributes_variants_tab.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
 #include "ui/catalog/catalog_text.h"
+#include "ui/catalog/csv_import_progress_dialog.h"
+#include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/general_information_tab.h"
+#include "ui/catalog/inventory_tab.h"
+#include "ui/catalog/product_image_box.h"
+#include "ui/catalog/product_screens.h"
+#include "ui/catalog/product_template_list_screen.h"
+#include "ui/catalog/purchase_tab.h"
+#include "ui/catalog/sales_tab.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -85,7 +99,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
                        : ProductFormSources::standard(services.store, services.products, services.legacy,
                                                       services.settings)),
       state_(std::move(given)),
-      context_{state_, services.users, QString(), true, {}}
+      context_{state_, services.users, QString(), true, {}, sources_.suppliers}
 {
     const std::optional<User> user = services_.users.currentUser();
     context_.costVisible = CatalogRights::mayViewCost(user ? &*user : nullptr);
@@ -165,6 +179,8 @@ QWidget* ProductTemplateFormScreen::buildForm()
     barRow->addStretch(1);
     barRow->addWidget(refresh_);
     column->addWidget(bar);
+    column->addWidget(buildLinkRow(form));
+    column->addWidget(buildActionRow(form));
     connect(save_, &QPushButton::clicked, this, &ProductTemplateFormScreen::save);
     connect(discard_, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this); navigator && navigator->depth() > 1) navigator->pop();
@@ -198,7 +214,12 @@ QWidget* ProductTemplateFormScreen::buildForm()
     headerColumn->addWidget(nameError_);
     headerColumn->addLayout(flags);
     headerRow->addLayout(headerColumn, 1);
+    imageBox_ = new ProductImageBox(state_, services_.images, header);
+    headerRow->addWidget(imageBox_, 0, Qt::AlignTop);
     column->addWidget(header);
+    connect(imageBox_, &ProductImageBox::edited, this, [this] {
+        for (ProductFormTab* tab : tabs_) tab->showState();
+    });
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         state_.fields().name = text;
         nameError_->hide();
@@ -221,6 +242,10 @@ QWidget* ProductTemplateFormScreen::buildForm()
     column->addWidget(tabWidget_, 1);
     addTab(new GeneralInformationTab(context_));
     addTab(new AttributesVariantsTab(context_));
+    addTab(new SalesTab(context_));
+    addTab(new PurchaseTab(context_));
+    addTab(new InventoryTab(context_));
+    addTab(new AccountingTab(context_));
     return form;
 }
 
@@ -250,6 +275,16 @@ void ProductTemplateFormScreen::retranslate()
     canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
     for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
+    linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
+    // The small arrow points forward in the reading direction.
+    viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +
+                      (layoutDirection() == Qt::RightToLeft ? QStringLiteral(" ←") : QStringLiteral(" →")));
+    updateQuantity_->setText(catalogText(this, &L::productFormUpdateQuantity, "Update Quantity"));
+    replenish_->setText(catalogText(this, &L::productFormReplenish, "Replenish"));
+    printLabels_->setText(catalogText(this, &L::productFormPrintLabels, "Print Labels"));
+    addIngredient_->setText(catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
+    showActions();
+    LeadingAlignment::apply(this);
 }
 
 QLabel* ProductTemplateFormScreen::deniedText() const { return denied_->text(); }
@@ -268,6 +303,8 @@ void ProductTemplateFormScreen::showState()
     if (name_->text() != f.name) name_->setText(f.name);
     canBeSold_->setChecked(f.canBeSold);
     canBePurchased_->setChecked(f.canBePurchased);
+    if (imageBox_) imageBox_->showState();
+    showActions();
     updateButtons();
 }
 
@@ -470,7 +507,10 @@ void ProductTemplateFormScreen::save()
     ProductTemplateSaver::Request request;
     request.templateId = state_.savedId();
     request.row = state_.templateRow(CatalogRights::mayViewCost(user ? &*user : nullptr));
-    request.pickedImage = state_.fields().selectedImage;
+    if (state_.fields().imagePicked)
+        request.pickedImage = state_.fields().selectedImage;
+    else
+        request.storedImage = state_.fields().selectedImage;
     request.imageUrl = state_.fields().imageUrl;
     request.variants = state_.variants();
     request.vendors = state_.vendors();
@@ -626,7 +666,7 @@ void ProductTemplateFormScreen::refreshProductData()
 
 void ProductTemplateFormScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
     QWidget::changeEvent(event);
 }
 
@@ -635,4 +675,232 @@ void ProductTemplateFormScreen::showEvent(QShowEvent* event)
     // Rights may have changed while another page was on top.
     updateAccess();
     QWidget::showEvent(event);
+}
+
+// The link row and the product actions.
+
+QWidget* ProductTemplateFormScreen::buildLinkRow(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(24, 8, 24, 0);
+    layout->setSpacing(4);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("list"), 18, CatalogLook::kGrey));
+    linkLabel_ = new QLabel(row);
+    linkLabel_->setTextFormat(Qt::PlainText);
+    viewAll_ = new QPushButton(row);
+    viewAll_->setObjectName(QStringLiteral("viewAllProductsLink"));
+    viewAll_->setFlat(true);
+    viewAll_->setCursor(Qt::PointingHandCursor);
+    viewAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
+                                           " background: transparent; padding: 0px; }")
+                                .arg(CatalogLook::kBlue.name()));
+    layout->addWidget(icon);
+    layout->addWidget(linkLabel_);
+    layout->addWidget(viewAll_);
+    layout->addStretch(1);
+    connect(viewAll_, &QPushButton::clicked, this, &ProductTemplateFormScreen::openProductTemplates);
+    return row;
+}
+
+QWidget* ProductTemplateFormScreen::buildActionRow(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setProperty("plain", true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    actionRow_ = scroll;
+    auto* host = new QWidget(scroll);
+    auto* layout = new QHBoxLayout(host);
+    layout->setContentsMargins(24, 6, 24, 6);
+    layout->setSpacing(8);
+    const auto action = [&](const char* name, const char* icon, void (ProductTemplateFormScreen::*slot)()) {
+        auto* button = new QPushButton(host);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setProperty("outlined", true);
+        button->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 18, CatalogLook::kBlue));
+        connect(button, &QPushButton::clicked, this, slot);
+        layout->addWidget(button);
+        return button;
+    };
+    updateQuantity_ = action("updateQuantityButton", "inventory", &ProductTemplateFormScreen::updateQuantity);
+    replenish_ = action("replenishButton", "shopping_cart", &ProductTemplateFormScreen::replenishProduct);
+    printLabels_ = action("printLabelsButton", "print", &ProductTemplateFormScreen::printLabels);
+    addIngredient_ = action("addIngredientButton", "restaurant_menu", &ProductTemplateFormScreen::navigateToRecipes);
+    variants_ = action("variantsButton", "list", &ProductTemplateFormScreen::openVariants);
+    layout->addStretch(1);
+    scroll->setWidget(host);
+    scroll->setFixedHeight(QPushButton().sizeHint().height() + 16);
+    return scroll;
+}
+
+void ProductTemplateFormScreen::showActions()
+{
+    const std::pair<QPushButton*, const char*> actions[] = {{updateQuantity_, ProductScreens::kStockAdjustment},
+                                                            {replenish_, ProductScreens::kVendorBill},
+                                                            {printLabels_, ProductScreens::kLabelPreview},
+                                                            {addIngredient_, ProductScreens::kRecipes},
+                                                            {variants_, ProductScreens::kVariantList}};
+    bool any = false;
+    for (const auto& [button, screen] : actions) {
+        const bool offered = ProductScreens::registered(QString::fromLatin1(screen));
+        button->setVisible(offered);
+        any = any || offered;
+    }
+    actionRow_->setVisible(any);
+    variants_->setText(catalogText(this, &L::variants, "Variants") + QLatin1Char(' ') +
+                       QString::number(state_.variants().size()));
+}
+
+bool ProductTemplateFormScreen::refuseUnsaved(const QString& message)
+{
+    if (state_.savedId()) return false;
+    SnackBar::showMessage(this, message);
+    return true;
+}
+
+void ProductTemplateFormScreen::openProductScreen(const char* name, MenuItem::TitleBuilder title,
+                                                  std::function<void()> afterClose, bool framed,
+                                                  std::optional<Json> draftBill, Json initialLine)
+{
+    const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
+    Navigator* navigator = Navigator::of(this);
+    if (!builder || !navigator) return;
+    ProductScreens::Request request{state_.given(), state_.savedId(), state_.fields().name, std::move(draftBill),
+                                    std::move(initialLine)};
+    QWidget* screen = builder(request);
+    if (!screen) return;
+    QWidget* page =
+        framed ? new OdooScaffold(std::move(title), QString::fromLatin1(kApplicationId), screen, services_.users)
+               : screen;
+    // The screens store their own data; the form reads again once they have gone.
+    if (afterClose) connect(page, &QObject::destroyed, this, std::move(afterClose));
+    navigator->push(page);
+}
+
+void ProductTemplateFormScreen::openProductTemplates()
+{
+    Services services = services_;
+    OdooScaffold::open(
+        this, [](const QObject* c) { return catalogText(c, &L::menuProductTemplates, "Product Templates"); },
+        QString::fromLatin1(kApplicationId),
+        [services] {
+            return new ProductTemplateListScreen(ProductTemplateListScreen::Services{
+                services, CurrencyFormat::instance(), &CsvImportRunner::productTemplates});
+        },
+        services_.users);
+}
+
+void ProductTemplateFormScreen::updateQuantity()
+{
+    if (refuseUnsaved(catalogText(this, &L::pleaseSaveProductBeforeUpdatingQuantity,
+                                  "Please save the product before updating quantity")))
+        return;
+    openProductScreen(
+        ProductScreens::kStockAdjustment,
+        [](const QObject* c) { return catalogText(c, &L::menuStockAdjustment, "Stock Adjustment"); },
+        [this] { refreshProductData(); });
+}
+
+void ProductTemplateFormScreen::replenishProduct()
+{
+    if (refuseUnsaved(
+            catalogText(this, &L::pleaseSaveProductBeforeReplenishing, "Please save the product before replenishing")))
+        return;
+    // The product as the template was given, the bills and suppliers read off the UI thread.
+    struct Prepared {
+        ReplenishmentDraft draft;
+        QString error;
+    };
+    auto* watcher = new QFutureWatcher<Prepared>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        Prepared prepared = watcher->result();
+        watcher->deleteLater();
+        if (!prepared.error.isEmpty()) {
+            Log::line(QStringLiteral("Error replenishing product: ") + prepared.error);
+            SnackBar::showColored(
+                this,
+                catalogText(this, &L::errorInitiatingReplenishment, "Error initiating replenishment:") +
+                    QLatin1Char(' ') + prepared.error,
+                kFailure);
+            return;
+        }
+        openProductScreen(
+            ProductScreens::kVendorBill,
+            [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); }, {}, true,
+            std::move(prepared.draft.bill), std::move(prepared.draft.line));
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
+            Prepared prepared;
+            try {
+                const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
+                prepared.draft = ReplenishmentDraft::prepare(
+                    product, bills, suppliers ? suppliers() : std::vector<Json>{},
+                    PurchaseOrderService::billName(store->largestId(PurchaseOrderService::kTable) + 1),
+                    Time::nowLocalIso());
+            } catch (const std::exception& e) {
+                prepared.error = PosError::displayOf(e);
+            }
+            return prepared;
+        }));
+}
+
+void ProductTemplateFormScreen::printLabels()
+{
+    if (refuseUnsaved(catalogText(this, &L::pleaseSaveProductBeforePrintingLabels,
+                                  "Please save the product before printing labels")))
+        return;
+    const std::optional<QString>& barcode = state_.given()->barcode;
+    if (!barcode || barcode->isEmpty()) {
+        SnackBar::showColored(
+            this,
+            catalogText(this, &L::productMustHaveBarcodeToPrintLabels, "Product must have a barcode to print labels"),
+            kWarning);
+        return;
+    }
+    openProductScreen(ProductScreens::kLabelPreview, {}, {}, false);
+}
+
+void ProductTemplateFormScreen::navigateToRecipes()
+{
+    const bool stored = state_.savedId().has_value();
+    openProductScreen(
+        ProductScreens::kRecipes, [](const QObject* c) { return catalogText(c, &L::menuRecipes, "Recipes"); },
+        [this, stored] {
+            if (stored) refreshProductData();
+        });
+}
+
+void ProductTemplateFormScreen::openVariants()
+{
+    if (refuseUnsaved(QStringLiteral("Please save the product to view variants"))) return;
+    openProductScreen(
+        ProductScreens::kVariantList,
+        [name = state_.given()->name](const QObject*) { return name + QStringLiteral(" Variants"); },
+        [this] {
+            loadExistingVariants();
+            refreshProductData();
+        });
+}
+
+void ProductTemplateFormScreen::loadExistingVariants()
+{
+    const std::optional<long long> id = state_.savedId();
+    if (!id || state_.isLoading(Loader::variants)) return;
+    state_.beginLoading(Loader::variants);
+    updateButtons();
+    runLoader<std::vector<Json>>([id = *id, variants = sources_.variants] { return variants(id); },
+                                 [this](std::optional<std::vector<Json>> rows, const QString& error) {
+                                     std::optional<QString> failure;
+                                     if (rows) {
+                                         failure = state_.applyStoredVariants(*rows);
+                                     } else {
+                                         Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
+                                         failure = error;
+                                     }
+                                     state_.finishLoading(Loader::variants, failure);
+                                 });
 }

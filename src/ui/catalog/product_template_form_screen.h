@@ -15,6 +15,7 @@
 #include <optional>
 
 class AccessDeniedPanel;
+class ProductImageBox;
 class DatabaseService;
 class ImageStorageService;
 class ProductSyncService;
@@ -86,11 +87,29 @@ public:
     QCheckBox* canBeSoldBox() const { return canBeSold_; }
     QCheckBox* canBePurchasedBox() const { return canBePurchased_; }
     QLabel* deniedText() const;
+    ProductImageBox* imageBox() const { return imageBox_; }
+    QPushButton* viewAllProductsLink() const { return viewAll_; }
+    // The product actions, each shown only while its screen is registered.
+    QPushButton* updateQuantityButton() const { return updateQuantity_; }
+    QPushButton* replenishButton() const { return replenish_; }
+    QPushButton* printLabelsButton() const { return printLabels_; }
+    QPushButton* addIngredientButton() const { return addIngredient_; }
+    QPushButton* variantsButton() const { return variants_; }
 
     // SAVE and Ctrl+S / Alt+S: nothing while the form loads or saves.
     void save();
     // The refresh icon: reads the stored template again (a saved template only).
     void refreshProductData();
+    // Reads the stored variants again (after the variant list closes).
+    void loadExistingVariants();
+
+    // The product actions.
+    void openProductTemplates();
+    void updateQuantity();
+    void replenishProduct();
+    void printLabels();
+    void navigateToRecipes();
+    void openVariants();
 
 Q_SIGNALS:
     // Every loader has finished (after opening or a refresh).
@@ -121,6 +140,15 @@ private:
     void loaderDone();
     void finishSave(const SaveResult& result);
     void showSavedMessage(const ProductTemplateSaver::Outcome& outcome);
+    QWidget* buildLinkRow(QWidget* parent);
+    QWidget* buildActionRow(QWidget* parent);
+    void showActions();
+    // Opens a screen of another area for this product; afterClose runs when
+    // its page has gone (and this form still exists).
+    void openProductScreen(const char* name, MenuItem::TitleBuilder title, std::function<void()> afterClose,
+                           bool framed = true, std::optional<Json> draftBill = std::nullopt, Json initialLine = Json());
+    // A refusal for an action that needs a stored template; false when stored.
+    bool refuseUnsaved(const QString& message);
 
     Services services_;
     ProductFormSources sources_;
@@ -139,6 +167,15 @@ private:
     QLabel* nameError_ = nullptr;
     QCheckBox* canBeSold_ = nullptr;
     QCheckBox* canBePurchased_ = nullptr;
+    ProductImageBox* imageBox_ = nullptr;
+    QLabel* linkLabel_ = nullptr;
+    QPushButton* viewAll_ = nullptr;
+    QPushButton* updateQuantity_ = nullptr;
+    QPushButton* replenish_ = nullptr;
+    QPushButton* printLabels_ = nullptr;
+    QPushButton* addIngredient_ = nullptr;
+    QPushButton* variants_ = nullptr;
+    QWidget* actionRow_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;
     std::unique_ptr<QFutureWatcher<SaveResult>> saving_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/till/product_picture_source.h"
+#include "core/data/product_picture_source.h"
 
 #include <QCache>
 #include <QObject>

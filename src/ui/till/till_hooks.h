@@ -31,6 +31,9 @@ struct TillHooks {
     std::function<void(const QString& mode)> numpadMode;
     std::function<void()> toggleDiscountType;
     std::function<void()> numpadBackspace;
+    // Enter on the keyboard while a cart line is selected: the pending input
+    // goes to the line.
+    std::function<void()> applyInput;
     // A tap on a cart line.
     std::function<void(int line)> lineTapped;
     // The plus (+1) and minus (-1) keys, the remove key and the unit chip of

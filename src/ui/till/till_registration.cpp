@@ -5,6 +5,7 @@
 #include "ui/till/checkout_hand_off.h"
 #include "ui/till/till_cart_actions.h"
 #include "ui/till/till_customer_actions.h"
+#include "ui/till/till_cash_setup.h"
 #include "ui/till/vaxel_pos_screen.h"
 
 void registerTillScreens()
@@ -15,4 +16,5 @@ void registerTillScreens()
     TillCartActions::attachToEveryScreen();
     // The pay button and F2 hand the current order to the checkout.
     VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) { CheckoutHandOff::attach(screen); });
+    TillCashSetup::registerSetup();
 }

@@ -291,3 +291,79 @@ TEST(ProductTemplateFormState, TheTemplateRow)
     EXPECT_EQ(withoutCost["scale_code"], "50010");
     EXPECT_EQ(edited.templateRow(true)["standard_price"], 0.5);
 }
+
+namespace {
+
+std::vector<Json> convertibleUnits()
+{
+    return {Json{{"id", 1}, {"name", "Piece"}, {"category_id", 1}, {"uom_type", "reference"}},
+            Json{{"id", 2}, {"name", "Dozen"}, {"category_id", 1}, {"uom_type", "bigger"}, {"conversion_ratio", 12.0}},
+            Json{{"id", 3}, {"name", "Kilogram"}, {"category_id", 2}, {"uom_type", "reference"}},
+            Json{{"id", 4}, {"name", "Gram"}, {"category_id", 2}, {"uom_type", "smaller"}, {"conversion_ratio", 0.001}},
+            Json{{"id", 5}, {"name", "Box"}, {"category_id", 1}, {"uom_type", "reference"}, {"conversion_ratio", 6.0}},
+            Json{{"id", 6}, {"name", "Pack"}, {"category_id", 1}, {"uom_type", "bigger"}}};
+}
+
+}  // namespace
+
+// The quantity on hand shown in another unit goes through the reference unit.
+TEST(ProductFormQuantity, ChoosingAUnitConvertsTheShownQuantity)
+{
+    ProductTemplate t = storedShirt();
+    t.uomId = 2;
+    t.qtyAvailable = 2.0;
+    ProductTemplateFormState state(t);
+    state.applyUnits(convertibleUnits());
+    state.populate(t);
+    const auto& f = state.fields();
+    struct Step {
+        long long unit;
+        const char* shown;
+        bool baseLine;
+        double base;
+    };
+    // 2 Dozen: no line; in Pieces 24.00, no line; back in Dozen 2.00 and "Equals 24.0 Base Units".
+    EXPECT_EQ(f.qtyAvailable, QStringLiteral("2.00"));
+    EXPECT_FALSE(state.showsBaseQuantity());
+    const Step steps[] = {{1, "24.00", false, 24.0},
+                          {2, "2.00", true, 24.0},
+                          {5, "24.00", false, 24.0} /* a reference unit ignores its ratio */,
+                          {6, "24.00", false, 24.0} /* a missing ratio is 1 */};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.unit);
+        state.chooseQuantityUnit(s.unit);
+        EXPECT_EQ(f.qtyAvailable, QString::fromLatin1(s.shown));
+        EXPECT_EQ(state.showsBaseQuantity(), s.baseLine);
+        EXPECT_DOUBLE_EQ(f.baseQuantity, s.base);
+    }
+
+    state.fields().qtyAvailable = QStringLiteral("1.5");
+    state.fields().quantityUomId = 3;
+    state.chooseQuantityUnit(4);
+    EXPECT_EQ(f.qtyAvailable, QStringLiteral("1500.00"));
+    EXPECT_DOUBLE_EQ(f.baseQuantity, 1.5);
+    EXPECT_TRUE(state.showsBaseQuantity());
+
+    state.fields().qtyAvailable.clear();
+    state.chooseQuantityUnit(3);
+    EXPECT_TRUE(f.qtyAvailable.isEmpty());
+    EXPECT_DOUBLE_EQ(f.baseQuantity, 0.0);
+}
+
+TEST(ProductFormPicture, APickedFileAndAnAddressExcludeEachOther)
+{
+    ProductTemplate t = storedShirt();
+    t.image1920 = QStringLiteral("/etc/passwd");
+    ProductTemplateFormState state(t);
+    state.populate(t);
+    EXPECT_EQ(state.fields().selectedImage, QStringLiteral("/etc/passwd"));
+    EXPECT_FALSE(state.fields().imagePicked);  // from data: read only inside the images folder
+    state.setImageUrl(QStringLiteral("https://img.example/a.jpg"));
+    EXPECT_FALSE(state.fields().selectedImage.has_value());
+    state.pickImage(QStringLiteral("/home/u/pic.png"));
+    EXPECT_TRUE(state.fields().imagePicked);
+    EXPECT_TRUE(state.fields().imageUrl.isEmpty());
+    state.setImageUrl(QString());  // OK with an empty field: no picture at all
+    EXPECT_FALSE(state.fields().selectedImage.has_value());
+    EXPECT_FALSE(state.fields().imagePicked);
+}

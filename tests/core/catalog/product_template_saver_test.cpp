@@ -278,3 +278,29 @@ TEST_F(Saver, APickedPictureIsCopiedAndAFailedCopyWarns)
     EXPECT_EQ(failed.imageWarning, QStringLiteral("Warning: Failed to save image file"));
     EXPECT_EQ(failed.storedRow["image_1920"], "/typed/path.png");
 }
+
+// A picture path that came from the stored row is copied again only from
+// the images folder; any other path is never read and stays as it was.
+TEST_F(Saver, AStoredPictureOutsideTheImagesFolderIsNotCopied)
+{
+    const QString outside = home.filePath(QStringLiteral("private.png"));
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+    file.close();
+    const QString imagesDir = home.filePath(QStringLiteral("vaxel_pos_images"));
+    ASSERT_TRUE(QDir().mkpath(imagesDir));
+    const QString inside = imagesDir + QStringLiteral("/product_1.png");
+    ASSERT_TRUE(QFile::copy(outside, inside));
+
+    ProductTemplateSaver::Request request;
+    request.row = row("Shirt");
+    request.storedImage = outside;
+    EXPECT_EQ(saver.save(request).storedRow["image_1920"], outside.toStdString());
+    EXPECT_EQ(QDir(imagesDir).entryList(QDir::Files), QStringList{"product_1.png"});
+
+    request.storedImage = inside;
+    const QString copy = QString::fromStdString(saver.save(request).storedRow["image_1920"].get<std::string>());
+    EXPECT_NE(copy, inside);
+    EXPECT_TRUE(copy.startsWith(imagesDir + QLatin1Char('/'))) << copy.toStdString();
+}

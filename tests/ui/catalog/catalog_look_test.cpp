@@ -1,10 +1,15 @@
 #include "catalog_fixture.h"
 #include "core/l10n/localizations_scope.h"
+#include "core/settings/currency_format.h"
 #include "support/screenshots.h"
 #include "ui/catalog/attribute_card.h"
 #include "ui/catalog/attribute_dialog.h"
 #include "ui/catalog/attributes_screen.h"
 #include "ui/catalog/attributes_variants_tab.h"
+#include "ui/catalog/csv_import_progress_dialog.h"
+#include "ui/catalog/csv_import_runner.h"
+#include "ui/catalog/product_template_list_screen.h"
+#include "ui/catalog/purchase_tab.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 
@@ -111,6 +116,22 @@ TEST_P(CatalogLooks, ProductTemplateForm)
     saveScreenshot(navigator, QStringLiteral("product_form_variants_page") + suffix);
     navigator.resize(1280, 720);
 
+    // The other tabs.
+    form->state().vendors().push_back(
+        Json{{"partner_id", 3}, {"partner_name", arabic ? "شركة النور" : "Acme"}, {"min_qty", 2.0}, {"price", 3.0}});
+    const char* tabs[] = {"sales", "purchase", "inventory", "accounting"};
+    for (int i = 0; i < 4; ++i) {
+        form->tabWidget()->setCurrentIndex(2 + i);
+        form->formTabs()[2 + i]->showState();
+        QCoreApplication::processEvents();
+        saveScreenshot(navigator, QStringLiteral("product_form_%1").arg(QLatin1String(tabs[i])) + suffix);
+    }
+    navigator.resize(1280, 1100);
+    form->tabWidget()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_form_sales_page") + suffix);
+    navigator.resize(1280, 720);
+
     // An empty save shows the rules under their fields.
     form->tabWidget()->setCurrentIndex(0);
     form->nameField()->clear();
@@ -126,6 +147,17 @@ TEST_P(CatalogLooks, NewFormAndRefusal)
     ASSERT_TRUE(waitLoaded(form));
     QCoreApplication::processEvents();
     saveScreenshot(navigator, QStringLiteral("product_form_new") + suffix);
+    form->tabWidget()->setCurrentIndex(4);
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_form_new_inventory") + suffix);
+    form->tabWidget()->setCurrentIndex(3);
+    auto* purchase = qobject_cast<PurchaseTab*>(form->formTabs()[3]);
+    store.appendRecords("partners", {Json{{"id", 1}, {"name", "Acme"}, {"is_supplier", 1}}});
+    purchase->showAddVendorDialog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return purchase->openDialog() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(purchase->openDialog()));
+    saveScreenshot(*purchase->openDialog(), QStringLiteral("add_vendor_dialog") + suffix);
+    purchase->openDialog()->reject();
 
     users.logout();
     signIn(QStringLiteral("viewer"), {QStringLiteral("products.templates.view")});
@@ -135,6 +167,54 @@ TEST_P(CatalogLooks, NewFormAndRefusal)
     ASSERT_TRUE(denied->accessDenied());
     ASSERT_TRUE(waitLoaded(denied));
     saveScreenshot(navigator, QStringLiteral("product_form_denied") + suffix);
+}
+
+TEST_P(CatalogLooks, ProductTemplateList)
+{
+    const char* names[] = {"Cotton shirt", "Karak tea", "Delivery", "Bread", "Orange juice", "Old stock"};
+    const char* arabicNames[] = {"قميص قطني", "شاي كرك", "توصيل", "خبز", "عصير برتقال", "مخزون قديم"};
+    const char* types[] = {"product", "consu", "service", "product", "consu", "product"};
+    const char* categories[] = {"Shirts", "Drinks", "Food", "Food", "Drinks", "Food"};
+    for (long long i = 0; i < 6; ++i)
+        store.appendRecords("products", {Json{{"id", i + 1},
+                                              {"name", arabic ? arabicNames[i] : names[i]},
+                                              {"type", types[i]},
+                                              {"categ_name", categories[i]},
+                                              {"list_price", 2.5 * static_cast<double>(i + 1)},
+                                              {"qty_available", 12.0 * static_cast<double>(i)},
+                                              {"can_be_sold", 1},
+                                              {"can_be_purchased", i % 2},
+                                              {"active", i == 5 ? 0 : 1}}});
+    CurrencyFormat currency(settings);
+    currency.setSymbol(arabic ? QStringLiteral("ر.س") : QStringLiteral("SAR"));
+    currency.setPosition(QStringLiteral("after"));
+    auto* list = new ProductTemplateListScreen(
+        ProductTemplateListScreen::Services{services(), currency, &CsvImportRunner::productTemplates});
+    navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Products"); },
+                                    QStringLiteral("inventory_app"), list, users));
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, 10000));
+    EXPECT_EQ(list->listing().shown().size(), 5u);
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_list") + suffix);
+
+    list->pressAndHold(2);
+    list->toggleSelected(4);
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_list_selecting") + suffix);
+    list->cancelSelection();
+
+    list->showImportDialog();
+    ASSERT_NE(list->openDialog(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->openDialog()));
+    saveScreenshot(*list->openDialog(), QStringLiteral("product_list_import") + suffix);
+    list->openDialog()->reject();
+
+    list->searchField()->setText(QStringLiteral("zzz"));
+    list->applySearch();
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_list_empty") + suffix);
 }
 
 TEST_P(CatalogLooks, AttributesScreen)

@@ -121,7 +121,10 @@ TEST_F(ProductForm, ANewFormShowsItsDefaults)
     ProductTemplateFormScreen* form = openForm();
     EXPECT_FALSE(form->refreshButton()->isVisible());
     ASSERT_TRUE(waitLoaded(form));
-    EXPECT_EQ(form->tabWidget()->count(), 2);
+    QStringList titles;
+    for (int i = 0; i < form->tabWidget()->count(); ++i) titles << form->tabWidget()->tabText(i);
+    EXPECT_EQ(titles, (QStringList{"General Information", "Attributes && Variants", "Sales", "Purchase", "Inventory",
+                                   "Accounting"}));
     GeneralInformationTab* tab = general(form);
     EXPECT_EQ(tab->typeBox()->currentText(), QStringLiteral("Good"));
     EXPECT_EQ(tab->categoryBox()->currentText(), QStringLiteral("Drinks"));

@@ -1,0 +1,74 @@
+#include "core/catalog/replenishment_draft.h"
+
+#include "core/common/json_fields.h"
+
+#include <algorithm>
+
+namespace {
+
+using JsonFields::valueOf;
+
+QString dateOf(const Json& bill)
+{
+    const Json& date = valueOf(bill, "order_date");
+    return date.is_string() ? QString::fromStdString(date.get<std::string>()) : QString();
+}
+
+bool mentions(const Json& bill, long long productId)
+{
+    const Json& lines = valueOf(bill, "lines");
+    if (!lines.is_array()) return false;
+    return std::any_of(lines.begin(), lines.end(), [&](const Json& line) {
+        const Json& id = valueOf(line, "product_id");
+        return id.is_number() && id.get<double>() == static_cast<double>(productId);
+    });
+}
+
+}  // namespace
+
+ReplenishmentDraft ReplenishmentDraft::prepare(const ProductTemplate& product, const std::vector<Json>& bills,
+                                               const std::vector<Json>& suppliers, const QString& billName,
+                                               const QString& now)
+{
+    ReplenishmentDraft draft;
+    const double cost = product.standardPrice;
+    draft.line = Json{{"product_id", product.id ? Json(*product.id) : Json(nullptr)},
+                      {"product_name", product.name},
+                      {"quantity", 1.0},
+                      {"product_uom", product.uomPoId ? Json(*product.uomPoId) : Json(nullptr)},
+                      {"price_unit", cost},
+                      {"price_subtotal", cost},
+                      {"price_tax", 0.0},
+                      {"price_total", cost}};
+
+    // Newest first; bills of the same date keep their stored order.
+    std::vector<const Json*> newest;
+    for (const Json& bill : bills) newest.push_back(&bill);
+    std::stable_sort(newest.begin(), newest.end(),
+                     [](const Json* a, const Json* b) { return dateOf(*a) > dateOf(*b); });
+    const Json* source = nullptr;
+    if (product.id) {
+        const auto bought =
+            std::find_if(newest.begin(), newest.end(), [&](const Json* bill) { return mentions(*bill, *product.id); });
+        if (bought != newest.end()) source = *bought;
+    }
+    if (!source && !newest.empty()) source = newest.front();
+    if (!source) return draft;
+    const Json& partnerId = valueOf(*source, "partner_id");
+    const auto supplier = std::find_if(suppliers.begin(), suppliers.end(), [&](const Json& s) {
+        return !partnerId.is_null() && valueOf(s, "id") == partnerId;
+    });
+    if (supplier == suppliers.end()) return draft;
+
+    draft.bill = Json{{"name", billName},
+                      {"partner_id", valueOf(*supplier, "id")},
+                      {"partner_name", valueOf(*supplier, "name")},
+                      {"order_date", now},
+                      {"state", "draft"},
+                      {"amount_total", cost},
+                      {"amount_tax", 0.0},
+                      {"amount_paid", 0.0},
+                      {"payment_state", "not_paid"},
+                      {"lines", Json::array({draft.line})}};
+    return draft;
+}

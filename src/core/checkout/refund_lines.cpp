@@ -1,0 +1,61 @@
+#include "core/checkout/refund_lines.h"
+
+double RefundLines::alreadyRefunded(const PosOrderLine& sold, const std::map<long long, double>& refunded)
+{
+    if (!sold.id) return 0;
+    const auto it = refunded.find(*sold.id);
+    return it == refunded.end() ? 0 : it->second;
+}
+
+double RefundLines::remaining(const PosOrderLine& sold, const std::map<long long, double>& refunded)
+{
+    return sold.qty - alreadyRefunded(sold, refunded);
+}
+
+bool RefundLines::isRefundable(const PosOrderLine& sold, const std::map<long long, double>& refunded)
+{
+    return remaining(sold, refunded) > kRefundableAbove;
+}
+
+PosOrderLine RefundLines::refundLine(const PosOrder& order, const PosOrderLine& sold, double quantity,
+                                     const QDateTime& now)
+{
+    const double ratio = sold.qty == 0 ? 0 : quantity / sold.qty;
+    PosOrderLine line;
+    line.id.reset();
+    line.orderId.reset();
+    line.productId = sold.productId;
+    line.productName = sold.productName;
+    line.qty = -quantity;
+    line.priceUnit = sold.priceUnit;
+    line.priceSubtotal = -sold.priceSubtotal * ratio;
+    line.priceSubtotalIncl = -sold.priceSubtotalIncl * ratio;
+    line.discount = sold.discount;
+    line.discountType = sold.discountType;
+    line.taxRate = sold.taxRate;
+    line.taxIncluded = sold.taxIncluded;
+    line.note = QStringLiteral("Refund from ") + order.name;
+    line.categId = sold.categId;
+    line.variantInfo = sold.variantInfo;
+    line.minPrice.reset();
+    line.uomId = sold.uomId;
+    line.uomName = sold.uomName;
+    line.refundedOrderLineId = sold.id;
+    line.createdAt = now;
+    return line;
+}
+
+QString RefundLines::quantityText(double quantity)
+{
+    QString text = QString::number(quantity, 'f', 3);
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    return text;
+}
+
+QString RefundLines::tooMuchMessage(double remaining)
+{
+    return QStringLiteral("Cannot refund more than remaining quantity (") + QString::number(remaining, 'f', 3) +
+           QStringLiteral(")");
+}

@@ -1,0 +1,40 @@
+#include "ui/catalog/accounting_tab.h"
+
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/product_form_widgets.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+using L = AppLocalizations;
+}
+
+AccountingTab::AccountingTab(ProductFormContext& context, QWidget* parent) : ProductFormTab(context, parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->addSpacing(100);
+    heading_ = ProductFormWidgets::label(this, "heading");
+    heading_->setAlignment(Qt::AlignCenter);
+    text_ = ProductFormWidgets::label(this, "secondary");
+    text_->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading_);
+    column->addWidget(text_);
+    column->addStretch(1);
+    retranslate();
+}
+
+QString AccountingTab::title() const { return catalogText(this, &L::productFormAccounting, "Accounting"); }
+
+void AccountingTab::retranslate()
+{
+    heading_->setText(catalogText(this, &L::productFormAccounting, "Accounting"));
+    text_->setText(catalogText(this, &L::productFormAccountingSettings, "Accounting settings will go here"));
+}
+
+void AccountingTab::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    ProductFormTab::changeEvent(event);
+}

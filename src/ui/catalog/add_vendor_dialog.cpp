@@ -1,0 +1,114 @@
+#include "ui/catalog/add_vendor_dialog.h"
+
+#include "core/catalog/form_numbers.h"
+#include "core/common/json_fields.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/product_form_widgets.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+// A whole number written without a fraction ("2", not "2.5").
+std::optional<long long> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const long long value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<long long>(value) : std::nullopt;
+}
+
+}  // namespace
+
+AddVendorDialog::AddVendorDialog(QWidget* parent, std::vector<Json> suppliers)
+    : QDialog(parent),
+      suppliers_(std::move(suppliers))
+{
+    setObjectName(QStringLiteral("addVendorDialog"));
+    CatalogLook::followTheme(this, QStringLiteral("addVendorDialog"), true);
+    setWindowTitle(catalogText(this, &L::addVendorInfo, "Add Vendor Info"));
+    setMinimumWidth(380);
+    auto* column = new QVBoxLayout(this);
+    QLabel* title = ProductFormWidgets::label(this, "title");
+    title->setText(catalogText(this, &L::addVendorInfo, "Add Vendor Info"));
+    column->addWidget(title);
+
+    const auto field = [&](const QString& label, QWidget* control) {
+        QLabel* l = ProductFormWidgets::label(this);
+        l->setText(label);
+        column->addWidget(l);
+        column->addWidget(control);
+    };
+    vendor_ = new QComboBox(this);
+    vendor_->setObjectName(QStringLiteral("vendorBox"));
+    vendor_->setPlaceholderText(catalogText(this, &L::selectVendor, "Select a vendor"));
+    for (const Json& s : suppliers_)
+        vendor_->addItem(JsonFields::textOr(s, "name", QString()),
+                         QString::fromStdString(JsonFields::valueOf(s, "id").dump()));
+    vendor_->setCurrentIndex(-1);
+    field(catalogText(this, &L::vendorRequired, "Vendor *"), vendor_);
+    minQty_ = ProductFormWidgets::numberField(this, "minQuantityField");
+    minQty_->setText(QStringLiteral("1.0"));
+    field(catalogText(this, &L::minQuantity, "Min Quantity"), minQty_);
+    price_ = ProductFormWidgets::numberField(this, "unitPriceField");
+    price_->setText(QStringLiteral("0.0"));
+    field(catalogText(this, &L::unitPrice, "Unit Price"), price_);
+    delay_ = ProductFormWidgets::numberField(this, "leadTimeField");
+    delay_->setText(QStringLiteral("1"));
+    field(catalogText(this, &L::leadTimeDays, "Lead Time (Days)"), delay_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setFlat(true);
+    add_ = new QPushButton(catalogText(this, &L::buttonAdd, "Add"), this);
+    add_->setObjectName(QStringLiteral("addButton"));
+    add_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
+    buttons->addWidget(cancel_);
+    buttons->addWidget(add_);
+    column->addLayout(buttons);
+    LeadingAlignment::apply(this);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add_, &QPushButton::clicked, this, &AddVendorDialog::add);
+}
+
+Json AddVendorDialog::vendorRow(const Json& partnerId, const QString& partnerName, const QString& minQty,
+                                const QString& price, const QString& delay)
+{
+    return Json{{"partner_id", partnerId},
+                {"partner_name", partnerName},
+                {"min_qty", FormNumbers::parse(minQty).value_or(1.0)},
+                {"price", FormNumbers::parse(price).value_or(0.0)},
+                {"delay", wholeNumber(delay).value_or(1)}};
+}
+
+void AddVendorDialog::add()
+{
+    const int index = vendor_->currentIndex();
+    if (index < 0) {
+        SnackBar::showColored(parentWidget() ? parentWidget() : this,
+                              catalogText(this, &L::pleaseSelectVendorFirst, "Please select a vendor first"),
+                              CatalogLook::kOrange);
+        return;
+    }
+    const Json id = Json::parse(vendor_->itemData(index).toString().toStdString());
+    // The name of the first supplier with that id.
+    QString name;
+    for (const Json& s : suppliers_)
+        if (JsonFields::valueOf(s, "id") == id) {
+            name = JsonFields::textOr(s, "name", QString());
+            break;
+        }
+    row_ = vendorRow(id, name, minQty_->text(), price_->text(), delay_->text());
+    accept();
+}

@@ -1,0 +1,87 @@
+#include "ui/catalog/product_form_widgets.h"
+
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/prefixed_line_edit.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace ProductFormWidgets {
+
+Card card(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setProperty("card", true);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 12, 16, 14);
+    column->setSpacing(8);
+    QLabel* title = label(frame, "title");
+    column->addWidget(title);
+    auto* body = new QVBoxLayout;
+    body->setSpacing(8);
+    column->addLayout(body);
+    return Card{frame, title, body};
+}
+
+QLabel* label(QWidget* parent, const char* role)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setProperty("role", QString::fromLatin1(role));
+    l->setWordWrap(true);
+    return l;
+}
+
+QLineEdit* numberField(QWidget* parent, const char* objectName)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+PrefixedLineEdit* moneyField(QWidget* parent, const char* objectName)
+{
+    auto* field = new PrefixedLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+SwitchTile switchTile(QWidget* parent, const char* objectName)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* title = label(row, "fieldLabel");
+    QLabel* subtitle = label(row, "secondary");
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    auto* toggle = new QCheckBox(row);
+    toggle->setObjectName(QString::fromLatin1(objectName));
+    layout->addLayout(texts, 1);
+    layout->addWidget(toggle, 0, Qt::AlignVCenter);
+    return SwitchTile{row, title, subtitle, toggle};
+}
+
+QWidget* infoLine(QWidget* parent, QLabel*& text)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("info"), 16, CatalogLook::kBlue));
+    text = label(row, "secondary");
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+}  // namespace ProductFormWidgets

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
+class PrefixedLineEdit;
+
+// The small builders the tabs of the product template form share.
+namespace ProductFormWidgets {
+
+// A full-width outlined card with a bold title; its children go into `body`.
+struct Card {
+    QFrame* frame;
+    QLabel* title;
+    QVBoxLayout* body;
+};
+Card card(QWidget* parent);
+
+// A one-line label of the given role ("fieldLabel", "note", "secondary"...), plain text.
+QLabel* label(QWidget* parent, const char* role = "fieldLabel");
+
+// A one-line field that asks for a numeric keyboard and filters nothing.
+QLineEdit* numberField(QWidget* parent, const char* objectName);
+PrefixedLineEdit* moneyField(QWidget* parent, const char* objectName);
+
+// A row with a title, a grey subtitle under it and a switch at the end.
+struct SwitchTile {
+    QWidget* row;
+    QLabel* title;
+    QLabel* subtitle;
+    QCheckBox* toggle;
+};
+SwitchTile switchTile(QWidget* parent, const char* objectName);
+
+// An information icon before a wrapped grey note.
+QWidget* infoLine(QWidget* parent, QLabel*& text);
+
+}  // namespace ProductFormWidgets

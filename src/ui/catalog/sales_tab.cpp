@@ -1,0 +1,281 @@
+#include "ui/catalog/sales_tab.h"
+
+#include "core/catalog/product_template_form_state.h"
+#include "core/common/json_fields.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/product_form_widgets.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+namespace W = ProductFormWidgets;
+using Fields = ProductTemplateFormState::Fields;
+
+// The flags of the five switches, in their order.
+constexpr bool Fields::*kFlags[] = {&Fields::canBeSold, &Fields::canBePurchased, &Fields::allowNegativeStock,
+                                    &Fields::expirationTracking, &Fields::allowMultiUomPos};
+
+}  // namespace
+
+SalesTab::SalesTab(ProductFormContext& context, QWidget* parent) : ProductFormTab(context, parent)
+{
+    build();
+    retranslate();
+}
+
+QString SalesTab::title() const { return catalogText(this, &L::productFormSales, "Sales"); }
+
+void SalesTab::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    auto& state = context_.state;
+
+    // Pricing.
+    W::Card pricing = W::card(this);
+    pricingTitle_ = pricing.title;
+    auto* prices = new QHBoxLayout;
+    prices->setSpacing(16);
+    const auto moneyColumn = [&](QWidget* parent, QLabel*& label, QLineEdit*& field, const char* name) {
+        auto* item = new QVBoxLayout;
+        label = W::label(parent);
+        field = W::numberField(parent, name);
+        auto* row = new QHBoxLayout;
+        row->addWidget(field, 1);
+        QLabel* suffix = W::label(parent, "secondary");
+        suffix->setWordWrap(false);
+        suffixes_ << suffix;
+        row->addWidget(suffix);
+        item->addWidget(label);
+        item->addLayout(row);
+        return item;
+    };
+    auto* priceItem = new QWidget(pricing.frame);
+    auto* priceColumn = moneyColumn(priceItem, priceLabel_, listPrice_, "salesListPriceField");
+    priceColumn->setContentsMargins(0, 0, 0, 0);
+    priceError_ = W::label(priceItem, "error");
+    priceError_->setObjectName(QStringLiteral("salesTabPriceError"));
+    priceError_->hide();
+    priceColumn->addWidget(priceError_);
+    priceColumn->addStretch(1);
+    priceItem->setLayout(priceColumn);
+    costItem_ = new QWidget(pricing.frame);
+    auto* costColumn = moneyColumn(costItem_, costLabel_, cost_, "salesCostField");
+    costColumn->setContentsMargins(0, 0, 0, 0);
+    costNote_ = W::label(costItem_, "note");
+    costColumn->addWidget(costNote_);
+    costColumn->addStretch(1);
+    costItem_->setLayout(costColumn);
+    prices->addWidget(priceItem, 1, Qt::AlignTop);
+    prices->addWidget(costItem_, 1, Qt::AlignTop);
+    pricing.body->addLayout(prices);
+    column->addWidget(pricing.frame);
+    connect(listPrice_, &QLineEdit::textEdited, this, [this, &state](const QString& text) {
+        state.fields().listPrice = text;
+        priceError_->hide();
+        Q_EMIT edited();
+    });
+    connect(cost_, &QLineEdit::textEdited, this, [this, &state](const QString& text) {
+        state.fields().standardPrice = text;
+        Q_EMIT edited();
+    });
+
+    // The barcodes per unit.
+    W::Card barcodes = W::card(this);
+    barcodesCard_ = barcodes.frame;
+    barcodesCard_->setObjectName(QStringLiteral("uomBarcodesCard"));
+    barcodesTitle_ = barcodes.title;
+    barcodesHelp_ = W::label(barcodesCard_, "secondary");
+    barcodes.body->addWidget(barcodesHelp_);
+    barcodeRows_ = new QVBoxLayout;
+    barcodes.body->addLayout(barcodeRows_);
+    column->addWidget(barcodesCard_);
+
+    // Inventory.
+    W::Card inventory = W::card(this);
+    inventoryTitle_ = inventory.title;
+    variantsQuantity_ = new QWidget(inventory.frame);
+    auto* variantsColumn = new QVBoxLayout(variantsQuantity_);
+    variantsColumn->setContentsMargins(0, 0, 0, 0);
+    total_ = W::label(variantsQuantity_);
+    total_->setObjectName(QStringLiteral("totalQuantityLine"));
+    totalNote_ = W::label(variantsQuantity_, "note");
+    variantsColumn->addWidget(total_);
+    variantsColumn->addWidget(totalNote_);
+    onHandItem_ = new QWidget(inventory.frame);
+    auto* onHandColumn = new QVBoxLayout(onHandItem_);
+    onHandColumn->setContentsMargins(0, 0, 0, 0);
+    onHandLabel_ = W::label(onHandItem_);
+    onHand_ = W::numberField(onHandItem_, "salesOnHandField");
+    onHand_->setReadOnly(true);
+    onHand_->setEnabled(false);
+    onHandSuffix_ = W::label(onHandItem_, "secondary");
+    auto* onHandRow = new QHBoxLayout;
+    onHandRow->addWidget(onHand_, 1);
+    onHandRow->addWidget(onHandSuffix_);
+    onHandColumn->addWidget(onHandLabel_);
+    onHandColumn->addLayout(onHandRow);
+    onHandColumn->addWidget(W::infoLine(onHandItem_, readOnlyNote_));
+    inventory.body->addWidget(variantsQuantity_);
+    inventory.body->addWidget(onHandItem_);
+    column->addWidget(inventory.frame);
+
+    // Operations.
+    W::Card operations = W::card(this);
+    operationsTitle_ = operations.title;
+    const char* names[] = {"canBeSoldSwitch", "canBePurchasedSwitch", "negativeStockSwitch", "expirationSwitch",
+                           "multiUomSwitch"};
+    for (int i = 0; i < 5; ++i) {
+        W::SwitchTile tile = W::switchTile(operations.frame, names[i]);
+        operations.body->addWidget(tile.row);
+        switches_ << tile.toggle;
+        switchTitles_ << tile.title;
+        switchSubtitles_ << tile.subtitle;
+        connect(tile.toggle, &QCheckBox::clicked, this, [this, &state, flag = kFlags[i]](bool on) {
+            state.fields().*flag = on;
+            Q_EMIT edited();
+        });
+    }
+    column->addWidget(operations.frame);
+    column->addStretch(1);
+}
+
+void SalesTab::retranslate()
+{
+    pricingTitle_->setText(catalogText(this, &L::productFormPricing, "Pricing"));
+    priceLabel_->setText(catalogText(this, &L::productFormSalesPrice, "* Sales Price"));
+    priceError_->setText(QStringLiteral("Sales price is required"));
+    costLabel_->setText(catalogText(this, &L::productFormCostPrice, "Cost Price"));
+    barcodesTitle_->setText(QStringLiteral("UOM Barcodes"));
+    barcodesHelp_->setText(catalogText(this, &L::defineUomBarcodesHelper,
+                                       "Define specific barcodes for each Unit of Measure in this category."));
+    inventoryTitle_->setText(catalogText(this, &L::menuInventory, "Inventory"));
+    totalNote_->setText(QStringLiteral("Quantity is managed at variant level through Stock Adjustment menu."));
+    onHandLabel_->setText(catalogText(this, &L::onHandQuantity, "On Hand Quantity"));
+    onHand_->setPlaceholderText(
+        catalogText(this, &L::productFormQtyReadOnlyStockAdjustment, "Read-only - Updated via Stock Adjustment"));
+    onHandSuffix_->setText(catalogText(this, &L::units, "units"));
+    readOnlyNote_->setText(
+        catalogText(this, &L::thisFieldIsReadOnly,
+                    "This field is read-only. Use \"Stock Adjustment\" menu to update inventory quantities."));
+    operationsTitle_->setText(catalogText(this, &L::operations, "Operations"));
+    const QString titles[] = {catalogText(this, &L::productFormCanBeSold, "Can be Sold"),
+                              catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"),
+                              catalogText(this, &L::allowNegativeStock, "Allow Negative Stock"),
+                              catalogText(this, &L::trackExpirationDate, "Track Expiration Date"),
+                              catalogText(this, &L::allowMultiUomInPos, "Allow Multi-UOM in POS")};
+    const QString subtitles[] = {
+        catalogText(this, &L::productFormCanBeSoldSubtitle, "Product can be sold to customers"),
+        catalogText(this, &L::productFormCanBePurchasedSubtitle, "Product can be purchased from suppliers"),
+        catalogText(this, &L::allowNegativeStockDescription, "Allow selling even when stock is zero or negative"),
+        catalogText(this, &L::productFormExpirationTrackingSubtitle,
+                    "Enable expiration date tracking for this product"),
+        catalogText(this, &L::productFormAllowMultiUomPosSubtitle,
+                    "Allow selecting different units of measure when adding to cart")};
+    for (int i = 0; i < 5; ++i) {
+        switchTitles_[i]->setText(titles[i]);
+        switchSubtitles_[i]->setText(subtitles[i]);
+    }
+    showState();
+}
+
+void SalesTab::showState()
+{
+    const ProductTemplateFormState& state = context_.state;
+    const auto& f = state.fields();
+    const auto setText = [](QLineEdit* field, const QString& value) {
+        if (field->text() != value) field->setText(value);
+    };
+    const QString suffix = catalogText(this, &L::currencyEGP, "EGP");
+    for (QLabel* s : suffixes_) s->setText(suffix);
+    setText(listPrice_, f.listPrice);
+    setText(cost_, f.standardPrice);
+    costItem_->setVisible(context_.costVisible);
+    cost_->setEnabled(!state.hasRecipe());
+    costNote_->setText(state.hasRecipe()
+                           ? catalogText(this, &L::productFormCostCalculated, "Calculated from recipe ingredients")
+                           : catalogText(this, &L::productFormEnterManuallyNoRecipe, "Enter manually (no recipe)"));
+    costNote_->setStyleSheet(state.hasRecipe() ? QStringLiteral("color: %1;").arg(CatalogLook::kGreen.name())
+                                               : QString());
+    showBarcodes();
+
+    const bool variants = !state.variants().empty();
+    variantsQuantity_->setVisible(variants);
+    onHandItem_->setVisible(!variants);
+    total_->setText(QStringLiteral("Total Quantity: %1 units").arg(state.variantsQuantity()));
+    setText(onHand_, f.qtyAvailable);
+
+    for (int i = 0; i < 5; ++i) switches_[i]->setChecked(f.*kFlags[i]);
+}
+
+void SalesTab::showBarcodes()
+{
+    ProductTemplateFormState& state = context_.state;
+    const std::vector<Json>& units = state.categoryUnits();
+    barcodesCard_->setVisible(!units.empty());
+    QStringList ids;
+    for (const Json& unit : units) {
+        const std::optional<long long> id = ProductTemplateFormState::wholeNumberOf(unit, "id");
+        ids << (id ? QString::number(*id) : JsonFields::textOr(unit, "id", QString()));
+    }
+    if (ids != barcodeUnits_) {
+        // The rows are built again only when the category's units change.
+        while (QLayoutItem* item = barcodeRows_->takeAt(0)) {
+            if (QWidget* w = item->widget()) w->deleteLater();
+            delete item;
+        }
+        barcodeFields_.clear();
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const QString uomId = ids[static_cast<int>(i)];
+            auto* row = new QWidget(barcodesCard_);
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            QLabel* name = ProductFormWidgets::label(row);
+            name->setText(JsonFields::textOr(units[i], "name", QString()));
+            auto* field = new QLineEdit(row);
+            field->setObjectName(QStringLiteral("uomBarcodeField"));
+            field->setPlaceholderText(QStringLiteral("Scan Barcode"));
+            field->addAction(MaterialIcons::icon(QStringLiteral("qr_code_scanner"), 18, CatalogLook::kGrey),
+                             QLineEdit::TrailingPosition);
+            layout->addWidget(name, 1);
+            layout->addWidget(field, 2);
+            barcodeRows_->addWidget(row);
+            barcodeFields_.insert(uomId, field);
+            connect(field, &QLineEdit::textEdited, this, [this, uomId](const QString& text) {
+                context_.state.setUomBarcode(uomId, text);
+                Q_EMIT edited();
+            });
+        }
+        barcodeUnits_ = ids;
+        LeadingAlignment::apply(barcodesCard_);
+    }
+    for (auto it = barcodeFields_.cbegin(); it != barcodeFields_.cend(); ++it) {
+        const QString value = state.uomBarcode(it.key());
+        if (it.value()->text() != value) it.value()->setText(value);
+    }
+}
+
+bool SalesTab::validate()
+{
+    const bool ok = !context_.state.fields().listPrice.isEmpty();
+    priceError_->setVisible(!ok);
+    return ok;
+}
+
+void SalesTab::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    ProductFormTab::changeEvent(event);
+}

@@ -1,0 +1,529 @@
+#include "ui/shifts/refund_orders_screen.h"
+
+#include "core/checkout/pos_order_service.h"
+#include "core/checkout/refund_lines.h"
+#include "core/checkout/refundable_orders.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "core/users/signed_in_user.h"
+#include "ui/widgets/busy_dialog.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+using L = AppLocalizations;
+
+const QColor kRed(0xC6, 0x28, 0x28);
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
+{
+    return PlainLabel::make(text, parent, style, false);
+}
+
+// The plain decimal text of a number: 100.0, 12.5.
+QString decimalText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (!text.contains(u'.') && !text.contains(u'e')) text += QStringLiteral(".0");
+    return text;
+}
+
+}  // namespace
+
+RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderService& orders, SignedInUser& signedIn,
+                                       QWidget* parent)
+    : QWidget(parent),
+      refundable_(refundable),
+      orders_(orders),
+      signedIn_(signedIn),
+      search_(new QLineEdit(this)),
+      dateButton_(new QToolButton(this)),
+      clearDay_(new QToolButton(this)),
+      list_(new QListWidget(this)),
+      older_(new QPushButton(QStringLiteral("Load older orders"), this)),
+      emptyText_(plainLabel(QStringLiteral("No paid orders found"), this, QStringLiteral("color: grey;"))),
+      rightPlaceholder_(new QWidget(this)),
+      rightPanel_(new QWidget(this)),
+      header_(plainLabel(QString(), this, QStringLiteral("font-size: 20px; font-weight: bold;"))),
+      created_(plainLabel(QString(), this, QStringLiteral("color: grey;"))),
+      table_(new QTableWidget(this)),
+      cancel_(new QPushButton(this)),
+      confirm_(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("refundOrdersScreen"));
+
+    // Action bar.
+    auto* back = new QToolButton(this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(MaterialIcons::icon(
+        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20,
+        QColor(0x42, 0x42, 0x42)));
+    connect(back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });
+    auto* refresh = new QToolButton(this);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, QColor(0x42, 0x42, 0x42)));
+    connect(refresh, &QToolButton::clicked, this, [this] { loadData(); });
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(back);
+    bar->addStretch(1);
+    bar->addWidget(refresh);
+
+    // Left panel: search, day, orders.
+    search_->setObjectName(QStringLiteral("searchField"));
+    search_->setPlaceholderText(QStringLiteral("Search Order, Customer..."));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, Qt::gray), QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::textChanged, this, [this] { applyFilters(); });
+    dateButton_->setObjectName(QStringLiteral("dateButton"));
+    dateButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    dateButton_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, QColor(0x15, 0x65, 0xC0)));
+    connect(dateButton_, &QToolButton::clicked, this, [this] { openDatePicker(); });
+    clearDay_->setObjectName(QStringLiteral("clearDayButton"));
+    clearDay_->setIcon(MaterialIcons::icon(QStringLiteral("clear"), 18, Qt::gray));
+    connect(clearDay_, &QToolButton::clicked, this, [this] { selectDay(std::nullopt); });
+    auto* dayRow = new QHBoxLayout;
+    dayRow->addWidget(dateButton_);
+    dayRow->addWidget(clearDay_);
+    dayRow->addStretch(1);
+    list_->setObjectName(QStringLiteral("orderList"));
+    list_->setSpacing(2);
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { selectOrder(list_->row(item)); });
+    older_->setObjectName(QStringLiteral("olderButton"));
+    older_->setFlat(true);
+    connect(older_, &QPushButton::clicked, this, [this] { loadOlder(); });
+    auto* left = new QWidget(this);
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->addWidget(search_);
+    leftColumn->addLayout(dayRow);
+    leftColumn->addWidget(emptyText_, 0, Qt::AlignHCenter);
+    leftColumn->addWidget(list_, 1);
+    leftColumn->addWidget(older_);
+
+    // Right panel: the selected order's lines.
+    auto* placeholderColumn = new QVBoxLayout(rightPlaceholder_);
+    auto* receiptIcon = new QLabel(rightPlaceholder_);
+    receiptIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("receipt_long"), 64, QColor(0xBD, 0xBD, 0xBD)));
+    placeholderColumn->addStretch(1);
+    placeholderColumn->addWidget(receiptIcon, 0, Qt::AlignHCenter);
+    placeholderColumn->addWidget(
+        plainLabel(L::textOr(this, &L::selectOrderToRefund, QStringLiteral("Select an order to refund")),
+                   rightPlaceholder_, QStringLiteral("color: grey; font-size: 16px;")),
+        0, Qt::AlignHCenter);
+    placeholderColumn->addStretch(1);
+
+    table_->setObjectName(QStringLiteral("lineTable"));
+    table_->setColumnCount(4);
+    table_->setHorizontalHeaderLabels({L::textOr(this, &L::product, QStringLiteral("Product")),
+                                       L::textOr(this, &L::price, QStringLiteral("Price")),
+                                       L::textOr(this, &L::remaining, QStringLiteral("Remaining")),
+                                       L::textOr(this, &L::refundQty, QStringLiteral("Refund Qty"))});
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
+    connect(cancel_, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setText(L::textOr(this, &L::refundSelected, QStringLiteral("REFUND SELECTED")));
+    confirm_->setIcon(MaterialIcons::icon(QStringLiteral("keyboard_return"), 18, Qt::white));
+    confirm_->setStyleSheet(
+        QStringLiteral("QPushButton { background: #c62828; color: white; padding: 8px 16px; border-radius: 4px; }"));
+    connect(confirm_, &QPushButton::clicked, this, [this] { confirmRefund(); });
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cancel_);
+    bottom->addWidget(confirm_);
+    auto* rightColumn = new QVBoxLayout(rightPanel_);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->addWidget(header_);
+    rightColumn->addWidget(created_);
+    rightColumn->addWidget(table_, 1);
+    rightColumn->addLayout(bottom);
+    rightPanel_->hide();
+
+    auto* right = new QWidget(this);
+    auto* rightStack = new QVBoxLayout(right);
+    rightStack->setContentsMargins(0, 0, 0, 0);
+    rightStack->addWidget(rightPlaceholder_);
+    rightStack->addWidget(rightPanel_);
+
+    auto* panels = new QHBoxLayout;
+    panels->addWidget(left, 2);
+    panels->addWidget(right, 3);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 12);
+    column->addLayout(bar);
+    column->addLayout(panels, 1);
+
+    currency_ = CurrencyFormat::instance().symbol();
+    selectDay(std::nullopt);
+}
+
+RefundOrdersScreen::~RefundOrdersScreen() { history_.waitForFinished(); }
+
+QString RefundOrdersScreen::money(double amount) const
+{
+    return (currency_.isEmpty() ? QString() : currency_ + QStringLiteral(" ")) + QString::number(amount, 'f', 2);
+}
+
+void RefundOrdersScreen::showError(const QString& text, int ms) { SnackBar::showColored(this, text, kRed, ms); }
+
+double RefundOrdersScreen::refundQuantity(int position) const
+{
+    const auto it = quantities_.find(position);
+    return it == quantities_.end() ? 0 : it->second;
+}
+
+void RefundOrdersScreen::loadData()
+{
+    try {
+        currency_ = CurrencyFormat::instance().symbol();
+        if (day_) {
+            all_ = refundable_.ofDay(*day_);
+            more_ = false;
+        } else {
+            const auto page = refundable_.page();
+            all_ = page.orders;
+            nextBeforeId_ = page.nextBeforeId;
+            more_ = page.more;
+        }
+        applyFilters();
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("Error loading orders: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void RefundOrdersScreen::loadOlder()
+{
+    if (day_ || !more_) return;
+    try {
+        const auto page = refundable_.page(nextBeforeId_);
+        all_.insert(all_.end(), page.orders.begin(), page.orders.end());
+        nextBeforeId_ = page.nextBeforeId;
+        more_ = page.more;
+        applyFilters();
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("Error loading orders: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void RefundOrdersScreen::selectDay(std::optional<QDate> day)
+{
+    day_ = day;
+    dateButton_->setText(day ? QStringLiteral("%1/%2/%3").arg(day->day()).arg(day->month()).arg(day->year())
+                             : QStringLiteral("Date: All"));
+    clearDay_->setVisible(day.has_value());
+    loadData();
+}
+
+void RefundOrdersScreen::openDatePicker()
+{
+    if (dateDialog_) return;
+    dateDialog_ = new QDialog(this);
+    dateDialog_->setObjectName(QStringLiteral("dateDialog"));
+    dateDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    auto* calendar = new QCalendarWidget(dateDialog_);
+    calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setDateRange(QDate(2020, 1, 1), Clock::now().date());
+    calendar->setSelectedDate(day_.value_or(Clock::now().date()));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dateDialog_);
+    connect(buttons, &QDialogButtonBox::accepted, dateDialog_, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dateDialog_, &QDialog::reject);
+    connect(dateDialog_, &QDialog::accepted, this, [this, calendar] { selectDay(calendar->selectedDate()); });
+    connect(dateDialog_, &QObject::destroyed, this, [this] { dateDialog_ = nullptr; });
+    auto* column = new QVBoxLayout(dateDialog_);
+    column->addWidget(calendar);
+    column->addWidget(buttons);
+    dateDialog_->open();
+}
+
+void RefundOrdersScreen::applyFilters()
+{
+    const QString needle = search_->text().toLower();
+    shown_.clear();
+    for (const PosOrder& order : all_) {
+        if (day_ && order.dateOrder.date() != *day_) continue;
+        if (!needle.isEmpty()) {
+            const bool found = order.name.toLower().contains(needle) ||
+                               (order.partnerName && order.partnerName->toLower().contains(needle)) ||
+                               decimalText(order.amountTotal).contains(needle);
+            if (!found) continue;
+        }
+        shown_.push_back(order);
+    }
+    rebuildList();
+}
+
+void RefundOrdersScreen::rebuildList()
+{
+    list_->clear();
+    emptyText_->setVisible(shown_.empty());
+    older_->setVisible(more_ && !day_);
+    const QString walkIn = L::textOr(this, &L::walkInCustomer, QStringLiteral("Walk-in Customer"));
+    for (const PosOrder& order : shown_) {
+        const bool chosen = selected_ && selected_->id == order.id;
+        auto* card = new QWidget;
+        card->setObjectName(QStringLiteral("orderCard"));
+        card->setAttribute(Qt::WA_StyledBackground);
+        card->setStyleSheet(chosen ? QStringLiteral("#orderCard { background: #ffebee; border-radius: 6px; }")
+                                   : QStringLiteral("#orderCard { background: white; border-radius: 6px; }"));
+        auto* row = new QHBoxLayout(card);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(plainLabel(
+            order.name, card,
+            chosen ? QStringLiteral("font-weight: bold; color: #b71c1c;") : QStringLiteral("font-weight: bold;")));
+        const QDateTime at = order.dateOrder;
+        texts->addWidget(plainLabel(order.partnerName.value_or(walkIn) + QStringLiteral(" · ") +
+                                        QStringLiteral("%1/%2 %3:%4")
+                                            .arg(at.date().day())
+                                            .arg(at.date().month())
+                                            .arg(at.time().hour())
+                                            .arg(at.time().minute()),
+                                    card, QStringLiteral("color: grey; font-size: 12px;")));
+        row->addLayout(texts, 1);
+        row->addWidget(plainLabel(money(order.amountTotal), card, QStringLiteral("font-weight: bold;")));
+        auto* item = new QListWidgetItem(list_);
+        item->setSizeHint(card->sizeHint());
+        list_->setItemWidget(item, card);
+    }
+}
+
+void RefundOrdersScreen::selectOrder(int shownIndex)
+{
+    if (shownIndex < 0 || shownIndex >= static_cast<int>(shown_.size()) || history_.isRunning()) return;
+    const PosOrder order = shown_[static_cast<std::size_t>(shownIndex)];
+    // The refund history is read off the UI thread (its first read of a run
+    // checks every stored line), behind a ring that cannot be dismissed.
+    auto* busy = new BusyDialog(this, QString());
+    busy->setObjectName(QStringLiteral("historyBusy"));
+    busy->open();
+    PosOrderService* orders = &orders_;
+    const long long id = order.id.value_or(0);
+    history_.disconnect(this);
+    connect(&history_, &QFutureWatcher<History>::finished, this, [this, busy, order] {
+        busy->finish();
+        const History history = history_.result();
+        if (!history.error.isEmpty()) {
+            showError(QStringLiteral("Error checking refund history: ") + history.error);
+            return;
+        }
+        refunded_ = history.refunded;
+        selected_ = order;
+        quantities_.clear();
+        for (int i = 0; i < static_cast<int>(order.lines.size()); ++i) quantities_[i] = 0;
+        rebuildList();
+        rebuildLines();
+        Q_EMIT orderSelected();
+    });
+    history_.setFuture(QtConcurrent::run([orders, id] {
+        History history;
+        try {
+            history.refunded = orders->getRefundedQuantities(id);
+        } catch (const std::exception& e) {
+            history.error = QString::fromUtf8(e.what());
+            if (history.error.isEmpty()) history.error = QStringLiteral("unknown error");
+        }
+        return history;
+    }));
+}
+
+void RefundOrdersScreen::rebuildLines()
+{
+    rightPlaceholder_->setVisible(!selected_);
+    rightPanel_->setVisible(selected_.has_value());
+    if (!selected_) return;
+    header_->setText(L::textOr(this, &L::refund, QStringLiteral("Refund")) + QStringLiteral(": ") + selected_->name);
+    created_->setText(L::textOr(this, &L::created, QStringLiteral("Created")) + QStringLiteral(": ") +
+                      Time::toLocalIso(selected_->dateOrder).left(16).replace(u'T', u' '));
+    const auto& lines = selected_->lines;
+    table_->setRowCount(static_cast<int>(lines.size()));
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const PosOrderLine& line = lines[static_cast<std::size_t>(i)];
+        const bool refundable = RefundLines::isRefundable(line, refunded_);
+        const double quantity = refundQuantity(i);
+        const bool chosen = quantity > 0;
+        const QString background = chosen       ? QStringLiteral("#ffebee")
+                                   : refundable ? QStringLiteral("white")
+                                                : QStringLiteral("#f0f0f0");
+
+        auto* product = new QWidget;
+        product->setAttribute(Qt::WA_StyledBackground);
+        product->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        auto* productColumn = new QVBoxLayout(product);
+        productColumn->setContentsMargins(6, 2, 6, 2);
+        auto* name = plainLabel(line.productName, product);
+        name->setObjectName(QStringLiteral("productName"));
+        if (!refundable) {
+            QFont struck = name->font();
+            struck.setStrikeOut(true);
+            name->setFont(struck);
+            name->setStyleSheet(QStringLiteral("color: grey;"));
+        }
+        productColumn->addWidget(name);
+        if (line.discount > 0) {
+            productColumn->addWidget(plainLabel(decimalText(line.discount) + QStringLiteral("% Discount"), product,
+                                                QStringLiteral("color: #ef6c00; font-size: 11px;")));
+        }
+        const double already = RefundLines::alreadyRefunded(line, refunded_);
+        if (already > 0) {
+            auto* note = plainLabel(QStringLiteral("Already refunded: ") + QString::number(already, 'f', 2), product,
+                                    QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
+            note->setObjectName(QStringLiteral("alreadyRefunded"));
+            productColumn->addWidget(note);
+        }
+        table_->setCellWidget(i, 0, product);
+        auto* price = new QTableWidgetItem(money(line.priceUnit));
+        price->setBackground(QColor(background));
+        table_->setItem(i, 1, price);
+        auto* remaining = new QTableWidgetItem(RefundLines::quantityText(RefundLines::remaining(line, refunded_)));
+        QFont bold = remaining->font();
+        bold.setBold(true);
+        remaining->setFont(bold);
+        remaining->setBackground(QColor(background));
+        table_->setItem(i, 2, remaining);
+
+        auto* cell = new QWidget;
+        cell->setAttribute(Qt::WA_StyledBackground);
+        cell->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        auto* controls = new QHBoxLayout(cell);
+        controls->setContentsMargins(4, 0, 4, 0);
+        if (refundable) {
+            auto* minus = new QToolButton(cell);
+            minus->setObjectName(QStringLiteral("minusButton"));
+            minus->setIcon(MaterialIcons::icon(QStringLiteral("remove_circle_outline"), 20,
+                                               chosen ? kRed : QColor(0x9E, 0x9E, 0x9E)));
+            connect(minus, &QToolButton::clicked, this, [this, i] { updateRefundQuantity(i, refundQuantity(i) - 1); });
+            auto* amount = new QToolButton(cell);
+            amount->setObjectName(QStringLiteral("quantityButton"));
+            amount->setText(RefundLines::quantityText(quantity));
+            amount->setAutoRaise(true);
+            amount->setStyleSheet(chosen
+                                      ? QStringLiteral("font-weight: bold; text-decoration: underline; color: #b71c1c;")
+                                      : QStringLiteral("font-weight: bold; text-decoration: underline;"));
+            connect(amount, &QToolButton::clicked, this, [this, i] { showQuantityDialog(i); });
+            auto* plus = new QToolButton(cell);
+            plus->setObjectName(QStringLiteral("plusButton"));
+            plus->setIcon(MaterialIcons::icon(QStringLiteral("add_circle_outline"), 20, QColor(0x15, 0x65, 0xC0)));
+            connect(plus, &QToolButton::clicked, this, [this, i] { updateRefundQuantity(i, refundQuantity(i) + 1); });
+            controls->addWidget(minus);
+            controls->addWidget(amount);
+            controls->addWidget(plus);
+        } else {
+            controls->addWidget(plainLabel(QStringLiteral("Fully Refunded"), cell, QStringLiteral("color: grey;")));
+        }
+        table_->setCellWidget(i, 3, cell);
+    }
+    table_->resizeRowsToContents();
+}
+
+void RefundOrdersScreen::updateRefundQuantity(int position, double quantity)
+{
+    if (!selected_ || position < 0 || position >= static_cast<int>(selected_->lines.size())) return;
+    if (quantity < 0) return;
+    const PosOrderLine& line = selected_->lines[static_cast<std::size_t>(position)];
+    if (!RefundLines::isRefundable(line, refunded_)) return;
+    const double remaining = RefundLines::remaining(line, refunded_);
+    if (quantity > remaining) {
+        showError(RefundLines::tooMuchMessage(remaining), 2000);
+        return;
+    }
+    quantities_[position] = quantity;
+    rebuildLines();
+}
+
+void RefundOrdersScreen::showQuantityDialog(int position)
+{
+    if (!selected_ || position < 0 || position >= static_cast<int>(selected_->lines.size()) || quantityDialog_) return;
+    const double remaining = RefundLines::remaining(selected_->lines[static_cast<std::size_t>(position)], refunded_);
+    quantityDialog_ = new QDialog(this);
+    quantityDialog_->setObjectName(QStringLiteral("quantityDialog"));
+    quantityDialog_->setWindowTitle(QStringLiteral("Enter Refund Quantity"));
+    quantityDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    auto* field = new QLineEdit(decimalText(refundQuantity(position)), quantityDialog_);
+    field->setObjectName(QStringLiteral("quantityField"));
+    field->setPlaceholderText(QStringLiteral("Quantity"));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->selectAll();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), quantityDialog_);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* set = new QPushButton(QStringLiteral("Set"), quantityDialog_);
+    set->setObjectName(QStringLiteral("setButton"));
+    set->setDefault(true);
+    connect(cancel, &QPushButton::clicked, quantityDialog_, &QDialog::reject);
+    connect(set, &QPushButton::clicked, this, [this, field, position] {
+        QString text = field->text();
+        text.replace(u',', u'.');
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        if (!ok) return;
+        QDialog* dialog = quantityDialog_;
+        updateRefundQuantity(position, value);
+        dialog->accept();
+    });
+    connect(quantityDialog_, &QObject::destroyed, this, [this] { quantityDialog_ = nullptr; });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(set);
+    auto* column = new QVBoxLayout(quantityDialog_);
+    column->addWidget(plainLabel(QStringLiteral("Enter Refund Quantity"), quantityDialog_,
+                                 QStringLiteral("font-weight: bold; font-size: 16px;")));
+    column->addWidget(
+        plainLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
+    column->addWidget(plainLabel(QStringLiteral("Quantity"), quantityDialog_));
+    column->addWidget(field);
+    column->addLayout(buttons);
+    quantityDialog_->open();
+    field->setFocus();
+}
+
+void RefundOrdersScreen::confirmRefund()
+{
+    if (!selected_) return;
+    if (!signedIn_.hasAccess(QStringLiteral("pos.operations.refund"))) {
+        showError(QStringLiteral("⛔ You do not have permission to process refunds\nContact your manager"), 3000);
+        return;
+    }
+    std::vector<PosOrderLine> lines;
+    const QDateTime now = Clock::now();
+    for (const auto& [position, quantity] : quantities_) {
+        if (!(quantity > 0)) continue;
+        lines.push_back(
+            RefundLines::refundLine(*selected_, selected_->lines[static_cast<std::size_t>(position)], quantity, now));
+    }
+    if (lines.empty()) {
+        SnackBar::showColored(this, QStringLiteral("Please select at least one item to refund"),
+                              QColor(0x32, 0x32, 0x32), 4000);
+        return;
+    }
+    finish(std::move(lines));
+}
+
+void RefundOrdersScreen::finish(std::optional<std::vector<PosOrderLine>> result)
+{
+    if (finished_) return;
+    finished_ = true;
+    result_ = std::move(result);
+    Q_EMIT finished();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/checkout/pos_order.h"
+#include "core/checkout/pos_order_line.h"
+
+#include <QDate>
+#include <QFutureWatcher>
+#include <QWidget>
+#include <map>
+#include <optional>
+#include <vector>
+
+class PosOrderService;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class RefundableOrders;
+class SignedInUser;
+
+// Picks an earlier completed sale and the quantities of its lines to give
+// back, and hands them back as refund lines (negative quantities naming the
+// sold lines) for the till's current order. It changes no stored data.
+//
+// The orders come a page at a time, newest first ("Load older orders" reads
+// the next page), or one calendar day at a time; the search filters the
+// orders read so far. The remaining quantity of a line is what other
+// completed orders have not refunded of it yet.
+class RefundOrdersScreen : public QWidget {
+    Q_OBJECT
+public:
+    RefundOrdersScreen(RefundableOrders& refundable, PosOrderService& orders, SignedInUser& signedIn,
+                       QWidget* parent = nullptr);
+    // Waits for a refund history still being read.
+    ~RefundOrdersScreen() override;
+
+    // After finished(): the refund lines, or none when the screen was left
+    // without confirming.
+    const std::optional<std::vector<PosOrderLine>>& result() const { return result_; }
+
+    // The orders read so far and those shown through the filters.
+    const std::vector<PosOrder>& loadedOrders() const { return all_; }
+    const std::vector<PosOrder>& shownOrders() const { return shown_; }
+    const std::optional<PosOrder>& selectedOrder() const { return selected_; }
+    double refundQuantity(int position) const;
+    std::optional<QDate> selectedDay() const { return day_; }
+    bool hasOlderOrders() const { return more_; }
+
+    void loadData();
+    void loadOlder();
+    void selectDay(std::optional<QDate> day);
+    // Reads the order's refund history off the UI thread; orderSelected()
+    // follows when it is shown.
+    void selectOrder(int shownIndex);
+    // Whether a refund history is being read.
+    bool isCheckingHistory() const { return history_.isRunning(); }
+    void updateRefundQuantity(int position, double quantity);
+    void confirmRefund();
+    // Opens the quantity dialog of the line at that position (not waited for).
+    void showQuantityDialog(int position);
+
+    QLineEdit* searchField() const { return search_; }
+    QListWidget* orderList() const { return list_; }
+    QTableWidget* lineTable() const { return table_; }
+    QPushButton* confirmButton() const { return confirm_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* olderButton() const { return older_; }
+    QToolButton* dateButton() const { return dateButton_; }
+    QDialog* quantityDialog() const { return quantityDialog_; }
+    QDialog* dateDialog() const { return dateDialog_; }
+
+Q_SIGNALS:
+    // The screen is done: result() holds what it hands back.
+    void finished();
+    // An order and its refund history are shown.
+    void orderSelected();
+
+private:
+    void applyFilters();
+    void rebuildList();
+    void rebuildLines();
+    void finish(std::optional<std::vector<PosOrderLine>> result);
+    void openDatePicker();
+    void showError(const QString& text, int ms = 4000);
+    QString money(double amount) const;
+
+    RefundableOrders& refundable_;
+    PosOrderService& orders_;
+    SignedInUser& signedIn_;
+    std::vector<PosOrder> all_;
+    std::vector<PosOrder> shown_;
+    std::optional<QDate> day_;
+    long long nextBeforeId_ = 0;
+    bool more_ = false;
+    QString currency_;
+    std::optional<PosOrder> selected_;
+    std::map<int, double> quantities_;
+    std::map<long long, double> refunded_;
+    std::optional<std::vector<PosOrderLine>> result_;
+    struct History {
+        std::map<long long, double> refunded;
+        QString error;  // empty when it was read
+    };
+    QFutureWatcher<History> history_;
+    bool finished_ = false;
+
+    QLineEdit* search_;
+    QToolButton* dateButton_;
+    QToolButton* clearDay_;
+    QListWidget* list_;
+    QPushButton* older_;
+    QLabel* emptyText_;
+    QWidget* rightPlaceholder_;
+    QWidget* rightPanel_;
+    QLabel* header_;
+    QLabel* created_;
+    QTableWidget* table_;
+    QPushButton* cancel_;
+    QPushButton* confirm_;
+    QDialog* quantityDialog_ = nullptr;
+    QDialog* dateDialog_ = nullptr;
+};

@@ -1,0 +1,376 @@
+#include "ui/till/close_session_dialog.h"
+
+#include "core/common/log.h"
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "core/shifts/shift_cash_service.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+#include <cmath>
+
+namespace {
+
+using L = AppLocalizations;
+
+// Above this the count is off by more than a cent; the margin keeps binary
+// fractions (120.01 - 120 = 0.01000000000000512) from refusing an exact cent.
+constexpr double kRefusedAbove = CloseSessionDialog::kTolerance + 1e-9;
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
+{
+    return PlainLabel::make(text, parent, style, false);
+}
+
+QWidget* figureRow(QWidget* parent, QLabel* label, QLabel* value, QLabel* icon = nullptr)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    if (icon) layout->addWidget(icon);
+    layout->addWidget(label, 1);
+    value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    layout->addWidget(value);
+    return row;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
+    return line;
+}
+
+std::optional<double> numberOf(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash, QWidget* parent)
+    : QDialog(parent),
+      shift_(std::move(shift)),
+      cash_(cash),
+      figures_(new QVBoxLayout),
+      closingCash_(new QLineEdit(this)),
+      fieldError_(plainLabel(QString(), this, QStringLiteral("color: #c62828; font-size: 12px;"))),
+      differenceBox_(plainLabel(QString(), this)),
+      notesField_(new QPlainTextEdit(this)),
+      loadErrorLabel_(plainLabel(QString(), this, QStringLiteral("color: #c62828;"))),
+      cancel_(new QPushButton(this)),
+      close_(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("closeSessionDialog"));
+    setModal(true);
+    setFixedWidth(400 + 48);
+    const QString closeText = L::textOr(this, &L::posSessionsCloseButton, QStringLiteral("Close Session"));
+    setWindowTitle(closeText);
+
+    auto* titleIcon = new QLabel(this);
+    titleIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("receipt_long"), 24, QColor(0xC6, 0x28, 0x28)));
+    auto* title = plainLabel(closeText, this, QStringLiteral("font-size: 18px; font-weight: bold;"));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(titleIcon);
+    titleRow->addWidget(title, 1);
+
+    closingCash_->setObjectName(QStringLiteral("closingCashField"));
+    closingCash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    closingCash_->setPlaceholderText(
+        L::textOr(this, &L::dialogClosingBalanceLabel, QStringLiteral("Closing Cash Balance")) + QStringLiteral(" *"));
+    closingCash_->addAction(MaterialIcons::icon(QStringLiteral("payments"), 18, QColor(0x61, 0x61, 0x61)),
+                            QLineEdit::LeadingPosition);
+    auto* fieldLabel = plainLabel(
+        L::textOr(this, &L::dialogClosingBalanceLabel, QStringLiteral("Closing Cash Balance")) + QStringLiteral(" *"),
+        this);
+    auto* suffix = plainLabel(currencyLabel(), this);
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->addWidget(closingCash_, 1);
+    fieldRow->addWidget(suffix);
+    fieldError_->setObjectName(QStringLiteral("closingCashError"));
+    fieldError_->hide();
+    differenceBox_->setObjectName(QStringLiteral("differenceBox"));
+    differenceBox_->hide();
+    connect(closingCash_, &QLineEdit::textChanged, this, [this] { calculateDifference(); });
+
+    notesField_->setObjectName(QStringLiteral("notesField"));
+    notesField_->setPlaceholderText(
+        L::textOr(this, &L::dialogCloseSessionNotesHint, QStringLiteral("Any notes about this session...")));
+    notesField_->setFixedHeight(notesField_->fontMetrics().lineSpacing() * 3 + 16);
+    auto* notesLabel = plainLabel(L::textOr(this, &L::dialogNotesLabel, QStringLiteral("Notes (Optional)")), this);
+
+    loadErrorLabel_->setObjectName(QStringLiteral("loadError"));
+    loadErrorLabel_->setWordWrap(true);
+    loadErrorLabel_->hide();
+
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
+    cancel_->setFlat(true);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    close_->setText(closeText);
+    close_->setIcon(MaterialIcons::icon(QStringLiteral("check"), 18, Qt::white));
+    close_->setStyleSheet(
+        QStringLiteral("QPushButton { background: #c62828; color: white; padding: 6px 14px; "
+                       "border-radius: 4px; } QPushButton:disabled { background: #e0a0a0; }"));
+    close_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close_, &QPushButton::clicked, this, [this] { onClose(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(close_);
+
+    figuresHost_ = new QWidget(this);
+    figuresHost_->setLayout(figures_);
+    figures_->setContentsMargins(0, 0, 0, 0);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 14);
+    column->setSpacing(8);
+    column->addLayout(titleRow);
+    column->addWidget(figuresHost_);
+    column->addWidget(loadErrorLabel_);
+    column->addWidget(fieldLabel);
+    column->addLayout(fieldRow);
+    column->addWidget(fieldError_);
+    column->addWidget(differenceBox_);
+    column->addWidget(notesLabel);
+    column->addWidget(notesField_);
+    column->addLayout(buttons);
+
+    rebuildFigures();
+    closingCash_->setFocus();
+    startLoading();
+}
+
+CloseSessionDialog::~CloseSessionDialog() { watcher_.waitForFinished(); }
+
+QString CloseSessionDialog::currencyLabel() const
+{
+    const QString symbol = CurrencyFormat::instance().symbol();
+    return L::textOr(this, &L::currencyEGP, symbol.isEmpty() ? QStringLiteral("EGP") : symbol);
+}
+
+QString CloseSessionDialog::money(double amount) const
+{
+    return QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel();
+}
+
+QString CloseSessionDialog::signedMoney(double amount) const
+{
+    return (amount > 0 ? QStringLiteral("+") : QString()) + money(amount);
+}
+
+QString CloseSessionDialog::paymentIconName(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n.contains(QStringLiteral("cash")) || n.contains(QStringLiteral("نقد"))) return QStringLiteral("payments");
+    if (n.contains(QStringLiteral("card")) || n.contains(QStringLiteral("بطاق")) || n.contains(QStringLiteral("visa")))
+        return QStringLiteral("credit_card");
+    if (n.contains(QStringLiteral("bank")) || n.contains(QStringLiteral("بنك")))
+        return QStringLiteral("account_balance");
+    if (n.contains(QStringLiteral("customer")) || n.contains(QStringLiteral("عميل")))
+        return QStringLiteral("person_outline");
+    return QStringLiteral("payment");
+}
+
+void CloseSessionDialog::startLoading()
+{
+    const PosSession shift = shift_;
+    ShiftCashService* cash = &cash_;
+    connect(&watcher_, &QFutureWatcher<Loaded>::finished, this, [this] {
+        const Loaded loaded = watcher_.result();
+        if (loaded.error.isEmpty()) {
+            applyTotals(loaded.totals);
+        } else {
+            applyLoadFailure(loaded.error);
+        }
+    });
+    watcher_.setFuture(QtConcurrent::run([cash, shift] {
+        Loaded loaded;
+        try {
+            loaded.totals = cash->totalsFor(shift);
+        } catch (const std::exception& e) {
+            loaded.error = QString::fromUtf8(e.what());
+            if (loaded.error.isEmpty()) loaded.error = QStringLiteral("unknown error");
+        }
+        return loaded;
+    }));
+}
+
+void CloseSessionDialog::applyTotals(const SessionTotals& totals)
+{
+    totals_ = totals;
+    totalCollected_ = totals.netCollected();
+    expectedCash_ = totals.expectedCash();
+    difference_ = -expectedCash_;
+    loading_ = false;
+    close_->setEnabled(true);
+    rebuildFigures();
+    calculateDifference();
+    Q_EMIT loaded();
+}
+
+void CloseSessionDialog::applyLoadFailure(const QString& error)
+{
+    Log::fail(QStringLiteral("Error loading payment breakdown: ") + error);
+    loading_ = false;
+    loadFailed_ = true;
+    loadError_ = error;
+    close_->setEnabled(false);
+    loadErrorLabel_->setText(QStringLiteral("Error loading payment breakdown: ") + error);
+    loadErrorLabel_->show();
+    rebuildFigures();
+    Q_EMIT loaded();
+}
+
+void CloseSessionDialog::rebuildFigures()
+{
+    while (QLayoutItem* item = figures_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    QWidget* host = figuresHost_;
+    if (loading_) {
+        auto* ring = new BusyRing(QColor(0x15, 0x65, 0xC0), 32, host);
+        ring->setObjectName(QStringLiteral("loadingRing"));
+        figures_->addWidget(ring, 0, Qt::AlignHCenter);
+    } else if (!totals_.methods.empty()) {
+        figures_->addWidget(
+            plainLabel(L::textOr(this, &L::dialogPaymentsCollected, QStringLiteral("Payments Collected:")), host,
+                       QStringLiteral("font-weight: bold;")));
+        auto* box = new QFrame(host);
+        box->setObjectName(QStringLiteral("tenderBox"));
+        box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid #e0e0e0; border-radius: 6px; }"));
+        auto* rows = new QVBoxLayout(box);
+        for (const MethodTotal& method : totals_.methods) {
+            auto* icon = new QLabel(box);
+            icon->setPixmap(MaterialIcons::pixmap(paymentIconName(method.method), 18, QColor(0x61, 0x61, 0x61)));
+            auto* label = plainLabel(method.method, box);
+            auto* value = plainLabel(money(method.collected + method.refunded), box);
+            value->setObjectName(QStringLiteral("tenderAmount"));
+            auto* row = figureRow(box, label, value, icon);
+            if (!method.isCash) {
+                auto* notInDrawer =
+                    plainLabel(QStringLiteral("(not in drawer)"), box, QStringLiteral("color: grey; font-size: 11px;"));
+                static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, notInDrawer);
+            }
+            rows->addWidget(row);
+            if (method.refunded != 0) {
+                rows->addWidget(plainLabel(
+                    QStringLiteral("sales %1 · refunds %2")
+                        .arg(QString::number(method.collected, 'f', 2), QString::number(method.refunded, 'f', 2)),
+                    box, QStringLiteral("color: #c62828; font-size: 11px;")));
+            }
+        }
+        rows->addWidget(divider(box));
+        auto* total = plainLabel(money(totalCollected_), box, QStringLiteral("color: #2e7d32; font-weight: bold;"));
+        total->setObjectName(QStringLiteral("totalCollected"));
+        rows->addWidget(figureRow(
+            box, plainLabel(L::textOr(this, &L::dialogTotalCollected, QStringLiteral("Total Collected:")), box),
+            total));
+        figures_->addWidget(box);
+    }
+
+    auto* drawer = new QFrame(host);
+    drawer->setObjectName(QStringLiteral("drawerBox"));
+    drawer->setStyleSheet(QStringLiteral("#drawerBox { background: #f5f5f5; border-radius: 6px; }"));
+    auto* lines = new QVBoxLayout(drawer);
+    lines->addWidget(plainLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
+    auto* opening = plainLabel(money(shift_.cashRegisterBalanceStart), drawer);
+    opening->setObjectName(QStringLiteral("openingBalance"));
+    lines->addWidget(figureRow(
+        drawer, plainLabel(L::textOr(this, &L::dialogOpeningBalanceShort, QStringLiteral("Opening Balance:")), drawer),
+        opening));
+    auto* collected = plainLabel(money(totals_.cashCollected()), drawer);
+    collected->setObjectName(QStringLiteral("cashCollected"));
+    lines->addWidget(figureRow(
+        drawer, plainLabel(L::textOr(this, &L::dialogCashCollected, QStringLiteral("+ Cash Collected:")), drawer),
+        collected));
+    if (totals_.cashRefunds() != 0) {
+        lines->addWidget(
+            figureRow(drawer, plainLabel(QStringLiteral("(incl. cash refunds paid out)"), drawer),
+                      plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
+    }
+    lines->addWidget(divider(drawer));
+    auto* expected = plainLabel(money(expectedCash_), drawer, QStringLiteral("color: #1565c0; font-weight: bold;"));
+    expected->setObjectName(QStringLiteral("expectedCash"));
+    lines->addWidget(figureRow(drawer,
+                               plainLabel(L::textOr(this, &L::dialogExpectedTotal, QStringLiteral("= Expected Total:")),
+                                          drawer, QStringLiteral("font-weight: bold;")),
+                               expected));
+    figures_->addWidget(drawer);
+}
+
+void CloseSessionDialog::calculateDifference()
+{
+    const QString text = closingCash_->text();
+    difference_ = numberOf(text).value_or(0) - expectedCash_;
+    fieldError_->hide();
+    if (text.isEmpty()) {
+        differenceBox_->hide();
+        return;
+    }
+    const bool up = difference_ >= 0;
+    differenceBox_->setText(L::textOr(this, &L::dialogDifference, QStringLiteral("Difference:")) + QStringLiteral(" ") +
+                            money(difference_));
+    differenceBox_->setProperty("trend", up ? QStringLiteral("up") : QStringLiteral("down"));
+    differenceBox_->setStyleSheet(up ? QStringLiteral("background: #e8f5e9; color: #2e7d32; padding: 8px;")
+                                     : QStringLiteral("background: #ffebee; color: #c62828; padding: 8px;"));
+    differenceBox_->show();
+}
+
+QString CloseSessionDialog::fieldError() const { return fieldError_->isVisible() ? fieldError_->text() : QString(); }
+
+void CloseSessionDialog::onClose()
+{
+    if (loading_ || loadFailed_) return;
+    const QString text = closingCash_->text();
+    const auto counted = numberOf(text);
+    if (text.trimmed().isEmpty() || !counted) {
+        fieldError_->setText(
+            text.trimmed().isEmpty()
+                ? L::textOr(this, &L::dialogClosingBalanceRequired, QStringLiteral("Please enter closing balance"))
+                : L::textOr(this, &L::dialogValidNumberRequired, QStringLiteral("Please enter a valid number")));
+        fieldError_->show();
+        return;
+    }
+    const double d = *counted - expectedCash_;
+    if (std::abs(d) > kRefusedAbove) {
+        const auto texts = L::of(this);
+        const QString message =
+            texts ? texts->dialogCountMismatchMessage(signedMoney(d), money(*counted), money(expectedCash_))
+                  : QStringLiteral(
+                        "The entered amount (%1) does not match the expected amount (%2).\n\nDifference: "
+                        "%3\n\nSession closing is blocked until amounts match exactly.")
+                        .arg(money(*counted), money(expectedCash_), signedMoney(d));
+        mismatch_ = new QMessageBox(QMessageBox::Warning,
+                                    L::textOr(this, &L::dialogCountMismatchTitle, QStringLiteral("Count Mismatch")),
+                                    message, QMessageBox::NoButton, this);
+        mismatch_->setObjectName(QStringLiteral("countMismatch"));
+        mismatch_->setTextFormat(Qt::PlainText);
+        mismatch_->addButton(L::textOr(this, &L::ok, QStringLiteral("OK")), QMessageBox::AcceptRole);
+        mismatch_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(mismatch_, &QObject::destroyed, this, [this] { mismatch_ = nullptr; });
+        mismatch_->open();
+        return;
+    }
+    cashBalance_ = *counted;
+    notes_ = notesField_->toPlainText();
+    accept();
+}

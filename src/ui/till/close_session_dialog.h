@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/shifts/pos_session.h"
+#include "core/shifts/session_totals.h"
+
+#include <QDialog>
+#include <QFutureWatcher>
+#include <QString>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+class ShiftCashService;
+
+// The till's dialog that closes the open shift: the shift's takings per
+// tender and the cash that should be in the drawer, the counted cash and
+// optional notes. It closes with the count only when the count matches the
+// expected cash within 0.01 ("Count Mismatch" otherwise); the caller then
+// closes the shift with it.
+//
+// The totals load off the UI thread when the dialog opens; Close waits for
+// them, and a load that fails keeps Close off (with the error shown), so
+// that no count is ever held against figures that were not read.
+class CloseSessionDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The largest difference between the count and the expected cash that
+    // still closes (the count matches to the cent).
+    static constexpr double kTolerance = 0.01;
+
+    CloseSessionDialog(PosSession shift, ShiftCashService& cash, QWidget* parent = nullptr);
+    ~CloseSessionDialog() override;
+
+    // After the dialog was accepted: the counted cash and the notes.
+    double cashBalance() const { return cashBalance_; }
+    QString notes() const { return notes_; }
+
+    bool isLoading() const { return loading_; }
+    bool loadFailed() const { return loadFailed_; }
+    double expectedCash() const { return expectedCash_; }
+    double difference() const { return difference_; }
+    const SessionTotals& totals() const { return totals_; }
+
+    QLineEdit* closingCashField() const { return closingCash_; }
+    QPlainTextEdit* notesField() const { return notesField_; }
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    // The message under the counted-cash field; empty when none.
+    QString fieldError() const;
+    // The "Count Mismatch" message while it is shown.
+    QMessageBox* mismatchBox() const { return mismatch_; }
+
+    // Two decimals, a blank and the currency label.
+    QString money(double amount) const;
+    // The icon name of a tender by its name.
+    static QString paymentIconName(const QString& name);
+    // The difference as the mismatch message writes it: "+1.50 EGP", "-0.02 EGP".
+    QString signedMoney(double amount) const;
+
+Q_SIGNALS:
+    // The totals were read (or failed to be).
+    void loaded();
+
+private:
+    void startLoading();
+    void applyTotals(const SessionTotals& totals);
+    void applyLoadFailure(const QString& error);
+    void calculateDifference();
+    void onClose();
+    void rebuildFigures();
+    QString currencyLabel() const;
+
+    PosSession shift_;
+    ShiftCashService& cash_;
+    struct Loaded {
+        SessionTotals totals;
+        QString error;  // empty when the totals were read
+    };
+    QFutureWatcher<Loaded> watcher_;
+    SessionTotals totals_;
+    double expectedCash_ = 0;
+    double totalCollected_ = 0;
+    double difference_ = 0;
+    bool loading_ = true;
+    bool loadFailed_ = false;
+    QString loadError_;
+    double cashBalance_ = 0;
+    QString notes_;
+
+    QVBoxLayout* figures_;
+    QWidget* figuresHost_ = nullptr;
+    QLineEdit* closingCash_;
+    QLabel* fieldError_;
+    QLabel* differenceBox_;
+    QPlainTextEdit* notesField_;
+    QLabel* loadErrorLabel_;
+    QPushButton* cancel_;
+    QPushButton* close_;
+    QMessageBox* mismatch_ = nullptr;
+};

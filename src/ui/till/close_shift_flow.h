@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/till/close_session_dialog.h"
+class PosOrderService;
+class PosSessionService;
+class QDialog;
+
+// The close of the open shift from the selling screen: refused while
+// delivery orders of the shift are pending, else the close dialog; its count
+// closes the shift (off the UI thread: the close makes a backup), then the
+// till gives way to the shift selection screen. A failure leaves the till
+// open on the shift with "Error closing session: " and the error.
+//
+// One flow per press of the Close button; it deletes itself when done.
+class CloseShiftFlow : public QObject {
+    Q_OBJECT
+public:
+    CloseShiftFlow(QWidget* screen, PosSessionService& sessions, PosOrderService& orders);
+    ~CloseShiftFlow() override;
+
+    // Starts the flow (returns at once).
+    void start();
+
+    // The dialog shown now, if any: the refusal or the close dialog.
+    QDialog* refusalDialog() const { return refusal_; }
+    CloseSessionDialog* closeDialog() const { return dialog_; }
+
+Q_SIGNALS:
+    // The shift was closed and the till replaced.
+    void closed();
+    // The shift stays open: refused, left without a count, or failed.
+    void stayed();
+
+private:
+    void showRefusal(int pending);
+    void closeWith(long long shiftId, double counted, const QString& notes);
+    void finishClose();
+    void stay();
+    void showError(const QString& error);
+
+    QPointer<QWidget> screen_;
+    PosSessionService& sessions_;
+    PosOrderService& orders_;
+    QPointer<QDialog> refusal_;
+    QPointer<CloseSessionDialog> dialog_;
+    QFutureWatcher<void> closing_;
+    QString closeError_;
+};

@@ -1,0 +1,211 @@
+#include "ui/till/till_actions_menu.h"
+
+#include "core/checkout/pos_order_service.h"
+#include "core/checkout/refundable_orders.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/users/signed_in_user.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/refund_orders_screen.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+using L = AppLocalizations;
+using Entry = TillActions::Entry;
+
+const QColor kRed(0xC6, 0x28, 0x28);
+
+}  // namespace
+
+TillActionsMenu::TillActionsMenu(QWidget* screen, PosSessionService& sessions, PosOrderService& orders,
+                                 RefundableOrders& refundable, CashMovementDialog::Services cash, Till till)
+    : QObject(screen),
+      screen_(screen),
+      sessions_(sessions),
+      orders_(orders),
+      refundable_(refundable),
+      cash_(cash),
+      till_(std::move(till))
+{}
+
+bool TillActionsMenu::hasAccess(const QString& key) const { return cash_.signedIn.hasAccess(key); }
+
+std::vector<TillActions::Entry> TillActionsMenu::entries() const
+{
+    // The delivery board and the collection form are not part of this program yet.
+    return TillActions::menuEntries([this](const QString& key) { return hasAccess(key); }, {});
+}
+
+QMenu* TillActionsMenu::buildMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("tillActionsMenu"));
+    fillMenu(*menu);
+    return menu;
+}
+
+void TillActionsMenu::fillMenu(QMenu& target)
+{
+    QMenu* menu = &target;
+    for (const Entry entry : entries()) {
+        QString icon;
+        QColor colour;
+        QString text;
+        switch (entry) {
+            case Entry::Divider:
+                menu->addSeparator();
+                continue;
+            case Entry::DeliveryOrders:
+                icon = QStringLiteral("delivery_dining");
+                colour = QColor(0xEF, 0x6C, 0x00);
+                text = L::textOr(menu, &L::menuDeliveryOrders, QStringLiteral("Delivery Orders"));
+                break;
+            case Entry::Refund:
+                icon = QStringLiteral("keyboard_return");
+                colour = kRed;
+                text = L::textOr(menu, &L::refund, QStringLiteral("Refund"));
+                break;
+            case Entry::Expense:
+                icon = QStringLiteral("receipt_long");
+                colour = kRed;
+                text = L::textOr(menu, &L::recordExpenseAction, QStringLiteral("Record Expense"));
+                break;
+            case Entry::CashOut:
+                icon = QStringLiteral("remove_circle_outline");
+                colour = QColor(0xE6, 0x4A, 0x19);
+                text = L::textOr(menu, &L::cashOutAction, QStringLiteral("Cash Out"));
+                break;
+            case Entry::CashIn:
+                icon = QStringLiteral("add_circle_outline");
+                colour = QColor(0x2E, 0x7D, 0x32);
+                text = L::textOr(menu, &L::cashInAction, QStringLiteral("Cash In"));
+                break;
+            case Entry::Collect:
+                icon = QStringLiteral("person_search");
+                colour = QColor(0x15, 0x65, 0xC0);
+                text = L::textOr(menu, &L::dashboardCollect, QStringLiteral("Collect"));
+                break;
+        }
+        QAction* action = menu->addAction(MaterialIcons::icon(icon, 20, colour), text);
+        connect(action, &QAction::triggered, this, [this, entry] { handle(entry); });
+    }
+}
+
+void TillActionsMenu::handle(Entry entry)
+{
+    switch (entry) {
+        case Entry::Refund:
+            handleRefund();
+            break;
+        case Entry::Expense:
+        case Entry::CashOut:
+        case Entry::CashIn:
+            handleDrawerAction(entry);
+            break;
+        default:
+            break;
+    }
+}
+
+void TillActionsMenu::handleDrawerAction(Entry entry)
+{
+    if (!screen_) return;
+    // The operation tests its right itself: the menu is not the only way in.
+    if (entry == Entry::CashIn) {
+        cashDialog_ = CashMovementDialog::showCashInDialog(screen_, cash_);
+    } else if (entry == Entry::CashOut) {
+        cashDialog_ = CashMovementDialog::showCashOutDialog(screen_, cash_);
+    } else {
+        cashDialog_ = CashMovementDialog::showExpenseDialog(screen_, cash_);
+    }
+    if (!cashDialog_) return;
+    connect(cashDialog_, &QDialog::finished, this, [this] {
+        if (!screen_) return;
+        if (till_.reloadOrders) till_.reloadOrders();
+        Q_EMIT actionFinished();
+    });
+}
+
+void TillActionsMenu::handleRefund()
+{
+    if (!screen_) return;
+    bool open = false;
+    try {
+        open = sessions_.getCurrentSession().has_value();
+    } catch (const std::exception&) {
+        open = false;
+    }
+    if (!open) {
+        SnackBar::showColored(screen_,
+                              L::textOr(screen_, &L::openSessionFirst, QStringLiteral("Please open a session first")),
+                              QColor(0xEF, 0x6C, 0x00));
+        return;
+    }
+    Navigator* navigator = Navigator::of(screen_);
+    if (!navigator) return;
+    auto* picker = new RefundOrdersScreen(refundable_, orders_, cash_.signedIn);
+    refundScreen_ = picker;
+    auto* frame = new OdooScaffold(L::textOr(screen_, &L::refundOrders, QStringLiteral("Refund Orders")),
+                                   QStringLiteral("pos_app"), picker);
+    connect(picker, &RefundOrdersScreen::finished, this, [this, picker, navigator] {
+        const auto lines = picker->result();
+        if (navigator && navigator->top() && navigator->top()->isAncestorOf(picker)) navigator->pop();
+        if (lines && !lines->empty()) addRefundLines(*lines);
+    });
+    navigator->push(frame);
+}
+
+void TillActionsMenu::addRefundLines(const std::vector<PosOrderLine>& lines)
+{
+    if (!screen_ || lines.empty()) return;
+    const auto failed = [this](const QString& error) {
+        if (!screen_) return;
+        const auto texts = L::of(screen_);
+        SnackBar::showColored(
+            screen_,
+            texts ? texts->errorAddingRefundItems(error) : QStringLiteral("Error adding refund items: ") + error, kRed);
+    };
+    std::optional<PosOrder> current;
+    try {
+        current = till_.currentOrder ? till_.currentOrder() : std::nullopt;
+    } catch (const std::exception& e) {
+        failed(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!current || !current->id) return;
+    const PosOrder updated = TillActions::withRefundLines(*current, lines, Clock::now());
+    const int n = static_cast<int>(lines.size());
+    QPointer<TillActionsMenu> self(this);
+    auto done = [self, failed, n](const std::optional<QString>& error) {
+        if (!self || !self->screen_) return;
+        if (error) {
+            failed(*error);
+            return;
+        }
+        if (self->till_.reloadOrders) self->till_.reloadOrders();
+        const auto texts = L::of(self->screen_);
+        SnackBar::showColored(
+            self->screen_, texts ? texts->refundItemsAdded(n) : QStringLiteral("Added %1 refund items to cart").arg(n),
+            QColor(0x2E, 0x7D, 0x32), 1000);
+        Q_EMIT self->actionFinished();
+    };
+    if (till_.saveOrder) {
+        till_.saveOrder(updated, done);
+        return;
+    }
+    try {
+        if (!orders_.updateOrder(*current->id, updated)) throw PosError(QStringLiteral("Order not found"));
+    } catch (const std::exception& e) {
+        done(QString::fromUtf8(e.what()));
+        return;
+    }
+    done(std::nullopt);
+}

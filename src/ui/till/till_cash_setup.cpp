@@ -1,0 +1,89 @@
+#include "ui/till/till_cash_setup.h"
+
+#include "core/checkout/refundable_orders.h"
+#include "core/cloud/cashier_session.h"
+#include "core/partners/partner_store.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/print_queue.h"
+#include "core/shifts/cash_category_service.h"
+#include "core/shifts/cash_movement_service.h"
+#include "core/till/vaxel_pos_screen_state.h"
+#include "core/users/signed_in_user.h"
+#include "ui/till/close_shift_flow.h"
+#include "ui/till/till_actions_menu.h"
+#include "ui/till/till_keyboard.h"
+#include "ui/till/vaxel_pos_screen.h"
+
+#include <QMenu>
+
+namespace {
+
+// The stores one screen's cash work reads through, kept as long as the screen.
+class TillCashParts : public QObject {
+public:
+    TillCashParts(VaxelPOSScreen& screen, SimpleDatabaseService& store, PosOrderService& orders)
+        : QObject(&screen),
+          partners(store),
+          refundable(store, orders)
+    {}
+
+    PartnerStore partners;
+    RefundableOrders refundable;
+};
+
+}  // namespace
+
+void TillCashSetup::registerSetup()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) { install(screen); });
+}
+
+void TillCashSetup::install(VaxelPOSScreen& screen, std::optional<CashMovementDialog::Services> given)
+{
+    if (screen.accessDenied()) return;
+    VaxelPOSScreenState& state = screen.state();
+    const VaxelPOSScreenState::Services& services = state.services();
+    auto* parts = new TillCashParts(screen, services.store, services.orders);
+    auto* keyboard = new TillKeyboard(screen);
+
+    // The search field's Enter reads scale barcodes the same way; a weight
+    // of 0 is no scale sale there either.
+    state.setScaleBarcodeParser(
+        [keyboard, &state](const QString& code) -> std::optional<VaxelPOSScreenState::ScaleMatch> {
+            const auto reading = keyboard->scaleParser().read(code);
+            if (!reading || reading->zeroWeight) return std::nullopt;
+            for (const TillProduct& product : state.catalog().products()) {
+                if (product.isScaleProduct && product.scaleCode == reading->productCode)
+                    return VaxelPOSScreenState::ScaleMatch{product, reading->quantity};
+            }
+            return std::nullopt;
+        });
+
+    const CashMovementDialog::Services cash =
+        given ? *given
+              : CashMovementDialog::Services{
+                    CashMovementService::instance(), CashCategoryService::instance(), parts->partners,
+                    LocalPrinterService::instance(), PrintQueue::instance(),          CashierSession::instance(),
+                    SignedInUser::instance()};
+    TillActionsMenu::Till till;
+    till.currentOrder = [&state]() -> std::optional<PosOrder> {
+        if (!state.hasCurrentOrder()) return std::nullopt;
+        return state.currentOrder();
+    };
+    till.saveOrder = [&state](const PosOrder& order, TillActionsMenu::Till::Saved done) {
+        state.saveOrder(order, std::move(done));
+    };
+    till.reloadOrders = [&state] { state.loadSessionOrders(); };
+    auto* actions =
+        new TillActionsMenu(&screen, services.sessions, services.orders, parts->refundable, cash, std::move(till));
+    screen.hooks().fillActionsMenu = [actions](QMenu& menu) { actions->fillMenu(menu); };
+
+    VaxelPOSScreen* self = &screen;
+    screen.hooks().closeSession = [self, &services] {
+        auto* flow = new CloseShiftFlow(self, services.sessions, services.orders);
+        flow->start();
+    };
+}

@@ -1,0 +1,189 @@
+#include "ui/till/close_session_dialog.h"
+#include "core/shifts/shifts_fixture.h"
+#include "support/screenshots.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class CloseSessionDialogTest : public ShiftsTest {
+protected:
+    void SetUp() override
+    {
+        ShiftsTest::SetUp();
+        storePaymentMethods(
+            {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}, Json{{"id", 2}, {"name", "Card"}, {"type", "bank"}}});
+    }
+
+    PosSession openShift(double openingCash)
+    {
+        const long long id = sessions->createSession(newShift(openingCash));
+        return *sessions->getSessionById(id);
+    }
+
+    std::unique_ptr<CloseSessionDialog> openDialog(const PosSession& shift)
+    {
+        auto dialog = std::make_unique<CloseSessionDialog>(shift, sessions->cash());
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading(); }, 5000));
+        return dialog;
+    }
+
+    static QString labelText(QWidget* dialog, const char* name)
+    {
+        auto* label = dialog->findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    static void type(CloseSessionDialog& dialog, const QString& text)
+    {
+        dialog.closingCashField()->setText(text);
+        QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+    }
+};
+
+}  // namespace
+
+TEST_F(CloseSessionDialogTest, ShowsTendersAndTheExpectedCash)
+{
+    const PosSession shift = openShift(100);
+    storeOrder(*shift.id, "paid", 150, {{"Cash", 150}});
+    storeOrder(*shift.id, "paid", 100, {{"Card", 100}});
+    storeOrder(*shift.id, "paid", -20, {{"Card", -20}});
+    storeOrder(*shift.id, "draft", 999, {{"Cash", 999}});
+    auto dialog = openDialog(shift);
+
+    EXPECT_DOUBLE_EQ(dialog->expectedCash(), 250);
+    EXPECT_EQ(labelText(dialog.get(), "expectedCash"), "250.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "openingBalance"), "100.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "cashCollected"), "150.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "totalCollected"), "230.00 EGP");
+    QStringList texts;
+    for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("80.00 EGP")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("sales 100.00 · refunds -20.00"));
+    EXPECT_EQ(texts.count("(not in drawer)"), 1);
+    saveScreenshot(*dialog, QStringLiteral("close_session_dialog_en"));
+}
+
+TEST_F(CloseSessionDialogTest, CashMovementsCountOnlyInTheExpectedFigure)
+{
+    const PosSession shift = openShift(100);
+    storeMovement(*shift.id, "cash_in", 50);
+    storeMovement(*shift.id, "cash_out", 20);
+    auto dialog = openDialog(shift);
+    EXPECT_EQ(labelText(dialog.get(), "openingBalance"), "100.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "cashCollected"), "0.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "expectedCash"), "130.00 EGP");
+    EXPECT_EQ(dialog->findChild<QWidget*>("tenderBox"), nullptr);
+}
+
+struct CountCase {
+    const char* name;
+    const char* typed;
+    bool closes;
+    const char* fieldError;     // under the field, when not closed
+    const char* mismatchPiece;  // in the mismatch message, when not closed
+};
+
+class CountRule : public CloseSessionDialogTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountRule, ClosesOnlyOnAMatchingCount)
+{
+    const auto& c = GetParam();
+    const PosSession shift = openShift(100);
+    storeOrder(*shift.id, "paid", 150, {{"Cash", 150}});
+    auto dialog = openDialog(shift);
+    dialog->notesField()->setPlainText("all good");
+    type(*dialog, QString::fromUtf8(c.typed));
+    if (c.closes) {
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(dialog->cashBalance(), QString::fromUtf8(c.typed).toDouble());
+        EXPECT_EQ(dialog->notes(), "all good");
+        return;
+    }
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->fieldError(), QString::fromUtf8(c.fieldError));
+    if (*c.mismatchPiece) {
+        ASSERT_NE(dialog->mismatchBox(), nullptr);
+        EXPECT_EQ(dialog->mismatchBox()->windowTitle(), "Count Mismatch");
+        EXPECT_TRUE(dialog->mismatchBox()->text().contains(QString::fromUtf8(c.mismatchPiece)))
+            << dialog->mismatchBox()->text().toStdString();
+        EXPECT_TRUE(dialog->mismatchBox()->text().contains("does not match the expected amount (250.00 EGP)"));
+        dialog->mismatchBox()->buttons().front()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->mismatchBox() == nullptr; }, 5000));
+        EXPECT_TRUE(dialog->isVisible());
+    } else {
+        EXPECT_EQ(dialog->mismatchBox(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountRule,
+                         ::testing::Values(CountCase{"exact", "250.00", true, "", ""},
+                                           CountCase{"half_a_cent_over", "250.005", true, "", ""},
+                                           CountCase{"a_cent_over", "250.01", true, "", ""},
+                                           CountCase{"a_cent_under", "249.99", true, "", ""},
+                                           CountCase{"two_cents_under", "249.98", false, "", "Difference: -0.02 EGP"},
+                                           CountCase{"over", "251.50", false, "", "Difference: +1.50 EGP"},
+                                           CountCase{"empty", "", false, "Please enter closing balance", ""},
+                                           CountCase{"decimal_comma", "12,5", false, "Please enter a valid number",
+                                                     ""}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(CloseSessionDialogTest, TheDifferenceFollowsTheTyping)
+{
+    const PosSession shift = openShift(250);
+    auto dialog = openDialog(shift);
+    auto* box = dialog->findChild<QLabel*>("differenceBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    dialog->closingCashField()->setText("251.50");
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), "Difference: 1.50 EGP");
+    EXPECT_EQ(box->property("trend").toString(), "up");
+    dialog->closingCashField()->setText("200");
+    EXPECT_EQ(box->property("trend").toString(), "down");
+    EXPECT_DOUBLE_EQ(dialog->difference(), -50);
+}
+
+TEST_F(CloseSessionDialogTest, CloseWaitsForTheTotalsAndAFailedLoadBlocksIt)
+{
+    PosSession unsaved = newShift(100);  // no id: its totals cannot be read
+    CloseSessionDialog dialog(unsaved, sessions->cash());
+    EXPECT_FALSE(dialog.closeButton()->isEnabled());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading(); }, 5000));
+    EXPECT_TRUE(dialog.loadFailed());
+    EXPECT_FALSE(dialog.closeButton()->isEnabled());
+    auto* error = dialog.findChild<QLabel*>("loadError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text().startsWith("Error loading payment breakdown: "));
+    dialog.closingCashField()->setText("0");
+    QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(CloseSessionDialogTest, CancelLeavesWithoutAResult)
+{
+    auto dialog = openDialog(openShift(10));
+    dialog->closingCashField()->setText("10");
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST(CloseSessionDialogIcons, FollowTheTenderName)
+{
+    EXPECT_EQ(CloseSessionDialog::paymentIconName("Cash"), "payments");
+    EXPECT_EQ(CloseSessionDialog::paymentIconName("نقدي"), "payments");
+    EXPECT_EQ(CloseSessionDialog::paymentIconName("VISA"), "credit_card");
+    EXPECT_EQ(CloseSessionDialog::paymentIconName("بطاقة"), "credit_card");
+    EXPECT_EQ(CloseSessionDialog::paymentIconName("Bank transfer"), "account_balance");
+    EXPECT_EQ(CloseSessionDialog::paymentIconName("Customer account"), "person_outline");
+    EXPECT_EQ(CloseSessionDialog::paymentIconName("Voucher"), "payment");
+}

@@ -1,0 +1,48 @@
+#include "core/l10n/localizations_scope.h"
+#include "core/shifts/shifts_fixture.h"
+#include "support/screenshots.h"
+#include "ui/till/close_session_dialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class CloseSessionLooks : public ShiftsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ShiftsTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_P(CloseSessionLooks, InBothDirections)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    const bool arabic = code == QLatin1String("ar");
+    scope.setLocale(QLocale(code));
+    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    storePaymentMethods(
+        {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}, Json{{"id", 2}, {"name", "Card"}, {"type", "bank"}}});
+    const long long id = sessions->createSession(newShift(100));
+    storeOrder(id, "paid", 150, {{"Cash", 150}});
+    storeOrder(id, "paid", 100, {{"Card", 100}});
+    storeOrder(id, "paid", -20, {{"Cash", -20}});
+    CloseSessionDialog dialog(*sessions->getSessionById(id), sessions->cash());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading(); }, 5000));
+    dialog.closingCashField()->setText("229.50");
+    EXPECT_EQ(dialog.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    saveScreenshot(dialog, QStringLiteral("close_session_dialog_") + code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CloseSessionLooks, ::testing::Values("en", "ar"),
+                         [](const auto& param) { return std::string(param.param); });
