@@ -4,8 +4,8 @@
 #include "ui/till/cart_lines_view.h"
 #include "ui/till/checkout_hand_off.h"
 #include "ui/till/till_cart_actions.h"
-#include "ui/till/till_customer_actions.h"
 #include "ui/till/till_cash_setup.h"
+#include "ui/till/till_customer_actions.h"
 #include "ui/till/vaxel_pos_screen.h"
 
 void registerTillScreens()
