@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/till/till_entry.h"
+#include "ui/till/till_dialog_parts.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -10,8 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-using L = AppLocalizations;
 
 LineUomDialog::LineUomDialog(const std::vector<Json>& units, std::optional<long long> currentUomId, QWidget* parent)
     : QDialog(parent),
@@ -54,11 +53,7 @@ LineUomDialog::LineUomDialog(const std::vector<Json>& units, std::optional<long 
         accept();
     });
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* cancel =
-        buttons->addButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = TillDialogParts::cancelOnly(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);

@@ -23,11 +23,12 @@
 
 using Route = AddToCartRules::Route;
 
-TillCartActions::TillCartActions(VaxelPOSScreen& screen, UomConversionService& uoms)
+TillCartActions::TillCartActions(VaxelPOSScreen& screen, UomConversionService* uoms)
     : QObject(&screen),
       screen_(screen),
-      uoms_(uoms),
-      cart_(new TillCart(screen.state(), uoms, this))
+      ownUoms_(uoms ? nullptr : std::make_unique<UomConversionService>(screen.state().services().store)),
+      uoms_(uoms ? *uoms : *ownUoms_),
+      cart_(new TillCart(screen.state(), uoms_, this))
 {
     VaxelPOSScreenState& state = screen.state();
     state.setAddToCart([this](const TillProduct& product, const VaxelPOSScreenState::AddOptions& options) {
@@ -65,8 +66,10 @@ TillCartActions::~TillCartActions() = default;
 
 void TillCartActions::attachToEveryScreen()
 {
-    VaxelPOSScreen::addSetup(
-        [](VaxelPOSScreen& screen) { new TillCartActions(screen, UomConversionService::instance()); });
+    static bool attached = false;
+    if (attached) return;
+    attached = true;
+    VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) { new TillCartActions(screen); });
 }
 
 void TillCartActions::addToCart(const TillProduct& product, const VaxelPOSScreenState::AddOptions& options)

@@ -4,6 +4,7 @@
 #include "core/till/vaxel_pos_screen_state.h"
 
 #include <QObject>
+#include <memory>
 #include <optional>
 
 class TillCart;
@@ -23,11 +24,13 @@ class TillCartActions : public QObject {
     Q_OBJECT
 
 public:
-    // Attached to the screen, which owns it.
-    TillCartActions(VaxelPOSScreen& screen, UomConversionService& uoms);
+    // Attached to the screen, which owns it; the units are read from the
+    // screen's store unless a unit service is given.
+    explicit TillCartActions(VaxelPOSScreen& screen, UomConversionService* uoms = nullptr);
     ~TillCartActions() override;
 
-    // Attaches one to every selling screen made from now on.
+    // Attaches one to every selling screen made from now on (once, however
+    // often it is called).
     static void attachToEveryScreen();
 
     TillCart& cart() { return *cart_; }
@@ -47,6 +50,7 @@ private:
     void showUomSelectionDialog(const Json& entry);
 
     VaxelPOSScreen& screen_;
+    std::unique_ptr<UomConversionService> ownUoms_;
     UomConversionService& uoms_;
     TillCart* cart_;
 };

@@ -5,6 +5,8 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/till/till_entry.h"
+#include "ui/till/tap_frame.h"
+#include "ui/till/till_dialog_parts.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -18,37 +20,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using L = AppLocalizations;
-
-namespace {
-
-// A row that chooses its unit when tapped anywhere.
-class UnitRow : public QFrame {
-public:
-    UnitRow(std::function<void()> tapped, QWidget* parent) : QFrame(parent), tapped_(std::move(tapped))
-    {
-        setObjectName(QStringLiteral("uomRow"));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tapped_();
-    }
-
-private:
-    std::function<void()> tapped_;
-};
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
+using TillDialogParts::plainLabel;
 
 UomSelectionDialog::UomSelectionDialog(const Json& product, std::vector<long long> uomIds, long long baseUomId,
                                        double basePrice, UomConversionService& uoms, CurrencyFormat& currency,
@@ -93,11 +65,7 @@ UomSelectionDialog::UomSelectionDialog(const Json& product, std::vector<long lon
     list_->setSpacing(0);
     frame->setWidget(host);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* cancel =
-        buttons->addButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = TillDialogParts::cancelOnly(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);
@@ -184,7 +152,8 @@ QWidget* UomSelectionDialog::buildRow(const Json& unit)
 {
     const long long id = TillEntry::idOf(unit, "id").value_or(0);
     const bool marked = id == selectedUomId_;
-    auto* rowWidget = new UnitRow([this, id] { choose(id); }, list_->parentWidget());
+    auto* rowWidget = new TapFrame([this, id] { choose(id); }, list_->parentWidget());
+    rowWidget->setObjectName(QStringLiteral("uomRow"));
 
     auto* radio = new QRadioButton(rowWidget);
     radio->setObjectName(QStringLiteral("uomRadio"));

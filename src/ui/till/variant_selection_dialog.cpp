@@ -5,6 +5,8 @@
 #include "core/settings/settings_service.h"
 #include "core/till/add_to_cart_rules.h"
 #include "core/till/till_entry.h"
+#include "ui/till/tap_frame.h"
+#include "ui/till/till_dialog_parts.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -22,37 +24,11 @@
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
+using TillDialogParts::plainLabel;
 
 namespace {
 
 constexpr int kPicture = 60;
-
-// A card that chooses its variant when tapped.
-class VariantCard : public QFrame {
-public:
-    VariantCard(std::function<void()> tapped, QWidget* parent) : QFrame(parent), tapped_(std::move(tapped))
-    {
-        setObjectName(QStringLiteral("variantCard"));
-        setCursor(Qt::PointingHandCursor);
-        setFrameShape(QFrame::StyledPanel);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tapped_();
-    }
-
-private:
-    std::function<void()> tapped_;
-};
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPixmap iconPixmap(const QString& name, const QColor& color)
 {
@@ -223,7 +199,9 @@ void VariantSelectionDialog::rebuild()
 
 QWidget* VariantSelectionDialog::buildCard(const Json& variant)
 {
-    auto* card = new VariantCard([this, variant] { choose(variant); }, listHost_);
+    auto* card = new TapFrame([this, variant] { choose(variant); }, listHost_);
+    card->setObjectName(QStringLiteral("variantCard"));
+    card->setFrameShape(QFrame::StyledPanel);
     const QColor secondary = palette().color(QPalette::PlaceholderText);
 
     auto* picture = new QLabel(card);

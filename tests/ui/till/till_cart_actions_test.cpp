@@ -3,14 +3,20 @@
 #include "core/till/till_cart.h"
 #include "core/till/till_fixture.h"
 #include "support/screenshots.h"
+#include "ui/till/cart_line_tile.h"
+#include "ui/till/cart_lines_view.h"
+#include "ui/till/cart_panel.h"
 #include "ui/till/clock_ring_seam.h"
 #include "ui/till/line_uom_dialog.h"
 #include "ui/till/uom_selection_dialog.h"
 #include "ui/till/variant_selection_dialog.h"
 #include "ui/till/vaxel_pos_screen.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 
 // The add to the cart and the line edits on a real selling screen.
 namespace {
@@ -53,10 +59,10 @@ struct CartActionsTest : TillFixture {
                                                    {"allow_negative_stock", 1}}});
         moves.createMove(QStringLiteral("adjustment"), std::nullopt, 1, QStringLiteral("Tea"), 100);
         moves.createMove(QStringLiteral("adjustment"), std::nullopt, 2, QStringLiteral("Shirt"), 10);
-        signIn({QStringLiteral("pos_access")});
+        signIn({QStringLiteral("pos_access"), QStringLiteral("pos.operations.apply_discount")});
         openShift();
         screen = std::make_unique<VaxelPOSScreen>(services());
-        actions = new TillCartActions(*screen, uoms);
+        actions = new TillCartActions(*screen, &uoms);
         screen->resize(1280, 720);
         screen->show();
         ASSERT_TRUE(settle(screen->state()));
@@ -183,6 +189,52 @@ TEST_F(CartActionsTest, TheNumpadHooksEditTheSelectedLine)
     ASSERT_TRUE(settle(state()));
     EXPECT_TRUE(orders.getOrderById(*state().currentOrder().id)->lines.empty());
     saveScreenshot(*screen, QStringLiteral("till_cart_actions_en"));
+}
+
+TEST_F(CartActionsTest, TheLineTilesCarryTheLineKeys)
+{
+    CartLinesView::install(*screen);
+    VaxelPOSScreenState::AddOptions two;
+    two.quantity = 2.5;
+    two.fromScale = true;
+    state().addToCart(product(1), two);
+    screen->hooks().numpadMode(QStringLiteral("discount"));
+    screen->hooks().lineTapped(0);
+    screen->hooks().numpadKey(QStringLiteral("1"));
+    screen->hooks().numpadKey(QStringLiteral("0"));
+    ASSERT_TRUE(screen->hooks().applyPendingInput());
+    screen->hooks().numpadKey(QStringLiteral("7"));
+
+    auto* view = screen->cartPanel()->findChild<CartLinesView*>();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->count(), 1);
+    // The tile shown now (a changed line gets a new one).
+    const auto shownTile = [view] { return qobject_cast<CartLineTile*>(view->itemWidget(view->item(0))); };
+    CartLineTile* tile = shownTile();
+    ASSERT_TRUE(tile);
+    const QString symbol = state().currencySymbol();
+    EXPECT_EQ(tile->priceLabel()->text(), "2.50 x 2.50 " + symbol);
+    EXPECT_TRUE(tile->unitChip()->text().contains("Piece"));
+    EXPECT_EQ(tile->discountBadge()->text(), "10% OFF");
+    EXPECT_EQ(tile->pendingChip()->text(), "%: 7");
+    EXPECT_EQ(tile->stepperLabel()->text(), "2.5");
+    EXPECT_EQ(tile->totalLabel()->text(), "5.63 " + symbol);
+    for (const char* code : {"en", "ar"}) {
+        scope.setLocale(QLocale(QString::fromLatin1(code)));
+        QApplication::setLayoutDirection(QLatin1String(code) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                    : Qt::LeftToRight);
+        saveScreenshot(*screen, QStringLiteral("till_cart_lines_") + QString::fromLatin1(code));
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+
+    QTest::mouseClick(tile->plusKey(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(state().currentCart()[0].qty, 3.5);
+    QTest::mouseClick(shownTile()->unitChip(), Qt::LeftButton);
+    ASSERT_TRUE(openDialog<LineUomDialog>());
+    screen->findChild<LineUomDialog*>()->reject();
+    QTest::mouseClick(shownTile()->removeKey(), Qt::LeftButton);
+    EXPECT_TRUE(state().currentCart().empty());
+    ASSERT_TRUE(settle(state()));
 }
 
 }  // namespace
