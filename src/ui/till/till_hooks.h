@@ -31,9 +31,6 @@ struct TillHooks {
     std::function<void(const QString& mode)> numpadMode;
     std::function<void()> toggleDiscountType;
     std::function<void()> numpadBackspace;
-    // Enter on the keyboard while a cart line is selected: the pending input
-    // goes to the line.
-    std::function<void()> applyInput;
     // A tap on a cart line.
     std::function<void(int line)> lineTapped;
     // The plus (+1) and minus (-1) keys, the remove key and the unit chip of
@@ -41,8 +38,9 @@ struct TillHooks {
     std::function<void(int line, double step)> lineStep;
     std::function<void(int line)> removeLine;
     std::function<void(int line)> changeLineUnit;
-    // Writes the numpad's pending input into the selected line (checkout does
-    // it before it starts); true when the line changed.
+    // Writes the numpad's pending input into the selected line: Enter on the
+    // keyboard while a line is selected, and checkout before it starts; true
+    // when the line changed.
     std::function<bool()> applyPendingInput;
     // The header's "Close".
     std::function<void()> closeSession;

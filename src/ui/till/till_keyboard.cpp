@@ -110,7 +110,7 @@ bool TillKeyboard::handleKey(const QKeyEvent& event)
             state.setPendingInput(TillKeyRules::withoutLastCharacter(state.pendingInput()));
             return true;
         case Action::ApplyInput:
-            if (hooks.applyInput) hooks.applyInput();
+            if (hooks.applyPendingInput) hooks.applyPendingInput();
             return true;
         case Action::Scanner:
             break;

@@ -10,6 +10,7 @@
 #include "core/shifts/cash_movement_service.h"
 #include "till_screen_fixture.h"
 #include "ui/till/close_session_dialog.h"
+#include "ui/till/till_cart_actions.h"
 #include "ui/till/till_cash_setup.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -147,6 +148,18 @@ TEST_F(TillKeyboardTest, FunctionKeysArrowsAndDigits)
     EXPECT_EQ(s.state().pendingInput(), "1.5");
     key(Qt::Key_Backspace);
     EXPECT_EQ(s.state().pendingInput(), "1.");
+
+    // Enter hands the typed number to the cart's own checks: Water has no
+    // stock, so 1.4 of it is refused and the line stays as it was.
+    new TillCartActions(s, &uoms);
+    s.state().setInputMode(QStringLiteral("qty"));
+    key(Qt::Key_4, "4");
+    key(Qt::Key_Enter, "\r", 10, Qt::KeypadModifier);
+    ASSERT_TRUE(settle(s.state()));
+    ASSERT_NE(SnackBar::current(&s), nullptr);
+    EXPECT_EQ(SnackBar::current(&s)->text(), "⚠️ Insufficient stock for Water (Max: 0.000)");
+    EXPECT_DOUBLE_EQ(lines()[1].qty, 1);
+    s.state().setPendingInput(QStringLiteral("1."));
 
     // In the search field the keys are the field's.
     productPanel().searchField()->setFocus();
