@@ -1,6 +1,7 @@
 #include "catalog_fixture.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/currency_format.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/catalog/attribute_card.h"
 #include "ui/catalog/attribute_dialog.h"
@@ -10,8 +11,6 @@
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_template_list_screen.h"
 #include "ui/catalog/purchase_tab.h"
-#include "ui/shell/odoo_theme.h"
-#include "ui/shell/theme_notifier.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,20 +31,14 @@ protected:
         CatalogFixture::SetUp();
         code = QString::fromLatin1(std::get<0>(GetParam()));
         const ThemeMode mode = std::get<1>(GetParam());
-        arabic = code == QLatin1String("ar");
-        scope.setLocale(QLocale(code));
-        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        ThemeNotifier::instance().setMode(mode);
-        OdooTheme::apply(mode, arabic);
-        suffix = QStringLiteral("_") + code + (mode == ThemeMode::dark ? "_dark" : "_light");
+        arabic = applyLook(scope, code, mode);
+        suffix = lookSuffix(code, mode);
         signInAdmin();
     }
     void TearDown() override
     {
         CatalogFixture::TearDown();
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        ThemeNotifier::instance().setMode(ThemeMode::light);
-        OdooTheme::apply(ThemeMode::light, false);
+        resetLook();
     }
 
     LocalizationsScope scope{qApp};

@@ -1,12 +1,11 @@
 #include "partners_fixture.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/partners/address_form_dialog.h"
 #include "ui/partners/address_selection_dialog.h"
 #include "ui/partners/customer_form_screen.h"
 #include "ui/partners/form_field.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/odoo_theme.h"
-#include "ui/shell/theme_notifier.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,18 +21,14 @@ protected:
     void SetUp() override
     {
         const QString code = QString::fromLatin1(GetParam());
-        arabic = code == QLatin1String("ar");
-        scope.setLocale(QLocale(code));
-        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        OdooTheme::apply(ThemeMode::light, arabic);
+        arabic = applyLook(scope, code, ThemeMode::light);
         suffix = QStringLiteral("_") + code;
         navigator.resize(1000, 720);
     }
     void TearDown() override
     {
         navigator.hide();
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        OdooTheme::apply(ThemeMode::light, false);
+        resetLook();
     }
 
     static std::vector<PartnerAddress> addresses()

@@ -1,6 +1,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/countries_data.h"
 #include "settings_fixture.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/settings/backup_settings_tab.h"
 #include "ui/settings/country_dialog.h"
@@ -10,7 +11,6 @@
 #include "ui/settings/settings_sections.h"
 #include "ui/settings/setup_wizard_screen.h"
 #include "ui/shell/odoo_scaffold.h"
-#include "ui/shell/odoo_theme.h"
 #include "ui/widgets/busy_dialog.h"
 
 #include <QLabel>
@@ -31,12 +31,10 @@ class SettingsLooks : public SettingsFixture, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
-        arabic = QString::fromLatin1(GetParam().language) == QLatin1String("ar");
-        scope.setLocale(QLocale(QString::fromLatin1(GetParam().language)));
-        OdooTheme::apply(GetParam().dark ? ThemeMode::dark : ThemeMode::light, arabic);
-        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        suffix = QStringLiteral("_%1_%2").arg(QString::fromLatin1(GetParam().language),
-                                              GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString code = QString::fromLatin1(GetParam().language);
+        const ThemeMode mode = GetParam().dark ? ThemeMode::dark : ThemeMode::light;
+        arabic = applyLook(scope, code, mode);
+        suffix = lookSuffix(code, mode);
         SettingsSections::registerPage(SettingsSections::Section::printingAndLabels, [] { return new QLabel; });
         SettingsSections::registerPage(SettingsSections::Section::devices, [] { return new QLabel; });
         signIn(QStringLiteral("admin"), QStringLiteral("secret"));
@@ -45,8 +43,7 @@ protected:
     {
         SettingsSections::registerPage(SettingsSections::Section::printingAndLabels, {});
         SettingsSections::registerPage(SettingsSections::Section::devices, {});
-        OdooTheme::apply(ThemeMode::light, false);
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+        resetLook();
         SettingsFixture::TearDown();
     }
 

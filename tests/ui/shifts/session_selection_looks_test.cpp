@@ -1,7 +1,6 @@
 #include "shift_screens_fixture.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
-#include "ui/shell/odoo_theme.h"
-#include "ui/shell/theme_notifier.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,18 +20,12 @@ protected:
         ShiftScreensFixture::SetUp();
         const QString code = QString::fromLatin1(std::get<0>(GetParam()));
         const ThemeMode mode = std::get<1>(GetParam());
-        arabic = code == QLatin1String("ar");
-        scope.setLocale(QLocale(code));
-        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        ThemeNotifier::instance().setMode(mode);
-        OdooTheme::apply(mode, arabic);
-        suffix = QStringLiteral("_") + code + (mode == ThemeMode::dark ? "_dark" : "_light");
+        arabic = applyLook(scope, code, mode);
+        suffix = lookSuffix(code, mode);
     }
     void TearDown() override
     {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        ThemeNotifier::instance().setMode(ThemeMode::light);
-        OdooTheme::apply(ThemeMode::light, false);
+        resetLook();
         ShiftScreensFixture::TearDown();
     }
 

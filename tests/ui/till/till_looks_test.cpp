@@ -1,6 +1,6 @@
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "till_screen_fixture.h"
-#include "ui/shell/odoo_theme.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -33,18 +33,13 @@ protected:
     void SetUp() override
     {
         TillScreenFixture::SetUp();
-        arabic = QString::fromLatin1(GetParam().language) == QLatin1String("ar");
-        scope.setLocale(QLocale(QString::fromLatin1(GetParam().language)));
-        ThemeNotifier::instance().setMode(GetParam().dark ? ThemeMode::dark : ThemeMode::light);
-        OdooTheme::apply(GetParam().dark ? ThemeMode::dark : ThemeMode::light, arabic);
-        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        arabic = applyLook(scope, QString::fromLatin1(GetParam().language),
+                           GetParam().dark ? ThemeMode::dark : ThemeMode::light);
     }
     void TearDown() override
     {
         TillScreenFixture::TearDown();
-        ThemeNotifier::instance().setMode(ThemeMode::light);
-        OdooTheme::apply(ThemeMode::light, false);
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+        resetLook();
     }
 
     QString name(const char* what) const

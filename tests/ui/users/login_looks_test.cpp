@@ -1,6 +1,6 @@
 #include "login_fixture.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
-#include "ui/shell/odoo_theme.h"
 #include "ui/users/restricted_shift_page.h"
 
 #include <QApplication>
@@ -14,8 +14,7 @@ class LoginLooks : public LoginFixture, public ::testing::WithParamInterface<std
 protected:
     void TearDown() override
     {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        OdooTheme::apply(ThemeMode::light, false);
+        resetLook();
         LoginFixture::TearDown();
     }
 };
@@ -26,11 +25,8 @@ TEST_P(LoginLooks, LoginAndRestrictedPages)
 {
     const QString code = QString::fromLatin1(std::get<0>(GetParam()));
     const ThemeMode mode = std::get<1>(GetParam());
-    const bool arabic = code == "ar";
-    scope.setLocale(QLocale(code));
-    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-    OdooTheme::apply(mode, arabic);
-    const QString suffix = QStringLiteral("_") + code + (mode == ThemeMode::dark ? "_dark" : "_light");
+    const bool arabic = applyLook(scope, code, mode);
+    const QString suffix = lookSuffix(code, mode);
 
     LoginScreen* page = open();
     page->loginButton()->click();  // empty fields: both messages show

@@ -1,8 +1,7 @@
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
-#include "ui/shell/odoo_theme.h"
-#include "ui/shell/theme_notifier.h"
 #include "ui/users/permission_checklist.h"
 #include "ui/users/reset_password_dialog.h"
 #include "ui/users/role_card.h"
@@ -33,12 +32,8 @@ protected:
         UsersFixture::SetUp();
         const QString code = QString::fromLatin1(std::get<0>(GetParam()));
         const ThemeMode mode = std::get<1>(GetParam());
-        arabic = code == QLatin1String("ar");
-        scope.setLocale(QLocale(code));
-        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        ThemeNotifier::instance().setMode(mode);
-        OdooTheme::apply(mode, arabic);
-        suffix = QStringLiteral("_") + code + (mode == ThemeMode::dark ? "_dark" : "_light");
+        arabic = applyLook(scope, code, mode);
+        suffix = lookSuffix(code, mode);
 
         addAdmin();
         addUser({QStringLiteral("sara"), QStringLiteral("Sara Haddad"), {}, false, {}, roleId("Store Manager")});
@@ -51,9 +46,7 @@ protected:
     void TearDown() override
     {
         navigator.hide();
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        ThemeNotifier::instance().setMode(ThemeMode::light);
-        OdooTheme::apply(ThemeMode::light, false);
+        resetLook();
         UsersFixture::TearDown();
     }
 
