@@ -15,9 +15,9 @@
 #include "ui/shifts/session_selection_open_dialog.h"
 #include "ui/shifts/user_info_dialog.h"
 #include "ui/users/users_look.h"
-#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/list_pages.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -117,15 +117,9 @@ void SessionSelectionScreen::build()
     bar->addWidget(logout_);
 
     pages_ = new QStackedWidget(this);
-    auto* loading = new QWidget(pages_);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new BusyRing(UsersLook::colors().primary, 36, loading), 0, Qt::AlignCenter);
-    pages_->addWidget(loading);
-    scroll_ = new QScrollArea(pages_);
+    pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
+    scroll_ = ListPages::scrollArea(pages_);
     scroll_->setObjectName(QStringLiteral("sessionsColumn"));
-    scroll_->setProperty("plain", true);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pages_->addWidget(scroll_);
 
     auto* column = new QVBoxLayout(this);

@@ -6,8 +6,8 @@
 #include "ui/users/role_card.h"
 #include "ui/users/role_dialog.h"
 #include "ui/users/users_look.h"
-#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/list_pages.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -56,15 +56,9 @@ RolesManagementScreen::RolesManagementScreen(RoleService& roles, QWidget* parent
 void RolesManagementScreen::build()
 {
     pages_ = new QStackedWidget(this);
-    auto* loading = new QWidget(pages_);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new BusyRing(UsersLook::colors().primary, 36, loading), 0, Qt::AlignCenter);
-    pages_->addWidget(loading);
+    pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
 
-    auto* scroll = new QScrollArea(pages_);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = ListPages::scrollArea(pages_);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);

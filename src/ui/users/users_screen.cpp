@@ -9,8 +9,8 @@
 #include "ui/users/user_card.h"
 #include "ui/users/user_form_dialog.h"
 #include "ui/users/users_look.h"
-#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/list_pages.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
@@ -82,16 +82,10 @@ void UsersScreen::build()
     connect(&searchDelay_, &QTimer::timeout, this, [this] { filterUsers(search_->text()); });
 
     pages_ = new QStackedWidget(this);
-    auto* loading = new QWidget(pages_);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new BusyRing(UsersLook::colors().primary, 36, loading), 0, Qt::AlignCenter);
-    pages_->addWidget(loading);
+    pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
 
-    scroll_ = new QScrollArea(pages_);
+    scroll_ = ListPages::scrollArea(pages_);
     scroll_->setObjectName(QStringLiteral("usersList"));
-    scroll_->setProperty("plain", true);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Cards are built a page at a time, as the list is scrolled.
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &UsersScreen::showMore,
             Qt::QueuedConnection);
