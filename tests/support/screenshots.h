@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 // Writes a picture of the widget as <name>.png when VAXEL_SCREENSHOTS names
@@ -12,4 +15,13 @@ inline void saveScreenshot(QWidget& widget, const QString& name)
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
     widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Shows a window (a dialog, mostly), waits until it is on screen and writes
+// its picture as saveScreenshot does.
+inline void showAndSaveScreenshot(QWidget& window, const QString& name)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    saveScreenshot(window, name);
 }

@@ -38,13 +38,6 @@ protected:
         EXPECT_EQ(logoutX > screen->width() / 2, !arabic);
     }
 
-    static void shoot(QDialog& dialog, const QString& name)
-    {
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        saveScreenshot(dialog, name);
-    }
-
     bool arabic = false;
     QString suffix;
 };
@@ -62,7 +55,7 @@ TEST_P(SessionSelectionLooks, NoShiftAndTheOpenDialog)
     dialog.openingCashField()->clear();
     dialog.confirmButton()->click();
     EXPECT_FALSE(dialog.openingCashError().isEmpty());
-    shoot(dialog, QStringLiteral("session_open_dialog") + suffix);
+    showAndSaveScreenshot(dialog, QStringLiteral("session_open_dialog") + suffix);
 }
 
 TEST_P(SessionSelectionLooks, OpenShiftWithRecentShiftsAndTheUserInformation)
@@ -79,7 +72,7 @@ TEST_P(SessionSelectionLooks, OpenShiftWithRecentShiftsAndTheUserInformation)
     saveScreenshot(navigator, QStringLiteral("session_selection_open") + suffix);
 
     UserInfoDialog info(*users.currentUser(), screen);
-    shoot(info, QStringLiteral("session_user_info") + suffix);
+    showAndSaveScreenshot(info, QStringLiteral("session_user_info") + suffix);
 }
 
 TEST_P(SessionSelectionLooks, WithoutTheRight)

@@ -58,13 +58,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     }
 
-    static void shoot(QDialog& dialog, const QString& name)
-    {
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        saveScreenshot(dialog, name);
-    }
-
     bool arabic = false;
     QString suffix;
     Navigator navigator;
@@ -89,13 +82,13 @@ TEST_P(UsersLooks, UsersPageAndForms)
     create.roleBox()->setCurrentIndex(2);
     Q_EMIT create.roleBox()->activated(2);
     create.saveButton()->click();  // the empty fields show their messages
-    shoot(create, QStringLiteral("user_form_new") + suffix);
+    showAndSaveScreenshot(create, QStringLiteral("user_form_new") + suffix);
 
     UserFormDialog edit(stored(QStringLiteral("admin")), roles.getRoles(), page);
-    shoot(edit, QStringLiteral("user_form_admin") + suffix);
+    showAndSaveScreenshot(edit, QStringLiteral("user_form_admin") + suffix);
 
     ResetPasswordDialog reset(QStringLiteral("Sara Haddad"), QStringLiteral("sara"), page);
-    shoot(reset, QStringLiteral("reset_password") + suffix);
+    showAndSaveScreenshot(reset, QStringLiteral("reset_password") + suffix);
 }
 
 TEST_P(UsersLooks, RolesPageAndDialog)
@@ -123,7 +116,7 @@ TEST_P(UsersLooks, RolesPageAndDialog)
 
     RoleDialog fresh(roles, std::nullopt, {}, page);
     fresh.saveButton()->click();  // the empty fields show their messages
-    shoot(fresh, QStringLiteral("role_dialog_new") + suffix);
+    showAndSaveScreenshot(fresh, QStringLiteral("role_dialog_new") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, UsersLooks,
