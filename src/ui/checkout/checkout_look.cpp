@@ -102,10 +102,7 @@ QFrame* CheckoutLook::divider(QWidget* parent)
 
 QLabel* CheckoutLook::icon(QWidget* parent, const QString& name, int size, const QColor& color)
 {
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(name, size, color, parent ? parent->devicePixelRatioF() : 1.0));
-    label->setFixedSize(size, size);
-    return label;
+    return MaterialIcons::label(parent, name, size, color);
 }
 
 void CheckoutLook::primary(QPushButton* button)

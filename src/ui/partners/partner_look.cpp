@@ -40,10 +40,7 @@ QLabel* PartnerLook::addressBadge(bool isDefault, QWidget* parent)
 
 QLabel* PartnerLook::iconLabel(const QString& name, int size, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(name, size, color, label->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
+    return MaterialIcons::label(parent, name, size, color);
 }
 
 QHBoxLayout* PartnerLook::addressRow(const PartnerAddress& address, QWidget* row)

@@ -39,10 +39,7 @@ QLabel* SettingsWidgets::heading(QWidget* parent, const QString& text, int pixel
 
 QLabel* SettingsWidgets::icon(QWidget* parent, const QString& name, int size, const QColor& color)
 {
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(name, size, color, parent->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
+    return MaterialIcons::label(parent, name, size, color);
 }
 
 QFrame* SettingsWidgets::divider(QWidget* parent)

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -45,4 +46,12 @@ QIcon MaterialIcons::icon(const QString& name, int size, const QColor& color)
     icon.addPixmap(pixmap(name, size, color, ratio));
     if (ratio != 2.0) icon.addPixmap(pixmap(name, size, color, 2.0));
     return icon;
+}
+
+QLabel* MaterialIcons::label(QWidget* parent, const QString& name, int size, const QColor& color)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap(name, size, color, label->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
 }
