@@ -324,10 +324,21 @@ void SimpleDatabaseService::markMirrorStale(AppDatabase& db, const std::string& 
 
 void SimpleDatabaseService::mirrorAfterWrite(const std::string& table, bool hadMirror)
 {
+    {
+        const std::lock_guard<std::mutex> guard(writeCountsMutex_);
+        ++writeCounts_[table];
+    }
     mirrors_->markStale(table);
     // Start-up steps learn from a mirror's existence whether its table was
     // ever written: the first one is there when the first write returns.
     if (!hadMirror) mirrors_->flush(table);
+}
+
+std::uint64_t SimpleDatabaseService::writeCount(const std::string& table) const
+{
+    const std::lock_guard<std::mutex> guard(writeCountsMutex_);
+    const auto it = writeCounts_.find(table);
+    return it == writeCounts_.end() ? 0 : it->second;
 }
 
 void SimpleDatabaseService::refreshMirror(const std::string& table)

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -150,6 +151,11 @@ public:
     // Whether the table's mirror file exists, that is whether the table was
     // ever written through the store.
     bool hasMirror(const std::string& table);
+    // How many writes of the table have committed in this process (every
+    // write call and every unit that changed it counts one): a reader that
+    // keeps what it built from a table compares it to know whether the table
+    // changed since.
+    std::uint64_t writeCount(const std::string& table) const;
 
     // Brings every mirror that is behind its table up to date now, on the
     // calling thread; on return each write that had returned before is in
@@ -244,6 +250,8 @@ private:
     std::shared_ptr<TableStoreConnections> connections_;
     std::unique_ptr<MirrorWriter> mirrors_;
     std::atomic<long long> nextMark_;
+    mutable std::mutex writeCountsMutex_;
+    std::map<std::string, std::uint64_t> writeCounts_;
     RestoreGate gate_;
     TableWriteLocks locks_;
 

@@ -142,8 +142,8 @@ void VaxelPOSScreenState::applicationResumed()
 
 VaxelPOSScreenState::Fingerprint VaxelPOSScreenState::fingerprintOf(SimpleDatabaseService& store)
 {
-    return {store.countRecords("products"), store.largestId("products"), store.countRecords("product_variants"),
-            store.largestId("product_variants")};
+    return {store.countRecords("products"),      store.largestId("products"),  store.countRecords("product_variants"),
+            store.largestId("product_variants"), store.writeCount("products"), store.writeCount("product_variants")};
 }
 
 void VaxelPOSScreenState::onStockChanged()

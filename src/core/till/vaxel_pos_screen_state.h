@@ -277,6 +277,9 @@ private:
         long long largestProduct = 0;
         std::size_t variants = 0;
         long long largestVariant = 0;
+        // Edits in place (a price, a barcode) change neither count nor id.
+        std::uint64_t productWrites = 0;
+        std::uint64_t variantWrites = 0;
         bool operator==(const Fingerprint&) const = default;
     };
     // What the cached grid list was filtered by.

@@ -318,6 +318,13 @@ TEST_F(StateTest, ResumingReloadsOnlyWhenTheProductsChanged)
     s.applicationResumed();
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(s.catalog().size(), 2u);
+
+    // A price edited in place changes neither the count nor the largest id.
+    products.updateProduct(1, Json{{"list_price", 4.5}});
+    s.applicationResumed();
+    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_NE(s.findProductData(1), nullptr);
+    EXPECT_DOUBLE_EQ(s.findProductData(1)->price, 4.5);
 }
 
 TEST(OrderSaveQueue, JobsRunOneAfterAnotherOffTheCallingThread)
