@@ -219,6 +219,7 @@ void TillCatalog::index()
             if (!byDefaultCode_.contains(code)) byDefaultCode_.insert(code, i);
             sortedCodes_.push_back(code);
         }
+        if (p.isScaleProduct && !byScaleCode_.contains(p.scaleCode)) byScaleCode_.insert(p.scaleCode, i);
         if (!p.uomBarcodes.is_array()) continue;
         for (const Json& entry : p.uomBarcodes) {
             if (!entry.is_object()) continue;
@@ -271,6 +272,13 @@ std::optional<std::size_t> TillCatalog::findByDefaultCode(const QString& code) c
 {
     const auto it = byDefaultCode_.constFind(code);
     if (it == byDefaultCode_.cend()) return std::nullopt;
+    return *it;
+}
+
+std::optional<std::size_t> TillCatalog::findByScaleCode(const QString& code) const
+{
+    const auto it = byScaleCode_.constFind(code);
+    if (it == byScaleCode_.cend()) return std::nullopt;
     return *it;
 }
 

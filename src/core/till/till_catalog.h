@@ -70,6 +70,8 @@ public:
     std::optional<std::size_t> findByBarcode(const QString& code) const;
     // The first product whose internal reference is code.
     std::optional<std::size_t> findByDefaultCode(const QString& code) const;
+    // The first scale product whose scale code is code (as stored).
+    std::optional<std::size_t> findByScaleCode(const QString& code) const;
     // The first unit barcode entry (products in order, entries in order)
     // whose barcode is code.
     std::optional<UnitBarcodeMatch> findByUnitBarcode(const QString& code) const;
@@ -98,6 +100,7 @@ private:
     QHash<long long, std::size_t> byId_;
     QHash<QString, std::size_t> byBarcode_;
     QHash<QString, std::size_t> byDefaultCode_;
+    QHash<QString, std::size_t> byScaleCode_;
     QHash<QString, UnitBarcodeMatch> byUnitBarcode_;
     std::vector<QString> sortedCodes_;
 };

@@ -55,11 +55,9 @@ void TillCashSetup::install(VaxelPOSScreen& screen, std::optional<CashMovementDi
         [keyboard, &state](const QString& code) -> std::optional<VaxelPOSScreenState::ScaleMatch> {
             const auto reading = keyboard->scaleParser().read(code);
             if (!reading || reading->zeroWeight) return std::nullopt;
-            for (const TillProduct& product : state.catalog().products()) {
-                if (product.isScaleProduct && product.scaleCode == reading->productCode)
-                    return VaxelPOSScreenState::ScaleMatch{product, reading->quantity};
-            }
-            return std::nullopt;
+            const auto index = state.catalog().findByScaleCode(reading->productCode);
+            if (!index) return std::nullopt;
+            return VaxelPOSScreenState::ScaleMatch{state.catalog().at(*index), reading->quantity};
         });
 
     const CashMovementDialog::Services cash =

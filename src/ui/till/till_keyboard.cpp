@@ -145,22 +145,20 @@ void TillKeyboard::processScannedBarcode(const QString& scanned)
     if (code.isEmpty()) return;
 
     if (code.size() == ScaleBarcodeParser::kCodeLength) {
-        if (const auto reading = scaleParser().read(code)) {
-            for (const TillProduct& product : catalog.products()) {
-                if (!product.isScaleProduct || product.scaleCode != reading->productCode) continue;
-                if (reading->zeroWeight) {
-                    Log::warn(QStringLiteral("Scale barcode without a weight: ") + scanned);
-                    state.tell(QStringLiteral("No weight in scale barcode: ") + scanned,
-                               VaxelPOSScreenState::MessageKind::error, 2000);
-                    return;
-                }
-                VaxelPOSScreenState::AddOptions options;
-                options.quantity = reading->quantity;
-                options.fromScale = true;
-                Log::info(QStringLiteral("Scanned scale barcode ") + scanned);
-                state.addToCart(product, options);
+        const auto reading = scaleParser().read(code);
+        if (const auto index = reading ? catalog.findByScaleCode(reading->productCode) : std::nullopt) {
+            if (reading->zeroWeight) {
+                Log::warn(QStringLiteral("Scale barcode without a weight: ") + scanned);
+                state.tell(QStringLiteral("No weight in scale barcode: ") + scanned,
+                           VaxelPOSScreenState::MessageKind::error, 2000);
                 return;
             }
+            VaxelPOSScreenState::AddOptions options;
+            options.quantity = reading->quantity;
+            options.fromScale = true;
+            Log::info(QStringLiteral("Scanned scale barcode ") + scanned);
+            state.addToCart(catalog.at(*index), options);
+            return;
         }
     }
     if (const auto unit = catalog.findByUnitBarcode(code)) {
