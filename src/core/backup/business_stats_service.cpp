@@ -1,6 +1,7 @@
 #include "core/backup/business_stats_service.h"
 
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -10,8 +11,6 @@
 #include <QTime>
 
 namespace {
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QString textOf(const Json& record, const char* key)
 {
@@ -58,7 +57,7 @@ Json BusinessStatsService::getBusinessStats()
         }
         return stats;
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error getting business stats: ") + errorText(e));
+        Log::warn(QStringLiteral("Error getting business stats: ") + PosError::messageOf(e));
         return Json::object();
     }
 }
@@ -85,7 +84,7 @@ Json BusinessStatsService::getCompanySettings()
                     {"currency", currency},
                     {"tax_number", vat}};
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error getting company settings: ") + errorText(e));
+        Log::warn(QStringLiteral("Error getting company settings: ") + PosError::messageOf(e));
         return Json{{"company_name", "Not Set"}, {"currency", ""}};
     }
 }
@@ -128,7 +127,7 @@ Json BusinessStatsService::getOrderStatistics()
                     {"cancelled_orders", cancelled},
                     {"average_order_value", average}};
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error getting order statistics: ") + errorText(e));
+        Log::warn(QStringLiteral("Error getting order statistics: ") + PosError::messageOf(e));
         return Json{{"total_orders", 0}, {"orders_today", 0}, {"orders_this_month", 0}};
     }
 }
@@ -151,7 +150,7 @@ Json BusinessStatsService::getSessionStatistics()
                     {"active_sessions", active},
                     {"closed_sessions", closed}};
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error getting session statistics: ") + errorText(e));
+        Log::warn(QStringLiteral("Error getting session statistics: ") + PosError::messageOf(e));
         return Json{{"total_sessions", 0}, {"sessions_today", 0}};
     }
 }

@@ -1,5 +1,6 @@
 #include "core/catalog/catalog_accessors.h"
 
+#include "core/catalog/catalog_tables.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr const char* kProducts = "products";
-constexpr const char* kVariants = "product_variants";
+using CatalogTables::kProducts;
+using CatalogTables::kVariants;
 constexpr const char* kAttributes = "product_attributes";
 
 using JsonFields::valueOf;

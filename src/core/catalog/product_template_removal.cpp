@@ -1,6 +1,7 @@
 #include "core/catalog/product_template_removal.h"
 
 #include "core/catalog/catalog_accessors.h"
+#include "core/catalog/catalog_tables.h"
 #include "core/catalog/product_usage.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr const char* kProducts = "products";
-constexpr const char* kVariants = "product_variants";
+using CatalogTables::kProducts;
+using CatalogTables::kVariants;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/catalog/barcode_generator.h"
 #include "core/catalog/catalog_accessors.h"
+#include "core/catalog/catalog_tables.h"
 #include "core/catalog/variant_reconciliation.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kProducts = "products";
-constexpr const char* kVariants = "product_variants";
+using CatalogTables::kProducts;
+using CatalogTables::kVariants;
 
 bool sameText(const Json& value, const QString& text) { return value.is_string() && JsonText::toText(value) == text; }
 

@@ -2,6 +2,7 @@
 
 #include "core/accounting/journal_entry.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/catalog/catalog_tables.h"
 #include "core/checkout/line_tax.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/cloud_operations.h"
@@ -24,14 +25,12 @@
 
 namespace {
 
-constexpr const char* kProducts = "products";
-constexpr const char* kVariants = "product_variants";
+using CatalogTables::kProducts;
+using CatalogTables::kVariants;
 constexpr const char* kPaymentMethods = "payment_methods";
 constexpr const char* kSaleMove = "sale";
 
 QString amount(double value) { return JournalEntry::amountText(value); }
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The grand total of the order: its products and its delivery fee.
 double grandTotalOf(const PosOrder& order) { return std::fabs(order.amountTotal) + std::fabs(order.deliveryFee); }
@@ -125,7 +124,7 @@ void OrderCompletion::complete(StoreUnit& unit, const PosOrder& order, AfterComm
         recordPayments(unit, order, customer, methods, after);
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("ERROR creating accounting entries for ") + order.name + QStringLiteral(": ") +
-                  errorText(e));
+                  PosError::messageOf(e));
         throw;
     }
 }
@@ -362,7 +361,7 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
                 after.collections.push_back(std::move(*collection));
         } catch (const std::exception& e) {
             // A write of the unit failed: the unit cannot go on without it.
-            Log::info(QStringLiteral("Error creating reconciliations: ") + errorText(e));
+            Log::info(QStringLiteral("Error creating reconciliations: ") + PosError::messageOf(e));
             throw;
         }
         Log::info(QStringLiteral("🔵 Payment auto-reconciled with POS order ") + order.name);
@@ -406,7 +405,7 @@ void OrderCompletion::record(StoreUnit& unit, const QString& type, const Json& i
         cloud_.record(unit, CloudOperation{type, key, input});
         after.cloudRecorded = true;
     } catch (const std::exception& e) {
-        Log::warn(failure + errorText(e));
+        Log::warn(failure + PosError::messageOf(e));
     }
 }
 
@@ -433,7 +432,7 @@ void OrderCompletion::finish(const AfterCommit& after)
         } catch (const std::exception& e) {
             Log::warn(QStringLiteral("The stock on hand of product %1 waits for the next rebuild: %2")
                           .arg(productId)
-                          .arg(errorText(e)));
+                          .arg(PosError::messageOf(e)));
         }
     }
     for (const auto& collection : after.collections) reconciliations_.passCollectionOn(collection);
@@ -441,6 +440,6 @@ void OrderCompletion::finish(const AfterCommit& after)
     try {
         cloud_.startDelivery();
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Cloud sync: the delivery did not start: ") + errorText(e));
+        Log::warn(QStringLiteral("Cloud sync: the delivery did not start: ") + PosError::messageOf(e));
     }
 }

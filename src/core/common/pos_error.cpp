@@ -19,3 +19,5 @@ QString PosError::displayOf(const std::exception& e)
 {
     return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
 }
+
+QString PosError::messageOf(const std::exception& e) { return QString::fromUtf8(e.what()); }

@@ -21,4 +21,7 @@ public:
 
     // The text form of any exception as screens show it.
     static QString displayOf(const std::exception& e);
+
+    // The message of any exception (its what()).
+    static QString messageOf(const std::exception& e);
 };

@@ -27,18 +27,18 @@ constexpr int kProbeBudgetMs = 2000;
 
 // ---- File backend: one JSON object of key -> secret, mode 0600. -------------
 
-const QString kWhat = QStringLiteral("the secure store");
+const QString kSecretsWhat = QStringLiteral("the secure store");
 
 Json readSecretsFile(const QString& path)
 {
     // A file made readable by others since it was written goes back to owner-only.
     if (QFile::exists(path) && (QFile::permissions(path) & kOthers)) QFile::setPermissions(path, kOwnerOnly);
-    return JsonFile::readObject(path, kWhat);
+    return JsonFile::readObject(path, kSecretsWhat);
 }
 
 void writeSecretsFile(const QString& path, const Json& secrets)
 {
-    JsonFile::writeObject(path, secrets, kWhat, kOwnerOnly);
+    JsonFile::writeObject(path, secrets, kSecretsWhat, kOwnerOnly);
     if ((QFile::permissions(path) & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) {
         throw PosError(QStringLiteral("Could not make the secure store %1 readable only by this user").arg(path));
     }

@@ -1,6 +1,7 @@
 #include "core/inventory/csv_import_service.h"
 
 #include "core/catalog/catalog_accessors.h"
+#include "core/catalog/catalog_tables.h"
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
 #include "core/common/json_fields.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr const char* kProducts = "products";
-constexpr const char* kVariants = "product_variants";
+using CatalogTables::kProducts;
+using CatalogTables::kVariants;
 
 using Column = CsvColumns::Column;
 

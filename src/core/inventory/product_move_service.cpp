@@ -1,5 +1,6 @@
 #include "core/inventory/product_move_service.h"
 
+#include "core/catalog/catalog_tables.h"
 #include "core/catalog/product_fields.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kProducts = "products";
-constexpr const char* kVariants = "product_variants";
+using CatalogTables::kProducts;
+using CatalogTables::kVariants;
 // A stored quantity that differs from the moves by no more than this is left alone.
 constexpr double kThreshold = 0.001;
 

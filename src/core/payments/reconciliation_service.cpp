@@ -56,7 +56,7 @@ std::optional<long long> cloudIdOf(const std::optional<QString>& externalId)
     return ok ? std::optional<long long>(id) : std::nullopt;
 }
 
-void logUnreadable(const std::exception& e)
+void logUnreadableReconciliations(const std::exception& e)
 {
     Log::info(QStringLiteral("Reconciliation table not found, returning empty list: ") + QString::fromUtf8(e.what()));
 }
@@ -126,7 +126,7 @@ std::vector<PaymentReconciliation> ReconciliationService::getAllReconciliations(
     try {
         return JsonFields::readEach<PaymentReconciliation>(store_.readTable(kTable));
     } catch (const std::exception& e) {
-        logUnreadable(e);
+        logUnreadableReconciliations(e);
         return {};
     }
 }
@@ -137,7 +137,7 @@ std::vector<PaymentReconciliation> ReconciliationService::getReconciliationsByIn
     try {
         return liveRowsOf(store_.findRecords(kTable, "invoice_id", invoiceId), invoiceType, invoiceId);
     } catch (const std::exception& e) {
-        logUnreadable(e);
+        logUnreadableReconciliations(e);
         return {};
     }
 }
@@ -157,7 +157,7 @@ std::vector<PaymentReconciliation> ReconciliationService::getReconciliationsByPa
         }
         return out;
     } catch (const std::exception& e) {
-        logUnreadable(e);
+        logUnreadableReconciliations(e);
         return {};
     }
 }

@@ -3,14 +3,9 @@
 #include "core/checkout/checkout_payment.h"
 #include "core/checkout/checkout_sale.h"
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/printing/kitchen_print_service.h"
 #include "core/printing/local_printer_service.h"
-
-namespace {
-
-QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-}  // namespace
 
 AfterSalePrinting::AfterSalePrinting(LocalPrinterService& printer, KitchenPrintService& kitchen)
     : printer_(printer),
@@ -55,7 +50,7 @@ AfterSalePrinting::Outcome AfterSalePrinting::print(const SaleReceipt& receipt, 
         }
     } catch (const std::exception& e) {
         outcome.receipt.reset();
-        Log::fail(QStringLiteral("Error printing main receipt: ") + textOf(e));
+        Log::fail(QStringLiteral("Error printing main receipt: ") + PosError::messageOf(e));
     }
     try {
         outcome.tickets = kitchen_.printItemTickets(cartItems, receipt.orderNumber, receipt.language);
@@ -70,7 +65,7 @@ AfterSalePrinting::Outcome AfterSalePrinting::print(const SaleReceipt& receipt, 
         Log::info(QStringLiteral("✓ Kitchen receipts printing completed"));
     } catch (const std::exception& e) {
         outcome.ticketsCompleted = false;
-        Log::fail(QStringLiteral("Error printing kitchen receipts: ") + textOf(e));
+        Log::fail(QStringLiteral("Error printing kitchen receipts: ") + PosError::messageOf(e));
     }
     return outcome;
 }

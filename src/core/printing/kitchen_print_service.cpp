@@ -24,8 +24,6 @@
 
 namespace {
 
-QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 struct TicketLabels {
     QString title;
     QString order;
@@ -70,7 +68,7 @@ std::optional<int> KitchenPrintService::getPrinterIdForCategory(int categoryId)
         }
         return std::nullopt;
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error getting printer for category: ") + textOf(e));
+        Log::fail(QStringLiteral("Error getting printer for category: ") + PosError::messageOf(e));
         return std::nullopt;
     }
 }
@@ -136,7 +134,8 @@ KitchenTicketRun::Ticket KitchenPrintService::printTicket(int categoryId, const 
             Log::info(QStringLiteral("✗ Failed to print to ") + printer->name);
         }
     } catch (const std::exception& e) {
-        ticket.result = PrintResult::loggedFailure(QStringLiteral("Error printing kitchen receipt: ") + textOf(e));
+        ticket.result =
+            PrintResult::loggedFailure(QStringLiteral("Error printing kitchen receipt: ") + PosError::messageOf(e));
     }
     return ticket;
 }

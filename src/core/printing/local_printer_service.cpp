@@ -20,8 +20,6 @@
 
 namespace {
 
-QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 Json defaultSettings() { return Json{{"enabled", false}, {"auto_print", false}, {"paper_width", 80}, {"copies", 1}}; }
 
 // A switch is on only when it holds the boolean true.
@@ -68,7 +66,7 @@ Json LocalPrinterService::getLocalPrinterSettings()
         if (!rows.front().is_object()) throw PosError(QStringLiteral("The settings row is not a JSON object"));
         return rows.front();
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error loading local printer settings: ") + textOf(e));
+        Log::fail(QStringLiteral("Error loading local printer settings: ") + PosError::messageOf(e));
         return defaultSettings();
     }
 }
@@ -91,7 +89,7 @@ std::vector<SystemPrinter> LocalPrinterService::getAvailablePrinters()
     try {
         return bridge_.availablePrinters();
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error getting printers: ") + textOf(e));
+        Log::fail(QStringLiteral("Error getting printers: ") + PosError::messageOf(e));
         return {};
     }
 }
@@ -129,7 +127,7 @@ PrintResult LocalPrinterService::printPdfDocument(const ReceiptDocument& documen
         if (!isOn(settings, "enabled")) return PrintResult::failure(QStringLiteral("Receipt printing is not enabled"));
         return printPdfBytes(settings, document.toPdf(jobName), jobName);
     } catch (const std::exception& e) {
-        return PrintResult::loggedFailure(QStringLiteral("Error in _printPdfDocument: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Error in _printPdfDocument: ") + PosError::messageOf(e));
     }
 }
 
@@ -149,7 +147,8 @@ PrintResult LocalPrinterService::printOnSystemPrinter(const QByteArray& pdf, con
     try {
         return printToSystemPrinter(getLocalPrinterSettings(), 1, pdf, jobName);
     } catch (const std::exception& e) {
-        return PrintResult::loggedFailure(QStringLiteral("Error printing on the system printer: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Error printing on the system printer: ") +
+                                          PosError::messageOf(e));
     }
 }
 
@@ -181,7 +180,7 @@ PrintResult LocalPrinterService::printReceiptDirect(SaleReceipt receipt)
         const QByteArray pdf = receiptDocument(receipt, pageFormatOf(settings)).toPdf(jobName);
         return printPdfBytes(settings, pdf, jobName);
     } catch (const std::exception& e) {
-        return PrintResult::loggedFailure(QStringLiteral("Error printing receipt directly: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Error printing receipt directly: ") + PosError::messageOf(e));
     }
 }
 
@@ -213,7 +212,7 @@ bool LocalPrinterService::printCashMovementVoucher(const CashMovementVoucher::Bu
         if (printVoucher(settings, laid, CashMovementVoucher::movementJobName(movement))) return true;
         Log::fail(QStringLiteral("Error printing cash movement voucher: the printer did not take it"));
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error printing cash movement voucher: ") + textOf(e));
+        Log::fail(QStringLiteral("Error printing cash movement voucher: ") + PosError::messageOf(e));
     }
     return false;
 }
@@ -230,7 +229,7 @@ bool LocalPrinterService::printCollectionReceipt(const CashMovementVoucher::Coll
         if (printVoucher(settings, laid, QStringLiteral("Collection-") + collection.number)) return true;
         Log::fail(QStringLiteral("Error printing collection receipt: the printer did not take it"));
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error printing collection receipt: ") + textOf(e));
+        Log::fail(QStringLiteral("Error printing collection receipt: ") + PosError::messageOf(e));
     }
     return false;
 }
@@ -299,6 +298,7 @@ PrintResult LocalPrinterService::printReceiptToNetworkPrinter(int copies, int pr
         Log::info(QStringLiteral("✓ Receipt printed to network printer ") + printer->name);
         return PrintResult::success();
     } catch (const std::exception& e) {
-        return PrintResult::loggedFailure(QStringLiteral("Error printing to network printer: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Error printing to network printer: ") +
+                                          PosError::messageOf(e));
     }
 }

@@ -17,12 +17,6 @@
 #include "core/printing/tcp_connection.h"
 #include "core/printing/text_block.h"
 
-namespace {
-
-QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-}  // namespace
-
 NetworkPrinterService& NetworkPrinterService::instance()
 {
     return SharedInstance<NetworkPrinterService>::get(
@@ -44,7 +38,7 @@ std::vector<NetworkPrinter> NetworkPrinterService::getAllPrinters()
     try {
         return readRecords(store_.readTable(kTable));
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Network printers table not found, returning empty list: ") + textOf(e));
+        Log::warn(QStringLiteral("Network printers table not found, returning empty list: ") + PosError::messageOf(e));
         return {};
     }
 }
@@ -92,7 +86,7 @@ bool NetworkPrinterService::updatePrinter(int id, const NetworkPrinter& printer)
         });
     } catch (const std::exception& e) {
         if (readDone) throw;
-        Log::fail(QStringLiteral("Could not update network printer %1: ").arg(id) + textOf(e));
+        Log::fail(QStringLiteral("Could not update network printer %1: ").arg(id) + PosError::messageOf(e));
         return false;
     }
 }
@@ -125,7 +119,7 @@ PrintResult NetworkPrinterService::printRawBytes(const NetworkPrinter& printer, 
         return PrintResult::success();
     } catch (const std::exception& e) {
         return PrintResult::loggedFailure(QStringLiteral("Failed to print to ") + printer.name + QStringLiteral(": ") +
-                                          textOf(e));
+                                          PosError::messageOf(e));
     }
 }
 
@@ -138,7 +132,7 @@ PrintResult NetworkPrinterService::testPrinterConnection(const QString& ipAddres
         connection.close();
         return PrintResult::success();
     } catch (const std::exception& e) {
-        return PrintResult::loggedFailure(QStringLiteral("Printer connection test failed: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Printer connection test failed: ") + PosError::messageOf(e));
     }
 }
 
@@ -151,7 +145,7 @@ QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port
         regular = families.regular;
         bold = families.bold;
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error loading local fonts for test print: ") + textOf(e));
+        Log::warn(QStringLiteral("Error loading local fonts for test print: ") + PosError::messageOf(e));
         regular = bold = ReceiptFonts::fallbackFamily();
     }
     const auto line = [&](const QString& text, double size, bool isBold) {
@@ -185,6 +179,6 @@ PrintResult NetworkPrinterService::testPrinterWithPrint(const QString& ipAddress
         sendBytes(ipAddress, port, EscPosRaster::job(pages));
         return PrintResult::success();
     } catch (const std::exception& e) {
-        return PrintResult::loggedFailure(QStringLiteral("Printer test print failed: ") + textOf(e));
+        return PrintResult::loggedFailure(QStringLiteral("Printer test print failed: ") + PosError::messageOf(e));
     }
 }

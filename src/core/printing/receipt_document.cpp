@@ -21,7 +21,7 @@ struct PagePlan {
     std::vector<Placed> blocks;
 };
 
-QPageLayout layoutFor(const QSizeF& size)
+QPageLayout exactPageLayout(const QSizeF& size)
 {
     return QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
                        QMarginsF(), QPageLayout::Point);
@@ -80,12 +80,12 @@ QByteArray ReceiptDocument::toPdf(const QString& title) const
         plans.push_back(std::move(plan));
     }
 
-    writer.setPageLayout(layoutFor(plans.front().size));
+    writer.setPageLayout(exactPageLayout(plans.front().size));
     QPainter painter;
     if (!painter.begin(&writer)) throw PosError(QStringLiteral("Could not write the PDF document"));
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (i > 0) {
-            writer.setPageLayout(layoutFor(plans[i].size));
+            writer.setPageLayout(exactPageLayout(plans[i].size));
             writer.newPage();
         }
         painter.setLayoutDirection(plans[i].direction);

@@ -43,7 +43,7 @@ std::optional<QString> readOptionalText(const Json& object, const char* key)
     return it->get<QString>();
 }
 
-QString orNull(const std::optional<QString>& text) { return text ? *text : QStringLiteral("null"); }
+QString textOrNull(const std::optional<QString>& text) { return text ? *text : QStringLiteral("null"); }
 
 // The start of an answer for the log, with its size when it goes on.
 QString excerpt(const QByteArray& body)
@@ -168,10 +168,10 @@ bool VersionCheckService::checkForUpdates(bool force)
             }
             Log::line(QStringLiteral("✅ Update available!"));
             Log::line(QStringLiteral("   Current: ") + *currentVersion());
-            Log::line(QStringLiteral("   Latest: ") + orNull(shown.latestVersion));
+            Log::line(QStringLiteral("   Latest: ") + textOrNull(shown.latestVersion));
             Log::line(QStringLiteral("   Mandatory: ") +
                       (shown.isMandatory ? QStringLiteral("true") : QStringLiteral("false")));
-            Log::line(QStringLiteral("   Download: ") + orNull(shown.downloadUrl));
+            Log::line(QStringLiteral("   Download: ") + textOrNull(shown.downloadUrl));
         } else {
             Log::line(QStringLiteral("✅ App is up to date"));
         }

@@ -23,8 +23,6 @@ namespace {
 
 const char* const kMovements = PosSessionService::kMovementsTable;
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 // The kept last numbers by prefix; an unreadable value counts as none kept.
 Json keptNumbers(SimpleDatabaseService& store)
 {
@@ -270,7 +268,7 @@ void CashMovementService::afterCommit(const CashMovement& movement)
     try {
         cloud_.startDelivery();
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Cloud sync: the delivery did not start: ") + errorText(e));
+        Log::warn(QStringLiteral("Cloud sync: the delivery did not start: ") + PosError::messageOf(e));
     }
 }
 

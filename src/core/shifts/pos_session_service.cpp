@@ -25,8 +25,6 @@ const char* const kAlreadyOpen = "You already have an open session. Please close
 const char* const kNotOpen = "Only an open session can be closed.";
 const char* const kSignInFirst = "Sign in before opening a session.";
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 // The record of a stored row, none (with a warning) when it cannot be read.
 template <typename Record>
 std::optional<Record> readable(const Json& row, const char* table)
@@ -36,7 +34,7 @@ std::optional<Record> readable(const Json& row, const char* table)
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Skipping an unreadable row of %1 (id %2): %3")
                       .arg(QString::fromLatin1(table), JsonText::toText(JsonFields::valueOf(row, "id"), "null"),
-                           errorText(e)));
+                           PosError::messageOf(e)));
         return std::nullopt;
     }
 }
@@ -293,9 +291,9 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
     try {
         totals = cash_.totalsFor(*session);
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Could not compute expected drawer cash: ") + errorText(e));
+        Log::warn(QStringLiteral("Could not compute expected drawer cash: ") + PosError::messageOf(e));
         throw PosError(QStringLiteral("The session was not closed: its expected cash could not be worked out (") +
-                       errorText(e) + QLatin1Char(')'));
+                       PosError::messageOf(e) + QLatin1Char(')'));
     }
 
     discardEmptyDraftOrders(id);
@@ -311,7 +309,7 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
         otherTotal = figureOf(statistics, "total_bank") + figureOf(statistics, "total_other");
         receivableTotal = figureOf(statistics, "total_customer_account");
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Could not compute session payment breakdown: ") + errorText(e));
+        Log::warn(QStringLiteral("Could not compute session payment breakdown: ") + PosError::messageOf(e));
     }
 
     const double expected = totals.expectedCash();
@@ -364,7 +362,7 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
     } catch (const BackupValidationException& e) {
         Log::info(QStringLiteral("🛑 Automatic backup REFUSED — database looks damaged: ") + e.message());
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Failed to create backup after session close: ") + errorText(e));
+        Log::warn(QStringLiteral("Failed to create backup after session close: ") + PosError::messageOf(e));
     }
     return true;
 }
@@ -375,7 +373,7 @@ bool PosSessionService::recordCloud(const QString& type, const QString& key, con
         cloud_.record(CloudOperation{type, key, input});
         return true;
     } catch (const std::exception& e) {
-        Log::warn(failure + errorText(e));
+        Log::warn(failure + PosError::messageOf(e));
         return false;
     }
 }
@@ -385,7 +383,7 @@ void PosSessionService::sendCloseNotices()
     try {
         sendCloseNoticesOnce();
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("The close notices are kept for the next start: ") + errorText(e));
+        Log::warn(QStringLiteral("The close notices are kept for the next start: ") + PosError::messageOf(e));
     }
 }
 
@@ -401,7 +399,7 @@ void PosSessionService::sendCloseNoticesOnce()
         } catch (const std::exception& e) {
             Log::warn(QStringLiteral("The closing event of session %1 is not written yet, it is kept for the next "
                                      "start: %2")
-                          .arg(QString::fromStdString(id), errorText(e)));
+                          .arg(QString::fromStdString(id), PosError::messageOf(e)));
             written = false;
         }
         written = recordCloud(QStringLiteral("pos.shift.closed"),

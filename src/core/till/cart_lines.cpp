@@ -12,7 +12,7 @@ using namespace TillEntry;
 
 namespace {
 
-QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
+QString twoDecimalText(double value) { return QString::number(value, 'f', 2); }
 
 }  // namespace
 
@@ -91,11 +91,11 @@ std::optional<CartMessage> CartLines::amountDiscountRefusal(const PosOrderLine& 
 {
     const double subtotal = std::fabs(line.qty * line.priceUnit);
     if (value < 0 || value > subtotal)
-        return CartMessage{QStringLiteral("Discount amount cannot exceed subtotal ") + twoDecimals(subtotal)};
+        return CartMessage{QStringLiteral("Discount amount cannot exceed subtotal ") + twoDecimalText(subtotal)};
     if (line.minPrice && line.qty != 0 && (subtotal - value) / std::fabs(line.qty) < *line.minPrice)
         return CartMessage{QStringLiteral("Discount too high. Max allowed is ") +
-                               twoDecimals(subtotal - *line.minPrice * std::fabs(line.qty)) +
-                               QStringLiteral(" (min sale price ") + twoDecimals(*line.minPrice) + QStringLiteral(")"),
+                               twoDecimalText(subtotal - *line.minPrice * std::fabs(line.qty)) +
+                               QStringLiteral(" (min sale price ") + twoDecimalText(*line.minPrice) + QStringLiteral(")"),
                            CartMessage::Tone::Error};
     return std::nullopt;
 }

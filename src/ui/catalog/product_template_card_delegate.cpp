@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kMargin = 6;
-constexpr int kPadding = 12;
+constexpr int kCardPadding = 12;
 constexpr int kCheck = 20;
 constexpr int kPriceWidth = 150;
 constexpr int kMenu = 28;
@@ -53,7 +53,7 @@ ProductTemplateCardDelegate::Parts ProductTemplateCardDelegate::partsOf(const QR
     // Laid out left to right, then mirrored for right to left.
     Parts p;
     p.card = rowRect.adjusted(12, kMargin, -12, -kMargin);
-    const QRect inner = p.card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRect inner = p.card.adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
     int x = inner.left();
     const int top = inner.top();
     if (listing_.selectionMode()) {

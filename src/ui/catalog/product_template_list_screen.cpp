@@ -51,9 +51,9 @@ namespace {
 
 using L = AppLocalizations;
 
-const QColor& kSuccess = CatalogLook::kGreen;
-const QColor& kFailure = CatalogLook::kRed;
-const QColor& kWarning = CatalogLook::kOrange;
+const QColor& kListSuccess = CatalogLook::kGreen;
+const QColor& kListFailure = CatalogLook::kRed;
+const QColor& kListWarning = CatalogLook::kOrange;
 constexpr int kHoldMs = 500;
 constexpr int kTemplateMessageMs = 2000;
 constexpr int kMissingIdMs = 4000;
@@ -420,7 +420,7 @@ void ProductTemplateListScreen::loadProductTemplates()
             showChips();
         } else {
             Log::line(QStringLiteral("Error loading templates: ") + loaded.error);
-            SnackBar::showColored(this, QStringLiteral("Error loading templates: ") + loaded.error, kFailure);
+            SnackBar::showColored(this, QStringLiteral("Error loading templates: ") + loaded.error, kListFailure);
         }
         if (generation == loadGeneration_) loading_ = false;
         showListing();
@@ -623,7 +623,7 @@ bool ProductTemplateListScreen::mayRemove()
 {
     const std::optional<User> user = services_.form.users.currentUser();
     if (AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kDeleteRight))) return true;
-    SnackBar::showColored(this, QStringLiteral("You do not have permission to delete products."), kFailure);
+    SnackBar::showColored(this, QStringLiteral("You do not have permission to delete products."), kListFailure);
     return false;
 }
 
@@ -685,9 +685,9 @@ void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
                 },
                 [this, name = product.name](const QString& error, bool failed) {
                     if (failed)
-                        SnackBar::showColored(this, QStringLiteral("Error: ") + error, kFailure);
+                        SnackBar::showColored(this, QStringLiteral("Error: ") + error, kListFailure);
                     else
-                        SnackBar::showColored(this, QStringLiteral("Archived ") + quoted(name), kWarning);
+                        SnackBar::showColored(this, QStringLiteral("Archived ") + quoted(name), kListWarning);
                 });
         });
 }
@@ -701,7 +701,7 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
         QStringLiteral("Delete"), [this, product] {
             if (!mayRemove()) return;
             if (!product.id) {
-                SnackBar::showColored(this, QStringLiteral("Cannot delete: Product ID is missing"), kFailure,
+                SnackBar::showColored(this, QStringLiteral("Cannot delete: Product ID is missing"), kListFailure,
                                       kMissingIdMs);
                 return;
             }
@@ -721,14 +721,14 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                 },
                 [this, name = product.name](const QString& outcome, bool failed) {
                     if (failed)
-                        SnackBar::showColored(this, QStringLiteral("Failed to delete: ") + outcome, kFailure);
+                        SnackBar::showColored(this, QStringLiteral("Failed to delete: ") + outcome, kListFailure);
                     else if (outcome == QLatin1String("archived"))
                         SnackBar::showColored(this,
                                               QStringLiteral("Archived ") + quoted(name) +
                                                   QStringLiteral(": orders, bills or stock moves refer to it"),
-                                              kWarning);
+                                              kListWarning);
                     else
-                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name), kSuccess);
+                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name), kListSuccess);
                 });
         });
 }
@@ -756,10 +756,10 @@ void ProductTemplateListScreen::bulkDelete()
                 },
                 [this, partly](const QString& message, bool failed) {
                     if (failed) {
-                        SnackBar::showColored(this, QStringLiteral("Error: ") + message, kFailure);
+                        SnackBar::showColored(this, QStringLiteral("Error: ") + message, kListFailure);
                         return;
                     }
-                    SnackBar::showColored(this, message, *partly ? kWarning : kSuccess);
+                    SnackBar::showColored(this, message, *partly ? kListWarning : kListSuccess);
                     listing_.leaveSelection();
                     showBars();
                 });
@@ -776,7 +776,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         for (Json& row : services_.form.products.getProductVariants(*product.id))
             if (belongsTo(row, *product.id)) variants.push_back(std::move(row));
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + PosError::displayOf(e), kFailure);
+        SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + PosError::displayOf(e), kListFailure);
         return;
     }
     auto* dialog = new QDialog(this);
@@ -915,9 +915,9 @@ void ProductTemplateListScreen::downloadTemplate()
     try {
         const QString path =
             CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
-        SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, kSuccess);
+        SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, kListSuccess);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e), kFailure);
+        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e), kListFailure);
     }
 }
 

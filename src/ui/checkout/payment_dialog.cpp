@@ -44,8 +44,6 @@ namespace {
 
 using L = AppLocalizations;
 
-QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 // Runs work on the shared pool and hands its result to done on the UI
 // thread, while owner lives.
 template <typename T, typename Work, typename Done>
@@ -319,7 +317,7 @@ void PaymentDialog::loadPaymentMethods()
                     CheckoutPayment::offeredMethods(rows, config ? std::optional<long long>(*config) : std::nullopt),
                     std::nullopt};
             } catch (const std::exception& e) {
-                return Loaded{{}, textOf(e)};
+                return Loaded{{}, PosError::messageOf(e)};
             }
         },
         [this](const Loaded& loaded) {
@@ -357,7 +355,7 @@ void PaymentDialog::loadPrinterInfo()
                     info.printer = network->getPrinterById(id->get<int>());
                 }
             } catch (const std::exception& e) {
-                info.error = textOf(e);
+                info.error = PosError::messageOf(e);
             }
             return info;
         },
@@ -588,7 +586,7 @@ void PaymentDialog::completePayment()
                 work();
                 return std::nullopt;
             } catch (const std::exception& e) {
-                return textOf(e);
+                return PosError::messageOf(e);
             }
         },
         done);
@@ -615,7 +613,7 @@ void PaymentDialog::saved()
     try {
         showReceipt = services_.settings.getShowReceiptAfterPayment();
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error reading show_receipt_after_payment: ") + textOf(e));
+        Log::fail(QStringLiteral("Error reading show_receipt_after_payment: ") + PosError::messageOf(e));
     }
     isProcessing_ = false;
     Q_EMIT completionEnded(true);
@@ -644,7 +642,7 @@ void PaymentDialog::showReceiptView()
         receipt_->setBusiness(settings.businessName.isEmpty() ? QStringLiteral("Vaxel POS") : settings.businessName,
                               settings.companyLogo);
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error loading settings: ") + textOf(e));
+        Log::fail(QStringLiteral("Error loading settings: ") + PosError::messageOf(e));
     }
 }
 
@@ -684,7 +682,7 @@ void PaymentDialog::printKitchenReceiptsManual()
                 const KitchenTicketRun run = kitchen->printItemTickets(items, reference, language);
                 return Counted{run.printed(), run.failed() + run.skippedLines, std::nullopt};
             } catch (const std::exception& e) {
-                return Counted{0, 0, textOf(e)};
+                return Counted{0, 0, PosError::messageOf(e)};
             }
         }));
 }
@@ -703,7 +701,7 @@ void PaymentDialog::showPrintPreview()
             settings.receiptFooter.isEmpty() ? QStringLiteral("Thank you for your business!") : settings.receiptFooter;
         receipt.companyLogo = settings.companyLogo;
     } catch (const std::exception& e) {
-        Log::fail(QStringLiteral("Error loading settings: ") + textOf(e));
+        Log::fail(QStringLiteral("Error loading settings: ") + PosError::messageOf(e));
     }
     const QString symbol = services_.currency.symbol();
     receipt.currencySymbol = symbol.isEmpty() ? L::textOr(this, &L::currencyEGP, QString()) : symbol;
@@ -728,7 +726,7 @@ void PaymentDialog::showPrintPreview()
         try {
             out.pdf = printer->generatePdfReceipt(receipt, ReceiptPageFormat::roll(80, 2)).toPdf(jobName);
         } catch (const std::exception& e) {
-            Log::fail(QStringLiteral("Error building the receipt: ") + textOf(e));
+            Log::fail(QStringLiteral("Error building the receipt: ") + PosError::messageOf(e));
             return out;
         }
         if (!enabled) return out;

@@ -17,7 +17,7 @@ using W = SettingsWidgets;
 
 constexpr int kMessageMs = 4000;
 
-QString pick(const QObject* context, QString (L::*read)() const, const char* english)
+QString finalText(const QObject* context, QString (L::*read)() const, const char* english)
 {
     return AppLocalizations::textOr(context, read, QString::fromUtf8(english));
 }
@@ -33,25 +33,25 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
     setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid palette(mid); }"
                        "QLineEdit:focus { border: 2px solid palette(highlight); }"));
-    const QString title = pick(parent, &L::settingsResetFinalTitle, "Final Confirmation");
+    const QString title = finalText(parent, &L::settingsResetFinalTitle, "Final Confirmation");
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(10);
     auto* titleLabel = W::heading(this, title, 18);
     column->addWidget(titleLabel);
-    column->addWidget(W::label(this, pick(parent, &L::settingsResetTypePrompt, "Type \"RESET\" to confirm:")));
+    column->addWidget(W::label(this, finalText(parent, &L::settingsResetTypePrompt, "Type \"RESET\" to confirm:")));
     confirm_ = new QLineEdit(this);
     confirm_->setObjectName(QStringLiteral("confirmField"));
-    confirm_->setPlaceholderText(pick(parent, &L::settingsResetTypeHint, "Type RESET here"));
+    confirm_->setPlaceholderText(finalText(parent, &L::settingsResetTypeHint, "Type RESET here"));
     column->addWidget(confirm_);
-    column->addWidget(W::label(this, pick(parent, &L::settingsResetPasswordPrompt, "Your administrator password:")));
+    column->addWidget(W::label(this, finalText(parent, &L::settingsResetPasswordPrompt, "Your administrator password:")));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
     column->addWidget(password_);
-    cancel_ = W::textButton(this, pick(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
-    reset_ = W::dangerButton(this, pick(parent, &L::settingsResetConfirmButton, "RESET ALL DATA"), "resetButton");
+    cancel_ = W::textButton(this, finalText(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
+    reset_ = W::dangerButton(this, finalText(parent, &L::settingsResetConfirmButton, "RESET ALL DATA"), "resetButton");
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(reset_, &QPushButton::clicked, this, &ResetFinalDialog::tryAccept);
     connect(password_, &QLineEdit::returnPressed, this, &ResetFinalDialog::tryAccept);
@@ -67,12 +67,12 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
 void ResetFinalDialog::tryAccept()
 {
     if (confirm_->text().trimmed() != QLatin1String("RESET")) {
-        SnackBar::showColored(this, pick(this, &L::settingsResetTypeExactly, "Please type \"RESET\" exactly"), W::kRed,
+        SnackBar::showColored(this, finalText(this, &L::settingsResetTypeExactly, "Please type \"RESET\" exactly"), W::kRed,
                               kMessageMs);
         return;
     }
     if (password_->text().isEmpty()) {
-        SnackBar::showColored(this, pick(this, &L::settingsResetPasswordMissing, "Please enter your password"), W::kRed,
+        SnackBar::showColored(this, finalText(this, &L::settingsResetPasswordMissing, "Please enter your password"), W::kRed,
                               kMessageMs);
         return;
     }

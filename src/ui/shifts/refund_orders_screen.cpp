@@ -30,9 +30,9 @@ namespace {
 
 using L = AppLocalizations;
 
-const QColor kRed(0xC6, 0x28, 0x28);
+const QColor kRefundRed(0xC6, 0x28, 0x28);
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
+QLabel* refundLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
     return PlainLabel::make(text, parent, style, false);
 }
@@ -58,11 +58,11 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
       clearDay_(new QToolButton(this)),
       list_(new QListWidget(this)),
       older_(new QPushButton(QStringLiteral("Load older orders"), this)),
-      emptyText_(plainLabel(QStringLiteral("No paid orders found"), this, QStringLiteral("color: grey;"))),
+      emptyText_(refundLabel(QStringLiteral("No paid orders found"), this, QStringLiteral("color: grey;"))),
       rightPlaceholder_(new QWidget(this)),
       rightPanel_(new QWidget(this)),
-      header_(plainLabel(QString(), this, QStringLiteral("font-size: 20px; font-weight: bold;"))),
-      created_(plainLabel(QString(), this, QStringLiteral("color: grey;"))),
+      header_(refundLabel(QString(), this, QStringLiteral("font-size: 20px; font-weight: bold;"))),
+      created_(refundLabel(QString(), this, QStringLiteral("color: grey;"))),
       table_(new QTableWidget(this)),
       cancel_(new QPushButton(this)),
       confirm_(new QPushButton(this))
@@ -125,7 +125,7 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     placeholderColumn->addStretch(1);
     placeholderColumn->addWidget(receiptIcon, 0, Qt::AlignHCenter);
     placeholderColumn->addWidget(
-        plainLabel(L::textOr(this, &L::selectOrderToRefund, QStringLiteral("Select an order to refund")),
+        refundLabel(L::textOr(this, &L::selectOrderToRefund, QStringLiteral("Select an order to refund")),
                    rightPlaceholder_, QStringLiteral("color: grey; font-size: 16px;")),
         0, Qt::AlignHCenter);
     placeholderColumn->addStretch(1);
@@ -187,7 +187,7 @@ QString RefundOrdersScreen::money(double amount) const
     return (currency_.isEmpty() ? QString() : currency_ + QStringLiteral(" ")) + QString::number(amount, 'f', 2);
 }
 
-void RefundOrdersScreen::showError(const QString& text, int ms) { SnackBar::showColored(this, text, kRed, ms); }
+void RefundOrdersScreen::showError(const QString& text, int ms) { SnackBar::showColored(this, text, kRefundRed, ms); }
 
 double RefundOrdersScreen::refundQuantity(int position) const
 {
@@ -290,11 +290,11 @@ void RefundOrdersScreen::rebuildList()
                                    : QStringLiteral("#orderCard { background: white; border-radius: 6px; }"));
         auto* row = new QHBoxLayout(card);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(plainLabel(
+        texts->addWidget(refundLabel(
             order.name, card,
             chosen ? QStringLiteral("font-weight: bold; color: #b71c1c;") : QStringLiteral("font-weight: bold;")));
         const QDateTime at = order.dateOrder;
-        texts->addWidget(plainLabel(order.partnerName.value_or(walkIn) + QStringLiteral(" · ") +
+        texts->addWidget(refundLabel(order.partnerName.value_or(walkIn) + QStringLiteral(" · ") +
                                         QStringLiteral("%1/%2 %3:%4")
                                             .arg(at.date().day())
                                             .arg(at.date().month())
@@ -302,7 +302,7 @@ void RefundOrdersScreen::rebuildList()
                                             .arg(at.time().minute()),
                                     card, QStringLiteral("color: grey; font-size: 12px;")));
         row->addLayout(texts, 1);
-        row->addWidget(plainLabel(money(order.amountTotal), card, QStringLiteral("font-weight: bold;")));
+        row->addWidget(refundLabel(money(order.amountTotal), card, QStringLiteral("font-weight: bold;")));
         auto* item = new QListWidgetItem(list_);
         item->setSizeHint(card->sizeHint());
         list_->setItemWidget(item, card);
@@ -372,7 +372,7 @@ void RefundOrdersScreen::rebuildLines()
         product->setStyleSheet(QStringLiteral("background: %1;").arg(background));
         auto* productColumn = new QVBoxLayout(product);
         productColumn->setContentsMargins(6, 2, 6, 2);
-        auto* name = plainLabel(line.productName, product);
+        auto* name = refundLabel(line.productName, product);
         name->setObjectName(QStringLiteral("productName"));
         if (!refundable) {
             QFont struck = name->font();
@@ -382,12 +382,12 @@ void RefundOrdersScreen::rebuildLines()
         }
         productColumn->addWidget(name);
         if (line.discount > 0) {
-            productColumn->addWidget(plainLabel(decimalText(line.discount) + QStringLiteral("% Discount"), product,
+            productColumn->addWidget(refundLabel(decimalText(line.discount) + QStringLiteral("% Discount"), product,
                                                 QStringLiteral("color: #ef6c00; font-size: 11px;")));
         }
         const double already = RefundLines::alreadyRefunded(line, refunded_);
         if (already > 0) {
-            auto* note = plainLabel(QStringLiteral("Already refunded: ") + QString::number(already, 'f', 2), product,
+            auto* note = refundLabel(QStringLiteral("Already refunded: ") + QString::number(already, 'f', 2), product,
                                     QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
             note->setObjectName(QStringLiteral("alreadyRefunded"));
             productColumn->addWidget(note);
@@ -412,7 +412,7 @@ void RefundOrdersScreen::rebuildLines()
             auto* minus = new QToolButton(cell);
             minus->setObjectName(QStringLiteral("minusButton"));
             minus->setIcon(MaterialIcons::icon(QStringLiteral("remove_circle_outline"), 20,
-                                               chosen ? kRed : QColor(0x9E, 0x9E, 0x9E)));
+                                               chosen ? kRefundRed : QColor(0x9E, 0x9E, 0x9E)));
             connect(minus, &QToolButton::clicked, this, [this, i] { updateRefundQuantity(i, refundQuantity(i) - 1); });
             auto* amount = new QToolButton(cell);
             amount->setObjectName(QStringLiteral("quantityButton"));
@@ -430,7 +430,7 @@ void RefundOrdersScreen::rebuildLines()
             controls->addWidget(amount);
             controls->addWidget(plus);
         } else {
-            controls->addWidget(plainLabel(QStringLiteral("Fully Refunded"), cell, QStringLiteral("color: grey;")));
+            controls->addWidget(refundLabel(QStringLiteral("Fully Refunded"), cell, QStringLiteral("color: grey;")));
         }
         table_->setCellWidget(i, 3, cell);
     }
@@ -487,11 +487,11 @@ void RefundOrdersScreen::showQuantityDialog(int position)
     buttons->addWidget(cancel);
     buttons->addWidget(set);
     auto* column = new QVBoxLayout(quantityDialog_);
-    column->addWidget(plainLabel(QStringLiteral("Enter Refund Quantity"), quantityDialog_,
+    column->addWidget(refundLabel(QStringLiteral("Enter Refund Quantity"), quantityDialog_,
                                  QStringLiteral("font-weight: bold; font-size: 16px;")));
     column->addWidget(
-        plainLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
-    column->addWidget(plainLabel(QStringLiteral("Quantity"), quantityDialog_));
+        refundLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
+    column->addWidget(refundLabel(QStringLiteral("Quantity"), quantityDialog_));
     column->addWidget(field);
     column->addLayout(buttons);
     quantityDialog_->open();

@@ -39,7 +39,7 @@ using L = AppLocalizations;
 
 enum Page { loadingPage = 0, contentPage = 1 };
 
-const QColor kOrange(0xFFF57C00);
+const QColor kSessionOrange(0xFFF57C00);
 const char* const kNotInThisBuild = "The selling screen is not part of this build";
 
 // The shift screens write a date-time as 5/3/2025 09:07.
@@ -59,7 +59,7 @@ double realOf(const Json& statistics, const char* key)
     return value.is_number() ? value.get<double>() : 0;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* sessionLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -301,10 +301,10 @@ QWidget* SessionSelectionScreen::buildInfoRow(const QString& icon, const QString
     auto* mark = new QLabel(row);
     mark->setPixmap(UsersLook::pixmap(icon, 18, UsersLook::kGrey, devicePixelRatioF()));
     line->addWidget(mark);
-    auto* name = plainLabel(label + QStringLiteral(": "), row);
+    auto* name = sessionLabel(label + QStringLiteral(": "), row);
     name->setProperty("role", QStringLiteral("secondary"));
     line->addWidget(name);
-    auto* shown = plainLabel(value, row);
+    auto* shown = sessionLabel(value, row);
     shown->setStyleSheet(QStringLiteral("font-weight: 600;"));
     line->addWidget(shown, 1);
     return row;
@@ -317,13 +317,13 @@ QWidget* SessionSelectionScreen::buildStatItem(const QString& key, const QString
     auto* column = new QVBoxLayout(item);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
-    auto* figure = plainLabel(value, item);
+    auto* figure = sessionLabel(value, item);
     figure->setObjectName(QStringLiteral("stat_") + key);
     figure->setAlignment(Qt::AlignCenter);
     figure->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1;")
                               .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
     column->addWidget(figure);
-    auto* caption = plainLabel(label, item);
+    auto* caption = sessionLabel(label, item);
     caption->setAlignment(Qt::AlignCenter);
     caption->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
     column->addWidget(caption);
@@ -346,11 +346,11 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(8);
 
-    auto* label = plainLabel(L::textOr(this, &L::sessionCurrentLabel, QStringLiteral("Current Session")), card);
+    auto* label = sessionLabel(L::textOr(this, &L::sessionCurrentLabel, QStringLiteral("Current Session")), card);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
                              .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
     column->addWidget(label);
-    auto* name = plainLabel(session.name, card);
+    auto* name = sessionLabel(session.name, card);
     name->setObjectName(QStringLiteral("sessionName"));
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     name->setWordWrap(true);
@@ -411,12 +411,12 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     add->setAlignment(Qt::AlignCenter);
     add->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     column->addWidget(add);
-    auto* title = plainLabel(L::textOr(this, &L::sessionNoActiveTitle, QStringLiteral("No Active Session")), card);
+    auto* title = sessionLabel(L::textOr(this, &L::sessionNoActiveTitle, QStringLiteral("No Active Session")), card);
     title->setObjectName(QStringLiteral("noActiveTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 18px; font-weight: bold;"));
     column->addWidget(title);
-    auto* subtitle = plainLabel(
+    auto* subtitle = sessionLabel(
         L::textOr(this, &L::sessionNoActiveSubtitle, QStringLiteral("Create a new session to start selling")), card);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setStyleSheet(
@@ -438,14 +438,14 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
         notice->setStyleSheet(
             QStringLiteral("#lockedNotice { background: %1; border: 1px solid %2; border-radius: 8px; }"
                            "#lockedNotice QLabel { background: transparent; border: none; color: %3; }")
-                .arg(UsersLook::css(kOrange, 0.12), UsersLook::css(kOrange, 0.45),
-                     UsersLook::css(UsersLook::tone(kOrange))));
+                .arg(UsersLook::css(kSessionOrange, 0.12), UsersLook::css(kSessionOrange, 0.45),
+                     UsersLook::css(UsersLook::tone(kSessionOrange))));
         auto* row = new QHBoxLayout(notice);
         row->setContentsMargins(12, 10, 12, 10);
         auto* lock = new QLabel(notice);
-        lock->setPixmap(UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kOrange), devicePixelRatioF()));
+        lock->setPixmap(UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kSessionOrange), devicePixelRatioF()));
         row->addWidget(lock);
-        locked_ = plainLabel(QStringLiteral("Contact admin to open a new session"), notice);
+        locked_ = sessionLabel(QStringLiteral("Contact admin to open a new session"), notice);
         locked_->setObjectName(QStringLiteral("lockedText"));
         locked_->setWordWrap(true);
         row->addWidget(locked_, 1);
@@ -468,19 +468,19 @@ QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session
     row->addWidget(history);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = plainLabel(session.name, card);
+    auto* name = sessionLabel(session.name, card);
     name->setObjectName(QStringLiteral("recentName"));
     name->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: 600;"));
     texts->addWidget(name);
     auto* closed =
-        plainLabel(QStringLiteral("Closed: ") + (session.stopAt ? dateTimeText(*session.stopAt) : QString()), card);
+        sessionLabel(QStringLiteral("Closed: ") + (session.stopAt ? dateTimeText(*session.stopAt) : QString()), card);
     closed->setObjectName(QStringLiteral("recentClosed"));
     closed->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 12px; color: %1;")
                               .arg(UsersLook::css(UsersLook::kGrey)));
     texts->addWidget(closed);
     row->addLayout(texts, 1);
     if (session.cashRegisterBalanceEnd) {
-        auto* end = plainLabel(currency_.format(*session.cashRegisterBalanceEnd), card);
+        auto* end = sessionLabel(currency_.format(*session.cashRegisterBalanceEnd), card);
         end->setObjectName(QStringLiteral("recentBalance"));
         end->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: bold; color: %1;")
                                .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
@@ -567,7 +567,7 @@ void SessionSelectionScreen::goToSellingScreen()
 {
     const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kSellingScreen));
     if (!build) {
-        SnackBar::showColored(this, QString::fromLatin1(kNotInThisBuild), kOrange);
+        SnackBar::showColored(this, QString::fromLatin1(kNotInThisBuild), kSessionOrange);
         return;
     }
     Navigator* navigator = Navigator::of(this);

@@ -31,7 +31,7 @@ namespace {
 
 const QDateTime kStart(QDate(2025, 3, 14), QTime(9, 30, 5));
 
-std::vector<Json> rows(int count)
+std::vector<Json> backupRows(int count)
 {
     std::vector<Json> list;
     for (int i = 1; i <= count; ++i) list.push_back(Json{{"id", i}});
@@ -68,7 +68,7 @@ struct RestoreTest : ::testing::Test {
     {
         Clock::set([this] { return now; });
         writeFreshTillTables(store);
-        store.writeTable("customers", rows(1));
+        store.writeTable("customers", backupRows(1));
         ASSERT_TRUE(TestFiles::write(imagesDir() + QStringLiteral("/old.png"), "old image"));
         branchId = BranchContext::instance().branchId();
         terminalId = BranchContext::instance().terminalId();
@@ -106,7 +106,7 @@ struct RestoreTest : ::testing::Test {
             writeFreshTillTables(other);
             PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")),
                                               SecureStore::instance());
-            other.writeTable("customers", rows(customers));
+            other.writeTable("customers", backupRows(customers));
             // A row written alone, never mirrored.
             SqliteRecordRepository(other.appDb(), manifestFor("pos_cloud_outbox"))
                 .insert(Json{{"client_op_id", "op-1"}, {"seq", 41}, {"status", "pending"}});
@@ -314,7 +314,7 @@ TEST_F(RestoreTest, RestoredDataThatCannotBeOpenedGivesWayToTheFormerData)
     });
     const QString zip =
         plantZip(QStringLiteral("r.zip"),
-                 {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(rows(5)).dump())},
+                 {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(backupRows(5)).dump())},
                   {QStringLiteral("images/new.png"), "new"}});
     try {
         service.restoreBackup(zip);
@@ -352,14 +352,14 @@ TEST_F(RestoreTest, FilesTheImportLeftAloneStayOutOfBackupsSoTheyRestore)
 {
     ASSERT_TRUE(TestFiles::write(dataDir() + QStringLiteral("/migration_state.json"), R"([{"key":"a"}])"));
     ASSERT_TRUE(TestFiles::write(dataDir() + QStringLiteral("/sqlite_sequence.json.bak"), "[]"));
-    store.writeTable("customers", rows(2));
+    store.writeTable("customers", backupRows(2));
     const BackupInfo info = service.createBackup(false);
     const QStringList entries = ZipReader(backupFile(info.fileName)).fileNames();
     EXPECT_FALSE(entries.contains(QStringLiteral("database/migration_state.json")));
     EXPECT_FALSE(entries.contains(QStringLiteral("database/sqlite_sequence.json.bak")));
     EXPECT_TRUE(entries.contains(QStringLiteral("database/customers.json")));
 
-    store.writeTable("customers", rows(1));
+    store.writeTable("customers", backupRows(1));
     now = now.addSecs(1);
     service.restoreBackup(info.fileName);
     EXPECT_EQ(store.readTable("customers").size(), 2u);
@@ -399,7 +399,7 @@ TEST_F(RestoreTest, RestoresKeepTwoDataCopiesAndUndoPutsTheFormerDataBack)
 {
     for (int n = 2; n <= 4; ++n) {
         plantZip(QStringLiteral("b%1.zip").arg(n),
-                 {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(rows(n)).dump())}});
+                 {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(backupRows(n)).dump())}});
         now = now.addSecs(1);
         service.restoreBackup(QStringLiteral("b%1.zip").arg(n));
     }
@@ -454,9 +454,9 @@ TEST_F(RestoreTest, AFailingRenameLeavesTheTillOnDataItCanUse)
         SCOPED_TRACE(c.what);
         const QString zip =
             plantZip(QStringLiteral("r.zip"),
-                     {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(rows(5)).dump())},
+                     {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(backupRows(5)).dump())},
                       {QStringLiteral("images/new.png"), "new"}});
-        store.writeTable("customers", rows(1));
+        store.writeTable("customers", backupRows(1));
         service.setFolderRename(
             [&](const QString& from, const QString& to) { return from != c.failingFrom && QDir().rename(from, to); });
         now = now.addSecs(1);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 14), QTime(10, 0));
+const QDateTime kStatsNow(QDate(2025, 3, 14), QTime(10, 0));
 
 Json order(const char* state, Json amount, const char* createdAt)
 {
@@ -40,7 +40,7 @@ struct StatsTest : ::testing::Test {
     SettingsService settings{preferences};
     BusinessStatsService service{store, settings};
 
-    void SetUp() override { Clock::setFixed(kNow); }
+    void SetUp() override { Clock::setFixed(kStatsNow); }
     void TearDown() override
     {
         Clock::reset();

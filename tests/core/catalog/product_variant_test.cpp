@@ -5,7 +5,7 @@
 
 namespace {
 
-Json minimalRow() { return Json{{"id", 3}, {"product_tmpl_id", 1}, {"name", "Tea L"}}; }
+Json minimalVariantRow() { return Json{{"id", 3}, {"product_tmpl_id", 1}, {"name", "Tea L"}}; }
 
 ProductVariant fullVariant()
 {
@@ -77,7 +77,7 @@ TEST(ProductVariantRecord, ReadRules)
         {"attributes empty object", "attribute_values", "{}",
          [](const ProductVariant& v) { return v.attributeValues && v.attributeDisplayText().isEmpty(); }},
     };
-    expectReads(minimalRow(), cases);
+    expectReads(minimalVariantRow(), cases);
 }
 
 TEST(ProductVariantRecord, ValuesOfTheWrongKindFailTheRead)
@@ -87,7 +87,7 @@ TEST(ProductVariantRecord, ValuesOfTheWrongKindFailTheRead)
         {"price as text", "standard_price", "1"},        {"min qty as text", "min_qty", "4"},
         {"date not ISO", "created_at", "yesterday"},     {"name as number", "name", 5},
     };
-    expectUnreadable<ProductVariant>(minimalRow(), cases);
+    expectUnreadable<ProductVariant>(minimalVariantRow(), cases);
 }
 
 TEST(ProductVariantRecord, WrittenAndReadBackEveryFieldIsUnchanged)

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 30));
+const QDateTime kServiceNow(QDate(2026, 12, 14), QTime(10, 30));
 
 struct PosOrderServiceTest : ::testing::Test {
     TempDataFolder home;
@@ -30,7 +30,7 @@ struct PosOrderServiceTest : ::testing::Test {
 
     void SetUp() override
     {
-        Clock::setFixed(kNow);
+        Clock::setFixed(kServiceNow);
         store.initialize();
     }
     void TearDown() override
@@ -60,7 +60,7 @@ PosOrderLine line(const QString& product, double qty = 1, std::optional<long lon
 }
 
 PosOrder order(const QString& name, std::vector<PosOrderLine> lines = {}, const QString& state = "draft",
-               long long session = 1, QDateTime date = kNow)
+               long long session = 1, QDateTime date = kServiceNow)
 {
     PosOrder o;
     o.name = name;
@@ -82,7 +82,7 @@ TEST_F(PosOrderServiceTest, CreateOrderGivesIdsLineIdsBarcodeStampsAndTimes)
 {
     PosOrder first = order("3f2a-20261214-0001", {line("Tea"), line("Cake")});
     first.lines[0].id = 99;  // an id the line had is replaced
-    first.createdAt = kNow.addDays(-3);
+    first.createdAt = kServiceNow.addDays(-3);
     EXPECT_EQ(orders->createOrder(first), 1);
     EXPECT_EQ(orders->createOrder(order("Counter", {line("Juice")})), 2);
 
@@ -91,8 +91,8 @@ TEST_F(PosOrderServiceTest, CreateOrderGivesIdsLineIdsBarcodeStampsAndTimes)
     EXPECT_EQ(lineIds(one), (std::vector<long long>{1, 2}));
     for (const auto& l : one.lines) EXPECT_EQ(l.orderId, 1);
     EXPECT_EQ(one.barcode, "32202612140001");
-    EXPECT_EQ(one.createdAt, kNow);
-    EXPECT_EQ(one.updatedAt, kNow);
+    EXPECT_EQ(one.createdAt, kServiceNow);
+    EXPECT_EQ(one.updatedAt, kServiceNow);
     EXPECT_EQ(one.branchId, BranchContext::instance().branchId());
     EXPECT_EQ(one.terminalId, BranchContext::instance().terminalId());
 
@@ -122,7 +122,7 @@ TEST_F(PosOrderServiceTest, CreateOrderWritesTheOrderAsHandedInToTheOlderOutboxF
     EXPECT_EQ(row["status"], "pending");
     EXPECT_EQ(row["attempt_count"], 0);
     EXPECT_EQ(row["next_retry_at"], 0);
-    EXPECT_EQ(row["created_at"], kNow.toMSecsSinceEpoch());
+    EXPECT_EQ(row["created_at"], kServiceNow.toMSecsSinceEpoch());
     EXPECT_TRUE(row["last_error"].is_null());
     const QUuid id(QString::fromStdString(row["id"].get<std::string>()));
     const QUuid key(QString::fromStdString(row["idempotency_key"].get<std::string>()));
@@ -179,9 +179,9 @@ TEST_F(PosOrderServiceTest, NamesAndIdsDoNotComeBackAfterADeletedDraft)
     EXPECT_FALSE(orders->deleteOrder(3));
     EXPECT_EQ(orders->generateDailyOrderNumber(), prefix + "20261214-0004");
     // The next day starts again at 0001.
-    Clock::setFixed(kNow.addDays(1));
+    Clock::setFixed(kServiceNow.addDays(1));
     EXPECT_EQ(orders->generateDailyOrderNumber(), prefix + "20261215-0001");
-    Clock::setFixed(kNow);
+    Clock::setFixed(kServiceNow);
     EXPECT_EQ(orders->createOrder(order("next", {line("Tea")})), 4);
     EXPECT_EQ(lineIds(*orders->getOrderById(4)), (std::vector<long long>{7}));
 
@@ -197,7 +197,7 @@ TEST_F(PosOrderServiceTest, TheDailyCountCountsEveryOrderOfTheDayAndGrowsPastFou
     PosOrder other = order("elsewhere", {}, "cancelled", 9);
     other.terminalId = "another-terminal";
     orders->createOrder(other);                                                // counts: any state, shift, terminal
-    orders->createOrder(order("yesterday", {}, "paid", 1, kNow.addDays(-1)));  // does not count
+    orders->createOrder(order("yesterday", {}, "paid", 1, kServiceNow.addDays(-1)));  // does not count
     EXPECT_TRUE(orders->generateDailyOrderNumber().endsWith("20261214-0002"));
     orders->createOrder(order("7a7a-20261214-9999"));
     EXPECT_TRUE(orders->generateDailyOrderNumber().endsWith("20261214-10000"));
@@ -262,7 +262,7 @@ TEST_F(PosOrderServiceTest, UpdateOrderMergesIntoTheStoredRow)
     ASSERT_TRUE(store.mergeRecord(PosOrderService::kTable, id,
                                   Json{{"zatca_qr", "QR-TEXT"}, {"odoo_id", 555}, {"external_id", "ext-1"}}));
 
-    Clock::setFixed(kNow.addSecs(60));
+    Clock::setFixed(kServiceNow.addSecs(60));
     tillCopy.state = "paid";
     tillCopy.partnerId = std::nullopt;
     tillCopy.lines[0].qty = 3;
@@ -282,7 +282,7 @@ TEST_F(PosOrderServiceTest, UpdateOrderMergesIntoTheStoredRow)
     EXPECT_EQ(row["state"], "paid");
     EXPECT_EQ(row["lines"][0]["qty"], 3.0);
     EXPECT_EQ(row["lines"][0]["order_id"], id);
-    EXPECT_EQ(row["updated_at"], Time::toLocalIso(kNow.addSecs(60)).toStdString());
+    EXPECT_EQ(row["updated_at"], Time::toLocalIso(kServiceNow.addSecs(60)).toStdString());
     EXPECT_EQ(row["branch_id"], BranchContext::instance().branchId().toStdString());
 
     // A value the record does hold replaces the stored one; a cleared customer stays cleared.
@@ -448,7 +448,7 @@ TEST_F(PosOrderServiceTest, ReadsFailOnAStoredOrderTheyCannotRead)
                         {Json{{"id", 1}, {"name", "bad"}, {"session_id", "one"}, {"date_order", "2026-12-14"}}});
     EXPECT_ANY_THROW(orders->getOrderById(1));
     EXPECT_ANY_THROW(orders->getAllOrders());
-    EXPECT_ANY_THROW(orders->getOrdersByDate(kNow));
+    EXPECT_ANY_THROW(orders->getOrdersByDate(kServiceNow));
 }
 
 TEST(PosOrderTotalsTest, TotalsAreRoundedFromTheUnroundedSums)

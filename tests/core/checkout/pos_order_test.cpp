@@ -6,10 +6,10 @@
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2026, 12, 14), QTime(10, 30));
+const QDateTime kOrderNow = QDateTime(QDate(2026, 12, 14), QTime(10, 30));
 
 struct PosOrderTest : ::testing::Test {
-    void SetUp() override { Clock::setFixed(kNow); }
+    void SetUp() override { Clock::setFixed(kOrderNow); }
     void TearDown() override { Clock::reset(); }
 };
 
@@ -48,8 +48,8 @@ TEST_F(PosOrderTest, OrderReadRules)
         {"null state", "state", nullptr, [](const PosOrder& o) { EXPECT_EQ(o.state, "draft"); }},
         {"no lines", "lines", absent, [](const PosOrder& o) { EXPECT_TRUE(o.lines.empty()); }},
         {"null payments", "payments", nullptr, [](const PosOrder& o) { EXPECT_TRUE(o.payments.empty()); }},
-        {"no created_at", "created_at", absent, [](const PosOrder& o) { EXPECT_EQ(o.createdAt, kNow); }},
-        {"null updated_at", "updated_at", nullptr, [](const PosOrder& o) { EXPECT_EQ(o.updatedAt, kNow); }},
+        {"no created_at", "created_at", absent, [](const PosOrder& o) { EXPECT_EQ(o.createdAt, kOrderNow); }},
+        {"null updated_at", "updated_at", nullptr, [](const PosOrder& o) { EXPECT_EQ(o.updatedAt, kOrderNow); }},
         {"integer amount", "amount_total", 12, [](const PosOrder& o) { EXPECT_DOUBLE_EQ(o.amountTotal, 12.0); }},
         {"null amount", "amount_tax", nullptr, [](const PosOrder& o) { EXPECT_DOUBLE_EQ(o.amountTax, 0.0); }},
         {"no synced", "synced", absent, [](const PosOrder& o) { EXPECT_FALSE(o.synced); }},
@@ -82,7 +82,7 @@ TEST_F(PosOrderTest, LineReadRules)
         {"integer min_price", "min_price", 3, [](const PosOrderLine& l) { EXPECT_EQ(l.minPrice, 3.0); }},
         {"refund link", "refunded_order_line_id", 12,
          [](const PosOrderLine& l) { EXPECT_EQ(l.refundedOrderLineId, 12); }},
-        {"no created_at", "created_at", absent, [](const PosOrderLine& l) { EXPECT_EQ(l.createdAt, kNow); }},
+        {"no created_at", "created_at", absent, [](const PosOrderLine& l) { EXPECT_EQ(l.createdAt, kOrderNow); }},
     };
     for (const auto& [what, key, value, check] : cases) {
         Json stored = lineJson();

@@ -44,7 +44,7 @@ private:
     bool had_ = false;
 };
 
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+constexpr QFileDevice::Permissions kOthersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 }  // namespace
@@ -62,8 +62,8 @@ TEST(SecureStore, FileBackendKeepsSecretsReadableOnlyByTheUser)
         store.write("store_server_device_token", QString::fromUtf8("جهاز-2"));
         store.write("auth_token", "tok-3");
     }
-    EXPECT_EQ(QFile::permissions(path) & kOthers, QFileDevice::Permissions());
-    EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath()) & kOthers, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(path) & kOthersAccess, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath()) & kOthersAccess, QFileDevice::Permissions());
 
     SecureStore again(SecureStore::Backend::File);
     EXPECT_EQ(again.read("auth_token"), "tok-3");
@@ -90,7 +90,7 @@ TEST(SecureStore, LoosenedPermissionsAreTightenedOnRead)
     ASSERT_TRUE(QFile::setPermissions(store.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                             QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_EQ(store.read("k"), "v");
-    EXPECT_EQ(QFile::permissions(store.filePath()) & kOthers, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(store.filePath()) & kOthersAccess, QFileDevice::Permissions());
 }
 
 TEST(SecureStore, ADamagedFileFailsLoudlyAndIsNotOverwritten)

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<std::string> columnsOf(SqliteDatabase& db, const std::string& table)
+std::vector<std::string> tableColumns(SqliteDatabase& db, const std::string& table)
 {
     std::vector<std::string> out;
     for (const auto& row : db.query("SELECT name FROM pragma_table_info(?)", {table}))
@@ -110,10 +110,10 @@ TEST(DatabaseService, NewFileHasEveryTableTheIndexAndVersion5)
     EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"products", "product_variants", "product_categories",
                                                            "sync_log", "product_supplierinfo", "outbox_events"}));
     EXPECT_TRUE(namesOf(db, "index").count("idx_outbox_status_retry"));
-    EXPECT_EQ(columnsOf(db, "products"), kProductColumns);
-    EXPECT_EQ(columnsOf(db, "product_variants"), kVariantColumns);
-    EXPECT_EQ(columnsOf(db, "product_supplierinfo"), kSupplierInfoColumns);
-    EXPECT_EQ(columnsOf(db, "outbox_events"), kOutboxColumns);
+    EXPECT_EQ(tableColumns(db, "products"), kProductColumns);
+    EXPECT_EQ(tableColumns(db, "product_variants"), kVariantColumns);
+    EXPECT_EQ(tableColumns(db, "product_supplierinfo"), kSupplierInfoColumns);
+    EXPECT_EQ(tableColumns(db, "outbox_events"), kOutboxColumns);
     EXPECT_TRUE(log.contains("Database tables created successfully"));
 
     // Foreign keys are declared but not enforced: the partners table is elsewhere.
@@ -131,13 +131,13 @@ TEST(DatabaseService, Version1FileIsUpgradedInOneStep)
     SqliteDatabase& db = service.database();
     EXPECT_EQ(db.userVersion(), 5);
     for (const char* table : {"products", "product_variants"}) {
-        const auto columns = columnsOf(db, table);
+        const auto columns = tableColumns(db, table);
         for (const char* c : {"min_qty", "min_sale_price", "max_qty"}) EXPECT_TRUE(contains(columns, c)) << table << c;
     }
-    EXPECT_EQ(columnsOf(db, "product_supplierinfo"), kSupplierInfoColumns);
-    EXPECT_EQ(columnsOf(db, "outbox_events"), kOutboxColumns);
+    EXPECT_EQ(tableColumns(db, "product_supplierinfo"), kSupplierInfoColumns);
+    EXPECT_EQ(tableColumns(db, "outbox_events"), kOutboxColumns);
     EXPECT_TRUE(namesOf(db, "index").count("idx_outbox_status_retry"));
-    EXPECT_EQ(columnsOf(db, "pos_orders"), (std::vector<std::string>{"id", "outbox_event_id", "local_updated_at"}));
+    EXPECT_EQ(tableColumns(db, "pos_orders"), (std::vector<std::string>{"id", "outbox_event_id", "local_updated_at"}));
     // Tables this database never had stay absent.
     EXPECT_FALSE(db.tableExists("pos_sessions"));
 

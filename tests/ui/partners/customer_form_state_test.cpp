@@ -7,7 +7,7 @@
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30, 400));
+const QDateTime kFormNow = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30, 400));
 
 PartnerAddress address(const QString& label, bool isDefault, std::optional<long long> id = std::nullopt)
 {
@@ -21,7 +21,7 @@ PartnerAddress address(const QString& label, bool isDefault, std::optional<long 
 
 class CustomerFormStateTest : public PartnersFixture {
 protected:
-    void SetUp() override { Clock::setFixed(kNow); }
+    void SetUp() override { Clock::setFixed(kFormNow); }
     void TearDown() override { Clock::reset(); }
 
     CustomerFormState::Saved save(const CustomerFormState& state, const CustomerFormState::Input& in)
@@ -66,7 +66,7 @@ TEST_F(CustomerFormStateTest, TheRecordIsTrimmedAndBlankFieldsAreNone)
     in.notes = QStringLiteral("\n");
     in.reportLanguage = QStringLiteral("ar");
     in.isActive = false;
-    const Partner p = state.record(in, kNow);
+    const Partner p = state.record(in, kFormNow);
     EXPECT_FALSE(p.id.has_value());
     EXPECT_EQ(p.name, "Mona Adel");
     EXPECT_FALSE(p.email.has_value());
@@ -77,7 +77,7 @@ TEST_F(CustomerFormStateTest, TheRecordIsTrimmedAndBlankFieldsAreNone)
     EXPECT_FALSE(p.isActive);
     EXPECT_TRUE(p.isCustomer);
     EXPECT_FALSE(p.isSupplier);
-    EXPECT_EQ(p.createdAt, kNow);
+    EXPECT_EQ(p.createdAt, kFormNow);
 
     const Json stored = row(save(state, in).partner.id.value());
     EXPECT_TRUE(stored["email"].is_null());

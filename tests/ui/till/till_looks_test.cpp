@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPushButton>
 
 // Pictures of the selling screen in English and Arabic, light and dark, at
 // the window's size and at its least size. They are written when
