@@ -20,7 +20,7 @@
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+constexpr QFileDevice::Permissions kNotOwnerAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 constexpr int kBusTimeoutMs = 1000;
 constexpr int kProbeBudgetMs = 2000;
@@ -32,14 +32,14 @@ const QString kSecretsWhat = QStringLiteral("the secure store");
 Json readSecretsFile(const QString& path)
 {
     // A file made readable by others since it was written goes back to owner-only.
-    if (QFile::exists(path) && (QFile::permissions(path) & kOthers)) QFile::setPermissions(path, kOwnerOnly);
+    if (QFile::exists(path) && (QFile::permissions(path) & kNotOwnerAccess)) QFile::setPermissions(path, kOwnerOnly);
     return JsonFile::readObject(path, kSecretsWhat);
 }
 
 void writeSecretsFile(const QString& path, const Json& secrets)
 {
     JsonFile::writeObject(path, secrets, kSecretsWhat, kOwnerOnly);
-    if ((QFile::permissions(path) & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) {
+    if ((QFile::permissions(path) & kNotOwnerAccess) && !QFile::setPermissions(path, kOwnerOnly)) {
         throw PosError(QStringLiteral("Could not make the secure store %1 readable only by this user").arg(path));
     }
 }

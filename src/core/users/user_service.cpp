@@ -16,12 +16,12 @@
 
 namespace {
 
-const QString kNameTaken = QStringLiteral("Username already exists");
+const QString kUsernameTaken = QStringLiteral("Username already exists");
 const QString kLastAdminDelete = QStringLiteral("Cannot delete the last administrator user");
 const QString kLastAdminDeactivate = QStringLiteral("Cannot deactivate the last active administrator");
 const QString kLastAdminDemote =
     QStringLiteral("Cannot remove administrator rights from the last active administrator");
-const QString kNotManager =
+const QString kNotUserManager =
     QStringLiteral("Only an administrator or a user with the users management right can change users");
 const QString kAdminFlag = QStringLiteral("Only an administrator can change the administrator flag");
 const QString kAdminPassword = QStringLiteral("Only an administrator can change an administrator's password");
@@ -168,7 +168,7 @@ void UserService::checkChange(const std::optional<User>& before, const User& aft
 {
     const std::optional<User> signedIn = currentUser();
     const User* actor = signedIn ? &*signedIn : nullptr;
-    UserAuthority::requireManager(actor, kNotManager);
+    UserAuthority::requireManager(actor, kNotUserManager);
     const bool wasAdmin = before && before->isAdmin;
     if (after.isAdmin != wasAdmin) UserAuthority::requireAdmin(actor, kAdminFlag);
     if (wasAdmin && after.password != before->password) UserAuthority::requireAdmin(actor, kAdminPassword);
@@ -186,7 +186,7 @@ int UserService::insert(const User& user, Check check)
     if (check == Check::Actor) checkChange(std::nullopt, user);
     User stored = storedForm(user, 0);  // hashed before the table is locked
     store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
-        if (indexOfUsername(rows, user.username)) throw PosError(kNameTaken);
+        if (indexOfUsername(rows, user.username)) throw PosError(kUsernameTaken);
         stored.id = static_cast<int>(RecordIds::nextId(rows, RecordIds::Rule::intsOnly));
         rows.push_back(stored.toJson());
         return true;
@@ -209,7 +209,7 @@ bool UserService::replace(int id, const User& user, Check check)
         const User before = User::fromJson(rows[*index]);
         if (user.username != before.username) {
             const auto clash = indexOfUsername(rows, user.username);
-            if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kNameTaken);
+            if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kUsernameTaken);
         }
         const bool staysActiveAdmin = stored.isAdmin && stored.isActive;
         if (before.isAdmin && before.isActive && !staysActiveAdmin && !anotherActiveAdmin(rows, id)) {
@@ -351,7 +351,7 @@ User UserService::signIn(const User& user)
     return signedIn;
 }
 
-void UserService::requireManager() const { UserAuthority::requireManager(currentUser(), kNotManager); }
+void UserService::requireManager() const { UserAuthority::requireManager(currentUser(), kNotUserManager); }
 
 RightsMap UserService::getEffectivePermissions(const User& user)
 {

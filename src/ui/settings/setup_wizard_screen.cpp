@@ -30,7 +30,7 @@ namespace {
 using L = AppLocalizations;
 using W = SettingsWidgets;
 
-constexpr int kMessageMs = 4000;
+constexpr int kWizardMessageMs = 4000;
 
 std::optional<ProductImportStep>& registeredImport()
 {
@@ -509,7 +509,7 @@ void SetupWizardScreen::setBusy(bool busy) { stack_->setEnabled(!busy); }
 
 void SetupWizardScreen::message(const QString& text, bool good)
 {
-    SnackBar::showColored(this, text, good ? W::kGreen : W::kRed, kMessageMs);
+    SnackBar::showColored(this, text, good ? W::kGreen : W::kRed, kWizardMessageMs);
 }
 
 void SetupWizardScreen::saveCompanyData()

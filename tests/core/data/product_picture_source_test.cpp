@@ -11,7 +11,7 @@
 
 namespace {
 
-const QByteArray kPng = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray("\0\0\0\rIHDR-bytes", 15);
+const QByteArray kPngBytes = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray("\0\0\0\rIHDR-bytes", 15);
 
 using Kind = ProductPictureSource::Kind;
 
@@ -21,26 +21,26 @@ protected:
     {
         QDir().mkpath(images());
         QDir().mkpath(home.filePath(QStringLiteral("elsewhere")));
-        write(images() + QStringLiteral("/product_1.png"), kPng);
+        write(images() + QStringLiteral("/product_1.png"), kPngBytes);
         write(images() + QStringLiteral("/notes.png"), "plain text, not a picture");
-        write(home.filePath(QStringLiteral("elsewhere/secret.png")), kPng);
+        write(home.filePath(QStringLiteral("elsewhere/secret.png")), kPngBytes);
         QFile::link(home.filePath(QStringLiteral("elsewhere/secret.png")), images() + QStringLiteral("/link.png"));
         server.http().Get("/pic.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kPng.toStdString(), "image/png");
+            res.set_content(kPngBytes.toStdString(), "image/png");
         });
         server.http().Get("/page.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>sign in</html>", "image/png");
         });
         server.http().Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content((kPng + QByteArray(4096, 'x')).toStdString(), "image/png");
+            res.set_content((kPngBytes + QByteArray(4096, 'x')).toStdString(), "image/png");
         });
         server.http().Get("/slow.png", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex);
             released.wait_for(lock, std::chrono::seconds(10), [this] { return release; });
-            res.set_content(kPng.toStdString(), "image/png");
+            res.set_content(kPngBytes.toStdString(), "image/png");
         });
         server.start();
-        write(images() + QStringLiteral("/huge.png"), kPng + QByteArray(2000, 'x'));
+        write(images() + QStringLiteral("/huge.png"), kPngBytes + QByteArray(2000, 'x'));
     }
     void TearDown() override
     {
@@ -102,7 +102,7 @@ TEST_F(PictureSource, OnlyTheImagesFolderAndWebAddressesAreRead)
         const std::optional<QByteArray> bytes = source.fetch(c.reference);
         EXPECT_EQ(bytes.has_value(), c.loads);
         if (bytes) {
-            EXPECT_EQ(*bytes, kPng);
+            EXPECT_EQ(*bytes, kPngBytes);
         }
     }
 }

@@ -11,13 +11,13 @@
 
 namespace {
 
-const Json tea{{"id", 5}, {"name", "Tea"}};
+const Json teaProduct{{"id", 5}, {"name", "Tea"}};
 
 class UomPicker : public PickerFixture {
 protected:
     std::unique_ptr<UomSelectionDialog> open(std::vector<long long> ids, long long base = 1, double price = 2.5)
     {
-        return std::make_unique<UomSelectionDialog>(tea, std::move(ids), base, price, uoms, currency, &window);
+        return std::make_unique<UomSelectionDialog>(teaProduct, std::move(ids), base, price, uoms, currency, &window);
     }
 };
 
