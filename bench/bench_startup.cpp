@@ -28,8 +28,8 @@ Json product(long long id)
     static const char* const words[] = {"Tea", "Coffee", "Juice", "Water", "Cake", "Bread", "شاي", "قهوة"};
     return Json{{"id", id},
                 {"name", std::string(words[id % 8]) + " " + std::to_string(id)},
-                {"default_code", "P" + std::to_string(100000 + id)},
-                {"barcode", "20" + std::to_string(10000000000 + id)},
+                {"default_code", std::string("P").append(std::to_string(100000 + id))},
+                {"barcode", std::to_string(2010000000000 + id)},
                 {"list_price", 12.5},
                 {"standard_price", 8.0},
                 {"type", "product"},

@@ -296,7 +296,10 @@ std::string paramType(const std::string& kind)
 
 std::string argText(const std::string& kind, int n)
 {
-    const std::string name = "a" + std::to_string(n);
+    // Appended rather than "a" + std::to_string(n), which gcc 12 takes for an
+    // overlapping copy when it optimises (-Wrestrict).
+    std::string name = "a";
+    name += std::to_string(n);
     if (kind == "text") return name;
     if (kind == "int") return "QString::number(" + name + ")";
     return "QString::number(" + name + ", 'f', " + kind.substr(7) + ")";
