@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang-format
+  # a faster linker than ld.bfd (the build uses it when it finds it)
+  lld
   # Qt 6: widgets, printing, charts, concurrency, the PDF writer
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
   # data and formats
