@@ -91,6 +91,9 @@ StartupSequence AppStartup::build(Services services, Host host)
         secrets.verify();
         preferences.moveSecretsToSecureStore();
     });
+    seq.addGuarded(QStringLiteral("backup folder"),
+                   QStringLiteral("⚠️ The backup folder could not be made private: "),
+                   [&plugins = services.plugins] { runIfSet(plugins.backupFolder); });
     seq.addGuarded(QStringLiteral("settings keys"),
                    QStringLiteral("⚠️ Settings keys could not be brought up to date: "),
                    [&settings = services.settings] {

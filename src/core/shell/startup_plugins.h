@@ -27,6 +27,9 @@ struct StartupPlugins {
 
     static StartupPlugins& instance();
 
+    // Makes the backup folder and its archives readable by this user alone
+    // (older versions left them open to others); a failure is logged.
+    Task backupFolder;
     // The backup upload configuration check (its result is not used).
     Task backupCheck;
     // The shift service's initialisation; its exception ends start-up.
