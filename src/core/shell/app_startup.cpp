@@ -56,6 +56,13 @@ QString AppStartup::sqliteVersion()
     return QString::fromStdString(rows.front()["version"].get<std::string>());
 }
 
+void AppStartup::runDefaults(const StartupPlugins& plugins)
+{
+    runIfSet(plugins.posSessions);
+    runIfSet(plugins.accountingDefaults);
+    runIfSet(plugins.uomDefaults);
+}
+
 StartupSequence AppStartup::build(Services services, Host host)
 {
     StartupSequence seq;

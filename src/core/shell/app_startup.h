@@ -54,6 +54,12 @@ public:
 
     static StartupSequence build(Services services, Host host);
 
+    // The steps that give a fresh store its defaults, in their start-up
+    // order: the shift service's state, the default chart of accounts and the
+    // standard units of measure. For a store emptied while the program runs
+    // (a reset of the app data); throws the first step's failure.
+    static void runDefaults(const StartupPlugins& plugins);
+
     // The text form of the SQLite binding every database is opened through.
     static QString databaseFactory();
     // The SQLite library's version, read through a query; throws when the
