@@ -11,9 +11,8 @@ class SimpleDatabaseService;
 // Empties the till: the data folder (the core database with every table, the
 // mirrors, the snapshots and the lock file) is deleted and made again, and
 // the store goes on running on it as on a first start, with the defaults a
-// first start sets up. The preferences, the
-// secure store, the backups, the images, the legacy database and the
-// notifications stay.
+// first start sets up. The preferences, the secure store, the backups, the
+// images, the legacy database and the notifications stay.
 //
 // The store is closed the way a restore closes it: the restore barrier holds
 // every table operation of other threads, the store forgets its connections,

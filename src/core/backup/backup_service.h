@@ -89,8 +89,9 @@ public:
     void undoLastRestore();
     // Copies a ZIP chosen by the user into the backup folder under its own
     // name (replacing a backup of that name), readable by this user alone,
-    // records it in the history and returns it. Throws "Source file not found", or the failure of copying
-    // or reading it (the copy then stays in the backup folder).
+    // records it in the history and returns it. Throws "Source file not
+    // found", or the failure of copying or reading it (the copy then stays in
+    // the backup folder).
     BackupInfo importBackup(const QString& sourcePath);
     // Copies the backup of that name into the folder (replacing a file of
     // that name) and returns the copy's path. Throws "Backup file not found".
