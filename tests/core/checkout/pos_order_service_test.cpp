@@ -196,7 +196,7 @@ TEST_F(PosOrderServiceTest, TheDailyCountCountsEveryOrderOfTheDayAndGrowsPastFou
 {
     PosOrder other = order("elsewhere", {}, "cancelled", 9);
     other.terminalId = "another-terminal";
-    orders->createOrder(other);                                                // counts: any state, shift, terminal
+    orders->createOrder(other);  // counts: any state, shift, terminal
     orders->createOrder(order("yesterday", {}, "paid", 1, kServiceNow.addDays(-1)));  // does not count
     EXPECT_TRUE(orders->generateDailyOrderNumber().endsWith("20261214-0002"));
     orders->createOrder(order("7a7a-20261214-9999"));
@@ -362,8 +362,10 @@ TEST_F(PosOrderServiceTest, RefundedQuantitiesSumTheCompletedRefundsOfEachSoldLi
     EXPECT_EQ(orders->getRefundedQuantities(other), (std::map<long long, double>{{juice, 2}}));
     EXPECT_TRUE(orders->getRefundedQuantities(999).empty());
 
-    // A refund that was deleted no longer counts.
-    ASSERT_TRUE(orders->deleteOrder(mixed));
+    // A completed refund is never deleted; one whose row another writer
+    // removed no longer counts.
+    EXPECT_THROW(orders->deleteOrder(mixed), PosError);
+    ASSERT_TRUE(store.deleteRecord(PosOrderService::kTable, mixed));
     EXPECT_EQ(orders->getRefundedQuantities(other), (std::map<long long, double>{}));
 }
 
