@@ -204,4 +204,25 @@ TEST_F(RowsTest, AnOlderFileGetsTheManifestsNewColumnsFilledFromItsRecords)
     EXPECT_EQ(store->countRecords("pos_orders", "state", "draft"), 3u);
 }
 
+// Moves stored while the table indexed a "date" that no move carries: once
+// the file is opened again, they are found by the move_date they carry.
+TEST_F(RowsTest, MovesOfAnOlderFileAreFoundByTheirMoveDate)
+{
+    store->writeTable("product_moves", {Json{{"id", 1}, {"product_id", 4}, {"move_date", "2026-03-01T08:00:00.000"}},
+                                        Json{{"id", 2}, {"product_id", 4}, {"move_date", "2026-03-02T08:00:00.000"}}});
+    store.reset();
+    BranchContext::clear();
+    {
+        SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
+        db.exec("DROP INDEX idx_product_moves_move_date");
+        db.exec("ALTER TABLE product_moves DROP COLUMN move_date");
+        db.exec("ALTER TABLE product_moves ADD COLUMN date TEXT");
+    }
+    store = std::make_unique<SimpleDatabaseService>(folder);
+    const auto march2 =
+        store->findRecordsBetween("product_moves", "move_date", Json("2026-03-02"), Json("2026-03-02~"));
+    ASSERT_EQ(march2.size(), 1u);
+    EXPECT_EQ(march2.front()["id"], 2);
+}
+
 }  // namespace
