@@ -140,7 +140,7 @@ std::vector<ProductMove> OrderCompletion::plannedMoves(StoreUnit& unit, const Po
 {
     const long long orderId = *order.id;
     for (const Json& row : unit.table(ProductMoveService::kTable).where("reference_id", orderId)) {
-        if (namesOrder(row, orderId, "move_type", kSaleMove)) {
+        if (isSaleMoveOf(row, orderId)) {
             Log::warn(QStringLiteral("Inventory moves already exist for ") + order.name +
                       QStringLiteral(" — skipping stock decrement (retry)"));
             return {};
@@ -396,6 +396,11 @@ long long OrderCompletion::serviceProductId()
         }
     }
     return first.value_or(0);
+}
+
+bool OrderCompletion::isSaleMoveOf(const Json& move, long long orderId)
+{
+    return namesOrder(move, orderId, "move_type", kSaleMove);
 }
 
 bool OrderCompletion::hasTraces(long long orderId)

@@ -120,8 +120,9 @@ public:
     // completed order saved as "cancelled" is refused with
     // kCompletedNotCancelled, and saved in an open state ("draft",
     // "for_delivery": a stale copy of its cart) with kCompletedNotReopened,
-    // both against the state stored when the unit runs. Every failure of the completion reaches the
-    // caller with nothing written (the order keeps its stored state); a
+    // both against the state stored when the unit runs. Every failure of
+    // the completion reaches the caller with nothing written (the order
+    // keeps its stored state); a
     // failure of the cloud operation is logged and the save stands. Once
     // the unit has committed, the moved products' on-hand quantities are
     // recalculated (waiting 100 ms per moved variant: off the UI thread).

@@ -1,5 +1,6 @@
 #include "core/checkout/sale_stock_updates.h"
 
+#include "core/checkout/order_completion.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/shared_instance.h"
@@ -53,9 +54,7 @@ ProductMoveService::RebuildResult SaleStockUpdates::recomputeSold(long long orde
     std::set<long long> templates;
     std::set<long long> variants;
     for (const Json& move : store_.findRecords(ProductMoveService::kTable, "reference_id", Json(orderId))) {
-        if (JsonFields::valueOf(move, "move_type") != Json("sale") ||
-            JsonFields::lenientId(move, "reference_id") != orderId)
-            continue;
+        if (!OrderCompletion::isSaleMoveOf(move, orderId)) continue;
         if (const auto product = JsonFields::lenientId(move, "product_id")) templates.insert(*product);
         if (const auto variant = JsonFields::lenientId(move, "variant_id")) variants.insert(*variant);
     }
