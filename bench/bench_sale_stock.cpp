@@ -3,8 +3,9 @@
 // written into the sold product, then the recompute of the on-hand quantities
 // of what the sale moved (a variant with its template, and a template without
 // variants) from their own moves. Each sold product holds 50 moves at both
-// sizes. Prints, after the usual table, the cost at 1,000,000 moves relative
-// to the cost at 1,000, measured in the same run.
+// sizes. Each size runs in several repetitions over one table filled once;
+// prints, after the usual table, the cost at 1,000,000 moves relative to the
+// cost at 1,000, each size's fastest repetition, measured in the same run.
 #include "core/checkout/sale_stock_updates.h"
 #include "core/checkout/sold_stock.h"
 #include "core/common/log.h"
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -27,8 +30,11 @@ constexpr long long kSoldOwnMoves = 50;  // each sold product's moves
 // The order whose moves the recompute follows: above every move's own
 // order, so that only its two moves name it.
 constexpr long long kSaleId = 9000000;
-constexpr long long kRecomputes = 300;  // per size, the same for both
-constexpr std::size_t kBatch = 10000;   // moves appended per call while the table is filled
+constexpr long long kRecomputes = 300;  // per repetition and size, the same for both
+// Each recompute commits twice, so a repetition's time follows the disk's
+// other work; the fastest of several is the one that tells the table's size.
+constexpr int kRepetitions = 7;
+constexpr std::size_t kBatch = 10000;  // moves appended per call while the table is filled
 
 // The sale's order for the last of a sold product's moves.
 std::optional<long long> saleOf(bool lastMove) { return lastMove ? std::optional<long long>(kSaleId) : std::nullopt; }
@@ -76,9 +82,19 @@ struct SaleStockBench {
     }
 };
 
+// The filled tables by size, kept across the repetitions; emptied before the
+// application ends.
+std::map<long long, std::unique_ptr<SaleStockBench>>& filledTables()
+{
+    static std::map<long long, std::unique_ptr<SaleStockBench>> tables;
+    return tables;
+}
+
 void BM_RecomputeAfterSale(benchmark::State& state)
 {
-    SaleStockBench b(state.range(0));
+    std::unique_ptr<SaleStockBench>& filled = filledTables()[state.range(0)];
+    if (!filled) filled = std::make_unique<SaleStockBench>(state.range(0));
+    SaleStockBench& b = *filled;
     for (auto _ : state) {
         // What the till writes first: the sold product's lowered figure.
         SoldStock::writeQuantities(b.store, {{2, -1.0}});
@@ -88,7 +104,12 @@ void BM_RecomputeAfterSale(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_RecomputeAfterSale)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(kRecomputes);
+BENCHMARK(BM_RecomputeAfterSale)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRecomputes)
+    ->Repetitions(kRepetitions);
 
 int main(int argc, char** argv)
 {
@@ -98,6 +119,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter("Ratios to the 1,000-move table", "moves");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    filledTables().clear();
     benchmark::Shutdown();
     return 0;
 }

@@ -122,10 +122,10 @@ public:
     // "for_delivery": a stale copy of its cart) with kCompletedNotReopened,
     // both against the state stored when the unit runs. Every failure of
     // the completion reaches the caller with nothing written (the order
-    // keeps its stored state); a
-    // failure of the cloud operation is logged and the save stands. Once
-    // the unit has committed, the moved products' on-hand quantities are
-    // recalculated (waiting 100 ms per moved variant: off the UI thread).
+    // keeps its stored state); a failure of the cloud operation is logged
+    // and the save stands. Once the unit has committed, the moved products'
+    // on-hand quantities are recalculated (waiting 100 ms per moved variant:
+    // off the UI thread).
     //
     // Checkout: hand in the stored order (createOrder's id) with state
     // "paid" (or "done"), its lines, amountTotal and amountTax, the tenders
