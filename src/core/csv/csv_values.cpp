@@ -1,6 +1,7 @@
 #include "core/csv/csv_values.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +18,8 @@ QString CsvValues::trimmed(const QString& text)
     while (end > begin && isTrimmed(text[end - 1])) --end;
     return text.mid(begin, end - begin);
 }
+
+bool CsvValues::isBlank(QStringView text) { return std::all_of(text.begin(), text.end(), isTrimmed); }
 
 QString CsvValues::headerName(const QString& cell) { return trimmed(cell).toLower(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // How the imports read the text of a cell.
@@ -11,6 +12,8 @@ namespace CsvValues {
 // The text without white space (the Unicode White_Space characters) and
 // byte-order marks (U+FEFF) at either end.
 QString trimmed(const QString& text);
+// Whether the text is empty once trimmed.
+bool isBlank(QStringView text);
 // A header as the imports compare it with their column names: trimmed and
 // lower-cased.
 QString headerName(const QString& cell);

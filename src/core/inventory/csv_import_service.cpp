@@ -27,6 +27,10 @@ using CatalogTables::kVariants;
 
 using Column = CsvColumns::Column;
 
+// The rows a store call writes at a time, so that a large file is never held
+// as rows all at once.
+constexpr std::size_t kRowsPerWrite = 1000;
+
 CsvColumns templateColumns()
 {
     return CsvColumns({
@@ -166,9 +170,9 @@ std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json m
         setIfMissing(map, "type", "consu");
         setIfMissing(map, "can_be_sold", 1);
         setIfMissing(map, "can_be_purchased", 0);
-        accepted.push_back({rowNumber, ProductTemplate::fromMap(map).toMap()});
+        accepted.push_back({rowNumber, ProductTemplate::fromMap(map)});
     } else {
-        accepted.push_back({rowNumber, ProductVariant::fromMap(map).toMap()});
+        accepted.push_back({rowNumber, ProductVariant::fromMap(map)});
     }
     return std::nullopt;
 }
@@ -192,10 +196,16 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
         long long next = CatalogAccessors::nextIdOf(rows);
         std::set<long long> taken;  // the ids this import handed out or was given
         const QString now = Time::nowLocalIso();
-        std::vector<Json> stored;
-        stored.reserve(accepted.size());
+        int storedCount = 0;
+        std::vector<Json> batch;
+        const auto appendBatch = [&] {
+            rows.append(batch);
+            storedCount += static_cast<int>(batch.size());
+            batch.clear();
+        };
         for (Accepted& a : accepted) {
-            Json& row = a.row;
+            Json row = std::visit([](const auto& record) { return record.toMap(); }, a.record);
+            a.record = ProductTemplate();  // what it held is not needed any more
             long long id = 0;
             if (row["id"].is_number_integer() && row["id"].get<long long>() != 0) {
                 id = row["id"].get<long long>();
@@ -220,11 +230,12 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                     stock.push_back(
                         {row["product_tmpl_id"].get<long long>(), QString(), id, text(row, "name"), quantity});
             }
-            stored.push_back(std::move(row));
+            batch.push_back(std::move(row));
+            if (batch.size() == kRowsPerWrite) appendBatch();
         }
-        rows.append(stored);
+        appendBatch();
         recordImportedStock(unit, stock);
-        return static_cast<int>(stored.size());
+        return storedCount;
     });
     if (!templates) recalculateTemplates(stock);
     return count;
@@ -236,7 +247,7 @@ void CsvImportService::recordImportedStock(StoreUnit& unit, const std::vector<Im
     std::map<long long, QString> templateNames;  // of the variants' templates, read once each
     const QDateTime now = Clock::now();
     std::vector<ProductMove> moves;
-    moves.reserve(stock.size());
+    moves.reserve(std::min(stock.size(), kRowsPerWrite));
     for (const ImportedStock& s : stock) {
         ProductMove& move = moves.emplace_back();
         move.productId = s.productId;
@@ -255,8 +266,12 @@ void CsvImportService::recordImportedStock(StoreUnit& unit, const std::vector<Im
         move.moveType = QStringLiteral("adjustment");
         move.notes = QStringLiteral("CSV import");
         move.moveDate = now;
+        if (moves.size() == kRowsPerWrite) {
+            moves_.writeMoves(unit, moves);
+            moves.clear();
+        }
     }
-    moves_.writeMoves(unit, moves);
+    if (!moves.empty()) moves_.writeMoves(unit, moves);
 }
 
 void CsvImportService::recalculateTemplates(const std::vector<ImportedStock>& stock)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/catalog/product_template.h"
+#include "core/catalog/product_variant.h"
 #include "core/common/json.h"
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_import_result.h"
@@ -7,6 +9,7 @@
 
 #include <QString>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class CsvRowErrors;
@@ -58,10 +61,11 @@ public:
     static Json parseAttributes(const QString& cell);
 
 private:
-    // A checked row, ready to be stored.
+    // A checked row, ready to be stored: its record, whose full row is
+    // written only when it is stored (a record holds far less than its row).
     struct Accepted {
         int rowNumber = 0;
-        Json row;  // the record's full row; id null when the store hands one out
+        std::variant<ProductTemplate, ProductVariant> record;  // no id when the store hands one out
     };
     // An on-hand quantity an imported row brings.
     struct ImportedStock {

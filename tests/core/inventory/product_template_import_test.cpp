@@ -6,6 +6,7 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -264,3 +265,40 @@ TEST_F(TemplateImport, OnHandQuantitiesBecomeAdjustmentMoves)
     EXPECT_EQ(rows[1]["qty_available"], 0.0);
     EXPECT_EQ(rows[2]["qty_available"], -2.5);
 }
+
+namespace {
+
+struct LongRowCase {
+    const char* what;
+    QByteArray csv;
+    QString message;
+};
+
+std::ostream& operator<<(std::ostream& out, const LongRowCase& c) { return out << c.what; }
+
+class LongRows : public CsvImportFixture, public ::testing::WithParamInterface<LongRowCase> {};
+
+const QByteArray kTenMegabytesOfCommas(10 * 1024 * 1024, ',');
+
+}  // namespace
+
+// A row no spreadsheet would write is read, or the file refused, at the pace
+// of any other file.
+TEST_P(LongRows, AreReadOrRefusedInTime)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const CsvImportResult result = importTemplates(GetParam().csv);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(result.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TemplateImport, LongRows,
+    ::testing::Values(
+        LongRowCase{"a data row of 10 MB of commas", "name,list_price\nTea,2" + kTenMegabytesOfCommas + "\n",
+                    QStringLiteral("Imported 1 products, 0 errors")},
+        LongRowCase{"a blank row of 10 MB of commas", "name,list_price\n" + kTenMegabytesOfCommas + "\nTea,2\n",
+                    QStringLiteral("Imported 1 products, 0 errors")},
+        LongRowCase{"a header row of 10 MB of commas", "name,list_price" + kTenMegabytesOfCommas + "\nTea,2\n",
+                    QStringLiteral("The CSV header row has more than 1000 columns")}));
