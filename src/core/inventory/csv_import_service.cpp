@@ -34,7 +34,7 @@ constexpr std::size_t kRowsPerWrite = 1000;
 CsvColumns templateColumns()
 {
     return CsvColumns({
-        {"id", {"id"}, &CsvColumns::givenWholeNumber},
+        {"id", {"id"}, &CsvColumns::givenId},
         {"name", {"name"}, &CsvColumns::text},
         {"default_code", {"default_code", "code", "sku"}, &CsvColumns::text},
         {"barcode", {"barcode"}, &CsvColumns::text},
@@ -55,7 +55,7 @@ CsvColumns templateColumns()
 CsvColumns variantColumns()
 {
     return CsvColumns({
-        {"id", {"id"}, &CsvColumns::givenWholeNumber},
+        {"id", {"id"}, &CsvColumns::givenId},
         {"product_tmpl_id", {"product_tmpl_id", "template_id"}, &CsvColumns::wholeNumber},
         {"name", {"name"}, &CsvColumns::text},
         {"default_code", {"default_code", "code", "sku"}, &CsvColumns::text},

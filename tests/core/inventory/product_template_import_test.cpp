@@ -302,3 +302,43 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Imported 1 products, 0 errors")},
         LongRowCase{"a header row of 10 MB of commas", "name,list_price" + kTenMegabytesOfCommas + "\nTea,2\n",
                     QStringLiteral("The CSV header row has more than 1000 columns")}));
+
+// A number cell that holds anything but a number rejects its row, naming the
+// column, instead of storing 0; an empty cell keeps its default.
+TEST_F(TemplateImport, CellsThatAreNoNumbersRejectTheirRow)
+{
+    const CsvImportResult result = importTemplates(
+        "name,list_price,cost,quantity,min_price\n"
+        "Letters,abc\n"                // row 2
+        "Formula,=2+3\n"               // row 3
+        "Decimal comma,\"12,50\"\n"    // row 4
+        "Guarded formula,'=2+3\n"      // row 5
+        "Too large,1e999\n"            // row 6
+        "Bad cost,1,1 kg\n"            // row 7
+        "Bad stock,1,1,ten\n"          // row 8
+        "Bad minimum,1,1,1,x\n"        // row 9
+        "Spaced, 12.5 ,\t2\n"          // row 10: read
+        "Empty cells,,,,\n"            // row 11: the defaults
+        "Blank cells,  ,  ,  ,  \n");  // row 12: the defaults
+    EXPECT_EQ(result.message, QStringLiteral("Imported 3 products, 8 errors"));
+    const QStringList expected{"Row 2: Column list_price: \"abc\"",   "Row 3: Column list_price: \"=2+3\"",
+                               "Row 4: Column list_price: \"12,50\"", "Row 5: Column list_price: \"=2+3\"",
+                               "Row 6: Column list_price: \"1e999\"", "Row 7: Column cost: \"1 kg\"",
+                               "Row 8: Column quantity: \"ten\"",     "Row 9: Column min_price: \"x\""};
+    ASSERT_TRUE(result.errors.has_value());
+    ASSERT_EQ(result.errors->size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(result.errors->at(i), expected[i] + QStringLiteral(" is not a number"));
+    const std::vector<Json> rows = products();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["name"], "Spaced");
+    EXPECT_EQ(rows[0]["list_price"], 12.5);
+    EXPECT_EQ(rows[0]["standard_price"], 2.0);
+    for (const Json& row : {rows[1], rows[2]}) {
+        EXPECT_EQ(row["list_price"], 0.0);
+        EXPECT_EQ(row["standard_price"], 0.0);
+        EXPECT_EQ(row["qty_available"], 0.0);
+        EXPECT_EQ(row["min_sale_price"], 0.0);
+    }
+    EXPECT_TRUE(stockMoves().empty());
+}
