@@ -284,7 +284,7 @@ long long SqliteRecordRepository::largestId()
     if (!st.step() || st.columnIsNull(0)) return 0;
     const Json max = st.column(0);
     if (max.is_number_integer()) return std::max(0LL, max.get<long long>());
-    return std::max(0LL, static_cast<long long>(max.get<double>()));
+    return std::max(0LL, RecordIds::wholePart(max.get<double>()));
 }
 
 std::vector<std::string> SqliteRecordRepository::allTexts()

@@ -13,6 +13,7 @@
 #include "core/csv/csv_values.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/product_picture_source.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move.h"
 #include "core/inventory/product_move_service.h"
@@ -193,7 +194,7 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
     std::vector<ImportedStock> stock;
     const int count = store_.inUnit({table, ProductMoveService::kTable}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
-        long long next = CatalogAccessors::nextIdOf(rows);
+        long long largest = CatalogAccessors::largestIdOf(rows);
         std::set<long long> taken;  // the ids this import handed out or was given
         const QString now = Time::nowLocalIso();
         int storedCount = 0;
@@ -214,9 +215,14 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                                   QStringLiteral("Id %1 is already used by another %2").arg(id).arg(usedBy));
                     continue;
                 }
-                next = std::max(next, id + 1);
+                largest = std::max(largest, id);
             } else {
-                id = next++;
+                try {
+                    id = largest = RecordIds::after(largest);
+                } catch (const PosError& e) {
+                    errors.reject(a.rowNumber, QString::fromUtf8(e.what()));
+                    continue;
+                }
             }
             taken.insert(id);
             row["id"] = id;

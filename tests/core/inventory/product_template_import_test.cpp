@@ -342,3 +342,31 @@ TEST_F(TemplateImport, CellsThatAreNoNumbersRejectTheirRow)
     }
     EXPECT_TRUE(stockMoves().empty());
 }
+
+// Ids from the file stay within the largest id a JSON reader keeps exact,
+// and the ids handed out after them never wrap round.
+TEST_F(TemplateImport, IdsNearTheTopOfTheRange)
+{
+    const CsvImportResult beyond = importTemplates(
+        "name,list_price,id\n"
+        "max,1,9223372036854775807\n"
+        "low,1,-9007199254740992\n"
+        "a,1,\n"
+        "b,1,\n");
+    EXPECT_EQ(beyond.errors,
+              QStringList({"Row 2: Column id: \"9223372036854775807\" is beyond the largest id, 9007199254740991",
+                           "Row 3: Column id: \"-9007199254740992\" is beyond the largest id, 9007199254740991"}));
+    std::vector<long long> ids;
+    for (const Json& row : products()) ids.push_back(row["id"].get<long long>());
+    EXPECT_EQ(ids, std::vector<long long>({1, 2}));
+
+    const CsvImportResult top = importTemplates(
+        "name,list_price,id\n"
+        "last,1,9007199254740991\n"
+        "c,1,\n"
+        "d,1,-3\n");
+    EXPECT_EQ(top.errors, QStringList({"Row 3: No id is left after 9007199254740991: ids end at 9007199254740991"}));
+    ids.clear();
+    for (const Json& row : products()) ids.push_back(row["id"].get<long long>());
+    EXPECT_EQ(ids, std::vector<long long>({1, 2, 9007199254740991, -3}));
+}
