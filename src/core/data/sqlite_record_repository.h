@@ -49,6 +49,10 @@ public:
     std::vector<Json> between(std::string_view column, const Json& from, const Json& to);
     std::size_t count();
     std::size_t count(std::string_view column, const Json& value);
+    // The records one of whose list items holds the value under a listed
+    // column of the manifest entry (each record once), through that column's
+    // index; any other name is refused.
+    std::vector<Json> whereListed(std::string_view listed, const Json& value);
     // The largest numeric id stored (a fractional one counts by its whole
     // part); 0 when none. Ids that are not numbers are not counted.
     long long largestId();

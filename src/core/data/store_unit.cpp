@@ -22,6 +22,11 @@ std::size_t StoreTable::count() { return repository_->count(); }
 
 std::size_t StoreTable::count(std::string_view column, const Json& value) { return repository_->count(column, value); }
 
+std::vector<Json> StoreTable::whereListed(std::string_view listed, const Json& value)
+{
+    return repository_->whereListed(listed, value);
+}
+
 long long StoreTable::largestId() { return repository_->largestId(); }
 
 long long StoreTable::nextId() { return RecordIds::after(largestId()); }

@@ -26,6 +26,9 @@ public:
     std::vector<Json> between(std::string_view column, const Json& from, const Json& to);
     std::size_t count();
     std::size_t count(std::string_view column, const Json& value);
+    // The records one of whose list items holds the value under a listed
+    // column of the manifest entry (SqliteRecordRepository::whereListed).
+    std::vector<Json> whereListed(std::string_view listed, const Json& value);
     // The largest numeric id stored; 0 when none.
     long long largestId();
     // The id a new record gets: the one after largestId() (RecordIds::after,
