@@ -1,6 +1,7 @@
 #include "core/inventory/csv_import_service.h"
 
 #include "core/catalog/catalog_accessors.h"
+#include "core/catalog/catalog_barcodes.h"
 #include "core/catalog/catalog_tables.h"
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
@@ -192,10 +193,11 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
     const char* table = templates ? kProducts : kVariants;
     const QString usedBy = templates ? QStringLiteral("product") : QStringLiteral("variant");
     std::vector<ImportedStock> stock;
-    const int count = store_.inUnit({table, ProductMoveService::kTable}, [&](StoreUnit& unit) {
+    const int count = store_.inUnit({kProducts, kVariants, ProductMoveService::kTable}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
         long long largest = CatalogAccessors::largestIdOf(rows);
-        std::set<long long> taken;  // the ids this import handed out or was given
+        std::set<long long> taken;           // the ids this import handed out or was given
+        std::map<QString, int> barcodeRows;  // the barcodes of the rows stored so far, with their row
         const QString now = Time::nowLocalIso();
         int storedCount = 0;
         std::vector<Json> batch;
@@ -207,6 +209,20 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
         for (Accepted& a : accepted) {
             Json row = std::visit([](const auto& record) { return record.toMap(); }, a.record);
             a.record = ProductTemplate();  // what it held is not needed any more
+            const QString barcode = text(row, "barcode");
+            if (!barcode.isEmpty()) {
+                if (const auto earlier = barcodeRows.find(barcode); earlier != barcodeRows.end()) {
+                    errors.reject(
+                        a.rowNumber,
+                        QStringLiteral("Barcode \"%1\" is already used by row %2").arg(barcode).arg(earlier->second));
+                    continue;
+                }
+                const std::vector<CatalogBarcodes::Holder> holders = CatalogBarcodes::holders(unit, barcode);
+                if (!holders.empty()) {
+                    errors.reject(a.rowNumber, CatalogBarcodes::takenMessage(barcode, holders.front()));
+                    continue;
+                }
+            }
             long long id = 0;
             if (row["id"].is_number_integer() && row["id"].get<long long>() != 0) {
                 id = row["id"].get<long long>();
@@ -225,6 +241,7 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                 }
             }
             taken.insert(id);
+            if (!barcode.isEmpty()) barcodeRows.emplace(barcode, a.rowNumber);
             row["id"] = id;
             row["created_at"] = now;
             row["updated_at"] = now;

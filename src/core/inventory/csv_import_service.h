@@ -32,7 +32,10 @@ class StoreUnit;
 // Beyond the plain rules of the imports:
 // - a row whose id is already used (stored, or given to an earlier row of the
 //   file) is rejected with its row number instead of storing a second row
-//   with that id;
+//   with that id; so is a row whose barcode a stored product, variant or unit
+//   barcode, or an earlier row of the file, holds (a scan would find either);
+// - a number cell that holds no number rejects its row, naming the column,
+//   and an id beyond the largest one a JSON reader keeps exact is refused;
 // - a picture reference (image_1920, image, image_url) must be a web address
 //   or a path inside the images folder: a row naming any other local file is
 //   rejected, so an import never makes the program take in a file from

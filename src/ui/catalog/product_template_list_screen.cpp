@@ -609,6 +609,10 @@ ProductTemplate ProductTemplateListScreen::duplicateOf(const ProductTemplate& pr
     ProductTemplate copy = product;
     copy.name = product.name + QStringLiteral(" (Copy)");
     if (product.defaultCode) copy.defaultCode = *product.defaultCode + QStringLiteral("_COPY");
+    // A barcode belongs to one product: the copy starts without the
+    // template's own and its units'.
+    copy.barcode.reset();
+    copy.uomBarcodes.clear();
     copy.id.reset();
     copy.odooId.reset();
     copy.externalId.reset();
@@ -728,7 +732,8 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                                                   QStringLiteral(": orders, bills or stock moves refer to it"),
                                               kListWarning);
                     else
-                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name), kListSuccess);
+                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name),
+                                              kListSuccess);
                 });
         });
 }
@@ -917,7 +922,8 @@ void ProductTemplateListScreen::downloadTemplate()
             CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
         SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, kListSuccess);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e), kListFailure);
+        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e),
+                              kListFailure);
     }
 }
 

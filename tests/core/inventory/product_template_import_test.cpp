@@ -370,3 +370,40 @@ TEST_F(TemplateImport, IdsNearTheTopOfTheRange)
     for (const Json& row : products()) ids.push_back(row["id"].get<long long>());
     EXPECT_EQ(ids, std::vector<long long>({1, 2, 9007199254740991, -3}));
 }
+
+// A barcode that a stored product, variant or unit barcode holds, or that an
+// earlier row of the file took, rejects its row: a scan would find either.
+TEST_F(TemplateImport, BarcodesMustBeFree)
+{
+    store.writeTable(
+        "products",
+        {Json{{"id", 1},
+              {"name", "Tea"},
+              {"barcode", "111"},
+              {"uom_barcodes", Json::array({Json{{"uomId", "2"}, {"uomName", "Box"}, {"barcode", "222"}}})}}});
+    store.writeTable("product_variants",
+                     {Json{{"id", 1}, {"product_tmpl_id", 1}, {"name", "Tea L"}, {"barcode", "333"}}});
+    const CsvImportResult result = importTemplates(
+        "name,list_price,barcode\n"
+        "A,1,111\n"  // row 2
+        "B,1,222\n"  // row 3
+        "C,1,333\n"  // row 4
+        "D,1,444\n"  // row 5: stored
+        "E,1,444\n"  // row 6
+        "F,1,\n"     // row 7: stored
+        "G,1,\n");   // row 8: stored
+    EXPECT_EQ(result.errors, QStringList({"Row 2: Barcode \"111\" is already used by product \"Tea\"",
+                                          "Row 3: Barcode \"222\" is already used by a unit of product \"Tea\"",
+                                          "Row 4: Barcode \"333\" is already used by variant \"Tea L\"",
+                                          "Row 6: Barcode \"444\" is already used by row 5"}));
+    std::vector<QString> names;
+    for (const Json& row : products()) names.push_back(text(row, "name"));
+    EXPECT_EQ(names, std::vector<QString>({"Tea", "D", "F", "G"}));
+
+    const CsvImportResult variantRows = importVariants(
+        "product_tmpl_id,name,barcode\n"
+        "1,Tea M,444\n"    // row 2
+        "1,Tea S,555\n");  // row 3: stored
+    EXPECT_EQ(variantRows.errors, QStringList({"Row 2: Barcode \"444\" is already used by product \"D\""}));
+    EXPECT_EQ(variants().size(), 2u);
+}
