@@ -220,7 +220,7 @@ void PosOrderService::checkStoredLines(StoreUnit& unit)
         }
         if (const auto id = integerOf(order, "id")) linkRefundLines(links, *id, *lines);
     }
-    setStateNumber(unit, kLastLineIdKey, lineIds.peek() - 1);
+    setStateNumber(unit, kLastLineIdKey, lineIds.largest());
     unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), QStringLiteral("1"));
 }
 
@@ -261,13 +261,13 @@ long long PosOrderService::createOrder(const PosOrder& order)
 long long PosOrderService::insertOrder(StoreUnit& unit, const PosOrder& order)
 {
     StoreTable& rows = unit.table(kTable);
-    const long long id = std::max(rows.largestId(), stateNumber(unit, kLastOrderIdKey)) + 1;
+    const long long id = RecordIds::after(std::max(rows.largestId(), stateNumber(unit, kLastOrderIdKey)));
     long long lineId = lastLineId(unit);
 
     PosOrder stored = order;
     stored.id = id;
     for (auto& line : stored.lines) {
-        line.id = ++lineId;
+        line.id = lineId = RecordIds::after(lineId);
         line.orderId = id;
     }
     stored.barcode = barcodeOf(order.name);

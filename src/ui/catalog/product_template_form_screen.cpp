@@ -6,6 +6,7 @@
 #include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
@@ -839,7 +840,7 @@ void ProductTemplateFormScreen::replenishProduct()
                 const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
                 prepared.draft = ReplenishmentDraft::prepare(
                     product, bills, suppliers ? suppliers() : std::vector<Json>{},
-                    PurchaseOrderService::billName(store->largestId(PurchaseOrderService::kTable) + 1),
+                    PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
                     Time::nowLocalIso());
             } catch (const std::exception& e) {
                 prepared.error = PosError::displayOf(e);

@@ -609,6 +609,10 @@ ProductTemplate ProductTemplateListScreen::duplicateOf(const ProductTemplate& pr
     ProductTemplate copy = product;
     copy.name = product.name + QStringLiteral(" (Copy)");
     if (product.defaultCode) copy.defaultCode = *product.defaultCode + QStringLiteral("_COPY");
+    // A barcode belongs to one product: the copy starts without the
+    // template's own and its units'.
+    copy.barcode.reset();
+    copy.uomBarcodes.clear();
     copy.id.reset();
     copy.odooId.reset();
     copy.externalId.reset();
