@@ -5,6 +5,7 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/catalog_sync_service.h"
 #include "core/cloud/stock_cache.h"
+#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -19,9 +20,6 @@
 #include "core/till/product_search.h"
 #include "core/users/user_service.h"
 
-#include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -92,19 +90,19 @@ void VaxelPOSScreenState::start()
     hasAccess_ = services_.users.hasAccess(QStringLiteral("pos_access"));
     if (!hasAccess_) return;
 
-    auto* rebuild = new QFutureWatcher<void>(this);
-    connect(rebuild, &QFutureWatcher<void>::finished, this, [this, rebuild] {
-        rebuild->deleteLater();
-        services_.stock.reload();
-        loadProducts(false);
-    });
-    rebuild->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [&moves = services_.moves] {
-        try {
-            (void)moves.recomputeProductQuantities();
-        } catch (const std::exception& error) {
-            Log::info(QStringLiteral("❌ Error recomputing product quantities: ") + errorText(error));
-        }
-    }));
+    AsyncRun::run(
+        this,
+        [&moves = services_.moves] {
+            try {
+                (void)moves.recomputeProductQuantities();
+            } catch (const std::exception& error) {
+                Log::info(QStringLiteral("❌ Error recomputing product quantities: ") + errorText(error));
+            }
+        },
+        [this] {
+            services_.stock.reload();
+            loadProducts(false);
+        });
 
     connect(&services_.stock, &StockCache::revisionChanged, this, &VaxelPOSScreenState::onStockChanged);
     connect(&services_.catalogSync, &CatalogSyncService::revisionChanged, this, &VaxelPOSScreenState::onCatalogChanged);
@@ -124,20 +122,18 @@ void VaxelPOSScreenState::start()
 void VaxelPOSScreenState::applicationResumed()
 {
     if (!hasAccess_) return;
-    auto* check = new QFutureWatcher<std::optional<Fingerprint>>(this);
-    connect(check, &QFutureWatcher<std::optional<Fingerprint>>::finished, this, [this, check] {
-        check->deleteLater();
-        const auto now = check->result();
-        if (!now || !loadedFingerprint_ || *now != *loadedFingerprint_) loadProducts(false);
-    });
-    check->setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), [&store = services_.store]() -> std::optional<Fingerprint> {
+    AsyncRun::run(
+        this,
+        [&store = services_.store]() -> std::optional<Fingerprint> {
             try {
                 return fingerprintOf(store);
             } catch (const std::exception&) {
                 return std::nullopt;
             }
-        }));
+        },
+        [this](const std::optional<Fingerprint>& now) {
+            if (!now || !loadedFingerprint_ || *now != *loadedFingerprint_) loadProducts(false);
+        });
 }
 
 VaxelPOSScreenState::Fingerprint VaxelPOSScreenState::fingerprintOf(SimpleDatabaseService& store)
@@ -172,23 +168,21 @@ void VaxelPOSScreenState::loadProducts(bool silent)
         isLoading_ = true;
         Q_EMIT changed();
     }
-    auto* load = new QFutureWatcher<LoadResult>(this);
-    connect(load, &QFutureWatcher<LoadResult>::finished, this, [this, load] {
-        load->deleteLater();
-        applyCatalog(load->result());
-    });
     Services services = services_;
-    load->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [services] {
-        LoadResult result;
-        try {
-            result.fingerprint = fingerprintOf(services.store);
-            result.catalog =
-                std::make_shared<TillCatalog>(TillCatalog::load(services.products, services.store, services.stock));
-        } catch (const std::exception& error) {
-            result.error = errorText(error);
-        }
-        return result;
-    }));
+    AsyncRun::run(
+        this,
+        [services] {
+            LoadResult result;
+            try {
+                result.fingerprint = fingerprintOf(services.store);
+                result.catalog =
+                    std::make_shared<TillCatalog>(TillCatalog::load(services.products, services.store, services.stock));
+            } catch (const std::exception& error) {
+                result.error = errorText(error);
+            }
+            return result;
+        },
+        [this](const LoadResult& result) { applyCatalog(result); });
 }
 
 void VaxelPOSScreenState::applyCatalog(const LoadResult& result)

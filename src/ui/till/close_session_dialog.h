@@ -4,7 +4,6 @@
 #include "core/shifts/session_totals.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QString>
 #include <optional>
 
@@ -80,7 +79,6 @@ private:
         SessionTotals totals;
         QString error;  // empty when the totals were read
     };
-    QFutureWatcher<Loaded> watcher_;
     SessionTotals totals_;
     double expectedCash_ = 0;
     double totalCollected_ = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -48,6 +47,5 @@ private:
     PosOrderService& orders_;
     QPointer<QDialog> refusal_;
     QPointer<CloseSessionDialog> dialog_;
-    QFutureWatcher<void> closing_;
     QString closeError_;
 };
