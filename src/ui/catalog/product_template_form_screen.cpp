@@ -2,6 +2,7 @@
 
 #include "core/catalog/product_sync_service.h"
 #include "core/catalog/replenishment_draft.h"
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/database_service.h"
@@ -45,7 +46,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -115,11 +115,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
     showState();
 }
 
-ProductTemplateFormScreen::~ProductTemplateFormScreen()
-{
-    // A save still running finishes on its worker; its result is dropped.
-    if (saving_) saving_->disconnect(this);
-}
+ProductTemplateFormScreen::~ProductTemplateFormScreen() = default;
 
 void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplate> given, MenuItem::TitleBuilder title,
                                      Services services)
@@ -320,26 +316,17 @@ template <typename T>
 void ProductTemplateFormScreen::runLoader(std::function<T()> work,
                                           std::function<void(std::optional<T>, const QString&)> apply)
 {
-    struct Result {
-        std::optional<T> value;
-        QString error;
-    };
-    // The watcher belongs to the screen: a result that arrives after the
-    // screen has gone is never applied.
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, apply = std::move(apply)] {
-        const Result result = watcher->result();
-        watcher->deleteLater();
-        apply(result.value, result.error);
-        loaderDone();
-    });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() -> Result {
-        try {
-            return Result{work(), QString()};
-        } catch (const std::exception& e) {
-            return Result{std::nullopt, PosError::displayOf(e)};
-        }
-    }));
+    // A result that arrives after the screen has gone is never applied.
+    AsyncRun::run(
+        this, std::move(work),
+        [this, apply](const T& value) {
+            apply(value, QString());
+            loaderDone();
+        },
+        [this, apply](const QString& message) {
+            apply(std::nullopt, PosError::displayOfMessage(message));
+            loaderDone();
+        });
 }
 
 void ProductTemplateFormScreen::startLoaders()
@@ -517,21 +504,23 @@ void ProductTemplateFormScreen::save()
 
     state_.setSaving(true);
     updateButtons();
-    saving_ = std::make_unique<QFutureWatcher<SaveResult>>();
-    connect(saving_.get(), &QFutureWatcherBase::finished, this, [this] { finishSave(saving_->result()); });
     Services s = services_;
-    saving_->setFuture(QtConcurrent::run([s, request = std::move(request)]() mutable -> SaveResult {
-        SaveResult result;
-        try {
-            ProductTemplateSaver saver(s.store, s.legacy, s.images);
-            result.outcome = saver.save(std::move(request));
-        } catch (const ProductTemplateSaver::ReferenceTaken& e) {
-            result.referenceTaken = e.reference();
-        } catch (const std::exception& e) {
-            result.error = PosError::displayOf(e);
-        }
-        return result;
-    }));
+    // A save still running when the screen goes finishes on its worker; its result is dropped.
+    AsyncRun::run(
+        this,
+        [s, request = std::move(request)]() mutable -> SaveResult {
+            SaveResult result;
+            try {
+                ProductTemplateSaver saver(s.store, s.legacy, s.images);
+                result.outcome = saver.save(std::move(request));
+            } catch (const ProductTemplateSaver::ReferenceTaken& e) {
+                result.referenceTaken = e.reference();
+            } catch (const std::exception& e) {
+                result.error = PosError::displayOf(e);
+            }
+            return result;
+        },
+        [this](const SaveResult& result) { finishSave(result); });
 }
 
 void ProductTemplateFormScreen::finishSave(const SaveResult& result)
@@ -814,10 +803,7 @@ void ProductTemplateFormScreen::replenishProduct()
         ReplenishmentDraft draft;
         QString error;
     };
-    auto* watcher = new QFutureWatcher<Prepared>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        Prepared prepared = watcher->result();
-        watcher->deleteLater();
+    const auto open = [this](Prepared prepared) {
         if (!prepared.error.isEmpty()) {
             Log::line(QStringLiteral("Error replenishing product: ") + prepared.error);
             SnackBar::showColored(
@@ -831,8 +817,9 @@ void ProductTemplateFormScreen::replenishProduct()
             ProductScreens::kVendorBill,
             [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); }, {}, true,
             std::move(prepared.draft.bill), std::move(prepared.draft.line));
-    });
-    watcher->setFuture(QtConcurrent::run(
+    };
+    AsyncRun::run(
+        this,
         [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
             Prepared prepared;
             try {
@@ -845,7 +832,8 @@ void ProductTemplateFormScreen::replenishProduct()
                 prepared.error = PosError::displayOf(e);
             }
             return prepared;
-        }));
+        },
+        open);
 }
 
 void ProductTemplateFormScreen::printLabels()
