@@ -1,5 +1,6 @@
 #include "ui/users/login_screen.h"
 
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
@@ -37,7 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QtConcurrent/QtConcurrentRun>
 
 static void initLoginResources() { Q_INIT_RESOURCE(ui); }
 
@@ -103,16 +103,17 @@ LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget*
     }
 
     // 3. The default administrator, then the system roles, without waiting.
-    connect(&defaults_, &QFutureWatcher<void>::finished, this, &LoginScreen::defaultsReady);
-    defaults_.setFuture(QtConcurrent::run([users = &services_.users, roles = &services_.roles] {
-        try {
-            users->initializeDefaultUser();
-            roles->initializeDefaultRoles();
-        } catch (const std::exception& e) {
-            Log::line(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
-        }
-    }));
-    connect(&attempt_, &QFutureWatcher<Attempt>::finished, this, &LoginScreen::finishLogin);
+    AsyncRun::run(
+        this,
+        [users = &services_.users, roles = &services_.roles] {
+            try {
+                users->initializeDefaultUser();
+                roles->initializeDefaultRoles();
+            } catch (const std::exception& e) {
+                Log::line(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
+            }
+        },
+        [this] { Q_EMIT defaultsReady(); });
 }
 
 void LoginScreen::build()
@@ -390,20 +391,22 @@ void LoginScreen::handleLogin()
     }
     // The worker only checks the password; the user is signed in here, on the
     // UI thread, once the answer is back.
-    attempt_.setFuture(QtConcurrent::run([users = &services_.users, username, password] {
-        Attempt attempt;
-        try {
-            attempt.user = users->verifyCredentials(username, password);
-        } catch (const std::exception& e) {
-            attempt.error = PosError::displayOf(e);
-        }
-        return attempt;
-    }));
+    AsyncRun::run(
+        this,
+        [users = &services_.users, username, password] {
+            Attempt attempt;
+            try {
+                attempt.user = users->verifyCredentials(username, password);
+            } catch (const std::exception& e) {
+                attempt.error = PosError::displayOf(e);
+            }
+            return attempt;
+        },
+        [this](Attempt attempt) { finishLogin(std::move(attempt)); });
 }
 
-void LoginScreen::finishLogin()
+void LoginScreen::finishLogin(Attempt attempt)
 {
-    Attempt attempt = attempt_.result();
     setLoading(false);
     std::optional<User> signedIn;
     if (attempt.error.isEmpty() && attempt.user) {
