@@ -13,10 +13,12 @@ class QLoggingCategory;
 // Every line belongs to the area that writes it, through one logging
 // category per area: "vaxel.<area>" (vaxel.checkout, vaxel.till), which the
 // build names for each area's library (VAXEL_LOG_AREA). start, ok, tick,
-// info and line are info lines, warn a warning, fail and stop critical lines;
-// they are on unless the logging rules turn them off. Debug lines are off
-// unless asked for: QT_LOGGING_RULES="vaxel.till.debug=true" (or
-// "vaxel.*.debug=true" for every area).
+// info and line are info lines; warn is a warning; fail, stop and error are
+// critical lines (error for a failure whose text carries no symbol, "Error
+// loading …"). They are on unless the logging rules turn them off. Debug
+// lines (the trace lines marked DEBUG) are off unless asked for:
+// QT_LOGGING_RULES="vaxel.till.debug=true", or "vaxel.*.debug=true" for
+// every area.
 //
 // Threads: any thread.
 namespace Log {
@@ -61,6 +63,7 @@ inline void fail(const QString& text) { write(area(), QtCriticalMsg, QStringLite
 inline void tick(const QString& text) { write(area(), QtInfoMsg, QStringLiteral("⏱ ") + text); }
 inline void stop(const QString& text) { write(area(), QtCriticalMsg, QStringLiteral("⛔ ") + text); }
 inline void info(const QString& text) { write(area(), QtInfoMsg, text); }
+inline void error(const QString& text) { write(area(), QtCriticalMsg, text); }
 
 // Whether debug lines of this file's area are asked for; a line that takes
 // work to build is built only then.

@@ -96,7 +96,7 @@ void VaxelPOSScreenState::start()
             try {
                 (void)moves.recomputeProductQuantities();
             } catch (const std::exception& error) {
-                Log::info(QStringLiteral("❌ Error recomputing product quantities: ") + errorText(error));
+                Log::fail(QStringLiteral("Error recomputing product quantities: ") + errorText(error));
             }
         },
         [this] {
@@ -111,7 +111,7 @@ void VaxelPOSScreenState::start()
     try {
         services_.currency.load();
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading currency format: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading currency format: ") + errorText(error));
     }
     loadCurrentSession();
     loadScaleSettings();
@@ -148,7 +148,7 @@ void VaxelPOSScreenState::onStockChanged()
     try {
         services_.currency.load();
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading currency format: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading currency format: ") + errorText(error));
     }
     loadProducts(true);
 }
@@ -338,7 +338,7 @@ bool VaxelPOSScreenState::searchTextChanged(const QString& text)
     }
     searchQuery_ = text;
     Q_EMIT changed();
-    Log::info(QStringLiteral("DEBUG: Search changed to: \"") + text + QLatin1Char('"'));
+    Log::debug(QStringLiteral("DEBUG: Search changed to: \"") + text + QLatin1Char('"'));
     return false;
 }
 
@@ -497,7 +497,7 @@ void VaxelPOSScreenState::loadCurrentSession()
         *saves_, [&sessions = services_.sessions] { return sessions.getCurrentSession(); },
         [this](const std::optional<std::optional<PosSession>>& session, const std::optional<QString>& error) {
             if (error) {
-                Log::info(QStringLiteral("Error loading current session: ") + *error);
+                Log::error(QStringLiteral("Error loading current session: ") + *error);
                 return;
             }
             if (!session || !*session) return;
@@ -514,21 +514,22 @@ void VaxelPOSScreenState::loadSessionOrders(std::function<void(const std::option
         return;
     }
     const long long sessionId = *currentSession_->id;
-    Log::info(QStringLiteral("DEBUG: Loading orders for session ") + QString::number(sessionId));
+    Log::debug(QStringLiteral("DEBUG: Loading orders for session ") + QString::number(sessionId));
     queued<std::vector<PosOrder>>(
         *saves_, [&orders = services_.orders, sessionId] { return orders.getDraftOrders(sessionId); },
         [this, done](const std::optional<std::vector<PosOrder>>& drafts, const std::optional<QString>& error) {
             if (error || !drafts) {
-                Log::info(QStringLiteral("Error loading session orders: ") + error.value_or(QString()));
+                Log::error(QStringLiteral("Error loading session orders: ") + error.value_or(QString()));
                 if (done) done(error.value_or(QStringLiteral("The draft orders could not be read")));
                 return;
             }
-            Log::info(QStringLiteral("DEBUG: Loaded ") + QString::number(drafts->size()) +
-                      QStringLiteral(" draft orders"));
+            Log::debug(QStringLiteral("DEBUG: Loaded ") + QString::number(drafts->size()) +
+                       QStringLiteral(" draft orders"));
             for (const auto& order : *drafts) {
-                Log::info(QStringLiteral("DEBUG: Order ") +
-                          (order.id ? QString::number(*order.id) : QStringLiteral("null")) + QStringLiteral(" - ") +
-                          order.name + QStringLiteral(" - State: ") + order.state);
+                if (!Log::debugOn()) break;
+                Log::debug(QStringLiteral("DEBUG: Order ") +
+                           (order.id ? QString::number(*order.id) : QStringLiteral("null")) + QStringLiteral(" - ") +
+                           order.name + QStringLiteral(" - State: ") + order.state);
             }
             if (drafts->empty()) {
                 createNewOrder();
@@ -574,7 +575,7 @@ void VaxelPOSScreenState::createNewOrder()
         },
         [this](const std::optional<std::optional<PosOrder>>& stored, const std::optional<QString>& error) {
             if (error) {
-                Log::info(QStringLiteral("Error creating new order: ") + *error);
+                Log::error(QStringLiteral("Error creating new order: ") + *error);
                 tell(AppLocalizations::textOr(
                          this, [&](const AppLocalizations& l) { return l.errorCreatingOrder(*error); },
                          QStringLiteral("Error creating order: ") + *error),
@@ -637,7 +638,7 @@ void VaxelPOSScreenState::deleteOrder(int index)
         *saves_, [&orders = services_.orders, id] { return orders.deleteOrder(id); },
         [this, id, next](const std::optional<bool>& removed, const std::optional<QString>& error) {
             if (error || !removed) {
-                Log::info(QStringLiteral("Error deleting order: ") + error.value_or(QString()));
+                Log::error(QStringLiteral("Error deleting order: ") + error.value_or(QString()));
                 return;
             }
             const int at = indexOfOrder(id);
@@ -806,16 +807,16 @@ void VaxelPOSScreenState::loadCurrencySettings()
 {
     try {
         const QString symbol = services_.settings.getCurrencySymbol();
-        Log::info(QStringLiteral("DEBUG: Loading currency symbol: ") + symbol);
+        Log::debug(QStringLiteral("DEBUG: Loading currency symbol: ") + symbol);
         const bool clockTime = services_.settings.getEnableClockTimeProduct();
         const auto warning = static_cast<int>(services_.settings.getClockWarningMinutes());
         currencySymbol_ = symbol;
         clockTimeEnabled_ = clockTime;
         clockWarningMinutes_ = warning;
         Q_EMIT changed();
-        Log::info(QStringLiteral("DEBUG: Currency symbol updated to: ") + symbol);
+        Log::debug(QStringLiteral("DEBUG: Currency symbol updated to: ") + symbol);
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading currency settings: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading currency settings: ") + errorText(error));
     }
 }
 
@@ -828,7 +829,7 @@ void VaxelPOSScreenState::loadScaleSettings()
         scaleWeightDigits_ = static_cast<int>(services_.settings.getScaleWeightDigits());
         scaleWeightDivisor_ = static_cast<int>(services_.settings.getScaleWeightDivisor());
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading scale settings: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading scale settings: ") + errorText(error));
     }
 }
 

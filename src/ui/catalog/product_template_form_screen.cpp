@@ -106,7 +106,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
     try {
         if (sources_.currencySymbol) context_.currencySymbol = sources_.currencySymbol();
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
     }
     build();
     startLoaders();
@@ -341,7 +341,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (rows) {
                 state_.applyCategories(*rows);
             } else {
-                Log::line(QStringLiteral("Error loading categories: ") + error);
+                Log::error(QStringLiteral("Error loading categories: ") + error);
                 state_.applyCategoryFallback();
             }
             state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
@@ -356,7 +356,7 @@ void ProductTemplateFormScreen::startLoaders()
                 unitCategories = categories();
             } catch (const std::exception& e) {
                 // Without unit categories the form only hides their list.
-                Log::line(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
+                Log::error(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
             }
             return Units{units(), std::move(unitCategories)};
         },
@@ -365,7 +365,7 @@ void ProductTemplateFormScreen::startLoaders()
                 state_.applyUnits(std::move(rows->first));
                 context_.unitCategories = std::move(rows->second);
             } else {
-                Log::line(QStringLiteral("Error loading UOMs: ") + error);
+                Log::error(QStringLiteral("Error loading UOMs: ") + error);
             }
             state_.finishLoading(Loader::units, rows ? std::nullopt : std::optional<QString>(error));
         });
@@ -376,7 +376,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (rows)
                 state_.applyAvailableAttributes(std::move(*rows));
             else
-                Log::line(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
+                Log::debug(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
             state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
         });
 
@@ -425,7 +425,7 @@ void ProductTemplateFormScreen::startLoaders()
                 }
             }
             if (!s.rowError.isEmpty()) {
-                Log::line(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
+                Log::debug(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
                 state_.populate(*state_.given());
                 rowError = s.rowError;
             }
@@ -435,7 +435,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (s.variantsError.isEmpty()) {
                 variantsError = state_.applyStoredVariants(s.variants);
             } else {
-                Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
+                Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
                 variantsError = s.variantsError;
             }
             state_.finishLoading(Loader::variants, variantsError);
@@ -443,7 +443,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (s.vendorsError.isEmpty()) {
                 state_.applyVendors(std::move(s.vendors));
             } else {
-                Log::line(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
+                Log::error(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
             }
             state_.finishLoading(Loader::vendors,
                                  s.vendorsError.isEmpty() ? std::nullopt : std::optional<QString>(s.vendorsError));
@@ -452,7 +452,7 @@ void ProductTemplateFormScreen::startLoaders()
     begin({Loader::recipe});
     runLoader<bool>([id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
                     [this](std::optional<bool> hasRecipe, const QString& error) {
-                        if (!hasRecipe) Log::line(QStringLiteral("Error checking for recipe: ") + error);
+                        if (!hasRecipe) Log::error(QStringLiteral("Error checking for recipe: ") + error);
                         state_.setHasRecipe(hasRecipe.value_or(false));
                         state_.finishLoading(Loader::recipe);
                     });
@@ -539,7 +539,7 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
         return;
     }
     if (!result.outcome) {
-        Log::line(QStringLiteral("Error saving product: ") + result.error);
+        Log::error(QStringLiteral("Error saving product: ") + result.error);
         SnackBar::showColored(this, QStringLiteral("Error saving product template: ") + result.error, kFailure);
         Q_EMIT saveFinished(false);
         return;
@@ -564,7 +564,7 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
                                  QString::fromLatin1(kApplicationId), form, services_.users));
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
     }
 }
 
@@ -615,7 +615,7 @@ void ProductTemplateFormScreen::refreshProductData()
             try {
                 f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
             } catch (const std::exception& e) {
-                Log::line(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
+                Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
             }
             return f;
         },
@@ -627,7 +627,7 @@ void ProductTemplateFormScreen::refreshProductData()
                     if (fresh->vendorsError.isEmpty()) {
                         state_.applyVendors(std::move(fresh->vendors));
                     } else {
-                        Log::line(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
+                        Log::error(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
                         failure = fresh->vendorsError;
                     }
                     state_.setHasRecipe(fresh->hasRecipe);
@@ -805,7 +805,7 @@ void ProductTemplateFormScreen::replenishProduct()
     };
     const auto open = [this](Prepared prepared) {
         if (!prepared.error.isEmpty()) {
-            Log::line(QStringLiteral("Error replenishing product: ") + prepared.error);
+            Log::error(QStringLiteral("Error replenishing product: ") + prepared.error);
             SnackBar::showColored(
                 this,
                 catalogText(this, &L::errorInitiatingReplenishment, "Error initiating replenishment:") +
@@ -886,7 +886,7 @@ void ProductTemplateFormScreen::loadExistingVariants()
                                      if (rows) {
                                          failure = state_.applyStoredVariants(*rows);
                                      } else {
-                                         Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
+                                         Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
                                          failure = error;
                                      }
                                      state_.finishLoading(Loader::variants, failure);

@@ -415,7 +415,7 @@ void ProductTemplateListScreen::loadProductTemplates()
             listing_.setLoaded(std::move(loaded.entries), std::move(loaded.chips));
             showChips();
         } else {
-            Log::line(QStringLiteral("Error loading templates: ") + loaded.error);
+            Log::error(QStringLiteral("Error loading templates: ") + loaded.error);
             SnackBar::showColored(this, QStringLiteral("Error loading templates: ") + loaded.error, kListFailure);
         }
         if (generation == loadGeneration_) loading_ = false;

@@ -143,7 +143,7 @@ void PurchaseTab::showAddVendorDialog()
         openDialogWith(suppliers);
     };
     suppliers_ = AsyncRun::run(this, context_.suppliers, open, [open](const QString& message) {
-        Log::line(QStringLiteral("Error fetching suppliers: ") + PosError::displayOfMessage(message));
+        Log::error(QStringLiteral("Error fetching suppliers: ") + PosError::displayOfMessage(message));
         open({});
     });
 }

@@ -51,7 +51,7 @@ void UpdateGuard::onChecked(bool updateAvailable)
     try {
         if (!updateAvailable) {
             showChild();
-            Log::line(QStringLiteral("✅ Update Guard: No updates available"));
+            Log::ok(QStringLiteral("Update Guard: No updates available"));
         } else if (const VersionCheckState state = versions_.state(); state.isMandatory) {
             blocked_ = true;
             checking_ = false;
@@ -71,7 +71,7 @@ void UpdateGuard::onChecked(bool updateAvailable)
             Log::line(QString(QChar(0xFFFD)) + QStringLiteral(" Update Guard: Optional update notification created"));
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("❌ Update Guard: Error checking updates: ") + QString::fromUtf8(e.what()));
+        Log::fail(QStringLiteral("Update Guard: Error checking updates: ") + QString::fromUtf8(e.what()));
         showChild();
     }
     Q_EMIT settled();

@@ -212,7 +212,7 @@ void SessionSelectionScreen::showLoaded(const Loaded& result)
         statistics_.reset();
     }
     if (!result.statisticsError.isEmpty())
-        Log::info(QStringLiteral("Error loading session stats: ") + result.statisticsError);
+        Log::error(QStringLiteral("Error loading session stats: ") + result.statisticsError);
     rebuildContent();
     Q_EMIT loaded();
 }

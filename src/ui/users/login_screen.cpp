@@ -99,7 +99,7 @@ LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget*
             remember_->setChecked(true);
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error loading remembered user: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error loading remembered user: ") + PosError::displayOf(e));
     }
 
     // 3. The default administrator, then the system roles, without waiting.
@@ -110,7 +110,7 @@ LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget*
                 users->initializeDefaultUser();
                 roles->initializeDefaultRoles();
             } catch (const std::exception& e) {
-                Log::line(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
+                Log::error(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
             }
         },
         [this] { Q_EMIT defaultsReady(); });
