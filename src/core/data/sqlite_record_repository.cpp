@@ -287,13 +287,6 @@ long long SqliteRecordRepository::largestId()
     return std::max(0LL, static_cast<long long>(max.get<double>()));
 }
 
-std::vector<std::string> SqliteRecordRepository::allTexts()
-{
-    std::vector<std::string> texts;
-    forEachData([&](std::string_view text) { texts.emplace_back(text); });
-    return texts;
-}
-
 void SqliteRecordRepository::append(const std::vector<Json>& records)
 {
     if (records.empty()) return;
