@@ -1,5 +1,7 @@
 #include "core/common/ordered_queue.h"
 
+#include "core/common/check.h"
+
 #include <QThreadPool>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +26,8 @@ struct OrderedQueue::Jobs : std::enable_shared_from_this<OrderedQueue::Jobs> {
         Entry entry;
         {
             std::lock_guard lock(mutex);
+            // A worker starts only for a queued job, which leaves the queue when it has run.
+            if (!VAXEL_CHECK(!queued.empty())) return;
             entry = queued.front();
         }
         entry.run();
