@@ -563,16 +563,7 @@ void PaymentDialog::completePayment()
         return;
     }
     AsyncRun::run(
-        this,
-        [work]() -> std::optional<QString> {
-            try {
-                work();
-                return std::nullopt;
-            } catch (const std::exception& e) {
-                return PosError::messageOf(e);
-            }
-        },
-        done);
+        this, work, [done] { done(std::nullopt); }, [done](const QString& error) { done(error); });
 }
 
 void PaymentDialog::saved()
