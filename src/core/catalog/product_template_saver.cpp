@@ -74,7 +74,7 @@ Json ProductTemplateSaver::imageValue(const Request& request, Outcome& outcome)
         try {
             if (const std::optional<QString> local = images_.saveImageFromUrl(request.imageUrl)) return *local;
         } catch (const std::exception& e) {
-            Log::line(QStringLiteral("Failed to download image from URL: ") + PosError::displayOf(e));
+            Log::error(QStringLiteral("Failed to download image from URL: ") + PosError::displayOf(e));
         }
     }
     return typed;
@@ -116,8 +116,8 @@ ProductTemplateSaver::Outcome ProductTemplateSaver::save(Request request)
             request.templateId ? CatalogAccessors::variantsOf(variants, id) : std::vector<Json>();
         if (request.variants.empty()) {
             if (request.templateId)
-                Log::line(QStringLiteral("DEBUG: Deleting all %1 variants as generated list is empty")
-                              .arg(storedRows.size()));
+                Log::debug(QStringLiteral("DEBUG: Deleting all %1 variants as generated list is empty")
+                               .arg(storedRows.size()));
             for (const Json& row : storedRows) {
                 const std::optional<long long> variantId = JsonFields::optionalWholeNumber(row, "id");
                 if (variantId && CatalogAccessors::removeFrom(variants, *variantId)) ++outcome.deleted;
@@ -127,9 +127,9 @@ ProductTemplateSaver::Outcome ProductTemplateSaver::save(Request request)
             stored.reserve(storedRows.size());
             for (const Json& row : storedRows) stored.push_back(ProductVariant::fromMap(row));
             VariantReconciliation::Plan plan = VariantReconciliation::plan(request.variants, stored, id);
-            Log::line(QStringLiteral("DEBUG: Variants to create: %1").arg(plan.toCreate.size()));
-            Log::line(QStringLiteral("DEBUG: Variants to update: %1").arg(plan.toKeep.size()));
-            Log::line(QStringLiteral("DEBUG: Variants to delete: %1").arg(plan.toDelete.size()));
+            Log::debug(QStringLiteral("DEBUG: Variants to create: %1").arg(plan.toCreate.size()));
+            Log::debug(QStringLiteral("DEBUG: Variants to update: %1").arg(plan.toKeep.size()));
+            Log::debug(QStringLiteral("DEBUG: Variants to delete: %1").arg(plan.toDelete.size()));
 
             for (ProductVariant& variant : plan.toCreate) {
                 // A barcode made when the values were picked is checked again
@@ -167,7 +167,7 @@ ProductTemplateSaver::Outcome ProductTemplateSaver::save(Request request)
     try {
         legacy_.replaceProductSupplierInfo(outcome.templateId, request.vendors);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("ERROR saving vendors: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("ERROR saving vendors: ") + PosError::displayOf(e));
         outcome.vendorError = PosError::displayOf(e);
     }
     return outcome;

@@ -1,5 +1,6 @@
 #include "core/checkout/checkout_payment.h"
 
+#include "core/common/check.h"
 #include "core/common/format_error.h"
 #include "core/common/json_fields.h"
 #include "core/payments/split_payment_state.h"
@@ -139,6 +140,7 @@ QString CheckoutPayment::messageOf(Refusal refusal)
         case Refusal::noOrder:
             return QStringLiteral("There is no order to complete");
     }
+    VAXEL_CHECK(!"a refusal without its message");
     return {};
 }
 

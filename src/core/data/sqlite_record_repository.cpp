@@ -322,13 +322,6 @@ long long SqliteRecordRepository::largestId()
     return std::max(0LL, RecordIds::wholePart(max.get<double>()));
 }
 
-std::vector<std::string> SqliteRecordRepository::allTexts()
-{
-    std::vector<std::string> texts;
-    forEachData([&](std::string_view text) { texts.emplace_back(text); });
-    return texts;
-}
-
 void SqliteRecordRepository::append(const std::vector<Json>& records)
 {
     if (records.empty()) return;

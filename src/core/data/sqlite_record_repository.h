@@ -62,10 +62,8 @@ public:
     // The largest numeric id stored (a fractional one counts by its whole
     // part); 0 when none. Ids that are not numbers are not counted.
     long long largestId();
-    // The data texts of every row, in storage order, undecoded.
-    std::vector<std::string> allTexts();
-    // The same one row at a time, so that a table of any size is never held
-    // in memory.
+    // The data texts of every row, in storage order, undecoded, one row at a
+    // time, so that a table of any size is never held in memory.
     void forEachData(const std::function<void(std::string_view dataText)>& fn);
 
     // Row-level writes, each one transaction (or a savepoint of the caller's).

@@ -197,7 +197,7 @@ bool PaymentService::updatePaymentState(StoreUnit& unit, long long id, const QSt
             entries_.cancelEntry(unit, entry);
         }
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error updating journal entry state: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error updating journal entry state: ") + QString::fromUtf8(e.what()));
         throw;
     }
     return true;

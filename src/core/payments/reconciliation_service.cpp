@@ -185,7 +185,7 @@ std::vector<InvoiceAllocation> ReconciliationService::getOpenInvoicesForPartner(
         try {
             found = documents.ofPartner(partnerId);
         } catch (const std::exception& e) {
-            Log::info(QStringLiteral("Error loading purchase orders: ") + QString::fromUtf8(e.what()));
+            Log::error(QStringLiteral("Error loading purchase orders: ") + QString::fromUtf8(e.what()));
         }
     }
     std::vector<InvoiceAllocation> open;
@@ -241,7 +241,7 @@ bool ReconciliationService::createReconciliations(long long paymentId,
         collection = store_.inUnit(
             unitTables(), [&](StoreUnit& unit) { return createReconciliations(unit, paymentId, allocations); });
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error creating reconciliations: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error creating reconciliations: ") + QString::fromUtf8(e.what()));
         return false;
     }
     if (collection) passCollectionOn(*collection);
@@ -350,7 +350,7 @@ bool ReconciliationService::cancelReconciliation(long long id)
             return true;
         });
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error cancelling reconciliation: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error cancelling reconciliation: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }

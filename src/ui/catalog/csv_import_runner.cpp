@@ -1,5 +1,6 @@
 #include "ui/catalog/csv_import_runner.h"
 
+#include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
@@ -11,7 +12,6 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QFileDialog>
-#include <QtConcurrent>
 
 namespace {
 
@@ -24,11 +24,9 @@ CsvImportRunner::CsvImportRunner(QWidget* host, Import import, QObject* parent)
     : QObject(parent),
       host_(host),
       import_(std::move(import))
-{
-    connect(&watcher_, &QFutureWatcher<CsvImportResult>::finished, this, &CsvImportRunner::onFinished);
-}
+{}
 
-CsvImportRunner::~CsvImportRunner() { watcher_.waitForFinished(); }
+CsvImportRunner::~CsvImportRunner() { running_.waitForFinished(); }
 
 namespace {
 
@@ -79,13 +77,16 @@ void CsvImportRunner::start()
         QMetaObject::invokeMethod(
             this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
     };
-    watcher_.setFuture(QtConcurrent::run([import = import_, source = CsvFileSource::path(path), progress] {
-        try {
-            return import(source, progress);
-        } catch (const std::exception& e) {
-            return CsvImportResult::failed(e);
-        }
-    }));
+    running_ = AsyncRun::run(
+        this,
+        [import = import_, source = CsvFileSource::path(path), progress] {
+            try {
+                return import(source, progress);
+            } catch (const std::exception& e) {
+                return CsvImportResult::failed(e);
+            }
+        },
+        [this](const CsvImportResult& result) { onFinished(result); });
 }
 
 void CsvImportRunner::showProgress(int done, int total)
@@ -93,11 +94,10 @@ void CsvImportRunner::showProgress(int done, int total)
     if (dialog_) dialog_->setProgress(done, total);
 }
 
-void CsvImportRunner::onFinished()
+void CsvImportRunner::onFinished(const CsvImportResult& result)
 {
     if (dialog_) dialog_->finish();
     dialog_ = nullptr;
-    const CsvImportResult result = watcher_.result();
     showSummary(result);
     Q_EMIT finished(result);
 }

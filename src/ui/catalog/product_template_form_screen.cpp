@@ -2,6 +2,7 @@
 
 #include "core/catalog/product_sync_service.h"
 #include "core/catalog/replenishment_draft.h"
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/database_service.h"
@@ -46,7 +47,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -107,7 +107,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
     try {
         if (sources_.currencySymbol) context_.currencySymbol = sources_.currencySymbol();
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
     }
     build();
     startLoaders();
@@ -116,11 +116,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
     showState();
 }
 
-ProductTemplateFormScreen::~ProductTemplateFormScreen()
-{
-    // A save still running finishes on its worker; its result is dropped.
-    if (saving_) saving_->disconnect(this);
-}
+ProductTemplateFormScreen::~ProductTemplateFormScreen() = default;
 
 void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplate> given, MenuItem::TitleBuilder title,
                                      Services services)
@@ -321,26 +317,17 @@ template <typename T>
 void ProductTemplateFormScreen::runLoader(std::function<T()> work,
                                           std::function<void(std::optional<T>, const QString&)> apply)
 {
-    struct Result {
-        std::optional<T> value;
-        QString error;
-    };
-    // The watcher belongs to the screen: a result that arrives after the
-    // screen has gone is never applied.
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, apply = std::move(apply)] {
-        const Result result = watcher->result();
-        watcher->deleteLater();
-        apply(result.value, result.error);
-        loaderDone();
-    });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() -> Result {
-        try {
-            return Result{work(), QString()};
-        } catch (const std::exception& e) {
-            return Result{std::nullopt, PosError::displayOf(e)};
-        }
-    }));
+    // A result that arrives after the screen has gone is never applied.
+    AsyncRun::run(
+        this, std::move(work),
+        [this, apply](const T& value) {
+            apply(value, QString());
+            loaderDone();
+        },
+        [this, apply](const QString& message) {
+            apply(std::nullopt, PosError::displayOfMessage(message));
+            loaderDone();
+        });
 }
 
 void ProductTemplateFormScreen::startLoaders()
@@ -355,7 +342,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (rows) {
                 state_.applyCategories(*rows);
             } else {
-                Log::line(QStringLiteral("Error loading categories: ") + error);
+                Log::error(QStringLiteral("Error loading categories: ") + error);
                 state_.applyCategoryFallback();
             }
             state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
@@ -370,7 +357,7 @@ void ProductTemplateFormScreen::startLoaders()
                 unitCategories = categories();
             } catch (const std::exception& e) {
                 // Without unit categories the form only hides their list.
-                Log::line(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
+                Log::error(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
             }
             return Units{units(), std::move(unitCategories)};
         },
@@ -379,7 +366,7 @@ void ProductTemplateFormScreen::startLoaders()
                 state_.applyUnits(std::move(rows->first));
                 context_.unitCategories = std::move(rows->second);
             } else {
-                Log::line(QStringLiteral("Error loading UOMs: ") + error);
+                Log::error(QStringLiteral("Error loading UOMs: ") + error);
             }
             state_.finishLoading(Loader::units, rows ? std::nullopt : std::optional<QString>(error));
         });
@@ -390,7 +377,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (rows)
                 state_.applyAvailableAttributes(std::move(*rows));
             else
-                Log::line(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
+                Log::debug(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
             state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
         });
 
@@ -439,7 +426,7 @@ void ProductTemplateFormScreen::startLoaders()
                 }
             }
             if (!s.rowError.isEmpty()) {
-                Log::line(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
+                Log::debug(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
                 state_.populate(*state_.given());
                 rowError = s.rowError;
             }
@@ -449,7 +436,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (s.variantsError.isEmpty()) {
                 variantsError = state_.applyStoredVariants(s.variants);
             } else {
-                Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
+                Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
                 variantsError = s.variantsError;
             }
             state_.finishLoading(Loader::variants, variantsError);
@@ -457,7 +444,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (s.vendorsError.isEmpty()) {
                 state_.applyVendors(std::move(s.vendors));
             } else {
-                Log::line(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
+                Log::error(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
             }
             state_.finishLoading(Loader::vendors,
                                  s.vendorsError.isEmpty() ? std::nullopt : std::optional<QString>(s.vendorsError));
@@ -466,7 +453,7 @@ void ProductTemplateFormScreen::startLoaders()
     begin({Loader::recipe});
     runLoader<bool>([id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
                     [this](std::optional<bool> hasRecipe, const QString& error) {
-                        if (!hasRecipe) Log::line(QStringLiteral("Error checking for recipe: ") + error);
+                        if (!hasRecipe) Log::error(QStringLiteral("Error checking for recipe: ") + error);
                         state_.setHasRecipe(hasRecipe.value_or(false));
                         state_.finishLoading(Loader::recipe);
                     });
@@ -518,21 +505,23 @@ void ProductTemplateFormScreen::save()
 
     state_.setSaving(true);
     updateButtons();
-    saving_ = std::make_unique<QFutureWatcher<SaveResult>>();
-    connect(saving_.get(), &QFutureWatcherBase::finished, this, [this] { finishSave(saving_->result()); });
     Services s = services_;
-    saving_->setFuture(QtConcurrent::run([s, request = std::move(request)]() mutable -> SaveResult {
-        SaveResult result;
-        try {
-            ProductTemplateSaver saver(s.store, s.legacy, s.images);
-            result.outcome = saver.save(std::move(request));
-        } catch (const ProductTemplateSaver::ReferenceTaken& e) {
-            result.referenceTaken = e.reference();
-        } catch (const std::exception& e) {
-            result.error = PosError::displayOf(e);
-        }
-        return result;
-    }));
+    // A save still running when the screen goes finishes on its worker; its result is dropped.
+    AsyncRun::run(
+        this,
+        [s, request = std::move(request)]() mutable -> SaveResult {
+            SaveResult result;
+            try {
+                ProductTemplateSaver saver(s.store, s.legacy, s.images);
+                result.outcome = saver.save(std::move(request));
+            } catch (const ProductTemplateSaver::ReferenceTaken& e) {
+                result.referenceTaken = e.reference();
+            } catch (const std::exception& e) {
+                result.error = PosError::displayOf(e);
+            }
+            return result;
+        },
+        [this](const SaveResult& result) { finishSave(result); });
 }
 
 void ProductTemplateFormScreen::finishSave(const SaveResult& result)
@@ -551,7 +540,7 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
         return;
     }
     if (!result.outcome) {
-        Log::line(QStringLiteral("Error saving product: ") + result.error);
+        Log::error(QStringLiteral("Error saving product: ") + result.error);
         SnackBar::showColored(this, QStringLiteral("Error saving product template: ") + result.error, kFailure);
         Q_EMIT saveFinished(false);
         return;
@@ -576,7 +565,7 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
                                  QString::fromLatin1(kApplicationId), form, services_.users));
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
     }
 }
 
@@ -627,7 +616,7 @@ void ProductTemplateFormScreen::refreshProductData()
             try {
                 f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
             } catch (const std::exception& e) {
-                Log::line(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
+                Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
             }
             return f;
         },
@@ -639,7 +628,7 @@ void ProductTemplateFormScreen::refreshProductData()
                     if (fresh->vendorsError.isEmpty()) {
                         state_.applyVendors(std::move(fresh->vendors));
                     } else {
-                        Log::line(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
+                        Log::error(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
                         failure = fresh->vendorsError;
                     }
                     state_.setHasRecipe(fresh->hasRecipe);
@@ -815,12 +804,9 @@ void ProductTemplateFormScreen::replenishProduct()
         ReplenishmentDraft draft;
         QString error;
     };
-    auto* watcher = new QFutureWatcher<Prepared>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        Prepared prepared = watcher->result();
-        watcher->deleteLater();
+    const auto open = [this](Prepared prepared) {
         if (!prepared.error.isEmpty()) {
-            Log::line(QStringLiteral("Error replenishing product: ") + prepared.error);
+            Log::error(QStringLiteral("Error replenishing product: ") + prepared.error);
             SnackBar::showColored(
                 this,
                 catalogText(this, &L::errorInitiatingReplenishment, "Error initiating replenishment:") +
@@ -832,8 +818,9 @@ void ProductTemplateFormScreen::replenishProduct()
             ProductScreens::kVendorBill,
             [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); }, {}, true,
             std::move(prepared.draft.bill), std::move(prepared.draft.line));
-    });
-    watcher->setFuture(QtConcurrent::run(
+    };
+    AsyncRun::run(
+        this,
         [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
             Prepared prepared;
             try {
@@ -846,7 +833,8 @@ void ProductTemplateFormScreen::replenishProduct()
                 prepared.error = PosError::displayOf(e);
             }
             return prepared;
-        }));
+        },
+        open);
 }
 
 void ProductTemplateFormScreen::printLabels()
@@ -899,7 +887,7 @@ void ProductTemplateFormScreen::loadExistingVariants()
                                      if (rows) {
                                          failure = state_.applyStoredVariants(*rows);
                                      } else {
-                                         Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
+                                         Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
                                          failure = error;
                                      }
                                      state_.finishLoading(Loader::variants, failure);

@@ -7,7 +7,6 @@
 #include "ui/catalog/product_form_tab.h"
 #include "ui/shell/menu_item.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -177,5 +176,4 @@ private:
     QPushButton* variants_ = nullptr;
     QWidget* actionRow_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;
-    std::unique_ptr<QFutureWatcher<SaveResult>> saving_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/catalog/product_sync_service.h"
 #include "core/catalog/product_template_removal.h"
+#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -29,7 +30,6 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +44,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace {
@@ -411,33 +410,33 @@ void ProductTemplateListScreen::loadProductTemplates()
         QStringList chips;
         QString error;
     };
-    auto* watcher = new QFutureWatcher<Loaded>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        Loaded loaded = watcher->result();
-        watcher->deleteLater();
+    const auto apply = [this, generation](Loaded loaded) {
         if (loaded.error.isEmpty()) {
             listing_.setLoaded(std::move(loaded.entries), std::move(loaded.chips));
             showChips();
         } else {
-            Log::line(QStringLiteral("Error loading templates: ") + loaded.error);
+            Log::error(QStringLiteral("Error loading templates: ") + loaded.error);
             SnackBar::showColored(this, QStringLiteral("Error loading templates: ") + loaded.error, kListFailure);
         }
         if (generation == loadGeneration_) loading_ = false;
         showListing();
         Q_EMIT templatesLoaded();
-    });
+    };
     SimpleDatabaseService* store = &services_.form.store;
     ProductSyncService* products = &services_.form.products;
-    watcher->setFuture(QtConcurrent::run([store, products]() -> Loaded {
-        Loaded loaded;
-        try {
-            loaded.chips = ProductTemplateListing::chipsOf(store->readTable("product_categories"));
-            loaded.entries = ProductTemplateListing::entriesOf(products->getLocalProducts());
-        } catch (const std::exception& e) {
-            loaded.error = PosError::displayOf(e);
-        }
-        return loaded;
-    }));
+    AsyncRun::run(
+        this,
+        [store, products]() -> Loaded {
+            Loaded loaded;
+            try {
+                loaded.chips = ProductTemplateListing::chipsOf(store->readTable("product_categories"));
+                loaded.entries = ProductTemplateListing::entriesOf(products->getLocalProducts());
+            } catch (const std::exception& e) {
+                loaded.error = PosError::displayOf(e);
+            }
+            return loaded;
+        },
+        apply);
 }
 
 void ProductTemplateListScreen::applySearch()
@@ -652,23 +651,23 @@ void ProductTemplateListScreen::runRemoval(const QString& progressText, std::fun
         QString message;
         QString error;
     };
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)] {
-        const Result result = watcher->result();
-        watcher->deleteLater();
+    const auto apply = [this, done = std::move(done)](const Result& result) {
         if (busy_) busy_->finish();
         removing_ = false;
         done(result.error.isEmpty() ? result.message : result.error, !result.error.isEmpty());
         loadProductTemplates();
         Q_EMIT removalFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() -> Result {
-        try {
-            return Result{work(), QString()};
-        } catch (const std::exception& e) {
-            return Result{QString(), PosError::displayOf(e)};
-        }
-    }));
+    };
+    AsyncRun::run(
+        this,
+        [work = std::move(work)]() -> Result {
+            try {
+                return Result{work(), QString()};
+            } catch (const std::exception& e) {
+                return Result{QString(), PosError::displayOf(e)};
+            }
+        },
+        apply);
 }
 
 void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)

@@ -1,6 +1,7 @@
 #include "ui/checkout/payment_dialog.h"
 
 #include "core/checkout/pos_order_service.h"
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -25,7 +26,6 @@
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,27 +38,10 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 using L = AppLocalizations;
-
-// Runs work on the shared pool and hands its result to done on the UI
-// thread, while owner lives.
-template <typename T, typename Work, typename Done>
-QFuture<T> runOffUiThread(QObject* owner, Work&& work, Done&& done)
-{
-    auto* watcher = new QFutureWatcher<T>(owner);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
-                     [watcher, done = std::forward<Done>(done)]() mutable {
-                         watcher->deleteLater();
-                         done(watcher->result());
-                     });
-    QFuture<T> future = QtConcurrent::run(std::forward<Work>(work));
-    watcher->setFuture(future);
-    return future;
-}
 
 struct Loaded {
     std::vector<PaymentMethod> methods;
@@ -307,7 +290,7 @@ void PaymentDialog::loadPaymentMethods()
 {
     isLoading_ = true;
     body_->setCurrentIndex(0);
-    loads_.push_back(QFuture<void>(runOffUiThread<Loaded>(
+    loads_.push_back(AsyncRun::run(
         this,
         [store = &services_.store, settings = &services_.settings]() -> Loaded {
             try {
@@ -332,12 +315,12 @@ void PaymentDialog::loadPaymentMethods()
             rebuildTiles();
             refreshAmounts();
             Q_EMIT methodsLoaded();
-        })));
+        }));
 }
 
 void PaymentDialog::loadPrinterInfo()
 {
-    loads_.push_back(QFuture<void>(runOffUiThread<PrinterInfo>(
+    loads_.push_back(AsyncRun::run(
         this,
         [printer = &services_.printer, network = &services_.networkPrinters]() -> PrinterInfo {
             PrinterInfo info;
@@ -368,7 +351,7 @@ void PaymentDialog::loadPrinterInfo()
             printerInfoLoaded_ = true;
             refreshPrinterBar();
             Q_EMIT printerInfoLoaded();
-        })));
+        }));
 }
 
 void PaymentDialog::refreshPrinterBar()
@@ -579,17 +562,8 @@ void PaymentDialog::completePayment()
         services_.runSave(std::move(work), std::move(done));
         return;
     }
-    runOffUiThread<std::optional<QString>>(
-        this,
-        [work]() -> std::optional<QString> {
-            try {
-                work();
-                return std::nullopt;
-            } catch (const std::exception& e) {
-                return PosError::messageOf(e);
-            }
-        },
-        done);
+    AsyncRun::run(
+        this, work, [done] { done(std::nullopt); }, [done](const QString& error) { done(error); });
 }
 
 void PaymentDialog::saved()
@@ -599,15 +573,12 @@ void PaymentDialog::saved()
     // what it prints and the shared services only.
     const SaleReceipt receipt = AfterSalePrinting::receiptOf(sale_, payment_, languageCode(), Clock::now());
     const std::vector<Json> items = sale_.cartItems;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        Q_EMIT afterSalePrintingFinished();
-    });
-    watcher->setFuture(
-        services_.printQueue.run([printer = &services_.printer, kitchen = &services_.kitchen, receipt, items] {
+    AsyncRun::onPool(
+        services_.printQueue.pool(), this,
+        [printer = &services_.printer, kitchen = &services_.kitchen, receipt, items] {
             AfterSalePrinting(*printer, *kitchen).print(receipt, items);
-        }));
+        },
+        [this] { Q_EMIT afterSalePrintingFinished(); });
 
     bool showReceipt = false;
     try {
@@ -657,10 +628,7 @@ void PaymentDialog::printKitchenReceiptsManual()
         int failed = 0;
         std::optional<QString> error;
     };
-    auto* watcher = new QFutureWatcher<Counted>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const Counted counted = watcher->result();
+    const auto shown = [this](const Counted& counted) {
         if (counted.error) {
             SnackBar::showColored(this, QStringLiteral("Error printing kitchen receipts: ") + *counted.error,
                                   CheckoutLook::kRed);
@@ -675,16 +643,18 @@ void PaymentDialog::printKitchenReceiptsManual()
                                   CheckoutLook::kGreen);
         }
         Q_EMIT kitchenPrintFinished(counted.printed, counted.failed);
-    });
-    watcher->setFuture(
-        services_.printQueue.run([kitchen = &services_.kitchen, items, reference, language]() -> Counted {
+    };
+    AsyncRun::onPool(
+        services_.printQueue.pool(), this,
+        [kitchen = &services_.kitchen, items, reference, language]() -> Counted {
             try {
                 const KitchenTicketRun run = kitchen->printItemTickets(items, reference, language);
                 return Counted{run.printed(), run.failed() + run.skippedLines, std::nullopt};
             } catch (const std::exception& e) {
                 return Counted{0, 0, PosError::messageOf(e)};
             }
-        }));
+        },
+        shown);
 }
 
 void PaymentDialog::showPrintPreview()
@@ -712,33 +682,33 @@ void PaymentDialog::showPrintPreview()
     };
     const QString jobName = QStringLiteral("Receipt-") + sale_.orderName;
     const bool enabled = printerEnabled_;
-    auto* watcher = new QFutureWatcher<Printed>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, jobName] {
-        watcher->deleteLater();
-        const Printed printed = watcher->result();
+    const auto shown = [this, jobName](const Printed& printed) {
         if (!printed.direct && !printed.pdf.isEmpty() && services_.printDialog) {
             services_.printDialog(this, printed.pdf, jobName);
         }
         Q_EMIT receiptPrintFinished(printed.direct);
-    });
-    watcher->setFuture(services_.printQueue.run([printer = &services_.printer, receipt, jobName, enabled]() -> Printed {
-        Printed out;
-        try {
-            out.pdf = printer->generatePdfReceipt(receipt, ReceiptPageFormat::roll(80, 2)).toPdf(jobName);
-        } catch (const std::exception& e) {
-            Log::fail(QStringLiteral("Error building the receipt: ") + PosError::messageOf(e));
+    };
+    AsyncRun::onPool(
+        services_.printQueue.pool(), this,
+        [printer = &services_.printer, receipt, jobName, enabled]() -> Printed {
+            Printed out;
+            try {
+                out.pdf = printer->generatePdfReceipt(receipt, ReceiptPageFormat::roll(80, 2)).toPdf(jobName);
+            } catch (const std::exception& e) {
+                Log::fail(QStringLiteral("Error building the receipt: ") + PosError::messageOf(e));
+                return out;
+            }
+            if (!enabled) return out;
+            if (LocalPrinterService::usesNetworkPrinter(printer->getLocalPrinterSettings())) return out;
+            const PrintResult result = printer->printOnSystemPrinter(out.pdf, jobName);
+            if (result) {
+                out.direct = true;
+            } else {
+                Log::warn(QStringLiteral("Direct print failed, falling back to dialog: ") + result.error);
+            }
             return out;
-        }
-        if (!enabled) return out;
-        if (LocalPrinterService::usesNetworkPrinter(printer->getLocalPrinterSettings())) return out;
-        const PrintResult result = printer->printOnSystemPrinter(out.pdf, jobName);
-        if (result) {
-            out.direct = true;
-        } else {
-            Log::warn(QStringLiteral("Direct print failed, falling back to dialog: ") + result.error);
-        }
-        return out;
-    }));
+        },
+        shown);
 }
 
 void PaymentDialog::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QWidget>
 
 class MandatoryUpdateScreen;
@@ -40,7 +39,6 @@ private:
     QStackedLayout* stack_;
     QWidget* waitingPage_;
     MandatoryUpdateScreen* blockingPage_ = nullptr;
-    QFutureWatcher<bool> watcher_;
     bool checking_ = true;
     bool blocked_ = false;
 };

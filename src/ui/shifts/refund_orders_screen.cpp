@@ -3,6 +3,7 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/refund_lines.h"
 #include "core/checkout/refundable_orders.h"
+#include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
@@ -24,7 +25,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -320,10 +320,8 @@ void RefundOrdersScreen::selectOrder(int shownIndex)
     busy->open();
     PosOrderService* orders = &orders_;
     const long long id = order.id.value_or(0);
-    history_.disconnect(this);
-    connect(&history_, &QFutureWatcher<History>::finished, this, [this, busy, order] {
+    const auto apply = [this, busy, order](const History& history) {
         busy->finish();
-        const History history = history_.result();
         if (!history.error.isEmpty()) {
             showError(QStringLiteral("Error checking refund history: ") + history.error);
             return;
@@ -335,17 +333,20 @@ void RefundOrdersScreen::selectOrder(int shownIndex)
         rebuildList();
         rebuildLines();
         Q_EMIT orderSelected();
-    });
-    history_.setFuture(QtConcurrent::run([orders, id] {
-        History history;
-        try {
-            history.refunded = orders->getRefundedQuantities(id);
-        } catch (const std::exception& e) {
-            history.error = QString::fromUtf8(e.what());
-            if (history.error.isEmpty()) history.error = QStringLiteral("unknown error");
-        }
-        return history;
-    }));
+    };
+    history_ = AsyncRun::run(
+        this,
+        [orders, id] {
+            History history;
+            try {
+                history.refunded = orders->getRefundedQuantities(id);
+            } catch (const std::exception& e) {
+                history.error = QString::fromUtf8(e.what());
+                if (history.error.isEmpty()) history.error = QStringLiteral("unknown error");
+            }
+            return history;
+        },
+        apply);
 }
 
 void RefundOrdersScreen::rebuildLines()

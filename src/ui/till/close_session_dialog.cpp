@@ -1,5 +1,6 @@
 #include "ui/till/close_session_dialog.h"
 
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <cmath>
 
 namespace {
@@ -158,7 +158,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     startLoading();
 }
 
-CloseSessionDialog::~CloseSessionDialog() { watcher_.waitForFinished(); }
+CloseSessionDialog::~CloseSessionDialog() { reading_.waitForFinished(); }
 
 QString CloseSessionDialog::currencyLabel() const
 {
@@ -193,24 +193,10 @@ void CloseSessionDialog::startLoading()
 {
     const PosSession shift = shift_;
     ShiftCashService* cash = &cash_;
-    connect(&watcher_, &QFutureWatcher<Loaded>::finished, this, [this] {
-        const Loaded loaded = watcher_.result();
-        if (loaded.error.isEmpty()) {
-            applyTotals(loaded.totals);
-        } else {
-            applyLoadFailure(loaded.error);
-        }
-    });
-    watcher_.setFuture(QtConcurrent::run([cash, shift] {
-        Loaded loaded;
-        try {
-            loaded.totals = cash->totalsFor(shift);
-        } catch (const std::exception& e) {
-            loaded.error = QString::fromUtf8(e.what());
-            if (loaded.error.isEmpty()) loaded.error = QStringLiteral("unknown error");
-        }
-        return loaded;
-    }));
+    reading_ = AsyncRun::run(
+        this, [cash, shift] { return cash->totalsFor(shift); },
+        [this](const SessionTotals& totals) { applyTotals(totals); },
+        [this](const QString& error) { applyLoadFailure(error.isEmpty() ? QStringLiteral("unknown error") : error); });
 }
 
 void CloseSessionDialog::applyTotals(const SessionTotals& totals)

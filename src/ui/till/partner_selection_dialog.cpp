@@ -1,5 +1,6 @@
 #include "ui/till/partner_selection_dialog.h"
 
+#include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_store.h"
@@ -17,7 +18,6 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +26,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -183,10 +182,7 @@ void PartnerSelectionDialog::loadPartners()
     loading_ = true;
     showState();
     const int generation = ++loadGeneration_;
-    auto* watcher = new QFutureWatcher<LoadOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        const LoadOutcome outcome = watcher->result();
-        watcher->deleteLater();
+    const auto apply = [this, generation](const LoadOutcome& outcome) {
         // A later read answers for the list.
         if (generation != loadGeneration_) return;
         loading_ = false;
@@ -198,15 +194,18 @@ void PartnerSelectionDialog::loadPartners()
         }
         showState();
         Q_EMIT loaded();
-    });
+    };
     // The read holds a partner store of its own: it may outlive the picker.
-    watcher->setFuture(QtConcurrent::run([store = store_]() mutable -> LoadOutcome {
-        try {
-            return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
-        } catch (const std::exception& e) {
-            return {nullptr, PosError::displayOf(e)};
-        }
-    }));
+    AsyncRun::run(
+        this,
+        [store = store_]() mutable -> LoadOutcome {
+            try {
+                return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
+            } catch (const std::exception& e) {
+                return {nullptr, PosError::displayOf(e)};
+            }
+        },
+        apply);
 }
 
 void PartnerSelectionDialog::choosePartner(int row)

@@ -180,8 +180,8 @@ void VaxelPOSScreen::build()
     f2->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, this, [this] {
         const bool empty = state_->currentCart().empty();
-        Log::info(QStringLiteral("DEBUG: F2 pressed. Cart empty? ") +
-                  (empty ? QStringLiteral("true") : QStringLiteral("false")));
+        Log::debug(QStringLiteral("DEBUG: F2 pressed. Cart empty? ") +
+                   (empty ? QStringLiteral("true") : QStringLiteral("false")));
         if (!empty && hooks_.pay) hooks_.pay();
     });
 

@@ -1,5 +1,6 @@
 #include "ui/users/login_screen.h"
 
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
@@ -37,7 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QtConcurrent/QtConcurrentRun>
 
 static void initLoginResources() { Q_INIT_RESOURCE(ui); }
 
@@ -99,20 +99,21 @@ LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget*
             remember_->setChecked(true);
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error loading remembered user: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error loading remembered user: ") + PosError::displayOf(e));
     }
 
     // 3. The default administrator, then the system roles, without waiting.
-    connect(&defaults_, &QFutureWatcher<void>::finished, this, &LoginScreen::defaultsReady);
-    defaults_.setFuture(QtConcurrent::run([users = &services_.users, roles = &services_.roles] {
-        try {
-            users->initializeDefaultUser();
-            roles->initializeDefaultRoles();
-        } catch (const std::exception& e) {
-            Log::line(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
-        }
-    }));
-    connect(&attempt_, &QFutureWatcher<Attempt>::finished, this, &LoginScreen::finishLogin);
+    AsyncRun::run(
+        this,
+        [users = &services_.users, roles = &services_.roles] {
+            try {
+                users->initializeDefaultUser();
+                roles->initializeDefaultRoles();
+            } catch (const std::exception& e) {
+                Log::error(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
+            }
+        },
+        [this] { Q_EMIT defaultsReady(); });
 }
 
 void LoginScreen::build()
@@ -390,22 +391,24 @@ void LoginScreen::handleLogin()
     }
     // The worker only checks the password; the user is signed in here, on the
     // UI thread, once the answer is back.
-    attempt_.setFuture(QtConcurrent::run([users = &services_.users, username, password] {
-        Attempt attempt;
-        try {
-            UserService::SignInCheck check = users->checkSignIn(username, password);
-            attempt.user = std::move(check.user);
-            attempt.wait = check.wait;
-        } catch (const std::exception& e) {
-            attempt.error = PosError::displayOf(e);
-        }
-        return attempt;
-    }));
+    AsyncRun::run(
+        this,
+        [users = &services_.users, username, password] {
+            Attempt attempt;
+            try {
+                UserService::SignInCheck check = users->checkSignIn(username, password);
+                attempt.user = std::move(check.user);
+                attempt.wait = check.wait;
+            } catch (const std::exception& e) {
+                attempt.error = PosError::displayOf(e);
+            }
+            return attempt;
+        },
+        [this](Attempt attempt) { finishLogin(std::move(attempt)); });
 }
 
-void LoginScreen::finishLogin()
+void LoginScreen::finishLogin(Attempt attempt)
 {
-    Attempt attempt = attempt_.result();
     setLoading(false);
     std::optional<User> signedIn;
     if (attempt.error.isEmpty() && attempt.user) {

@@ -1,5 +1,6 @@
 #include "ui/users/users_screen.h"
 
+#include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
 #include "core/users/role_service.h"
@@ -14,7 +15,6 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -434,15 +433,13 @@ void UsersScreen::perform(Where where, std::function<void()> work, std::function
         return;
     }
     ++pending_;
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, done = std::move(done)] {
+    const auto apply = [this, done = std::move(done)](const QString& error) {
         --pending_;
-        const QString error = watcher->result();
-        watcher->deleteLater();
         done(error);
         Q_EMIT actionFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([attempt, work = std::move(work)] { return attempt(work); }));
+    };
+    AsyncRun::run(
+        this, [attempt, work = std::move(work)] { return attempt(work); }, apply);
 }
 
 void UsersScreen::failWith(const QString& error)
