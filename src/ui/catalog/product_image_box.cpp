@@ -175,7 +175,7 @@ void ProductImageBox::pickImage(Source source)
         showState();
         Q_EMIT edited();
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("Error picking image: ") + PosError::displayOf(e);
+        const QString text = QStringLiteral("Error picking image: ") + PosError::messageOf(e);
         Log::line(text);
         SnackBar::showColored(this, text, CatalogLook::kRed);
     }

@@ -337,7 +337,7 @@ void ProductTemplateFormScreen::runLoader(std::function<T()> work,
         try {
             return Result{work(), QString()};
         } catch (const std::exception& e) {
-            return Result{std::nullopt, PosError::displayOf(e)};
+            return Result{std::nullopt, PosError::messageOf(e)};
         }
     }));
 }
@@ -418,7 +418,7 @@ void ProductTemplateFormScreen::startLoaders()
                 try {
                     read();
                 } catch (const std::exception& e) {
-                    error = PosError::displayOf(e);
+                    error = PosError::messageOf(e);
                 }
             };
             guarded([&] { s.row = sources.productRow(id); }, s.rowError);
@@ -434,7 +434,7 @@ void ProductTemplateFormScreen::startLoaders()
                 try {
                     state_.populate(s.row ? ProductTemplate::fromMap(*s.row) : *state_.given());
                 } catch (const std::exception& e) {
-                    s.rowError = PosError::displayOf(e);
+                    s.rowError = PosError::messageOf(e);
                 }
             }
             if (!s.rowError.isEmpty()) {
@@ -528,7 +528,7 @@ void ProductTemplateFormScreen::save()
         } catch (const ProductTemplateSaver::ReferenceTaken& e) {
             result.referenceTaken = e.reference();
         } catch (const std::exception& e) {
-            result.error = PosError::displayOf(e);
+            result.error = PosError::messageOf(e);
         }
         return result;
     }));
@@ -581,8 +581,9 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
 
 void ProductTemplateFormScreen::showSavedMessage(const ProductTemplateSaver::Outcome& outcome)
 {
+    // A copy of a template (given without an id) was saved as a new one.
     QString text = QStringLiteral("Product template ") +
-                   (state_.editing() ? QStringLiteral("updated") : QStringLiteral("saved")) +
+                   (state_.savedId() ? QStringLiteral("updated") : QStringLiteral("saved")) +
                    QStringLiteral(" successfully!");
     if (!state_.variants().empty()) text += QStringLiteral(" with %1 variants").arg(state_.variants().size());
     QStringList warnings;
@@ -621,7 +622,7 @@ void ProductTemplateFormScreen::refreshProductData()
             try {
                 f.vendors = sources.vendors(id);
             } catch (const std::exception& e) {
-                f.vendorsError = PosError::displayOf(e);
+                f.vendorsError = PosError::messageOf(e);
             }
             try {
                 f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
@@ -643,7 +644,7 @@ void ProductTemplateFormScreen::refreshProductData()
                     }
                     state_.setHasRecipe(fresh->hasRecipe);
                 } catch (const std::exception& e) {
-                    failure = PosError::displayOf(e);
+                    failure = PosError::messageOf(e);
                 }
             } else if (!fresh) {
                 failure = error;
@@ -842,7 +843,7 @@ void ProductTemplateFormScreen::replenishProduct()
                     PurchaseOrderService::billName(store->largestId(PurchaseOrderService::kTable) + 1),
                     Time::nowLocalIso());
             } catch (const std::exception& e) {
-                prepared.error = PosError::displayOf(e);
+                prepared.error = PosError::messageOf(e);
             }
             return prepared;
         }));

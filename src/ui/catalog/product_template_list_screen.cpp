@@ -434,7 +434,7 @@ void ProductTemplateListScreen::loadProductTemplates()
             loaded.chips = ProductTemplateListing::chipsOf(store->readTable("product_categories"));
             loaded.entries = ProductTemplateListing::entriesOf(products->getLocalProducts());
         } catch (const std::exception& e) {
-            loaded.error = PosError::displayOf(e);
+            loaded.error = PosError::messageOf(e);
         }
         return loaded;
     }));
@@ -662,7 +662,7 @@ void ProductTemplateListScreen::runRemoval(const QString& progressText, std::fun
         try {
             return Result{work(), QString()};
         } catch (const std::exception& e) {
-            return Result{QString(), PosError::displayOf(e)};
+            return Result{QString(), PosError::messageOf(e)};
         }
     }));
 }
@@ -728,7 +728,8 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                                                   QStringLiteral(": orders, bills or stock moves refer to it"),
                                               kListWarning);
                     else
-                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name), kListSuccess);
+                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name),
+                                              kListSuccess);
                 });
         });
 }
@@ -776,7 +777,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         for (Json& row : services_.form.products.getProductVariants(*product.id))
             if (belongsTo(row, *product.id)) variants.push_back(std::move(row));
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + PosError::displayOf(e), kListFailure);
+        SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + PosError::messageOf(e), kListFailure);
         return;
     }
     auto* dialog = new QDialog(this);
@@ -917,7 +918,8 @@ void ProductTemplateListScreen::downloadTemplate()
             CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
         SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, kListSuccess);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e), kListFailure);
+        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::messageOf(e),
+                              kListFailure);
     }
 }
 

@@ -48,7 +48,7 @@ public:
             try {
                 return Outcome{work(), {}};
             } catch (const std::exception& e) {
-                return Outcome{std::nullopt, PosError::displayOf(e)};
+                return Outcome{std::nullopt, PosError::messageOf(e)};
             }
         }));
     }

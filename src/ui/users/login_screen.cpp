@@ -384,7 +384,7 @@ void LoginScreen::handleLogin()
             services_.preferences.remove(key);
     } catch (const std::exception& e) {
         setLoading(false);
-        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::displayOf(e), kFailureColor);
+        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::messageOf(e), kFailureColor);
         Q_EMIT signInFinished(false);
         return;
     }
@@ -395,7 +395,7 @@ void LoginScreen::handleLogin()
         try {
             attempt.user = users->verifyCredentials(username, password);
         } catch (const std::exception& e) {
-            attempt.error = PosError::displayOf(e);
+            attempt.error = PosError::messageOf(e);
         }
         return attempt;
     }));
@@ -410,7 +410,7 @@ void LoginScreen::finishLogin()
         try {
             signedIn = services_.users.signInAuthenticated(*attempt.user);
         } catch (const std::exception& e) {
-            attempt.error = PosError::displayOf(e);
+            attempt.error = PosError::messageOf(e);
         }
     }
     if (!attempt.error.isEmpty()) {

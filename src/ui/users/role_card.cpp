@@ -9,8 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {}  // namespace
-
 RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     : QFrame(parent),
       role_(std::move(role)),
@@ -79,7 +77,10 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     auto* tick = new QLabel(this);
     tick->setPixmap(UsersLook::pixmap(QStringLiteral("check_circle"), 16, UsersLook::kGreen, devicePixelRatioF()));
     count_->setObjectName(QStringLiteral("permissionCount"));
-    count_->setText(QString::number(granted) + QStringLiteral(" permissions enabled"));
+    // The built-in Administrator role stores no permissions: a user's administrator flag grants them all.
+    const bool grantedByTheFlag = role_.isSystem && granted == 0 && role_.name == Role::createAdminRole().name;
+    count_->setText(grantedByTheFlag ? QStringLiteral("All permissions, through the Administrator flag")
+                                     : QString::number(granted) + QStringLiteral(" permissions enabled"));
     updated_->setObjectName(QStringLiteral("updatedAt"));
     updated_->setProperty("role", QStringLiteral("small"));
     updated_->setText(QStringLiteral("Updated ") + formatDate(role_.updatedAt, Clock::now()));

@@ -171,7 +171,7 @@ void RolesManagementScreen::loadRoles()
         // The lists keep what they held.
         loading_ = false;
         pages_->setCurrentIndex(1);
-        SnackBar::showColored(this, QStringLiteral("Error loading roles: ") + PosError::displayOf(e), UsersLook::kRed);
+        SnackBar::showColored(this, QStringLiteral("Error loading roles: ") + PosError::messageOf(e), UsersLook::kRed);
         Q_EMIT loaded();
         return;
     }
@@ -227,7 +227,7 @@ void RolesManagementScreen::deleteRole(const Role& role)
         try {
             roles_.deleteRole(id);
         } catch (const std::exception& e) {
-            SnackBar::showColored(this, QStringLiteral("Error deleting role: ") + PosError::displayOf(e),
+            SnackBar::showColored(this, QStringLiteral("Error deleting role: ") + PosError::messageOf(e),
                                   UsersLook::kRed);
             return;
         }
