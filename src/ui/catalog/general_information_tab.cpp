@@ -311,7 +311,7 @@ void GeneralInformationTab::retranslate()
     categoryLabel_->setText(catalogText(this, &L::productFormProductCategory, "Product Category"));
     category_->setPlaceholderText(QStringLiteral("Select a category"));
     noCategoriesText_->setText(QStringLiteral("No categories available. "));
-    addCategory_->setText(QStringLiteral("Add Category"));
+    addCategory_->setText(catalogText(this, &L::addCategory, "Add Category"));
     referenceLabel_->setText(catalogText(this, &L::productFormInternalReference, "Internal Reference"));
     reference_->setPlaceholderText(catalogText(this, &L::productFormInternalReferenceExample, "FURN_6666"));
     referenceHint_->setText(

@@ -29,6 +29,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -71,8 +72,6 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent)
 }
 
 // A title as a tab shows it: "&" is a letter, not a shortcut mark.
-QString tabText(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
 }  // namespace
 
 struct ProductTemplateFormScreen::SaveResult {
@@ -252,7 +251,7 @@ QWidget* ProductTemplateFormScreen::buildForm()
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 {
     tabs_ << tab;
-    tabWidget_->addTab(scrolling(tab, tabWidget_), tabText(tab->title()));
+    tabWidget_->addTab(scrolling(tab, tabWidget_), LiteralText::of(tab->title()));
     connect(tab, &ProductFormTab::edited, this, [this, tab] {
         for (ProductFormTab* other : tabs_)
             if (other != tab) other->showState();
@@ -274,7 +273,7 @@ void ProductTemplateFormScreen::retranslate()
     nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
     canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
-    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
+    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, LiteralText::of(tabs_[i]->title()));
     linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
     // The small arrow points forward in the reading direction.
     viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +

@@ -24,6 +24,7 @@
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -311,8 +312,8 @@ void ProductTemplateListScreen::retranslate()
     import_->setText(catalogText(this, &L::import_, "Import"));
     selectAll_->setText(catalogText(this, &L::selectAll, "Select All"));
     refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    deleteSelected_->setText(QStringLiteral("Delete"));
-    cancelSelection_->setText(QStringLiteral("Cancel"));
+    deleteSelected_->setText(catalogText(this, &L::productTemplatesDelete, "Delete"));
+    cancelSelection_->setText(catalogText(this, &L::cancel, "Cancel"));
     search_->setPlaceholderText(
         catalogText(this, &L::productTemplatesSearchHint, "Search by name, code, or barcode..."));
     emptyTitle_->setText(catalogText(this, &L::productTemplatesEmptyTitle, "No Product Templates Found"));
@@ -538,16 +539,16 @@ QMenu* ProductTemplateListScreen::itemMenu(const ProductTemplate& product)
     menu->setObjectName(QStringLiteral("templateItemMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto add = [&](const QString& text, const char* action, const char* icon, const QColor& color) {
-        QAction* a = menu->addAction(MaterialIcons::icon(QString::fromLatin1(icon), 18, color), text);
+        QAction* a = menu->addAction(MaterialIcons::icon(QString::fromLatin1(icon), 18, color), LiteralText::of(text));
         a->setData(QString::fromLatin1(action));
         connect(a, &QAction::triggered, this,
                 [this, action = QString::fromLatin1(action), product] { handleMenuAction(action, product); });
     };
     add(QStringLiteral("Archive"), "archive", "archive", CatalogLook::kOrange);
-    add(QStringLiteral("Duplicate"), "duplicate", "content_copy", CatalogLook::kBlue);
-    add(QStringLiteral("Delete"), "delete", "delete", CatalogLook::kRed);
+    add(catalogText(this, &L::duplicate, "Duplicate"), "duplicate", "content_copy", CatalogLook::kBlue);
+    add(catalogText(this, &L::productTemplatesDelete, "Delete"), "delete", "delete", CatalogLook::kRed);
     menu->addSeparator();
-    add(QStringLiteral("Edit"), "edit", "edit", CatalogLook::kGrey);
+    add(catalogText(this, &L::paymentMethodsEdit, "Edit"), "edit", "edit", CatalogLook::kGrey);
     add(QStringLiteral("View Variants"), "variants", "list", CatalogLook::kGrey);
     return menu;
 }
@@ -631,7 +632,8 @@ void ProductTemplateListScreen::ask(const QString& title, const QString& text, c
                                     std::function<void()> yes)
 {
     if (confirmation_) return;
-    auto* dialog = new ConfirmationDialog(this, title, text, QStringLiteral("Cancel"), confirmText, true);
+    auto* dialog =
+        new ConfirmationDialog(this, title, text, catalogText(this, &L::cancel, "Cancel"), confirmText, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, std::move(yes));
     confirmation_ = dialog;
@@ -698,7 +700,7 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
     ask(QStringLiteral("Delete Product Template"),
         QStringLiteral("Are you sure you want to delete ") + quoted(product.name) +
             QStringLiteral("?\n\nThis will also delete all associated variants."),
-        QStringLiteral("Delete"), [this, product] {
+        catalogText(this, &L::productTemplatesDelete, "Delete"), [this, product] {
             if (!mayRemove()) return;
             if (!product.id) {
                 SnackBar::showColored(this, QStringLiteral("Cannot delete: Product ID is missing"), kListFailure,
@@ -738,9 +740,9 @@ void ProductTemplateListScreen::bulkDelete()
 {
     if (listing_.selected().empty() || removing_ || !mayRemove()) return;
     const std::vector<long long> ids = listing_.selected();
-    ask(QStringLiteral("Delete Products"),
+    ask(catalogText(this, &L::deleteProducts, "Delete Products"),
         QStringLiteral("Delete %1 product(s)?\n\nProducts with transactions will be archived instead.").arg(ids.size()),
-        QStringLiteral("Delete"), [this, ids] {
+        catalogText(this, &L::productTemplatesDelete, "Delete"), [this, ids] {
             if (!mayRemove()) return;
             SimpleDatabaseService* store = &services_.form.store;
             auto partly = std::make_shared<bool>(false);
@@ -799,7 +801,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
     if (variants.empty()) {
         auto* none = plainLabel(rows, "secondary");
         none->setObjectName(QStringLiteral("noVariantsText"));
-        none->setText(QStringLiteral("No variants found"));
+        none->setText(catalogText(this, &L::posVariantNoResults, "No variants found"));
         rowsColumn->addWidget(none, 0, Qt::AlignCenter);
     }
     for (const Json& v : variants) {
@@ -830,7 +832,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
     rowsColumn->addStretch(1);
     scroll->setWidget(rows);
     column->addWidget(scroll);
-    auto* close = new QPushButton(QStringLiteral("Close"), dialog);
+    auto* close = new QPushButton(catalogText(this, &L::buttonClose, "Close"), dialog);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignTrailing);

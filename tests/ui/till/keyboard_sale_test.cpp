@@ -177,6 +177,8 @@ TEST_F(KeyboardSale, ACashierSellsPicksACustomerAndPaysWithTheKeyboardAlone)
     PaymentDialog* payment = handOff->paymentDialog();
     ASSERT_TRUE(waitFor([&] { return !payment->isLoading() && payment->isPrinterInfoLoaded(); }));
     ASSERT_TRUE(activated(payment));
+    ASSERT_TRUE(waitFor([&] { return payment->amountField()->hasFocus(); }))
+        << QApplication::focusWidget()->objectName().toStdString();
     type(QStringLiteral("20"));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return handOff->paymentDialog() == nullptr; }));
