@@ -862,6 +862,8 @@ void ProductTemplateListScreen::showImportDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(catalogText(this, &L::importProducts, "Import Products"));
     CatalogLook::followTheme(dialog, QStringLiteral("importProductsDialog"), true);
+    // Wide enough that the instructions wrap inside it, in either language.
+    dialog->setMinimumWidth(480);
     auto* column = new QVBoxLayout(dialog);
     const auto text = [&](const QString& value, const char* role) {
         auto* label = plainLabel(dialog, role);

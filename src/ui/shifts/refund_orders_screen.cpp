@@ -31,6 +31,19 @@ namespace {
 using L = AppLocalizations;
 
 const QColor kRefundRed(0xC6, 0x28, 0x28);
+// The rows and cards chosen for the refund and those refunded in full: tints over the theme's
+// surface, so that their texts keep the theme's colour.
+const QColor kChosenTint(229, 57, 53, 41);
+const QColor kSpentTint(127, 127, 127, 41);
+
+QString styleColor(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
 
 QLabel* refundLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
@@ -74,12 +87,12 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     back->setObjectName(QStringLiteral("backButton"));
     back->setIcon(MaterialIcons::icon(
         layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20,
-        QColor(0x42, 0x42, 0x42)));
+        palette().color(QPalette::WindowText)));
     connect(back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });
     auto* refresh = new QToolButton(this);
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setToolTip(QStringLiteral("Refresh"));
-    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, QColor(0x42, 0x42, 0x42)));
+    refresh->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, palette().color(QPalette::WindowText)));
     connect(refresh, &QToolButton::clicked, this, [this] { loadData(); });
     auto* bar = new QHBoxLayout;
     bar->addWidget(back);
@@ -126,7 +139,7 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     placeholderColumn->addWidget(receiptIcon, 0, Qt::AlignHCenter);
     placeholderColumn->addWidget(
         refundLabel(L::textOr(this, &L::selectOrderToRefund, QStringLiteral("Select an order to refund")),
-                   rightPlaceholder_, QStringLiteral("color: grey; font-size: 16px;")),
+                    rightPlaceholder_, QStringLiteral("color: grey; font-size: 16px;")),
         0, Qt::AlignHCenter);
     placeholderColumn->addStretch(1);
 
@@ -286,8 +299,9 @@ void RefundOrdersScreen::rebuildList()
         auto* card = new QWidget;
         card->setObjectName(QStringLiteral("orderCard"));
         card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(chosen ? QStringLiteral("#orderCard { background: #ffebee; border-radius: 6px; }")
-                                   : QStringLiteral("#orderCard { background: white; border-radius: 6px; }"));
+        card->setStyleSheet(
+            chosen ? QStringLiteral("#orderCard { background: %1; border-radius: 6px; }").arg(styleColor(kChosenTint))
+                   : QStringLiteral("#orderCard { background: palette(base); border-radius: 6px; }"));
         auto* row = new QHBoxLayout(card);
         auto* texts = new QVBoxLayout;
         texts->addWidget(refundLabel(
@@ -295,12 +309,12 @@ void RefundOrdersScreen::rebuildList()
             chosen ? QStringLiteral("font-weight: bold; color: #b71c1c;") : QStringLiteral("font-weight: bold;")));
         const QDateTime at = order.dateOrder;
         texts->addWidget(refundLabel(order.partnerName.value_or(walkIn) + QStringLiteral(" · ") +
-                                        QStringLiteral("%1/%2 %3:%4")
-                                            .arg(at.date().day())
-                                            .arg(at.date().month())
-                                            .arg(at.time().hour())
-                                            .arg(at.time().minute()),
-                                    card, QStringLiteral("color: grey; font-size: 12px;")));
+                                         QStringLiteral("%1/%2 %3:%4")
+                                             .arg(at.date().day())
+                                             .arg(at.date().month())
+                                             .arg(at.time().hour())
+                                             .arg(at.time().minute()),
+                                     card, QStringLiteral("color: grey; font-size: 12px;")));
         row->addLayout(texts, 1);
         row->addWidget(refundLabel(money(order.amountTotal), card, QStringLiteral("font-weight: bold;")));
         auto* item = new QListWidgetItem(list_);
@@ -363,13 +377,13 @@ void RefundOrdersScreen::rebuildLines()
         const bool refundable = RefundLines::isRefundable(line, refunded_);
         const double quantity = refundQuantity(i);
         const bool chosen = quantity > 0;
-        const QString background = chosen       ? QStringLiteral("#ffebee")
-                                   : refundable ? QStringLiteral("white")
-                                                : QStringLiteral("#f0f0f0");
+        const QColor background = chosen ? kChosenTint : refundable ? QColor(Qt::transparent) : kSpentTint;
 
         auto* product = new QWidget;
+        product->setObjectName(QStringLiteral("lineProductCell"));
         product->setAttribute(Qt::WA_StyledBackground);
-        product->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        // Only the cell itself is tinted: its labels and buttons keep their own looks.
+        product->setStyleSheet(QStringLiteral("#lineProductCell { background: %1; }").arg(styleColor(background)));
         auto* productColumn = new QVBoxLayout(product);
         productColumn->setContentsMargins(6, 2, 6, 2);
         auto* name = refundLabel(line.productName, product);
@@ -383,29 +397,30 @@ void RefundOrdersScreen::rebuildLines()
         productColumn->addWidget(name);
         if (line.discount > 0) {
             productColumn->addWidget(refundLabel(decimalText(line.discount) + QStringLiteral("% Discount"), product,
-                                                QStringLiteral("color: #ef6c00; font-size: 11px;")));
+                                                 QStringLiteral("color: #ef6c00; font-size: 11px;")));
         }
         const double already = RefundLines::alreadyRefunded(line, refunded_);
         if (already > 0) {
             auto* note = refundLabel(QStringLiteral("Already refunded: ") + QString::number(already, 'f', 2), product,
-                                    QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
+                                     QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
             note->setObjectName(QStringLiteral("alreadyRefunded"));
             productColumn->addWidget(note);
         }
         table_->setCellWidget(i, 0, product);
         auto* price = new QTableWidgetItem(money(line.priceUnit));
-        price->setBackground(QColor(background));
+        price->setBackground(background);
         table_->setItem(i, 1, price);
         auto* remaining = new QTableWidgetItem(RefundLines::quantityText(RefundLines::remaining(line, refunded_)));
         QFont bold = remaining->font();
         bold.setBold(true);
         remaining->setFont(bold);
-        remaining->setBackground(QColor(background));
+        remaining->setBackground(background);
         table_->setItem(i, 2, remaining);
 
         auto* cell = new QWidget;
+        cell->setObjectName(QStringLiteral("lineQuantityCell"));
         cell->setAttribute(Qt::WA_StyledBackground);
-        cell->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        cell->setStyleSheet(QStringLiteral("#lineQuantityCell { background: %1; }").arg(styleColor(background)));
         auto* controls = new QHBoxLayout(cell);
         controls->setContentsMargins(4, 0, 4, 0);
         if (refundable) {
@@ -462,10 +477,10 @@ void RefundOrdersScreen::showQuantityDialog(int position)
     quantityDialog_->setAttribute(Qt::WA_DeleteOnClose);
     auto* field = new QLineEdit(decimalText(refundQuantity(position)), quantityDialog_);
     field->setObjectName(QStringLiteral("quantityField"));
-    field->setPlaceholderText(QStringLiteral("Quantity"));
+    field->setPlaceholderText(L::textOr(this, &L::quantity, QStringLiteral("Quantity")));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->selectAll();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), quantityDialog_);
+    auto* cancel = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), quantityDialog_);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* set = new QPushButton(QStringLiteral("Set"), quantityDialog_);
     set->setObjectName(QStringLiteral("setButton"));
@@ -488,10 +503,10 @@ void RefundOrdersScreen::showQuantityDialog(int position)
     buttons->addWidget(set);
     auto* column = new QVBoxLayout(quantityDialog_);
     column->addWidget(refundLabel(QStringLiteral("Enter Refund Quantity"), quantityDialog_,
-                                 QStringLiteral("font-weight: bold; font-size: 16px;")));
+                                  QStringLiteral("font-weight: bold; font-size: 16px;")));
     column->addWidget(
         refundLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
-    column->addWidget(refundLabel(QStringLiteral("Quantity"), quantityDialog_));
+    column->addWidget(refundLabel(L::textOr(this, &L::quantity, QStringLiteral("Quantity")), quantityDialog_));
     column->addWidget(field);
     column->addLayout(buttons);
     quantityDialog_->open();

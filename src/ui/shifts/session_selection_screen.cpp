@@ -548,7 +548,9 @@ void SessionSelectionScreen::createSession(const PosSession& session)
         Q_EMIT openFinished();
         return;
     }
-    SnackBar::showColored(this, QStringLiteral("Session opened successfully"), UsersLook::kGreen, 1000);
+    SnackBar::showColored(this,
+                          L::textOr(this, &L::posSessionsSuccessOpened, QStringLiteral("Session opened successfully")),
+                          UsersLook::kGreen, 1000);
     if (MenuScreens::builderFor(QString::fromLatin1(kSellingScreen))) {
         goToSellingScreen();
     } else {

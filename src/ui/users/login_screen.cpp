@@ -11,6 +11,7 @@
 #include "ui/shell/app_footer.h"
 #include "ui/shell/desktop_helper.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/odoo_theme.h"
 #include "ui/users/restricted_shift_page.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 static void initLoginResources() { Q_INIT_RESOURCE(ui); }
 
@@ -162,6 +165,14 @@ void LoginScreen::build()
                        QStringLiteral("English"), QStringLiteral("en"));
     language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
                        QStringLiteral("العربية"), QStringLiteral("ar"));
+    // Arabic letters stand taller than Latin ones: every entry of the list is as tall as the
+    // taller of the two scripts needs, so that neither is cut (a list popup, which takes the
+    // entries' own heights).
+    language_->setStyleSheet(QStringLiteral("QComboBox#languageBox { combobox-popup: 0; }"));
+    QFont arabic = language_->font();
+    arabic.setFamily(QString::fromLatin1(OdooTheme::kArabicFamily));
+    const int entryHeight = std::max(QFontMetrics(language_->font()).height(), QFontMetrics(arabic).height()) + 12;
+    for (int i = 0; i < language_->count(); ++i) language_->setItemData(i, QSize(0, entryHeight), Qt::SizeHintRole);
     connect(language_, &QComboBox::activated, this, [this](int index) {
         if (setLocale_) setLocale_(language_->itemData(index).toString());
     });

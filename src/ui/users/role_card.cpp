@@ -1,6 +1,7 @@
 #include "ui/users/role_card.h"
 
 #include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/elided_label.h"
 
@@ -54,7 +55,9 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     top->setSpacing(12);
     top->addWidget(badge, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
-    edit_ = UsersLook::iconButton(QStringLiteral("edit"), 20, UsersLook::kBlue, QStringLiteral("Edit Role"), this);
+    edit_ = UsersLook::iconButton(
+        QStringLiteral("edit"), 20, UsersLook::kBlue,
+        AppLocalizations::textOr(this, &AppLocalizations::editRole, QStringLiteral("Edit Role")), this);
     edit_->setObjectName(QStringLiteral("editRoleButton"));
     connect(edit_, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] {
         if (onEdit) onEdit();

@@ -219,7 +219,8 @@ void RolesManagementScreen::deleteRole(const Role& role)
     auto* dialog =
         new ConfirmationDialog(this, QStringLiteral("Delete Role"),
                                QStringLiteral("Are you sure you want to delete \"") + role.name + QStringLiteral("\"?"),
-                               QStringLiteral("Cancel"), QStringLiteral("Delete"), true);
+                               L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     // The dialog belongs to the page: a closed page asks nothing more.

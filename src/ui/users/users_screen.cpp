@@ -124,7 +124,7 @@ void UsersScreen::build()
 
 void UsersScreen::retranslate()
 {
-    new_->setText(QStringLiteral("New"));  // the same in every language
+    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
     testUsers_->setText(L::textOr(this, &L::createTestUsers, QStringLiteral("Create Test Users")));
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     search_->setPlaceholderText(L::textOr(this, &L::searchUsersByNameUsernameOrEmail,
