@@ -334,8 +334,10 @@ void CloseSessionDialog::calculateDifference()
     differenceBox_->setText(L::textOr(this, &L::dialogDifference, QStringLiteral("Difference:")) + QStringLiteral(" ") +
                             money(difference_));
     differenceBox_->setProperty("trend", up ? QStringLiteral("up") : QStringLiteral("down"));
-    differenceBox_->setStyleSheet(up ? QStringLiteral("background: #e8f5e9; color: #2e7d32; padding: 8px;")
-                                     : QStringLiteral("background: #ffebee; color: #c62828; padding: 8px;"));
+    // Tints over the dialog's own colour, in tones that read in either theme.
+    differenceBox_->setStyleSheet(
+        up ? QStringLiteral("background: rgba(67, 160, 71, 0.16); color: #43a047; padding: 8px;")
+           : QStringLiteral("background: rgba(229, 57, 53, 0.16); color: #e53935; padding: 8px;"));
     differenceBox_->show();
 }
 

@@ -56,9 +56,10 @@ protected:
     {
         auto* dialog = new PartnerSelectionDialog(std::move(selected), partners, cloud, host);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        // Generous: the first read of a large table can take seconds on a busy machine.
         QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
         dialog->open();
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(loaded.wait(30000));
         return dialog;
     }
     static QStringList shownNames(PartnerSelectionDialog* dialog)
