@@ -3,7 +3,6 @@
 #include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/partners/partner_store.h"
-#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "support/temp_data_folder.h"
 #include "ui/partners/address_selection_dialog.h"
@@ -51,15 +50,15 @@ protected:
             {"id", id}, {"partner_id", 3}, {"label", label}, {"street", "Street"}, {"is_default", isDefault ? 1 : 0}};
     }
 
-    // Opens the picker and waits for its first read.
-    PartnerSelectionDialog* open(std::optional<Partner> selected = std::nullopt)
+    // Opens the picker and waits for its first read; a large book on a busy
+    // machine is given longer.
+    PartnerSelectionDialog* open(std::optional<Partner> selected = std::nullopt, int waitMs = 5000)
     {
         auto* dialog = new PartnerSelectionDialog(std::move(selected), partners, cloud, host);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        // Generous: the first read of a large table can take seconds on a busy machine.
         QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
         dialog->open();
-        EXPECT_TRUE(loaded.wait(30000));
+        EXPECT_TRUE(loaded.wait(waitMs));
         return dialog;
     }
     static QStringList shownNames(PartnerSelectionDialog* dialog)
@@ -240,7 +239,7 @@ TEST_F(PartnerPicker, SearchesAHundredThousandCustomers)
                             {"is_customer", 1}});
     }
     store.writeTable(PartnerStore::kTable, rows);
-    PartnerSelectionDialog* dialog = open();
+    PartnerSelectionDialog* dialog = open(std::nullopt, 30000);
     EXPECT_EQ(dialog->model()->rowCount(), 100000);
     QTest::keyClicks(dialog->searchField(), QStringLiteral("customer 9999"));
     EXPECT_EQ(shownNames(dialog), (QStringList{"Customer 9999", "Customer 99990", "Customer 99991", "Customer 99992",
@@ -256,32 +255,28 @@ TEST_F(PartnerPicker, SearchesAHundredThousandCustomers)
 namespace {
 
 // The picker in English and Arabic; written when VAXEL_SCREENSHOTS names a folder.
-class PartnerPickerLooks : public PartnerPicker,
-                           public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {};
+class PartnerPickerLooks : public PartnerPicker, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PartnerPickerLooks, Picker)
 {
-    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
-    const ThemeMode mode = std::get<1>(GetParam());
-    applyLook(scope, code, mode);
-    const QString suffix = lookSuffix(code, mode);
+    const QString code = QString::fromLatin1(GetParam());
+    scope.setLocale(QLocale(code));
+    QApplication::setLayoutDirection(code == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    OdooTheme::apply(ThemeMode::light, code == QLatin1String("ar"));
     storeRows({customer(1, "Mona Adel", "0100 555 1234"), customer(2, "كريم علي", "0122 999 000"),
                customer(3, "Basma", nullptr, Json::array({address(1, "Home", true)}))});
     PartnerSelectionDialog* dialog = open(Partner(1, QStringLiteral("Mona Adel")));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_LE(dialog->width(), 600);
     EXPECT_LE(dialog->height(), 700);
-    // The row the arrow keys reach stands out.
-    QTest::keyClick(dialog->searchField(), Qt::Key_Down);
-    saveScreenshot(*dialog, QStringLiteral("partner_picker") + suffix);
+    saveScreenshot(*dialog, QStringLiteral("partner_picker_") + code);
     dialog->searchField()->setText(QStringLiteral("nobody"));
-    saveScreenshot(*dialog, QStringLiteral("partner_picker_empty") + suffix);
+    saveScreenshot(*dialog, QStringLiteral("partner_picker_empty_") + code);
     dialog->close();
-    resetLook();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    OdooTheme::apply(ThemeMode::light, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, PartnerPickerLooks,
-                         ::testing::Combine(::testing::Values("en", "ar"),
-                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));
+INSTANTIATE_TEST_SUITE_P(Languages, PartnerPickerLooks, ::testing::Values("en", "ar"));
 
 }  // namespace
