@@ -1,12 +1,5 @@
-#include "core/accounting/accounting_service.h"
-#include "core/checkout/sale_stock_updates.h"
+#include "checkout_till_fixture.h"
 #include "core/partners/partner_store.h"
-#include "core/printing/kitchen_print_service.h"
-#include "core/printing/local_printer_service.h"
-#include "core/printing/network_printer_service.h"
-#include "core/printing/print_queue.h"
-#include "core/printing/printing_fixture.h"
-#include "till_screen_fixture.h"
 #include "ui/till/checkout_hand_off.h"
 #include "ui/till/partner_selection_dialog.h"
 #include "ui/till/till_cart_actions.h"
@@ -27,22 +20,12 @@ using namespace std::chrono_literals;
 // payment with F2, the tendered amount and Enter.
 namespace {
 
-struct KeyboardSale : TillScreenFixture {
-    AccountingService accounting{store};
-    NetworkPrinterService networkPrinters{store};
-    RecordingBridge bridge;
-    LocalPrinterService printer{store, settings, networkPrinters, bridge};
-    KitchenPrintService kitchen{store, networkPrinters, 0ms};
-    PrintQueue printQueue;
-    SaleStockUpdates stockUpdates{store, moves};
+struct KeyboardSale : CheckoutTillFixture {
     PartnerStore partners{store};
-    CheckoutHandOff* handOff = nullptr;
 
     void SetUp() override
     {
-        TillScreenFixture::SetUp();
-        accounting.initDefaultData();
-        uoms.initialize();
+        CheckoutTillFixture::SetUp();
         store.writeTable("payment_methods", {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}}});
         putProducts({Json{{"id", 1},
                           {"name", "Tea"},
@@ -62,12 +45,8 @@ struct KeyboardSale : TillScreenFixture {
     }
     void TearDown() override
     {
-        EXPECT_TRUE(printQueue.waitForIdle(10000));
-        EXPECT_TRUE(stockUpdates.waitForIdle(10000));
         VaxelPOSScreen::clearSetups();
-        screen.reset();
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
-        TillScreenFixture::TearDown();
+        CheckoutTillFixture::TearDown();
     }
 
     VaxelPOSScreen& openTill()
@@ -75,11 +54,7 @@ struct KeyboardSale : TillScreenFixture {
         VaxelPOSScreen& s = openScreen();
         new TillCartActions(s, &uoms);
         new TillKeyboard(s);
-        handOff = CheckoutHandOff::attach(
-            s,
-            PaymentDialog::Services{store, settings, currency, orders, printer, networkPrinters, kitchen, printQueue,
-                                    [](QWidget*, const QByteArray&, const QString&) {}},
-            stockUpdates);
+        attachCheckout(s);
         EXPECT_TRUE(waitFor([&] { return s.state().orders().size() == 1 && s.state().catalog().size() == 2; }));
         return s;
     }
