@@ -338,6 +338,9 @@ void PaymentDialog::loadPaymentMethods()
             }
             rebuildTiles();
             refreshAmounts();
+            // The amount field was hidden behind the loading page when the dialog opened, so the
+            // focus went elsewhere: the tendered amount takes it now, for the keys that follow.
+            if (amount_->isEnabled()) amount_->setFocus();
             Q_EMIT methodsLoaded();
         })));
 }
