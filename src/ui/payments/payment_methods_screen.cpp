@@ -6,6 +6,7 @@
 #include "core/settings/settings_service.h"
 #include "ui/payments/payment_method_form_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -234,21 +235,14 @@ void PaymentMethodsScreen::filterPaymentMethods()
 
 void PaymentMethodsScreen::showMethods()
 {
-    for (QFrame* card : cards_) {
-        card->hide();
-        list_->removeWidget(card);
-        card->deleteLater();
-    }
-    cards_.clear();
+    QList<QFrame*> fresh;
+    for (const PaymentMethod& method : filtered_) fresh << card(method);
+    ListPages::replaceCards(list_, cards_, fresh);
     if (filtered_.empty()) {
         pages_->setCurrentWidget(empty_);
         return;
     }
-    for (const PaymentMethod& method : filtered_) {
-        QFrame* shown = card(method);
-        list_->insertWidget(list_->count() - 1, shown);
-        cards_ << shown;
-    }
+    LeadingAlignment::apply(list_->parentWidget());
     pages_->setCurrentIndex(2);
 }
 
@@ -288,6 +282,8 @@ QFrame* PaymentMethodsScreen::card(const PaymentMethod& method)
         more->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), 20, kMethodsGrey));
         more->setAutoRaise(true);
         more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         auto* menu = new QMenu(more);
         QAction* edit = menu->addAction(MaterialIcons::icon(QStringLiteral("edit"), 18, kMethodsBlue),
                                         L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));

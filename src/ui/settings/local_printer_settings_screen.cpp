@@ -15,6 +15,7 @@
 #include "ui/settings/settings_widgets.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/theme_notifier.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -265,6 +266,7 @@ void LocalPrinterSettingsScreen::showState()
     }
     cards_->addWidget(infoCard());
     cards_->addStretch(1);
+    LeadingAlignment::apply(content_);
 }
 
 QWidget* LocalPrinterSettingsScreen::localPrinterCard()

@@ -8,6 +8,7 @@
 #include "ui/settings/network_printer_dialog.h"
 #include "ui/settings/settings_widgets.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -147,21 +148,14 @@ void NetworkPrintersScreen::loadPrinters()
 
 void NetworkPrintersScreen::showPrinters()
 {
-    for (QFrame* card : cards_) {
-        card->hide();
-        list_->removeWidget(card);
-        card->deleteLater();
-    }
-    cards_.clear();
+    QList<QFrame*> fresh;
+    for (const NetworkPrinter& printer : printers_) fresh << card(printer);
+    ListPages::replaceCards(list_, cards_, fresh);
     if (printers_.empty()) {
         pages_->setCurrentWidget(empty_);
         return;
     }
-    for (const NetworkPrinter& printer : printers_) {
-        QFrame* shown = card(printer);
-        list_->insertWidget(list_->count() - 1, shown);
-        cards_ << shown;
-    }
+    LeadingAlignment::apply(list_->parentWidget());
     pages_->setCurrentIndex(2);
 }
 
@@ -214,6 +208,7 @@ QFrame* NetworkPrintersScreen::card(const NetworkPrinter& printer)
     more->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), 20, W::kGrey));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("printerMenu"));
     QAction* edit = menu->addAction(MaterialIcons::icon(QStringLiteral("edit"), 18, W::kBlue),
