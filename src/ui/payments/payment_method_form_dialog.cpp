@@ -127,7 +127,7 @@ void PaymentMethodFormDialog::save()
     try {
         saved = methods_.saveMethod(edited_, name_->text(), type_->currentData().toString(), active_->isChecked());
     } catch (const std::exception& e) {
-        const QString error = PosError::displayOf(e);
+        const QString error = PosError::messageOf(e);
         const auto texts = AppLocalizations::of(this);
         SnackBar::showColored(
             this,

@@ -210,7 +210,7 @@ void PaymentMethodsScreen::loadPaymentMethods()
     } catch (const std::exception& e) {
         loading_ = false;
         showMethods();
-        SnackBar::showColored(this, QStringLiteral("Error loading payment methods: ") + PosError::displayOf(e),
+        SnackBar::showColored(this, QStringLiteral("Error loading payment methods: ") + PosError::messageOf(e),
                               kMethodsRed);
         Q_EMIT loaded();
         return;
@@ -326,7 +326,7 @@ void PaymentMethodsScreen::deleteMethod(const PaymentMethod& method)
         try {
             methods_.deleteMethod(method);
         } catch (const std::exception& e) {
-            const QString error = PosError::displayOf(e);
+            const QString error = PosError::messageOf(e);
             const auto now = AppLocalizations::of(this);
             SnackBar::showColored(this,
                                   now ? now->paymentMethodErrorDeleting(error)

@@ -512,7 +512,7 @@ void LocalPrinterSettingsScreen::loadSettings()
         showState();
         const auto shared = AppLocalizations::of(this);
         SnackBar::showColored(
-            this, W::text(shared.get(), &L::errorLoadingSettings, "Error loading settings: ", PosError::displayOf(e)),
+            this, W::text(shared.get(), &L::errorLoadingSettings, "Error loading settings: ", PosError::messageOf(e)),
             W::kRed);
         Q_EMIT settingsLoaded();
         return;
@@ -559,7 +559,7 @@ bool LocalPrinterSettingsScreen::saveSettings()
         settings_.setPrinterType(state_.reportsAsReceipts ? QStringLiteral("receipt") : QStringLiteral("standard"));
     } catch (const std::exception& e) {
         SnackBar::showColored(
-            this, W::text(texts, &L::errorSavingSettings, "Error saving settings: ", PosError::displayOf(e)), W::kRed);
+            this, W::text(texts, &L::errorSavingSettings, "Error saving settings: ", PosError::messageOf(e)), W::kRed);
         Q_EMIT saved();
         return false;
     }

@@ -172,7 +172,7 @@ void NetworkPrinterDialog::save()
             (void)printers_.createPrinter(printer);
         }
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, PosError::displayOf(e), W::kRed);
+        SnackBar::showColored(this, PosError::messageOf(e), W::kRed);
         return;
     }
     accept();

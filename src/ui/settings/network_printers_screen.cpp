@@ -275,7 +275,7 @@ void NetworkPrintersScreen::deletePrinter(const NetworkPrinter& printer)
         try {
             (void)service_.deletePrinter(id);
         } catch (const std::exception& e) {
-            SnackBar::showColored(this, PosError::displayOf(e), W::kRed);
+            SnackBar::showColored(this, PosError::messageOf(e), W::kRed);
             return;
         }
         loadPrinters();

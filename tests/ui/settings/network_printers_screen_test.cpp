@@ -67,7 +67,7 @@ TEST_F(NetworkPrintersScreenTest, AFailedWriteKeepsTheFormOpenWithItsError)
     dialog->nameField()->setText(QStringLiteral("Bar"));
     dialog->addressField()->setText(QStringLiteral("10.0.0.2"));
     dialog->saveButton()->click();
-    EXPECT_FALSE(waitForMessage(dialog, QStringLiteral("Exception: ")).isEmpty());
+    EXPECT_FALSE(waitForMessage(dialog, QStringLiteral("Invalid field 'name'")).isEmpty());
     EXPECT_EQ(screen->printerDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
 }
