@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -86,6 +87,7 @@ CategoryCard::CategoryCard(const Json& category, const QString& printerText, QWi
     delete_->setObjectName(QStringLiteral("deleteCategoryButton"));
     row->addWidget(edit_);
     row->addWidget(delete_);
+    LeadingAlignment::apply(this);
     connect(edit_, &QToolButton::clicked, this, [this] { Q_EMIT editRequested(category_); });
     connect(delete_, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(category_); });
 }

@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
+#include "ui/widgets/leading_alignment.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -98,6 +99,7 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, &CategoryDialog::save);
     connect(name_, &QLineEdit::returnPressed, this, &CategoryDialog::save);
+    LeadingAlignment::apply(this);
     setMinimumWidth(420);
     name_->setFocus();
 }

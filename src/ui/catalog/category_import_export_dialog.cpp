@@ -2,6 +2,7 @@
 
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ CategoryImportExportDialog::CategoryImportExportDialog(QWidget* parent) : QDialo
     column->addSpacing(8);
     column->addLayout(buttons);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    LeadingAlignment::apply(this);
     setMinimumWidth(380);
 }
 
