@@ -16,6 +16,7 @@
 #include "core/purchasing/purchasing_registration.h"
 #include "core/sales/sales_registration.h"
 #include "core/shell/app_startup.h"
+#include "core/shell/periodic_work.h"
 #include "core/shell/startup_plugins.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_cash_service.h"
@@ -99,6 +100,11 @@ int main(int argc, char** argv)
     for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
         StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
+    AccountingStartup::registerLedgerIndex();
+    // The ledger's part of the periodic work; the other tasks stay as registered.
+    PeriodicWork::Tasks periodic = PeriodicWork::tasks();
+    periodic.financialSnapshot = [&snapshots = services.financialSnapshots()] { snapshots.emit(); };
+    PeriodicWork::setTasks(std::move(periodic));
     ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
     MainWindow window;
     std::unique_ptr<MyApp> root;

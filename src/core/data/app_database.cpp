@@ -218,18 +218,22 @@ std::optional<QString> AppDatabase::getMigrationState(const QString& key)
 
 std::vector<std::string> AppDatabase::tableNames()
 {
-    // The index tables of listed columns are the database's own.
-    std::vector<std::string> own;
-    for (const CoreTable& table : coreManifest()) {
-        for (const ListedColumn& c : table.listed) own.push_back(table.listedTable(c));
-    }
+    // Tables named after a business table and "__" (the index tables of
+    // listed columns, the tables an area keeps beside one) are the
+    // database's own.
+    const auto own = [](const std::string& name) {
+        return std::any_of(coreManifest().begin(), coreManifest().end(), [&](const CoreTable& table) {
+            return name.size() > table.name.size() + 2 && name.compare(0, table.name.size(), table.name) == 0 &&
+                   name.compare(table.name.size(), 2, "__") == 0;
+        });
+    };
     std::vector<std::string> names;
     SqliteStatement st = db_.prepare(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
         "AND name <> 'migration_state' ORDER BY name");
     while (st.step()) {
         std::string name(st.columnText(0));
-        if (std::find(own.begin(), own.end(), name) == own.end()) names.push_back(std::move(name));
+        if (!own(name)) names.push_back(std::move(name));
     }
     return names;
 }
