@@ -82,9 +82,9 @@ void ProductVariantListing::setCategory(const QString& category)
     filter();
 }
 
-const ProductTemplate* ProductVariantListing::templateOf(const ProductVariant& variant) const
+const ProductTemplate* ProductVariantListing::templateById(long long id) const
 {
-    const auto product = templates_.constFind(variant.productTmplId);
+    const auto product = templates_.constFind(id);
     return product == templates_.constEnd() ? nullptr : &*product;
 }
 

@@ -71,7 +71,12 @@ public:
     const QString& category() const { return category_; }
     const std::vector<Entry>& entries() const { return entries_; }
     const QHash<long long, ProductTemplate>& templates() const { return templates_; }
-    const ProductTemplate* templateOf(const ProductVariant& variant) const;
+    // The loaded template of that id (of the variant's product_tmpl_id), if any.
+    const ProductTemplate* templateById(long long id) const;
+    const ProductTemplate* templateOf(const ProductVariant& variant) const
+    {
+        return templateById(variant.productTmplId);
+    }
 
     // Indexes into entries(), in load order.
     const std::vector<std::size_t>& shown() const { return shown_; }
