@@ -58,14 +58,21 @@ void ProductVariantListing::setLoaded(Loaded loaded)
     templates_ = std::move(loaded.templates);
     entries_ = std::move(loaded.entries);
     categories_.clear();
-    hasCategory_.clear();
+    categoryNames_.clear();
     categories_.reserve(entries_.size());
-    hasCategory_.reserve(entries_.size());
+    QHash<QString, int> known;
     for (const Entry& e : entries_) {
         const auto product = templates_.constFind(e.variant.productTmplId);
-        const bool has = product != templates_.constEnd() && product->categName.has_value();
-        hasCategory_.push_back(has);
-        categories_.push_back(has ? *product->categName : QString());
+        int category = -1;
+        if (product != templates_.constEnd() && product->categName) {
+            auto it = known.constFind(*product->categName);
+            if (it == known.constEnd()) {
+                it = known.insert(*product->categName, static_cast<int>(categoryNames_.size()));
+                categoryNames_ << *product->categName;
+            }
+            category = it.value();
+        }
+        categories_.push_back(category);
     }
     filter();
 }
@@ -93,21 +100,31 @@ void ProductVariantListing::filter()
     // Lower case, blanks kept: " tea" finds only what has a blank before "tea".
     const QString query = query_.toLower();
     const bool anyCategory = category_ == QLatin1String(kAll);
+    // The chip matches a category's name exactly; -2 when no template has it.
+    const int chip = anyCategory ? -1 : static_cast<int>(categoryNames_.indexOf(category_));
+    const int wanted = chip < 0 ? -2 : chip;
     // A search holding the separator would match across two texts.
     const bool searchable = !query.contains(QChar(kSeparator));
     shown_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (templateId_ && e.variant.productTmplId != *templateId_) continue;
-        if (!anyCategory && (!hasCategory_[i] || categories_[i] != category_)) continue;
+        if (!anyCategory && categories_[i] != wanted) continue;
         if (query.isEmpty() || (searchable && e.searchKey.contains(query))) shown_.push_back(i);
     }
     groups_.clear();
     std::unordered_map<long long, std::size_t> groupOf;
+    // A template's variants mostly follow one another: the last group first.
+    std::optional<long long> lastId;
+    std::size_t last = 0;
     for (std::size_t row = 0; row < shown_.size(); ++row) {
         const long long id = entries_[shown_[row]].variant.productTmplId;
-        auto [it, fresh] = groupOf.try_emplace(id, groups_.size());
-        if (fresh) groups_.push_back(Group{id, {}});
-        groups_[it->second].rows.push_back(row);
+        if (id != lastId) {
+            auto [it, fresh] = groupOf.try_emplace(id, groups_.size());
+            if (fresh) groups_.push_back(Group{id, {}});
+            lastId = id;
+            last = it->second;
+        }
+        groups_[last].rows.push_back(row);
     }
 }

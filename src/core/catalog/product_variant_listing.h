@@ -87,8 +87,9 @@ public:
 private:
     QHash<long long, ProductTemplate> templates_;
     std::vector<Entry> entries_;
-    std::vector<QString> categories_;  // per entry: its template's categ_name, empty without
-    std::vector<bool> hasCategory_;
+    // Per entry: its template's categ_name as an index into categoryNames_, -1 without.
+    std::vector<int> categories_;
+    QStringList categoryNames_;
     std::optional<long long> templateId_;
     QString query_;
     QString category_ = QString::fromLatin1(kAll);
