@@ -183,7 +183,9 @@ TEST_F(TemplateList, TheListReloadsWhenTheFormItOpenedCloses)
 
 TEST_F(TemplateList, DuplicateOpensAnUnsavedCopy)
 {
-    signIn(QStringLiteral("clerk"), {QStringLiteral("product_templates"), QStringLiteral("products.create")});
+    // The form of a copy is one of a given template: it asks for the edit right.
+    signIn(QStringLiteral("clerk"),
+           {QStringLiteral("product_templates"), QStringLiteral("products.create"), QStringLiteral("products.edit")});
     storeTemplates();
     store.mergeRecord(
         "products", 1,
@@ -202,6 +204,12 @@ TEST_F(TemplateList, DuplicateOpensAnUnsavedCopy)
     EXPECT_FALSE(form->state().savedId().has_value());
     EXPECT_TRUE(form->state().variants().empty());
     EXPECT_EQ(store.countRecords("products"), 4u);
+
+    // Saved, the copy is a new template, and the message says so.
+    form->save();
+    ASSERT_TRUE(waitSaved(form));
+    EXPECT_EQ(store.countRecords("products"), 5u);
+    EXPECT_EQ(snack(), QStringLiteral("Product template saved successfully!"));
 }
 
 TEST_F(TemplateList, DeletingAndArchivingNeedTheDeleteRight)
