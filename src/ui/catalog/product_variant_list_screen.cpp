@@ -7,6 +7,7 @@
 #include "core/common/pos_error.h"
 #include "core/csv/csv_template_files.h"
 #include "core/settings/currency_format.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_runner.h"
@@ -17,12 +18,10 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/busy_ring.h"
-#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,7 +29,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -40,8 +38,6 @@
 namespace {
 
 using L = AppLocalizations;
-
-constexpr int kVariantTemplateMessageMs = 2000;
 
 QLabel* variantListLabel(QWidget* parent, const char* role)
 {
@@ -156,76 +152,38 @@ void ProductVariantListScreen::build()
 
 QWidget* ProductVariantListScreen::buildToolbar()
 {
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(8);
-    viewSwitch_ = new QToolButton(bar);
+    const CatalogListParts::Toolbar parts = CatalogListParts::toolbar(this);
+    import_ = parts.import;
+    refresh_ = parts.refresh;
+    viewSwitch_ = new QToolButton(parts.bar);
     viewSwitch_->setObjectName(QStringLiteral("viewSwitch"));
     viewSwitch_->setProperty("plain", true);
     viewSwitch_->setIconSize(QSize(20, 20));
-    import_ = new QPushButton(bar);
-    import_->setObjectName(QStringLiteral("importButton"));
-    import_->setProperty("outlined", true);
-    import_->setIcon(MaterialIcons::icon(QStringLiteral("upload_file"), 18, CatalogLook::kBlue));
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    row->addWidget(viewSwitch_);
-    row->addWidget(import_);
-    row->addStretch(1);
-    row->addWidget(refresh_);
+    parts.row->insertWidget(0, viewSwitch_);
     connect(viewSwitch_, &QToolButton::clicked, this, &ProductVariantListScreen::toggleView);
     connect(import_, &QPushButton::clicked, this, &ProductVariantListScreen::showImportDialog);
     connect(refresh_, &QToolButton::clicked, this, &ProductVariantListScreen::loadProductVariants);
-    return bar;
+    return parts.bar;
 }
 
 QWidget* ProductVariantListScreen::buildSearchPanel()
 {
-    auto* panel = new QWidget(this);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 12, 16, 8);
-    column->setSpacing(8);
-    search_ = new QLineEdit(panel);
-    search_->setObjectName(QStringLiteral("variantSearchField"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
-                       QLineEdit::LeadingPosition);
-    column->addWidget(search_);
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(search_, &QLineEdit::textChanged, searchDelay_, qOverload<>(&QTimer::start));
+    const CatalogListParts::SearchPanel parts =
+        CatalogListParts::searchPanel(this, this, QStringLiteral("variantSearchField"), kSearchDelayMs);
+    search_ = parts.field;
+    searchDelay_ = parts.delay;
     connect(searchDelay_, &QTimer::timeout, this, &ProductVariantListScreen::applySearch);
-
-    auto* scroll = new QScrollArea(panel);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* host = new QWidget(scroll);
-    auto* chipsRow = new QHBoxLayout(host);
-    chipsRow->setContentsMargins(0, 0, 0, 0);
-    chipsRow->setSpacing(8);
     for (const QString& value : ProductVariantListing::chipValues()) {
-        auto* chip = new QPushButton(host);
+        auto* chip = new QPushButton(parts.chipsHost);
         chip->setObjectName(QStringLiteral("chip_") + value);
         chip->setCheckable(true);
         chip->setProperty("chip", true);
         chip->setProperty("value", value);
         connect(chip, &QPushButton::clicked, this, [this, value] { chooseCategory(value); });
         chips_ << chip;
-        chipsRow->addWidget(chip);
+        parts.chipsRow->insertWidget(parts.chipsRow->count() - 1, chip);
     }
-    chipsRow->addStretch(1);
-    scroll->setWidget(host);
-    scroll->setFixedHeight(QPushButton().sizeHint().height() + 14);
-    column->addWidget(scroll);
-    return panel;
+    return parts.panel;
 }
 
 void ProductVariantListScreen::retranslate()
@@ -404,77 +362,30 @@ void ProductVariantListScreen::navigateToRecipes()
 void ProductVariantListScreen::showImportDialog()
 {
     if (dialog_) return;
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("importVariantsDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(catalogText(this, &L::importVariants, "Import Variants"));
-    CatalogLook::followTheme(dialog, QStringLiteral("importVariantsDialog"), true);
-    auto* column = new QVBoxLayout(dialog);
-    const auto text = [&](const QString& value, const char* role) {
-        QLabel* label = variantListLabel(dialog, role);
-        label->setWordWrap(true);
-        label->setText(value);
-        column->addWidget(label);
-    };
-    text(catalogText(this, &L::importVariants, "Import Variants"), "title");
-    text(catalogText(this, &L::csvImportVariantInstructions,
-                     "Upload a CSV file containing variant data. Ensure product_tmpl_id is correct."),
-         nullptr);
-    text(catalogText(this, &L::requiredColumns, "Required Columns"), "fieldLabel");
-    text(catalogText(this, &L::variantColumns, "product_tmpl_id, name (required)"), "secondary");
-    text(catalogText(this, &L::optionalColumns, "Optional Columns"), "fieldLabel");
-    text(QStringLiteral("default_code, barcode, list_price, standard_price, qty_available, attribute_values, "
-                        "image_1920"),
-         "secondary");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(catalogText(this, &L::cancel, "Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setFlat(true);
-    auto* download = new QPushButton(catalogText(this, &L::downloadTemplate, "Download Template"), dialog);
-    download->setObjectName(QStringLiteral("downloadTemplateButton"));
-    download->setProperty("outlined", true);
-    download->setIcon(MaterialIcons::icon(QStringLiteral("download"), 18, CatalogLook::kBlue));
-    auto* select = new QPushButton(catalogText(this, &L::selectCsvFile, "Select CSV File"), dialog);
-    select->setObjectName(QStringLiteral("selectCsvFileButton"));
-    select->setIcon(MaterialIcons::icon(QStringLiteral("upload_file"), 18, Qt::white));
-    select->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
-    buttons->addWidget(cancel);
-    buttons->addWidget(download);
-    buttons->addWidget(select);
-    column->addLayout(buttons);
-    LeadingAlignment::apply(dialog);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(download, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        downloadTemplate();
-    });
-    connect(select, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        if (!importRunner_) {
-            importRunner_ = services_.importRunner(this);
-            connect(importRunner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
-                if (result.success) loadProductVariants();
-            });
-        }
-        importRunner_->start();
-    });
-    dialog_ = dialog;
-    dialog->open();
+    CatalogListParts::ImportTexts texts;
+    texts.objectName = QStringLiteral("importVariantsDialog");
+    texts.title = catalogText(this, &L::importVariants, "Import Variants");
+    texts.instructions = catalogText(this, &L::csvImportVariantInstructions,
+                                     "Upload a CSV file containing variant data. Ensure product_tmpl_id is correct.");
+    texts.requiredColumns = catalogText(this, &L::variantColumns, "product_tmpl_id, name (required)");
+    texts.optionalColumns = QStringLiteral(
+        "default_code, barcode, list_price, standard_price, qty_available, attribute_values, image_1920");
+    dialog_ = CatalogListParts::openImportDialog(
+        this, texts, [this] { downloadTemplate(); },
+        [this] {
+            if (!importRunner_) {
+                importRunner_ = services_.importRunner(this);
+                connect(importRunner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
+                    if (result.success) loadProductVariants();
+                });
+            }
+            importRunner_->start();
+        });
 }
 
 void ProductVariantListScreen::downloadTemplate()
 {
-    SnackBar::showColored(this, catalogText(this, &L::downloadingTemplate, "Downloading template..."),
-                          CatalogLook::kBlue, kVariantTemplateMessageMs);
-    try {
-        const QString path = CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kProductVariants));
-        SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, CatalogLook::kGreen);
-    } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e),
-                              CatalogLook::kRed);
-    }
+    CatalogListParts::downloadTemplate(this, QString::fromLatin1(CsvTemplateFiles::kProductVariants));
 }
 
 void ProductVariantListScreen::changeEvent(QEvent* event)
