@@ -5,6 +5,7 @@
 #include "support/screenshots.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
+#include "ui/catalog/product_picker_dialog.h"
 #include "ui/catalog/product_variant_list_model.h"
 #include "ui/catalog/product_variant_list_screen.h"
 
@@ -12,7 +13,8 @@
 #include <QDialog>
 #include <QToolButton>
 
-// Renders the variant list, grouped and flat, and its import dialog in
+// Renders the variant list, grouped and flat, its import dialog and the
+// product picker in
 // English and Arabic, light and dark (written when VAXEL_SCREENSHOTS names a folder).
 namespace {
 
@@ -86,6 +88,39 @@ TEST_P(VariantLooks, VariantList)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->openDialog()));
     saveScreenshot(*list->openDialog(), QStringLiteral("variant_list_import") + suffix);
     list->openDialog()->reject();
+}
+
+TEST_P(VariantLooks, ProductPicker)
+{
+    store.writeTable("products", {Json{{"id", 1}, {"name", arabic ? "قميص" : "Shirt"}, {"can_be_purchased", 1}},
+                                  Json{{"id", 2},
+                                       {"name", arabic ? "شاي أخضر" : "Green tea"},
+                                       {"default_code", "TEA-01"},
+                                       {"standard_price", 4.25},
+                                       {"can_be_purchased", 1}}});
+    store.writeTable("product_variants", {Json{{"id", 1},
+                                               {"product_tmpl_id", 1},
+                                               {"name", arabic ? "قميص كبير" : "Shirt Large"},
+                                               {"default_code", "SH-L"},
+                                               {"standard_price", 18.0},
+                                               {"active", 1}}});
+    CurrencyFormat currency(settings);
+    currency.setSymbol(arabic ? QStringLiteral("ر.س") : QStringLiteral("SAR"));
+    currency.setPosition(QStringLiteral("after"));
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    for (const bool multiSelect : {true, false}) {
+        ProductPickerDialog picker(multiSelect, ProductPickerDialog::Services{services(), currency}, &navigator);
+        picker.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.loading(); }, 10000));
+        if (multiSelect) picker.activateRow(0);
+        QCoreApplication::processEvents();
+        saveScreenshot(
+            picker,
+            (multiSelect ? QStringLiteral("product_picker_many") : QStringLiteral("product_picker_one")) + suffix);
+        picker.reject();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, VariantLooks,
