@@ -14,8 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +89,23 @@ CatalogListParts::SearchPanel CatalogListParts::searchPanel(QWidget* parent, QOb
     scroll->setFixedHeight(QPushButton().sizeHint().height() + 14);
     column->addWidget(scroll);
     return parts;
+}
+
+QListView* CatalogListParts::rows(QWidget* parent, const QString& objectName, QAbstractItemModel* model,
+                                  QAbstractItemDelegate* delegate)
+{
+    auto* list = new QListView(parent);
+    list->setObjectName(objectName);
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->verticalScrollBar()->setSingleStep(24);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    return list;
 }
 
 QDialog* CatalogListParts::openImportDialog(QWidget* host, const ImportTexts& texts, std::function<void()> download,

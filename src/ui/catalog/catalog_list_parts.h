@@ -6,7 +6,10 @@
 class QDialog;
 class QFrame;
 class QHBoxLayout;
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QLineEdit;
+class QListView;
 class QObject;
 class QPushButton;
 class QTimer;
@@ -14,7 +17,7 @@ class QToolButton;
 class QWidget;
 
 // The parts the catalog's list screens share: the toolbar with Import and
-// Refresh, the search field over a row of chips, the CSV import dialog and
+// Refresh, the search field over a row of chips, the list of painted rows, the CSV import dialog and
 // the download of a CSV template file.
 class CatalogListParts {
 public:
@@ -39,6 +42,11 @@ public:
         QHBoxLayout* chipsRow = nullptr;
     };
     static SearchPanel searchPanel(QWidget* parent, QObject* owner, const QString& fieldName, int delayMs);
+
+    // A list of painted rows over `model`: no selection, no editing,
+    // scrolled by the pixel, without a frame or a horizontal bar.
+    static QListView* rows(QWidget* parent, const QString& objectName, QAbstractItemModel* model,
+                           QAbstractItemDelegate* delegate);
 
     struct ImportTexts {
         QString objectName;

@@ -6,6 +6,7 @@
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/currency_format.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_picker_model.h"
@@ -116,19 +117,9 @@ void ProductPickerDialog::build()
     delegate_ = new ProductPickerRowDelegate(
         listing_, multiSelect_,
         [this](double amount) { return BidiText::leftToRight(services_.currency.format(amount)); }, this);
-    list_ = new QListView(body_);
-    list_->setObjectName(QStringLiteral("productPickerRows"));
-    list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
+    list_ = CatalogListParts::rows(body_, QStringLiteral("productPickerRows"), model_, delegate_);
     list_->setUniformItemSizes(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->verticalScrollBar()->setSingleStep(24);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setMouseTracking(true);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
 
     empty_ = new QWidget(body_);

@@ -138,19 +138,9 @@ void ProductTemplateListScreen::build()
     delegate_ = new ProductTemplateCardDelegate(
         listing_, *thumbnails_, [this](int row) -> const ProductTemplate& { return model_->templateAt(row); },
         [this](double amount) { return services_.currency.format(amount); }, this);
-    list_ = new QListView(body_);
-    list_->setObjectName(QStringLiteral("productTemplateCards"));
-    list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
+    list_ = CatalogListParts::rows(body_, QStringLiteral("productTemplateCards"), model_, delegate_);
     list_->setUniformItemSizes(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->verticalScrollBar()->setSingleStep(24);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setMouseTracking(true);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     list_->viewport()->installEventFilter(this);
     connect(thumbnails_, &ProductThumbnails::arrived, list_->viewport(), qOverload<>(&QWidget::update));
 

@@ -114,17 +114,7 @@ void ProductVariantListScreen::build()
     model_ = new ProductVariantListModel(listing_, this);
     delegate_ = new ProductVariantRowDelegate(
         listing_, *model_, *thumbnails_, [this](double amount) { return services_.currency.format(amount); }, this);
-    list_ = new QListView(body_);
-    list_->setObjectName(QStringLiteral("productVariantRows"));
-    list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->verticalScrollBar()->setSingleStep(24);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_ = CatalogListParts::rows(body_, QStringLiteral("productVariantRows"), model_, delegate_);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
     connect(thumbnails_, &ProductThumbnails::arrived, list_->viewport(), qOverload<>(&QWidget::update));
 
