@@ -79,6 +79,16 @@ Json CsvColumns::givenId(const QString& cell)
     return *id;
 }
 
+Json CsvColumns::givenWholeNumber(const QString& cell)
+{
+    return CsvValues::isBlank(cell) ? Json(Json::value_t::discarded) : wholeNumber(cell);
+}
+
+Json CsvColumns::givenText(const QString& cell)
+{
+    return CsvValues::isBlank(cell) ? Json(Json::value_t::discarded) : Json(cell);
+}
+
 Json CsvColumns::flag(const QString& cell) { return CsvValues::parseBool(cell) ? 1 : 0; }
 
 Json CsvColumns::nothing(const QString&) { return Json(Json::value_t::discarded); }

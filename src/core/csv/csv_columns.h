@@ -51,6 +51,9 @@ public:
     // that spells no whole number; a whole number beyond the largest id
     // (JsonText::kLargestExactInteger, either sign) cannot be read.
     static Json givenId(const QString& cell);
+    // Nothing for a blank cell, else as wholeNumber or text.
+    static Json givenWholeNumber(const QString& cell);
+    static Json givenText(const QString& cell);
     static Json flag(const QString& cell);     // 1 when CsvValues::parseBool, else 0
     static Json nothing(const QString& cell);  // a known column that stores nothing
 

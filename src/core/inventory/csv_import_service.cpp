@@ -16,8 +16,10 @@
 #include "core/data/product_picture_source.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/master_data_csv.h"
 #include "core/inventory/product_move.h"
 #include "core/inventory/product_move_service.h"
+#include "core/inventory/stock_count_csv.h"
 
 #include <map>
 #include <set>
@@ -102,6 +104,30 @@ CsvImportResult CsvImportService::importProductTemplates(const CsvFileSource& so
 CsvImportResult CsvImportService::importProductVariants(const CsvFileSource& source, const CsvProgress& progress)
 {
     return run(Kind::variants, source, progress);
+}
+
+CsvImportResult CsvImportService::importCategories(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return MasterDataCsv(store_).importCategories(source, progress);
+}
+
+CsvImportResult CsvImportService::importUoms(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return MasterDataCsv(store_).importUoms(source, progress);
+}
+
+CsvImportResult CsvImportService::importStockAdjustment(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return StockCountCsv(store_, moves_).importStockAdjustment(source, progress);
+}
+
+std::optional<QString> CsvImportService::exportCategories() { return MasterDataCsv(store_).exportCategories(); }
+
+std::optional<QString> CsvImportService::exportUoms() { return MasterDataCsv(store_).exportUoms(); }
+
+std::optional<QString> CsvImportService::exportStockAdjustment(const std::vector<StockCountLine>& lines)
+{
+    return StockCountCsv::exportStockAdjustment(lines);
 }
 
 CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, const CsvProgress& progress)

@@ -6,6 +6,7 @@
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_import_result.h"
 #include "core/csv/csv_progress.h"
+#include "core/inventory/stock_count_line.h"
 
 #include <QString>
 #include <optional>
@@ -43,6 +44,9 @@ class StoreUnit;
 // - cells an export prefixed against formulas (CsvFormulaGuard) read back as
 //   they were.
 //
+// The categories, units and stock counts move through MasterDataCsv and
+// StockCountCsv (see there).
+//
 // The setup wizard calls importProductTemplates(CsvFileSource::path(file))
 // and saves the template file with CsvTemplateFiles::saveTo.
 //
@@ -54,6 +58,13 @@ public:
 
     CsvImportResult importProductTemplates(const CsvFileSource& source, const CsvProgress& progress = {});
     CsvImportResult importProductVariants(const CsvFileSource& source, const CsvProgress& progress = {});
+    CsvImportResult importCategories(const CsvFileSource& source, const CsvProgress& progress = {});
+    CsvImportResult importUoms(const CsvFileSource& source, const CsvProgress& progress = {});
+    CsvImportResult importStockAdjustment(const CsvFileSource& source, const CsvProgress& progress = {});
+    // CSV text, none when there is nothing to export or the export failed.
+    std::optional<QString> exportCategories();
+    std::optional<QString> exportUoms();
+    static std::optional<QString> exportStockAdjustment(const std::vector<StockCountLine>& lines);
 
     // The attribute cell of a variant row as stored: none for an empty cell;
     // the cell itself when it is the JSON text of an object; none for any

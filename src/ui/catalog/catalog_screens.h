@@ -1,9 +1,9 @@
 #pragma once
 
 // Registers the catalogue's screens with the menu tree: "AttributesScreen",
-// "ProductTemplateListScreen", "ProductVariantListScreen", and
-// "ProductTemplateFormScreen" (a new template) for the screens that offer to
-// create a product; and the variant list with the product screens, for the
+// "CategoryScreen", "ProductTemplateListScreen", "ProductVariantListScreen",
+// and "ProductTemplateFormScreen" (a new template) for the screens that offer
+// to create a product; and the variant list with the product screens, for the
 // template form. src/app calls it once.
 namespace CatalogScreens {
 

@@ -117,8 +117,9 @@ void CsvImportRunner::showSummary(const CsvImportResult& result)
     }
     const auto texts = AppLocalizations::of(host);
     const QString summary =
-        texts ? texts->importResult(result.importedCount, result.errorCount)
-              : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
+        summary_ ? summary_(result)
+        : texts  ? texts->importResult(result.importedCount, result.errorCount)
+                 : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
     if (result.errorCount < 1 || !result.errors) {
         SnackBar::showColored(host, summary, kSuccessColor);
         return;
