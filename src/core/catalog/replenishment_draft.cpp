@@ -24,22 +24,45 @@ bool mentions(const Json& bill, long long productId)
     });
 }
 
+Json replenishmentLine(const Json& productId, const QString& name, const std::optional<long long>& uomPoId, double cost)
+{
+    return Json{{"product_id", productId}, {"product_name", name},
+                {"quantity", 1.0},         {"product_uom", uomPoId ? Json(*uomPoId) : Json(nullptr)},
+                {"price_unit", cost},      {"price_subtotal", cost},
+                {"price_tax", 0.0},        {"price_total", cost}};
+}
+
 }  // namespace
 
 ReplenishmentDraft ReplenishmentDraft::prepare(const ProductTemplate& product, const std::vector<Json>& bills,
                                                const std::vector<Json>& suppliers, const QString& billName,
                                                const QString& now)
 {
+    std::vector<long long> bought;
+    if (product.id) bought.push_back(*product.id);
+    return draftFor(replenishmentLine(product.id ? Json(*product.id) : Json(nullptr), product.name, product.uomPoId,
+                                      product.standardPrice),
+                    product.standardPrice, bought, bills, suppliers, billName, now);
+}
+
+ReplenishmentDraft ReplenishmentDraft::prepare(const ProductVariant& variant, const std::vector<Json>& bills,
+                                               const std::vector<Json>& suppliers, const QString& billName,
+                                               const QString& now)
+{
+    std::vector<long long> bought;
+    if (variant.id) bought.push_back(*variant.id);
+    bought.push_back(variant.productTmplId);
+    return draftFor(replenishmentLine(variant.id ? Json(*variant.id) : Json(nullptr), variant.name, variant.uomPoId,
+                                      variant.standardPrice),
+                    variant.standardPrice, bought, bills, suppliers, billName, now);
+}
+
+ReplenishmentDraft ReplenishmentDraft::draftFor(Json line, double cost, const std::vector<long long>& bought,
+                                                const std::vector<Json>& bills, const std::vector<Json>& suppliers,
+                                                const QString& billName, const QString& now)
+{
     ReplenishmentDraft draft;
-    const double cost = product.standardPrice;
-    draft.line = Json{{"product_id", product.id ? Json(*product.id) : Json(nullptr)},
-                      {"product_name", product.name},
-                      {"quantity", 1.0},
-                      {"product_uom", product.uomPoId ? Json(*product.uomPoId) : Json(nullptr)},
-                      {"price_unit", cost},
-                      {"price_subtotal", cost},
-                      {"price_tax", 0.0},
-                      {"price_total", cost}};
+    draft.line = std::move(line);
 
     // Newest first; bills of the same date keep their stored order.
     std::vector<const Json*> newest;
@@ -47,10 +70,13 @@ ReplenishmentDraft ReplenishmentDraft::prepare(const ProductTemplate& product, c
     std::stable_sort(newest.begin(), newest.end(),
                      [](const Json* a, const Json* b) { return dateOf(*a) > dateOf(*b); });
     const Json* source = nullptr;
-    if (product.id) {
-        const auto bought =
-            std::find_if(newest.begin(), newest.end(), [&](const Json* bill) { return mentions(*bill, *product.id); });
-        if (bought != newest.end()) source = *bought;
+    for (long long id : bought) {
+        const auto found =
+            std::find_if(newest.begin(), newest.end(), [&](const Json* bill) { return mentions(*bill, id); });
+        if (found != newest.end()) {
+            source = *found;
+            break;
+        }
     }
     if (!source && !newest.empty()) source = newest.front();
     if (!source) return draft;

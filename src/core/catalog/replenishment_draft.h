@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/product_template.h"
+#include "core/catalog/product_variant.h"
 #include "core/common/json.h"
 
 #include <QString>
@@ -23,4 +24,16 @@ struct ReplenishmentDraft {
     // partner id that is no supplier gives none.
     static ReplenishmentDraft prepare(const ProductTemplate& product, const std::vector<Json>& bills,
                                       const std::vector<Json>& suppliers, const QString& billName, const QString& now);
+    // The same for one variant: the line is the variant's (its purchase unit
+    // and cost), and the supplier comes from the newest bill with a line of
+    // the variant, else of its template, else the newest bill of all.
+    static ReplenishmentDraft prepare(const ProductVariant& variant, const std::vector<Json>& bills,
+                                      const std::vector<Json>& suppliers, const QString& billName, const QString& now);
+
+private:
+    // The draft for `line` from the newest bill that mentions the first of
+    // `bought` it finds, else the newest bill.
+    static ReplenishmentDraft draftFor(Json line, double cost, const std::vector<long long>& bought,
+                                       const std::vector<Json>& bills, const std::vector<Json>& suppliers,
+                                       const QString& billName, const QString& now);
 };

@@ -2,8 +2,10 @@
 
 #include "ui/catalog/attributes_screen.h"
 #include "ui/catalog/category_screen.h"
+#include "ui/catalog/product_screens.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/catalog/product_template_list_screen.h"
+#include "ui/catalog/product_variant_list_screen.h"
 #include "ui/shell/menu_screens.h"
 
 namespace CatalogScreens {
@@ -16,6 +18,12 @@ void registerScreens()
                                 [] { return new ProductTemplateFormScreen; });
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateListScreen"),
                                 [] { return new ProductTemplateListScreen; });
+    MenuScreens::registerScreen(QStringLiteral("ProductVariantListScreen"),
+                                [] { return new ProductVariantListScreen; });
+    ProductScreens::registerScreen(QString::fromLatin1(ProductScreens::kVariantList),
+                                   [](const ProductScreens::Request& request) -> QWidget* {
+                                       return new ProductVariantListScreen(request.templateId);
+                                   });
 }
 
 }  // namespace CatalogScreens

@@ -1,8 +1,10 @@
 #pragma once
 
-// Registers the catalogue's screens with the menu tree: "AttributesScreen", "CategoryScreen",
-// and "ProductTemplateFormScreen" (a new template) for the screens that
-// offer to create a product. src/app calls it once.
+// Registers the catalogue's screens with the menu tree: "AttributesScreen",
+// "CategoryScreen", "ProductTemplateListScreen", "ProductVariantListScreen",
+// and "ProductTemplateFormScreen" (a new template) for the screens that offer
+// to create a product; and the variant list with the product screens, for the
+// template form. src/app calls it once.
 namespace CatalogScreens {
 
 void registerScreens();

@@ -3,6 +3,7 @@
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_import_result.h"
 #include "core/csv/csv_progress.h"
+#include "ui/catalog/csv_import_progress_dialog.h"
 
 #include <QFuture>
 #include <QObject>
@@ -10,7 +11,6 @@
 #include <QString>
 #include <functional>
 
-class CsvImportProgressDialog;
 class QWidget;
 
 // One CSV import as a screen runs it: the file-open dialog (CSV files, one

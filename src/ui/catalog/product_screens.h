@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/product_template.h"
+#include "core/catalog/product_variant.h"
 #include "core/common/json.h"
 
 #include <QString>
@@ -10,7 +11,7 @@
 
 // The screens the product template form opens for one product that other
 // areas build: the stock adjustment, the barcode label preview, the recipes,
-// the vendor bill form and the variant list. An area registers its screen
+// the vendor bill form, the variant list and a variant's edit screen. An area registers its screen
 // under the class name; the form offers an action only while its screen is
 // registered.
 //
@@ -22,6 +23,7 @@ public:
     static constexpr const char* kRecipes = "RecipeListScreen";
     static constexpr const char* kVendorBill = "PurchaseOrderFormScreen";
     static constexpr const char* kVariantList = "ProductVariantListScreen";
+    static constexpr const char* kVariantEdit = "ProductVariantEditScreen";
 
     // What the screen is opened for.
     struct Request {
@@ -34,6 +36,10 @@ public:
         // line to start from when there is no draft.
         std::optional<Json> draftBill;
         Json initialLine;
+        // The variant the screen is opened for (the stock count of one
+        // variant, its recipes, its edit screen).
+        std::optional<long long> variantId;
+        std::optional<ProductVariant> variant;
     };
     using Builder = std::function<QWidget*(const Request& request)>;
 

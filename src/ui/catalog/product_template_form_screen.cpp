@@ -758,8 +758,9 @@ void ProductTemplateFormScreen::openProductScreen(const char* name, MenuItem::Ti
     const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
     Navigator* navigator = Navigator::of(this);
     if (!builder || !navigator) return;
-    ProductScreens::Request request{state_.given(), state_.savedId(), state_.fields().name, std::move(draftBill),
-                                    std::move(initialLine)};
+    ProductScreens::Request request{state_.given(),       state_.savedId(),       state_.fields().name,
+                                    std::move(draftBill), std::move(initialLine), std::nullopt,
+                                    std::nullopt};
     QWidget* screen = builder(request);
     if (!screen) return;
     QWidget* page =

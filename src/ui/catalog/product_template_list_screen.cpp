@@ -12,6 +12,7 @@
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/access_denied_panel.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
@@ -55,7 +56,6 @@ const QColor& kListSuccess = CatalogLook::kGreen;
 const QColor& kListFailure = CatalogLook::kRed;
 const QColor& kListWarning = CatalogLook::kOrange;
 constexpr int kHoldMs = 500;
-constexpr int kTemplateMessageMs = 2000;
 constexpr int kMissingIdMs = 4000;
 constexpr const char* kTemplatesRight = "product_templates";
 constexpr const char* kDeleteRight = "products.delete";
@@ -138,19 +138,9 @@ void ProductTemplateListScreen::build()
     delegate_ = new ProductTemplateCardDelegate(
         listing_, *thumbnails_, [this](int row) -> const ProductTemplate& { return model_->templateAt(row); },
         [this](double amount) { return services_.currency.format(amount); }, this);
-    list_ = new QListView(body_);
-    list_->setObjectName(QStringLiteral("productTemplateCards"));
-    list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
+    list_ = CatalogListParts::rows(body_, QStringLiteral("productTemplateCards"), model_, delegate_);
     list_->setUniformItemSizes(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->verticalScrollBar()->setSingleStep(24);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setMouseTracking(true);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     list_->viewport()->installEventFilter(this);
     connect(thumbnails_, &ProductThumbnails::arrived, list_->viewport(), qOverload<>(&QWidget::update));
 
@@ -176,32 +166,19 @@ QWidget* ProductTemplateListScreen::buildActionBar()
     bars_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     // Outside selection mode.
-    auto* bar = new QFrame(bars_);
-    bar->setProperty("box", true);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(8);
+    const CatalogListParts::Toolbar parts = CatalogListParts::toolbar(bars_);
+    QFrame* bar = parts.bar;
+    import_ = parts.import;
+    refresh_ = parts.refresh;
     new_ = new QPushButton(bar);
     new_->setObjectName(QStringLiteral("newTemplateButton"));
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
     new_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
-    import_ = new QPushButton(bar);
-    import_->setObjectName(QStringLiteral("importButton"));
-    import_->setProperty("outlined", true);
-    import_->setIcon(MaterialIcons::icon(QStringLiteral("upload_file"), 18, CatalogLook::kBlue));
     selectAll_ = new QPushButton(bar);
     selectAll_->setObjectName(QStringLiteral("selectAllButton"));
     selectAll_->setProperty("outlined", true);
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    row->addWidget(new_);
-    row->addWidget(import_);
-    row->addStretch(1);
-    row->addWidget(selectAll_);
-    row->addWidget(refresh_);
+    parts.row->insertWidget(0, new_);
+    parts.row->insertWidget(parts.row->count() - 1, selectAll_);
     connect(new_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
     connect(import_, &QPushButton::clicked, this, &ProductTemplateListScreen::showImportDialog);
     connect(selectAll_, &QPushButton::clicked, this, &ProductTemplateListScreen::selectAll);
@@ -242,37 +219,14 @@ QWidget* ProductTemplateListScreen::buildActionBar()
 
 QWidget* ProductTemplateListScreen::buildSearchPanel()
 {
-    auto* panel = new QWidget(content_);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 12, 16, 8);
-    column->setSpacing(8);
-    search_ = new QLineEdit(panel);
-    search_->setObjectName(QStringLiteral("templateSearchField"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
-                       QLineEdit::LeadingPosition);
-    column->addWidget(search_);
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(search_, &QLineEdit::textChanged, searchDelay_, qOverload<>(&QTimer::start));
+    const CatalogListParts::SearchPanel parts =
+        CatalogListParts::searchPanel(content_, this, QStringLiteral("templateSearchField"), kSearchDelayMs);
+    search_ = parts.field;
+    searchDelay_ = parts.delay;
+    chipsHost_ = parts.chipsHost;
+    chipsRow_ = parts.chipsRow;
     connect(searchDelay_, &QTimer::timeout, this, &ProductTemplateListScreen::applySearch);
-
-    auto* scroll = new QScrollArea(panel);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipsHost_ = new QWidget(scroll);
-    chipsRow_ = new QHBoxLayout(chipsHost_);
-    chipsRow_->setContentsMargins(0, 0, 0, 0);
-    chipsRow_->setSpacing(8);
-    chipsRow_->addStretch(1);
-    scroll->setWidget(chipsHost_);
-    scroll->setFixedHeight(QPushButton().sizeHint().height() + 14);
-    column->addWidget(scroll);
-    return panel;
+    return parts.panel;
 }
 
 QWidget* ProductTemplateListScreen::buildEmptyState()
@@ -860,74 +814,25 @@ CsvImportRunner* ProductTemplateListScreen::importRunner()
 void ProductTemplateListScreen::showImportDialog()
 {
     if (dialog_) return;
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("importProductsDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(catalogText(this, &L::importProducts, "Import Products"));
-    CatalogLook::followTheme(dialog, QStringLiteral("importProductsDialog"), true);
-    // Wide enough that the instructions wrap inside it, in either language.
-    dialog->setMinimumWidth(480);
-    auto* column = new QVBoxLayout(dialog);
-    const auto text = [&](const QString& value, const char* role) {
-        auto* label = plainLabel(dialog, role);
-        label->setWordWrap(true);
-        label->setText(value);
-        column->addWidget(label);
-    };
-    text(catalogText(this, &L::importProducts, "Import Products"), "title");
-    text(catalogText(this, &L::csvImportInstructions,
-                     "Upload a CSV file containing product data. Use the template to ensure correct format."),
-         nullptr);
-    text(catalogText(this, &L::requiredColumns, "Required Columns"), "fieldLabel");
-    text(catalogText(this, &L::productTemplateColumns, "name, list_price (required)"), "secondary");
-    text(catalogText(this, &L::optionalColumns, "Optional Columns"), "fieldLabel");
-    text(QStringLiteral("default_code, barcode, standard_price, categ_name, type, description, can_be_sold, "
-                        "can_be_purchased, qty_available, image_1920"),
-         "secondary");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(catalogText(this, &L::cancel, "Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setFlat(true);
-    auto* download = new QPushButton(catalogText(this, &L::downloadTemplate, "Download Template"), dialog);
-    download->setObjectName(QStringLiteral("downloadTemplateButton"));
-    download->setProperty("outlined", true);
-    auto* select = new QPushButton(catalogText(this, &L::selectCsvFile, "Select CSV File"), dialog);
-    select->setObjectName(QStringLiteral("selectCsvFileButton"));
-    select->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
-    buttons->addWidget(cancel);
-    buttons->addWidget(download);
-    buttons->addWidget(select);
-    column->addLayout(buttons);
-    LeadingAlignment::apply(dialog);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(download, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        downloadTemplate();
-    });
-    connect(select, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        importFromCsv();
-    });
-    dialog_ = dialog;
-    dialog->open();
+    CatalogListParts::ImportTexts texts;
+    texts.objectName = QStringLiteral("importProductsDialog");
+    texts.title = catalogText(this, &L::importProducts, "Import Products");
+    texts.instructions =
+        catalogText(this, &L::csvImportInstructions,
+                    "Upload a CSV file containing product data. Use the template to ensure correct format.");
+    texts.requiredColumns = catalogText(this, &L::productTemplateColumns, "name, list_price (required)");
+    texts.optionalColumns = QStringLiteral(
+        "default_code, barcode, standard_price, categ_name, type, description, "
+        "can_be_sold, can_be_purchased, qty_available, image_1920");
+    dialog_ = CatalogListParts::openImportDialog(
+        this, texts, [this] { downloadTemplate(); }, [this] { importFromCsv(); });
 }
 
 void ProductTemplateListScreen::importFromCsv() { importRunner()->start(); }
 
 void ProductTemplateListScreen::downloadTemplate()
 {
-    SnackBar::showColored(this, catalogText(this, &L::downloadingTemplate, "Downloading template..."),
-                          CatalogLook::kBlue, kTemplateMessageMs);
-    try {
-        const QString path =
-            CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
-        SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, kListSuccess);
-    } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::messageOf(e),
-                              kListFailure);
-    }
+    CatalogListParts::downloadTemplate(this, QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
 }
 
 void ProductTemplateListScreen::changeEvent(QEvent* event)

@@ -59,3 +59,50 @@ TEST(ReplenishmentDraft, TheSupplierIsTheOneBoughtFromLast)
 }
 
 }  // namespace
+
+TEST(ReplenishmentDraft, AVariantIsBoughtFromItsLastSupplierElseItsTemplates)
+{
+    ProductVariant small;
+    small.id = 21;
+    small.productTmplId = 7;
+    small.name = QStringLiteral("Tea S");
+    small.standardPrice = 0.5;
+    small.uomPoId = 4;
+    const std::vector<Json> suppliers{Json{{"id", 1}, {"name", "X Trading"}}, Json{{"id", 2}, {"name", "Y Foods"}},
+                                      Json{{"id", 3}, {"name", "Z Imports"}}};
+    struct Case {
+        const char* what;
+        std::vector<Json> bills;
+        const char* supplier;
+    };
+    const Case cases[] = {
+        {"a: the variant itself was bought",
+         {bill(3, "2025-03-01T10:00:00.000", {7}), bill(2, "2025-02-01T10:00:00.000", {21}),
+          bill(1, "2025-04-01T10:00:00.000", {5})},
+         "Y Foods"},
+        {"b: never the variant, but its template",
+         {bill(3, "2025-03-01T10:00:00.000", {7}), bill(1, "2025-04-01T10:00:00.000", {5})},
+         "Z Imports"},
+        {"c: only other products",
+         {bill(2, "2025-01-01T10:00:00.000", {5}), bill(1, "2025-02-01T10:00:00.000", {6})},
+         "X Trading"},
+        {"no bills", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReplenishmentDraft d = ReplenishmentDraft::prepare(small, c.bills, suppliers, QStringLiteral("BILL/002"),
+                                                                 QStringLiteral("2025-05-01T09:00:00.000"));
+        EXPECT_EQ(d.line, (Json{{"product_id", 21},
+                                {"product_name", "Tea S"},
+                                {"quantity", 1.0},
+                                {"product_uom", 4},
+                                {"price_unit", 0.5},
+                                {"price_subtotal", 0.5},
+                                {"price_tax", 0.0},
+                                {"price_total", 0.5}}));
+        ASSERT_EQ(d.bill.has_value(), c.supplier != nullptr);
+        if (d.bill) {
+            EXPECT_EQ((*d.bill)["partner_name"], c.supplier);
+        }
+    }
+}
