@@ -74,21 +74,21 @@ int main(int argc, char** argv)
     SetupWizardScreen::registerProductImport(ProductImportStep{
         [] { return CsvTemplateFiles::text(QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },
         [&services](const QString& path) {
-            CsvImportService imports(services.store(), services.images(), services.productMoves());
+            CsvImportService imports(services.store, services.images, services.productMoves);
             return imports.importProductTemplates(CsvFileSource::path(path)).message;
         }});
     CatalogScreens::registerScreens();
-    StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
+    services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
-    StartupPlugins::instance().variantLinks = [&store = services.store()] {
+    services.startupPlugins.variantLinks = [&store = services.store] {
         (void)CatalogRepairs(store).fixVariantAssociations();
     };
-    InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
-    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
-        StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
-    AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
-    ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
+    InventoryRegistration::registerInventory(services.startupPlugins.uomDefaults, services.uoms);
+    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves))
+        services.startupPlugins.stockRepairs.push_back({name, std::move(run)});
+    AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults);
+    ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
@@ -98,8 +98,8 @@ int main(int argc, char** argv)
     host.showAlreadyRunning = [&window] { window.setCentralWidget(new AlreadyRunningScreen); };
     auto ensureTimers = [&timers, &services] {
         if (timers) return;
-        timers = std::make_unique<PeriodicTimers>(services.settings());
-        timers->followRestores(services.store());
+        timers = std::make_unique<PeriodicTimers>(services.settings);
+        timers->followRestores(services.store);
     };
     host.startSyncTimer = [&timers, ensureTimers](const QString& version) {
         ensureTimers();
@@ -116,13 +116,13 @@ int main(int argc, char** argv)
         ThemeNotifier::instance().setMode(dark ? ThemeMode::dark : ThemeMode::light);
     };
     host.launch = [&root, &window, &services] {
-        root = std::make_unique<MyApp>(window, services.notifications(), services.preferences(), &buildHome);
+        root = std::make_unique<MyApp>(window, services.notifications, services.preferences, &buildHome);
         root->start();
     };
 
     StartupSequence startup =
-        AppStartup::build({services.store(), services.settings(), services.notifications(), services.versions(),
-                           StartupPlugins::instance(), services.preferences(), services.secureStore()},
+        AppStartup::build({services.store, services.settings, services.notifications, services.versions,
+                           services.startupPlugins, services.preferences, services.secureStore},
                           host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {
@@ -131,6 +131,6 @@ int main(int argc, char** argv)
     }
     const int code = app.exec();
     // A clean exit leaves every mirror up to date.
-    services.store().flushMirrors();
+    services.store.flushMirrors();
     return code;
 }

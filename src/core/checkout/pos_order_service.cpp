@@ -12,6 +12,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/record_ids.h"
@@ -127,9 +128,10 @@ struct PosOrderService::OwnCompletion {
 
 PosOrderService& PosOrderService::instance()
 {
-    static PosOrderService service(SimpleDatabaseService::instance(), OutboxService::instance(),
-                                   OrderCompletion::instance());
-    return service;
+    return SharedInstance<PosOrderService>::get([] {
+        return std::make_unique<PosOrderService>(SimpleDatabaseService::instance(), OutboxService::instance(),
+                                                 OrderCompletion::instance());
+    });
 }
 
 PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox, OrderCompletion& completion)
