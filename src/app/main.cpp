@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     InventoryRegistration::registerInventory(services.startupPlugins.uomDefaults, services.uoms);
     for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves))
         services.startupPlugins.stockRepairs.push_back({name, std::move(run)});
-    AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults);
+    AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults, services.accounting);
     ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     MainWindow window;
     std::unique_ptr<MyApp> root;

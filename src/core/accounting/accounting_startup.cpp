@@ -2,7 +2,7 @@
 
 #include "core/accounting/accounting_service.h"
 
-void AccountingStartup::registerDefaults(std::function<void()>& accountingDefaults)
+void AccountingStartup::registerDefaults(std::function<void()>& accountingDefaults, AccountingService& accounting)
 {
-    accountingDefaults = [] { AccountingService::instance().initDefaultData(); };
+    accountingDefaults = [&accounting] { accounting.initDefaultData(); };
 }

@@ -10,9 +10,19 @@
 #include <gtest/gtest.h>
 
 // The user and role stores with the four system roles, and helpers to store
-// users and sign one in.
-class UsersFixture : public ::testing::Test, protected UserStores {
+// users and sign one in; the graph holds the Parts given too.
+template <typename... Parts>
+class UsersFixtureOf : public ::testing::Test, protected UserStoresOf<Parts...> {
 protected:
+    using UserStoresOf<Parts...>::graph;
+    using UserStoresOf<Parts...>::home;
+    using UserStoresOf<Parts...>::store;
+    using UserStoresOf<Parts...>::settings;
+    using UserStoresOf<Parts...>::signedIn;
+    using UserStoresOf<Parts...>::cashier;
+    using UserStoresOf<Parts...>::roles;
+    using UserStoresOf<Parts...>::users;
+
     void SetUp() override { roles.initializeDefaultRoles(); }
     void TearDown() override { users.logout(); }
 
@@ -62,3 +72,5 @@ protected:
 
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
 };
+
+using UsersFixture = UsersFixtureOf<>;
