@@ -23,6 +23,7 @@
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/desktop_helper.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/periodic_timers.h"
@@ -42,11 +43,13 @@ namespace {
 
 // The home route: the update guard around the sign-in gate, whose local
 // path is the login screen.
-QWidget* buildHome(MyApp& app)
+QWidget* buildHome(CompositionRoot& services, MyApp& app)
 {
     auto setLocale = [&app](const QString& code) { app.setLocale(code); };
-    auto* gate = new CashierLoginGate([setLocale] { return new LoginScreen(setLocale); }, setLocale);
-    return new UpdateGuard(gate);
+    const LoginScreen::Services login{services.users, services.roles, services.preferences, services.notifications,
+                                      services.versions};
+    auto* gate = new CashierLoginGate([setLocale, login] { return new LoginScreen(setLocale, login); }, setLocale);
+    return new UpdateGuard(gate, services.versions, services.notifications);
 }
 
 }  // namespace
@@ -65,7 +68,8 @@ int main(int argc, char** argv)
     registerSalesRepairs();
     registerCheckoutRepairs();
     registerPaymentsRepairs();
-    AppLauncherScreen::registerAsLauncher();
+    AppLauncherScreen::registerAsLauncher(FrameServices{services.users, services.notifications, services.versions},
+                                          services.settings);
     registerUsersScreens();
     registerSettingsScreens();
     registerShiftScreens();
@@ -116,7 +120,8 @@ int main(int argc, char** argv)
         ThemeNotifier::instance().setMode(dark ? ThemeMode::dark : ThemeMode::light);
     };
     host.launch = [&root, &window, &services] {
-        root = std::make_unique<MyApp>(window, services.notifications, services.preferences, &buildHome);
+        root = std::make_unique<MyApp>(window, services.notifications, services.preferences, services.screen,
+                                       [&services](MyApp& shown) { return buildHome(services, shown); });
         root->start();
     };
 

@@ -1,7 +1,6 @@
 #include "ui/settings/settings_screen.h"
 
 #include "core/backup/backup_service.h"
-#include "core/cloud/machine_credentials.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
@@ -21,7 +20,6 @@
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -41,20 +39,6 @@ constexpr int kShortMessageMs = 3000;
 enum Tab { kGeneralTab = 0, kBackupTab = 1, kUsersTab = 2 };
 
 }  // namespace
-
-SettingsScreen::Services SettingsScreen::sharedServices()
-{
-    return Services{SettingsService::instance(),
-                    UserService::instance(),
-                    BackupService::instance(),
-                    SimpleDatabaseService::instance(),
-                    NotificationService::instance(),
-                    [] { return MachineCredentials::isEnrolled(); },
-                    [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-                    FilePickers::system()};
-}
-
-SettingsScreen::SettingsScreen(QWidget* parent) : SettingsScreen(sharedServices(), parent) {}
 
 SettingsScreen::SettingsScreen(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services))
 {
@@ -286,7 +270,8 @@ void SettingsScreen::openPage(SettingsSections::Section section)
                           : AppLocalizations::textOr(context, &L::settingsClockDevice,
                                                      QStringLiteral("Clock / Timer Device"));
         },
-        QStringLiteral("settings_app"), build, services_.users);
+        QStringLiteral("settings_app"), build,
+        FrameServices{services_.users, services_.notifications, services_.versions});
 }
 
 void SettingsScreen::createTestNotifications()

@@ -167,7 +167,7 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
 
-    const QString symbol = CurrencyFormat::instance().symbol();
+    const QString symbol = services_.currency.symbol();
     column->addWidget(plainLabel(text("Amount", "المبلغ"), form));
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

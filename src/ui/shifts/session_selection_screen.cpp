@@ -77,11 +77,6 @@ struct SessionSelectionScreen::Loaded {
     QString statisticsError;
 };
 
-SessionSelectionScreen::SessionSelectionScreen(QWidget* parent)
-    : SessionSelectionScreen(PosSessionService::instance(), PosSessionService::instance().figures(),
-                             UserService::instance(), CurrencyFormat::instance(), parent)
-{}
-
 SessionSelectionScreen::SessionSelectionScreen(PosSessionService& sessions, ShiftFigures& figures, UserService& users,
                                                CurrencyFormat& currency, QWidget* parent)
     : QWidget(parent),
@@ -443,7 +438,8 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
         auto* row = new QHBoxLayout(notice);
         row->setContentsMargins(12, 10, 12, 10);
         auto* lock = new QLabel(notice);
-        lock->setPixmap(UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kSessionOrange), devicePixelRatioF()));
+        lock->setPixmap(
+            UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kSessionOrange), devicePixelRatioF()));
         row->addWidget(lock);
         locked_ = sessionLabel(QStringLiteral("Contact admin to open a new session"), notice);
         locked_->setObjectName(QStringLiteral("lockedText"));

@@ -36,8 +36,6 @@ QString errorText(const std::exception& e) { return PosError::displayOf(e); }
 
 }  // namespace
 
-UsersScreen::UsersScreen(QWidget* parent) : UsersScreen(UserService::instance(), RoleService::instance(), parent) {}
-
 UsersScreen::UsersScreen(UserService& users, RoleService& roles, QWidget* parent)
     : QWidget(parent),
       users_(users),

@@ -24,12 +24,13 @@
 // A till on a temporary folder: the real store, older outbox, order store and
 // backups of the service graph, and a shift service over them; the cloud
 // seam records into `recorded` while `enrolled` is set, and `user` is the
-// signed-in user.
-struct ShiftsTest : ::testing::Test {
+// signed-in user. The parts given join the graph.
+template <typename... Parts>
+struct ShiftsTestOf : ::testing::Test {
     static inline const QDateTime kNow{QDate(2024, 3, 5), QTime(9, 7)};
 
     bool enrolled = false;
-    TestGraph<CheckoutServices, BackupServices> graph{testServiceOptions([this] { return enrolled; })};
+    TestGraph<CheckoutServices, BackupServices, Parts...> graph{testServiceOptions([this] { return enrolled; })};
     TempDataFolder& home = graph.home;
     SimpleDatabaseService& store = graph.store;
     DatabaseService& legacy = graph.legacyDatabase;
@@ -139,3 +140,5 @@ struct ShiftsTest : ::testing::Test {
 
     int orderNumber = 0;
 };
+
+using ShiftsTest = ShiftsTestOf<>;

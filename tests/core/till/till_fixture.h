@@ -32,11 +32,13 @@
 // A till on a temporary folder with every service of the selling screen
 // real, from the service graph: the store, order store, shifts, users,
 // settings, catalogue and stock moves; not enrolled. `signIn` makes a user
-// with the given rights the signed-in one; `openShift` opens a shift.
-struct TillFixture : ::testing::Test {
+// with the given rights the signed-in one; `openShift` opens a shift. The
+// parts given join the graph.
+template <typename... Parts>
+struct TillFixtureOf : ::testing::Test {
     static inline const QDateTime kNow{QDate(2024, 3, 5), QTime(9, 7)};
 
-    TestGraph<ShiftsServices, CatalogServices> graph;
+    TestGraph<ShiftsServices, CatalogServices, Parts...> graph;
     TempDataFolder& home = graph.home;
     SimpleDatabaseService& store = graph.store;
     PosOrderService& orders = graph.posOrders;
@@ -133,3 +135,5 @@ struct TillFixture : ::testing::Test {
         });
     }
 };
+
+using TillFixture = TillFixtureOf<>;

@@ -4,6 +4,7 @@
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/settings/currency_format.h"
+#include "core/shell/shell_services.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shifts_fixture.h"
 #include "core/shifts/shifts_services.h"
@@ -19,7 +20,7 @@
 // shift store, order store and users, a window's page stack with "home" as
 // its root route, and the shift selection screen opened in the point-of-sale
 // frame over them.
-class ShiftScreensFixture : public UsersFixtureOf<ShiftsServices> {
+class ShiftScreensFixture : public UsersFixtureOf<ShiftsServices, ShellServices> {
 protected:
     static inline const QDateTime kNow{QDate(2025, 3, 5), QTime(9, 7)};
 
@@ -60,7 +61,7 @@ protected:
         QSignalSpy loaded(screen, &SessionSelectionScreen::loaded);
         EXPECT_TRUE(screen->isLoading());
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Point of Sale"); },
-                                        QStringLiteral("pos_app"), screen, users));
+                                        QStringLiteral("pos_app"), screen, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(loaded.count() > 0 || loaded.wait(5000));

@@ -3,6 +3,7 @@
 #include "core/l10n/localizations_scope.h"
 #include "snack_text.h"
 #include "support/user_stores.h"
+#include "ui/shell/frame_services.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -69,6 +70,9 @@ protected:
         return out;
     }
     std::optional<User> stored(const QString& username) { return users.getUserByUsername(username); }
+
+    // What the frames of the screens use; for a graph with the shell's part.
+    FrameServices frameServices() { return {users, graph.notifications, graph.versions}; }
 
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
 };
