@@ -32,6 +32,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # tests: zbarimg decodes the QR codes of printed receipts back to their text
   zbar-tools
+  # tests: zlib deflates the pieces of hostile archives (a gigabyte in a megabyte) in a moment
+  zlib1g-dev
   # headless screens and screenshots
   xvfb xauth
 )

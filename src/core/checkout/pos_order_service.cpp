@@ -269,7 +269,10 @@ bool PosOrderService::updateOrder(long long id, const PosOrder& order)
         // A stored order that cannot be read is not written over.
         const PosOrder old = PosOrder::fromJson(*current);
         const OrderTransition transition = OrderTransition::of(old.state, order.state);
-        if (transition.refused) throw PosError(QString::fromLatin1(kCompletedNotCancelled));
+        if (transition.refused) {
+            throw PosError(QString::fromLatin1(order.state == QLatin1String("cancelled") ? kCompletedNotCancelled
+                                                                                         : kCompletedNotReopened));
+        }
 
         PosOrder saving = order;
         saving.id = id;
@@ -336,9 +339,19 @@ bool PosOrderService::deleteOrder(long long id)
 
 bool PosOrderService::deleteOrder(StoreUnit& unit, long long id)
 {
+    StoreTable& rows = unit.table(kTable);
+    const auto current = rows.find(id);
+    if (!current) return false;
+    // A sale is undone by a refund: removing it would leave its moves, entry
+    // and payments behind without their order. The completion writes under
+    // this table's lock, so what is read here stands until the unit ends.
+    if (OrderTransition::isCompleted(JsonText::toText(JsonFields::valueOf(*current, "state"))) ||
+        completion_.hasTraces(id)) {
+        throw PosError(QString::fromLatin1(kSaleNotDeleted));
+    }
     // The refund links of the order stay: a link whose order is gone is
     // passed over, and the order's ids are never handed out again.
-    return unit.table(kTable).remove(id);
+    return rows.remove(id);
 }
 
 QString PosOrderService::generateDailyOrderNumber()

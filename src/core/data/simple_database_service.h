@@ -131,6 +131,8 @@ public:
                                          const Json& to);
     std::size_t countRecords(const std::string& table);
     std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
+    // See SqliteRecordRepository::sum.
+    double sumRecords(const std::string& table, std::string_view column, const Json& value, std::string_view field);
     // The largest numeric id stored; 0 when none.
     long long largestId(const std::string& table);
     void appendRecords(const std::string& table, const std::vector<Json>& records);

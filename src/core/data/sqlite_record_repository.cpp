@@ -276,6 +276,25 @@ std::size_t SqliteRecordRepository::count(std::string_view column, const Json& v
     return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
 }
 
+double SqliteRecordRepository::sum(std::string_view column, const Json& value, std::string_view field)
+{
+    const bool plainKey = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!plainKey) {
+        throw PosError(QStringLiteral("%1 is not a field that can be summed")
+                           .arg(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()))));
+    }
+    // TOTAL is 0.0 over no rows and passes over the NULL of a non-number.
+    SqliteStatement st = db_.sql().prepare(
+        "SELECT TOTAL(CASE WHEN json_type(data, ?1) IN ('integer', 'real') THEN json_extract(data, ?1) END) FROM " +
+        quotedName_ + " WHERE " + indexedColumn(column) + " = ?2");
+    st.bindAll({"$." + std::string(field), AppDatabase::columnValue(value)});
+    if (!st.step()) return 0.0;
+    const Json total = st.column(0);
+    return total.is_number() ? total.get<double>() : 0.0;
+}
+
 long long SqliteRecordRepository::largestId()
 {
     // Through the id index; text ids sort above numbers in SQL, so they are left out.

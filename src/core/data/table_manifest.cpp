@@ -70,8 +70,10 @@ std::vector<CoreTable> buildManifest()
         entry("account_analytic_account", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
+        // A move carries its date as move_date (an older file's column "date"
+        // stays empty and unused).
         entry("product_moves",
-              "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT, variant_id INTEGER, "
+              "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, move_date TEXT, variant_id INTEGER, "
               "move_type TEXT, reference_id INTEGER"),
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
         entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),

@@ -19,5 +19,5 @@ struct ShellServices : virtual CommonServices {
     VersionCheckService versions{ServerConfig::apiUrl(), VersionCheckService::preferencesOf(preferences)};
     ScreenService screen;
 
-    SharedInstalls shellInstalls{notificationStore, notifications, versions, screen};
+    SharedInstalls shellInstalls{startupPlugins, notificationStore, notifications, versions, screen};
 };

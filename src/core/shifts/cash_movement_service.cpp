@@ -11,6 +11,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "core/shifts/cash_movement_kind.h"
+#include "core/shifts/drawer_shortfall_exception.h"
 #include "core/shifts/no_open_shift_exception.h"
 #include "core/shifts/pos_session_service.h"
 
@@ -119,6 +120,12 @@ CashMovement CashMovementService::record(const CashCategory& category, const QSt
     movement.cashier = cashierEmail();
 
     store_.inUnit(unitTables(), [&](StoreUnit& unit) {
+        // Cash taken out of the drawer must be in it: checked under the
+        // movements' lock, so that two recordings never both take the same cash.
+        if (movement.type == QLatin1String("out")) {
+            const double available = sessions_.cash().totalsFor(session).expectedCash();
+            if (amount - available > kShortfallTolerance) throw DrawerShortfallException(available);
+        }
         const QString reference = nextReference(unit, kind);
         movement.reference = reference;
         QStringList memo{category.name};

@@ -5,8 +5,11 @@
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/startup_plugins.h"
 #include "core/shell/version_check_service.h"
+#include "core/users/role_service.h"
 #include "core/users/user_service.h"
+#include "ui/settings/reset_app_data_action.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/shell/menu_screens.h"
 
@@ -19,6 +22,8 @@ void registerSettingsScreens()
             SettingsService::instance(), UserService::instance(), BackupService::instance(),
             SimpleDatabaseService::instance(), NotificationService::instance(), VersionCheckService::instance(),
             [] { return MachineCredentials::isEnrolled(); },
-            [](const QUrl& url) { return QDesktopServices::openUrl(url); }, FilePickers::system()});
+            [](const QUrl& url) { return QDesktopServices::openUrl(url); }, FilePickers::system(),
+            ResetAppDataAction::freshStoreDefaults(StartupPlugins::instance(), UserService::instance(),
+                                                   RoleService::instance())});
     });
 }

@@ -322,8 +322,9 @@ void SettingsScreen::resetAppData()
     const auto texts = AppLocalizations::of(this);
     BackgroundTask::run<ResetAppDataAction::Outcome>(
         this, W::text(texts.get(), &L::settingsResetRunning, "Backing up, then resetting app data..."),
-        [&users = services_.users, &store = services_.store, &backups = services_.backups, password = *password] {
-            AppDataReset reset(store, backups);
+        [&users = services_.users, &store = services_.store, &backups = services_.backups,
+         defaults = services_.freshStoreDefaults, password = *password] {
+            AppDataReset reset(store, backups, defaults);
             return ResetAppDataAction(users, reset).run(password);
         },
         [this](const ResetAppDataAction::Outcome& outcome) {

@@ -309,6 +309,28 @@ void CloseSessionDialog::rebuildFigures()
             figureRow(drawer, plainLabel(QStringLiteral("(incl. cash refunds paid out)"), drawer),
                       plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
     }
+    // The cash moved outside sales, each line that makes up the expected
+    // cash with its sign, so that the lines add up to it.
+    const auto texts = L::of(this);
+    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
+    const struct {
+        const char* name;
+        const char* english;
+        const char* arabicText;
+        double amount;
+        const char* style;
+    } movementLines[] = {
+        {"collections", "+ Customer Collections:", "+ تحصيلات العملاء:", totals_.collections, ""},
+        {"cashIn", "+ Cash In:", "+ إيداعات نقدية:", totals_.cashIn, ""},
+        {"cashOut", "− Cash Out / Expenses:", "− مصروفات / سحب:", totals_.cashOut, "color: #c62828;"},
+    };
+    for (const auto& line : movementLines) {
+        if (line.amount == 0) continue;
+        auto* value = plainLabel(money(line.amount), drawer, QString::fromLatin1(line.style));
+        value->setObjectName(QString::fromLatin1(line.name));
+        lines->addWidget(
+            figureRow(drawer, plainLabel(QString::fromUtf8(arabic ? line.arabicText : line.english), drawer), value));
+    }
     lines->addWidget(divider(drawer));
     auto* expected = plainLabel(money(expectedCash_), drawer, QStringLiteral("color: #1565c0; font-weight: bold;"));
     expected->setObjectName(QStringLiteral("expectedCash"));

@@ -204,4 +204,42 @@ TEST_F(RowsTest, AnOlderFileGetsTheManifestsNewColumnsFilledFromItsRecords)
     EXPECT_EQ(store->countRecords("pos_orders", "state", "draft"), 3u);
 }
 
+// The sum of a key over the records of one value of an indexed column:
+// other values, keys that are not numbers and missing keys add nothing.
+TEST_F(RowsTest, ASumGoesOverTheMatchingRecordsOnly)
+{
+    store->writeTable(
+        "product_moves",
+        {Json{{"id", 1}, {"product_id", 4}, {"quantity", 2.5}}, Json{{"id", 2}, {"product_id", 4}, {"quantity", -1}},
+         Json{{"id", 3}, {"product_id", 5}, {"quantity", 100}}, Json{{"id", 4}, {"product_id", 4}, {"quantity", "7"}},
+         Json{{"id", 5}, {"product_id", 4}}});
+    EXPECT_DOUBLE_EQ(store->sumRecords("product_moves", "product_id", 4, "quantity"), 1.5);
+    EXPECT_DOUBLE_EQ(store->sumRecords("product_moves", "product_id", 6, "quantity"), 0.0);
+    // The summed key is a plain key name, the column an indexed one.
+    for (const char* field : {"", "quantity') --", "$.quantity", "a.b"})
+        EXPECT_THROW(store->sumRecords("product_moves", "product_id", 4, field), PosError) << field;
+    EXPECT_THROW(store->sumRecords("product_moves", "quantity", 4, "quantity"), PosError);
+}
+
+// Moves stored while the table indexed a "date" that no move carries: once
+// the file is opened again, they are found by the move_date they carry.
+TEST_F(RowsTest, MovesOfAnOlderFileAreFoundByTheirMoveDate)
+{
+    store->writeTable("product_moves", {Json{{"id", 1}, {"product_id", 4}, {"move_date", "2026-03-01T08:00:00.000"}},
+                                        Json{{"id", 2}, {"product_id", 4}, {"move_date", "2026-03-02T08:00:00.000"}}});
+    store.reset();
+    BranchContext::clear();
+    {
+        SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
+        db.exec("DROP INDEX idx_product_moves_move_date");
+        db.exec("ALTER TABLE product_moves DROP COLUMN move_date");
+        db.exec("ALTER TABLE product_moves ADD COLUMN date TEXT");
+    }
+    store = std::make_unique<SimpleDatabaseService>(folder);
+    const auto march2 =
+        store->findRecordsBetween("product_moves", "move_date", Json("2026-03-02"), Json("2026-03-02~"));
+    ASSERT_EQ(march2.size(), 1u);
+    EXPECT_EQ(march2.front()["id"], 2);
+}
+
 }  // namespace

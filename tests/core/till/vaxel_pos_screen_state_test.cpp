@@ -141,6 +141,26 @@ TEST_F(StateTest, TheLastTabAndAnAnsweredNoStay)
     EXPECT_EQ(orders.getDraftOrders(shift).size(), 2u);
 }
 
+// A tab whose order was paid behind the screen's back (another till window
+// completed the same order) stays, with the refusal shown.
+TEST_F(StateTest, ATabWhoseOrderWasPaidMeanwhileIsNotDeleted)
+{
+    signIn({QStringLiteral("pos_access")});
+    const long long shift = openShift();
+    storeDraft(shift, "A");
+    const long long paid = storeDraft(shift, "B");
+    VaxelPOSScreenState& s = startState();
+    ASSERT_TRUE(waitFor([&] { return s.orders().size() == 2; }));
+    ASSERT_TRUE(store.mergeRecord(PosOrderService::kTable, paid, Json{{"state", "paid"}}));
+    s.setConfirm([](const QString&, const QString&) { return true; });
+    s.deleteOrder(1);
+    EXPECT_TRUE(settle(s));
+    EXPECT_EQ(s.orders().size(), 2u);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), QString::fromLatin1(PosOrderService::kSaleNotDeleted));
+    EXPECT_TRUE(orders.getOrderById(paid));
+}
+
 TEST_F(StateTest, ADraftWithGoodsNeedsTheDeleteRight)
 {
     signIn({QStringLiteral("pos_access")});
@@ -320,11 +340,13 @@ TEST_F(StateTest, ResumingReloadsOnlyWhenTheProductsChanged)
     EXPECT_EQ(s.catalog().size(), 2u);
 
     // A price edited in place changes neither the count nor the largest id.
+    // A load that an earlier change started may still answer first, so this
+    // waits for the load that brings the new price.
     products.updateProduct(1, Json{{"list_price", 4.5}});
     s.applicationResumed();
-    ASSERT_TRUE(loaded.wait(5000));
-    ASSERT_NE(s.findProductData(1), nullptr);
-    EXPECT_DOUBLE_EQ(s.findProductData(1)->price, 4.5);
+    const auto priceOfTea = [&s] { return s.findProductData(1) ? s.findProductData(1)->price : -1.0; };
+    for (int i = 0; i < 5 && priceOfTea() != 4.5; ++i) ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_DOUBLE_EQ(priceOfTea(), 4.5);
 }
 
 TEST(OrderSaveQueue, JobsRunOneAfterAnotherOffTheCallingThread)

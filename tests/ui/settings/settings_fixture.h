@@ -11,12 +11,14 @@
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/shell_services.h"
+#include "core/shell/startup_plugins.h"
 #include "core/users/role_service.h"
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "core/users/users_services.h"
 #include "support/temp_data_folder.h"
 #include "support/test_graph.h"
+#include "ui/settings/reset_app_data_action.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -39,6 +41,7 @@ protected:
     {
         users.logout();
         BranchContext::clear();
+        StartupPlugins::instance().clear();
     }
 
     // What the file dialogs answer; empty is a cancelled dialog.
@@ -67,7 +70,8 @@ protected:
                                             openedLinks << url.toString();
                                             return true;
                                         },
-                                        pickers};
+                                        pickers,
+                                        ResetAppDataAction::freshStoreDefaults(graph.startupPlugins, users, roles)};
     }
 
     // A shown settings screen.

@@ -269,5 +269,37 @@ TEST_P(CashMovementDialogLooks, InBothDirections)
     saveScreenshot(*dialog, QStringLiteral("cash_movement_dialog_") + code);
 }
 
+// About 194 in the drawer (100 opening and a cash sale of 94): a cash out of
+// 5,000 is refused under the form with what is available, the form keeps
+// what was typed, and nothing is recorded.
+TEST_P(CashMovementDialogLooks, ACashOutAboveTheDrawerIsRefusedWithWhatIsAvailable)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    const bool arabic = code == QLatin1String("ar");
+    scope.setLocale(QLocale(code));
+    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    storePaymentMethods({Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}});
+    const long long shift = sessions->createSession(newShift(100));
+    storeOrder(shift, "paid", 94, {{"Cash", 94}});
+    CashMovementDialog* dialog = open("cash_out");
+    ASSERT_NE(dialog, nullptr);
+    fill(*dialog, "5000", "to the safe");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->movement());
+    EXPECT_FALSE(dialog->isSaving());
+    EXPECT_TRUE(dialog->errorText().startsWith(arabic ? QStringLiteral("لا يكفي النقد في الدرج: المتاح 194.00")
+                                                      : QStringLiteral("Not enough cash in the drawer: 194.00")))
+        << dialog->errorText().toStdString();
+    EXPECT_EQ(dialog->amountField()->text(), "5000");
+    EXPECT_EQ(store.countRecords("cash_movements"), 0u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::processEvents();
+    saveScreenshot(*dialog, QStringLiteral("cash_movement_dialog_short_") + code);
+
+    fill(*dialog, "194", "to the safe");
+    ASSERT_TRUE(dialog->movement());
+    EXPECT_DOUBLE_EQ(dialog->movement()->amount, 194);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, CashMovementDialogLooks, ::testing::Values("en", "ar"),
                          [](const auto& param) { return std::string(param.param); });
