@@ -58,7 +58,7 @@ void CatalogRepairs::ensureServiceItemProduct()
         store_.writeTable("products", products);
         Log::info(QStringLiteral("Created Service Item product (ID: %1)").arg(id));
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error creating Service Item product: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error creating Service Item product: ") + QString::fromUtf8(e.what()));
     }
 }
 

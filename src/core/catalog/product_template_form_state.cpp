@@ -336,7 +336,7 @@ std::optional<QString> ProductTemplateFormState::applyStoredVariants(const std::
             }
             variants_.push_back(std::move(variant));
         } catch (const std::exception& e) {
-            Log::line(QStringLiteral("DEBUG: Error loading variant: ") + PosError::displayOf(e));
+            Log::debug(QStringLiteral("DEBUG: Error loading variant: ") + PosError::displayOf(e));
             if (!firstError)
                 firstError = QStringLiteral("A stored variant could not be read: ") + PosError::displayOf(e);
         }
@@ -398,34 +398,35 @@ bool ProductTemplateFormState::isPicked(const QString& attribute, const QString&
 void ProductTemplateFormState::setPicked(const QString& attribute, const QString& value, bool picked,
                                          BarcodeGenerator& barcodes)
 {
-    Log::line(QStringLiteral("DEBUG: Chip clicked - Attribute: ") + attribute + QStringLiteral(", Value: ") + value +
-              QStringLiteral(", Selected: ") + (picked ? QStringLiteral("true") : QStringLiteral("false")));
+    Log::debug(QStringLiteral("DEBUG: Chip clicked - Attribute: ") + attribute + QStringLiteral(", Value: ") + value +
+               QStringLiteral(", Selected: ") + (picked ? QStringLiteral("true") : QStringLiteral("false")));
     if (picked) {
         pickValue(attribute, value);
-        Log::line(QStringLiteral("DEBUG: Added ") + value + QStringLiteral(" to ") + attribute);
+        Log::debug(QStringLiteral("DEBUG: Added ") + value + QStringLiteral(" to ") + attribute);
     } else if (auto entry = std::find_if(selection_.begin(), selection_.end(),
                                          [&](const auto& e) { return e.first == attribute; });
                entry != selection_.end()) {
         entry->second.removeOne(value);
         if (entry->second.isEmpty()) selection_.erase(entry);
-        Log::line(QStringLiteral("DEBUG: Removed ") + value + QStringLiteral(" from ") + attribute);
+        Log::debug(QStringLiteral("DEBUG: Removed ") + value + QStringLiteral(" from ") + attribute);
     }
     generateVariants(barcodes);
+    if (!Log::debugOn()) return;
     QStringList shown;
     for (const auto& [name, values] : selection_)
         shown << name + QStringLiteral(": ") + values.join(QStringLiteral(", "));
-    Log::line(QStringLiteral("DEBUG: After generation - Selected: {") + shown.join(QStringLiteral("; ")) +
-              QStringLiteral("}, Variants: ") + QString::number(variants_.size()));
+    Log::debug(QStringLiteral("DEBUG: After generation - Selected: {") + shown.join(QStringLiteral("; ")) +
+               QStringLiteral("}, Variants: ") + QString::number(variants_.size()));
 }
 
 void ProductTemplateFormState::generateVariants(BarcodeGenerator& barcodes)
 {
-    Log::line(QStringLiteral("DEBUG: _generateVariants called"));
+    Log::debug(QStringLiteral("DEBUG: _generateVariants called"));
     variantsGenerated_ = true;
     variants_.clear();
     if (selection_.empty()) return;
     variants_ = VariantGenerator::generate(selection_, generationInputs(), barcodes);
-    Log::line(QStringLiteral("DEBUG: Generated %1 combinations").arg(variants_.size()));
+    Log::debug(QStringLiteral("DEBUG: Generated %1 combinations").arg(variants_.size()));
 }
 
 void ProductTemplateFormState::refreshGeneratedVariants()

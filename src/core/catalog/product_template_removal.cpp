@@ -45,7 +45,7 @@ ProductTemplateRemoval::Summary ProductTemplateRemoval::removeAll(const std::vec
                     break;
             }
         } catch (const std::exception& e) {
-            Log::line(QStringLiteral("Error removing product %1: ").arg(id) + PosError::displayOf(e));
+            Log::error(QStringLiteral("Error removing product %1: ").arg(id) + PosError::displayOf(e));
             ++summary.failed;
         }
     }

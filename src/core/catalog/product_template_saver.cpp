@@ -2,6 +2,7 @@
 
 #include "core/catalog/barcode_generator.h"
 #include "core/catalog/catalog_accessors.h"
+#include "core/catalog/catalog_barcodes.h"
 #include "core/catalog/catalog_tables.h"
 #include "core/catalog/variant_reconciliation.h"
 #include "core/common/json_fields.h"
@@ -52,8 +53,7 @@ bool ProductTemplateSaver::referenceTaken(StoreUnit& unit, const QString& refere
 
 bool ProductTemplateSaver::barcodeStored(StoreUnit& unit, const QString& barcode)
 {
-    return unit.table(kProducts).count("barcode", Json(barcode)) > 0 ||
-           unit.table(kVariants).count("barcode", Json(barcode)) > 0;
+    return !CatalogBarcodes::holders(unit, barcode).empty();
 }
 
 Json ProductTemplateSaver::imageValue(const Request& request, Outcome& outcome)
@@ -74,7 +74,7 @@ Json ProductTemplateSaver::imageValue(const Request& request, Outcome& outcome)
         try {
             if (const std::optional<QString> local = images_.saveImageFromUrl(request.imageUrl)) return *local;
         } catch (const std::exception& e) {
-            Log::line(QStringLiteral("Failed to download image from URL: ") + PosError::displayOf(e));
+            Log::error(QStringLiteral("Failed to download image from URL: ") + PosError::displayOf(e));
         }
     }
     return typed;
@@ -116,8 +116,8 @@ ProductTemplateSaver::Outcome ProductTemplateSaver::save(Request request)
             request.templateId ? CatalogAccessors::variantsOf(variants, id) : std::vector<Json>();
         if (request.variants.empty()) {
             if (request.templateId)
-                Log::line(QStringLiteral("DEBUG: Deleting all %1 variants as generated list is empty")
-                              .arg(storedRows.size()));
+                Log::debug(QStringLiteral("DEBUG: Deleting all %1 variants as generated list is empty")
+                               .arg(storedRows.size()));
             for (const Json& row : storedRows) {
                 const std::optional<long long> variantId = JsonFields::optionalWholeNumber(row, "id");
                 if (variantId && CatalogAccessors::removeFrom(variants, *variantId)) ++outcome.deleted;
@@ -127,9 +127,9 @@ ProductTemplateSaver::Outcome ProductTemplateSaver::save(Request request)
             stored.reserve(storedRows.size());
             for (const Json& row : storedRows) stored.push_back(ProductVariant::fromMap(row));
             VariantReconciliation::Plan plan = VariantReconciliation::plan(request.variants, stored, id);
-            Log::line(QStringLiteral("DEBUG: Variants to create: %1").arg(plan.toCreate.size()));
-            Log::line(QStringLiteral("DEBUG: Variants to update: %1").arg(plan.toKeep.size()));
-            Log::line(QStringLiteral("DEBUG: Variants to delete: %1").arg(plan.toDelete.size()));
+            Log::debug(QStringLiteral("DEBUG: Variants to create: %1").arg(plan.toCreate.size()));
+            Log::debug(QStringLiteral("DEBUG: Variants to update: %1").arg(plan.toKeep.size()));
+            Log::debug(QStringLiteral("DEBUG: Variants to delete: %1").arg(plan.toDelete.size()));
 
             for (ProductVariant& variant : plan.toCreate) {
                 // A barcode made when the values were picked is checked again
@@ -148,13 +148,26 @@ ProductTemplateSaver::Outcome ProductTemplateSaver::save(Request request)
             for (long long variantId : plan.toDelete)
                 if (CatalogAccessors::removeFrom(variants, variantId)) ++outcome.deleted;
         }
+        // The template's barcodes have no holder but their own place.
+        using Kind = CatalogBarcodes::Holder::Kind;
+        const auto refuseTaken = [&](const QString& barcode, Kind kind) {
+            const std::vector<CatalogBarcodes::Holder> others =
+                CatalogBarcodes::othersThan(unit, barcode, {kind, id, QString()});
+            if (!others.empty()) throw BarcodeTaken(CatalogBarcodes::takenMessage(barcode, others.front()));
+        };
+        refuseTaken(JsonText::toText(JsonFields::valueOf(request.row, "barcode")), Kind::product);
+        const Json& units = JsonFields::valueOf(request.row, "uom_barcodes");
+        if (units.is_array()) {
+            for (const Json& item : units)
+                refuseTaken(JsonText::toText(JsonFields::valueOf(item, "barcode")), Kind::unit);
+        }
         outcome.storedRow = products.find(id).value_or(Json());
     });
 
     try {
         legacy_.replaceProductSupplierInfo(outcome.templateId, request.vendors);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("ERROR saving vendors: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("ERROR saving vendors: ") + PosError::displayOf(e));
         outcome.vendorError = PosError::displayOf(e);
     }
     return outcome;

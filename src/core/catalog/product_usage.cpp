@@ -52,7 +52,7 @@ ProductUsage ProductUsage::of(SimpleDatabaseService& store, const std::vector<lo
             if (!usage.used_.count(id) && store.countRecords("product_moves", "product_id", Json(id)) > 0)
                 usage.used_.insert(id);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error checking product transactions: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error checking product transactions: ") + PosError::displayOf(e));
         usage.undecided_ = true;
     }
     return usage;

@@ -367,7 +367,7 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
                 after.collections.push_back(std::move(*collection));
         } catch (const std::exception& e) {
             // A write of the unit failed: the unit cannot go on without it.
-            Log::info(QStringLiteral("Error creating reconciliations: ") + PosError::messageOf(e));
+            Log::error(QStringLiteral("Error creating reconciliations: ") + PosError::messageOf(e));
             throw;
         }
         Log::info(QStringLiteral("🔵 Payment auto-reconciled with POS order ") + order.name);

@@ -151,13 +151,15 @@ std::vector<PosOrder> PosOrderService::getOrdersByDateRange(const QDateTime& fro
 std::vector<PosOrder> PosOrderService::getDraftOrders(long long sessionId)
 {
     const std::vector<PosOrder> orders = getOrdersBySession(sessionId);
-    Log::info(QStringLiteral("DEBUG getDraftOrders: Found %1 orders for session %2").arg(orders.size()).arg(sessionId));
+    Log::debug(
+        QStringLiteral("DEBUG getDraftOrders: Found %1 orders for session %2").arg(orders.size()).arg(sessionId));
     for (const auto& order : orders) {
-        Log::info(QStringLiteral("DEBUG getDraftOrders: Order %1 - %2 - State: \"%3\"")
-                      .arg(order.id ? QString::number(*order.id) : QStringLiteral("null"), order.name, order.state));
+        if (!Log::debugOn()) break;
+        Log::debug(QStringLiteral("DEBUG getDraftOrders: Order %1 - %2 - State: \"%3\"")
+                       .arg(order.id ? QString::number(*order.id) : QStringLiteral("null"), order.name, order.state));
     }
     auto drafts = filtered(orders, [](const PosOrder& order) { return order.state == QLatin1String("draft"); });
-    Log::info(QStringLiteral("DEBUG getDraftOrders: Filtered to %1 draft orders").arg(drafts.size()));
+    Log::debug(QStringLiteral("DEBUG getDraftOrders: Filtered to %1 draft orders").arg(drafts.size()));
     return drafts;
 }
 
@@ -183,7 +185,7 @@ void PosOrderService::checkStoredLines(StoreUnit& unit)
         }
         if (const auto id = integerOf(order, "id")) linkRefundLines(links, *id, *lines);
     }
-    setStateNumber(unit, kLastLineIdKey, lineIds.peek() - 1);
+    setStateNumber(unit, kLastLineIdKey, lineIds.largest());
     unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), QStringLiteral("1"));
 }
 
@@ -224,13 +226,13 @@ long long PosOrderService::createOrder(const PosOrder& order)
 long long PosOrderService::insertOrder(StoreUnit& unit, const PosOrder& order)
 {
     StoreTable& rows = unit.table(kTable);
-    const long long id = std::max(rows.largestId(), stateNumber(unit, kLastOrderIdKey)) + 1;
+    const long long id = RecordIds::after(std::max(rows.largestId(), stateNumber(unit, kLastOrderIdKey)));
     long long lineId = lastLineId(unit);
 
     PosOrder stored = order;
     stored.id = id;
     for (auto& line : stored.lines) {
-        line.id = ++lineId;
+        line.id = lineId = RecordIds::after(lineId);
         line.orderId = id;
     }
     stored.barcode = barcodeOf(order.name);
@@ -294,10 +296,7 @@ bool PosOrderService::updateOrder(long long id, const PosOrder& order)
         return true;
     });
     if (!saved) return false;
-    Log::info(QStringLiteral("DEBUG updateOrder: Order updated in database"));
-    const auto row = store_.findRecord(kTable, id);
-    const Json state = row ? row->value("state", Json()) : Json();
-    Log::info(QStringLiteral("DEBUG updateOrder: Verified state in DB: ") + JsonText::toText(state));
+    Log::debug(QStringLiteral("DEBUG updateOrder: Order updated in database"));
     completion_.finish(after);
     return true;
 }

@@ -70,5 +70,3 @@ QString AppPaths::downloadsDir()
     if (dir.isEmpty()) dir = join(QDir::homePath(), QStringLiteral("Downloads"));
     return QDir::cleanPath(dir);
 }
-
-QString AppPaths::tempDir() { return QDir::cleanPath(QDir::tempPath()); }

@@ -19,7 +19,6 @@ public:
     // fallback); under VAXEL_POS_HOME when set.
     static QString configDir();
     static QString downloadsDir();
-    static QString tempDir();
 
     // Creates the folder (with its parents) readable only by this user, and
     // takes the others' access away from one that exists: for the folders that

@@ -113,9 +113,3 @@ HttpResponse HttpClient::sendStreamed(const QString& method, const QString& url,
     };
     return exchange(method, url, headers, fill, timeout, maxBodyBytes, &failed);
 }
-
-HttpResponse HttpClient::postJson(const QString& url, const QByteArray& jsonBody, std::chrono::milliseconds timeout)
-{
-    return send(QStringLiteral("POST"), url, {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}},
-                jsonBody, timeout);
-}

@@ -41,5 +41,4 @@ public:
     static HttpResponse sendStreamed(const QString& method, const QString& url, const Headers& headers,
                                      const HttpBodySource& body, std::chrono::milliseconds timeout,
                                      qint64 maxBodyBytes = -1);
-    static HttpResponse postJson(const QString& url, const QByteArray& jsonBody, std::chrono::milliseconds timeout);
 };

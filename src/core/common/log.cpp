@@ -1,7 +1,11 @@
 #include "core/common/log.h"
 
+#include <QByteArray>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -21,8 +25,23 @@ Log::Sink& logSink()
 
 namespace Log {
 
-void line(const QString& text)
+const QLoggingCategory& category(const char* name)
 {
+    // Never destroyed: a category may be asked for while the program ends.
+    static auto* categories = new std::map<QByteArray, std::unique_ptr<QLoggingCategory>>;
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    const auto it = categories->try_emplace(QByteArray(name)).first;
+    // The category keeps the name's pointer, so it is given the map's copy.
+    if (!it->second) it->second = std::make_unique<QLoggingCategory>(it->first.constData(), QtInfoMsg);
+    return *it->second;
+}
+
+bool enabled(const QLoggingCategory& area, QtMsgType level) { return area.isEnabled(level); }
+
+void write(const QLoggingCategory& area, QtMsgType level, const QString& text)
+{
+    if (!area.isEnabled(level)) return;
     QMutexLocker lock(&logMutex());
     if (logSink()) {
         logSink()(text);

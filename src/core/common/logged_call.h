@@ -13,8 +13,8 @@ void loggedCall(const QString& prefix, Fn&& fn)
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::line(prefix + PosError::displayOf(e));
+        Log::error(prefix + PosError::displayOf(e));
     } catch (...) {
-        Log::line(prefix + QStringLiteral("Exception: unknown error"));
+        Log::error(prefix + QStringLiteral("Exception: unknown error"));
     }
 }

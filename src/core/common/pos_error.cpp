@@ -15,9 +15,8 @@ QString PosError::message() const { return QString::fromUtf8(what()); }
 
 QString PosError::display() const { return QStringLiteral("Exception: ") + message(); }
 
-QString PosError::displayOf(const std::exception& e)
-{
-    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-}
+QString PosError::displayOf(const std::exception& e) { return displayOfMessage(QString::fromUtf8(e.what())); }
+
+QString PosError::displayOfMessage(const QString& message) { return QStringLiteral("Exception: ") + message; }
 
 QString PosError::messageOf(const std::exception& e) { return QString::fromUtf8(e.what()); }

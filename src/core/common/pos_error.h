@@ -21,6 +21,8 @@ public:
 
     // The text form of any exception as screens show it.
     static QString displayOf(const std::exception& e);
+    // The same form of a message (one that AsyncRun handed back).
+    static QString displayOfMessage(const QString& message);
 
     // The message of any exception (its what()).
     static QString messageOf(const std::exception& e);

@@ -125,16 +125,6 @@ bool MirrorWriter::isStale(const std::string& table) const
     return it != tables_.end() && (it->second.stale || it->second.busy);
 }
 
-std::vector<std::string> MirrorWriter::staleTables() const
-{
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> names;
-    for (const auto& [name, entry] : tables_) {
-        if (entry.stale || entry.busy) names.push_back(name);
-    }
-    return names;
-}
-
 void MirrorWriter::stop()
 {
     std::thread thread;

@@ -54,7 +54,6 @@ public:
     void setMinimumPause(std::chrono::milliseconds pause);
 
     bool isStale(const std::string& table) const;
-    std::vector<std::string> staleTables() const;
 
     // Ends the thread after the mirror it is writing (the marks stay; the next
     // mark starts it again).

@@ -239,7 +239,7 @@ void SimpleDatabaseService::runInitialisation()
         if (!TableMirror(folder).exists("analytics_cache")) writeTable("analytics_cache", {});
         initialized_.store(true, std::memory_order_release);
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error initializing database: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error initializing database: ") + QString::fromUtf8(e.what()));
         databaseOpen_ = false;
         closeConnections();
         throw;

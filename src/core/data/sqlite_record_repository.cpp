@@ -262,6 +262,22 @@ std::vector<Json> SqliteRecordRepository::between(std::string_view column, const
     return decodeAll(st);
 }
 
+std::vector<Json> SqliteRecordRepository::whereListed(std::string_view listed, const Json& value)
+{
+    const auto column = std::find_if(table_.listed.begin(), table_.listed.end(),
+                                     [&](const ListedColumn& c) { return c.name == listed; });
+    if (column == table_.listed.end()) {
+        throw PosError(QStringLiteral("%1 is not a listed column of %2")
+                           .arg(QString::fromUtf8(listed.data(), static_cast<qsizetype>(listed.size())),
+                                QString::fromStdString(table_.name)));
+    }
+    SqliteStatement st =
+        db_.sql().prepare("SELECT data FROM " + quotedName_ + " WHERE pk IN (SELECT pk FROM " +
+                          quoteIdentifier(table_.listedTable(*column)) + " WHERE value = ?) ORDER BY pk");
+    st.bindAll({AppDatabase::columnValue(value)});
+    return decodeAll(st);
+}
+
 std::size_t SqliteRecordRepository::count()
 {
     SqliteStatement st = db_.sql().prepare("SELECT COUNT(*) FROM " + quotedName_);
@@ -303,14 +319,7 @@ long long SqliteRecordRepository::largestId()
     if (!st.step() || st.columnIsNull(0)) return 0;
     const Json max = st.column(0);
     if (max.is_number_integer()) return std::max(0LL, max.get<long long>());
-    return std::max(0LL, static_cast<long long>(max.get<double>()));
-}
-
-std::vector<std::string> SqliteRecordRepository::allTexts()
-{
-    std::vector<std::string> texts;
-    forEachData([&](std::string_view text) { texts.emplace_back(text); });
-    return texts;
+    return std::max(0LL, RecordIds::wholePart(max.get<double>()));
 }
 
 void SqliteRecordRepository::append(const std::vector<Json>& records)

@@ -55,13 +55,15 @@ public:
     // is refused); it is read from each matching record, so the cost follows
     // the number of matches, found through the column's index.
     double sum(std::string_view column, const Json& value, std::string_view field);
+    // The records one of whose list items holds the value under a listed
+    // column of the manifest entry (each record once), through that column's
+    // index; any other name is refused.
+    std::vector<Json> whereListed(std::string_view listed, const Json& value);
     // The largest numeric id stored (a fractional one counts by its whole
     // part); 0 when none. Ids that are not numbers are not counted.
     long long largestId();
-    // The data texts of every row, in storage order, undecoded.
-    std::vector<std::string> allTexts();
-    // The same one row at a time, so that a table of any size is never held
-    // in memory.
+    // The data texts of every row, in storage order, undecoded, one row at a
+    // time, so that a table of any size is never held in memory.
     void forEachData(const std::function<void(std::string_view dataText)>& fn);
 
     // Row-level writes, each one transaction (or a savepoint of the caller's).

@@ -7,6 +7,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/uom_category_error.h"
 #include "core/inventory/uom_conversion_service.h"
@@ -119,15 +120,15 @@ long long ProductMoveService::writeMove(StoreUnit& unit, const ProductMove& move
 std::vector<long long> ProductMoveService::writeMoves(StoreUnit& unit, const std::vector<ProductMove>& moves)
 {
     StoreTable& table = unit.table(kTable);
-    long long next = table.largestId() + 1;
+    long long largest = table.largestId();
     std::vector<long long> ids;
     std::vector<Json> rows;
     ids.reserve(moves.size());
     rows.reserve(moves.size());
     for (const ProductMove& move : moves) {
         Json row = move.toMap();
-        row["id"] = next;
-        ids.push_back(next++);
+        row["id"] = largest = RecordIds::after(largest);
+        ids.push_back(largest);
         rows.push_back(std::move(row));
     }
     table.append(rows);

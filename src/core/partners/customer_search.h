@@ -30,8 +30,7 @@ public:
 
     // The positions in partners() of those that match `text`, in list order.
     const std::vector<std::size_t>& filter(const QString& text);
-    // The text of the last filter() and its matches.
-    const QString& lastText() const { return lastText_; }
+    // The matches of the last filter().
     const std::vector<std::size_t>& matches() const { return matches_; }
 
 private:

@@ -222,6 +222,6 @@ void PartnersRepairs::migrateDeliveryMenToContractors()
         store_.setMigrationState(QString::fromLatin1(kDeliveryMenMigratedKey), Time::nowLocalIso());
         Log::info(QStringLiteral("Migration of %1 delivery men to contractor partners completed.").arg(handled));
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error migrating delivery men: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error migrating delivery men: ") + QString::fromUtf8(e.what()));
     }
 }

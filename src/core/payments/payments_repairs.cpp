@@ -46,6 +46,6 @@ void PaymentsRepairs::removeDuplicatePaymentMethods()
             store_.writeTable("payment_methods", kept);
         }
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error removing duplicate payment methods: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error removing duplicate payment methods: ") + QString::fromUtf8(e.what()));
     }
 }

@@ -6,6 +6,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "core/payments/payment_method.h"
@@ -184,7 +185,7 @@ std::vector<InvoiceAllocation> ReconciliationService::getOpenInvoicesForPartner(
         try {
             found = documents.ofPartner(partnerId);
         } catch (const std::exception& e) {
-            Log::info(QStringLiteral("Error loading purchase orders: ") + QString::fromUtf8(e.what()));
+            Log::error(QStringLiteral("Error loading purchase orders: ") + QString::fromUtf8(e.what()));
         }
     }
     std::vector<InvoiceAllocation> open;
@@ -240,7 +241,7 @@ bool ReconciliationService::createReconciliations(long long paymentId,
         collection = store_.inUnit(
             unitTables(), [&](StoreUnit& unit) { return createReconciliations(unit, paymentId, allocations); });
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error creating reconciliations: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error creating reconciliations: ") + QString::fromUtf8(e.what()));
         return false;
     }
     if (collection) passCollectionOn(*collection);
@@ -262,7 +263,7 @@ std::optional<CustomerCollection> ReconciliationService::createReconciliations(
     const QDateTime now = Clock::now();
     for (const auto& a : selected) {
         PaymentReconciliation r;
-        r.id = ++id;
+        r.id = id = RecordIds::after(id);
         r.paymentId = paymentId;
         r.invoiceType = a.invoiceType;
         r.invoiceId = a.invoiceId;
@@ -349,7 +350,7 @@ bool ReconciliationService::cancelReconciliation(long long id)
             return true;
         });
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error cancelling reconciliation: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error cancelling reconciliation: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }

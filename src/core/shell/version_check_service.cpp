@@ -85,7 +85,7 @@ void VersionCheckService::initialize()
         if (version.isEmpty()) throw PosError(QStringLiteral("the application has no version"));
         Log::line(QStringLiteral("📱 Current app version: ") + version);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("❌ Error getting package info: ") + QString::fromUtf8(e.what()));
+        Log::fail(QStringLiteral("Error getting package info: ") + QString::fromUtf8(e.what()));
         version = QStringLiteral("1.0.0");
     }
     QMutexLocker lock(&mutex_);
@@ -126,7 +126,7 @@ bool VersionCheckService::checkForUpdates(bool force)
         Log::line(QStringLiteral("📥 Response status: %1").arg(response.status));
         Log::line(QStringLiteral("📥 Response body: ") + excerpt(response.body));
         if (response.status != 200) {
-            Log::line(QStringLiteral("❌ Failed to check for updates: %1").arg(response.status));
+            Log::fail(QStringLiteral("Failed to check for updates: %1").arg(response.status));
             return false;
         }
 
@@ -166,22 +166,22 @@ bool VersionCheckService::checkForUpdates(bool force)
                 state_.releaseNotes = notes;
                 shown = state_;
             }
-            Log::line(QStringLiteral("✅ Update available!"));
+            Log::ok(QStringLiteral("Update available!"));
             Log::line(QStringLiteral("   Current: ") + *currentVersion());
             Log::line(QStringLiteral("   Latest: ") + textOrNull(shown.latestVersion));
             Log::line(QStringLiteral("   Mandatory: ") +
                       (shown.isMandatory ? QStringLiteral("true") : QStringLiteral("false")));
             Log::line(QStringLiteral("   Download: ") + textOrNull(shown.downloadUrl));
         } else {
-            Log::line(QStringLiteral("✅ App is up to date"));
+            Log::ok(QStringLiteral("App is up to date"));
         }
 
         if (preferences_.write) preferences_.write(QString::fromLatin1(kLastCheckKey), Time::nowLocalIso());
         return available;
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("❌ Error checking for updates: ") + QString::fromUtf8(e.what()));
+        Log::fail(QStringLiteral("Error checking for updates: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        Log::line(QStringLiteral("❌ Error checking for updates: unknown error"));
+        Log::fail(QStringLiteral("Error checking for updates: unknown error"));
     }
     return false;
 }
@@ -191,7 +191,7 @@ bool VersionCheckService::downloadUpdate()
     try {
         const std::optional<QString> link = state().downloadUrl;
         if (!link) {
-            Log::line(QStringLiteral("❌ No download URL available"));
+            Log::fail(QStringLiteral("No download URL available"));
             return false;
         }
         Log::line(QStringLiteral("🌐 Opening download URL: ") + *link);
@@ -207,9 +207,9 @@ bool VersionCheckService::downloadUpdate()
             opener = urlOpener();
         }
         if (web && opener && opener(url)) return true;
-        Log::line(QStringLiteral("❌ Cannot launch download URL"));
+        Log::fail(QStringLiteral("Cannot launch download URL"));
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("❌ Error downloading update: ") + QString::fromUtf8(e.what()));
+        Log::fail(QStringLiteral("Error downloading update: ") + QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -113,7 +113,7 @@ Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
             }
         }
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error getting cash movements: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error getting cash movements: ") + QString::fromUtf8(e.what()));
     }
 
     const auto kind = [&](const char* name) {

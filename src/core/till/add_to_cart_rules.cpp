@@ -104,11 +104,11 @@ Json AddToCartRules::chosenVariant(const Json& product, const Json& variant)
     Json out = variant;
     out["quantity"] = 1;
     if (!has(out, "categ_id") && has(product, "categ_id")) out["categ_id"] = product["categ_id"];
-    Log::info(QStringLiteral("DEBUG VariantSelectionDialog: Selected variant=") +
-              JsonText::toText(out.value("name", Json(nullptr)), QStringLiteral("null")) +
-              QStringLiteral(", categ_id=") +
-              JsonText::toText(out.value("categ_id", Json(nullptr)), QStringLiteral("null")) +
-              QStringLiteral(", parent categ_id=") +
-              JsonText::toText(product.value("categ_id", Json(nullptr)), QStringLiteral("null")));
+    Log::debug(QStringLiteral("DEBUG VariantSelectionDialog: Selected variant=") +
+               JsonText::toText(out.value("name", Json(nullptr)), QStringLiteral("null")) +
+               QStringLiteral(", categ_id=") +
+               JsonText::toText(out.value("categ_id", Json(nullptr)), QStringLiteral("null")) +
+               QStringLiteral(", parent categ_id=") +
+               JsonText::toText(product.value("categ_id", Json(nullptr)), QStringLiteral("null")));
     return out;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/common/ordered_queue.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 // Where the till's reads and writes of its orders and shift run: off the UI
-// thread (on the shared thread pool), one after another in the order they
+// thread (an OrderedQueue on the shared thread pool), one after another in the order they
 // were queued, so that a later save of an order never lands before an earlier
 // one and a re-read of the drafts sees every save queued before it.
 //
@@ -44,7 +45,8 @@ Q_SIGNALS:
     void idle();
 
 private:
-    // The queued jobs, shared with the running one, which outlives the queue.
-    struct Jobs;
-    std::shared_ptr<Jobs> jobs_;
+    void answered();
+
+    OrderedQueue queue_;
+    int unanswered_ = 0;  // jobs whose done callback has not run yet
 };

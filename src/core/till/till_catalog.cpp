@@ -325,7 +325,7 @@ Json TillCatalog::parseAttributeValues(const Json& value)
         const Json parsed = JsonText::parseLimited(value.get<std::string>());
         return parsed.is_object() ? parsed : Json::object();
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error parsing attribute values JSON: ") + QString::fromUtf8(error.what()));
+        Log::error(QStringLiteral("Error parsing attribute values JSON: ") + QString::fromUtf8(error.what()));
         return Json::object();
     }
 }

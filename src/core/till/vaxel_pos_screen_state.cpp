@@ -5,6 +5,7 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/catalog_sync_service.h"
 #include "core/cloud/stock_cache.h"
+#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -19,9 +20,6 @@
 #include "core/till/product_search.h"
 #include "core/users/user_service.h"
 
-#include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -84,19 +82,19 @@ void VaxelPOSScreenState::start()
     hasAccess_ = services_.users.hasAccess(QStringLiteral("pos_access"));
     if (!hasAccess_) return;
 
-    auto* rebuild = new QFutureWatcher<void>(this);
-    connect(rebuild, &QFutureWatcher<void>::finished, this, [this, rebuild] {
-        rebuild->deleteLater();
-        services_.stock.reload();
-        loadProducts(false);
-    });
-    rebuild->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [&moves = services_.moves] {
-        try {
-            (void)moves.recomputeProductQuantities();
-        } catch (const std::exception& error) {
-            Log::info(QStringLiteral("❌ Error recomputing product quantities: ") + errorText(error));
-        }
-    }));
+    AsyncRun::run(
+        this,
+        [&moves = services_.moves] {
+            try {
+                (void)moves.recomputeProductQuantities();
+            } catch (const std::exception& error) {
+                Log::fail(QStringLiteral("Error recomputing product quantities: ") + errorText(error));
+            }
+        },
+        [this] {
+            services_.stock.reload();
+            loadProducts(false);
+        });
 
     connect(&services_.stock, &StockCache::revisionChanged, this, &VaxelPOSScreenState::onStockChanged);
     connect(&services_.catalogSync, &CatalogSyncService::revisionChanged, this, &VaxelPOSScreenState::onCatalogChanged);
@@ -105,7 +103,7 @@ void VaxelPOSScreenState::start()
     try {
         services_.currency.load();
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading currency format: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading currency format: ") + errorText(error));
     }
     loadCurrentSession();
     loadScaleSettings();
@@ -116,20 +114,18 @@ void VaxelPOSScreenState::start()
 void VaxelPOSScreenState::applicationResumed()
 {
     if (!hasAccess_) return;
-    auto* check = new QFutureWatcher<std::optional<Fingerprint>>(this);
-    connect(check, &QFutureWatcher<std::optional<Fingerprint>>::finished, this, [this, check] {
-        check->deleteLater();
-        const auto now = check->result();
-        if (!now || !loadedFingerprint_ || *now != *loadedFingerprint_) loadProducts(false);
-    });
-    check->setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), [&store = services_.store]() -> std::optional<Fingerprint> {
+    AsyncRun::run(
+        this,
+        [&store = services_.store]() -> std::optional<Fingerprint> {
             try {
                 return fingerprintOf(store);
             } catch (const std::exception&) {
                 return std::nullopt;
             }
-        }));
+        },
+        [this](const std::optional<Fingerprint>& now) {
+            if (!now || !loadedFingerprint_ || *now != *loadedFingerprint_) loadProducts(false);
+        });
 }
 
 VaxelPOSScreenState::Fingerprint VaxelPOSScreenState::fingerprintOf(SimpleDatabaseService& store)
@@ -144,7 +140,7 @@ void VaxelPOSScreenState::onStockChanged()
     try {
         services_.currency.load();
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading currency format: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading currency format: ") + errorText(error));
     }
     loadProducts(true);
 }
@@ -164,23 +160,21 @@ void VaxelPOSScreenState::loadProducts(bool silent)
         isLoading_ = true;
         Q_EMIT changed();
     }
-    auto* load = new QFutureWatcher<LoadResult>(this);
-    connect(load, &QFutureWatcher<LoadResult>::finished, this, [this, load] {
-        load->deleteLater();
-        applyCatalog(load->result());
-    });
     Services services = services_;
-    load->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [services] {
-        LoadResult result;
-        try {
-            result.fingerprint = fingerprintOf(services.store);
-            result.catalog =
-                std::make_shared<TillCatalog>(TillCatalog::load(services.products, services.store, services.stock));
-        } catch (const std::exception& error) {
-            result.error = errorText(error);
-        }
-        return result;
-    }));
+    AsyncRun::run(
+        this,
+        [services] {
+            LoadResult result;
+            try {
+                result.fingerprint = fingerprintOf(services.store);
+                result.catalog =
+                    std::make_shared<TillCatalog>(TillCatalog::load(services.products, services.store, services.stock));
+            } catch (const std::exception& error) {
+                result.error = errorText(error);
+            }
+            return result;
+        },
+        [this](const LoadResult& result) { applyCatalog(result); });
 }
 
 void VaxelPOSScreenState::applyCatalog(const LoadResult& result)
@@ -336,7 +330,7 @@ bool VaxelPOSScreenState::searchTextChanged(const QString& text)
     }
     searchQuery_ = text;
     Q_EMIT changed();
-    Log::info(QStringLiteral("DEBUG: Search changed to: \"") + text + QLatin1Char('"'));
+    Log::debug(QStringLiteral("DEBUG: Search changed to: \"") + text + QLatin1Char('"'));
     return false;
 }
 
@@ -495,7 +489,7 @@ void VaxelPOSScreenState::loadCurrentSession()
         *saves_, [&sessions = services_.sessions] { return sessions.getCurrentSession(); },
         [this](const std::optional<std::optional<PosSession>>& session, const std::optional<QString>& error) {
             if (error) {
-                Log::info(QStringLiteral("Error loading current session: ") + *error);
+                Log::error(QStringLiteral("Error loading current session: ") + *error);
                 return;
             }
             if (!session || !*session) return;
@@ -512,21 +506,22 @@ void VaxelPOSScreenState::loadSessionOrders(std::function<void(const std::option
         return;
     }
     const long long sessionId = *currentSession_->id;
-    Log::info(QStringLiteral("DEBUG: Loading orders for session ") + QString::number(sessionId));
+    Log::debug(QStringLiteral("DEBUG: Loading orders for session ") + QString::number(sessionId));
     queued<std::vector<PosOrder>>(
         *saves_, [&orders = services_.orders, sessionId] { return orders.getDraftOrders(sessionId); },
         [this, done](const std::optional<std::vector<PosOrder>>& drafts, const std::optional<QString>& error) {
             if (error || !drafts) {
-                Log::info(QStringLiteral("Error loading session orders: ") + error.value_or(QString()));
+                Log::error(QStringLiteral("Error loading session orders: ") + error.value_or(QString()));
                 if (done) done(error.value_or(QStringLiteral("The draft orders could not be read")));
                 return;
             }
-            Log::info(QStringLiteral("DEBUG: Loaded ") + QString::number(drafts->size()) +
-                      QStringLiteral(" draft orders"));
+            Log::debug(QStringLiteral("DEBUG: Loaded ") + QString::number(drafts->size()) +
+                       QStringLiteral(" draft orders"));
             for (const auto& order : *drafts) {
-                Log::info(QStringLiteral("DEBUG: Order ") +
-                          (order.id ? QString::number(*order.id) : QStringLiteral("null")) + QStringLiteral(" - ") +
-                          order.name + QStringLiteral(" - State: ") + order.state);
+                if (!Log::debugOn()) break;
+                Log::debug(QStringLiteral("DEBUG: Order ") +
+                           (order.id ? QString::number(*order.id) : QStringLiteral("null")) + QStringLiteral(" - ") +
+                           order.name + QStringLiteral(" - State: ") + order.state);
             }
             if (drafts->empty()) {
                 createNewOrder();
@@ -572,7 +567,7 @@ void VaxelPOSScreenState::createNewOrder()
         },
         [this](const std::optional<std::optional<PosOrder>>& stored, const std::optional<QString>& error) {
             if (error) {
-                Log::info(QStringLiteral("Error creating new order: ") + *error);
+                Log::error(QStringLiteral("Error creating new order: ") + *error);
                 tell(AppLocalizations::textOr(
                          this, [&](const AppLocalizations& l) { return l.errorCreatingOrder(*error); },
                          QStringLiteral("Error creating order: ") + *error),
@@ -635,7 +630,7 @@ void VaxelPOSScreenState::deleteOrder(int index)
         *saves_, [&orders = services_.orders, id] { return orders.deleteOrder(id); },
         [this, id, next](const std::optional<bool>& removed, const std::optional<QString>& error) {
             if (error || !removed) {
-                Log::info(QStringLiteral("Error deleting order: ") + error.value_or(QString()));
+                Log::error(QStringLiteral("Error deleting order: ") + error.value_or(QString()));
                 // A refusal (a sale is refunded, not deleted) says why the tab stays.
                 if (error) tell(*error, MessageKind::error);
                 return;
@@ -806,16 +801,16 @@ void VaxelPOSScreenState::loadCurrencySettings()
 {
     try {
         const QString symbol = services_.settings.getCurrencySymbol();
-        Log::info(QStringLiteral("DEBUG: Loading currency symbol: ") + symbol);
+        Log::debug(QStringLiteral("DEBUG: Loading currency symbol: ") + symbol);
         const bool clockTime = services_.settings.getEnableClockTimeProduct();
         const auto warning = static_cast<int>(services_.settings.getClockWarningMinutes());
         currencySymbol_ = symbol;
         clockTimeEnabled_ = clockTime;
         clockWarningMinutes_ = warning;
         Q_EMIT changed();
-        Log::info(QStringLiteral("DEBUG: Currency symbol updated to: ") + symbol);
+        Log::debug(QStringLiteral("DEBUG: Currency symbol updated to: ") + symbol);
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading currency settings: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading currency settings: ") + errorText(error));
     }
 }
 
@@ -828,7 +823,7 @@ void VaxelPOSScreenState::loadScaleSettings()
         scaleWeightDigits_ = static_cast<int>(services_.settings.getScaleWeightDigits());
         scaleWeightDivisor_ = static_cast<int>(services_.settings.getScaleWeightDivisor());
     } catch (const std::exception& error) {
-        Log::info(QStringLiteral("Error loading scale settings: ") + errorText(error));
+        Log::error(QStringLiteral("Error loading scale settings: ") + errorText(error));
     }
 }
 

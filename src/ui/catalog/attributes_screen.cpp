@@ -149,7 +149,7 @@ void AttributesScreen::loadAttributes()
     try {
         attributes_ = CatalogAccessors(store_).getProductAttributes();
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error loading attributes: ") + PosError::displayOf(e), kFailure);
+        SnackBar::showColored(this, QStringLiteral("Error loading attributes: ") + PosError::messageOf(e), kFailure);
     }
     loading_ = false;
     showList();
@@ -208,7 +208,7 @@ std::optional<QString> AttributesScreen::saveAttribute(const Json& record)
             catalog.insertProductAttribute(record);
         }
     } catch (const std::exception& e) {
-        const QString error = PosError::displayOf(e);
+        const QString error = PosError::messageOf(e);
         SnackBar::showColored(this, QStringLiteral("Error saving attribute: ") + error, kFailure);
         return error;
     }
@@ -249,7 +249,7 @@ void AttributesScreen::deleteAttribute(const Json& attribute)
                 return;
             }
         } catch (const std::exception& e) {
-            SnackBar::showColored(this, QStringLiteral("Error deleting attribute: ") + PosError::displayOf(e),
+            SnackBar::showColored(this, QStringLiteral("Error deleting attribute: ") + PosError::messageOf(e),
                                   kFailure);
             return;
         }

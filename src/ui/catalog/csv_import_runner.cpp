@@ -1,5 +1,6 @@
 #include "ui/catalog/csv_import_runner.h"
 
+#include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
@@ -8,10 +9,10 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/import_errors_dialog.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QFileDialog>
-#include <QtConcurrent>
 
 namespace {
 
@@ -24,11 +25,9 @@ CsvImportRunner::CsvImportRunner(QWidget* host, Import import, QObject* parent)
     : QObject(parent),
       host_(host),
       import_(std::move(import))
-{
-    connect(&watcher_, &QFutureWatcher<CsvImportResult>::finished, this, &CsvImportRunner::onFinished);
-}
+{}
 
-CsvImportRunner::~CsvImportRunner() { watcher_.waitForFinished(); }
+CsvImportRunner::~CsvImportRunner() { running_.waitForFinished(); }
 
 CsvImportRunner* CsvImportRunner::productTemplates(QWidget* host, CsvImportService imports)
 {
@@ -69,13 +68,16 @@ void CsvImportRunner::start()
         QMetaObject::invokeMethod(
             this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
     };
-    watcher_.setFuture(QtConcurrent::run([import = import_, source = CsvFileSource::path(path), progress] {
-        try {
-            return import(source, progress);
-        } catch (const std::exception& e) {
-            return CsvImportResult::failed(e);
-        }
-    }));
+    running_ = AsyncRun::run(
+        this,
+        [import = import_, source = CsvFileSource::path(path), progress] {
+            try {
+                return import(source, progress);
+            } catch (const std::exception& e) {
+                return CsvImportResult::failed(e);
+            }
+        },
+        [this](const CsvImportResult& result) { onFinished(result); });
 }
 
 void CsvImportRunner::showProgress(int done, int total)
@@ -83,11 +85,10 @@ void CsvImportRunner::showProgress(int done, int total)
     if (dialog_) dialog_->setProgress(done, total);
 }
 
-void CsvImportRunner::onFinished()
+void CsvImportRunner::onFinished(const CsvImportResult& result)
 {
     if (dialog_) dialog_->finish();
     dialog_ = nullptr;
-    const CsvImportResult result = watcher_.result();
     showSummary(result);
     Q_EMIT finished(result);
 }
@@ -99,7 +100,9 @@ void CsvImportRunner::showSummary(const CsvImportResult& result)
     if (!result.success) {
         const QString failed =
             AppLocalizations::textOr(host, &AppLocalizations::importFailed, QStringLiteral("Import failed"));
-        SnackBar::showColored(host, failed + QStringLiteral(": ") + result.message, kFailureColor);
+        // The message (English, with cells of the file in it) keeps its own order within Arabic text.
+        SnackBar::showColored(host, failed + QStringLiteral(": ") + BidiText::ownDirectionIn(host, result.message),
+                              kFailureColor);
         return;
     }
     const auto texts = AppLocalizations::of(host);

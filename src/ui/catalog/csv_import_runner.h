@@ -4,7 +4,7 @@
 #include "core/csv/csv_import_result.h"
 #include "core/csv/csv_progress.h"
 
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,7 +44,7 @@ public:
 
     // Picks the file and starts the import; does nothing while one runs.
     void start();
-    bool running() const { return watcher_.isRunning(); }
+    bool running() const { return running_.isRunning(); }
     // The progress dialog of the running import, if any.
     CsvImportProgressDialog* progressDialog() const { return dialog_; }
 
@@ -57,12 +57,12 @@ Q_SIGNALS:
 
 private:
     void showProgress(int done, int total);
-    void onFinished();
+    void onFinished(const CsvImportResult& result);
     void showSummary(const CsvImportResult& result);
 
     QPointer<QWidget> host_;
     Import import_;
     Picker picker_ = &CsvImportRunner::pickCsvFile;
     QPointer<CsvImportProgressDialog> dialog_;
-    QFutureWatcher<CsvImportResult> watcher_;
+    QFuture<void> running_;
 };

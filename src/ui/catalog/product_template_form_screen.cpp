@@ -2,10 +2,12 @@
 
 #include "core/catalog/product_sync_service.h"
 #include "core/catalog/replenishment_draft.h"
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
@@ -29,6 +31,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -45,7 +48,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -71,8 +73,6 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent)
 }
 
 // A title as a tab shows it: "&" is a letter, not a shortcut mark.
-QString tabText(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
 }  // namespace
 
 struct ProductTemplateFormScreen::SaveResult {
@@ -96,7 +96,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
     try {
         if (sources_.currencySymbol) context_.currencySymbol = sources_.currencySymbol();
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error loading currency symbol: ") + PosError::displayOf(e));
     }
     build();
     startLoaders();
@@ -105,11 +105,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
     showState();
 }
 
-ProductTemplateFormScreen::~ProductTemplateFormScreen()
-{
-    // A save still running finishes on its worker; its result is dropped.
-    if (saving_) saving_->disconnect(this);
-}
+ProductTemplateFormScreen::~ProductTemplateFormScreen() = default;
 
 void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplate> given, MenuItem::TitleBuilder title,
                                      Services services)
@@ -242,7 +238,7 @@ QWidget* ProductTemplateFormScreen::buildForm()
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 {
     tabs_ << tab;
-    tabWidget_->addTab(scrolling(tab, tabWidget_), tabText(tab->title()));
+    tabWidget_->addTab(scrolling(tab, tabWidget_), LiteralText::of(tab->title()));
     connect(tab, &ProductFormTab::edited, this, [this, tab] {
         for (ProductFormTab* other : tabs_)
             if (other != tab) other->showState();
@@ -264,7 +260,7 @@ void ProductTemplateFormScreen::retranslate()
     nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
     canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
-    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
+    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, LiteralText::of(tabs_[i]->title()));
     linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
     // The small arrow points forward in the reading direction.
     viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +
@@ -310,26 +306,17 @@ template <typename T>
 void ProductTemplateFormScreen::runLoader(std::function<T()> work,
                                           std::function<void(std::optional<T>, const QString&)> apply)
 {
-    struct Result {
-        std::optional<T> value;
-        QString error;
-    };
-    // The watcher belongs to the screen: a result that arrives after the
-    // screen has gone is never applied.
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, apply = std::move(apply)] {
-        const Result result = watcher->result();
-        watcher->deleteLater();
-        apply(result.value, result.error);
-        loaderDone();
-    });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() -> Result {
-        try {
-            return Result{work(), QString()};
-        } catch (const std::exception& e) {
-            return Result{std::nullopt, PosError::displayOf(e)};
-        }
-    }));
+    // A result that arrives after the screen has gone is never applied.
+    AsyncRun::run(
+        this, std::move(work),
+        [this, apply](const T& value) {
+            apply(value, QString());
+            loaderDone();
+        },
+        [this, apply](const QString& message) {
+            apply(std::nullopt, message);
+            loaderDone();
+        });
 }
 
 void ProductTemplateFormScreen::startLoaders()
@@ -344,7 +331,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (rows) {
                 state_.applyCategories(*rows);
             } else {
-                Log::line(QStringLiteral("Error loading categories: ") + error);
+                Log::error(QStringLiteral("Error loading categories: ") + error);
                 state_.applyCategoryFallback();
             }
             state_.finishLoading(Loader::categories, rows ? std::nullopt : std::optional<QString>(error));
@@ -359,7 +346,7 @@ void ProductTemplateFormScreen::startLoaders()
                 unitCategories = categories();
             } catch (const std::exception& e) {
                 // Without unit categories the form only hides their list.
-                Log::line(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
+                Log::error(QStringLiteral("Error loading UOM categories: ") + PosError::displayOf(e));
             }
             return Units{units(), std::move(unitCategories)};
         },
@@ -368,7 +355,7 @@ void ProductTemplateFormScreen::startLoaders()
                 state_.applyUnits(std::move(rows->first));
                 context_.unitCategories = std::move(rows->second);
             } else {
-                Log::line(QStringLiteral("Error loading UOMs: ") + error);
+                Log::error(QStringLiteral("Error loading UOMs: ") + error);
             }
             state_.finishLoading(Loader::units, rows ? std::nullopt : std::optional<QString>(error));
         });
@@ -379,7 +366,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (rows)
                 state_.applyAvailableAttributes(std::move(*rows));
             else
-                Log::line(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
+                Log::debug(QStringLiteral("DEBUG: Error loading available attributes: ") + error);
             state_.finishLoading(Loader::attributes, rows ? std::nullopt : std::optional<QString>(error));
         });
 
@@ -408,7 +395,7 @@ void ProductTemplateFormScreen::startLoaders()
                 try {
                     read();
                 } catch (const std::exception& e) {
-                    error = PosError::displayOf(e);
+                    error = PosError::messageOf(e);
                 }
             };
             guarded([&] { s.row = sources.productRow(id); }, s.rowError);
@@ -424,11 +411,11 @@ void ProductTemplateFormScreen::startLoaders()
                 try {
                     state_.populate(s.row ? ProductTemplate::fromMap(*s.row) : *state_.given());
                 } catch (const std::exception& e) {
-                    s.rowError = PosError::displayOf(e);
+                    s.rowError = PosError::messageOf(e);
                 }
             }
             if (!s.rowError.isEmpty()) {
-                Log::line(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
+                Log::debug(QStringLiteral("DEBUG: Error reloading product from database: ") + s.rowError);
                 state_.populate(*state_.given());
                 rowError = s.rowError;
             }
@@ -438,7 +425,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (s.variantsError.isEmpty()) {
                 variantsError = state_.applyStoredVariants(s.variants);
             } else {
-                Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
+                Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + s.variantsError);
                 variantsError = s.variantsError;
             }
             state_.finishLoading(Loader::variants, variantsError);
@@ -446,7 +433,7 @@ void ProductTemplateFormScreen::startLoaders()
             if (s.vendorsError.isEmpty()) {
                 state_.applyVendors(std::move(s.vendors));
             } else {
-                Log::line(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
+                Log::error(QStringLiteral("ERROR loading vendors: ") + s.vendorsError);
             }
             state_.finishLoading(Loader::vendors,
                                  s.vendorsError.isEmpty() ? std::nullopt : std::optional<QString>(s.vendorsError));
@@ -455,7 +442,7 @@ void ProductTemplateFormScreen::startLoaders()
     begin({Loader::recipe});
     runLoader<bool>([id = *id, check = sources_.hasRecipe] { return check ? check(id) : false; },
                     [this](std::optional<bool> hasRecipe, const QString& error) {
-                        if (!hasRecipe) Log::line(QStringLiteral("Error checking for recipe: ") + error);
+                        if (!hasRecipe) Log::error(QStringLiteral("Error checking for recipe: ") + error);
                         state_.setHasRecipe(hasRecipe.value_or(false));
                         state_.finishLoading(Loader::recipe);
                     });
@@ -507,21 +494,23 @@ void ProductTemplateFormScreen::save()
 
     state_.setSaving(true);
     updateButtons();
-    saving_ = std::make_unique<QFutureWatcher<SaveResult>>();
-    connect(saving_.get(), &QFutureWatcherBase::finished, this, [this] { finishSave(saving_->result()); });
     Services s = services_;
-    saving_->setFuture(QtConcurrent::run([s, request = std::move(request)]() mutable -> SaveResult {
-        SaveResult result;
-        try {
-            ProductTemplateSaver saver(s.store, s.legacy, s.images);
-            result.outcome = saver.save(std::move(request));
-        } catch (const ProductTemplateSaver::ReferenceTaken& e) {
-            result.referenceTaken = e.reference();
-        } catch (const std::exception& e) {
-            result.error = PosError::displayOf(e);
-        }
-        return result;
-    }));
+    // A save still running when the screen goes finishes on its worker; its result is dropped.
+    AsyncRun::run(
+        this,
+        [s, request = std::move(request)]() mutable -> SaveResult {
+            SaveResult result;
+            try {
+                ProductTemplateSaver saver(s.store, s.legacy, s.images);
+                result.outcome = saver.save(std::move(request));
+            } catch (const ProductTemplateSaver::ReferenceTaken& e) {
+                result.referenceTaken = e.reference();
+            } catch (const std::exception& e) {
+                result.error = PosError::messageOf(e);
+            }
+            return result;
+        },
+        [this](const SaveResult& result) { finishSave(result); });
 }
 
 void ProductTemplateFormScreen::finishSave(const SaveResult& result)
@@ -540,7 +529,7 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
         return;
     }
     if (!result.outcome) {
-        Log::line(QStringLiteral("Error saving product: ") + result.error);
+        Log::error(QStringLiteral("Error saving product: ") + result.error);
         SnackBar::showColored(this, QStringLiteral("Error saving product template: ") + result.error, kFailure);
         Q_EMIT saveFinished(false);
         return;
@@ -565,14 +554,15 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
                                  QString::fromLatin1(kApplicationId), form, services_.frame()));
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
     }
 }
 
 void ProductTemplateFormScreen::showSavedMessage(const ProductTemplateSaver::Outcome& outcome)
 {
+    // A copy of a template (given without an id) was saved as a new one.
     QString text = QStringLiteral("Product template ") +
-                   (state_.editing() ? QStringLiteral("updated") : QStringLiteral("saved")) +
+                   (state_.savedId() ? QStringLiteral("updated") : QStringLiteral("saved")) +
                    QStringLiteral(" successfully!");
     if (!state_.variants().empty()) text += QStringLiteral(" with %1 variants").arg(state_.variants().size());
     QStringList warnings;
@@ -611,12 +601,12 @@ void ProductTemplateFormScreen::refreshProductData()
             try {
                 f.vendors = sources.vendors(id);
             } catch (const std::exception& e) {
-                f.vendorsError = PosError::displayOf(e);
+                f.vendorsError = PosError::messageOf(e);
             }
             try {
                 f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
             } catch (const std::exception& e) {
-                Log::line(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
+                Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOf(e));
             }
             return f;
         },
@@ -628,12 +618,12 @@ void ProductTemplateFormScreen::refreshProductData()
                     if (fresh->vendorsError.isEmpty()) {
                         state_.applyVendors(std::move(fresh->vendors));
                     } else {
-                        Log::line(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
+                        Log::error(QStringLiteral("ERROR loading vendors: ") + fresh->vendorsError);
                         failure = fresh->vendorsError;
                     }
                     state_.setHasRecipe(fresh->hasRecipe);
                 } catch (const std::exception& e) {
-                    failure = PosError::displayOf(e);
+                    failure = PosError::messageOf(e);
                 }
             } else if (!fresh) {
                 failure = error;
@@ -801,12 +791,9 @@ void ProductTemplateFormScreen::replenishProduct()
         ReplenishmentDraft draft;
         QString error;
     };
-    auto* watcher = new QFutureWatcher<Prepared>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        Prepared prepared = watcher->result();
-        watcher->deleteLater();
+    const auto open = [this](Prepared prepared) {
         if (!prepared.error.isEmpty()) {
-            Log::line(QStringLiteral("Error replenishing product: ") + prepared.error);
+            Log::error(QStringLiteral("Error replenishing product: ") + prepared.error);
             SnackBar::showColored(
                 this,
                 catalogText(this, &L::errorInitiatingReplenishment, "Error initiating replenishment:") +
@@ -818,21 +805,23 @@ void ProductTemplateFormScreen::replenishProduct()
             ProductScreens::kVendorBill,
             [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); }, {}, true,
             std::move(prepared.draft.bill), std::move(prepared.draft.line));
-    });
-    watcher->setFuture(QtConcurrent::run(
+    };
+    AsyncRun::run(
+        this,
         [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
             Prepared prepared;
             try {
                 const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
                 prepared.draft = ReplenishmentDraft::prepare(
                     product, bills, suppliers ? suppliers() : std::vector<Json>{},
-                    PurchaseOrderService::billName(store->largestId(PurchaseOrderService::kTable) + 1),
+                    PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
                     Time::nowLocalIso());
             } catch (const std::exception& e) {
-                prepared.error = PosError::displayOf(e);
+                prepared.error = PosError::messageOf(e);
             }
             return prepared;
-        }));
+        },
+        open);
 }
 
 void ProductTemplateFormScreen::printLabels()
@@ -885,7 +874,7 @@ void ProductTemplateFormScreen::loadExistingVariants()
                                      if (rows) {
                                          failure = state_.applyStoredVariants(*rows);
                                      } else {
-                                         Log::line(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
+                                         Log::debug(QStringLiteral("DEBUG: Error loading existing variants: ") + error);
                                          failure = error;
                                      }
                                      state_.finishLoading(Loader::variants, failure);

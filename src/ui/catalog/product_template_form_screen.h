@@ -8,7 +8,6 @@
 #include "ui/shell/frame_services.h"
 #include "ui/shell/menu_item.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -186,5 +185,4 @@ private:
     QPushButton* variants_ = nullptr;
     QWidget* actionRow_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;
-    std::unique_ptr<QFutureWatcher<SaveResult>> saving_;
 };

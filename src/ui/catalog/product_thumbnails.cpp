@@ -1,11 +1,9 @@
 #include "ui/catalog/product_thumbnails.h"
 
+#include "core/common/async_run.h"
 #include "core/data/product_picture_source.h"
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 ProductThumbnails::ProductThumbnails(ImageStorageService& images, int size, QObject* parent)
     : QObject(parent),
@@ -32,26 +30,25 @@ std::optional<QPixmap> ProductThumbnails::picture(const QString& reference)
     }
     if (pending_.contains(reference)) return std::nullopt;
     pending_.insert(reference);
-    QPointer<ProductThumbnails> self(this);
     const int size = size_;
     // The image is decoded and scaled on the worker; the pixmap is made on the UI thread.
-    (void)QtConcurrent::run(&pool_, [self, source, reference, size] {
-        QImage image;
-        if (const std::optional<QByteArray> bytes = source.fetch(reference)) image.loadFromData(*bytes);
-        if (!image.isNull())
-            image = image.scaled(size * 2, size * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, reference, image] {
-                if (!self) return;
-                self->pending_.remove(reference);
-                if (image.isNull())
-                    self->missing_.insert(reference);
-                else
-                    self->pictures_.insert(reference, QPixmap::fromImage(image));
-                Q_EMIT self->arrived(reference);
-            },
-            Qt::QueuedConnection);
-    });
+    const auto keep = [this, reference](const QImage& image) {
+        pending_.remove(reference);
+        if (image.isNull())
+            missing_.insert(reference);
+        else
+            pictures_.insert(reference, QPixmap::fromImage(image));
+        Q_EMIT arrived(reference);
+    };
+    AsyncRun::onPool(
+        pool_, this,
+        [source, reference, size] {
+            QImage image;
+            if (const std::optional<QByteArray> bytes = source.fetch(reference)) image.loadFromData(*bytes);
+            if (!image.isNull())
+                image = image.scaled(size * 2, size * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            return image;
+        },
+        keep, [keep](const QString&) { keep(QImage()); });
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/catalog/form_numbers.h"
 #include "core/catalog/product_template_form_state.h"
+#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -22,7 +23,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -40,17 +40,6 @@ PurchaseTab::PurchaseTab(ProductFormContext& context, QWidget* parent) : Product
 {
     build();
     retranslate();
-    connect(&suppliers_, &QFutureWatcherBase::finished, this, [this] {
-        reading_ = false;
-        std::vector<Json> suppliers;
-        try {
-            suppliers = suppliers_.result();
-        } catch (const std::exception& e) {
-            Log::line(QStringLiteral("Error fetching suppliers: ") + PosError::displayOf(e));
-        }
-        if (!isVisible()) return;
-        openDialogWith(suppliers);
-    });
 }
 
 PurchaseTab::~PurchaseTab() { suppliers_.waitForFinished(); }
@@ -148,7 +137,15 @@ void PurchaseTab::showAddVendorDialog()
         return;
     }
     reading_ = true;
-    suppliers_.setFuture(QtConcurrent::run(context_.suppliers));
+    const auto open = [this](const std::vector<Json>& suppliers) {
+        reading_ = false;
+        if (!isVisible()) return;
+        openDialogWith(suppliers);
+    };
+    suppliers_ = AsyncRun::run(this, context_.suppliers, open, [open](const QString& message) {
+        Log::error(QStringLiteral("Error fetching suppliers: ") + PosError::displayOfMessage(message));
+        open({});
+    });
 }
 
 void PurchaseTab::openDialogWith(const std::vector<Json>& suppliers)

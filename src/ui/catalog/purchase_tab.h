@@ -3,7 +3,7 @@
 #include "ui/catalog/add_vendor_dialog.h"
 #include "ui/catalog/product_form_tab.h"
 
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QPointer>
 #include <vector>
 
@@ -47,7 +47,7 @@ private:
     QPushButton* addLine_;
     QLabel* noVendors_;
     QTableWidget* table_;
-    QFutureWatcher<std::vector<Json>> suppliers_;
+    QFuture<void> suppliers_;
     QPointer<AddVendorDialog> dialog_;
     bool reading_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/checkout/payment_dialog.h"
 
 #include "core/checkout/pos_order_service.h"
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -25,7 +26,6 @@
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,27 +38,10 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 using L = AppLocalizations;
-
-// Runs work on the shared pool and hands its result to done on the UI
-// thread, while owner lives.
-template <typename T, typename Work, typename Done>
-QFuture<T> runOffUiThread(QObject* owner, Work&& work, Done&& done)
-{
-    auto* watcher = new QFutureWatcher<T>(owner);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
-                     [watcher, done = std::forward<Done>(done)]() mutable {
-                         watcher->deleteLater();
-                         done(watcher->result());
-                     });
-    QFuture<T> future = QtConcurrent::run(std::forward<Work>(work));
-    watcher->setFuture(future);
-    return future;
-}
 
 struct Loaded {
     std::vector<PaymentMethod> methods;
@@ -217,7 +200,8 @@ QWidget* PaymentDialog::buildPaymentView()
     splitColumn->setContentsMargins(16, 12, 16, 12);
     auto* splitTop = new QHBoxLayout;
     splitTop->addWidget(CheckoutLook::icon(splitCard, QStringLiteral("call_split"), 22, CheckoutLook::kBlue));
-    splitTop->addWidget(CheckoutLook::text(splitCard, QStringLiteral("Split Payment"), 15, true), 1);
+    splitTop->addWidget(
+        CheckoutLook::text(splitCard, L::textOr(this, &L::paymentSplit, QStringLiteral("Split Payment")), 15, true), 1);
     split_ = new QPushButton(splitCard);
     split_->setObjectName(QStringLiteral("splitButton"));
     CheckoutLook::secondary(split_);
@@ -232,10 +216,17 @@ QWidget* PaymentDialog::buildPaymentView()
     splitColumn->addLayout(splitLines_);
     column->addWidget(splitCard);
 
-    // The summary.
-    auto* summary = CheckoutLook::card(content, QStringLiteral("paymentSummary"));
+    column->addStretch(1);
+
+    auto* scroll = CheckoutLook::scrolling(body_, content);
+    body_->addWidget(scroll);
+
+    // The summary stands under the scrolling body: the amount due, the tendered amount and the
+    // change are in sight whatever the window's height, before Enter completes the sale.
+    auto* summary = CheckoutLook::card(view, QStringLiteral("paymentSummary"));
     auto* summaryRows = new QVBoxLayout(summary);
-    summaryRows->setContentsMargins(16, 12, 16, 12);
+    summaryRows->setContentsMargins(16, 8, 16, 8);
+    summaryRows->setSpacing(4);
     summaryRows->addLayout(CheckoutLook::row(
         CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 14),
         CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)));
@@ -250,11 +241,9 @@ QWidget* PaymentDialog::buildPaymentView()
     summaryRows->addLayout(CheckoutLook::row(
         CheckoutLook::text(summary, L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")), 18, true),
         summaryChange_));
-    column->addWidget(summary);
-    column->addStretch(1);
-
-    auto* scroll = CheckoutLook::scrolling(body_, content);
-    body_->addWidget(scroll);
+    auto* summaryRow = new QHBoxLayout;
+    summaryRow->setContentsMargins(20, 8, 20, 4);
+    summaryRow->addWidget(summary);
 
     // The printer and the footer.
     printerRow_ = new QWidget(view);
@@ -286,6 +275,7 @@ QWidget* PaymentDialog::buildPaymentView()
     viewColumn->setSpacing(0);
     viewColumn->addWidget(header);
     viewColumn->addWidget(body_, 1);
+    viewColumn->addLayout(summaryRow);
     viewColumn->addWidget(printerRow_);
     viewColumn->addLayout(footer);
 
@@ -299,7 +289,7 @@ void PaymentDialog::loadPaymentMethods()
 {
     isLoading_ = true;
     body_->setCurrentIndex(0);
-    loads_.push_back(QFuture<void>(runOffUiThread<Loaded>(
+    loads_.push_back(AsyncRun::run(
         this,
         [store = &services_.store, settings = &services_.settings]() -> Loaded {
             try {
@@ -323,13 +313,16 @@ void PaymentDialog::loadPaymentMethods()
             }
             rebuildTiles();
             refreshAmounts();
+            // The amount field was hidden behind the loading page when the dialog opened, so the
+            // focus went elsewhere: the tendered amount takes it now, for the keys that follow.
+            if (amount_->isEnabled()) amount_->setFocus();
             Q_EMIT methodsLoaded();
-        })));
+        }));
 }
 
 void PaymentDialog::loadPrinterInfo()
 {
-    loads_.push_back(QFuture<void>(runOffUiThread<PrinterInfo>(
+    loads_.push_back(AsyncRun::run(
         this,
         [printer = &services_.printer, network = &services_.networkPrinters]() -> PrinterInfo {
             PrinterInfo info;
@@ -360,7 +353,7 @@ void PaymentDialog::loadPrinterInfo()
             printerInfoLoaded_ = true;
             refreshPrinterBar();
             Q_EMIT printerInfoLoaded();
-        })));
+        }));
 }
 
 void PaymentDialog::refreshPrinterBar()
@@ -390,10 +383,12 @@ void PaymentDialog::rebuildTiles()
         tile->setCheckable(true);
         tile->setChecked(selected);
         tile->setMinimumSize(150, method.requiresCustomer ? 96 : 80);
-        tile->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 8px; background: %3; }")
-                                .arg(selected ? 3 : 1)
-                                .arg(selected ? CheckoutLook::kBlue.name() : QStringLiteral("#B0BEC5"),
-                                     selected ? QStringLiteral("#E3F2FD") : QStringLiteral("palette(base)")));
+        // A tint of the accent over the card, so that the name reads in either theme.
+        tile->setStyleSheet(
+            QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 8px; background: %3; }")
+                .arg(selected ? 3 : 1)
+                .arg(selected ? CheckoutLook::kBlue.name() : QStringLiteral("#B0BEC5"),
+                     selected ? QStringLiteral("rgba(25, 118, 210, 0.18)") : QStringLiteral("palette(base)")));
         auto* inside = new QVBoxLayout(tile);
         inside->setContentsMargins(10, 8, 10, 8);
         inside->setSpacing(4);
@@ -461,7 +456,7 @@ void PaymentDialog::refreshSplit()
 {
     const auto& lines = payment_.split();
     if (lines.empty()) {
-        split_->setText(QStringLiteral("Split Payment"));
+        split_->setText(L::textOr(this, &L::paymentSplit, QStringLiteral("Split Payment")));
         split_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CheckoutLook::kBlue));
     } else {
         split_->setText(QStringLiteral("Edit Split (%1)").arg(lines.size()));
@@ -517,6 +512,12 @@ QString PaymentDialog::languageCode() const
 
 void PaymentDialog::refusal(const QString& message) { SnackBar::showColored(this, message, CheckoutLook::kRed); }
 
+QString PaymentDialog::updateFailure(const QString& error) const
+{
+    const auto texts = L::of(this);
+    return texts ? texts->errorUpdatingOrderDetails(error) : QStringLiteral("Error updating order: ") + error;
+}
+
 void PaymentDialog::completePayment()
 {
     if (isProcessing_ || showReceipt_) return;
@@ -536,7 +537,7 @@ void PaymentDialog::completePayment()
             refusal(L::textOr(this, &L::paymentInsufficientAmount, CheckoutPayment::messageOf(refused)));
             break;
         case R::noOrder:
-            refusal(QStringLiteral("Error updating order: ") + CheckoutPayment::messageOf(refused));
+            refusal(updateFailure(CheckoutPayment::messageOf(refused)));
             break;
     }
     if (refused != R::none || !sale_.currentOrder) {
@@ -545,7 +546,7 @@ void PaymentDialog::completePayment()
         return;
     }
     if (!sale_.currentOrder->id) {
-        refusal(QStringLiteral("Error updating order: The order has not been stored"));
+        refusal(updateFailure(QStringLiteral("The order has not been stored")));
         isProcessing_ = false;
         Q_EMIT completionEnded(false);
         return;
@@ -559,7 +560,7 @@ void PaymentDialog::completePayment()
         if (!dialog) return;
         if (error) {
             Log::fail(QStringLiteral("Error updating order: ") + *error);
-            dialog->refusal(QStringLiteral("Error updating order: ") + *error);
+            dialog->refusal(dialog->updateFailure(*error));
             dialog->isProcessing_ = false;
             Q_EMIT dialog->completionEnded(false);
             return;
@@ -571,17 +572,8 @@ void PaymentDialog::completePayment()
         services_.runSave(std::move(work), std::move(done));
         return;
     }
-    runOffUiThread<std::optional<QString>>(
-        this,
-        [work]() -> std::optional<QString> {
-            try {
-                work();
-                return std::nullopt;
-            } catch (const std::exception& e) {
-                return PosError::messageOf(e);
-            }
-        },
-        done);
+    AsyncRun::run(
+        this, work, [done] { done(std::nullopt); }, [done](const QString& error) { done(error); });
 }
 
 void PaymentDialog::saved()
@@ -591,15 +583,12 @@ void PaymentDialog::saved()
     // what it prints and the shared services only.
     const SaleReceipt receipt = AfterSalePrinting::receiptOf(sale_, payment_, languageCode(), Clock::now());
     const std::vector<Json> items = sale_.cartItems;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        Q_EMIT afterSalePrintingFinished();
-    });
-    watcher->setFuture(
-        services_.printQueue.run([printer = &services_.printer, kitchen = &services_.kitchen, receipt, items] {
+    AsyncRun::onPool(
+        services_.printQueue.pool(), this,
+        [printer = &services_.printer, kitchen = &services_.kitchen, receipt, items] {
             AfterSalePrinting(*printer, *kitchen).print(receipt, items);
-        }));
+        },
+        [this] { Q_EMIT afterSalePrintingFinished(); });
 
     bool showReceipt = false;
     try {
@@ -649,10 +638,7 @@ void PaymentDialog::printKitchenReceiptsManual()
         int failed = 0;
         std::optional<QString> error;
     };
-    auto* watcher = new QFutureWatcher<Counted>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const Counted counted = watcher->result();
+    const auto shown = [this](const Counted& counted) {
         if (counted.error) {
             SnackBar::showColored(this, QStringLiteral("Error printing kitchen receipts: ") + *counted.error,
                                   CheckoutLook::kRed);
@@ -667,16 +653,18 @@ void PaymentDialog::printKitchenReceiptsManual()
                                   CheckoutLook::kGreen);
         }
         Q_EMIT kitchenPrintFinished(counted.printed, counted.failed);
-    });
-    watcher->setFuture(
-        services_.printQueue.run([kitchen = &services_.kitchen, items, reference, language]() -> Counted {
+    };
+    AsyncRun::onPool(
+        services_.printQueue.pool(), this,
+        [kitchen = &services_.kitchen, items, reference, language]() -> Counted {
             try {
                 const KitchenTicketRun run = kitchen->printItemTickets(items, reference, language);
                 return Counted{run.printed(), run.failed() + run.skippedLines, std::nullopt};
             } catch (const std::exception& e) {
                 return Counted{0, 0, PosError::messageOf(e)};
             }
-        }));
+        },
+        shown);
 }
 
 void PaymentDialog::showPrintPreview()
@@ -704,33 +692,33 @@ void PaymentDialog::showPrintPreview()
     };
     const QString jobName = QStringLiteral("Receipt-") + sale_.orderName;
     const bool enabled = printerEnabled_;
-    auto* watcher = new QFutureWatcher<Printed>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, jobName] {
-        watcher->deleteLater();
-        const Printed printed = watcher->result();
+    const auto shown = [this, jobName](const Printed& printed) {
         if (!printed.direct && !printed.pdf.isEmpty() && services_.printDialog) {
             services_.printDialog(this, printed.pdf, jobName);
         }
         Q_EMIT receiptPrintFinished(printed.direct);
-    });
-    watcher->setFuture(services_.printQueue.run([printer = &services_.printer, receipt, jobName, enabled]() -> Printed {
-        Printed out;
-        try {
-            out.pdf = printer->generatePdfReceipt(receipt, ReceiptPageFormat::roll(80, 2)).toPdf(jobName);
-        } catch (const std::exception& e) {
-            Log::fail(QStringLiteral("Error building the receipt: ") + PosError::messageOf(e));
+    };
+    AsyncRun::onPool(
+        services_.printQueue.pool(), this,
+        [printer = &services_.printer, receipt, jobName, enabled]() -> Printed {
+            Printed out;
+            try {
+                out.pdf = printer->generatePdfReceipt(receipt, ReceiptPageFormat::roll(80, 2)).toPdf(jobName);
+            } catch (const std::exception& e) {
+                Log::fail(QStringLiteral("Error building the receipt: ") + PosError::messageOf(e));
+                return out;
+            }
+            if (!enabled) return out;
+            if (LocalPrinterService::usesNetworkPrinter(printer->getLocalPrinterSettings())) return out;
+            const PrintResult result = printer->printOnSystemPrinter(out.pdf, jobName);
+            if (result) {
+                out.direct = true;
+            } else {
+                Log::warn(QStringLiteral("Direct print failed, falling back to dialog: ") + result.error);
+            }
             return out;
-        }
-        if (!enabled) return out;
-        if (LocalPrinterService::usesNetworkPrinter(printer->getLocalPrinterSettings())) return out;
-        const PrintResult result = printer->printOnSystemPrinter(out.pdf, jobName);
-        if (result) {
-            out.direct = true;
-        } else {
-            Log::warn(QStringLiteral("Direct print failed, falling back to dialog: ") + result.error);
-        }
-        return out;
-    }));
+        },
+        shown);
 }
 
 void PaymentDialog::keyPressEvent(QKeyEvent* event)

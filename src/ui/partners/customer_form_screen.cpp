@@ -1,5 +1,6 @@
 #include "ui/partners/customer_form_screen.h"
 
+#include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -394,10 +393,7 @@ void CustomerFormScreen::savePartner()
     // The work holds its own partner store over the shared table store and
     // the shared cloud seam, not the page: it finishes its writing and its
     // cloud upsert even when the page was discarded meanwhile.
-    auto* watcher = new QFutureWatcher<SaveOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const SaveOutcome outcome = watcher->result();
-        watcher->deleteLater();
+    const auto apply = [this](const SaveOutcome& outcome) {
         if (finished_) return;
         if (!outcome.ok) {
             setSaving(false);
@@ -412,15 +408,18 @@ void CustomerFormScreen::savePartner()
         QWidget* host = Navigator::of(this);
         finish(true);
         SnackBar::showMessage(host ? host : window(), done);
-    });
-    watcher->setFuture(QtConcurrent::run([store = store_, cloud = &cloud_, record, isEdit]() mutable -> SaveOutcome {
-        try {
-            CustomerFormState::save(store, *cloud, record, isEdit);
-            return {true, {}};
-        } catch (const std::exception& e) {
-            return {false, PosError::displayOf(e)};
-        }
-    }));
+    };
+    AsyncRun::run(
+        this,
+        [store = store_, cloud = &cloud_, record, isEdit]() mutable -> SaveOutcome {
+            try {
+                CustomerFormState::save(store, *cloud, record, isEdit);
+                return {true, {}};
+            } catch (const std::exception& e) {
+                return {false, PosError::messageOf(e)};
+            }
+        },
+        apply);
 }
 
 void CustomerFormScreen::finish(bool saved)

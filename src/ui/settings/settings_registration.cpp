@@ -9,13 +9,15 @@
 #include "core/shell/version_check_service.h"
 #include "core/users/role_service.h"
 #include "core/users/user_service.h"
+#include "ui/settings/local_printer_settings_screen.h"
+#include "ui/settings/network_printers_screen.h"
 #include "ui/settings/reset_app_data_action.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/shell/menu_screens.h"
 
 #include <QDesktopServices>
 
-void registerSettingsScreens()
+void registerSettingsScreens(PrinterScreenServices printers)
 {
     MenuScreens::registerScreen(QStringLiteral("SettingsScreen"), [] {
         return new SettingsScreen(SettingsScreen::Services{
@@ -25,5 +27,12 @@ void registerSettingsScreens()
             [](const QUrl& url) { return QDesktopServices::openUrl(url); }, FilePickers::system(),
             ResetAppDataAction::freshStoreDefaults(StartupPlugins::instance(), UserService::instance(),
                                                    RoleService::instance())});
+    });
+    MenuScreens::registerScreen(QStringLiteral("LocalPrinterSettingsScreen"), [printers] {
+        return new LocalPrinterSettingsScreen(printers.localPrinters, printers.networkPrinters, printers.settings,
+                                              printers.printQueue);
+    });
+    MenuScreens::registerScreen(QStringLiteral("NetworkPrintersScreen"), [printers] {
+        return new NetworkPrintersScreen(printers.networkPrinters, printers.printQueue);
     });
 }

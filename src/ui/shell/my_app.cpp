@@ -31,7 +31,7 @@ void MyApp::start()
     try {
         chosen_ = AppLocale::loadSaved(preferences_);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error reading the saved language: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error reading the saved language: ") + PosError::displayOf(e));
     }
     languageCode_ = AppLocale::resolve(chosen_, QLocale::system());
     scope_ = new LocalizationsScope(qApp, QLocale(languageCode_));
@@ -57,7 +57,7 @@ void MyApp::setLocale(const QString& languageCode)
     try {
         AppLocale::save(preferences_, languageCode);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error saving the language: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error saving the language: ") + PosError::displayOf(e));
         return;
     }
     chosen_ = languageCode;

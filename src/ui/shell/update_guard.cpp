@@ -1,5 +1,6 @@
 #include "ui/shell/update_guard.h"
 
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/update_notice.h"
@@ -9,7 +10,6 @@
 #include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 UpdateGuard::UpdateGuard(QWidget* child, VersionCheckService& versions, NotificationService& notifications,
                          QWidget* parent)
@@ -37,9 +37,9 @@ UpdateGuard::UpdateGuard(QWidget* child, VersionCheckService& versions, Notifica
     }
     stack_->setCurrentWidget(waitingPage_);
 
-    connect(&watcher_, &QFutureWatcher<bool>::finished, this, [this] { onChecked(watcher_.result()); });
     VersionCheckService* service = &versions_;
-    watcher_.setFuture(QtConcurrent::run([service] { return service->checkForUpdates(true); }));
+    AsyncRun::run(
+        this, [service] { return service->checkForUpdates(true); }, [this](bool available) { onChecked(available); });
 }
 
 void UpdateGuard::onChecked(bool updateAvailable)
@@ -47,7 +47,7 @@ void UpdateGuard::onChecked(bool updateAvailable)
     try {
         if (!updateAvailable) {
             showChild();
-            Log::line(QStringLiteral("✅ Update Guard: No updates available"));
+            Log::ok(QStringLiteral("Update Guard: No updates available"));
         } else if (const VersionCheckState state = versions_.state(); state.isMandatory) {
             blocked_ = true;
             checking_ = false;
@@ -67,7 +67,7 @@ void UpdateGuard::onChecked(bool updateAvailable)
             Log::line(QString(QChar(0xFFFD)) + QStringLiteral(" Update Guard: Optional update notification created"));
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("❌ Update Guard: Error checking updates: ") + QString::fromUtf8(e.what()));
+        Log::fail(QStringLiteral("Update Guard: Error checking updates: ") + QString::fromUtf8(e.what()));
         showChild();
     }
     Q_EMIT settled();

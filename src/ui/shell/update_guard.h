@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QWidget>
 
 class MandatoryUpdateScreen;
@@ -38,7 +37,6 @@ private:
     QStackedLayout* stack_;
     QWidget* waitingPage_;
     MandatoryUpdateScreen* blockingPage_ = nullptr;
-    QFutureWatcher<bool> watcher_;
     bool checking_ = true;
     bool blocked_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/shifts/cash_movement_dialog.h"
 
 #include "core/cloud/cashier_session.h"
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_store.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 
@@ -258,28 +258,30 @@ void CashMovementDialog::load()
     const bool expense = kind_ == QLatin1String(CashMovementKind::expense);
     CashCategoryService* categories = &services_.categories;
     PartnerStore* partners = &services_.partners;
-    connect(&loader_, &QFutureWatcher<Lists>::finished, this, [this] { applyLists(loader_.result()); });
-    loader_.setFuture(QtConcurrent::run([categories, partners, direction, expense] {
-        Lists lists;
-        try {
-            lists.categories = categories->forDirection(direction);
-        } catch (const std::exception& e) {
-            lists.error = QString::fromUtf8(e.what());
-            return lists;
-        }
-        if (expense) {
+    loader_ = AsyncRun::run(
+        this,
+        [categories, partners, direction, expense] {
+            Lists lists;
             try {
-                for (Partner& p : partners->suppliers()) {
-                    if (p.isActive) lists.vendors.push_back(std::move(p));
-                }
-                std::sort(lists.vendors.begin(), lists.vendors.end(),
-                          [](const Partner& a, const Partner& b) { return a.name < b.name; });
-            } catch (const std::exception&) {
-                lists.vendors.clear();  // the vendor becomes free text
+                lists.categories = categories->forDirection(direction);
+            } catch (const std::exception& e) {
+                lists.error = QString::fromUtf8(e.what());
+                return lists;
             }
-        }
-        return lists;
-    }));
+            if (expense) {
+                try {
+                    for (Partner& p : partners->suppliers()) {
+                        if (p.isActive) lists.vendors.push_back(std::move(p));
+                    }
+                    std::sort(lists.vendors.begin(), lists.vendors.end(),
+                              [](const Partner& a, const Partner& b) { return a.name < b.name; });
+                } catch (const std::exception&) {
+                    lists.vendors.clear();  // the vendor becomes free text
+                }
+            }
+            return lists;
+        },
+        [this](const Lists& lists) { applyLists(lists); });
 }
 
 void CashMovementDialog::applyLists(const Lists& lists)

@@ -5,7 +5,7 @@
 #include "core/shifts/cash_movement.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -116,7 +116,7 @@ private:
     std::vector<CashCategory> categories_;
     std::vector<Partner> vendors_;
     std::optional<CashMovement> movement_;
-    QFutureWatcher<Lists> loader_;
+    QFuture<void> loader_;
 
     QStackedWidget* pages_;
     QLineEdit* amount_;

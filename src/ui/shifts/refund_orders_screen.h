@@ -4,7 +4,7 @@
 #include "core/checkout/pos_order_line.h"
 
 #include <QDate>
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -107,7 +107,7 @@ private:
         std::map<long long, double> refunded;
         QString error;  // empty when it was read
     };
-    QFutureWatcher<History> history_;
+    QFuture<void> history_;
     bool finished_ = false;
 
     QLineEdit* search_;

@@ -1,5 +1,6 @@
 #include "ui/shifts/session_selection_screen.h"
 
+#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -21,7 +22,6 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +29,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 static void initShiftResources() { Q_INIT_RESOURCE(ui); }
 
@@ -160,33 +159,34 @@ void SessionSelectionScreen::loadSessions()
     loading_ = true;
     pages_->setCurrentIndex(loadingPage);
     const int generation = ++loadGeneration_;
-    auto* watcher = new QFutureWatcher<Loaded>(this);
-    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
+    const auto apply = [this, generation](const Loaded& result) {
         // A later refresh has the newer reading.
         if (generation != loadGeneration_) return;
-        showLoaded(watcher->result());
-    });
+        showLoaded(result);
+    };
     PosSessionService& sessions = sessions_;
     ShiftFigures& figures = figures_;
-    watcher->setFuture(QtConcurrent::run([&sessions, &figures] {
-        Loaded result;
-        try {
-            result.current = sessions.getCurrentSession();
-            result.recent = sessions.getRecentClosedSessions(kRecentCount);
-        } catch (const std::exception& e) {
-            result.error = QString::fromUtf8(e.what());
-            return result;
-        }
-        if (result.current && result.current->id) {
+    AsyncRun::run(
+        this,
+        [&sessions, &figures] {
+            Loaded result;
             try {
-                result.statistics = figures.getSessionOrderStatistics(*result.current->id);
+                result.current = sessions.getCurrentSession();
+                result.recent = sessions.getRecentClosedSessions(kRecentCount);
             } catch (const std::exception& e) {
-                result.statisticsError = QString::fromUtf8(e.what());
+                result.error = QString::fromUtf8(e.what());
+                return result;
             }
-        }
-        return result;
-    }));
+            if (result.current && result.current->id) {
+                try {
+                    result.statistics = figures.getSessionOrderStatistics(*result.current->id);
+                } catch (const std::exception& e) {
+                    result.statisticsError = QString::fromUtf8(e.what());
+                }
+            }
+            return result;
+        },
+        apply);
 }
 
 void SessionSelectionScreen::showLoaded(const Loaded& result)
@@ -207,7 +207,7 @@ void SessionSelectionScreen::showLoaded(const Loaded& result)
         statistics_.reset();
     }
     if (!result.statisticsError.isEmpty())
-        Log::info(QStringLiteral("Error loading session stats: ") + result.statisticsError);
+        Log::error(QStringLiteral("Error loading session stats: ") + result.statisticsError);
     rebuildContent();
     Q_EMIT loaded();
 }
@@ -539,11 +539,13 @@ void SessionSelectionScreen::createSession(const PosSession& session)
     try {
         sessions_.createSession(session);
     } catch (const std::exception& e) {
-        fail(QStringLiteral("Error opening session: ") + PosError::displayOf(e));
+        fail(QStringLiteral("Error opening session: ") + PosError::messageOf(e));
         Q_EMIT openFinished();
         return;
     }
-    SnackBar::showColored(this, QStringLiteral("Session opened successfully"), UsersLook::kGreen, 1000);
+    SnackBar::showColored(this,
+                          L::textOr(this, &L::posSessionsSuccessOpened, QStringLiteral("Session opened successfully")),
+                          UsersLook::kGreen, 1000);
     if (MenuScreens::builderFor(QString::fromLatin1(kSellingScreen))) {
         goToSellingScreen();
     } else {

@@ -1,9 +1,11 @@
 #include "ui/till/close_session_dialog.h"
 
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/shifts/shift_cash_service.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -16,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <cmath>
 
 namespace {
@@ -48,7 +49,7 @@ QFrame* divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
     return line;
 }
 
@@ -160,7 +161,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     startLoading();
 }
 
-CloseSessionDialog::~CloseSessionDialog() { watcher_.waitForFinished(); }
+CloseSessionDialog::~CloseSessionDialog() { reading_.waitForFinished(); }
 
 QString CloseSessionDialog::currencyLabel() const
 {
@@ -168,14 +169,16 @@ QString CloseSessionDialog::currencyLabel() const
     return L::textOr(this, &L::currencyEGP, symbol.isEmpty() ? QStringLiteral("EGP") : symbol);
 }
 
+// An amount keeps its sign in front within right-to-left text.
 QString CloseSessionDialog::money(double amount) const
 {
-    return QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel();
+    return BidiText::leftToRightIn(this, QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel());
 }
 
 QString CloseSessionDialog::signedMoney(double amount) const
 {
-    return (amount > 0 ? QStringLiteral("+") : QString()) + money(amount);
+    return BidiText::leftToRightIn(this, (amount > 0 ? QStringLiteral("+") : QString()) +
+                                             QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel());
 }
 
 QString CloseSessionDialog::paymentIconName(const QString& name)
@@ -195,24 +198,10 @@ void CloseSessionDialog::startLoading()
 {
     const PosSession shift = shift_;
     ShiftCashService* cash = &cash_;
-    connect(&watcher_, &QFutureWatcher<Loaded>::finished, this, [this] {
-        const Loaded loaded = watcher_.result();
-        if (loaded.error.isEmpty()) {
-            applyTotals(loaded.totals);
-        } else {
-            applyLoadFailure(loaded.error);
-        }
-    });
-    watcher_.setFuture(QtConcurrent::run([cash, shift] {
-        Loaded loaded;
-        try {
-            loaded.totals = cash->totalsFor(shift);
-        } catch (const std::exception& e) {
-            loaded.error = QString::fromUtf8(e.what());
-            if (loaded.error.isEmpty()) loaded.error = QStringLiteral("unknown error");
-        }
-        return loaded;
-    }));
+    reading_ = AsyncRun::run(
+        this, [cash, shift] { return cash->totalsFor(shift); },
+        [this](const SessionTotals& totals) { applyTotals(totals); },
+        [this](const QString& error) { applyLoadFailure(error.isEmpty() ? QStringLiteral("unknown error") : error); });
 }
 
 void CloseSessionDialog::applyTotals(const SessionTotals& totals)
@@ -258,7 +247,7 @@ void CloseSessionDialog::rebuildFigures()
                        QStringLiteral("font-weight: bold;")));
         auto* box = new QFrame(host);
         box->setObjectName(QStringLiteral("tenderBox"));
-        box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid #e0e0e0; border-radius: 6px; }"));
+        box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid palette(mid); border-radius: 6px; }"));
         auto* rows = new QVBoxLayout(box);
         for (const MethodTotal& method : totals_.methods) {
             auto* icon = new QLabel(box);
@@ -291,7 +280,8 @@ void CloseSessionDialog::rebuildFigures()
 
     auto* drawer = new QFrame(host);
     drawer->setObjectName(QStringLiteral("drawerBox"));
-    drawer->setStyleSheet(QStringLiteral("#drawerBox { background: #f5f5f5; border-radius: 6px; }"));
+    // A grey veil over the dialog's own surface, so that its texts keep the theme's colour.
+    drawer->setStyleSheet(QStringLiteral("#drawerBox { background: rgba(127, 127, 127, 0.12); border-radius: 6px; }"));
     auto* lines = new QVBoxLayout(drawer);
     lines->addWidget(plainLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
     auto* opening = plainLabel(money(shift_.cashRegisterBalanceStart), drawer);
@@ -354,8 +344,10 @@ void CloseSessionDialog::calculateDifference()
     differenceBox_->setText(L::textOr(this, &L::dialogDifference, QStringLiteral("Difference:")) + QStringLiteral(" ") +
                             money(difference_));
     differenceBox_->setProperty("trend", up ? QStringLiteral("up") : QStringLiteral("down"));
-    differenceBox_->setStyleSheet(up ? QStringLiteral("background: #e8f5e9; color: #2e7d32; padding: 8px;")
-                                     : QStringLiteral("background: #ffebee; color: #c62828; padding: 8px;"));
+    // Tints over the dialog's own colour, in tones that read in either theme.
+    differenceBox_->setStyleSheet(
+        up ? QStringLiteral("background: rgba(67, 160, 71, 0.16); color: #43a047; padding: 8px;")
+           : QStringLiteral("background: rgba(229, 57, 53, 0.16); color: #e53935; padding: 8px;"));
     differenceBox_->show();
 }
 

@@ -4,7 +4,7 @@
 #include "core/shifts/session_totals.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QString>
 #include <optional>
 
@@ -80,11 +80,7 @@ private:
     PosSession shift_;
     ShiftCashService& cash_;
     const CurrencyFormat& currency_;
-    struct Loaded {
-        SessionTotals totals;
-        QString error;  // empty when the totals were read
-    };
-    QFutureWatcher<Loaded> watcher_;
+    QFuture<void> reading_;
     SessionTotals totals_;
     double expectedCash_ = 0;
     double totalCollected_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/till/close_shift_flow.h"
 
 #include "core/checkout/pos_order_service.h"
+#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "core/shifts/pos_session_service.h"
 #include "ui/shell/menu_screens.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 using L = AppLocalizations;
@@ -127,15 +127,13 @@ void CloseShiftFlow::showRefusal(int pending)
 void CloseShiftFlow::closeWith(long long shiftId, double counted, const QString& notes)
 {
     PosSessionService* sessions = &sessions_;
-    QString* error = &closeError_;
-    connect(&closing_, &QFutureWatcher<void>::finished, this, [this] { finishClose(); });
-    closing_.setFuture(QtConcurrent::run([sessions, shiftId, counted, notes, error] {
-        try {
-            if (!sessions->closeSession(shiftId, counted, notes)) *error = QStringLiteral("Session not found");
-        } catch (const std::exception& e) {
-            *error = QString::fromUtf8(e.what());
-        }
-    }));
+    const auto finishWith = [this](const QString& error) {
+        closeError_ = error;
+        finishClose();
+    };
+    closing_ = AsyncRun::run(
+        this, [sessions, shiftId, counted, notes] { return sessions->closeSession(shiftId, counted, notes); },
+        [finishWith](bool found) { finishWith(found ? QString() : QStringLiteral("Session not found")); }, finishWith);
 }
 
 void CloseShiftFlow::finishClose()
@@ -158,8 +156,8 @@ void CloseShiftFlow::finishClose()
         // The till is closed for good: the shift selection screen takes its place.
         if (const auto selection = MenuScreens::builderFor(QStringLiteral("SessionSelectionScreen"))) {
             if (QWidget* body = selection()) {
-                navigator->replaceTop(
-                    new OdooScaffold(QStringLiteral("Sessions"), QStringLiteral("pos_app"), body, frame_));
+                navigator->replaceTop(new OdooScaffold(L::textOr(screen_, &L::menuSessions, QStringLiteral("Sessions")),
+                                                       QStringLiteral("pos_app"), body, frame_));
             }
         } else {
             Navigator::goToLauncher(screen_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +54,6 @@ private:
     const CurrencyFormat& currency_;
     QPointer<QDialog> refusal_;
     QPointer<CloseSessionDialog> dialog_;
-    QFutureWatcher<void> closing_;
+    QFuture<void> closing_;
     QString closeError_;
 };

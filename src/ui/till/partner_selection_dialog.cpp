@@ -1,5 +1,6 @@
 #include "ui/till/partner_selection_dialog.h"
 
+#include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_store.h"
@@ -17,8 +18,8 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -26,7 +27,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace {
 
@@ -127,8 +128,13 @@ PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPa
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         model_->setFilterText(text);
+        list_->setCurrentIndex(QModelIndex());
         showState();
     });
+    // The keys of the search field also walk the list: Up and Down move over the rows, Enter
+    // chooses the row reached. The list itself chooses a row on Enter when it has the focus.
+    search_->installEventFilter(this);
+    connect(list_, &QListView::activated, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
     connect(noCustomer_, &ClickableRow::clicked, this, [this] { finishWith(std::nullopt); });
     connect(delegate_, &PartnerRowDelegate::chosen, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
     connect(delegate_, &PartnerRowDelegate::editRequested, this,
@@ -166,6 +172,28 @@ void PartnerSelectionDialog::showEvent(QShowEvent* event)
     search_->setFocus();
 }
 
+bool PartnerSelectionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != search_ || event->type() != QEvent::KeyPress || body_->currentWidget() != list_)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int rows = model_->rowCount();
+    const int current = list_->currentIndex().isValid() ? list_->currentIndex().row() : -1;
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        if (rows == 0) return true;
+        const int next = key == Qt::Key_Down ? std::min(current + 1, rows - 1) : std::max(current - 1, 0);
+        list_->setCurrentIndex(model_->index(next));
+        list_->scrollTo(list_->currentIndex());
+        list_->viewport()->update();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current >= 0) {
+        choosePartner(current);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 bool PartnerSelectionDialog::isNoCustomerMarked() const { return !noCustomerMark_->isHidden(); }
 
 void PartnerSelectionDialog::showState()
@@ -183,10 +211,7 @@ void PartnerSelectionDialog::loadPartners()
     loading_ = true;
     showState();
     const int generation = ++loadGeneration_;
-    auto* watcher = new QFutureWatcher<LoadOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        const LoadOutcome outcome = watcher->result();
-        watcher->deleteLater();
+    const auto apply = [this, generation](const LoadOutcome& outcome) {
         // A later read answers for the list.
         if (generation != loadGeneration_) return;
         loading_ = false;
@@ -198,15 +223,18 @@ void PartnerSelectionDialog::loadPartners()
         }
         showState();
         Q_EMIT loaded();
-    });
+    };
     // The read holds a partner store of its own: it may outlive the picker.
-    watcher->setFuture(QtConcurrent::run([store = store_]() mutable -> LoadOutcome {
-        try {
-            return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
-        } catch (const std::exception& e) {
-            return {nullptr, PosError::displayOf(e)};
-        }
-    }));
+    AsyncRun::run(
+        this,
+        [store = store_]() mutable -> LoadOutcome {
+            try {
+                return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
+            } catch (const std::exception& e) {
+                return {nullptr, PosError::messageOf(e)};
+            }
+        },
+        apply);
 }
 
 void PartnerSelectionDialog::choosePartner(int row)

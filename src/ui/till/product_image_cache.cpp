@@ -1,13 +1,11 @@
 #include "ui/till/product_image_cache.h"
 
+#include "core/common/async_run.h"
 #include "core/till/till_product.h"
 
 #include <QBuffer>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QImageReader>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -93,21 +91,21 @@ void ProductImageCache::fetch(const QString& reference)
         return;
     }
     pending_.insert(reference);
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, reference] {
-        watcher->deleteLater();
+    const auto keep = [this, reference](const QImage& image) {
         pending_.remove(reference);
-        const QImage image = watcher->result();
         if (image.isNull()) {
             missing_.insert(reference);
         } else {
             fetched_.insert(reference, new QImage(image), costOf(image));
         }
         Q_EMIT pictureReady();
-    });
+    };
     const ProductPictureSource source = source_;
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [source, reference] {
-        const auto bytes = source.fetch(reference);
-        return bytes ? decodePicture(*bytes) : QImage();
-    }));
+    AsyncRun::run(
+        this,
+        [source, reference] {
+            const auto bytes = source.fetch(reference);
+            return bytes ? decodePicture(*bytes) : QImage();
+        },
+        keep, [keep](const QString&) { keep(QImage()); });
 }

@@ -105,7 +105,7 @@ void UomSelectionDialog::loadUoms()
         for (const long long id : uomIds_)
             if (auto unit = uomService_.getUomById(id)) units_.push_back(std::move(*unit));
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error loading UOMs: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error loading UOMs: ") + QString::fromUtf8(e.what()));
         units_.clear();
     }
 }
@@ -126,8 +126,8 @@ double UomSelectionDialog::priceFor(long long uomId) const
     try {
         return uomService_.calculatePriceForUom(baseUomId_, uomId, basePrice_);
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error calculating price for UOM ") + QString::number(uomId) + QStringLiteral(": ") +
-                  QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error calculating price for UOM ") + QString::number(uomId) + QStringLiteral(": ") +
+                   QString::fromUtf8(e.what()));
         return basePrice_;
     }
 }

@@ -77,7 +77,7 @@ VariantSelectionDialog::VariantSelectionDialog(const Json& product, std::vector<
     try {
         currencySymbol_ = settings.getCurrencySymbol();
     } catch (const std::exception& e) {
-        Log::info(QStringLiteral("Error loading currency symbol: ") + QString::fromUtf8(e.what()));
+        Log::error(QStringLiteral("Error loading currency symbol: ") + QString::fromUtf8(e.what()));
     }
 
     auto* title = plainLabel(L::textOr(this, &L::posVariantSelectTitle, QStringLiteral("Select Variant")), this);

@@ -1,5 +1,6 @@
 #include "ui/users/login_screen.h"
 
+#include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
@@ -12,6 +13,7 @@
 #include "ui/shell/desktop_helper.h"
 #include "ui/shell/frame_services.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/odoo_theme.h"
 #include "ui/users/restricted_shift_page.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -38,7 +41,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 static void initLoginResources() { Q_INIT_RESOURCE(ui); }
 
@@ -93,20 +96,21 @@ LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget*
             remember_->setChecked(true);
         }
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Error loading remembered user: ") + PosError::displayOf(e));
+        Log::error(QStringLiteral("Error loading remembered user: ") + PosError::displayOf(e));
     }
 
     // 3. The default administrator, then the system roles, without waiting.
-    connect(&defaults_, &QFutureWatcher<void>::finished, this, &LoginScreen::defaultsReady);
-    defaults_.setFuture(QtConcurrent::run([users = &services_.users, roles = &services_.roles] {
-        try {
-            users->initializeDefaultUser();
-            roles->initializeDefaultRoles();
-        } catch (const std::exception& e) {
-            Log::line(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
-        }
-    }));
-    connect(&attempt_, &QFutureWatcher<Attempt>::finished, this, &LoginScreen::finishLogin);
+    AsyncRun::run(
+        this,
+        [users = &services_.users, roles = &services_.roles] {
+            try {
+                users->initializeDefaultUser();
+                roles->initializeDefaultRoles();
+            } catch (const std::exception& e) {
+                Log::error(QStringLiteral("Error initializing default user and roles: ") + PosError::displayOf(e));
+            }
+        },
+        [this] { Q_EMIT defaultsReady(); });
 }
 
 void LoginScreen::build()
@@ -156,6 +160,14 @@ void LoginScreen::build()
                        QStringLiteral("English"), QStringLiteral("en"));
     language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
                        QStringLiteral("العربية"), QStringLiteral("ar"));
+    // Arabic letters stand taller than Latin ones: every entry of the list is as tall as the
+    // taller of the two scripts needs, so that neither is cut (a list popup, which takes the
+    // entries' own heights).
+    language_->setStyleSheet(QStringLiteral("QComboBox#languageBox { combobox-popup: 0; }"));
+    QFont arabic = language_->font();
+    arabic.setFamily(QString::fromLatin1(OdooTheme::kArabicFamily));
+    const int entryHeight = std::max(QFontMetrics(language_->font()).height(), QFontMetrics(arabic).height()) + 12;
+    for (int i = 0; i < language_->count(); ++i) language_->setItemData(i, QSize(0, entryHeight), Qt::SizeHintRole);
     connect(language_, &QComboBox::activated, this, [this](int index) {
         if (setLocale_) setLocale_(language_->itemData(index).toString());
     });
@@ -378,35 +390,37 @@ void LoginScreen::handleLogin()
             services_.preferences.remove(key);
     } catch (const std::exception& e) {
         setLoading(false);
-        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::displayOf(e), kFailureColor);
+        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::messageOf(e), kFailureColor);
         Q_EMIT signInFinished(false);
         return;
     }
     // The worker only checks the password; the user is signed in here, on the
     // UI thread, once the answer is back.
-    attempt_.setFuture(QtConcurrent::run([users = &services_.users, username, password] {
-        Attempt attempt;
-        try {
-            UserService::SignInCheck check = users->checkSignIn(username, password);
-            attempt.user = std::move(check.user);
-            attempt.wait = check.wait;
-        } catch (const std::exception& e) {
-            attempt.error = PosError::displayOf(e);
-        }
-        return attempt;
-    }));
+    AsyncRun::run(
+        this,
+        [users = &services_.users, username, password] {
+            Attempt attempt;
+            try {
+                UserService::SignInCheck check = users->checkSignIn(username, password);
+                attempt.user = std::move(check.user);
+                attempt.wait = check.wait;
+            } catch (const std::exception& e) {
+                attempt.error = PosError::messageOf(e);
+            }
+            return attempt;
+        },
+        [this](Attempt attempt) { finishLogin(std::move(attempt)); });
 }
 
-void LoginScreen::finishLogin()
+void LoginScreen::finishLogin(Attempt attempt)
 {
-    Attempt attempt = attempt_.result();
     setLoading(false);
     std::optional<User> signedIn;
     if (attempt.error.isEmpty() && attempt.user) {
         try {
             signedIn = services_.users.signInAuthenticated(*attempt.user);
         } catch (const std::exception& e) {
-            attempt.error = PosError::displayOf(e);
+            attempt.error = PosError::messageOf(e);
         }
     }
     if (!attempt.error.isEmpty()) {

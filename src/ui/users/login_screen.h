@@ -2,7 +2,6 @@
 
 #include "core/users/user.h"
 
-#include <QFutureWatcher>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -85,7 +84,7 @@ private:
     void setEntrance(double progress);
     bool validate();
     void handleLogin();
-    void finishLogin();
+    void finishLogin(Attempt attempt);
     void land();
     void setLoading(bool loading);
     void togglePasswordShown();
@@ -114,6 +113,4 @@ private:
     BusyRing* ring_ = nullptr;
     QLabel* version_ = nullptr;
     QVariantAnimation* entrance_ = nullptr;
-    QFutureWatcher<Attempt> attempt_;
-    QFutureWatcher<void> defaults_;
 };

@@ -1,5 +1,6 @@
 #include "ui/users/users_screen.h"
 
+#include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
 #include "core/users/role_service.h"
@@ -14,7 +15,6 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -32,7 +31,7 @@ using L = AppLocalizations;
 
 enum Page { loadingPage = 0, listPage = 1, emptyPage = 2 };
 
-QString errorText(const std::exception& e) { return PosError::displayOf(e); }
+QString errorText(const std::exception& e) { return PosError::messageOf(e); }
 
 }  // namespace
 
@@ -122,7 +121,7 @@ void UsersScreen::build()
 
 void UsersScreen::retranslate()
 {
-    new_->setText(QStringLiteral("New"));  // the same in every language
+    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
     testUsers_->setText(L::textOr(this, &L::createTestUsers, QStringLiteral("Create Test Users")));
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     search_->setPlaceholderText(L::textOr(this, &L::searchUsersByNameUsernameOrEmail,
@@ -304,10 +303,10 @@ void UsersScreen::saveUser(const User& user)
     perform(
         edit ? Where::here : Where::pool,
         [users = &users_, user, edit] {
-            if (edit)
-                users->updateUser(user.id.value_or(0), user);
-            else
+            if (!edit)
                 users->createUser(user);
+            else if (!users->updateUser(user.id.value_or(0), user))
+                throw PosError(QStringLiteral("User not found"));  // deleted meanwhile: nothing was stored
         },
         [this, dialog, user, edit](const QString& error) {
             if (!error.isEmpty()) {
@@ -432,15 +431,13 @@ void UsersScreen::perform(Where where, std::function<void()> work, std::function
         return;
     }
     ++pending_;
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, done = std::move(done)] {
+    const auto apply = [this, done = std::move(done)](const QString& error) {
         --pending_;
-        const QString error = watcher->result();
-        watcher->deleteLater();
         done(error);
         Q_EMIT actionFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([attempt, work = std::move(work)] { return attempt(work); }));
+    };
+    AsyncRun::run(
+        this, [attempt, work = std::move(work)] { return attempt(work); }, apply);
 }
 
 void UsersScreen::failWith(const QString& error)

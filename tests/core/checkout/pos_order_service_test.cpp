@@ -9,6 +9,7 @@
 #include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
+#include "support/debug_lines.h"
 #include "support/log_capture.h"
 #include "support/repair_run.h"
 #include "support/temp_data_folder.h"
@@ -274,10 +275,10 @@ TEST_F(PosOrderServiceTest, UpdateOrderMergesIntoTheStoredRow)
     // The completion of the sale posts its totals.
     tillCopy.amountTotal = 11.5;
     tillCopy.amountTax = 1.5;
+    DebugLines debug(QStringLiteral("vaxel.checkout"));
     LogCapture log;
     ASSERT_TRUE(orders->updateOrder(id, tillCopy));
     EXPECT_TRUE(log.contains("DEBUG updateOrder: Order updated in database"));
-    EXPECT_TRUE(log.contains("DEBUG updateOrder: Verified state in DB: paid"));
 
     const Json row = *store.findRecord(PosOrderService::kTable, id);
     EXPECT_EQ(row["zatca_qr"], "QR-TEXT");
@@ -421,6 +422,13 @@ TEST_F(PosOrderServiceTest, ReadsBySessionStateAndDate)
     EXPECT_EQ(names(orders->getOrdersBySession(2)), "A,B,D,DD,PD");
     EXPECT_EQ(names(orders->getPendingDeliveryOrders(2)), "D,DD");
     {
+        // Its trace lines are debug lines, written only when asked for.
+        LogCapture log;
+        EXPECT_EQ(names(orders->getDraftOrders(2)), "A,DD");
+        EXPECT_EQ(log.lines(), QStringList());
+    }
+    {
+        DebugLines debug(QStringLiteral("vaxel.checkout"));
         LogCapture log;
         EXPECT_EQ(names(orders->getDraftOrders(2)), "A,DD");
         EXPECT_EQ(log.lines(), (QStringList{"DEBUG getDraftOrders: Found 5 orders for session 2",
