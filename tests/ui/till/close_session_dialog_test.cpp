@@ -2,6 +2,7 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/shifts/shifts_fixture.h"
 #include "support/screenshots.h"
+#include "ui/widgets/bidi_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,7 +116,10 @@ TEST_P(CloseSessionBreakdown, TheLinesAddUpToTheExpectedCash)
     storeMovement(*shift.id, "cash_out", 14);
     auto dialog = openDialog(shift);
 
-    const auto amount = [&](const char* name) { return labelText(dialog.get(), name).section(' ', 0, 0).toDouble(); };
+    // In Arabic the amounts are set apart as left-to-right runs; their marks are not part of the number.
+    const auto amount = [&](const char* name) {
+        return BidiText::withoutMarks(labelText(dialog.get(), name)).section(' ', 0, 0).toDouble();
+    };
     EXPECT_DOUBLE_EQ(amount("openingBalance"), 100);
     EXPECT_DOUBLE_EQ(amount("cashCollected"), 94);
     EXPECT_DOUBLE_EQ(amount("collections"), 10);
