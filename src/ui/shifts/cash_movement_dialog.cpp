@@ -373,7 +373,7 @@ void CashMovementDialog::save()
         return;
     } catch (const DrawerShortfallException& e) {
         setSaving(false);
-        const QString symbol = CurrencyFormat::instance().symbol();
+        const QString symbol = services_.currency.symbol();
         const QString available =
             QString::number(e.available(), 'f', 2) + (symbol.isEmpty() ? QString() : QStringLiteral(" ") + symbol);
         error_->setText(
