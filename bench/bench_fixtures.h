@@ -1,12 +1,35 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/service_options.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+// A temporary folder that stands for the user's documents folder
+// (VAXEL_POS_HOME points at it from its construction on), so that a service
+// graph built after it keeps its files there.
+struct BenchHome {
+    QTemporaryDir dir;
+    BenchHome() { qputenv("VAXEL_POS_HOME", dir.path().toUtf8()); }
+};
+
+// The options of a benchmark's service graph: a till that is not enrolled,
+// quick password hashes, no pause between stock recalculations and no backup
+// when a shift closes, so that the measures hold the work itself.
+inline ServiceOptions benchServiceOptions()
+{
+    ServiceOptions options;
+    options.isEnrolled = [] { return false; };
+    options.passwordIterations = 1000;
+    options.recalculationPause = [](std::chrono::milliseconds) {};
+    options.backupOnShiftClose = false;
+    return options;
+}
 
 // A point-of-sale order as the till stores it: about 2 KB of JSON with
 // lines and tenders.

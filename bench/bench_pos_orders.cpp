@@ -7,26 +7,26 @@
 // writes rolled back) at the same sizes.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
+#include "core/checkout/checkout_services.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/log.h"
-#include "core/data/database_service.h"
+#include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 struct OrdersBench {
-    QTemporaryDir dir;
-    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
-    DatabaseService legacy{dir.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    PosOrderService orders{store, outbox};
+    BenchHome home;
+    ServiceGraph<CheckoutServices> graph{benchServiceOptions()};
+    SimpleDatabaseService& store = graph.store;
+    OutboxService& outbox = graph.outbox;
+    PosOrderService& orders = graph.posOrders;
 
     explicit OrdersBench(long long count)
     {
@@ -123,7 +123,7 @@ void BM_FirstCreateOfARunRolledBack(benchmark::State& state)
     OrdersBench b(state.range(0));
     const PosOrder order = benchPosOrder(state.range(0) + 2, 1, "draft");
     for (auto _ : state) {
-        PosOrderService run(b.store, b.outbox);
+        PosOrderService run(b.store, b.outbox, b.graph.orderCompletion);
         rolledBack(b, [&](StoreUnit& unit) { benchmark::DoNotOptimize(run.insertOrder(unit, order)); });
     }
 }

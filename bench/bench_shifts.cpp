@@ -5,19 +5,17 @@
 // left out: a backup copies the whole data folder, so its cost follows the
 // size of the data by nature). Prints, after the usual table, the cost at
 // 100,000 orders relative to the cost at 1,000, measured in the same run.
+#include "bench_fixtures.h"
 #include "bench_pos_order.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/cashier_session.h"
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/outbox_service.h"
 #include "core/common/log.h"
-#include "core/data/database_service.h"
+#include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_services.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -56,30 +54,19 @@ Json movementRow(long long id, long long session)
 }
 
 struct ShiftsBench {
-    QTemporaryDir dir;
-    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
-    DatabaseService legacy{dir.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    PosOrderService orders{store, outbox};
-    CloudOperations cloud{[] { return false; }};
-    CashierSession cashier;
-    PosSessionService sessions{store,
-                               orders,
-                               outbox,
-                               cloud,
-                               cashier,
-                               [] {
-                                   User user;
-                                   user.id = 2;
-                                   user.name = QStringLiteral("Bench");
-                                   return std::optional<User>(user);
-                               },
-                               {}};
+    BenchHome home;
+    ServiceGraph<ShiftsServices> graph{benchServiceOptions()};
+    SimpleDatabaseService& store = graph.store;
+    PosSessionService& sessions = graph.posSessions;
     long long nextOrderId = 1;
     long long shifts = 0;
 
     explicit ShiftsBench(long long count)
     {
+        User user;
+        user.id = 2;
+        user.name = QStringLiteral("Bench");
+        graph.signedInUser.set(user);
         store.initialize();
         shifts = count / kOrdersPerShift;
         std::vector<Json> orderRows;

@@ -5,36 +5,29 @@
 // the catalogue's load (read and built off the UI thread when the screen
 // opens), and its building part alone. Prints, after the usual table, each size's time relative to the
 // 1,000 one, measured in the same run.
+#include "bench_fixtures.h"
 #include "bench_pos_order.h"
-#include "core/backup/backup_service.h"
+#include "core/catalog/catalog_services.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/cashier_session.h"
 #include "core/cloud/catalog_sync_service.h"
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/outbox_service.h"
 #include "core/cloud/stock_cache.h"
 #include "core/common/log.h"
-#include "core/common/preferences_store.h"
-#include "core/common/secure_store.h"
-#include "core/data/database_service.h"
+#include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move_service.h"
-#include "core/inventory/uom_conversion_service.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_services.h"
 #include "core/till/order_save_queue.h"
 #include "core/till/till_catalog.h"
 #include "core/till/vaxel_pos_screen_state.h"
-#include "core/users/role_service.h"
-#include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -72,25 +65,18 @@ Json benchProduct(long long id)
 // A till with `size` products and `size` stored orders, its screen's state
 // started on an open shift with one draft.
 struct TillBench {
-    QTemporaryDir dir;
-    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
-    DatabaseService legacy{dir.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    PosOrderService orders{store, outbox};
-    CloudOperations cloud{[] { return false; }};
-    CashierSession cashier;
-    PreferencesStore preferences{dir.path() + "/config/preferences.json", SecureStore::instance()};
-    SettingsService settings{preferences};
-    CurrencyFormat currency{settings};
-    SignedInUser signedIn;
-    RoleService roles{store, signedIn};
-    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }, PasswordHasher(1000)};
-    PosSessionService sessions{store, orders, outbox, cloud, cashier, [this] { return users.currentUser(); }, nullptr};
-    ProductSyncService products{store};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
-    StockCache stock{[] { return false; }};
-    CatalogSyncService catalogSync;
+    BenchHome home;
+    ServiceGraph<ShiftsServices, CatalogServices> graph{benchServiceOptions()};
+    SimpleDatabaseService& store = graph.store;
+    PosOrderService& orders = graph.posOrders;
+    SettingsService& settings = graph.settings;
+    CurrencyFormat& currency = graph.currencyFormat;
+    UserService& users = graph.users;
+    PosSessionService& sessions = graph.posSessions;
+    ProductSyncService& products = graph.products;
+    ProductMoveService& moves = graph.productMoves;
+    StockCache& stock = graph.stockCache;
+    CatalogSyncService& catalogSync = graph.catalogSync;
     std::unique_ptr<VaxelPOSScreenState> state;
 
     explicit TillBench(long long size)

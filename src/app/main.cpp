@@ -29,6 +29,7 @@
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/desktop_helper.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/periodic_timers.h"
@@ -48,11 +49,13 @@ namespace {
 
 // The home route: the update guard around the sign-in gate, whose local
 // path is the login screen.
-QWidget* buildHome(MyApp& app)
+QWidget* buildHome(CompositionRoot& services, MyApp& app)
 {
     auto setLocale = [&app](const QString& code) { app.setLocale(code); };
-    auto* gate = new CashierLoginGate([setLocale] { return new LoginScreen(setLocale); }, setLocale);
-    return new UpdateGuard(gate);
+    const LoginScreen::Services login{services.users, services.roles, services.preferences, services.notifications,
+                                      services.versions};
+    auto* gate = new CashierLoginGate([setLocale, login] { return new LoginScreen(setLocale, login); }, setLocale);
+    return new UpdateGuard(gate, services.versions, services.notifications);
 }
 
 }  // namespace
@@ -71,41 +74,41 @@ int main(int argc, char** argv)
     registerSalesRepairs();
     registerCheckoutRepairs();
     registerPaymentsRepairs();
-    AppLauncherScreen::registerAsLauncher();
+    AppLauncherScreen::registerAsLauncher(FrameServices{services.users, services.notifications, services.versions},
+                                          services.settings);
     registerUsersScreens();
-    registerSettingsScreens(
-        {services.networkPrinters(), services.localPrinters(), services.settings(), services.printQueue()});
+    registerSettingsScreens({services.networkPrinters, services.localPrinters, services.settings, services.printQueue});
     registerShiftScreens();
     // The methods page keeps a method the open shift's tenders name.
-    PaymentMethodService paymentMethods(services.store(), services.accounting(),
-                                        [] { return ShiftCashService::instance().openShiftTenderNames(); });
-    registerPaymentsScreens(paymentMethods, services.settings(), &MachineCredentials::isEnrolled);
+    PaymentMethodService paymentMethods(services.store, services.accounting,
+                                        [&cash = services.posSessions.cash()] { return cash.openShiftTenderNames(); });
+    registerPaymentsScreens(paymentMethods, services.settings, &MachineCredentials::isEnrolled);
     registerTillScreens();
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{
         [] { return CsvTemplateFiles::text(QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },
         [&services](const QString& path) {
-            CsvImportService imports(services.store(), services.images(), services.productMoves());
+            CsvImportService imports(services.store, services.images, services.productMoves);
             return imports.importProductTemplates(CsvFileSource::path(path)).message;
         }});
     CatalogScreens::registerScreens();
-    StartupPlugins::instance().backupFolder = [] { BackupService::protectBackupFolder(); };
-    StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
+    services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
+    services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };
-    StartupPlugins::instance().variantLinks = [&store = services.store()] {
+    services.startupPlugins.variantLinks = [&store = services.store] {
         (void)CatalogRepairs(store).fixVariantAssociations();
     };
-    InventoryRegistration::registerInventory(StartupPlugins::instance().uomDefaults, services.uoms());
-    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
-        StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
-    AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
+    InventoryRegistration::registerInventory(services.startupPlugins.uomDefaults, services.uoms);
+    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves))
+        services.startupPlugins.stockRepairs.push_back({name, std::move(run)});
+    AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults, services.accounting);
     AccountingStartup::registerLedgerIndex();
     // The ledger's part of the periodic work; the other tasks stay as registered.
     PeriodicWork::Tasks periodic = PeriodicWork::tasks();
-    periodic.financialSnapshot = [&snapshots = services.financialSnapshots()] { snapshots.emit(); };
+    periodic.financialSnapshot = [&snapshots = services.financialSnapshots] { snapshots.emit(); };
     PeriodicWork::setTasks(std::move(periodic));
-    ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
+    ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
@@ -115,8 +118,8 @@ int main(int argc, char** argv)
     host.showAlreadyRunning = [&window] { window.setCentralWidget(new AlreadyRunningScreen); };
     auto ensureTimers = [&timers, &services] {
         if (timers) return;
-        timers = std::make_unique<PeriodicTimers>(services.settings());
-        timers->followRestores(services.store());
+        timers = std::make_unique<PeriodicTimers>(services.settings);
+        timers->followRestores(services.store);
     };
     host.startSyncTimer = [&timers, ensureTimers](const QString& version) {
         ensureTimers();
@@ -133,13 +136,14 @@ int main(int argc, char** argv)
         ThemeNotifier::instance().setMode(dark ? ThemeMode::dark : ThemeMode::light);
     };
     host.launch = [&root, &window, &services] {
-        root = std::make_unique<MyApp>(window, services.notifications(), services.preferences(), &buildHome);
+        root = std::make_unique<MyApp>(window, services.notifications, services.preferences, services.screen,
+                                       [&services](MyApp& shown) { return buildHome(services, shown); });
         root->start();
     };
 
     StartupSequence startup =
-        AppStartup::build({services.store(), services.settings(), services.notifications(), services.versions(),
-                           StartupPlugins::instance(), services.preferences(), services.secureStore()},
+        AppStartup::build({services.store, services.settings, services.notifications, services.versions,
+                           services.startupPlugins, services.preferences, services.secureStore},
                           host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {
@@ -148,6 +152,6 @@ int main(int argc, char** argv)
     }
     const int code = app.exec();
     // A clean exit leaves every mirror up to date.
-    services.store().flushMirrors();
+    services.store.flushMirrors();
     return code;
 }

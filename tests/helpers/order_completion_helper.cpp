@@ -6,16 +6,12 @@
 // killed run left behind, as the till's retry of a checkout would.
 // Every third order is a delivery with a fee, every fourth leaves part of
 // its total on the customer's account, every fifth is a refund.
-//   order_completion_helper <data folder> <legacy folder> <first number> <count>
-#include "core/accounting/accounting_service.h"
+//   order_completion_helper <documents folder> <first number> <count>
+#include "core/checkout/checkout_services.h"
 #include "core/checkout/line_tax.h"
-#include "core/checkout/pos_order_service.h"
-#include "core/cloud/outbox_service.h"
 #include "core/common/log.h"
+#include "core/common/service_graph.h"
 #include "core/common/time.h"
-#include "core/data/database_service.h"
-#include "core/data/simple_database_service.h"
-#include "core/inventory/uom_conversion_service.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -25,10 +21,11 @@
 namespace {
 
 // The till's catalogue, tender methods and partners, written once.
-void prepareTill(SimpleDatabaseService& store)
+void prepareTill(CheckoutServices& till)
 {
-    AccountingService(store).initDefaultData();
-    UomConversionService(store).initialize();
+    SimpleDatabaseService& store = till.store;
+    till.accounting.initDefaultData();
+    till.uoms.initialize();
     const auto writeOnce = [&](const char* table, const std::vector<Json>& rows) {
         if (store.countRecords(table) == 0) store.writeTable(table, rows);
     };
@@ -103,18 +100,17 @@ PosOrder paid(PosOrder o)
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) return 2;
+    if (argc < 4) return 2;
     QCoreApplication app(argc, argv);
     Log::setSink([](const QString&) {});
-    SimpleDatabaseService store(QString::fromLocal8Bit(argv[1]));
-    store.setMirrorMinimumPause(std::chrono::hours(1));
-    DatabaseService legacy(QString::fromLocal8Bit(argv[2]));
-    OutboxService outbox(legacy);
-    const long long first = std::atoll(argv[3]);
-    const long long count = std::atoll(argv[4]);
-    store.initialize();
-    prepareTill(store);
-    PosOrderService orders(store, outbox);
+    qputenv("VAXEL_POS_HOME", argv[1]);
+    ServiceGraph<CheckoutServices> till;
+    till.store.setMirrorMinimumPause(std::chrono::hours(1));
+    const long long first = std::atoll(argv[2]);
+    const long long count = std::atoll(argv[3]);
+    till.store.initialize();
+    prepareTill(till);
+    PosOrderService& orders = till.posOrders;
 
     for (const PosOrder& left : orders.getDraftOrders(1)) {
         if (orders.updateOrder(*left.id, paid(left))) std::cout << *left.id << std::endl;

@@ -4,9 +4,9 @@
 #include "core/accounting/journal_lines_index.h"
 #include "core/data/simple_database_service.h"
 
-void AccountingStartup::registerDefaults(std::function<void()>& accountingDefaults)
+void AccountingStartup::registerDefaults(std::function<void()>& accountingDefaults, AccountingService& accounting)
 {
-    accountingDefaults = [] { AccountingService::instance().initDefaultData(); };
+    accountingDefaults = [&accounting] { accounting.initDefaultData(); };
 }
 
 void AccountingStartup::registerLedgerIndex()

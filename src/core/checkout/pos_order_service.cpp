@@ -1,26 +1,19 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/refund_remainder_check.h"
 
-#include "core/accounting/accounting_service.h"
-#include "core/accounting/journal_entry_service.h"
 #include "core/checkout/line_tax.h"
 #include "core/checkout/order_completion.h"
 #include "core/checkout/order_transition.h"
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/machine_credentials.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
-#include "core/inventory/product_move_service.h"
-#include "core/inventory/uom_conversion_service.h"
-#include "core/payments/payment_service.h"
-#include "core/payments/reconciliation_service.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -103,33 +96,12 @@ QString barcodeOf(const QString& name)
 
 }  // namespace
 
-// The services of a completion over one store, for an order store made
-// without the shared ones.
-struct PosOrderService::OwnCompletion {
-    AccountingService accounting;
-    JournalEntryService entries;
-    PaymentService payments;
-    ReconciliationService reconciliations;
-    UomConversionService uoms;
-    ProductMoveService moves;
-    OrderCompletion completion;
-
-    explicit OwnCompletion(SimpleDatabaseService& store)
-        : accounting(store),
-          entries(store, accounting),
-          payments(store, entries),
-          reconciliations(store, payments, &MachineCredentials::isEnrolled),
-          uoms(store),
-          moves(store, uoms),
-          completion(store, moves, entries, payments, reconciliations, CloudOperations::instance())
-    {}
-};
-
 PosOrderService& PosOrderService::instance()
 {
-    static PosOrderService service(SimpleDatabaseService::instance(), OutboxService::instance(),
-                                   OrderCompletion::instance());
-    return service;
+    return SharedInstance<PosOrderService>::get([] {
+        return std::make_unique<PosOrderService>(SimpleDatabaseService::instance(), OutboxService::instance(),
+                                                 OrderCompletion::instance());
+    });
 }
 
 PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox, OrderCompletion& completion)
@@ -137,15 +109,6 @@ PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& ou
       outbox_(outbox),
       completion_(completion)
 {}
-
-PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox)
-    : store_(store),
-      outbox_(outbox),
-      own_(std::make_unique<OwnCompletion>(store)),
-      completion_(own_->completion)
-{}
-
-PosOrderService::~PosOrderService() = default;
 
 const std::vector<std::string>& PosOrderService::unitTables()
 {

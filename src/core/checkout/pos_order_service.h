@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QString>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +66,6 @@ public:
     static PosOrderService& instance();
     // Completes sales with the given completion, which must work on the same store.
     PosOrderService(SimpleDatabaseService& store, OutboxService& outbox, OrderCompletion& completion);
-    // Completes sales with a ledger, payment store and stock moves of its
-    // own over the store (tests, tools, helper programs).
-    PosOrderService(SimpleDatabaseService& store, OutboxService& outbox);
-    ~PosOrderService();
     PosOrderService(const PosOrderService&) = delete;
     PosOrderService& operator=(const PosOrderService&) = delete;
 
@@ -182,8 +177,6 @@ public:
     void checkStoredLines();
 
 private:
-    struct OwnCompletion;
-
     void checkStoredLines(StoreUnit& unit);
     long long lastLineId(StoreUnit& unit);
     // Raises kLastNumberKey to the number of a name of today.
@@ -192,6 +185,5 @@ private:
 
     SimpleDatabaseService& store_;
     OutboxService& outbox_;
-    std::unique_ptr<OwnCompletion> own_;
     OrderCompletion& completion_;
 };

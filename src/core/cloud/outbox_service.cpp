@@ -1,5 +1,6 @@
 #include "core/cloud/outbox_service.h"
 
+#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/database_service.h"
 
@@ -7,8 +8,8 @@
 
 OutboxService& OutboxService::instance()
 {
-    static OutboxService service(DatabaseService::instance());
-    return service;
+    return SharedInstance<OutboxService>::get(
+        [] { return std::make_unique<OutboxService>(DatabaseService::instance()); });
 }
 
 OutboxService::OutboxService(DatabaseService& legacy) : legacy_(legacy) {}

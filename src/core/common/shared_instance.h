@@ -2,22 +2,21 @@
 
 #include "core/common/pos_error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
+#include <vector>
 
 // Where the static accessor of a shared service (X::instance()) finds its
-// instance. The program's composition root builds every shared service,
-// hands each its collaborators and installs it here; every accessor then
-// hands out that one. Without an installed instance (tests, tools) the first
-// request builds a default one with the factory the accessor gives, wired to
-// the defaults of its collaborators, and keeps it for the life of the process
-// or until SharedInstances::resetDefaults.
-//
-// Installing is refused once a default of the same service was handed out:
-// two instances of one service would each keep their own state.
+// instance. The parts of the service graph (see CommonServices) install
+// their services here while they live; every accessor then hands out the
+// one installed last. Without an installed instance the first request
+// builds a default one with the factory the accessor gives, wired to the
+// defaults of its collaborators, and keeps it for the life of the process or
+// until SharedInstances::resetDefaults.
 //
 // Threads: any thread may ask for an instance. Install before other threads
 // start and uninstall after they ended (the composition root does both).
@@ -39,23 +38,26 @@ class SharedInstance {
 public:
     SharedInstance() = delete;
 
+    // Makes service the one that get() hands out until it is uninstalled; it
+    // hides the one installed before it (another graph, or a default).
     static void install(T& service)
     {
         Slot& s = slot();
         std::lock_guard lock(s.mutex);
-        if (s.fallback) {
-            throw PosError(QStringLiteral("A shared service was used before the composition root installed it: ") +
-                           QString::fromLatin1(typeid(T).name()));
-        }
+        s.installed.push_back(&service);
         s.current.store(&service, std::memory_order_release);
     }
 
-    // Removes service when it is the installed one.
+    // Takes service back; the one installed before it is handed out again.
+    // Nothing happens when service was not installed.
     static void uninstall(T& service)
     {
         Slot& s = slot();
         std::lock_guard lock(s.mutex);
-        if (s.current.load(std::memory_order_relaxed) == &service) s.current.store(nullptr, std::memory_order_release);
+        const auto it = std::find(s.installed.rbegin(), s.installed.rend(), &service);
+        if (it == s.installed.rend()) return;
+        s.installed.erase(std::next(it).base());
+        s.current.store(s.installed.empty() ? s.fallback : s.installed.back(), std::memory_order_release);
     }
 
     // The installed instance, else the default, built by makeDefault (which
@@ -79,7 +81,8 @@ private:
     struct Slot {
         std::mutex mutex;
         std::atomic<T*> current{nullptr};
-        T* fallback = nullptr;  // the default, when one was built
+        std::vector<T*> installed;  // the last one is handed out
+        T* fallback = nullptr;      // the default, when one was built
     };
 
     // Never destroyed: a default lives as long as anything may ask for it.

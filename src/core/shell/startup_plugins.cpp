@@ -1,7 +1,10 @@
 #include "core/shell/startup_plugins.h"
 
+#include "core/common/shared_instance.h"
+
+#include <memory>
+
 StartupPlugins& StartupPlugins::instance()
 {
-    static StartupPlugins plugins;
-    return plugins;
+    return SharedInstance<StartupPlugins>::get([] { return std::make_unique<StartupPlugins>(); });
 }

@@ -27,6 +27,7 @@ struct StartupPlugins {
         Task run;
     };
 
+    // The root's while it lives (see SharedInstance).
     static StartupPlugins& instance();
 
     // Makes the backup folder and its archives readable by this user alone

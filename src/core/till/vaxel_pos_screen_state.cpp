@@ -55,14 +55,6 @@ void putCategory(std::vector<std::pair<QString, long long>>& entries, const QStr
 
 }  // namespace
 
-VaxelPOSScreenState::Services VaxelPOSScreenState::Services::shared()
-{
-    return {ProductSyncService::instance(), SettingsService::instance(), SimpleDatabaseService::instance(),
-            PosSessionService::instance(),  PosOrderService::instance(), UserService::instance(),
-            ProductMoveService::instance(), CurrencyFormat::instance(),  StockCache::instance(),
-            CatalogSyncService::instance()};
-}
-
 VaxelPOSScreenState::VaxelPOSScreenState(Services services, QObject* parent)
     : QObject(parent),
       services_(services),

@@ -71,9 +71,6 @@ public:
         CurrencyFormat& currency;
         StockCache& stock;
         CatalogSyncService& catalogSync;
-
-        // The shared instances.
-        static Services shared();
     };
 
     // How a product enters the cart.

@@ -35,10 +35,6 @@ const QString kGone = QStringLiteral("The attribute no longer exists");
 
 }  // namespace
 
-AttributesScreen::AttributesScreen(QWidget* parent)
-    : AttributesScreen(SimpleDatabaseService::instance(), UserService::instance(), parent)
-{}
-
 AttributesScreen::AttributesScreen(SimpleDatabaseService& store, UserService& users, QWidget* parent)
     : QWidget(parent),
       store_(store),

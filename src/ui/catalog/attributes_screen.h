@@ -27,7 +27,6 @@ class UserService;
 class AttributesScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit AttributesScreen(QWidget* parent = nullptr);
     AttributesScreen(SimpleDatabaseService& store, UserService& users, QWidget* parent = nullptr);
 
     bool accessDenied() const;

@@ -1,5 +1,15 @@
 #include "ui/catalog/catalog_screens.h"
 
+#include "core/catalog/product_sync_service.h"
+#include "core/data/database_service.h"
+#include "core/data/image_storage_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "core/shell/notification_service.h"
+#include "core/shell/version_check_service.h"
+#include "core/users/user_service.h"
 #include "ui/catalog/attributes_screen.h"
 #include "ui/catalog/category_screen.h"
 #include "ui/catalog/product_screens.h"
@@ -10,14 +20,26 @@
 
 namespace CatalogScreens {
 
+ProductTemplateFormScreen::Services formServices()
+{
+    return ProductTemplateFormScreen::Services{SimpleDatabaseService::instance(), ProductSyncService::instance(),
+                                               DatabaseService::instance(),       ImageStorageService::instance(),
+                                               UserService::instance(),           SettingsService::instance(),
+                                               CurrencyFormat::instance(),        ProductMoveService::instance(),
+                                               NotificationService::instance(),   VersionCheckService::instance()};
+}
+
 void registerScreens()
 {
-    MenuScreens::registerScreen(QStringLiteral("AttributesScreen"), [] { return new AttributesScreen; });
-    MenuScreens::registerScreen(QStringLiteral("CategoryScreen"), [] { return new CategoryScreen; });
+    MenuScreens::registerScreen(QStringLiteral("AttributesScreen"), [] {
+        return new AttributesScreen(SimpleDatabaseService::instance(), UserService::instance());
+    });
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateFormScreen"),
-                                [] { return new ProductTemplateFormScreen; });
-    MenuScreens::registerScreen(QStringLiteral("ProductTemplateListScreen"),
-                                [] { return new ProductTemplateListScreen; });
+                                [] { return new ProductTemplateFormScreen(std::nullopt, formServices()); });
+    MenuScreens::registerScreen(QStringLiteral("ProductTemplateListScreen"), [] {
+        return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(formServices()));
+    });
+    MenuScreens::registerScreen(QStringLiteral("CategoryScreen"), [] { return new CategoryScreen; });
     MenuScreens::registerScreen(QStringLiteral("ProductVariantListScreen"),
                                 [] { return new ProductVariantListScreen; });
     ProductScreens::registerScreen(QString::fromLatin1(ProductScreens::kVariantList),

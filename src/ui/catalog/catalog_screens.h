@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/catalog/product_template_form_screen.h"
+
 // Registers the catalogue's screens with the menu tree: "AttributesScreen",
 // "CategoryScreen", "ProductTemplateListScreen", "ProductVariantListScreen",
 // and "ProductTemplateFormScreen" (a new template) for the screens that offer
@@ -8,5 +10,8 @@
 namespace CatalogScreens {
 
 void registerScreens();
+
+// The program's services of the catalogue's screens, from the root's graph.
+ProductTemplateFormScreen::Services formServices();
 
 }  // namespace CatalogScreens

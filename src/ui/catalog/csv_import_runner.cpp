@@ -29,31 +29,21 @@ CsvImportRunner::CsvImportRunner(QWidget* host, Import import, QObject* parent)
 
 CsvImportRunner::~CsvImportRunner() { running_.waitForFinished(); }
 
-namespace {
-
-CsvImportService sharedImports()
-{
-    return CsvImportService(SimpleDatabaseService::instance(), ImageStorageService::instance(),
-                            ProductMoveService::instance());
-}
-
-}  // namespace
-
-CsvImportRunner* CsvImportRunner::productTemplates(QWidget* host)
+CsvImportRunner* CsvImportRunner::productTemplates(QWidget* host, CsvImportService imports)
 {
     return new CsvImportRunner(
         host,
-        [imports = sharedImports()](const CsvFileSource& source, const CsvProgress& progress) mutable {
+        [imports = std::move(imports)](const CsvFileSource& source, const CsvProgress& progress) mutable {
             return imports.importProductTemplates(source, progress);
         },
         host);
 }
 
-CsvImportRunner* CsvImportRunner::productVariants(QWidget* host)
+CsvImportRunner* CsvImportRunner::productVariants(QWidget* host, CsvImportService imports)
 {
     return new CsvImportRunner(
         host,
-        [imports = sharedImports()](const CsvFileSource& source, const CsvProgress& progress) mutable {
+        [imports = std::move(imports)](const CsvFileSource& source, const CsvProgress& progress) mutable {
             return imports.importProductVariants(source, progress);
         },
         host);

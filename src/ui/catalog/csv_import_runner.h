@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class CsvImportService;
 class QWidget;
 
 // One CSV import as a screen runs it: the file-open dialog (CSV files, one
@@ -31,10 +32,10 @@ public:
     using Picker = std::function<QString(QWidget* parent)>;
 
     CsvImportRunner(QWidget* host, Import import, QObject* parent = nullptr);
-    // The template and variant imports over the shared store, images folder
-    // and stock moves: what the product and variant lists' Import buttons run.
-    static CsvImportRunner* productTemplates(QWidget* host);
-    static CsvImportRunner* productVariants(QWidget* host);
+    // The template and variant imports of these services: what the product
+    // and variant lists' Import buttons run.
+    static CsvImportRunner* productTemplates(QWidget* host, CsvImportService imports);
+    static CsvImportRunner* productVariants(QWidget* host, CsvImportService imports);
     // Waits for an import that is still running.
     ~CsvImportRunner() override;
 

@@ -443,7 +443,7 @@ void GeneralInformationTab::openCategories()
     if (!builder) return;
     OdooScaffold::open(
         this, [](const QObject* c) { return catalogText(c, &L::menuCategories, "Categories"); },
-        QStringLiteral("inventory_app"), builder, context_.users);
+        QStringLiteral("inventory_app"), builder, context_.frame);
 }
 
 void GeneralInformationTab::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "ui/shell/frame_services.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,13 +9,13 @@
 #include <vector>
 
 class ProductTemplateFormState;
-class UserService;
 
 // What the tabs of the product template form share: the form's state and
 // what the form found out when it opened.
 struct ProductFormContext {
     ProductTemplateFormState& state;
-    UserService& users;
+    // The frame of the pages a tab opens.
+    FrameServices frame;
     QString currencySymbol;
     bool costVisible = true;  // the user may see the cost
     std::vector<Json> unitCategories;

@@ -8,6 +8,7 @@
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_screens.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_picker_model.h"
 #include "ui/catalog/product_picker_row_delegate.h"
@@ -42,7 +43,7 @@ const QColor kPickerPurple(0xFF9C27B0);
 
 ProductPickerDialog::Services ProductPickerDialog::Services::shared()
 {
-    return Services{ProductTemplateFormScreen::Services::shared(), CurrencyFormat::instance()};
+    return Services{CatalogScreens::formServices(), CurrencyFormat::instance()};
 }
 
 ProductPickerDialog::ProductPickerDialog(bool multiSelect, QWidget* parent)
@@ -241,7 +242,7 @@ void ProductPickerDialog::createNewProduct()
     auto* page =
         new OdooScaffold([](const QObject* context) { return catalogText(context, &L::newProduct, "New Product"); },
                          QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
-                         new ProductTemplateFormScreen(std::nullopt, services_.form), services_.form.users);
+                         new ProductTemplateFormScreen(std::nullopt, services_.form), services_.form.frame());
     // The form saves in place and hands nothing back: whatever it made shows
     // once it has gone.
     connect(page, &QObject::destroyed, this, [this] {

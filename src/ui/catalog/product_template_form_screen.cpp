@@ -81,16 +81,6 @@ struct ProductTemplateFormScreen::SaveResult {
     QString error;
 };
 
-ProductTemplateFormScreen::Services ProductTemplateFormScreen::Services::shared()
-{
-    return Services{SimpleDatabaseService::instance(), ProductSyncService::instance(), DatabaseService::instance(),
-                    ImageStorageService::instance(),   UserService::instance(),        SettingsService::instance()};
-}
-
-ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTemplate> given, QWidget* parent)
-    : ProductTemplateFormScreen(std::move(given), Services::shared(), std::nullopt, parent)
-{}
-
 ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTemplate> given, Services services,
                                                      std::optional<ProductFormSources> sources, QWidget* parent)
     : QWidget(parent),
@@ -99,7 +89,7 @@ ProductTemplateFormScreen::ProductTemplateFormScreen(std::optional<ProductTempla
                        : ProductFormSources::standard(services.store, services.products, services.legacy,
                                                       services.settings)),
       state_(std::move(given)),
-      context_{state_, services.users, QString(), true, {}, sources_.suppliers}
+      context_{state_, services.frame(), QString(), true, {}, sources_.suppliers}
 {
     const std::optional<User> user = services_.users.currentUser();
     context_.costVisible = CatalogRights::mayViewCost(user ? &*user : nullptr);
@@ -122,7 +112,7 @@ void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplat
 {
     OdooScaffold::open(
         from, std::move(title), QString::fromLatin1(kApplicationId),
-        [given, services] { return new ProductTemplateFormScreen(given, services); }, services.users);
+        [given, services] { return new ProductTemplateFormScreen(given, services); }, services.frame());
 }
 
 // Building.
@@ -561,7 +551,7 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
             auto* form = new ProductTemplateFormScreen(stored, services_);
             navigator->replaceTop(
                 new OdooScaffold([](const QObject* c) { return catalogText(c, &L::menuProducts, "Products"); },
-                                 QString::fromLatin1(kApplicationId), form, services_.users));
+                                 QString::fromLatin1(kApplicationId), form, services_.frame()));
         }
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
@@ -764,7 +754,7 @@ void ProductTemplateFormScreen::openProductScreen(const char* name, MenuItem::Ti
     QWidget* screen = builder(request);
     if (!screen) return;
     QWidget* page =
-        framed ? new OdooScaffold(std::move(title), QString::fromLatin1(kApplicationId), screen, services_.users)
+        framed ? new OdooScaffold(std::move(title), QString::fromLatin1(kApplicationId), screen, services_.frame())
                : screen;
     // The screens store their own data; the form reads again once they have gone.
     if (afterClose) connect(page, &QObject::destroyed, this, std::move(afterClose));
@@ -777,11 +767,8 @@ void ProductTemplateFormScreen::openProductTemplates()
     OdooScaffold::open(
         this, [](const QObject* c) { return catalogText(c, &L::menuProductTemplates, "Product Templates"); },
         QString::fromLatin1(kApplicationId),
-        [services] {
-            return new ProductTemplateListScreen(ProductTemplateListScreen::Services{
-                services, CurrencyFormat::instance(), &CsvImportRunner::productTemplates});
-        },
-        services_.users);
+        [services] { return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(services)); },
+        services_.frame());
 }
 
 void ProductTemplateFormScreen::updateQuantity()

@@ -5,6 +5,7 @@
 #include "core/catalog/product_template_saver.h"
 #include "ui/catalog/product_form_sources.h"
 #include "ui/catalog/product_form_tab.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shell/menu_item.h"
 
 #include <QList>
@@ -14,9 +15,12 @@
 #include <optional>
 
 class AccessDeniedPanel;
+class CurrencyFormat;
 class ProductImageBox;
 class DatabaseService;
 class ImageStorageService;
+class NotificationService;
+class ProductMoveService;
 class ProductSyncService;
 class QCheckBox;
 class QLabel;
@@ -52,12 +56,17 @@ public:
         ImageStorageService& images;
         UserService& users;
         SettingsService& settings;
+        // The product templates list the form opens shows prices in this
+        // currency and imports with these stock moves.
+        CurrencyFormat& currency;
+        ProductMoveService& moves;
+        // With users: the frame of the pages the form opens.
+        NotificationService& notifications;
+        VersionCheckService& versions;
 
-        // The program's shared services.
-        static Services shared();
+        FrameServices frame() const { return {users, notifications, versions}; }
     };
 
-    explicit ProductTemplateFormScreen(std::optional<ProductTemplate> given = std::nullopt, QWidget* parent = nullptr);
     // Without sources, the standard ones over the services.
     ProductTemplateFormScreen(std::optional<ProductTemplate> given, Services services,
                               std::optional<ProductFormSources> sources = std::nullopt, QWidget* parent = nullptr);
@@ -66,7 +75,7 @@ public:
     // Pushes the form (for a template, or a new one) in the inventory
     // application's frame onto the navigator that shows `from`.
     static void open(QWidget* from, std::optional<ProductTemplate> given, MenuItem::TitleBuilder title,
-                     Services services = Services::shared());
+                     Services services);
 
     const ProductTemplateFormState& state() const { return state_; }
     ProductTemplateFormState& state() { return state_; }

@@ -8,6 +8,7 @@
 #include "core/common/pos_error.h"
 #include "core/csv/csv_template_files.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/csv_import_service.h"
 #include "core/settings/currency_format.h"
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
@@ -88,15 +89,13 @@ QString wholeNumberText(const Json& value)
 
 }  // namespace
 
-ProductTemplateListScreen::Services ProductTemplateListScreen::Services::shared()
+ProductTemplateListScreen::Services ProductTemplateListScreen::Services::of(
+    const ProductTemplateFormScreen::Services& form)
 {
-    return Services{ProductTemplateFormScreen::Services::shared(), CurrencyFormat::instance(),
-                    &CsvImportRunner::productTemplates};
+    const CsvImportService imports(form.store, form.images, form.moves);
+    return Services{form, form.currency,
+                    [imports](QWidget* host) { return CsvImportRunner::productTemplates(host, imports); }};
 }
-
-ProductTemplateListScreen::ProductTemplateListScreen(QWidget* parent)
-    : ProductTemplateListScreen(Services::shared(), parent)
-{}
 
 ProductTemplateListScreen::ProductTemplateListScreen(Services services, QWidget* parent)
     : QWidget(parent),
@@ -535,7 +534,7 @@ void ProductTemplateListScreen::openFramed(QWidget* screen, MenuItem::TitleBuild
                 Qt::UniqueConnection);
     }
     navigator->push(new OdooScaffold(std::move(title), QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
-                                     screen, services_.form.users));
+                                     screen, services_.form.frame()));
     reloadWhenBack_ = true;
 }
 

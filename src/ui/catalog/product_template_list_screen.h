@@ -55,10 +55,11 @@ public:
         // Builds the CSV import run of the Import button.
         std::function<CsvImportRunner*(QWidget* host)> importRunner;
 
-        static Services shared();
+        // The list over the form's services: their currency, and the
+        // template import over their store, pictures and stock moves.
+        static Services of(const ProductTemplateFormScreen::Services& form);
     };
 
-    explicit ProductTemplateListScreen(QWidget* parent = nullptr);
     explicit ProductTemplateListScreen(Services services, QWidget* parent = nullptr);
     ~ProductTemplateListScreen() override;
 

@@ -6,9 +6,11 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/csv/csv_template_files.h"
+#include "core/inventory/csv_import_service.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_screens.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_screens.h"
@@ -50,8 +52,10 @@ QLabel* variantListLabel(QWidget* parent, const char* role)
 
 ProductVariantListScreen::Services ProductVariantListScreen::Services::shared()
 {
-    return Services{ProductTemplateFormScreen::Services::shared(), CurrencyFormat::instance(),
-                    &CsvImportRunner::productVariants};
+    const ProductTemplateFormScreen::Services form = CatalogScreens::formServices();
+    const CsvImportService imports(form.store, form.images, form.moves);
+    return Services{form, form.currency,
+                    [imports](QWidget* host) { return CsvImportRunner::productVariants(host, imports); }};
 }
 
 ProductVariantListScreen::ProductVariantListScreen(std::optional<long long> templateId, QWidget* parent)
@@ -307,7 +311,7 @@ void ProductVariantListScreen::openPage(QWidget* screen, MenuItem::TitleBuilder 
         return;
     }
     auto* page = new OdooScaffold(std::move(title), QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
-                                  screen, services_.form.users);
+                                  screen, services_.form.frame());
     // What the page changed shows once it has gone.
     if (reloadAfter) connect(page, &QObject::destroyed, this, &ProductVariantListScreen::loadProductVariants);
     navigator->push(page);

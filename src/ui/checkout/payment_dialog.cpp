@@ -56,7 +56,9 @@ struct PrinterInfo {
     std::optional<QString> error;
 };
 
-void systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName)
+}  // namespace
+
+void PaymentDialog::systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);
@@ -65,16 +67,6 @@ void systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jo
     if (dialog.exec() != QDialog::Accepted) return;
     const PrintResult result = QtPrintBridge::printPdfOn(printer, pdf);
     if (!result) Log::fail(QStringLiteral("Error printing receipt: ") + result.error);
-}
-
-}  // namespace
-
-PaymentDialog::Services PaymentDialog::sharedServices()
-{
-    return Services{
-        SimpleDatabaseService::instance(), SettingsService::instance(),     CurrencyFormat::instance(),
-        PosOrderService::instance(),       LocalPrinterService::instance(), NetworkPrinterService::instance(),
-        KitchenPrintService::instance(),   PrintQueue::instance(),          systemPrintDialog};
 }
 
 PaymentDialog::PaymentDialog(CheckoutSale sale, Services services, QWidget* parent)

@@ -67,8 +67,9 @@ public:
         std::function<void(std::function<void()> work, SaveDone done)> runSave = {};
     };
 
-    // The shared services and the system print dialog.
-    static Services sharedServices();
+    // The program's printDialog: the system print dialog, then the PDF
+    // printed on the printer chosen there.
+    static void systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName);
 
     PaymentDialog(CheckoutSale sale, Services services, QWidget* parent = nullptr);
     // Waits for the loads of the methods and the printer information.

@@ -1,15 +1,12 @@
 #include "ui/settings/settings_screen.h"
 
 #include "core/backup/backup_service.h"
-#include "core/cloud/machine_credentials.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
-#include "core/shell/startup_plugins.h"
-#include "core/users/role_service.h"
 #include "core/users/user_service.h"
 #include "ui/settings/background_task.h"
 #include "ui/settings/backup_settings_tab.h"
@@ -23,7 +20,6 @@
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -43,22 +39,6 @@ constexpr int kShortMessageMs = 3000;
 enum Tab { kGeneralTab = 0, kBackupTab = 1, kUsersTab = 2 };
 
 }  // namespace
-
-SettingsScreen::Services SettingsScreen::sharedServices()
-{
-    return Services{SettingsService::instance(),
-                    UserService::instance(),
-                    BackupService::instance(),
-                    SimpleDatabaseService::instance(),
-                    NotificationService::instance(),
-                    [] { return MachineCredentials::isEnrolled(); },
-                    [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-                    FilePickers::system(),
-                    ResetAppDataAction::freshStoreDefaults(StartupPlugins::instance(), UserService::instance(),
-                                                           RoleService::instance())};
-}
-
-SettingsScreen::SettingsScreen(QWidget* parent) : SettingsScreen(sharedServices(), parent) {}
 
 SettingsScreen::SettingsScreen(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services))
 {
@@ -290,7 +270,8 @@ void SettingsScreen::openPage(SettingsSections::Section section)
                           : AppLocalizations::textOr(context, &L::settingsClockDevice,
                                                      QStringLiteral("Clock / Timer Device"));
         },
-        QStringLiteral("settings_app"), build, services_.users);
+        QStringLiteral("settings_app"), build,
+        FrameServices{services_.users, services_.notifications, services_.versions});
 }
 
 void SettingsScreen::createTestNotifications()

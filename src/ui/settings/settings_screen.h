@@ -19,6 +19,7 @@ class QToolButton;
 class SettingsService;
 class SimpleDatabaseService;
 class UserService;
+class VersionCheckService;
 
 // The back-office page of the till's own configuration, shown inside the
 // frame: an action bar, then the tabs General, Backup and, for those who
@@ -39,6 +40,8 @@ public:
         BackupService& backups;
         SimpleDatabaseService& store;
         NotificationService& notifications;
+        // With the users and the notifications: the frame of the pages it opens.
+        VersionCheckService& versions;
         // Whether the till is enrolled with the cloud service.
         std::function<bool()> isEnrolled;
         // Opens a link with the system; false when it cannot.
@@ -49,10 +52,6 @@ public:
         std::function<void()> freshStoreDefaults;
     };
 
-    // The shared services, the enrolment, the system's links and dialogs.
-    static Services sharedServices();
-
-    explicit SettingsScreen(QWidget* parent = nullptr);
     explicit SettingsScreen(Services services, QWidget* parent = nullptr);
 
     bool isLoaded() const { return loaded_; }

@@ -112,12 +112,6 @@ bool SetupWizardScreen::isDue(const PreferencesStore& preferences)
     return preferences.getBool(QString::fromLatin1(kShownKey)) != true;
 }
 
-SetupWizardScreen::SetupWizardScreen(std::function<void()> onComplete, std::function<void()> onSkip, QWidget* parent)
-    : SetupWizardScreen(Services{SettingsService::instance(), PreferencesStore::instance(), UserService::instance(),
-                                 FilePickers::system()},
-                        std::move(onComplete), std::move(onSkip), parent)
-{}
-
 SetupWizardScreen::SetupWizardScreen(Services services, std::function<void()> onComplete, std::function<void()> onSkip,
                                      QWidget* parent)
     : QWidget(parent),

@@ -59,7 +59,6 @@ public:
     // Whether the wizard is still to be offered: setup_wizard_shown is not true.
     static bool isDue(const PreferencesStore& preferences);
 
-    SetupWizardScreen(std::function<void()> onComplete, std::function<void()> onSkip, QWidget* parent = nullptr);
     SetupWizardScreen(Services services, std::function<void()> onComplete, std::function<void()> onSkip,
                       QWidget* parent = nullptr);
 

@@ -70,19 +70,15 @@ QString rgba(const QColor& color, int alpha)
 
 }  // namespace
 
-AppLauncherScreen::AppLauncherScreen(QWidget* parent)
-    : AppLauncherScreen(UserService::instance(), SettingsService::instance(), parent)
-{}
-
-AppLauncherScreen::AppLauncherScreen(UserService& users, SettingsService& settings, QWidget* parent)
+AppLauncherScreen::AppLauncherScreen(FrameServices frame, SettingsService& settings, QWidget* parent)
     : QWidget(parent),
-      users_(users),
+      frame_(frame),
       settings_(settings)
 {
     setObjectName(QStringLiteral("appLauncherScreen"));
 
     // Who is signed in and the stored look, read once.
-    if (const std::optional<User> user = users_.currentUser()) user_ = *user;
+    if (const std::optional<User> user = frame_.users.currentUser()) user_ = *user;
     dark_ = settings_.getDarkMode();
 
     auto* column = new QVBoxLayout(this);
@@ -116,9 +112,9 @@ AppLauncherScreen::AppLauncherScreen(UserService& users, SettingsService& settin
     applyLook();
 }
 
-void AppLauncherScreen::registerAsLauncher()
+void AppLauncherScreen::registerAsLauncher(FrameServices frame, SettingsService& settings)
 {
-    Navigator::setLauncherBuilder([] { return new AppLauncherScreen; });
+    Navigator::setLauncherBuilder([frame, &settings] { return new AppLauncherScreen(frame, settings); });
 }
 
 QString AppLauncherScreen::clockTime(const QTime& time)
@@ -176,7 +172,7 @@ void AppLauncherScreen::buildTopBar(QVBoxLayout* column)
     endRow->addWidget(cloud_);
     sync_ = new SyncWarningIndicator(textColor(), kIconSize, end);
     endRow->addWidget(sync_);
-    bell_ = new NotificationBellIcon(textColor(), end);
+    bell_ = new NotificationBellIcon(frame_.notifications, frame_.versions, textColor(), end);
     endRow->addWidget(bell_);
     themeButton_ = new QToolButton(end);
     themeButton_->setObjectName(QStringLiteral("themeSwitch"));
@@ -254,7 +250,7 @@ void AppLauncherScreen::rebuildTiles()
 
     std::vector<MenuItem> kept;
     for (MenuItem& entry : MenuConfig::mainMenu()) {
-        if (MenuConfig::isOffered(entry, users_)) kept.push_back(std::move(entry));
+        if (MenuConfig::isOffered(entry, frame_.users)) kept.push_back(std::move(entry));
     }
     for (std::size_t i = 0; i < kept.size(); i += 2) {
         auto* row = new QHBoxLayout;
@@ -273,7 +269,7 @@ void AppLauncherScreen::rebuildTiles()
 void AppLauncherScreen::openEntry(const MenuItem& entry)
 {
     if (entry.id == QLatin1String("logout")) {
-        users_.logout();
+        frame_.users.logout();
         if (Navigator* navigator = Navigator::of(this)) navigator->goHome();
         return;
     }
@@ -283,10 +279,10 @@ void AppLauncherScreen::openEntry(const MenuItem& entry)
     }
     // A tile is opened only for a user it is offered to, and only with a
     // screen below it that he may open.
-    if (!MenuConfig::isOffered(entry, users_)) return;
-    const MenuItem* target = MenuConfig::firstOffered(entry, users_);
+    if (!MenuConfig::isOffered(entry, frame_.users)) return;
+    const MenuItem* target = MenuConfig::firstOffered(entry, frame_.users);
     if (!target) return;
-    OdooScaffold::open(this, entry.titleBuilder, entry.id, target->screenBuilder, users_);
+    OdooScaffold::open(this, entry.titleBuilder, entry.id, target->screenBuilder, frame_);
 }
 
 void AppLauncherScreen::toggleTheme()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/users/user.h"
+#include "ui/shell/frame_services.h"
 
 #include <QDate>
 #include <QList>
@@ -16,7 +17,6 @@ class QToolButton;
 class QVBoxLayout;
 class SettingsService;
 class SyncWarningIndicator;
-class UserService;
 struct MenuItem;
 
 // The home of the back office on a till that is not enrolled: a tile for
@@ -26,12 +26,11 @@ struct MenuItem;
 class AppLauncherScreen : public QWidget {
     Q_OBJECT
 public:
-    // Over the shared services.
-    explicit AppLauncherScreen(QWidget* parent = nullptr);
-    AppLauncherScreen(UserService& users, SettingsService& settings, QWidget* parent = nullptr);
+    AppLauncherScreen(FrameServices frame, SettingsService& settings, QWidget* parent = nullptr);
 
-    // Makes this screen the launcher that Navigator::goToLauncher shows.
-    static void registerAsLauncher();
+    // Makes this screen, over these services, the launcher that
+    // Navigator::goToLauncher shows.
+    static void registerAsLauncher(FrameServices frame, SettingsService& settings);
 
     // The clock's two lines, in English whatever the language: "3:05 PM"
     // and "Mon 14 Dec".
@@ -65,7 +64,7 @@ private:
     void tick();
     QColor textColor() const;
 
-    UserService& users_;
+    FrameServices frame_;
     SettingsService& settings_;
     bool dark_ = false;
     std::optional<User> user_;

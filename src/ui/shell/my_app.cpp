@@ -14,12 +14,13 @@
 #include <QApplication>
 #include <QTimer>
 
-MyApp::MyApp(MainWindow& window, NotificationService& notifications, PreferencesStore& preferences, HomeBuilder home,
-             QObject* parent)
+MyApp::MyApp(MainWindow& window, NotificationService& notifications, PreferencesStore& preferences,
+             ScreenService& screen, HomeBuilder home, QObject* parent)
     : QObject(parent),
       window_(window),
       notifications_(notifications),
       preferences_(preferences),
+      screen_(screen),
       home_(std::move(home))
 {}
 
@@ -44,7 +45,7 @@ void MyApp::start()
         // Once the home is drawn, the screen is measured and logged.
         QTimer::singleShot(0, navigator_, [this] {
             const QWidget* window = navigator_->window();
-            ScreenService::instance().initialize(window->width(), window->height(), window->devicePixelRatioF());
+            screen_.initialize(window->width(), window->height(), window->devicePixelRatioF());
         });
         return home;
     });

@@ -11,6 +11,7 @@ class MainWindow;
 class Navigator;
 class NotificationService;
 class PreferencesStore;
+class ScreenService;
 class QWidget;
 
 // The root of the user interface: the window's page stack with its home
@@ -24,8 +25,9 @@ public:
     // Builds the home route "/"; called afresh at every return home.
     using HomeBuilder = std::function<QWidget*(MyApp& app)>;
 
-    MyApp(MainWindow& window, NotificationService& notifications, PreferencesStore& preferences, HomeBuilder home,
-          QObject* parent = nullptr);
+    // The screen's measures go to screen once the home is drawn.
+    MyApp(MainWindow& window, NotificationService& notifications, PreferencesStore& preferences, ScreenService& screen,
+          HomeBuilder home, QObject* parent = nullptr);
     ~MyApp() override;
 
     // Reads the saved language, puts on the theme and shows the home.
@@ -46,6 +48,7 @@ private:
     MainWindow& window_;
     NotificationService& notifications_;
     PreferencesStore& preferences_;
+    ScreenService& screen_;
     HomeBuilder home_;
     std::optional<QString> chosen_;
     QString languageCode_ = QStringLiteral("en");

@@ -27,13 +27,11 @@ constexpr int kPadding = 8;
 
 void NotificationBellIcon::setPagePusher(PagePusher pusher) { pagePusher() = std::move(pusher); }
 
-NotificationBellIcon::NotificationBellIcon(const QColor& color, QWidget* parent)
-    : NotificationBellIcon(NotificationService::instance(), color, parent)
-{}
-
-NotificationBellIcon::NotificationBellIcon(NotificationService& service, const QColor& color, QWidget* parent)
+NotificationBellIcon::NotificationBellIcon(NotificationService& service, VersionCheckService& versions,
+                                           const QColor& color, QWidget* parent)
     : QAbstractButton(parent),
       service_(service),
+      versions_(versions),
       color_(color)
 {
     setObjectName(QStringLiteral("notificationBell"));
@@ -118,8 +116,7 @@ void NotificationBellIcon::paintEvent(QPaintEvent*)
 
 void NotificationBellIcon::openCenter()
 {
-    auto* page =
-        new NotificationCenterScreen(service_, [] { return VersionCheckService::instance().downloadUpdate(); });
+    auto* page = new NotificationCenterScreen(service_, [&versions = versions_] { return versions.downloadUpdate(); });
     page->setLayoutDirection(layoutDirection());
     if (pagePusher()) {
         pagePusher()(page);

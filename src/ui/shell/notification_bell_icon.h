@@ -5,6 +5,7 @@
 #include <functional>
 
 class NotificationService;
+class VersionCheckService;
 
 // The bell of the top bars: an outlined bell in the given colour, a red badge
 // with the unread count ("99+" above 99), and a tooltip with the count.
@@ -18,8 +19,9 @@ public:
     using PagePusher = std::function<void(QWidget* page)>;
     static void setPagePusher(PagePusher pusher);
 
-    explicit NotificationBellIcon(const QColor& color, QWidget* parent = nullptr);
-    NotificationBellIcon(NotificationService& service, const QColor& color, QWidget* parent = nullptr);
+    // The centre downloads the update of an update notice through versions.
+    NotificationBellIcon(NotificationService& service, VersionCheckService& versions, const QColor& color,
+                         QWidget* parent = nullptr);
 
     // The badge's text, empty when no badge shows.
     QString badgeText() const;
@@ -40,5 +42,6 @@ private:
     void openCenter();
 
     NotificationService& service_;
+    VersionCheckService& versions_;
     QColor color_;
 };

@@ -3,7 +3,6 @@
 #include "core/l10n/app_localizations.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/update_notice.h"
-#include "core/shell/version_check_service.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/notification_card.h"
 #include "ui/shell/update_available_dialog.h"
@@ -33,11 +32,6 @@ const QStringList kChipTexts = {QStringLiteral("All"), QStringLiteral("⚙️ Sy
                                 QStringLiteral("📢 Admin")};
 
 }  // namespace
-
-NotificationCenterScreen::NotificationCenterScreen(QWidget* parent)
-    : NotificationCenterScreen(
-          NotificationService::instance(), [] { return VersionCheckService::instance().downloadUpdate(); }, parent)
-{}
 
 NotificationCenterScreen::NotificationCenterScreen(NotificationService& service, DownloadUpdate downloadUpdate,
                                                    QWidget* parent)

@@ -27,7 +27,6 @@ public:
     using DownloadUpdate = std::function<bool()>;
 
     // Over the shared services.
-    explicit NotificationCenterScreen(QWidget* parent = nullptr);
     NotificationCenterScreen(NotificationService& service, DownloadUpdate downloadUpdate, QWidget* parent = nullptr);
 
     std::optional<MessageSource> filter() const { return filter_; }

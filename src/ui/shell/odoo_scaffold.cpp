@@ -38,16 +38,17 @@ QToolButton* barButton(const QString& icon, QWidget* parent)
 
 }  // namespace
 
-OdooScaffold::OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, QWidget* parent)
-    : OdooScaffold([title](const QObject*) { return title; }, applicationId, body, UserService::instance(), parent)
+OdooScaffold::OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, FrameServices frame,
+                           QWidget* parent)
+    : OdooScaffold([title](const QObject*) { return title; }, applicationId, body, frame, parent)
 {}
 
 OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicationId, QWidget* body,
-                           UserService& users, QWidget* parent)
+                           FrameServices frame, QWidget* parent)
     : QWidget(parent),
       title_(std::move(title)),
       applicationId_(applicationId),
-      users_(users),
+      frame_(frame),
       body_(body ? body : new QWidget),
       titleLabel_(new QLabel(this)),
       strip_(new QScrollArea(this)),
@@ -100,7 +101,7 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
     filler_->setParent(bar);
 
     auto* sync = new SyncWarningIndicator(kOrange, kIconSize, bar);
-    auto* bell = new NotificationBellIcon(Qt::white, bar);
+    auto* bell = new NotificationBellIcon(frame_.notifications, frame_.versions, Qt::white, bar);
 
     userButton_ = barButton(QStringLiteral("person_outline"), bar);
     userButton_->setObjectName(QStringLiteral("userMenuButton"));
@@ -148,7 +149,7 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
 }
 
 void OdooScaffold::open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,
-                        const MenuItem::ScreenBuilder& build, UserService& users)
+                        const MenuItem::ScreenBuilder& build, FrameServices frame)
 {
     Navigator* navigator = Navigator::of(from);
     if (!navigator || !build) return;
@@ -160,7 +161,7 @@ void OdooScaffold::open(QWidget* from, MenuItem::TitleBuilder title, const QStri
         return;
     }
     if (!body) return;
-    navigator->push(new OdooScaffold(std::move(title), applicationId, body, users));
+    navigator->push(new OdooScaffold(std::move(title), applicationId, body, frame));
 }
 
 QString OdooScaffold::title() const { return titleLabel_->text(); }
@@ -182,18 +183,18 @@ void OdooScaffold::rebuildMenus()
         std::find_if(tree.begin(), tree.end(), [this](const MenuItem& item) { return item.id == applicationId_; });
     // An application the user may not open shows none of its menus, whatever
     // screen opened the frame.
-    const bool withMenus = app != tree.end() && app->hasChildren() && MenuConfig::isOffered(*app, users_);
+    const bool withMenus = app != tree.end() && app->hasChildren() && MenuConfig::isOffered(*app, frame_.users);
 
     auto* host = new QWidget;
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (withMenus) {
-        for (const MenuItem* child : MenuConfig::offeredChildren(*app, users_)) {
+        for (const MenuItem* child : MenuConfig::offeredChildren(*app, frame_.users)) {
             QPushButton* menu =
                 child->hasChildren()
-                    ? static_cast<QPushButton*>(new TopMenuDropdown(*child, applicationId_, users_, host))
-                    : new TopMenuButton(*child, applicationId_, users_, host);
+                    ? static_cast<QPushButton*>(new TopMenuDropdown(*child, applicationId_, frame_, host))
+                    : new TopMenuButton(*child, applicationId_, frame_, host);
             menu->setFixedHeight(kBarHeight);
             row->addWidget(menu);
         }
@@ -228,6 +229,6 @@ void OdooScaffold::showEvent(QShowEvent* event)
 
 void OdooScaffold::signOut()
 {
-    users_.logout();
+    frame_.users.logout();
     if (Navigator* navigator = Navigator::of(this)) navigator->goHome();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/frame_services.h"
 #include "ui/shell/menu_item.h"
 
 #include <QList>
@@ -10,7 +11,6 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QToolButton;
-class UserService;
 
 // The frame of every back-office screen: a slim bar with the launcher
 // button, the title, the top menus of the current application (filtered by
@@ -23,16 +23,17 @@ public:
 
     // `applicationId` names a top-level entry of the menu tree; an id that
     // names none gives a bar without top menus. The frame owns `body`.
-    OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, QWidget* parent = nullptr);
-    // A title that follows the language, over the given user store.
-    OdooScaffold(MenuItem::TitleBuilder title, const QString& applicationId, QWidget* body, UserService& users,
+    OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, FrameServices frame,
+                 QWidget* parent = nullptr);
+    // A title that follows the language.
+    OdooScaffold(MenuItem::TitleBuilder title, const QString& applicationId, QWidget* body, FrameServices frame,
                  QWidget* parent = nullptr);
 
     // Pushes a new page holding a frame around the screen `build` makes onto
     // the navigator that shows `from`. Nothing opens when there is no
     // navigator or the screen cannot be built.
     static void open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,
-                     const MenuItem::ScreenBuilder& build, UserService& users);
+                     const MenuItem::ScreenBuilder& build, FrameServices frame);
 
     QString title() const;
     QString applicationId() const { return applicationId_; }
@@ -54,7 +55,7 @@ private:
 
     MenuItem::TitleBuilder title_;
     QString applicationId_;
-    UserService& users_;
+    FrameServices frame_;
     QWidget* body_;
     QLabel* titleLabel_;
     QScrollArea* strip_;

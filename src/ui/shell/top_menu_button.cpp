@@ -5,11 +5,11 @@
 
 #include <QEvent>
 
-TopMenuButton::TopMenuButton(MenuItem entry, const QString& applicationId, UserService& users, QWidget* parent)
+TopMenuButton::TopMenuButton(MenuItem entry, const QString& applicationId, FrameServices frame, QWidget* parent)
     : QPushButton(parent),
       entry_(std::move(entry)),
       applicationId_(applicationId),
-      users_(users)
+      frame_(frame)
 {
     setObjectName(QStringLiteral("topMenuButton"));
     setProperty("topMenu", true);
@@ -28,5 +28,5 @@ void TopMenuButton::changeEvent(QEvent* event)
 void TopMenuButton::choose()
 {
     if (!entry_.screenBuilder) return;
-    OdooScaffold::open(this, entry_.titleBuilder, applicationId_, entry_.screenBuilder, users_);
+    OdooScaffold::open(this, entry_.titleBuilder, applicationId_, entry_.screenBuilder, frame_);
 }

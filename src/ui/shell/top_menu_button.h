@@ -1,17 +1,16 @@
 #pragma once
 
+#include "ui/shell/frame_services.h"
 #include "ui/shell/menu_item.h"
 
 #include <QPushButton>
-
-class UserService;
 
 // An entry of the frame's top bar that opens its screen in a new frame of
 // the same application.
 class TopMenuButton : public QPushButton {
     Q_OBJECT
 public:
-    TopMenuButton(MenuItem entry, const QString& applicationId, UserService& users, QWidget* parent = nullptr);
+    TopMenuButton(MenuItem entry, const QString& applicationId, FrameServices frame, QWidget* parent = nullptr);
 
     const MenuItem& entry() const { return entry_; }
 
@@ -23,5 +22,5 @@ private:
 
     MenuItem entry_;
     QString applicationId_;
-    UserService& users_;
+    FrameServices frame_;
 };

@@ -7,11 +7,11 @@
 #include <QEnterEvent>
 #include <QMenu>
 
-TopMenuDropdown::TopMenuDropdown(MenuItem entry, const QString& applicationId, UserService& users, QWidget* parent)
+TopMenuDropdown::TopMenuDropdown(MenuItem entry, const QString& applicationId, FrameServices frame, QWidget* parent)
     : QPushButton(parent),
       entry_(std::move(entry)),
       applicationId_(applicationId),
-      users_(users),
+      frame_(frame),
       popup_(new QMenu(this))
 {
     setObjectName(QStringLiteral("topMenuDropdown"));
@@ -46,14 +46,14 @@ void TopMenuDropdown::openPopup()
     if (popup_->isVisible()) return;
     popup_->clear();
     popup_->setLayoutDirection(layoutDirection());
-    for (const MenuItem* child : MenuConfig::offeredChildren(entry_, users_)) {
+    for (const MenuItem* child : MenuConfig::offeredChildren(entry_, frame_.users)) {
         QAction* action = popup_->addAction(LiteralText::of(child->title(this)));
         action->setData(child->id);
         const MenuItem chosen = *child;
         connect(action, &QAction::triggered, this, [this, chosen] {
             // A group nested deeper opens nothing.
             if (!chosen.screenBuilder) return;
-            OdooScaffold::open(this, chosen.titleBuilder, applicationId_, chosen.screenBuilder, users_);
+            OdooScaffold::open(this, chosen.titleBuilder, applicationId_, chosen.screenBuilder, frame_);
         });
     }
     // Just under the bar, aligned with the label's start edge.

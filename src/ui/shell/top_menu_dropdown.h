@@ -1,18 +1,18 @@
 #pragma once
 
+#include "ui/shell/frame_services.h"
 #include "ui/shell/menu_item.h"
 
 #include <QPushButton>
 
 class QMenu;
-class UserService;
 
 // A group of the frame's top bar: its label opens, on hover or click, a
 // popup under the bar with the group's entries that the user may open.
 class TopMenuDropdown : public QPushButton {
     Q_OBJECT
 public:
-    TopMenuDropdown(MenuItem entry, const QString& applicationId, UserService& users, QWidget* parent = nullptr);
+    TopMenuDropdown(MenuItem entry, const QString& applicationId, FrameServices frame, QWidget* parent = nullptr);
 
     const MenuItem& entry() const { return entry_; }
     QMenu* popup() const { return popup_; }
@@ -28,6 +28,6 @@ private:
 
     MenuItem entry_;
     QString applicationId_;
-    UserService& users_;
+    FrameServices frame_;
     QMenu* popup_;
 };

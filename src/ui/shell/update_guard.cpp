@@ -11,10 +11,6 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-UpdateGuard::UpdateGuard(QWidget* child, QWidget* parent)
-    : UpdateGuard(child, VersionCheckService::instance(), NotificationService::instance(), parent)
-{}
-
 UpdateGuard::UpdateGuard(QWidget* child, VersionCheckService& versions, NotificationService& notifications,
                          QWidget* parent)
     : QWidget(parent),

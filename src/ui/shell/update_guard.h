@@ -16,8 +16,6 @@ class UpdateGuard : public QWidget {
 public:
     UpdateGuard(QWidget* child, VersionCheckService& versions, NotificationService& notifications,
                 QWidget* parent = nullptr);
-    // Over the shared services.
-    explicit UpdateGuard(QWidget* child, QWidget* parent = nullptr);
 
     bool isChecking() const { return checking_; }
     bool isBlocked() const { return blocked_; }

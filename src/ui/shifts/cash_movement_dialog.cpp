@@ -168,7 +168,7 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
 
-    const QString symbol = CurrencyFormat::instance().symbol();
+    const QString symbol = services_.currency.symbol();
     column->addWidget(plainLabel(text("Amount", "المبلغ"), form));
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -373,7 +373,7 @@ void CashMovementDialog::save()
         return;
     } catch (const DrawerShortfallException& e) {
         setSaving(false);
-        const QString symbol = CurrencyFormat::instance().symbol();
+        const QString symbol = services_.currency.symbol();
         const QString available =
             QString::number(e.available(), 'f', 2) + (symbol.isEmpty() ? QString() : QStringLiteral(" ") + symbol);
         error_->setText(

@@ -13,6 +13,7 @@
 class CashCategoryService;
 class CashMovementService;
 class CashierSession;
+class CurrencyFormat;
 class LocalPrinterService;
 class PartnerStore;
 class PrintQueue;
@@ -45,6 +46,8 @@ public:
         PrintQueue& printQueue;
         CashierSession& cashier;
         SignedInUser& signedIn;
+        // The symbol beside the amount.
+        const CurrencyFormat& currency;
     };
 
     static constexpr const char* kCashInRight = "pos.operations.cash_in";

@@ -61,11 +61,12 @@ QString decimalText(double value)
 }  // namespace
 
 RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderService& orders, SignedInUser& signedIn,
-                                       QWidget* parent)
+                                       const CurrencyFormat& currency, QWidget* parent)
     : QWidget(parent),
       refundable_(refundable),
       orders_(orders),
       signedIn_(signedIn),
+      currencyFormat_(currency),
       search_(new QLineEdit(this)),
       dateButton_(new QToolButton(this)),
       clearDay_(new QToolButton(this)),
@@ -189,7 +190,7 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     column->addLayout(bar);
     column->addLayout(panels, 1);
 
-    currency_ = CurrencyFormat::instance().symbol();
+    currency_ = currencyFormat_.symbol();
     selectDay(std::nullopt);
 }
 
@@ -211,7 +212,7 @@ double RefundOrdersScreen::refundQuantity(int position) const
 void RefundOrdersScreen::loadData()
 {
     try {
-        currency_ = CurrencyFormat::instance().symbol();
+        currency_ = currencyFormat_.symbol();
         if (day_) {
             all_ = refundable_.ofDay(*day_);
             more_ = false;

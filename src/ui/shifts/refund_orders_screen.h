@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class CurrencyFormat;
 class PosOrderService;
 class QDialog;
 class QLabel;
@@ -32,8 +33,9 @@ class SignedInUser;
 class RefundOrdersScreen : public QWidget {
     Q_OBJECT
 public:
+    // Amounts carry the symbol of currency.
     RefundOrdersScreen(RefundableOrders& refundable, PosOrderService& orders, SignedInUser& signedIn,
-                       QWidget* parent = nullptr);
+                       const CurrencyFormat& currency, QWidget* parent = nullptr);
     // Waits for a refund history still being read.
     ~RefundOrdersScreen() override;
 
@@ -90,6 +92,7 @@ private:
     RefundableOrders& refundable_;
     PosOrderService& orders_;
     SignedInUser& signedIn_;
+    const CurrencyFormat& currencyFormat_;
     std::vector<PosOrder> all_;
     std::vector<PosOrder> shown_;
     std::optional<QDate> day_;

@@ -76,11 +76,6 @@ struct SessionSelectionScreen::Loaded {
     QString statisticsError;
 };
 
-SessionSelectionScreen::SessionSelectionScreen(QWidget* parent)
-    : SessionSelectionScreen(PosSessionService::instance(), PosSessionService::instance().figures(),
-                             UserService::instance(), CurrencyFormat::instance(), parent)
-{}
-
 SessionSelectionScreen::SessionSelectionScreen(PosSessionService& sessions, ShiftFigures& figures, UserService& users,
                                                CurrencyFormat& currency, QWidget* parent)
     : QWidget(parent),

@@ -50,8 +50,6 @@ public:
 
     SessionSelectionScreen(PosSessionService& sessions, ShiftFigures& figures, UserService& users,
                            CurrencyFormat& currency, QWidget* parent = nullptr);
-    // Over the shared services.
-    explicit SessionSelectionScreen(QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
     const std::optional<PosSession>& currentSession() const { return current_; }

@@ -422,7 +422,7 @@ void CartPanel::refresh()
 
     refreshCustomerChip();
 
-    const QString formatSymbol = CurrencyFormat::instance().symbol();
+    const QString formatSymbol = state_.services().currency.symbol();
     priceKey_->setText((formatSymbol.isEmpty() ? QStringLiteral("$") : formatSymbol) + QStringLiteral("  F6"));
     discountKey_->setText((state_.discountType() == QLatin1String("percent") ? QStringLiteral("%") : symbol) +
                           QStringLiteral("  F7"));

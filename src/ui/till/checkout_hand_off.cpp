@@ -20,11 +20,6 @@ const Partner& partnerOf(const VaxelPOSScreenState::SelectedPartner& chosen)
 
 }  // namespace
 
-void CheckoutHandOff::attach(VaxelPOSScreen& screen)
-{
-    attach(screen, PaymentDialog::sharedServices(), SaleStockUpdates::instance());
-}
-
 CheckoutHandOff* CheckoutHandOff::attach(VaxelPOSScreen& screen, PaymentDialog::Services dialogServices,
                                          SaleStockUpdates& stock)
 {

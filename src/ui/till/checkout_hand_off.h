@@ -24,9 +24,7 @@ class VaxelPOSScreenState;
 class CheckoutHandOff : public QObject {
     Q_OBJECT
 public:
-    // Puts a hand-off over the shared services into the screen's pay hook.
-    static void attach(VaxelPOSScreen& screen);
-    // The same over the services given.
+    // Puts a hand-off over the services given into the screen's pay hook.
     static CheckoutHandOff* attach(VaxelPOSScreen& screen, PaymentDialog::Services dialogServices,
                                    SaleStockUpdates& stock);
 

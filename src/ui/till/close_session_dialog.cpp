@@ -63,10 +63,12 @@ std::optional<double> numberOf(const QString& text)
 
 }  // namespace
 
-CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash, QWidget* parent)
+CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash, const CurrencyFormat& currency,
+                                       QWidget* parent)
     : QDialog(parent),
       shift_(std::move(shift)),
       cash_(cash),
+      currency_(currency),
       figures_(new QVBoxLayout),
       closingCash_(new QLineEdit(this)),
       fieldError_(plainLabel(QString(), this, QStringLiteral("color: #c62828; font-size: 12px;"))),
@@ -163,7 +165,7 @@ CloseSessionDialog::~CloseSessionDialog() { reading_.waitForFinished(); }
 
 QString CloseSessionDialog::currencyLabel() const
 {
-    const QString symbol = CurrencyFormat::instance().symbol();
+    const QString symbol = currency_.symbol();
     return L::textOr(this, &L::currencyEGP, symbol.isEmpty() ? QStringLiteral("EGP") : symbol);
 }
 

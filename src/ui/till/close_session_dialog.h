@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+class CurrencyFormat;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -32,7 +33,9 @@ public:
     // still closes (the count matches to the cent).
     static constexpr double kTolerance = 0.01;
 
-    CloseSessionDialog(PosSession shift, ShiftCashService& cash, QWidget* parent = nullptr);
+    // Amounts carry the symbol of currency.
+    CloseSessionDialog(PosSession shift, ShiftCashService& cash, const CurrencyFormat& currency,
+                       QWidget* parent = nullptr);
     ~CloseSessionDialog() override;
 
     // After the dialog was accepted: the counted cash and the notes.
@@ -76,6 +79,7 @@ private:
 
     PosSession shift_;
     ShiftCashService& cash_;
+    const CurrencyFormat& currency_;
     QFuture<void> reading_;
     SessionTotals totals_;
     double expectedCash_ = 0;

@@ -21,11 +21,14 @@ namespace {
 using L = AppLocalizations;
 }
 
-CloseShiftFlow::CloseShiftFlow(QWidget* screen, PosSessionService& sessions, PosOrderService& orders)
+CloseShiftFlow::CloseShiftFlow(QWidget* screen, PosSessionService& sessions, PosOrderService& orders,
+                               FrameServices frame, const CurrencyFormat& currency)
     : QObject(screen),
       screen_(screen),
       sessions_(sessions),
-      orders_(orders)
+      orders_(orders),
+      frame_(frame),
+      currency_(currency)
 {}
 
 CloseShiftFlow::~CloseShiftFlow() { closing_.waitForFinished(); }
@@ -65,7 +68,7 @@ void CloseShiftFlow::start()
         showRefusal(pending);
         return;
     }
-    dialog_ = new CloseSessionDialog(*shift, sessions_.cash(), screen_);
+    dialog_ = new CloseSessionDialog(*shift, sessions_.cash(), currency_, screen_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     const long long id = *shift->id;
     connect(dialog_, &QDialog::finished, this, [this, id](int code) {
@@ -154,7 +157,7 @@ void CloseShiftFlow::finishClose()
         if (const auto selection = MenuScreens::builderFor(QStringLiteral("SessionSelectionScreen"))) {
             if (QWidget* body = selection()) {
                 navigator->replaceTop(new OdooScaffold(L::textOr(screen_, &L::menuSessions, QStringLiteral("Sessions")),
-                                                       QStringLiteral("pos_app"), body));
+                                                       QStringLiteral("pos_app"), body, frame_));
             }
         } else {
             Navigator::goToLauncher(screen_);

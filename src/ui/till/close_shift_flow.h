@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/shell/frame_services.h"
 #include "ui/till/close_session_dialog.h"
+class CurrencyFormat;
 class PosOrderService;
 class PosSessionService;
 class QDialog;
@@ -20,7 +22,9 @@ class QDialog;
 class CloseShiftFlow : public QObject {
     Q_OBJECT
 public:
-    CloseShiftFlow(QWidget* screen, PosSessionService& sessions, PosOrderService& orders);
+    // The shift selection screen that follows is framed over frame.
+    CloseShiftFlow(QWidget* screen, PosSessionService& sessions, PosOrderService& orders, FrameServices frame,
+                   const CurrencyFormat& currency);
     ~CloseShiftFlow() override;
 
     // Starts the flow (returns at once).
@@ -46,6 +50,8 @@ private:
     QPointer<QWidget> screen_;
     PosSessionService& sessions_;
     PosOrderService& orders_;
+    FrameServices frame_;
+    const CurrencyFormat& currency_;
     QPointer<QDialog> refusal_;
     QPointer<CloseSessionDialog> dialog_;
     QFuture<void> closing_;

@@ -26,13 +26,15 @@ const QColor kRed(0xC6, 0x28, 0x28);
 }  // namespace
 
 TillActionsMenu::TillActionsMenu(QWidget* screen, PosSessionService& sessions, PosOrderService& orders,
-                                 RefundableOrders& refundable, CashMovementDialog::Services cash, Till till)
+                                 RefundableOrders& refundable, CashMovementDialog::Services cash, FrameServices frame,
+                                 Till till)
     : QObject(screen),
       screen_(screen),
       sessions_(sessions),
       orders_(orders),
       refundable_(refundable),
       cash_(cash),
+      frame_(frame),
       till_(std::move(till))
 {}
 
@@ -151,10 +153,10 @@ void TillActionsMenu::handleRefund()
     }
     Navigator* navigator = Navigator::of(screen_);
     if (!navigator) return;
-    auto* picker = new RefundOrdersScreen(refundable_, orders_, cash_.signedIn);
+    auto* picker = new RefundOrdersScreen(refundable_, orders_, cash_.signedIn, cash_.currency);
     refundScreen_ = picker;
     auto* frame = new OdooScaffold(L::textOr(screen_, &L::refundOrders, QStringLiteral("Refund Orders")),
-                                   QStringLiteral("pos_app"), picker);
+                                   QStringLiteral("pos_app"), picker, frame_);
     connect(picker, &RefundOrdersScreen::finished, this, [this, picker, navigator] {
         const auto lines = picker->result();
         if (navigator && navigator->top() && navigator->top()->isAncestorOf(picker)) navigator->pop();

@@ -2,6 +2,7 @@
 
 #include "core/checkout/pos_order.h"
 #include "core/till/till_actions.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shifts/cash_movement_dialog.h"
 #include "ui/shifts/refund_orders_screen.h"
 
@@ -36,8 +37,9 @@ public:
         std::function<void()> reloadOrders;
     };
 
+    // The refund picker opens in a frame over frame.
     TillActionsMenu(QWidget* screen, PosSessionService& sessions, PosOrderService& orders, RefundableOrders& refundable,
-                    CashMovementDialog::Services cash, Till till);
+                    CashMovementDialog::Services cash, FrameServices frame, Till till);
 
     // A new menu of the entries the signed-in user may see now.
     QMenu* buildMenu(QWidget* parent);
@@ -70,6 +72,7 @@ private:
     PosOrderService& orders_;
     RefundableOrders& refundable_;
     CashMovementDialog::Services cash_;
+    FrameServices frame_;
     Till till_;
     QPointer<RefundOrdersScreen> refundScreen_;
     QPointer<CashMovementDialog> cashDialog_;

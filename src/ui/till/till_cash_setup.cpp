@@ -9,6 +9,7 @@
 #include "core/shifts/cash_movement_service.h"
 #include "core/till/vaxel_pos_screen_state.h"
 #include "core/users/signed_in_user.h"
+#include "ui/shifts/cash_movement_dialog.h"
 #include "ui/till/close_shift_flow.h"
 #include "ui/till/till_actions_menu.h"
 #include "ui/till/till_keyboard.h"
@@ -33,15 +34,7 @@ public:
 
 }  // namespace
 
-void TillCashSetup::registerSetup()
-{
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) { install(screen); });
-}
-
-void TillCashSetup::install(VaxelPOSScreen& screen, std::optional<CashMovementDialog::Services> given)
+void TillCashSetup::install(VaxelPOSScreen& screen, Services given)
 {
     if (screen.accessDenied()) return;
     VaxelPOSScreenState& state = screen.state();
@@ -60,12 +53,8 @@ void TillCashSetup::install(VaxelPOSScreen& screen, std::optional<CashMovementDi
             return VaxelPOSScreenState::ScaleMatch{state.catalog().at(*index), reading->quantity};
         });
 
-    const CashMovementDialog::Services cash =
-        given ? *given
-              : CashMovementDialog::Services{
-                    CashMovementService::instance(), CashCategoryService::instance(), parts->partners,
-                    LocalPrinterService::instance(), PrintQueue::instance(),          CashierSession::instance(),
-                    SignedInUser::instance()};
+    const CashMovementDialog::Services cash{given.movements,  given.categories, parts->partners, given.printer,
+                                            given.printQueue, given.cashier,    given.signedIn,  services.currency};
     TillActionsMenu::Till till;
     till.currentOrder = [&state]() -> std::optional<PosOrder> {
         if (!state.hasCurrentOrder()) return std::nullopt;
@@ -75,13 +64,13 @@ void TillCashSetup::install(VaxelPOSScreen& screen, std::optional<CashMovementDi
         state.saveOrder(order, std::move(done));
     };
     till.reloadOrders = [&state] { state.loadSessionOrders(); };
-    auto* actions =
-        new TillActionsMenu(&screen, services.sessions, services.orders, parts->refundable, cash, std::move(till));
+    auto* actions = new TillActionsMenu(&screen, services.sessions, services.orders, parts->refundable, cash,
+                                        screen.frame(), std::move(till));
     screen.hooks().fillActionsMenu = [actions](QMenu& menu) { actions->fillMenu(menu); };
 
     VaxelPOSScreen* self = &screen;
     screen.hooks().closeSession = [self, &services] {
-        auto* flow = new CloseShiftFlow(self, services.sessions, services.orders);
+        auto* flow = new CloseShiftFlow(self, services.sessions, services.orders, self->frame(), services.currency);
         flow->start();
     };
 }

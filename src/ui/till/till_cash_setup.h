@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ui/shifts/cash_movement_dialog.h"
-
-#include <optional>
-
+class CashCategoryService;
+class CashMovementService;
+class CashierSession;
+class LocalPrinterService;
+class PrintQueue;
+class SignedInUser;
 class VaxelPOSScreen;
 
 // What the shift's cash work adds to every selling screen: the header's
@@ -12,10 +14,17 @@ class VaxelPOSScreen;
 // scanner, and the scale barcodes of the search field.
 namespace TillCashSetup {
 
-// Adds the setup to every selling screen made from now on.
-void registerSetup();
-// Puts it onto one screen: its cash dialogs over the given services, else
-// over the shared ones.
-void install(VaxelPOSScreen& screen, std::optional<CashMovementDialog::Services> cash = std::nullopt);
+// What the cash work uses beyond the selling screen's own services.
+struct Services {
+    CashMovementService& movements;
+    CashCategoryService& categories;
+    LocalPrinterService& printer;
+    PrintQueue& printQueue;
+    CashierSession& cashier;
+    SignedInUser& signedIn;
+};
+
+// Puts it onto one screen.
+void install(VaxelPOSScreen& screen, Services services);
 
 }  // namespace TillCashSetup

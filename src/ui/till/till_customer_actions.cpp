@@ -22,18 +22,18 @@ struct Actions {
 
 }  // namespace
 
-void TillCustomerActions::install(VaxelPOSScreen& screen)
+void TillCustomerActions::install(VaxelPOSScreen& screen, CloudOperations& cloud)
 {
     auto actions = std::make_shared<Actions>(screen.state());
     VaxelPOSScreenState& state = screen.state();
     TillHooks& hooks = screen.hooks();
     QPointer<VaxelPOSScreen> shown(&screen);
 
-    hooks.selectCustomer = [actions, shown, &state] {
+    hooks.selectCustomer = [actions, shown, &state, &cloud] {
         if (!shown) return;
         std::optional<Partner> current;
         if (const auto& selected = state.selectedPartner()) current = TillCustomer::partnerOf(*selected);
-        auto* dialog = new PartnerSelectionDialog(current, actions->partners, CloudOperations::instance(), shown);
+        auto* dialog = new PartnerSelectionDialog(current, actions->partners, cloud, shown);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QDialog::finished, shown,
                          [actions, dialog] { actions->customer.choose(dialog->choice()); });
@@ -53,5 +53,3 @@ void TillCustomerActions::install(VaxelPOSScreen& screen)
         Q_EMIT state.focusSearchRequested();
     };
 }
-
-void TillCustomerActions::registerSetup() { VaxelPOSScreen::addSetup(&TillCustomerActions::install); }

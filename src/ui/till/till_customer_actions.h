@@ -1,5 +1,6 @@
 #pragma once
 
+class CloudOperations;
 class VaxelPOSScreen;
 
 // The customer and the delivery of the selling screen's current order: the
@@ -11,8 +12,7 @@ class TillCustomerActions {
 public:
     TillCustomerActions() = delete;
 
-    // Puts the actions into the screen's hooks.
-    static void install(VaxelPOSScreen& screen);
-    // Installs them on every selling screen made from now on.
-    static void registerSetup();
+    // Puts the actions into the screen's hooks; a customer added in the
+    // picker is reported through cloud.
+    static void install(VaxelPOSScreen& screen, CloudOperations& cloud);
 };

@@ -1,5 +1,30 @@
 #include "ui/till/till_registration.h"
 
+#include "core/catalog/product_sync_service.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/checkout/sale_stock_updates.h"
+#include "core/cloud/cashier_session.h"
+#include "core/cloud/catalog_sync_service.h"
+#include "core/cloud/cloud_operations.h"
+#include "core/cloud/stock_cache.h"
+#include "core/data/image_storage_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/printing/kitchen_print_service.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/network_printer_service.h"
+#include "core/printing/print_queue.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "core/shell/notification_service.h"
+#include "core/shell/version_check_service.h"
+#include "core/shifts/cash_category_service.h"
+#include "core/shifts/cash_movement_service.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/users/signed_in_user.h"
+#include "core/users/user_service.h"
+#include "ui/checkout/payment_dialog.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/till/cart_lines_view.h"
 #include "ui/till/checkout_hand_off.h"
@@ -10,11 +35,31 @@
 
 void registerTillScreens()
 {
-    MenuScreens::registerScreen(QStringLiteral("VaxelPOSScreen"), [] { return new VaxelPOSScreen; });
+    MenuScreens::registerScreen(QStringLiteral("VaxelPOSScreen"), [] {
+        const VaxelPOSScreenState::Services state{
+            ProductSyncService::instance(), SettingsService::instance(), SimpleDatabaseService::instance(),
+            PosSessionService::instance(),  PosOrderService::instance(), UserService::instance(),
+            ProductMoveService::instance(), CurrencyFormat::instance(),  StockCache::instance(),
+            CatalogSyncService::instance()};
+        const FrameServices frame{UserService::instance(), NotificationService::instance(),
+                                  VersionCheckService::instance()};
+        return new VaxelPOSScreen(state, frame, ImageStorageService::instance());
+    });
     CartLinesView::registerSetup();
-    TillCustomerActions::registerSetup();
+    VaxelPOSScreen::addSetup(
+        [](VaxelPOSScreen& screen) { TillCustomerActions::install(screen, CloudOperations::instance()); });
     TillCartActions::attachToEveryScreen();
     // The pay button and F2 hand the current order to the checkout.
-    VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) { CheckoutHandOff::attach(screen); });
-    TillCashSetup::registerSetup();
+    VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) {
+        const PaymentDialog::Services payment{
+            SimpleDatabaseService::instance(), SettingsService::instance(),     CurrencyFormat::instance(),
+            PosOrderService::instance(),       LocalPrinterService::instance(), NetworkPrinterService::instance(),
+            KitchenPrintService::instance(),   PrintQueue::instance(),          &PaymentDialog::systemPrintDialog};
+        CheckoutHandOff::attach(screen, payment, SaleStockUpdates::instance());
+    });
+    VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) {
+        TillCashSetup::install(
+            screen, {CashMovementService::instance(), CashCategoryService::instance(), LocalPrinterService::instance(),
+                     PrintQueue::instance(), CashierSession::instance(), SignedInUser::instance()});
+    });
 }

@@ -55,10 +55,11 @@ bool isInside(const QObject* object, const QWidget* ancestor)
 
 }  // namespace
 
-VaxelPOSScreen::VaxelPOSScreen(QWidget* parent) : VaxelPOSScreen(VaxelPOSScreenState::Services::shared(), parent) {}
-
-VaxelPOSScreen::VaxelPOSScreen(VaxelPOSScreenState::Services services, QWidget* parent)
+VaxelPOSScreen::VaxelPOSScreen(VaxelPOSScreenState::Services services, FrameServices frame, ImageStorageService& images,
+                               QWidget* parent)
     : QWidget(parent),
+      frame_(frame),
+      pictures_(images),
       state_(std::make_unique<VaxelPOSScreenState>(services, this))
 {
     initTillResources();
@@ -121,7 +122,7 @@ void VaxelPOSScreen::buildDenied()
             return AppLocalizations::textOr(context, &AppLocalizations::productTemplatesAccessDenied,
                                             QStringLiteral("Access Denied"));
         },
-        QStringLiteral("pos_app"), body, state_->services().users, this);
+        QStringLiteral("pos_app"), body, frame_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(denied_);
@@ -132,7 +133,7 @@ void VaxelPOSScreen::build()
     const TillLook look = TillLook::current();
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(look.styleSheet());
-    images_ = new ProductImageCache(ProductPictureSource(ImageStorageService::instance()), this);
+    images_ = new ProductImageCache(ProductPictureSource(pictures_), this);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -270,7 +271,7 @@ void VaxelPOSScreen::openProductTemplates()
             return AppLocalizations::textOr(context, &AppLocalizations::menuProductTemplates,
                                             QStringLiteral("Product Templates"));
         },
-        QStringLiteral("inventory_app"), builder, state_->services().users);
+        QStringLiteral("inventory_app"), builder, frame_);
     QWidget* opened = navigator->top();
     if (!opened || opened == this || isInside(this, opened)) return;
     QPointer<VaxelPOSScreen> self(this);

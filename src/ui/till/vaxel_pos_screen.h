@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/till/vaxel_pos_screen_state.h"
+#include "ui/shell/frame_services.h"
 #include "ui/till/till_hooks.h"
 
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class CartPanel;
+class ImageStorageService;
 class PosHeader;
 class ProductImageCache;
 class ProductPanel;
@@ -35,9 +37,10 @@ class VaxelPOSScreen : public QWidget {
 public:
     using Setup = std::function<void(VaxelPOSScreen& screen)>;
 
-    // Over the shared services.
-    explicit VaxelPOSScreen(QWidget* parent = nullptr);
-    explicit VaxelPOSScreen(VaxelPOSScreenState::Services services, QWidget* parent = nullptr);
+    // The product pictures come from images; the back-office pages the
+    // screen and its setups open are framed over frame.
+    VaxelPOSScreen(VaxelPOSScreenState::Services services, FrameServices frame, ImageStorageService& images,
+                   QWidget* parent = nullptr);
     ~VaxelPOSScreen() override;
 
     // Runs for every screen made from now on, in the order added.
@@ -46,6 +49,7 @@ public:
 
     VaxelPOSScreenState& state() { return *state_; }
     TillHooks& hooks() { return hooks_; }
+    const FrameServices& frame() const { return frame_; }
     bool accessDenied() const { return denied_ != nullptr; }
     PosHeader* header() const { return header_; }
     CartPanel* cartPanel() const { return cart_; }
@@ -64,6 +68,8 @@ private:
     void focusSearch();
     void openProductTemplates();
 
+    FrameServices frame_;
+    ImageStorageService& pictures_;
     std::unique_ptr<VaxelPOSScreenState> state_;
     TillHooks hooks_;
     ProductImageCache* images_ = nullptr;

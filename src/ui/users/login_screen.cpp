@@ -11,6 +11,7 @@
 #include "core/users/user_service.h"
 #include "ui/shell/app_footer.h"
 #include "ui/shell/desktop_helper.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/users/restricted_shift_page.h"
@@ -68,13 +69,6 @@ QToolButton* windowButton(const QString& icon, const QString& tip, QWidget* pare
 }
 
 }  // namespace
-
-LoginScreen::LoginScreen(LanguageCallback setLocale, QWidget* parent)
-    : LoginScreen(std::move(setLocale),
-                  Services{UserService::instance(), RoleService::instance(), PreferencesStore::instance(),
-                           NotificationService::instance()},
-                  parent)
-{}
 
 LoginScreen::LoginScreen(LanguageCallback setLocale, Services services, QWidget* parent)
     : QWidget(parent),
@@ -460,7 +454,8 @@ void LoginScreen::land()
     const std::optional<User> user = services_.users.currentUser();
     const AccessRights::SignInLanding landing = AccessRights::landingAfterSignIn(user ? &*user : nullptr);
     // The login page sits inside the home page: the whole home is replaced.
-    navigator->replaceTop(landing == AccessRights::SignInLanding::launcher
-                              ? Navigator::buildLauncher()
-                              : new RestrictedShiftPage(services_.users, services_.notifications));
+    navigator->replaceTop(
+        landing == AccessRights::SignInLanding::launcher
+            ? Navigator::buildLauncher()
+            : new RestrictedShiftPage(FrameServices{services_.users, services_.notifications, services_.versions}));
 }

@@ -22,6 +22,7 @@ class QToolButton;
 class QVariantAnimation;
 class RoleService;
 class UserService;
+class VersionCheckService;
 
 // The sign-in page for local accounts. On opening it restores the
 // remembered user name and makes sure a fresh till has its default
@@ -42,11 +43,10 @@ public:
         RoleService& roles;
         PreferencesStore& preferences;
         NotificationService& notifications;
+        VersionCheckService& versions;
     };
 
     LoginScreen(LanguageCallback setLocale, Services services, QWidget* parent = nullptr);
-    // Over the shared services.
-    explicit LoginScreen(LanguageCallback setLocale, QWidget* parent = nullptr);
 
     QLineEdit* usernameField() const { return username_; }
     QLineEdit* passwordField() const { return password_; }

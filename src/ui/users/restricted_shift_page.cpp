@@ -1,7 +1,6 @@
 #include "ui/users/restricted_shift_page.h"
 
 #include "core/l10n/app_localizations.h"
-#include "core/shell/notification_service.h"
 #include "core/users/user_service.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/notification_bell_icon.h"
@@ -58,13 +57,7 @@ QWidget* emptySessions(QWidget* parent)
 
 void RestrictedShiftPage::setBodyBuilder(BodyBuilder builder) { bodyBuilder() = std::move(builder); }
 
-RestrictedShiftPage::RestrictedShiftPage(QWidget* parent)
-    : RestrictedShiftPage(UserService::instance(), NotificationService::instance(), parent)
-{}
-
-RestrictedShiftPage::RestrictedShiftPage(UserService& users, NotificationService& notifications, QWidget* parent)
-    : QWidget(parent),
-      users_(users)
+RestrictedShiftPage::RestrictedShiftPage(FrameServices frame, QWidget* parent) : QWidget(parent), users_(frame.users)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +91,7 @@ RestrictedShiftPage::RestrictedShiftPage(UserService& users, NotificationService
     row->addWidget(title);
     row->addSpacing(16);
     row->addStretch(1);
-    row->addWidget(new NotificationBellIcon(notifications, Qt::white, bar));
+    row->addWidget(new NotificationBellIcon(frame.notifications, frame.versions, Qt::white, bar));
 
     person_ = barButton(QStringLiteral("person_outline"), bar);
     person_->setObjectName(QStringLiteral("personButton"));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/shell/frame_services.h"
+
 #include <QWidget>
 #include <functional>
 
-class NotificationService;
 class QToolButton;
-class UserService;
 
 // Where a user without dashboard, all-financial or administrator rights
 // lands after signing in: the shift list under a slim bar with the launcher
@@ -16,9 +16,8 @@ class RestrictedShiftPage : public QWidget {
 public:
     using BodyBuilder = std::function<QWidget*()>;
 
-    RestrictedShiftPage(UserService& users, NotificationService& notifications, QWidget* parent = nullptr);
-    // Over the shared services.
-    explicit RestrictedShiftPage(QWidget* parent = nullptr);
+    // Signs out through frame.users; the bell shows frame.notifications.
+    explicit RestrictedShiftPage(FrameServices frame, QWidget* parent = nullptr);
 
     // The shift list, registered by the shifts screens; until then the page
     // says that no session is recorded.

@@ -42,9 +42,6 @@ void clearCards(QList<RoleCard*>& cards, QVBoxLayout* list)
 
 }  // namespace
 
-RolesManagementScreen::RolesManagementScreen(QWidget* parent) : RolesManagementScreen(RoleService::instance(), parent)
-{}
-
 RolesManagementScreen::RolesManagementScreen(RoleService& roles, QWidget* parent) : QWidget(parent), roles_(roles)
 {
     UsersLook::followTheme(this, QStringLiteral("rolesManagementScreen"));

@@ -25,8 +25,6 @@ class RolesManagementScreen : public QWidget {
     Q_OBJECT
 public:
     explicit RolesManagementScreen(RoleService& roles, QWidget* parent = nullptr);
-    // Over the shared role store.
-    explicit RolesManagementScreen(QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
     QPushButton* createButton() const { return create_; }

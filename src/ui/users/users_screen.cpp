@@ -35,8 +35,6 @@ QString errorText(const std::exception& e) { return PosError::messageOf(e); }
 
 }  // namespace
 
-UsersScreen::UsersScreen(QWidget* parent) : UsersScreen(UserService::instance(), RoleService::instance(), parent) {}
-
 UsersScreen::UsersScreen(UserService& users, RoleService& roles, QWidget* parent)
     : QWidget(parent),
       users_(users),

@@ -44,8 +44,6 @@ public:
     static constexpr std::size_t kPageSize = 20;
 
     UsersScreen(UserService& users, RoleService& roles, QWidget* parent = nullptr);
-    // Over the shared stores.
-    explicit UsersScreen(QWidget* parent = nullptr);
 
     QPushButton* newButton() const { return new_; }
     // Offered to an administrator only.

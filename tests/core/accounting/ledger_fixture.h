@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/accounting/accounting_service.h"
+#include "core/accounting/accounting_services.h"
 #include "core/accounting/journal_entry_service.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 
-// A fresh store on a temporary folder with the accounting services over it,
+// The accounting part of the service graph over a fresh temporary folder,
 // the clock fixed. seed() lays the default chart and journals and two
 // partners: customer 5 "Mona" and supplier 9 "Nile Traders".
 class LedgerFixture : public ::testing::Test {
@@ -17,10 +19,11 @@ protected:
     static constexpr long long kSupplier = 9;
     const QDateTime now{QDate(2025, 3, 1), QTime(10, 30)};
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
+    TestGraph<AccountingServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    AccountingService& accounting = graph.accounting;
+    JournalEntryService& entries = graph.journalEntries;
 
     void SetUp() override { Clock::setFixed(now); }
     void TearDown() override { Clock::reset(); }

@@ -80,7 +80,6 @@ TEST(OrderCompletionKillTest, AKilledTillLeavesEveryPaidOrderWithOneSetOfEveryth
 {
     TempDataFolder home;
     const QString folder = home.dataDir();
-    const QString legacy = home.path() + "/vaxel_pos";
     std::mt19937 random(25);
     std::set<long long> acknowledged;
     constexpr int kRounds = 6;
@@ -88,7 +87,7 @@ TEST(OrderCompletionKillTest, AKilledTillLeavesEveryPaidOrderWithOneSetOfEveryth
         SCOPED_TRACE(round);
         {
             HelperProcess helper(QStringLiteral("order_completion_helper"),
-                                 {folder, legacy, QString::number(1 + round * 1000), QStringLiteral("1000")});
+                                 {home.path(), QString::number(1 + round * 1000), QStringLiteral("1000")});
             const int wanted = std::uniform_int_distribution<int>(2, 8)(random);
             for (int i = 0; i < wanted; ++i) {
                 const QString line = helper.readLine(30000);

@@ -1,5 +1,6 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/checkout_registration.h"
+#include "core/checkout/checkout_services.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -12,6 +13,7 @@
 #include "support/log_capture.h"
 #include "support/repair_run.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +25,12 @@ namespace {
 const QDateTime kServiceNow(QDate(2026, 12, 14), QTime(10, 30));
 
 struct PosOrderServiceTest : ::testing::Test {
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    DatabaseService legacy{home.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    std::unique_ptr<PosOrderService> orders = std::make_unique<PosOrderService>(store, outbox);
+    TestGraph<CheckoutServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    DatabaseService& legacy = graph.legacyDatabase;
+    OutboxService& outbox = graph.outbox;
+    std::unique_ptr<PosOrderService> orders = std::make_unique<PosOrderService>(store, outbox, graph.orderCompletion);
 
     void SetUp() override
     {
@@ -41,7 +44,7 @@ struct PosOrderServiceTest : ::testing::Test {
     }
 
     // The service of a later run of the program over the same store.
-    void restartService() { orders = std::make_unique<PosOrderService>(store, outbox); }
+    void restartService() { orders = std::make_unique<PosOrderService>(store, outbox, graph.orderCompletion); }
 
     std::vector<Json> outboxRows() { return legacy.database().query("SELECT * FROM outbox_events ORDER BY rowid"); }
 };
@@ -157,7 +160,7 @@ TEST_F(PosOrderServiceTest, WhenTheOutboxCannotBeWrittenNothingIsStored)
     blocker.close();
     DatabaseService broken(home.path() + "/blocked");
     OutboxService brokenOutbox(broken);
-    PosOrderService service(store, brokenOutbox);
+    PosOrderService service(store, brokenOutbox, graph.orderCompletion);
     LogCapture log;
     EXPECT_ANY_THROW(service.createOrder(order("A")));
     EXPECT_EQ(store.countRecords(PosOrderService::kTable), 0u);
@@ -250,7 +253,8 @@ TEST_F(PosOrderServiceTest, LineIdsContinueAfterTheLargestStoredOneFromAnyWriter
     RepairRun run{home.dataDir()};
     SimpleDatabaseService& repaired = run.start(registerCheckoutRepairs);
     ASSERT_EQ(repaired.findRecord(PosOrderService::kTable, 1).value()["lines"][0]["id"], 44);
-    PosOrderService later(repaired, outbox);
+    // Creating an order completes no sale: the first run's completion may serve.
+    PosOrderService later(repaired, outbox, graph.orderCompletion);
     const long long next = later.createOrder(order("next", {line("Tea")}));
     EXPECT_EQ(lineIds(*later.getOrderById(next)), (std::vector<long long>{45}));
 }

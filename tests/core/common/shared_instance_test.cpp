@@ -35,7 +35,7 @@ TEST(SharedInstance, TheInstalledInstanceIsHandedOutUntilItIsTakenBack)
     SharedInstances::resetDefaults();
 }
 
-TEST(SharedInstance, ADefaultIsBuiltOnceKeptAliveWhenForgottenAndBlocksAnInstall)
+TEST(SharedInstance, ADefaultIsBuiltOnceKeptAliveWhenForgottenAndHiddenByAnInstall)
 {
     SharedInstances::resetDefaults();
     Counter& first = sharedCounter();
@@ -43,7 +43,9 @@ TEST(SharedInstance, ADefaultIsBuiltOnceKeptAliveWhenForgottenAndBlocksAnInstall
     first.value = 8;
 
     Counter mine(1);
-    EXPECT_THROW(SharedInstance<Counter>::install(mine), PosError);
+    SharedInstance<Counter>::install(mine);
+    EXPECT_EQ(&sharedCounter(), &mine);
+    SharedInstance<Counter>::uninstall(mine);
     EXPECT_EQ(&sharedCounter(), &first);
 
     SharedInstances::resetDefaults();
@@ -51,6 +53,21 @@ TEST(SharedInstance, ADefaultIsBuiltOnceKeptAliveWhenForgottenAndBlocksAnInstall
     EXPECT_NE(&second, &first);
     EXPECT_EQ(second.value, 7);
     EXPECT_EQ(first.value, 8);  // still alive for whoever holds it
+    SharedInstances::resetDefaults();
+}
+
+TEST(SharedInstance, TheLastInstalledIsHandedOutAndTakingOneBackLeavesTheOthers)
+{
+    Counter first(1), second(2), third(3);
+    SharedInstance<Counter>::install(first);
+    SharedInstance<Counter>::install(second);
+    SharedInstance<Counter>::install(third);
+    EXPECT_EQ(&sharedCounter(), &third);
+    SharedInstance<Counter>::uninstall(second);  // out of turn
+    EXPECT_EQ(&sharedCounter(), &third);
+    SharedInstance<Counter>::uninstall(third);
+    EXPECT_EQ(&sharedCounter(), &first);
+    SharedInstance<Counter>::uninstall(first);
     SharedInstances::resetDefaults();
 }
 

@@ -4,22 +4,26 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/csv_import_service.h"
+#include "core/inventory/inventory_services.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-// A fresh store with empty product tables, the images folder of the
-// temporary home, and the imports over both.
+// The inventory part of the service graph over a fresh temporary folder: the
+// store with empty product tables, the images folder, and the imports over
+// both.
 class CsvImportFixture : public ::testing::Test {
 protected:
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    ImageStorageService images{home.filePath(QStringLiteral("vaxel_pos_images"))};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
+    TestGraph<InventoryServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    ImageStorageService& images = graph.images;
+    UomConversionService& uoms = graph.uoms;
+    ProductMoveService& moves = graph.productMoves;
     CsvImportService imports{store, images, moves};
 
     void SetUp() override

@@ -2,10 +2,12 @@
 
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/inventory_services.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/inventory/working_stock.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,9 @@
 #include <optional>
 #include <vector>
 
-// A fresh store with the standard units, and the move service over it whose
-// pause between a variant and its template is recorded instead of slept.
+// The inventory part of the service graph over a fresh temporary folder: the
+// store with the standard units, and the move service whose pause between a
+// variant and its template is recorded instead of slept.
 class StockFixture : public ::testing::Test {
 protected:
     static constexpr const char* kProducts = "products";
@@ -23,11 +26,19 @@ protected:
     void SetUp() override { uoms.initialize(); }
     void TearDown() override { Clock::reset(); }
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    UomConversionService uoms{store};
     std::vector<std::chrono::milliseconds> pauses;
-    ProductMoveService moves{store, uoms, [this](std::chrono::milliseconds pause) { pauses.push_back(pause); }};
+    TestGraph<InventoryServices> graph{recordingPauses()};
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    UomConversionService& uoms = graph.uoms;
+    ProductMoveService& moves = graph.productMoves;
+
+    ServiceOptions recordingPauses()
+    {
+        ServiceOptions options = testServiceOptions();
+        options.recalculationPause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); };
+        return options;
+    }
 
     // The id of the standard unit whose name starts with this English name.
     long long unitId(const char* english)

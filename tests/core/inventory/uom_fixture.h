@@ -1,17 +1,21 @@
 #pragma once
 
 #include "core/data/simple_database_service.h"
+#include "core/inventory/inventory_services.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 
-// A fresh table store on a temporary folder with the unit service over it.
+// The inventory part of the service graph over a fresh temporary folder: the
+// table store with the unit service over it.
 class UomFixture : public ::testing::Test {
 protected:
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    UomConversionService uoms{store};
+    TestGraph<InventoryServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    UomConversionService& uoms = graph.uoms;
 
     std::vector<Json> units() { return store.readTable(UomConversionService::kUomTable); }
     std::vector<Json> categories() { return store.readTable(UomConversionService::kCategoryTable); }

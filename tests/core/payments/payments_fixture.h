@@ -7,24 +7,27 @@
 #include "core/data/simple_database_service.h"
 #include "core/payments/payment.h"
 #include "core/payments/payment_service.h"
+#include "core/payments/payments_services.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 
-// A fresh store on a temporary folder, initialised (so the branch context is
-// loaded), with the default chart and journals, the ledger and the payment
-// store over it, the clock fixed.
+// The payments' part of the service graph over a fresh temporary folder, its
+// store initialised (so the branch context is loaded), with the default chart
+// and journals, the ledger and the payment store, the clock fixed.
 class PaymentsFixture : public ::testing::Test {
 protected:
     const QDateTime now{QDate(2025, 3, 1), QTime(10, 30)};
     const QDateTime paidOn{QDate(2025, 2, 28), QTime(18, 0)};
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
-    PaymentService payments{store, entries};
+    TestGraph<PaymentsServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    AccountingService& accounting = graph.accounting;
+    JournalEntryService& entries = graph.journalEntries;
+    PaymentService& payments = graph.payments;
     LogCapture log;
 
     void SetUp() override

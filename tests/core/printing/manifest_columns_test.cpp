@@ -14,6 +14,7 @@
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
 #include "core/checkout/line_tax.h"
+#include "core/checkout/order_completion.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/cashier_session.h"
 #include "core/cloud/cloud_operations.h"
@@ -26,6 +27,8 @@
 #include "core/inventory/uom_conversion_service.h"
 #include "core/partners/partner_store.h"
 #include "core/payments/payment_method.h"
+#include "core/payments/payment_service.h"
+#include "core/payments/reconciliation_service.h"
 #include "core/printing/network_printer.h"
 #include "core/shifts/cash_category.h"
 #include "core/shifts/cash_movement_service.h"
@@ -110,8 +113,11 @@ struct ManifestColumnsTest : PrintingFixture {
     JournalEntryService entries{store, accounting};
     UomConversionService uoms{store};
     ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
-    PosOrderService orders{store, outbox};
     CloudOperations cloud{[] { return false; }};
+    PaymentService payments{store, entries};
+    ReconciliationService reconciliations{store, payments, [] { return false; }};
+    OrderCompletion completion{store, moves, entries, payments, reconciliations, cloud};
+    PosOrderService orders{store, outbox, completion};
     CashierSession cashier;
     SignedInUser signedIn;
     RoleService roles{store, signedIn};

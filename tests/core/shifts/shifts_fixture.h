@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/backup/backup_service.h"
+#include "core/backup/backup_services.h"
+#include "core/checkout/checkout_services.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/cashier_session.h"
 #include "core/cloud/cloud_operations.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/preferences_store.h"
-#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/database_service.h"
@@ -14,29 +15,35 @@
 #include "core/shifts/cash_movement_kind.h"
 #include "core/shifts/pos_session_service.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-// A till on a temporary folder: the real store, older outbox, order store,
-// backups and shift service; the cloud seam records into `recorded` while
-// `enrolled` is set, and `user` is the signed-in user.
-struct ShiftsTest : ::testing::Test {
+// A till on a temporary folder: the real store, older outbox, order store and
+// backups of the service graph, and a shift service over them; the cloud
+// seam records into `recorded` while `enrolled` is set, and `user` is the
+// signed-in user. The parts given join the graph.
+template <typename... Parts>
+struct ShiftsTestOf : ::testing::Test {
     static inline const QDateTime kNow{QDate(2024, 3, 5), QTime(9, 7)};
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    DatabaseService legacy{home.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    PosOrderService orders{store, outbox};
     bool enrolled = false;
-    CloudOperations cloud{[this] { return enrolled; }};
+    TestGraph<CheckoutServices, BackupServices, Parts...> graph{testServiceOptions([this] { return enrolled; })};
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    DatabaseService& legacy = graph.legacyDatabase;
+    OutboxService& outbox = graph.outbox;
+    PosOrderService& orders = graph.posOrders;
+    CloudOperations& cloud = graph.cloudOperations;
     std::vector<CloudOperation> recorded;
-    CashierSession cashier;
+    CashierSession& cashier = graph.cashierSession;
     std::optional<User> user = signedIn(3, "Ali");
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
-    BackupService backups{store, preferences, {}};
+    PreferencesStore& preferences = graph.preferences;
+    BackupService& backups = graph.backups;
+    // The fixture's own shift service, so that a test can play the signed-in
+    // user and start the service again as a later run of the program would.
     std::unique_ptr<PosSessionService> sessions = makeService(outbox);
 
     void SetUp() override
@@ -133,3 +140,5 @@ struct ShiftsTest : ::testing::Test {
 
     int orderNumber = 0;
 };
+
+using ShiftsTest = ShiftsTestOf<>;

@@ -1,30 +1,27 @@
 #pragma once
 
-#include "core/backup/backup_service.h"
+#include "core/catalog/catalog_services.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/cashier_session.h"
 #include "core/cloud/catalog_sync_service.h"
 #include "core/cloud/cloud_operations.h"
-#include "core/cloud/outbox_service.h"
 #include "core/cloud/stock_cache.h"
-#include "core/common/preferences_store.h"
-#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
-#include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_services.h"
 #include "core/till/order_save_queue.h"
 #include "core/till/vaxel_pos_screen_state.h"
-#include "core/users/role_service.h"
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -33,32 +30,30 @@
 #include <memory>
 
 // A till on a temporary folder with every service of the selling screen
-// real: the store, order store, shifts, users, settings, catalogue and stock
-// moves; not enrolled. `signIn` makes a user with the given rights the
-// signed-in one; `openShift` opens a shift.
-struct TillFixture : ::testing::Test {
+// real, from the service graph: the store, order store, shifts, users,
+// settings, catalogue and stock moves; not enrolled. `signIn` makes a user
+// with the given rights the signed-in one; `openShift` opens a shift. The
+// parts given join the graph.
+template <typename... Parts>
+struct TillFixtureOf : ::testing::Test {
     static inline const QDateTime kNow{QDate(2024, 3, 5), QTime(9, 7)};
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    DatabaseService legacy{home.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    PosOrderService orders{store, outbox};
-    CloudOperations cloud{[] { return false; }};
-    CashierSession cashier;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
-    SettingsService settings{preferences};
-    CurrencyFormat currency{settings};
-    SignedInUser signedInUser;
-    RoleService roles{store, signedInUser};
-    UserService users{store, roles, settings, signedInUser, cashier, [] { return false; }, PasswordHasher(1000)};
-    BackupService backups{store, preferences, {}};
-    PosSessionService sessions{store, orders, outbox, cloud, cashier, [this] { return users.currentUser(); }, nullptr};
-    ProductSyncService products{store};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
-    StockCache stock{[] { return false; }};
-    CatalogSyncService catalogSync;
+    TestGraph<ShiftsServices, CatalogServices, Parts...> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    PosOrderService& orders = graph.posOrders;
+    CloudOperations& cloud = graph.cloudOperations;
+    CashierSession& cashier = graph.cashierSession;
+    SettingsService& settings = graph.settings;
+    CurrencyFormat& currency = graph.currencyFormat;
+    SignedInUser& signedInUser = graph.signedInUser;
+    UserService& users = graph.users;
+    PosSessionService& sessions = graph.posSessions;
+    ProductSyncService& products = graph.products;
+    UomConversionService& uoms = graph.uoms;
+    ProductMoveService& moves = graph.productMoves;
+    StockCache& stock = graph.stockCache;
+    CatalogSyncService& catalogSync = graph.catalogSync;
 
     void SetUp() override
     {
@@ -140,3 +135,5 @@ struct TillFixture : ::testing::Test {
         });
     }
 };
+
+using TillFixture = TillFixtureOf<>;

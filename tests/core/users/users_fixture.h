@@ -7,26 +7,36 @@
 #include "core/users/role_service.h"
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
+#include "core/users/users_services.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 #include "user_builder.h"
 
 #include <gtest/gtest.h>
 
-// A fresh table store, settings, role store and user store on a temporary
-// folder. Passwords are hashed with few iterations to keep the tests quick.
+// The users' part of the service graph over a fresh temporary folder: the
+// table store, settings, role store and user store, on a till enrolled
+// while `enrolled` is set. Passwords are hashed with few iterations to keep the tests quick.
 class UsersFixture : public ::testing::Test {
 protected:
     static constexpr int kTestIterations = 1000;
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings{PreferencesStore::instance()};
     bool enrolled = false;
-    SignedInUser signedIn;
-    CashierSession cashier;
-    RoleService roles{store, signedIn};
-    UserService users{
-        store, roles, settings, signedIn, cashier, [this] { return enrolled; }, PasswordHasher(kTestIterations)};
+    TestGraph<UsersServices> graph{quickHashes()};
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    SettingsService& settings = graph.settings;
+    SignedInUser& signedIn = graph.signedInUser;
+    CashierSession& cashier = graph.cashierSession;
+    RoleService& roles = graph.roles;
+    UserService& users = graph.users;
+
+    ServiceOptions quickHashes()
+    {
+        ServiceOptions options = testServiceOptions([this] { return enrolled; });
+        options.passwordIterations = kTestIterations;
+        return options;
+    }
 
     // A user with this name, password and rights, stored directly.
     static User makeUser(const QString& username, const QString& password, RightsMap rights = {}, bool isAdmin = false)

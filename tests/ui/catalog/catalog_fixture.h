@@ -1,9 +1,12 @@
 #pragma once
 
 #include "../shell/shell_fixture.h"
+#include "core/catalog/catalog_services.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
+#include "core/inventory/inventory_services.h"
+#include "core/inventory/product_move_service.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/snack_bar.h"
@@ -14,7 +17,7 @@
 
 // The catalogue's screens over a store on a temporary folder, with a user
 // signed in and a navigator to show them in.
-class CatalogFixture : public ShellFixture {
+class CatalogFixture : public ShellFixtureOf<CatalogServices, InventoryServices> {
 protected:
     void SetUp() override
     {
@@ -35,12 +38,14 @@ protected:
         // Loaders and saves still running use the fixture's stores: they end first.
         QThreadPool::globalInstance()->waitForDone(30000);
         navigator.hide();
-        ShellFixture::TearDown();
+        ShellFixtureOf::TearDown();
     }
 
     ProductTemplateFormScreen::Services services()
     {
-        return ProductTemplateFormScreen::Services{store, products, legacy, images, users, settings};
+        return ProductTemplateFormScreen::Services{
+            store,         products, legacy, images, users, settings, graph.currencyFormat, moves, graph.notifications,
+            graph.versions};
     }
 
     // A form pushed in its frame onto the navigator, shown.
@@ -49,7 +54,7 @@ protected:
     {
         auto* form = new ProductTemplateFormScreen(std::move(given), services(), std::move(sources));
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Form"); },
-                                        QStringLiteral("inventory_app"), form, users));
+                                        QStringLiteral("inventory_app"), form, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         return form;
@@ -74,8 +79,9 @@ protected:
         return frame ? qobject_cast<ProductTemplateFormScreen*>(frame->body()) : nullptr;
     }
 
-    DatabaseService legacy{home.filePath(QStringLiteral("vaxel_pos"))};
-    ImageStorageService images{home.filePath(QStringLiteral("vaxel_pos_images"))};
-    ProductSyncService products{store};
+    DatabaseService& legacy = graph.legacyDatabase;
+    ImageStorageService& images = graph.images;
+    ProductSyncService& products = graph.products;
+    ProductMoveService& moves = graph.productMoves;
     Navigator navigator;
 };

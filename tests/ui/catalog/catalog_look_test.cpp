@@ -1,4 +1,5 @@
 #include "catalog_fixture.h"
+#include "core/inventory/csv_import_service.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/l10n/localizations_scope.h"
@@ -187,10 +188,12 @@ TEST_P(CatalogLooks, ProductTemplateList)
     CurrencyFormat currency(settings);
     currency.setSymbol(arabic ? QStringLiteral("ر.س") : QStringLiteral("SAR"));
     currency.setPosition(QStringLiteral("after"));
-    auto* list = new ProductTemplateListScreen(
-        ProductTemplateListScreen::Services{services(), currency, &CsvImportRunner::productTemplates});
+    auto* list = new ProductTemplateListScreen(ProductTemplateListScreen::Services{
+        services(), currency, [this](QWidget* host) {
+            return CsvImportRunner::productTemplates(host, CsvImportService(store, images, moves));
+        }});
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Products"); },
-                                    QStringLiteral("inventory_app"), list, users));
+                                    QStringLiteral("inventory_app"), list, frameServices()));
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, 10000));
@@ -220,7 +223,7 @@ TEST_P(CatalogLooks, AttributesScreen)
 {
     auto* screen = new AttributesScreen(store, users);
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Attributes"); },
-                                    QStringLiteral("inventory_app"), screen, users));
+                                    QStringLiteral("inventory_app"), screen, frameServices()));
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     screen->cards()[0]->setExpanded(true);

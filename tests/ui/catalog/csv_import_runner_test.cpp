@@ -2,12 +2,13 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/csv_import_service.h"
+#include "core/inventory/inventory_services.h"
 #include "core/inventory/product_move_service.h"
-#include "core/inventory/uom_conversion_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "support/screenshots.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
+#include "support/test_graph.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/import_errors_dialog.h"
 #include "ui/widgets/snack_bar.h"
@@ -24,12 +25,10 @@ namespace {
 // tables and the template import over it.
 class ImportRunner : public ::testing::Test {
 protected:
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    ImageStorageService images{home.filePath(QStringLiteral("vaxel_pos_images"))};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
-    CsvImportService imports{store, images, moves};
+    TestGraph<InventoryServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    CsvImportService imports{store, graph.images, graph.productMoves};
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     QWidget window;
 
@@ -202,9 +201,10 @@ TEST_F(ImportRunner, LooksInArabic)
     progress.finish();
 }
 
-TEST(SharedImportRunner, ProductListsImportIntoTheSharedStore)
+TEST(SharedImportRunner, ProductListsImportIntoTheStoreOfTheirImports)
 {
-    TempDataFolder home;
+    TestGraph<InventoryServices> graph;
+    TempDataFolder& home = graph.home;
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     QWidget window;
     window.resize(600, 400);
@@ -215,8 +215,9 @@ TEST(SharedImportRunner, ProductListsImportIntoTheSharedStore)
     ASSERT_TRUE(TestFiles::write(templates, "name,list_price,qty_available\nTea,2,4\n"));
     ASSERT_TRUE(TestFiles::write(variants, "product_tmpl_id,name\n1,Tea large\n"));
 
-    for (auto [runner, path] : {std::pair(CsvImportRunner::productTemplates(&window), templates),
-                                std::pair(CsvImportRunner::productVariants(&window), variants)}) {
+    const CsvImportService imports(graph.store, graph.images, graph.productMoves);
+    for (auto [runner, path] : {std::pair(CsvImportRunner::productTemplates(&window, imports), templates),
+                                std::pair(CsvImportRunner::productVariants(&window, imports), variants)}) {
         EXPECT_EQ(runner->parent(), &window);
         runner->setPicker([path](QWidget*) { return path; });
         QSignalSpy finished(runner, &CsvImportRunner::finished);
@@ -224,7 +225,7 @@ TEST(SharedImportRunner, ProductListsImportIntoTheSharedStore)
         ASSERT_TRUE(finished.wait(10000));
         EXPECT_TRUE(finished.takeFirst().at(0).value<CsvImportResult>().success);
     }
-    SimpleDatabaseService& store = SimpleDatabaseService::instance();
+    SimpleDatabaseService& store = graph.store;
     EXPECT_EQ(store.readTable("products").size(), 1u);
     EXPECT_EQ(store.readTable("product_variants").size(), 1u);
     EXPECT_EQ(store.readTable(ProductMoveService::kTable).size(), 1u);

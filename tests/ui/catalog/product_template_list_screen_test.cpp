@@ -67,7 +67,7 @@ protected:
     {
         auto* list = new ProductTemplateListScreen(listServices());
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Products"); },
-                                        QStringLiteral("inventory_app"), list, users));
+                                        QStringLiteral("inventory_app"), list, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(waitListed(list));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/backup/backup_service.h"
+#include "core/backup/backup_services.h"
 #include "core/cloud/cashier_session.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
@@ -8,13 +9,15 @@
 #include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/settings_service.h"
-#include "core/shell/notification_database_service.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/shell_services.h"
 #include "core/shell/startup_plugins.h"
 #include "core/users/role_service.h"
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
+#include "core/users/users_services.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 #include "ui/settings/reset_app_data_action.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/widgets/snack_bar.h"
@@ -28,7 +31,8 @@
 
 // The settings screens over a fresh till on a temporary folder: its store,
 // preferences, backups (never uploaded), users (with a cheap password hash)
-// and notifications, with file dialogs that answer what the test says.
+// and notifications, from the service graph, with file dialogs that answer
+// what the test says.
 class SettingsFixture : public ::testing::Test {
 protected:
     static constexpr int kWaitMs = 10000;
@@ -55,19 +59,19 @@ protected:
         pickers.openFile = [this](QWidget*, const QString&, const QString&) { return fileAnswer; };
         pickers.folder = [this](QWidget*, const QString&) { return folderAnswer; };
         pickers.saveFile = [this](QWidget*, const QString&, const QString&, const QString&) { return saveAnswer; };
-        return SettingsScreen::Services{
-            settings,
-            users,
-            backups,
-            store,
-            notifications,
-            [this] { return enrolled; },
-            [this](const QUrl& url) {
-                openedLinks << url.toString();
-                return true;
-            },
-            pickers,
-            ResetAppDataAction::freshStoreDefaults(StartupPlugins::instance(), users, roles)};
+        return SettingsScreen::Services{settings,
+                                        users,
+                                        backups,
+                                        store,
+                                        notifications,
+                                        graph.versions,
+                                        [this] { return enrolled; },
+                                        [this](const QUrl& url) {
+                                            openedLinks << url.toString();
+                                            return true;
+                                        },
+                                        pickers,
+                                        ResetAppDataAction::freshStoreDefaults(graph.startupPlugins, users, roles)};
     }
 
     // A shown settings screen.
@@ -140,19 +144,20 @@ protected:
         return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kWaitMs);
     }
 
-    TempDataFolder home;
+    TestGraph<UsersServices, BackupServices, ShellServices> graph;
+    TempDataFolder& home = graph.home;
     LocalizationsScope scope{nullptr};
-    SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore& preferences = PreferencesStore::instance();
-    SettingsService settings{preferences};
+    SimpleDatabaseService& store = graph.store;
+    PreferencesStore& preferences = graph.preferences;
+    SettingsService& settings = graph.settings;
+    // The graph's backups, but never uploaded.
     BackupService backups{store, preferences, [](const BackupInfo&, const QString&) {
                               return Json{{"success", false}, {"skipped", true}};
                           }};
-    SignedInUser signedIn;
-    CashierSession cashier;
-    RoleService roles{store, signedIn};
-    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }, PasswordHasher(1000)};
-    NotificationDatabaseService notificationStore{home.path()};
-    NotificationService notifications{notificationStore};
+    SignedInUser& signedIn = graph.signedInUser;
+    CashierSession& cashier = graph.cashierSession;
+    RoleService& roles = graph.roles;
+    UserService& users = graph.users;
+    NotificationService& notifications = graph.notifications;
     std::unique_ptr<SettingsScreen> screen;
 };

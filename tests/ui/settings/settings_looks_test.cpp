@@ -123,7 +123,7 @@ TEST_P(SettingsLooks, BackupTab)
 TEST_P(SettingsLooks, InsideTheBackOfficeFrame)
 {
     OdooScaffold frame(QStringLiteral("General Settings"), QStringLiteral("settings_app"),
-                       new SettingsScreen(services()));
+                       new SettingsScreen(services()), FrameServices{users, notifications, graph.versions});
     frame.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
     frame.resize(1280, 720);
     frame.show();

@@ -26,7 +26,7 @@ protected:
 
     AppLauncherScreen* show()
     {
-        auto* launcher = new AppLauncherScreen(users, settings);
+        auto* launcher = new AppLauncherScreen(frameServices(), settings);
         navigator.replaceAll(launcher);
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
@@ -155,7 +155,7 @@ TEST_F(Launcher, TheThemeSwitchStoresTheChoiceAndSetsTheMode)
     }
     // A launcher opened later starts in the stored look.
     settings.setDarkMode(true);
-    EXPECT_TRUE(AppLauncherScreen(users, settings).isDark());
+    EXPECT_TRUE(AppLauncherScreen(frameServices(), settings).isDark());
 }
 
 TEST(LauncherClock, TwelveHourTimeAndShortDateInEnglish)
@@ -176,7 +176,7 @@ TEST_F(Launcher, ClockAndUserChip)
 {
     Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(15, 5)));
     {
-        AppLauncherScreen nobody(users, settings);
+        AppLauncherScreen nobody(frameServices(), settings);
         EXPECT_EQ(nobody.userChip(), nullptr);
         EXPECT_EQ(nobody.clockText(), "3:05 PM\nMon 14 Dec");
     }
@@ -187,7 +187,7 @@ TEST_F(Launcher, ClockAndUserChip)
     };
     for (const Case& c : std::vector<Case>{{"sara", "S"}, {"", ""}}) {
         signIn(QStringLiteral("u_") + QString::fromUtf8(c.name), {}, false, QString::fromUtf8(c.name));
-        AppLauncherScreen launcher(users, settings);
+        AppLauncherScreen launcher(frameServices(), settings);
         ASSERT_NE(launcher.userChip(), nullptr);
         EXPECT_EQ(launcher.userChip()->findChild<QLabel*>("userInitial")->text(), c.initial);
         EXPECT_EQ(launcher.userChip()->findChild<QLabel*>("userName")->text(), c.name);

@@ -45,7 +45,7 @@ protected:
 
 TEST_P(BackOfficeLooks, LauncherAndFrame)
 {
-    auto* launcher = new AppLauncherScreen(users, settings);
+    auto* launcher = new AppLauncherScreen(frameServices(), settings);
     navigator.push(launcher);
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));

@@ -32,13 +32,13 @@ TEST_P(Filtering, LauncherTilesFrameStripAndPopups)
     registerAllScreens();
     if (c.signedIn) signIn(QStringLiteral("someone"), c.keys, c.admin);
 
-    AppLauncherScreen launcher(users, settings);
+    AppLauncherScreen launcher(frameServices(), settings);
     QStringList tiles;
     for (AppIcon* tile : launcher.tiles()) tiles << tile->entry().id;
     EXPECT_EQ(tiles, c.tiles);
 
     OdooScaffold posFrame([](const QObject*) { return QStringLiteral("Point of Sale"); }, QStringLiteral("pos_app"),
-                          new QWidget, users);
+                          new QWidget, frameServices());
     EXPECT_EQ(menuIds(posFrame), c.posStrip);
     TopMenuDropdown* orders = dropdown(&posFrame, "pos_orders_group");
     ASSERT_NE(orders, nullptr);
@@ -49,7 +49,7 @@ TEST_P(Filtering, LauncherTilesFrameStripAndPopups)
     EXPECT_EQ(popup, c.ordersPopup);
 
     OdooScaffold settingsFrame([](const QObject*) { return QStringLiteral("Settings"); },
-                               QStringLiteral("settings_app"), new QWidget, users);
+                               QStringLiteral("settings_app"), new QWidget, frameServices());
     EXPECT_EQ(menuIds(settingsFrame), c.settingsStrip);
 }
 

@@ -1,7 +1,8 @@
 #include "ui/shell/notification_bell_icon.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/shell/notification_service.h"
-#include "support/temp_data_folder.h"
+#include "core/shell/shell_services.h"
+#include "support/test_graph.h"
 #include "ui/shell/notification_center_screen.h"
 
 #include <QCoreApplication>
@@ -19,16 +20,15 @@ protected:
         for (int i = 0; i < count; ++i) service.addSystemNotification(QStringLiteral("N%1").arg(i), QString());
     }
 
-    TempDataFolder home;
-    NotificationDatabaseService store;
-    NotificationService service{store};
+    TestGraph<ShellServices> graph;
+    NotificationService& service = graph.notifications;
 };
 
 }  // namespace
 
 TEST_F(Bell, BadgeAndTooltipFollowTheUnreadCount)
 {
-    NotificationBellIcon bell(service, Qt::white);
+    NotificationBellIcon bell(service, graph.versions, Qt::white);
     struct Case {
         int unread;
         const char* badge;
@@ -53,7 +53,7 @@ TEST_F(Bell, BadgeAndTooltipFollowTheUnreadCount)
 TEST_F(Bell, TheTooltipFollowsTheLanguage)
 {
     LocalizationsScope scope(nullptr, QLocale(QStringLiteral("en")));
-    NotificationBellIcon bell(service, Qt::white);
+    NotificationBellIcon bell(service, graph.versions, Qt::white);
     EXPECT_EQ(bell.toolTip(), "Notifications");
     addUnread(1);
     EXPECT_EQ(bell.toolTip(), "1 unread notification");
@@ -69,7 +69,7 @@ TEST_F(Bell, PressingItPushesTheCentre)
 {
     QWidget* pushed = nullptr;
     NotificationBellIcon::setPagePusher([&](QWidget* page) { pushed = page; });
-    NotificationBellIcon bell(service, Qt::black);
+    NotificationBellIcon bell(service, graph.versions, Qt::black);
     bell.show();
     QTest::mouseClick(&bell, Qt::LeftButton);
     ASSERT_NE(pushed, nullptr);

@@ -1,8 +1,9 @@
 #include "core/common/time.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/shell_services.h"
 #include "core/shell/version_check_service.h"
 #include "support/screenshots.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 #include "ui/shell/mandatory_update_screen.h"
 #include "ui/shell/notification_bell_icon.h"
 #include "ui/shell/notification_card.h"
@@ -38,9 +39,8 @@ protected:
         Clock::reset();
     }
 
-    TempDataFolder home;
-    NotificationDatabaseService store;
-    NotificationService service{store};
+    TestGraph<ShellServices> graph;
+    NotificationService& service = graph.notifications;
 };
 
 }  // namespace
@@ -65,7 +65,7 @@ TEST_P(Looks, CentreAndBell)
     brand->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     barRow->addWidget(brand);
     barRow->addStretch(1);
-    auto* bell = new NotificationBellIcon(service, Qt::white, bar);
+    auto* bell = new NotificationBellIcon(service, graph.versions, Qt::white, bar);
     barRow->addWidget(bell);
     column->addWidget(bar);
     auto* centre = new NotificationCenterScreen(

@@ -42,7 +42,7 @@ protected:
     {
         const QString text = QString::fromUtf8(title);
         auto* frame = new OdooScaffold([text](const QObject*) { return text; }, QString::fromLatin1(appId),
-                                       new QLabel(text), users);
+                                       new QLabel(text), frameServices());
         navigator.push(frame);
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
@@ -159,8 +159,8 @@ TEST_F(Frame, AnApplicationWhoseKeyIsRefusedShowsNoMenus)
 TEST_F(Frame, TextsFollowTheLanguageAndTheBarMirrors)
 {
     LocalizationsScope scope(nullptr, QLocale(QStringLiteral("en")));
-    auto* frame =
-        new OdooScaffold(MenuConfig::mainMenu()[2].titleBuilder, QStringLiteral("inventory_app"), new QWidget, users);
+    auto* frame = new OdooScaffold(MenuConfig::mainMenu()[2].titleBuilder, QStringLiteral("inventory_app"), new QWidget,
+                                   frameServices());
     navigator.push(frame);
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));

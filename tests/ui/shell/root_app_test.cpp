@@ -7,9 +7,11 @@
 #include "core/shell/app_startup.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/periodic_work.h"
+#include "core/shell/shell_services.h"
 #include "core/shell/startup_plugins.h"
 #include "core/shell/version_check_service.h"
 #include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_app.h"
@@ -48,13 +50,11 @@ private:
 
 TEST(MyApp, SetLocaleStoresTheLanguageAndMirrorsEveryPageInPlace)
 {
-    TempDataFolder home;
-    PreferencesStore prefs(PreferencesStore::defaultFilePath(), SecureStore::instance());
-    NotificationDatabaseService store(home.path());
-    NotificationService notifications(store);
+    TestGraph<ShellServices> graph;
+    PreferencesStore& prefs = graph.preferences;
     MainWindow window;
     int homesBuilt = 0;
-    MyApp root(window, notifications, prefs, [&homesBuilt](MyApp&) {
+    MyApp root(window, graph.notifications, prefs, graph.screen, [&homesBuilt](MyApp&) {
         ++homesBuilt;
         return new HomeLabel;
     });
@@ -90,13 +90,11 @@ TEST(MyApp, SetLocaleStoresTheLanguageAndMirrorsEveryPageInPlace)
 
 TEST(MyApp, ASavedArabicComesBackAtTheNextStart)
 {
-    TempDataFolder home;
-    PreferencesStore prefs(PreferencesStore::defaultFilePath(), SecureStore::instance());
+    TestGraph<ShellServices> graph;
+    PreferencesStore& prefs = graph.preferences;
     prefs.setString("language_code", "ar");
-    NotificationDatabaseService store(home.path());
-    NotificationService notifications(store);
     MainWindow window;
-    MyApp root(window, notifications, prefs, [](MyApp&) { return new HomeLabel; });
+    MyApp root(window, graph.notifications, prefs, graph.screen, [](MyApp&) { return new HomeLabel; });
     root.start();
     EXPECT_TRUE(root.isArabic());
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);

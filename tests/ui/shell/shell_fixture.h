@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/shell/shell_services.h"
 #include "support/user_stores.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shell/menu_config.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -11,10 +13,17 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-// A user store on a temporary folder and stand-ins for the screens the menu
-// tree names: each registered screen is a label named after its class.
-class ShellFixture : public ::testing::Test, protected UserStores {
+// A user store on a temporary folder, the shell's services (the
+// notifications and the version check of the frame) and stand-ins for the
+// screens the menu tree names: each registered screen is a label named after
+// its class. The parts given join the graph.
+template <typename... Parts>
+class ShellFixtureOf : public ::testing::Test, protected UserStoresOf<ShellServices, Parts...> {
 protected:
+    using UserStoresOf<ShellServices, Parts...>::graph;
+    using UserStoresOf<ShellServices, Parts...>::store;
+    using UserStoresOf<ShellServices, Parts...>::users;
+
     void TearDown() override
     {
         for (const QString& name : registered_) MenuScreens::registerScreen(name, {});
@@ -82,7 +91,12 @@ protected:
     }
     void signInAdmin() { signIn(QStringLiteral("admin"), {}, true, QStringLiteral("Administrator")); }
 
+    // What the frames of the screens use.
+    FrameServices frameServices() { return {users, graph.notifications, graph.versions}; }
+
 private:
     QSet<QString> registered_;
     int lastId_ = 0;
 };
+
+using ShellFixture = ShellFixtureOf<>;

@@ -42,7 +42,7 @@ protected:
 
     CashMovementDialog::Services services()
     {
-        return {movements, categories, partners, printer, printQueue, cashier, rights};
+        return {movements, categories, partners, printer, printQueue, cashier, rights, graph.currencyFormat};
     }
 
     void SetUp() override

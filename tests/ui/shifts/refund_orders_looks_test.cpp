@@ -35,7 +35,7 @@ TEST_P(RefundOrdersLooks, InBothDirectionsAndThemes)
     tea.discount = 10;
     const long long id = storeOrder(1, "paid", 40, {{"Cash", 40}}, {tea, line(2, "شاي بالنعناع", 1, 10)});
     storeOrder(1, "paid", 12.5, {{"Cash", 12.5}});
-    RefundOrdersScreen screen(refundable, orders, rights);
+    RefundOrdersScreen screen(refundable, orders, rights, graph.currencyFormat);
     screen.resize(1100, 600);
     screen.show();
     for (std::size_t i = 0; i < screen.shownOrders().size(); ++i) {

@@ -45,7 +45,7 @@ protected:
 
     std::unique_ptr<RefundOrdersScreen> openScreen()
     {
-        auto screen = std::make_unique<RefundOrdersScreen>(refundable, orders, rights);
+        auto screen = std::make_unique<RefundOrdersScreen>(refundable, orders, rights, graph.currencyFormat);
         screen->resize(1100, 650);
         screen->show();
         return screen;

@@ -1,4 +1,3 @@
-#include "core/common/shared_instance.h"
 #include "core/shifts/shift_figures.h"
 #include "shift_screens_fixture.h"
 #include "ui/shell/app_icon.h"
@@ -354,13 +353,9 @@ TEST_F(SessionSelection, LogoutLeavesNoPageToGoBackTo)
 // frame for a cashier of the built-in role.
 TEST_F(SessionSelection, ACashierReachesItFromTheLauncher)
 {
-    SharedInstance<SimpleDatabaseService>::install(store);
-    SharedInstance<PosSessionService>::install(sessions);
-    SharedInstance<UserService>::install(users);
-    SharedInstance<CurrencyFormat>::install(currency);
     registerShiftScreens();
     signInCashier();
-    auto* launcher = new AppLauncherScreen(users, settings);
+    auto* launcher = new AppLauncherScreen(frameServices(), settings);
     navigator.replaceAll(launcher);
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
@@ -381,10 +376,6 @@ TEST_F(SessionSelection, ACashierReachesItFromTheLauncher)
 
     while (navigator.count() > 0) delete navigator.widget(0);
     MenuScreens::registerScreen(QStringLiteral("SessionSelectionScreen"), {});
-    SharedInstance<CurrencyFormat>::uninstall(currency);
-    SharedInstance<UserService>::uninstall(users);
-    SharedInstance<PosSessionService>::uninstall(sessions);
-    SharedInstance<SimpleDatabaseService>::uninstall(store);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/checkout/pos_order_service.h"
-#include "core/cloud/cloud_operations.h"
-#include "core/cloud/outbox_service.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
-#include "core/data/database_service.h"
 #include "core/settings/currency_format.h"
+#include "core/shell/shell_services.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shifts_fixture.h"
+#include "core/shifts/shifts_services.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/session_selection_screen.h"
@@ -17,10 +16,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The shift store, order store and users of a till on a temporary folder
-// (not enrolled), a window's page stack with "home" as its root route, and
-// the shift selection screen opened in the point-of-sale frame over them.
-class ShiftScreensFixture : public UsersFixture {
+// The service graph of a till on a temporary folder (not enrolled) with its
+// shift store, order store and users, a window's page stack with "home" as
+// its root route, and the shift selection screen opened in the point-of-sale
+// frame over them.
+class ShiftScreensFixture : public UsersFixtureOf<ShiftsServices, ShellServices> {
 protected:
     static inline const QDateTime kNow{QDate(2025, 3, 5), QTime(9, 7)};
 
@@ -28,7 +28,7 @@ protected:
     {
         Clock::setFixed(kNow);
         store.initialize();
-        UsersFixture::SetUp();
+        UsersFixtureOf::SetUp();
         currency.setSymbol(QStringLiteral("SAR"));
         navigator.setHomeBuilder([] {
             auto* home = new QLabel(QStringLiteral("home"));
@@ -42,7 +42,7 @@ protected:
         navigator.hide();
         // Pages go before the services they use.
         while (navigator.count() > 0) delete navigator.widget(0);
-        UsersFixture::TearDown();
+        UsersFixtureOf::TearDown();
         Clock::reset();
         BranchContext::clear();
     }
@@ -61,7 +61,7 @@ protected:
         QSignalSpy loaded(screen, &SessionSelectionScreen::loaded);
         EXPECT_TRUE(screen->isLoading());
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Point of Sale"); },
-                                        QStringLiteral("pos_app"), screen, users));
+                                        QStringLiteral("pos_app"), screen, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(loaded.count() > 0 || loaded.wait(5000));
@@ -116,12 +116,9 @@ protected:
 
     QString snack() { return snackText(&navigator); }
 
-    DatabaseService legacy{home.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    PosOrderService orders{store, outbox};
-    CloudOperations cloud{[] { return false; }};
-    PosSessionService sessions{store, orders, outbox, cloud, cashier, [this] { return users.currentUser(); }, {}};
-    CurrencyFormat currency{settings};
+    PosOrderService& orders = graph.posOrders;
+    PosSessionService& sessions = graph.posSessions;
+    CurrencyFormat& currency = graph.currencyFormat;
     Navigator navigator;
     int orderNumber = 0;
 };

@@ -31,7 +31,7 @@ protected:
 
     std::unique_ptr<CloseSessionDialog> openDialog(const PosSession& shift)
     {
-        auto dialog = std::make_unique<CloseSessionDialog>(shift, sessions->cash());
+        auto dialog = std::make_unique<CloseSessionDialog>(shift, sessions->cash(), graph.currencyFormat);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading(); }, 5000));
         return dialog;
@@ -218,7 +218,7 @@ TEST_F(CloseSessionDialogTest, TheDifferenceFollowsTheTyping)
 TEST_F(CloseSessionDialogTest, CloseWaitsForTheTotalsAndAFailedLoadBlocksIt)
 {
     PosSession unsaved = newShift(100);  // no id: its totals cannot be read
-    CloseSessionDialog dialog(unsaved, sessions->cash());
+    CloseSessionDialog dialog(unsaved, sessions->cash(), graph.currencyFormat);
     EXPECT_FALSE(dialog.closeButton()->isEnabled());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading(); }, 5000));

@@ -34,7 +34,7 @@ TEST_P(CloseSessionLooks, InBothDirectionsAndThemes)
     storeOrder(id, "paid", 150, {{"Cash", 150}});
     storeOrder(id, "paid", 100, {{"Card", 100}});
     storeOrder(id, "paid", -20, {{"Cash", -20}});
-    CloseSessionDialog dialog(*sessions->getSessionById(id), sessions->cash());
+    CloseSessionDialog dialog(*sessions->getSessionById(id), sessions->cash(), graph.currencyFormat);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading(); }, 5000));
     dialog.closingCashField()->setText("229.50");

@@ -1,5 +1,7 @@
 #include "ui/till/close_shift_flow.h"
+#include "core/shell/shell_services.h"
 #include "core/shifts/shifts_fixture.h"
+#include "core/users/users_services.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -14,14 +16,14 @@
 
 namespace {
 
-class CloseShiftFlowTest : public ShiftsTest {
+class CloseShiftFlowTest : public ShiftsTestOf<UsersServices, ShellServices> {
 protected:
     Navigator navigator;
     QWidget* till = new QWidget;
 
     void SetUp() override
     {
-        ShiftsTest::SetUp();
+        ShiftsTestOf::SetUp();
         storePaymentMethods({Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}});
         MenuScreens::registerScreen("SessionSelectionScreen", [] {
             auto* screen = new QLabel("shift selection");
@@ -36,12 +38,14 @@ protected:
     void TearDown() override
     {
         MenuScreens::registerScreen("SessionSelectionScreen", {});
-        ShiftsTest::TearDown();
+        ShiftsTestOf::TearDown();
     }
 
     CloseShiftFlow* startFlow()
     {
-        auto* flow = new CloseShiftFlow(till, *sessions, orders);
+        auto* flow =
+            new CloseShiftFlow(till, *sessions, orders, FrameServices{graph.users, graph.notifications, graph.versions},
+                               graph.currencyFormat);
         flow->start();
         return flow;
     }

@@ -41,7 +41,7 @@ struct KeyboardSale : CheckoutTillFixture {
         Partner mona(1, QStringLiteral("Mona"));
         mona.phone = QStringLiteral("0100");
         partners.save(mona);
-        VaxelPOSScreen::addSetup(&TillCustomerActions::install);
+        VaxelPOSScreen::addSetup([this](VaxelPOSScreen& s) { TillCustomerActions::install(s, cloud); });
     }
     void TearDown() override
     {

@@ -77,7 +77,7 @@ TEST_F(ShiftRoadTest, OpenSellRefundCashOutAndCloseWithAMatchingCount)
     EXPECT_TRUE(networkPrinter.connections()[0].bytes.startsWith(QByteArray::fromHex("1b40")));
 
     // Close: 119.98 is refused, 120.00 closes the shift.
-    auto* flow = new CloseShiftFlow(till, *sessions, orders);
+    auto* flow = new CloseShiftFlow(till, *sessions, orders, frameServices(), currency);
     bool closed = false;
     QObject::connect(flow, &CloseShiftFlow::closed, [&] { closed = true; });
     flow->start();

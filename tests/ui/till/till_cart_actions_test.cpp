@@ -1,5 +1,6 @@
 #include "ui/till/till_cart_actions.h"
 #include "core/l10n/localizations_scope.h"
+#include "core/shell/shell_services.h"
 #include "core/till/till_cart.h"
 #include "core/till/till_fixture.h"
 #include "support/screenshots.h"
@@ -21,14 +22,14 @@
 // The add to the cart and the line edits on a real selling screen.
 namespace {
 
-struct CartActionsTest : TillFixture {
+struct CartActionsTest : TillFixtureOf<ShellServices> {
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     std::unique_ptr<VaxelPOSScreen> screen;
     TillCartActions* actions = nullptr;
 
     void SetUp() override
     {
-        TillFixture::SetUp();
+        TillFixtureOf::SetUp();
         store.writeTable(UomConversionService::kUomTable,
                          {Json{{"id", 1}, {"name", "Piece"}, {"category_id", 1}, {"conversion_ratio", 1.0}},
                           Json{{"id", 2}, {"name", "Dozen"}, {"category_id", 1}, {"conversion_ratio", 12.0}},
@@ -61,7 +62,8 @@ struct CartActionsTest : TillFixture {
         moves.createMove(QStringLiteral("adjustment"), std::nullopt, 2, QStringLiteral("Shirt"), 10);
         signIn({QStringLiteral("pos_access"), QStringLiteral("pos.operations.apply_discount")});
         openShift();
-        screen = std::make_unique<VaxelPOSScreen>(services());
+        screen = std::make_unique<VaxelPOSScreen>(services(), FrameServices{users, graph.notifications, graph.versions},
+                                                  graph.images);
         actions = new TillCartActions(*screen, &uoms);
         screen->resize(1280, 720);
         screen->show();
@@ -73,7 +75,7 @@ struct CartActionsTest : TillFixture {
     {
         ClockRingSeam::install({}, {});
         screen.reset();
-        TillFixture::TearDown();
+        TillFixtureOf::TearDown();
     }
 
     VaxelPOSScreenState& state() { return screen->state(); }

@@ -18,10 +18,12 @@
 #include "core/printing/print_queue.h"
 #include "core/printing/printing_fixture.h"
 #include "core/settings/currency_format.h"
+#include "core/shell/shell_services.h"
 #include "core/shifts/cash_category_service.h"
 #include "core/shifts/cash_movement_service.h"
 #include "core/shifts/shifts_fixture.h"
 #include "core/users/signed_in_user.h"
+#include "core/users/users_services.h"
 #include "support/fake_network_printer.h"
 #include "ui/checkout/payment_dialog.h"
 #include "ui/shell/menu_screens.h"
@@ -45,17 +47,17 @@
 
 using namespace std::chrono_literals;
 
-class TillCashTest : public ShiftsTest {
+class TillCashTest : public ShiftsTestOf<UsersServices, ShellServices> {
 protected:
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
-    UomConversionService uoms{store};
+    AccountingService& accounting = graph.accounting;
+    JournalEntryService& entries = graph.journalEntries;
+    UomConversionService& uoms = graph.uoms;
+    // Over the fixture's own shift service.
     CashMovementService movements{store, *sessions, entries, cloud, cashier};
-    CloudCashCategories cloudCategories;
-    CashCategoryService categories{store, cloudCategories};
+    CashCategoryService categories{store, graph.cloudCashCategories};
     PartnerStore partners{store};
-    SettingsService settings{preferences};
-    CurrencyFormat currency{settings};
+    SettingsService& settings = graph.settings;
+    CurrencyFormat& currency = graph.currencyFormat;
     NetworkPrinterService networkPrinters{store};
     KitchenPrintService kitchen{store, networkPrinters, std::chrono::milliseconds(0)};
     RecordingBridge bridge;
@@ -71,7 +73,7 @@ protected:
 
     void SetUp() override
     {
-        ShiftsTest::SetUp();
+        ShiftsTestOf::SetUp();
         accounting.initDefaultData();
         uoms.initialize();
         store.writeTable("products", {Json{{"id", 1}, {"name", "Burger"}, {"type", "consu"}},
@@ -101,7 +103,7 @@ protected:
     void TearDown() override
     {
         MenuScreens::registerScreen("SessionSelectionScreen", {});
-        ShiftsTest::TearDown();
+        ShiftsTestOf::TearDown();
     }
 
     static PosOrderLine item(long long product, const QString& name, double price)
@@ -149,9 +151,12 @@ protected:
     TillActionsMenu* actionsFor(long long shift)
     {
         return new TillActionsMenu(till, *sessions, orders, refundable,
-                                   {movements, categories, partners, printer, printQueue, cashier, rights},
+                                   {movements, categories, partners, printer, printQueue, cashier, rights, currency},
+                                   frameServices(),
                                    {[this, shift] { return currentDraft(shift); }, {}, [this] { ++reloads; }});
     }
+
+    FrameServices frameServices() { return {graph.users, graph.notifications, graph.versions}; }
 
     RefundOrdersScreen* pickRefund(TillActionsMenu& actions, long long soldId, int line)
     {

@@ -17,7 +17,7 @@ struct TillCustomerActionsTest : TillScreenFixture {
     void SetUp() override
     {
         TillScreenFixture::SetUp();
-        VaxelPOSScreen::addSetup(&TillCustomerActions::install);
+        VaxelPOSScreen::addSetup([this](VaxelPOSScreen& s) { TillCustomerActions::install(s, cloud); });
     }
     void TearDown() override
     {

@@ -1,8 +1,4 @@
 #include "ui/till/till_keyboard.h"
-#include "core/accounting/accounting_service.h"
-#include "core/accounting/journal_entry_service.h"
-#include "core/cloud/cloud_cash_categories.h"
-#include "core/partners/partner_store.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/print_queue.h"
 #include "core/printing/printing_fixture.h"
@@ -24,12 +20,8 @@ namespace {
 // The selling screen with the shift's cash work put onto it; the clock
 // moves only when the test moves it.
 struct TillKeyboardTest : TillScreenFixture {
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
-    CashMovementService movements{store, sessions, entries, cloud, cashier};
-    CloudCashCategories cloudCategories;
-    CashCategoryService categories{store, cloudCategories};
-    PartnerStore partners{store};
+    CashMovementService& movements = graph.cashMovements;
+    CashCategoryService& categories = graph.cashCategories;
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;
     LocalPrinterService printer{store, settings, networkPrinters, bridge};
@@ -56,8 +48,8 @@ struct TillKeyboardTest : TillScreenFixture {
     VaxelPOSScreen& open()
     {
         VaxelPOSScreen& s = openScreen();
-        TillCashSetup::install(s, CashMovementDialog::Services{movements, categories, partners, printer, printQueue,
-                                                               cashier, signedInUser});
+        TillCashSetup::install(
+            s, TillCashSetup::Services{movements, categories, printer, printQueue, cashier, signedInUser});
         keyboard = s.findChild<TillKeyboard*>();
         EXPECT_TRUE(waitFor([&] { return s.state().orders().size() == 1 && s.state().catalog().size() == 3; }));
         return s;

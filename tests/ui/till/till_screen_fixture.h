@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/l10n/localizations_scope.h"
+#include "core/shell/shell_services.h"
 #include "core/till/till_fixture.h"
 #include "ui/till/cart_panel.h"
 #include "ui/till/compact_button.h"
@@ -12,9 +13,9 @@
 #include <QApplication>
 #include <QTest>
 
-// The selling screen over the real services of TillFixture, shown at the
-// window's size.
-struct TillScreenFixture : TillFixture {
+// The selling screen over the real services of TillFixture and the shell's
+// (the frame of the pages it opens), shown at the window's size.
+struct TillScreenFixture : TillFixtureOf<ShellServices> {
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     std::unique_ptr<VaxelPOSScreen> screen;
 
@@ -23,12 +24,12 @@ struct TillScreenFixture : TillFixture {
         screen.reset();
         QThreadPool::globalInstance()->waitForDone();
         users.logout();
-        TillFixture::TearDown();
+        TillFixtureOf::TearDown();
     }
 
     VaxelPOSScreen& openScreen(QSize size = QSize(1280, 720))
     {
-        screen = std::make_unique<VaxelPOSScreen>(services());
+        screen = std::make_unique<VaxelPOSScreen>(services(), frameServices(), graph.images);
         screen->resize(size);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -38,6 +39,8 @@ struct TillScreenFixture : TillFixture {
         QApplication::processEvents();
         return *screen;
     }
+
+    FrameServices frameServices() { return {users, graph.notifications, graph.versions}; }
 
     void putProducts(const std::vector<Json>& rows) { store.writeTable("products", rows); }
 

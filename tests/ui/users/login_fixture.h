@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/common/secure_store.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/shell_services.h"
 #include "snack_text.h"
 #include "support/user_stores.h"
 #include "ui/shell/navigator.h"
@@ -16,9 +16,9 @@
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
-// A login page as the home of a page stack, over a fresh store on a
-// temporary folder, with its entrance finished and its defaults in place.
-class LoginFixture : public ::testing::Test, protected UserStores {
+// A login page as the home of a page stack, over the service graph of a
+// fresh temporary folder, with its entrance finished and its defaults in place.
+class LoginFixture : public ::testing::Test, protected UserStoresOf<ShellServices> {
 protected:
     void SetUp() override
     {
@@ -35,7 +35,7 @@ protected:
         navigator.resize(1280, 720);
         navigator.setHomeBuilder([this] {
             auto* page = new LoginScreen([this](const QString& code) { languages << code; },
-                                         {users, roles, prefs, notifications});
+                                         {users, roles, prefs, notifications, graph.versions});
             QSignalSpy ready(page, &LoginScreen::defaultsReady);
             EXPECT_TRUE(ready.wait(10000));
             if (auto* entrance = page->findChild<QVariantAnimation*>()) entrance->setCurrentTime(entrance->duration());
@@ -65,9 +65,8 @@ protected:
         return navigator.top();
     }
 
-    PreferencesStore prefs{PreferencesStore::defaultFilePath(), SecureStore::instance()};
-    NotificationDatabaseService notificationStore{home.path()};
-    NotificationService notifications{notificationStore};
+    PreferencesStore& prefs = graph.preferences;
+    NotificationService& notifications = graph.notifications;
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     QStringList languages;
     Navigator navigator;

@@ -54,7 +54,7 @@ TEST_P(LoginLooks, LoginAndRestrictedPages)
 
     users.initializeDefaultUser();
     ASSERT_TRUE(users.authenticate("admin", "telpu"));
-    navigator.replaceTop(new RestrictedShiftPage(users, notifications));
+    navigator.replaceTop(new RestrictedShiftPage(FrameServices{users, notifications, graph.versions}));
     QCoreApplication::processEvents();
     saveScreenshot(navigator, "restricted" + suffix);
 }

@@ -178,13 +178,13 @@ TEST_F(LoginFixture, TheRestrictedPageReachesTheLauncherAndSignsOut)
     users.initializeDefaultUser();
     ASSERT_TRUE(users.authenticate("admin", "telpu"));
     open();
-    auto* restricted = new RestrictedShiftPage(users, notifications);
+    auto* restricted = new RestrictedShiftPage(FrameServices{users, notifications, graph.versions});
     navigator.replaceTop(restricted);
     EXPECT_EQ(restricted->launcherButton()->toolTip(), "App Launcher");
     QTest::mouseClick(restricted->launcherButton(), Qt::LeftButton);
     EXPECT_EQ(navigator.top()->objectName(), "launcher");
 
-    auto* again = new RestrictedShiftPage(users, notifications);
+    auto* again = new RestrictedShiftPage(FrameServices{users, notifications, graph.versions});
     navigator.replaceAll(again);
     const QList<QAction*> items = again->personButton()->menu()->actions();
     ASSERT_EQ(items.size(), 1);

@@ -3,6 +3,7 @@
 #include "core/l10n/localizations_scope.h"
 #include "snack_text.h"
 #include "support/user_stores.h"
+#include "ui/shell/frame_services.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -10,9 +11,19 @@
 #include <gtest/gtest.h>
 
 // The user and role stores with the four system roles, and helpers to store
-// users and sign one in.
-class UsersFixture : public ::testing::Test, protected UserStores {
+// users and sign one in; the graph holds the Parts given too.
+template <typename... Parts>
+class UsersFixtureOf : public ::testing::Test, protected UserStoresOf<Parts...> {
 protected:
+    using UserStoresOf<Parts...>::graph;
+    using UserStoresOf<Parts...>::home;
+    using UserStoresOf<Parts...>::store;
+    using UserStoresOf<Parts...>::settings;
+    using UserStoresOf<Parts...>::signedIn;
+    using UserStoresOf<Parts...>::cashier;
+    using UserStoresOf<Parts...>::roles;
+    using UserStoresOf<Parts...>::users;
+
     void SetUp() override { roles.initializeDefaultRoles(); }
     void TearDown() override { users.logout(); }
 
@@ -60,5 +71,10 @@ protected:
     }
     std::optional<User> stored(const QString& username) { return users.getUserByUsername(username); }
 
+    // What the frames of the screens use; for a graph with the shell's part.
+    FrameServices frameServices() { return {users, graph.notifications, graph.versions}; }
+
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
 };
+
+using UsersFixture = UsersFixtureOf<>;

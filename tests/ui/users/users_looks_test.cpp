@@ -1,3 +1,4 @@
+#include "core/shell/shell_services.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/shell/navigator.h"
@@ -25,11 +26,12 @@
 // names a folder.
 namespace {
 
-class UsersLooks : public UsersFixture, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
+class UsersLooks : public UsersFixtureOf<ShellServices>,
+                   public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
 protected:
     void SetUp() override
     {
-        UsersFixture::SetUp();
+        UsersFixtureOf::SetUp();
         const QString code = QString::fromLatin1(std::get<0>(GetParam()));
         const ThemeMode mode = std::get<1>(GetParam());
         arabic = applyLook(scope, code, mode);
@@ -47,13 +49,13 @@ protected:
     {
         navigator.hide();
         resetLook();
-        UsersFixture::TearDown();
+        UsersFixtureOf::TearDown();
     }
 
     void openInFrame(QWidget* body, const QString& title)
     {
-        navigator.push(
-            new OdooScaffold([title](const QObject*) { return title; }, QStringLiteral("settings_app"), body, users));
+        navigator.push(new OdooScaffold([title](const QObject*) { return title; }, QStringLiteral("settings_app"), body,
+                                        frameServices()));
         navigator.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     }

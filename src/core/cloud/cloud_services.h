@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/cloud/cashier_session.h"
+#include "core/cloud/catalog_sync_service.h"
+#include "core/cloud/cloud_cash_categories.h"
+#include "core/cloud/cloud_operations.h"
+#include "core/cloud/machine_credentials.h"
+#include "core/cloud/outbox_service.h"
+#include "core/cloud/stock_cache.h"
+#include "core/data/data_services.h"
+
+#include <functional>
+
+// The cloud area's part of the service graph (see CommonServices): the
+// seams between the areas and the cloud sync, the older outbox and the cloud
+// cashier signed in on this till.
+struct CloudServices : virtual DataServices {
+    // Whether the till is enrolled: the options' check, else the machine's
+    // credentials. The parts above hand it on too.
+    std::function<bool()> enrolment =
+        options.isEnrolled ? options.isEnrolled : std::function<bool()>(&MachineCredentials::isEnrolled);
+    CashierSession cashierSession;
+    OutboxService outbox{legacyDatabase};
+    CloudOperations cloudOperations{enrolment};
+    CloudCashCategories cloudCashCategories;
+    CatalogSyncService catalogSync;
+    StockCache stockCache{enrolment};
+
+    SharedInstalls cloudInstalls{cashierSession, outbox, cloudOperations, cloudCashCategories, catalogSync, stockCache};
+};

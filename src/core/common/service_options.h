@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// What a service graph (CommonServices and the parts built on it) is built
+// with beyond the program's folders, which AppPaths gives. The defaults are
+// the program's own; tests and benchmarks change a few of them.
+struct ServiceOptions {
+    // Whether the till is enrolled with the cloud service; empty: its machine
+    // credentials say.
+    std::function<bool()> isEnrolled;
+    // The PBKDF2 iterations of the password hashes the user store writes;
+    // none: the standard strength.
+    std::optional<int> passwordIterations;
+    // How the stock recalculation pauses between two moved variants; empty:
+    // the calling thread sleeps.
+    std::function<void(std::chrono::milliseconds)> recalculationPause;
+    // Whether closing a shift makes the automatic backup.
+    bool backupOnShiftClose = true;
+};
