@@ -95,7 +95,8 @@ std::optional<CartMessage> CartLines::amountDiscountRefusal(const PosOrderLine& 
     if (line.minPrice && line.qty != 0 && (subtotal - value) / std::fabs(line.qty) < *line.minPrice)
         return CartMessage{QStringLiteral("Discount too high. Max allowed is ") +
                                twoDecimalText(subtotal - *line.minPrice * std::fabs(line.qty)) +
-                               QStringLiteral(" (min sale price ") + twoDecimalText(*line.minPrice) + QStringLiteral(")"),
+                               QStringLiteral(" (min sale price ") + twoDecimalText(*line.minPrice) +
+                               QStringLiteral(")"),
                            CartMessage::Tone::Error};
     return std::nullopt;
 }

@@ -727,7 +727,8 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                                                   QStringLiteral(": orders, bills or stock moves refer to it"),
                                               kListWarning);
                     else
-                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name), kListSuccess);
+                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name),
+                                              kListSuccess);
                 });
         });
 }
@@ -916,7 +917,8 @@ void ProductTemplateListScreen::downloadTemplate()
             CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
         SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, kListSuccess);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e), kListFailure);
+        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e),
+                              kListFailure);
     }
 }
 

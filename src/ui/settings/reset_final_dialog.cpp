@@ -45,7 +45,8 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
     confirm_->setObjectName(QStringLiteral("confirmField"));
     confirm_->setPlaceholderText(finalText(parent, &L::settingsResetTypeHint, "Type RESET here"));
     column->addWidget(confirm_);
-    column->addWidget(W::label(this, finalText(parent, &L::settingsResetPasswordPrompt, "Your administrator password:")));
+    column->addWidget(
+        W::label(this, finalText(parent, &L::settingsResetPasswordPrompt, "Your administrator password:")));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
@@ -67,13 +68,13 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
 void ResetFinalDialog::tryAccept()
 {
     if (confirm_->text().trimmed() != QLatin1String("RESET")) {
-        SnackBar::showColored(this, finalText(this, &L::settingsResetTypeExactly, "Please type \"RESET\" exactly"), W::kRed,
-                              kMessageMs);
+        SnackBar::showColored(this, finalText(this, &L::settingsResetTypeExactly, "Please type \"RESET\" exactly"),
+                              W::kRed, kMessageMs);
         return;
     }
     if (password_->text().isEmpty()) {
-        SnackBar::showColored(this, finalText(this, &L::settingsResetPasswordMissing, "Please enter your password"), W::kRed,
-                              kMessageMs);
+        SnackBar::showColored(this, finalText(this, &L::settingsResetPasswordMissing, "Please enter your password"),
+                              W::kRed, kMessageMs);
         return;
     }
     accept();

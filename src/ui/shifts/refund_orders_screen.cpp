@@ -126,7 +126,7 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     placeholderColumn->addWidget(receiptIcon, 0, Qt::AlignHCenter);
     placeholderColumn->addWidget(
         refundLabel(L::textOr(this, &L::selectOrderToRefund, QStringLiteral("Select an order to refund")),
-                   rightPlaceholder_, QStringLiteral("color: grey; font-size: 16px;")),
+                    rightPlaceholder_, QStringLiteral("color: grey; font-size: 16px;")),
         0, Qt::AlignHCenter);
     placeholderColumn->addStretch(1);
 
@@ -295,12 +295,12 @@ void RefundOrdersScreen::rebuildList()
             chosen ? QStringLiteral("font-weight: bold; color: #b71c1c;") : QStringLiteral("font-weight: bold;")));
         const QDateTime at = order.dateOrder;
         texts->addWidget(refundLabel(order.partnerName.value_or(walkIn) + QStringLiteral(" · ") +
-                                        QStringLiteral("%1/%2 %3:%4")
-                                            .arg(at.date().day())
-                                            .arg(at.date().month())
-                                            .arg(at.time().hour())
-                                            .arg(at.time().minute()),
-                                    card, QStringLiteral("color: grey; font-size: 12px;")));
+                                         QStringLiteral("%1/%2 %3:%4")
+                                             .arg(at.date().day())
+                                             .arg(at.date().month())
+                                             .arg(at.time().hour())
+                                             .arg(at.time().minute()),
+                                     card, QStringLiteral("color: grey; font-size: 12px;")));
         row->addLayout(texts, 1);
         row->addWidget(refundLabel(money(order.amountTotal), card, QStringLiteral("font-weight: bold;")));
         auto* item = new QListWidgetItem(list_);
@@ -384,12 +384,12 @@ void RefundOrdersScreen::rebuildLines()
         productColumn->addWidget(name);
         if (line.discount > 0) {
             productColumn->addWidget(refundLabel(decimalText(line.discount) + QStringLiteral("% Discount"), product,
-                                                QStringLiteral("color: #ef6c00; font-size: 11px;")));
+                                                 QStringLiteral("color: #ef6c00; font-size: 11px;")));
         }
         const double already = RefundLines::alreadyRefunded(line, refunded_);
         if (already > 0) {
             auto* note = refundLabel(QStringLiteral("Already refunded: ") + QString::number(already, 'f', 2), product,
-                                    QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
+                                     QStringLiteral("color: #c62828; font-size: 11px; font-style: italic;"));
             note->setObjectName(QStringLiteral("alreadyRefunded"));
             productColumn->addWidget(note);
         }
@@ -489,7 +489,7 @@ void RefundOrdersScreen::showQuantityDialog(int position)
     buttons->addWidget(set);
     auto* column = new QVBoxLayout(quantityDialog_);
     column->addWidget(refundLabel(QStringLiteral("Enter Refund Quantity"), quantityDialog_,
-                                 QStringLiteral("font-weight: bold; font-size: 16px;")));
+                                  QStringLiteral("font-weight: bold; font-size: 16px;")));
     column->addWidget(
         refundLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
     column->addWidget(refundLabel(QStringLiteral("Quantity"), quantityDialog_));

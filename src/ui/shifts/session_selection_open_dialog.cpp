@@ -46,7 +46,8 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     userName_->setObjectName(QStringLiteral("userNameField"));
     userName_->setReadOnly(true);
     const std::optional<User> user = users_.currentUser();
-    userName_->setText(user && !user->name.isEmpty() ? user->name : QStringLiteral("Admin"));
+    // The signed-in user's own name, else his login; never a stand-in name.
+    userName_->setText(user ? (user->name.isEmpty() ? user->username : user->name) : QString());
 
     openingCash_ = new QLineEdit(QStringLiteral("0.0"), this);
     openingCash_->setObjectName(QStringLiteral("openingCashField"));
@@ -120,10 +121,16 @@ void SessionSelectionOpenDialog::confirm()
         return;
     }
     const std::optional<User> user = users_.currentUser();
+    if (!user || !user->id) {
+        // A shift is opened by a signed-in user, never on another's behalf.
+        error_->setText(QString::fromLatin1(kSignInFirst));
+        error_->show();
+        return;
+    }
     Result result;
     result.userName = userName_->text();
     result.name = PosSessionService::generateSessionName(result.userName);
-    result.userId = user && user->id ? *user->id : 1;
+    result.userId = *user->id;
     result.cashBalance = openingCash_->text().trimmed().toDouble();
     result_ = result;
     accept();

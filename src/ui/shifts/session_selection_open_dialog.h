@@ -10,21 +10,24 @@ class QLineEdit;
 class QPushButton;
 class UserService;
 
-// The shift selection screen's own open dialog: the signed-in user's name
-// (read-only) and the opening cash. Confirming checks the opening cash and
-// gives the request below; cancelling (or Escape) gives none. A click outside
-// the dialog leaves it open.
+// The open dialog of the shift selection screen and the shift list: the
+// signed-in user's name (read-only) and the opening cash. Confirming checks
+// the opening cash and gives the request below; without a signed-in user it
+// refuses ("Sign in before opening a session."). Cancelling (or Escape)
+// gives none. A click outside the dialog leaves it open.
 class SessionSelectionOpenDialog : public QDialog {
     Q_OBJECT
 public:
     struct Result {
         // PosSessionService::generateSessionName of the user name, made when confirmed.
         QString name;
-        // The signed-in user's id; 1 when nobody is signed in or the user has no id.
-        long long userId = 1;
+        // The signed-in user's id.
+        long long userId = 0;
         QString userName;
         double cashBalance = 0;
     };
+
+    static constexpr const char* kSignInFirst = "Sign in before opening a session.";
 
     SessionSelectionOpenDialog(UserService& users, CurrencyFormat& currency, QWidget* parent = nullptr);
 

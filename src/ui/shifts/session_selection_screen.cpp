@@ -443,7 +443,8 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
         auto* row = new QHBoxLayout(notice);
         row->setContentsMargins(12, 10, 12, 10);
         auto* lock = new QLabel(notice);
-        lock->setPixmap(UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kSessionOrange), devicePixelRatioF()));
+        lock->setPixmap(
+            UsersLook::pixmap(QStringLiteral("lock"), 20, UsersLook::tone(kSessionOrange), devicePixelRatioF()));
         row->addWidget(lock);
         locked_ = sessionLabel(QStringLiteral("Contact admin to open a new session"), notice);
         locked_->setObjectName(QStringLiteral("lockedText"));

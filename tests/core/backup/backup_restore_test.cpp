@@ -452,10 +452,9 @@ TEST_F(RestoreTest, AFailingRenameLeavesTheTillOnDataItCanUse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString zip =
-            plantZip(QStringLiteral("r.zip"),
-                     {{QStringLiteral("database/customers.json"), QByteArray::fromStdString(Json(backupRows(5)).dump())},
-                      {QStringLiteral("images/new.png"), "new"}});
+        const QString zip = plantZip(QStringLiteral("r.zip"), {{QStringLiteral("database/customers.json"),
+                                                                QByteArray::fromStdString(Json(backupRows(5)).dump())},
+                                                               {QStringLiteral("images/new.png"), "new"}});
         store.writeTable("customers", backupRows(1));
         service.setFolderRename(
             [&](const QString& from, const QString& to) { return from != c.failingFrom && QDir().rename(from, to); });

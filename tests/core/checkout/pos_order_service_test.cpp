@@ -197,7 +197,7 @@ TEST_F(PosOrderServiceTest, TheDailyCountCountsEveryOrderOfTheDayAndGrowsPastFou
 {
     PosOrder other = order("elsewhere", {}, "cancelled", 9);
     other.terminalId = "another-terminal";
-    orders->createOrder(other);                                                // counts: any state, shift, terminal
+    orders->createOrder(other);  // counts: any state, shift, terminal
     orders->createOrder(order("yesterday", {}, "paid", 1, kServiceNow.addDays(-1)));  // does not count
     EXPECT_TRUE(orders->generateDailyOrderNumber().endsWith("20261214-0002"));
     orders->createOrder(order("7a7a-20261214-9999"));
