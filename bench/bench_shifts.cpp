@@ -14,6 +14,7 @@
 #include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/session_pages.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -142,10 +143,33 @@ void BM_CloseSession(benchmark::State& state)
     }
 }
 
+// The shift list's first page, newest first.
+void BM_SessionListFirstPage(benchmark::State& state)
+{
+    ShiftsBench b(state.range(0));
+    SessionPages pages(b.store);
+    for (auto _ : state) benchmark::DoNotOptimize(pages.page(std::nullopt));
+}
+
+// One shift's details: its statistics, both breakdowns and its expected cash.
+void BM_SessionDetails(benchmark::State& state)
+{
+    ShiftsBench b(state.range(0));
+    const PosSession shift = *b.sessions.getSessionById(b.shifts / 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(*shift.id));
+        benchmark::DoNotOptimize(b.sessions.figures().getSessionProductBreakdown(*shift.id));
+        benchmark::DoNotOptimize(b.sessions.figures().getSessionPaymentBreakdown(*shift.id));
+        benchmark::DoNotOptimize(b.sessions.cash().totalsFor(shift).expectedCash());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SessionOrderStatistics)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CloseSession)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionListFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionDetails)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
