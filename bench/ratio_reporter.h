@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,9 @@
 // size's, measured in the same run, and whatever else the benchmark program
 // prints from the runs' counters (extra). A benchmark's size is its one
 // argument; per item, each time is divided by its size first (the cost of one
-// record or table at each size).
+// record or table at each size). Times are shown in the unit the benchmark's
+// smallest size is measured in (ns, us, ms or s), whatever units its sizes
+// use.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Per { Run, Item };
@@ -38,22 +41,30 @@ public:
             if (slash == std::string::npos) continue;
             const std::string base = name.substr(0, slash);
             const long long size = std::stoll(name.substr(slash + 1));
-            const double time = run.GetAdjustedRealTime();
-            times_[base][size] = per_ == Per::Item ? time / static_cast<double>(size) : time;
+            // In seconds, so that sizes measured in different units compare.
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            times_[base][size] = per_ == Per::Item ? seconds / static_cast<double>(size) : seconds;
             counters_[base][size] = run.counters;
+            if (!units_.count(base) || size < units_[base].first) units_[base] = {size, run.time_unit};
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%s (same run):\n", heading_.c_str());
+        std::ostream& out = GetOutputStream();
+        out << "\n" << heading_ << " (same run):\n";
         for (const auto& [name, bySize] : times_) {
             const double base = bySize.begin()->second;
+            const benchmark::TimeUnit shown = units_.at(name).second;
             for (const auto& [size, time] : bySize) {
-                std::printf("  %-26s %7lld %s: %8.2fx  (%.3f ms%s)\n", name.c_str(), size, unit_.c_str(), time / base,
-                            time, per_ == Per::Item ? " each" : "");
+                char line[256];
+                std::snprintf(line, sizeof line, "  %-26s %7lld %s: %8.2fx  (%.3f %s%s)\n", name.c_str(), size,
+                              unit_.c_str(), time / base, time * benchmark::GetTimeUnitMultiplier(shown),
+                              benchmark::GetTimeUnitString(shown), per_ == Per::Item ? " each" : "");
+                out << line;
             }
         }
+        out.flush();
         if (extra_) extra_(counters_);
     }
 
@@ -62,6 +73,8 @@ private:
     std::string unit_;
     Per per_;
     std::function<void(const Counters&)> extra_;
-    std::map<std::string, std::map<long long, double>> times_;
+    std::map<std::string, std::map<long long, double>> times_;  // seconds
+    // benchmark name -> its smallest size and the unit that size is measured in
+    std::map<std::string, std::pair<long long, benchmark::TimeUnit>> units_;
     Counters counters_;
 };

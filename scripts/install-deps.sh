@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang-format
+  # a faster linker than ld.bfd (the build uses it when it finds it)
+  lld
   # Qt 6: widgets, printing, charts, concurrency, the PDF writer
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
   # data and formats
@@ -30,6 +32,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # tests: zbarimg decodes the QR codes of printed receipts back to their text
   zbar-tools
+  # tests: zlib deflates the pieces of hostile archives (a gigabyte in a megabyte) in a moment
+  zlib1g-dev
   # headless screens and screenshots
   xvfb xauth
 )

@@ -1,6 +1,7 @@
 #include "composition_root.h"
 #include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
+#include "core/backup/backup_service.h"
 #include "core/catalog/catalog_registration.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
             return imports.importProductTemplates(CsvFileSource::path(path)).message;
         }});
     CatalogScreens::registerScreens();
+    StartupPlugins::instance().backupFolder = [] { BackupService::protectBackupFolder(); };
     StartupPlugins::instance().backupCheck = [&preferences = services.preferences()] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
     };

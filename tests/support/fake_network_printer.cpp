@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
+#include <sys/time.h>
 
 namespace {
 
@@ -32,6 +34,12 @@ FakeNetworkPrinter::~FakeNetworkPrinter()
         const char stop = 'x';
         (void)!::write(wakeFds_[1], &stop, 1);
         thread_.join();
+    }
+    stopping_ = true;
+    for (auto& c : chatters_) {
+        ::shutdown(c.fd, SHUT_RDWR);
+        c.thread.join();
+        ::close(c.fd);
     }
     for (const auto& c : clients_) ::close(c.fd);
     for (int fd : {listenFd_, fillerFd_, wakeFds_[0], wakeFds_[1]}) {
@@ -122,6 +130,12 @@ void FakeNetworkPrinter::accept()
         index = connections_.size() - 1;
     }
     Client client{fd, index};
+    if (chatter_) {
+        // A descriptor of its own, so that the listener may close the
+        // client's while the stream still runs.
+        const int own = ::dup(fd);
+        if (own >= 0) chatters_.push_back({own, std::thread([this, own, index] { chatter(own, index); })});
+    }
     if (refuseAfter_ >= 0 && static_cast<int>(index) + 1 >= refuseAfter_) {
         ::close(listenFd_);
         listenFd_ = -1;
@@ -161,6 +175,25 @@ bool FakeNetworkPrinter::read(Client& client)
         return false;
     }
     return true;
+}
+
+void FakeNetworkPrinter::chatter(int fd, std::size_t index)
+{
+    // Large blocking writes from a buffer as large: the client's side of the
+    // connection is never found empty while it reads.
+    const int large = 8 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    const timeval wake{0, 200000};  // to look at the end every 200 ms
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wake, sizeof wake);
+    const std::vector<char> status(static_cast<std::size_t>(large), '\x12');
+    const auto until = SteadyClock::now() + kChatterFor;
+    while (!stopping_ && SteadyClock::now() < until) {
+        const ssize_t n = ::send(fd, status.data(), status.size(), MSG_NOSIGNAL);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) return;
+        std::lock_guard lock(mutex_);
+        connections_[index].sentBack += n;
+    }
 }
 
 void FakeNetworkPrinter::end(Client& client, bool reset)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -11,8 +12,9 @@
 // tests. It records every connection it accepts and the bytes it read from
 // it. Besides taking everything, it can reset chosen connections after some
 // bytes, stop listening after some connections (later connects are refused),
-// never answer a connect, or accept and never read. Set the behaviour, then
-// start(); the destructor stops it.
+// never answer a connect, or accept and never read, and it can stream status
+// bytes back without pause. Set the behaviour, then start(); the destructor
+// stops it.
 class FakeNetworkPrinter {
 public:
     enum class Mode {
@@ -28,6 +30,7 @@ public:
         std::chrono::steady_clock::time_point accepted;
         std::chrono::steady_clock::time_point lastByte;
         std::chrono::steady_clock::time_point endedAt;
+        qint64 sentBack = 0;  // status bytes the client took
     };
 
     explicit FakeNetworkPrinter(Mode mode = Mode::Accept);
@@ -39,6 +42,11 @@ public:
     void dropConnection(int n, qsizetype afterBytes = 0);
     // After n accepted connections the listener closes.
     void refuseAfter(int n);
+    // Every connection gets status bytes back, as fast as the client takes
+    // them, from a thread of its own, until the client goes or kChatterFor
+    // has passed.
+    void chatterBack() { chatter_ = true; }
+    static constexpr std::chrono::seconds kChatterFor{20};
 
     void start();
     int port() const { return port_; }
@@ -62,6 +70,8 @@ private:
     // False when the client is gone.
     bool read(Client& client);
     void end(Client& client, bool reset);
+    // Streams status bytes into fd (a descriptor of its own) for connection index.
+    void chatter(int fd, std::size_t index);
 
     const Mode mode_;
     int listenFd_ = -1;
@@ -71,8 +81,15 @@ private:
     int dropIndex_ = -1;
     qsizetype dropAfter_ = 0;
     int refuseAfter_ = -1;
+    bool chatter_ = false;
     std::vector<Client> clients_;
     std::thread thread_;
+    struct Chatter {
+        int fd;
+        std::thread thread;
+    };
+    std::vector<Chatter> chatters_;  // added by the listener's thread only
+    std::atomic<bool> stopping_{false};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

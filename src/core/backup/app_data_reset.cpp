@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-AppDataReset::AppDataReset(SimpleDatabaseService& store, BackupService& backups) : store_(store), backups_(backups) {}
+AppDataReset::AppDataReset(SimpleDatabaseService& store, BackupService& backups, Defaults defaults)
+    : store_(store),
+      backups_(backups),
+      defaults_(std::move(defaults))
+{}
 
 AppDataReset::Result AppDataReset::reset()
 {
@@ -46,10 +50,24 @@ AppDataReset::Result AppDataReset::reset()
     }
     Log::ok(QStringLiteral("All app data has been reset: ") + folder);
 
+    std::optional<QString> noDefaults;
+    if (defaults_) {
+        try {
+            defaults_();
+        } catch (const std::exception& e) {
+            noDefaults =
+                QStringLiteral("The app data was reset, but its start-up defaults could not be set up again: ") +
+                PosError::messageOf(e);
+            Log::fail(*noDefaults);
+        }
+    }
+
+    // Made whatever became of the defaults: later backups compare with it.
     try {
         result.after = backups_.createBackup(false, true);
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("No backup of the emptied store: ") + PosError::displayOf(e));
     }
+    if (noDefaults) throw PosError(*noDefaults);
     return result;
 }

@@ -203,7 +203,25 @@ BackupService::BackupService(SimpleDatabaseService& store, PreferencesStore& pre
       upload_(std::move(upload))
 {}
 
-QString BackupService::getBackupDirectory() const { return ensureDir(AppPaths::backupsDir()); }
+QString BackupService::getBackupDirectory() const
+{
+    const QString folder = AppPaths::backupsDir();
+    if (!AppPaths::makePrivateFolder(folder)) throw PosError(QStringLiteral("Cannot create the folder ") + folder);
+    return folder;
+}
+
+void BackupService::protectBackupFolder()
+{
+    const QString folder = AppPaths::backupsDir();
+    if (!QFileInfo::exists(folder)) return;
+    if (!AppPaths::makePrivateFolder(folder)) throw PosError(QStringLiteral("Not a folder: ") + folder);
+    QStringList open;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!AppPaths::makePrivateFile(file.absoluteFilePath())) open << file.fileName();
+    }
+    if (!open.isEmpty())
+        throw PosError(QStringLiteral("These backups stay readable by others: ") + open.join(QStringLiteral(", ")));
+}
 
 QString BackupService::getDatabaseDirectory() const
 {
@@ -748,6 +766,8 @@ BackupInfo BackupService::importBackup(const QString& sourcePath)
     if (!source.isFile()) throw PosError(QStringLiteral("Source file not found"));
     const QString copy = backupPath(source.fileName());
     copyReplacing(source.absoluteFilePath(), copy);
+    if (!AppPaths::makePrivateFile(copy))
+        Log::warn(QStringLiteral("Could not make the imported backup readable by this user alone: ") + copy);
 
     const ZipReader zip(copy);
     std::optional<QByteArray> metadata;

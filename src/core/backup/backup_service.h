@@ -88,13 +88,21 @@ public:
     // available to undo." when there is none.
     void undoLastRestore();
     // Copies a ZIP chosen by the user into the backup folder under its own
-    // name (replacing a backup of that name), records it in the history and
-    // returns it. Throws "Source file not found", or the failure of copying
-    // or reading it (the copy then stays in the backup folder).
+    // name (replacing a backup of that name), readable by this user alone,
+    // records it in the history and returns it. Throws "Source file not
+    // found", or the failure of copying or reading it (the copy then stays in
+    // the backup folder).
     BackupInfo importBackup(const QString& sourcePath);
     // Copies the backup of that name into the folder (replacing a file of
     // that name) and returns the copy's path. Throws "Backup file not found".
     QString exportBackup(const QString& fileName, const QString& destinationFolder);
+
+    // Makes the backup folder and every archive in it readable by this user
+    // alone (modes 0700 and 0600), as the backups made from now on are: they
+    // hold the password hashes and all the business's data, and older
+    // versions left them open to every user. Nothing happens when there is
+    // no backup folder; throws PosError naming what could not be closed.
+    static void protectBackupFolder();
 
     bool isAutoBackupEnabled() const;
     void setAutoBackupEnabled(bool enabled);
@@ -107,7 +115,8 @@ public:
     void setRestoreLimits(ArchiveExtractor::Limits limits) { restoreLimits_ = limits; }
 
 private:
-    // The folders, created when missing (the data folder is the store's).
+    // The folders, created when missing (the data folder is the store's; the
+    // backup folder is made readable by this user alone).
     QString getBackupDirectory() const;
     QString getDatabaseDirectory() const;
     QString getImagesDirectory() const;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
@@ -35,6 +36,11 @@ bool AppPaths::makePrivateFolder(const QString& path)
     if (!folder.isDir()) return false;
     if (folder.permissions() & kOthers) QFile::setPermissions(path, kOwnerOnlyFolder);
     return true;
+}
+
+bool AppPaths::makePrivateFile(const QString& path)
+{
+    return QFileInfo(path).isFile() && QFile::setPermissions(path, kOwnerOnlyFile);
 }
 
 QString AppPaths::join(const QString& a, const QString& b) { return QDir::cleanPath(a + QLatin1Char('/') + b); }

@@ -25,6 +25,9 @@ public:
     // hold password hashes, customers, takings and settings. False when it
     // cannot be created.
     static bool makePrivateFolder(const QString& path);
+    // Makes an existing file readable and writable by this user alone (mode
+    // 0600): for the files that hold the same. False when it cannot.
+    static bool makePrivateFile(const QString& path);
 
     // Joins path parts with the platform separator.
     static QString join(const QString& a, const QString& b);

@@ -2,10 +2,104 @@
 
 #include <QFile>
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+// The file's bytes as the parser takes them, with every run of white space
+// between tokens cut to its first character. The parser keeps the text of
+// the token it reads, white space before it included, so without the cut a
+// file of white space would be held whole; with it, memory stays a few
+// times the largest record. Text inside strings passes unchanged.
+class CompactedFile {
+public:
+    explicit CompactedFile(std::FILE* file) : file_(file), buffer_(1 << 16) { advance(); }
+
+    bool atEnd() const { return atEnd_; }
+    const char& current() const { return current_; }
+    // White space left out so far, before the current character.
+    std::size_t dropped() const { return dropped_; }
+
+    void advance()
+    {
+        for (;;) {
+            if (next_ == filled_ && !refill()) {
+                atEnd_ = true;
+                return;
+            }
+            const char c = buffer_[next_++];
+            if (inString_) {
+                if (escaped_)
+                    escaped_ = false;
+                else if (c == '\\')
+                    escaped_ = true;
+                else if (c == '"')
+                    inString_ = false;
+            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                if (afterSpace_) {
+                    ++dropped_;
+                    continue;
+                }
+                afterSpace_ = true;
+                current_ = c;
+                return;
+            } else if (c == '"') {
+                inString_ = true;
+            }
+            afterSpace_ = false;
+            current_ = c;
+            return;
+        }
+    }
+
+private:
+    bool refill()
+    {
+        filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        next_ = 0;
+        return filled_ > 0;
+    }
+
+    std::FILE* file_;
+    std::vector<char> buffer_;
+    std::size_t filled_ = 0;
+    std::size_t next_ = 0;
+    char current_ = 0;
+    bool atEnd_ = false;
+    bool inString_ = false;
+    bool escaped_ = false;
+    bool afterSpace_ = false;
+    std::size_t dropped_ = 0;
+};
+
+// An input iterator over a CompactedFile, as the parser reads its input; the
+// default one is the end.
+class CompactedIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CompactedIterator() = default;
+    explicit CompactedIterator(CompactedFile& file) : file_(&file) {}
+
+    reference operator*() const { return file_->current(); }
+    CompactedIterator& operator++()
+    {
+        file_->advance();
+        return *this;
+    }
+    bool operator==(const CompactedIterator& other) const { return ended() == other.ended(); }
+    bool operator!=(const CompactedIterator& other) const { return !(*this == other); }
+
+private:
+    bool ended() const { return !file_ || file_->atEnd(); }
+    CompactedFile* file_ = nullptr;
+};
 
 // Builds the elements of the top-level array from the parser's events, one
 // at a time, and hands each to the sink as soon as it is complete.
@@ -142,14 +236,19 @@ private:
 
 std::size_t JsonArrayReader::read(const QString& path, const Sink& sink, std::size_t maxDepth)
 {
-    std::vector<char> buffer(1 << 16);
-    std::ifstream in;
-    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    in.open(QFile::encodeName(path).toStdString(), std::ios::binary);
-    if (!in) throw CannotRead(QStringLiteral("Cannot read ") + path);
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file) throw CannotRead(QStringLiteral("Cannot read ") + path);
+    struct Close {
+        std::FILE* file;
+        ~Close() { std::fclose(file); }
+    } close{file};
+    CompactedFile input(file);
     ElementBuilder builder(sink, std::max<std::size_t>(maxDepth, 1));
-    if (Json::sax_parse(in, &builder)) return builder.count();
+    if (Json::sax_parse(CompactedIterator(input), CompactedIterator(), &builder)) return builder.count();
     if (builder.topKind())
         throw JsonText::ParseError(QStringLiteral("not a JSON array but ") + QString::fromLatin1(builder.topKind()));
-    throw JsonText::ParseError(QStringLiteral("not JSON (cut off or malformed at byte %1)").arg(builder.errorAt()));
+    // The parser counts what it was handed; the file also held the white space
+    // left out before that point.
+    throw JsonText::ParseError(
+        QStringLiteral("not JSON (cut off or malformed at byte %1)").arg(builder.errorAt() + input.dropped()));
 }

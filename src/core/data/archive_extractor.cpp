@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/data/image_storage_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,11 @@ namespace {
 struct Planned {
     const ZipReader::Entry* entry;
     QString destination;
+    std::uint64_t maxBytes;  // 0: no cap
 };
+
+// An entry that turned out larger than its target's cap while it was written.
+struct EntryOverCap {};
 
 PosError refused(const QString& zipPath, const QString& reason)
 {
@@ -46,7 +51,8 @@ ArchiveExtractor::ArchiveExtractor(const QString& zipPath, Limits limits)
     : path_(zipPath),
       limits_(limits),
       zip_(zipPath),
-      entries_(zip_.entries())
+      entries_(zip_.entries()),
+      archiveBytes_(static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(zipPath).size(), 0)))
 {
     if (entries_.size() > limits_.maxEntries) {
         throw refused(path_, QStringLiteral("it holds %1 entries, more than the %2 allowed")
@@ -60,7 +66,14 @@ std::vector<ArchiveExtractor::Target> ArchiveExtractor::backupTargets(const QStr
 {
     return {{QStringLiteral("database/"), dataStaging},
             {QStringLiteral("versions/"), dataStaging + QStringLiteral("/versions")},
-            {QStringLiteral("images/"), imagesStaging}};
+            {QStringLiteral("images/"), imagesStaging, ImageStorageService::kMaxPictureBytes}};
+}
+
+bool ArchiveExtractor::expandsTooMuch(std::uint64_t bytes, std::uint64_t compressed) const
+{
+    if (limits_.maxExpansion == 0 || bytes <= kExpansionFloorBytes) return false;
+    if (compressed > std::numeric_limits<std::uint64_t>::max() / limits_.maxExpansion) return false;
+    return bytes > compressed * limits_.maxExpansion;
 }
 
 QString ArchiveExtractor::nameProblem(const QString& relative)
@@ -81,6 +94,29 @@ QString ArchiveExtractor::nameProblem(const QString& relative)
 
 ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& targets, UnsafeEntries unsafe) const
 {
+    const auto expandsRefusal = [&](const QString& name, std::uint64_t bytes, std::uint64_t compressed) {
+        return refused(path_, QStringLiteral("entry \"%1\" expands from %2 to %3 bytes, more than %4 times its size")
+                                  .arg(name)
+                                  .arg(compressed)
+                                  .arg(bytes)
+                                  .arg(limits_.maxExpansion));
+    };
+    const QString tooLarge = QStringLiteral("it unpacks to more than %1 bytes").arg(limits_.maxTotalBytes);
+    const auto archiveRefusal = [&](std::uint64_t bytes) {
+        if (bytes > limits_.maxTotalBytes) return refused(path_, tooLarge);
+        return refused(path_, QStringLiteral("it unpacks to more than %1 bytes, %2 times its size of %3 bytes")
+                                  .arg(bytes)
+                                  .arg(limits_.maxExpansion)
+                                  .arg(archiveBytes_));
+    };
+    const auto archiveTooLarge = [&](std::uint64_t bytes) {
+        return bytes > limits_.maxTotalBytes || expandsTooMuch(bytes, archiveBytes_);
+    };
+    const auto leaveOut = [](Result& result, const QString& name, std::uint64_t cap) {
+        Log::line(QStringLiteral("🛑 Skipping archive entry larger than %1 bytes: ").arg(cap) + name);
+        result.oversized << name;
+    };
+
     // Every entry is checked before the first byte is written.
     Result result;
     std::vector<Planned> plan;
@@ -108,11 +144,16 @@ ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& ta
             result.skipped << entry.name;
             continue;
         }
+        if (expandsTooMuch(entry.size, entry.compressedSize))
+            throw expandsRefusal(entry.name, entry.size, entry.compressedSize);
+        if (target->maxEntryBytes && entry.size > target->maxEntryBytes) {
+            leaveOut(result, entry.name, target->maxEntryBytes);
+            continue;
+        }
         declared = entry.size > limits_.maxTotalBytes ? limits_.maxTotalBytes + 1 : declared + entry.size;
-        plan.push_back({&entry, destination});
+        plan.push_back({&entry, destination, target->maxEntryBytes});
     }
-    const QString tooLarge = QStringLiteral("it unpacks to more than %1 bytes").arg(limits_.maxTotalBytes);
-    if (declared > limits_.maxTotalBytes) throw refused(path_, tooLarge);
+    if (archiveTooLarge(declared)) throw archiveRefusal(declared);
 
     for (const Planned& item : plan) {
         const QString folder = QFileInfo(item.destination).absolutePath();
@@ -123,15 +164,27 @@ ArchiveExtractor::Result ArchiveExtractor::extract(const std::vector<Target>& ta
                             file.errorString());
         };
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw cannotWrite();
+        std::uint64_t entryBytes = 0;    // handed over by the archive
+        std::uint64_t entryWritten = 0;  // written to the file
         try {
-            // The declared sizes may lie: the cap holds on the bytes written.
+            // The declared sizes may lie: the limits hold on the bytes written.
             const auto write = [&](const char* data, std::size_t size) {
-                if (size > limits_.maxTotalBytes - result.bytes) throw refused(path_, tooLarge);
+                entryBytes += size;
+                if (expandsTooMuch(entryBytes, item.entry->compressedSize))
+                    throw expandsRefusal(item.entry->name, entryBytes, item.entry->compressedSize);
+                if (item.maxBytes && entryBytes > item.maxBytes) throw EntryOverCap{};
+                if (archiveTooLarge(result.bytes + size)) throw archiveRefusal(result.bytes + size);
                 if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) throw cannotWrite();
                 result.bytes += size;
+                entryWritten += size;
             };
             zip_.stream(*item.entry, write, std::numeric_limits<std::uint64_t>::max());
             if (!file.flush()) throw cannotWrite();
+        } catch (const EntryOverCap&) {
+            file.remove();
+            result.bytes -= entryWritten;
+            leaveOut(result, item.entry->name, item.maxBytes);
+            continue;
         } catch (...) {
             file.remove();
             throw;

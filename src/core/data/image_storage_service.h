@@ -14,10 +14,14 @@
 // UI thread.
 class ImageStorageService {
 public:
+    // The largest picture the folder takes from outside: a download stops
+    // there, and a restored backup leaves a larger one out.
+    static constexpr long long kMaxPictureBytes = 20LL * 1024 * 1024;
+
     struct DownloadLimits {
         // Whole exchange: connecting, waiting and reading the body.
         std::chrono::milliseconds timeout{30000};
-        long long maxBytes = 20LL * 1024 * 1024;
+        long long maxBytes = kMaxPictureBytes;
     };
 
     // The shared instance: the one the composition root installed, else one

@@ -1,5 +1,6 @@
 #include "core/data/json_backup.h"
 
+#include "core/common/app_paths.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/zip_reader.h"
@@ -18,7 +19,8 @@ QString createJsonBackup(const QString& dataFolder)
     const QString stamp = Time::fileStamp(Clock::now());
     const QString backupDir =
         QFileInfo(data.absolutePath()).dir().absoluteFilePath(QStringLiteral("vaxel_pos_backups"));
-    if (!QDir().mkpath(backupDir)) throw PosError(QStringLiteral("Cannot create the backup folder ") + backupDir);
+    if (!AppPaths::makePrivateFolder(backupDir))
+        throw PosError(QStringLiteral("Cannot create the backup folder ") + backupDir);
     const QString zipPath =
         QDir(backupDir).absoluteFilePath(QStringLiteral("pre_sqlite_") + stamp + QStringLiteral(".zip"));
 

@@ -17,9 +17,10 @@ public:
     struct Entry {
         std::uint64_t index = 0;
         QString name;
-        std::uint64_t size = 0;  // declared uncompressed size
-        bool folder = false;     // name ends with "/"
-        bool link = false;       // a symbolic link (Unix mode) or reparse point (DOS attributes)
+        std::uint64_t size = 0;            // declared uncompressed size
+        std::uint64_t compressedSize = 0;  // the bytes it takes in the archive
+        bool folder = false;               // name ends with "/"
+        bool link = false;                 // a symbolic link (Unix mode) or reparse point (DOS attributes)
     };
     // Takes each piece of an entry's bytes as it is read.
     using Sink = std::function<void(const char* data, std::size_t size)>;

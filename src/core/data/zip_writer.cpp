@@ -1,5 +1,7 @@
 #include "core/data/zip_writer.h"
 
+#include "core/common/app_paths.h"
+#include "core/common/log.h"
 #include "core/common/pos_error.h"
 
 #include <QFile>
@@ -84,4 +86,7 @@ void ZipWriter::close()
     if (!zip_) return;
     if (zip_close(zip_) != 0) fail(QStringLiteral("Cannot write archive ") + path_);
     zip_ = nullptr;
+    // Written into a private folder, then kept to this user alone wherever it lies.
+    if (!AppPaths::makePrivateFile(path_))
+        Log::warn(QStringLiteral("Could not make the archive readable by this user alone: ") + path_);
 }

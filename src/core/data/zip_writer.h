@@ -6,9 +6,10 @@
 
 typedef struct zip zip_t;
 
-// Writes a ZIP archive. Entries are named with "/" separators; a file entry
-// keeps its file's modification time. Every failure throws PosError; an
-// archive that was not closed successfully is removed.
+// Writes a ZIP archive: a backup of the business's data, so the archive is
+// readable by this user alone (mode 0600). Entries are named with "/"
+// separators; a file entry keeps its file's modification time. Every failure
+// throws PosError; an archive that was not closed successfully is removed.
 class ZipWriter {
 public:
     explicit ZipWriter(const QString& zipPath);

@@ -62,6 +62,10 @@ struct AddressList {
     }
 };
 
+// What one look at the peer reads at most before the caller checks its
+// deadline again: a peer that never stops sending holds no wait past it.
+constexpr std::size_t kPeerBytesPerLook = 64 * 1024;
+
 QString describeTimeout(const QString& host, int port, TcpConnection::Duration timeout)
 {
     return QStringLiteral("Connection to %1:%2 timed out after %3 ms").arg(host).arg(port).arg(timeout.count());
@@ -193,10 +197,14 @@ void TcpConnection::settle(Duration duration)
 
 void TcpConnection::watchPeer(short events)
 {
-    char scratch[512];
-    for (;;) {
+    char scratch[4096];
+    std::size_t taken = 0;
+    while (taken < kPeerBytesPerLook) {
         const ssize_t n = ::recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT);
-        if (n > 0) continue;  // status bytes of the printer: not needed
+        if (n > 0) {  // status bytes of the printer: not needed
+            taken += static_cast<std::size_t>(n);
+            continue;
+        }
         if (n == 0) {
             peerClosed_ = true;
             return;

@@ -27,11 +27,13 @@ public:
     // byte can be written for the stall time-out.
     void writeAll(const QByteArray& bytes, Duration stall);
     // Waits until the peer has acknowledged every byte written; fails on a
-    // reset or when no more bytes are acknowledged for the stall time-out.
+    // reset or when no more bytes are acknowledged for the stall time-out,
+    // whatever the peer sends back meanwhile.
     void flush(Duration stall);
     // Keeps the connection open for the duration so that the peer can take
-    // the bytes; returns early when the peer closes it in order, fails when
-    // the peer resets it (it dropped bytes it had not read).
+    // the bytes, and not longer, whatever the peer sends back; returns early
+    // when the peer closes it in order, fails when the peer resets it (it
+    // dropped bytes it had not read).
     void settle(Duration duration);
     // Closes at once (idempotent).
     void close();
@@ -39,8 +41,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
 private:
-    // Reads what the peer sent (and drops it); notes an orderly close, throws
-    // when the peer reset the connection.
+    // Reads what the peer sent (and drops it), a bounded amount at a time so
+    // that the caller's deadline holds whatever the peer sends; notes an
+    // orderly close, throws when the peer reset the connection.
     void watchPeer(short events);
 
     int fd_ = -1;

@@ -56,6 +56,13 @@ QString AppStartup::sqliteVersion()
     return QString::fromStdString(rows.front()["version"].get<std::string>());
 }
 
+void AppStartup::runDefaults(const StartupPlugins& plugins)
+{
+    runIfSet(plugins.posSessions);
+    runIfSet(plugins.accountingDefaults);
+    runIfSet(plugins.uomDefaults);
+}
+
 StartupSequence AppStartup::build(Services services, Host host)
 {
     StartupSequence seq;
@@ -91,6 +98,9 @@ StartupSequence AppStartup::build(Services services, Host host)
         secrets.verify();
         preferences.moveSecretsToSecureStore();
     });
+    seq.addGuarded(QStringLiteral("backup folder"),
+                   QStringLiteral("⚠️ The backup folder could not be made private: "),
+                   [&plugins = services.plugins] { runIfSet(plugins.backupFolder); });
     seq.addGuarded(QStringLiteral("settings keys"),
                    QStringLiteral("⚠️ Settings keys could not be brought up to date: "),
                    [&settings = services.settings] {

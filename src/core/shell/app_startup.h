@@ -15,12 +15,12 @@ class VersionCheckService;
 
 // The program's start-up order: the SQLite binding and the window, the claim
 // of the data folder, the check of the settings and secrets files (secrets an
-// older version left among the settings move to the secure store), the
-// shared services in their fixed order, the branch server, the older cloud
-// service, the reconnect listener and the two periodic timers, the data
-// repairs, the saved theme mode and the root application. The steps of
-// subsystems not linked in yet come from StartupPlugins; the window, the
-// timers and the screens come from the Host.
+// older version left among the settings move to the secure store), the backup
+// folder made private, the shared services in their fixed order, the branch
+// server, the older cloud service, the reconnect listener and the two
+// periodic timers, the data repairs, the saved theme mode and the root
+// application. The steps of subsystems not linked in yet come from
+// StartupPlugins; the window, the timers and the screens come from the Host.
 //
 // Threads: build and run the sequence on the UI thread; the version check
 // step waits for its network call on a worker while the UI keeps drawing.
@@ -53,6 +53,12 @@ public:
     };
 
     static StartupSequence build(Services services, Host host);
+
+    // The steps that give a fresh store its defaults, in their start-up
+    // order: the shift service's state, the default chart of accounts and the
+    // standard units of measure. For a store emptied while the program runs
+    // (a reset of the app data); throws the first step's failure.
+    static void runDefaults(const StartupPlugins& plugins);
 
     // The text form of the SQLite binding every database is opened through.
     static QString databaseFactory();

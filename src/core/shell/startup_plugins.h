@@ -16,7 +16,9 @@ struct BranchServerLaunch {
 // entry once, before start-up runs; an entry left empty is a step with
 // nothing to do yet (its log lines are still written).
 //
-// Threads: the UI thread only (entries are set and run there).
+// Threads: the entries are set and run on the UI thread; the three that give
+// a store its defaults (posSessions, accountingDefaults, uomDefaults) run on
+// any thread, for a reset of the app data runs them again off it.
 struct StartupPlugins {
     using Task = std::function<void()>;
     using ConnectionHandler = std::function<void(bool connected)>;
@@ -27,6 +29,9 @@ struct StartupPlugins {
 
     static StartupPlugins& instance();
 
+    // Makes the backup folder and its archives readable by this user alone
+    // (older versions left them open to others); a failure is logged.
+    Task backupFolder;
     // The backup upload configuration check (its result is not used).
     Task backupCheck;
     // The shift service's initialisation; its exception ends start-up.

@@ -281,9 +281,22 @@ void UserService::initializeDefaultUser()
 
 std::optional<User> UserService::authenticate(const QString& username, const QString& password)
 {
-    const std::optional<User> user = verifyCredentials(username, password);
-    if (!user) return std::nullopt;
-    return signInAuthenticated(*user);
+    const SignInCheck check = checkSignIn(username, password);
+    if (!check.user) return std::nullopt;
+    return signInAuthenticated(*check.user);
+}
+
+UserService::SignInCheck UserService::checkSignIn(const QString& username, const QString& password)
+{
+    SignInCheck check;
+    check.wait = throttle_.waitFor(username);
+    if (check.wait.count() > 0) return check;
+    check.user = verifyCredentials(username, password);
+    if (check.user)
+        throttle_.succeeded(username);
+    else
+        throttle_.failed(username);
+    return check;
 }
 
 std::optional<User> UserService::verifyCredentials(const QString& username, const QString& password)

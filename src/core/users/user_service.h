@@ -2,10 +2,12 @@
 
 #include "core/common/json.h"
 #include "core/users/password_hasher.h"
+#include "core/users/sign_in_throttle.h"
 #include "core/users/user.h"
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -75,10 +77,24 @@ public:
     // table is empty.
     void initializeDefaultUser();
 
+    // What a sign-in by name and password found.
+    struct SignInCheck {
+        // The active user of that name and password.
+        std::optional<User> user;
+        // Above zero: the name failed too often of late (SignInThrottle) and
+        // may try again after this long; the password was not looked at.
+        std::chrono::milliseconds wait{0};
+    };
+
     // Signs in the active user of that name (any letter case) and password;
-    // none, with the signed-in user unchanged, otherwise. The two halves
-    // below, in one call.
+    // none, with the signed-in user unchanged, otherwise, and also while the
+    // name has to wait. checkSignIn and signInAuthenticated in one call.
     std::optional<User> authenticate(const QString& username, const QString& password);
+    // verifyCredentials for a sign-in, slowed after repeated failures: a
+    // try while the name has to wait is refused unchecked, a failure counts
+    // for the name (whether an account has it or not), a success forgets its
+    // failures. In memory only. Safe on a worker thread.
+    SignInCheck checkSignIn(const QString& username, const QString& password);
     // The active user of that name and password, without signing him in; a
     // plain password left by an older store is stored hashed on the way. Safe
     // on a worker thread: it only reads and writes the table.
@@ -124,5 +140,6 @@ private:
     CashierSession& cashier_;
     EnrolmentCheck isEnrolled_;
     PasswordHasher hasher_;
+    SignInThrottle throttle_;
     std::atomic<bool> started_{false};
 };

@@ -1,9 +1,22 @@
 #include "ui/settings/reset_app_data_action.h"
 
 #include "core/common/log.h"
+#include "core/shell/app_startup.h"
+#include "core/shell/startup_plugins.h"
+#include "core/users/role_service.h"
 #include "core/users/user_service.h"
 
 ResetAppDataAction::ResetAppDataAction(UserService& users, AppDataReset& reset) : users_(users), reset_(reset) {}
+
+AppDataReset::Defaults ResetAppDataAction::freshStoreDefaults(StartupPlugins& plugins, UserService& users,
+                                                              RoleService& roles)
+{
+    return [&plugins, &users, &roles] {
+        AppStartup::runDefaults(plugins);
+        users.initializeDefaultUser();
+        roles.initializeDefaultRoles();
+    };
+}
 
 bool ResetAppDataAction::allowed() const
 {

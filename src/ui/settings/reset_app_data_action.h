@@ -5,7 +5,9 @@
 #include <QString>
 #include <optional>
 
+class RoleService;
 class UserService;
+struct StartupPlugins;
 
 // The reset of the app data as the settings screen runs it: only for the
 // signed-in user when he is an administrator and gives his password again;
@@ -23,6 +25,12 @@ public:
     };
 
     ResetAppDataAction(UserService& users, AppDataReset& reset);
+
+    // What the reset gives the emptied store before it returns, as a first
+    // start would: the start-up defaults (the shift service's state, the
+    // chart of accounts, the units of measure), then the default
+    // administrator and the system roles the login screen sets up.
+    static AppDataReset::Defaults freshStoreDefaults(StartupPlugins& plugins, UserService& users, RoleService& roles);
 
     // Whether the signed-in user may ask for the reset at all.
     bool allowed() const;

@@ -41,11 +41,14 @@ ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
     auto* titleLabel = W::heading(this, title, 18);
     heading->addWidget(titleLabel, 1);
     column->addLayout(heading);
-    column->addWidget(W::label(this, pick(parent, &L::settingsResetBody,
-                                          "This will permanently delete:\n\n• All transactions\n• Accounting "
-                                          "records\n• Invoices and orders\n• Payments\n• Products and inventory\n"
-                                          "• Customers and suppliers\n\nThis action CANNOT be undone!\n\nType "
-                                          "\"RESET\" to confirm.")));
+    column->addWidget(W::label(
+        this, pick(parent, &L::settingsResetBody,
+                   "This will permanently delete:\n\n• All transactions, shifts and accounting records\n• Invoices, "
+                   "orders, payments and payment methods\n• Products, categories, units and inventory\n• Customers, "
+                   "suppliers and delivery men\n• Users and roles, printers and paired devices\n\nA backup is made "
+                   "first. Settings, backups and pictures are kept; the standard units, the chart of accounts, the "
+                   "default administrator and the system roles are set up again.\n\nThis action CANNOT be "
+                   "undone!\n\nType \"RESET\" to confirm.")));
     cancel_ = W::textButton(this, pick(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
     continue_ = W::dangerButton(this, pick(parent, &L::settingsResetContinue, "Continue"), "continueButton");
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -56,6 +59,11 @@ ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
     buttons->addWidget(continue_);
     column->addLayout(buttons);
     setMinimumWidth(420);
+    // The body wraps: at the narrowest the dialog is still tall enough for
+    // all of it, whatever the screen (a window is otherwise kept to two
+    // thirds of it).
+    ensurePolished();
+    setMinimumHeight(column->totalHeightForWidth(minimumWidth()));
 }
 
 void ResetAppDataDialog::openFinal()

@@ -8,6 +8,8 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/startup_plugins.h"
+#include "core/users/role_service.h"
 #include "core/users/user_service.h"
 #include "ui/settings/background_task.h"
 #include "ui/settings/backup_settings_tab.h"
@@ -51,7 +53,9 @@ SettingsScreen::Services SettingsScreen::sharedServices()
                     NotificationService::instance(),
                     [] { return MachineCredentials::isEnrolled(); },
                     [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-                    FilePickers::system()};
+                    FilePickers::system(),
+                    ResetAppDataAction::freshStoreDefaults(StartupPlugins::instance(), UserService::instance(),
+                                                           RoleService::instance())};
 }
 
 SettingsScreen::SettingsScreen(QWidget* parent) : SettingsScreen(sharedServices(), parent) {}
@@ -337,8 +341,9 @@ void SettingsScreen::resetAppData()
     const auto texts = AppLocalizations::of(this);
     BackgroundTask::run<ResetAppDataAction::Outcome>(
         this, W::text(texts.get(), &L::settingsResetRunning, "Backing up, then resetting app data..."),
-        [&users = services_.users, &store = services_.store, &backups = services_.backups, password = *password] {
-            AppDataReset reset(store, backups);
+        [&users = services_.users, &store = services_.store, &backups = services_.backups,
+         defaults = services_.freshStoreDefaults, password = *password] {
+            AppDataReset reset(store, backups, defaults);
             return ResetAppDataAction(users, reset).run(password);
         },
         [this](const ResetAppDataAction::Outcome& outcome) {

@@ -44,6 +44,9 @@ public:
         // Opens a link with the system; false when it cannot.
         std::function<bool(const QUrl&)> openUrl;
         FilePickers pickers;
+        // What a reset of the app data sets up again on the emptied store
+        // (ResetAppDataAction::freshStoreDefaults); none: nothing.
+        std::function<void()> freshStoreDefaults;
     };
 
     // The shared services, the enrolment, the system's links and dialogs.

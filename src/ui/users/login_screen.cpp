@@ -396,7 +396,9 @@ void LoginScreen::handleLogin()
         [users = &services_.users, username, password] {
             Attempt attempt;
             try {
-                attempt.user = users->verifyCredentials(username, password);
+                UserService::SignInCheck check = users->checkSignIn(username, password);
+                attempt.user = std::move(check.user);
+                attempt.wait = check.wait;
             } catch (const std::exception& e) {
                 attempt.error = PosError::displayOf(e);
             }
@@ -418,6 +420,14 @@ void LoginScreen::finishLogin(Attempt attempt)
     }
     if (!attempt.error.isEmpty()) {
         SnackBar::showColored(this, QStringLiteral("Login error: ") + attempt.error, kFailureColor);
+    } else if (attempt.wait.count() > 0) {
+        const int seconds = static_cast<int>((attempt.wait.count() + 999) / 1000);
+        const auto texts = AppLocalizations::of(this);
+        SnackBar::showColored(
+            this,
+            texts ? texts->signInTryAgainIn(seconds)
+                  : QStringLiteral("Too many failed sign-ins for this user name. Try again in %1 s.").arg(seconds),
+            kFailureColor);
     } else if (!signedIn) {
         SnackBar::showColored(this,
                               AppLocalizations::textOr(this, &AppLocalizations::invalidCredentials,

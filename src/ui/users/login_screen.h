@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -26,7 +27,9 @@ class UserService;
 // remembered user name and makes sure a fresh till has its default
 // administrator and system roles. A successful sign-in replaces the page by
 // the launcher, or by the restricted shift page for a user without
-// dashboard, all-financial or administrator rights.
+// dashboard, all-financial or administrator rights. After five failures for
+// one user name each further try has to wait longer (UserService::
+// checkSignIn); a try made too soon is refused with the seconds left.
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
@@ -66,10 +69,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // What the sign-in worker found: the user whose password matched, or
-    // the error; signing him in happens back on the UI thread.
+    // What the sign-in worker found: the user whose password matched, the
+    // wait before the name may try again, or the error; signing him in
+    // happens back on the UI thread.
     struct Attempt {
         std::optional<User> user;
+        std::chrono::milliseconds wait{0};
         QString error;
     };
 

@@ -9,6 +9,7 @@
 #include "core/data/instance_lock.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
+#include "core/data/zip_reader.h"
 #include "support/fresh_till.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -129,4 +130,31 @@ TEST_F(ResetTest, ABackupThatFailsDeletesNothing)
     }
     EXPECT_EQ(store.readTable("customers").size(), 3u);
     EXPECT_TRUE(QFileInfo::exists(home.dataDir() + QStringLiteral("/customers.json")));
+}
+
+// The emptied store gets the defaults a first start sets up before the reset
+// returns, and its backup holds them; defaults that fail are told, on the
+// data that was reset all the same.
+TEST_F(ResetTest, TheStartUpDefaultsAreSetUpAgainBeforeTheBackupOfTheEmptiedStore)
+{
+    AppDataReset withDefaults(store, backups, [this] { store.writeTable("product_uom", rows(2)); });
+    const AppDataReset::Result result = withDefaults.reset();
+    EXPECT_EQ(store.readTable("product_uom").size(), 2u);
+    EXPECT_TRUE(store.readTable("customers").empty());
+    ASSERT_TRUE(result.after.has_value());
+    const ZipReader after(QDir(AppPaths::backupsDir()).absoluteFilePath(result.after->fileName));
+    EXPECT_EQ(Json::parse(after.read(QStringLiteral("database/product_uom.json")).toStdString()).size(), 2u);
+
+    store.writeTable("customers", rows(3));
+    const std::size_t backupsBefore = backups.getAvailableBackups().size();
+    AppDataReset failing(store, backups, [] { throw PosError(QStringLiteral("no units")); });
+    try {
+        failing.reset();
+        FAIL() << "the failure of the defaults was not told";
+    } catch (const PosError& e) {
+        EXPECT_EQ(e.message(), "The app data was reset, but its start-up defaults could not be set up again: no units");
+    }
+    EXPECT_TRUE(store.readTable("customers").empty());
+    // Both backups were made: the one before, and the emptied store's.
+    EXPECT_EQ(backups.getAvailableBackups().size(), backupsBefore + 2);
 }

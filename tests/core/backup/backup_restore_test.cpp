@@ -12,8 +12,10 @@
 #include "core/data/table_manifest.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
+#include "support/crafted_zip.h"
 #include "support/fresh_till.h"
 #include "support/log_capture.h"
+#include "support/peak_memory.h"
 #include "support/startup_repairs_scope.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -302,6 +304,69 @@ TEST_F(RestoreTest, RefusedArchivesLeaveDataAndImagesAsTheyWere)
     SimpleDatabaseService restarted(dataDir());
     EXPECT_NO_THROW(restarted.initialize());
     EXPECT_EQ(restarted.readTable("customers").size(), 1u);
+}
+
+// A backup of a megabyte or two that unpacks to gigabytes is refused within
+// seconds, in little memory, before anything changes.
+TEST_F(RestoreTest, ASmallArchiveThatUnpacksToGigabytesIsRefusedQuickly)
+{
+    constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
+    const CraftedEntry customers{"database/customers.json", R"([{"id":7}])"};
+    struct Case {
+        const char* what;
+        CraftedEntry hostile;
+        const char* refusal;
+    };
+    const std::vector<Case> cases{
+        {"a table of a gigabyte of white space", {"database/pos_orders.json", "[", kGiB, "]"}, "times its size"},
+        {"that table declaring a kilobyte",
+         {"database/pos_orders.json", "[", kGiB, "]", true, std::uint64_t(1000)},
+         "times its size"},
+        {"a picture of two gigabytes", {"images/big.png", "\x89PNG\r\n\x1a\n", 2 * kGiB}, "times its size"},
+    };
+    const auto dataBefore = filesBelow(dataDir());
+    QDir().mkpath(AppPaths::backupsDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CraftedZip::write(backupFile(QStringLiteral("small.zip")), {customers, c.hostile});
+        EXPECT_LT(QFileInfo(backupFile(QStringLiteral("small.zip"))).size(), 3 << 20);
+        const PeakMemory memory;
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            service.restoreBackup(QStringLiteral("small.zip"));
+            ADD_FAILURE() << "restored";
+        } catch (const PosError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.refusal))) << e.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+        EXPECT_LT(memory.growthMiB(), 100.0);
+        EXPECT_EQ(filesBelow(dataDir()).count(QStringLiteral("pos_orders.json")),
+                  dataBefore.count(QStringLiteral("pos_orders.json")));
+        EXPECT_EQ(filesBelow(imagesDir()), (std::map<QString, QByteArray>{{QStringLiteral("old.png"), "old image"}}));
+        EXPECT_EQ(folders(), (QStringList{QStringLiteral("vaxel_pos_data"), QStringLiteral("vaxel_pos_images")}));
+        EXPECT_EQ(store.readTable("customers").size(), 1u);
+    }
+}
+
+// A table padded with tens of megabytes of white space is checked and
+// imported in flat memory, and a picture above the images folder's cap is
+// left out while the rest is restored.
+TEST_F(RestoreTest, WhiteSpaceCostsNoMemoryAndAnOversizedPictureIsLeftOut)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+    LogCapture log;
+    QDir().mkpath(AppPaths::backupsDir());
+    CraftedZip::write(backupFile(QStringLiteral("padded.zip")),
+                      {{"database/customers.json", R"([{"id":1},)", 48 * kMiB, R"({"id":2}])", false},
+                       {"images/huge.png", "\x89PNG\r\n\x1a\n", 21 * kMiB, {}, false},
+                       {"images/small.png", "small"}});
+    const PeakMemory memory;
+    service.restoreBackup(QStringLiteral("padded.zip"));
+    EXPECT_LT(memory.growthMiB(), 24.0);
+    EXPECT_EQ(store.readTable("customers").size(), 2u);
+    EXPECT_EQ(filesBelow(imagesDir()), (std::map<QString, QByteArray>{{QStringLiteral("small.png"), "small"}}));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("🛑 Skipping archive entry larger than 20971520 bytes: images/huge.png")));
 }
 
 TEST_F(RestoreTest, RestoredDataThatCannotBeOpenedGivesWayToTheFormerData)

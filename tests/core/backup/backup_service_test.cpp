@@ -6,6 +6,7 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
+#include "core/data/json_backup.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -81,6 +83,14 @@ struct BackupTest : ::testing::Test {
 };
 
 Json entryJson(const ZipReader& zip, const QString& name) { return Json::parse(zip.read(name).toStdString()); }
+
+// The access bits of a file or folder (0755, 0600 ...).
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 0777;
+}
 
 TEST_F(BackupTest, ArchiveHoldsTablesSnapshotsImagesStateAndMetadataInOrder)
 {
@@ -296,3 +306,33 @@ TEST_F(BackupTest, ListingReadsMetadataSkipsUnreadableArchivesAndCountsThem)
 }
 
 }  // namespace
+
+// Backups hold the password hashes and all the business's data: the folder
+// and every archive in it are the user's alone, those made now and those an
+// older version left open.
+TEST_F(BackupTest, BackupsAreTheUsersAloneAndOlderOnesAreClosed)
+{
+    const QString folder = AppPaths::backupsDir();
+    plantBackup(QStringLiteral("backup_20250101_080000.zip"), kNow.addDays(-1), std::nullopt);
+    plantBackup(QStringLiteral("pre_sqlite_20240101_080000.zip"), kNow.addDays(-2), std::nullopt);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    for (const QString& name : backupNames())
+        ASSERT_EQ(::chmod(QFile::encodeName(backupFile(name)).constData(), 0644), 0);
+
+    BackupService::protectBackupFolder();
+    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const QString& name : backupNames()) EXPECT_EQ(modeOf(backupFile(name)), 0600u) << name.toStdString();
+
+    // Made from now on: a new folder, a backup, an imported one, the archive
+    // made before the import of legacy tables.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const BackupInfo made = service.createBackup(false);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(backupFile(made.fileName)), 0600u);
+    const QString outside = home.filePath(QStringLiteral("chosen/brought.zip"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).absolutePath()));
+    ASSERT_TRUE(QFile::copy(backupFile(made.fileName), outside));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+    EXPECT_EQ(modeOf(backupFile(service.importBackup(outside).fileName)), 0600u);
+    EXPECT_EQ(modeOf(createJsonBackup(home.dataDir())), 0600u);
+}

@@ -1,8 +1,10 @@
 #include "core/common/json.h"
 #include "core/common/json_array_reader.h"
+#include "support/peak_memory.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -142,4 +144,35 @@ TEST(JsonLimits, AFileThatIsNotOneArrayFailsAfterWhatCameBefore)
     }
     EXPECT_THROW(JsonArrayReader::read(home.filePath(QStringLiteral("absent.json")), [](JsonArrayReader::Element&) {}),
                  JsonArrayReader::CannotRead);
+}
+
+// White space between the tokens of a table file, however much, costs no
+// memory; inside texts it stays as it is, and faults are still placed at
+// their byte of the file.
+TEST(JsonLimits, WhiteSpaceBetweenRecordsCostsNoMemory)
+{
+    TempDataFolder home;
+    const QString path = home.filePath(QStringLiteral("padded.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray spaces(1 << 20, ' ');
+        const QByteArray breaks(1 << 20, '\n');
+        file.write("[");
+        for (int i = 0; i < 32; ++i) file.write(spaces);
+        file.write(R"({"id":1, "note":"a  \t  b"},)");
+        for (int i = 0; i < 32; ++i) file.write(breaks);
+        file.write(R"({"id":2}])");
+    }
+    std::vector<Json> records;
+    const PeakMemory memory;
+    JsonArrayReader::read(path, [&](JsonArrayReader::Element& e) { records.push_back(std::move(e.value)); });
+    EXPECT_LT(memory.growthMiB(), 16.0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].dump(), R"({"id":1,"note":"a  \t  b"})");
+    EXPECT_EQ(records[1].dump(), R"({"id":2})");
+
+    const ReadResult spaced = readText(home, "[1,   \n\n  2,  \t x]");
+    EXPECT_EQ(spaced.elements.size(), 2u);
+    EXPECT_EQ(spaced.error.value_or(QString()).toStdString(), "not JSON (cut off or malformed at byte 17)");
 }

@@ -1,4 +1,5 @@
 #include "core/data/archive_extractor.h"
+#include "support/crafted_zip.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
@@ -15,7 +16,8 @@ namespace {
 struct ZipEntry {
     std::string name;
     QByteArray data;
-    bool link = false;  // a Unix symbolic link whose target is the data
+    bool link = false;    // a Unix symbolic link whose target is the data
+    bool stored = false;  // not compressed
 };
 
 // Builds the archive with libzip itself, so that entries can carry names and
@@ -33,6 +35,7 @@ QString buildZip(const QString& path, const std::vector<ZipEntry>& entries)
         zip_source_t* src = zip_source_buffer(zip, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
         const zip_int64_t index = zip_file_add(zip, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         EXPECT_GE(index, 0) << e.name;
+        if (e.stored) zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
         if (e.link) {
             const zip_uint32_t mode = 0120777;
             zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, mode << 16);
@@ -40,6 +43,26 @@ QString buildZip(const QString& path, const std::vector<ZipEntry>& entries)
     }
     EXPECT_EQ(zip_close(zip), 0);
     return path;
+}
+
+// Patches the uncompressed size (offset 22 of a local header, 24 of a
+// central one) of the entry to 10 bytes.
+void declareTenBytes(const QString& path, const QByteArray& name)
+{
+    QByteArray bytes = TestFiles::read(path);
+    int patched = 0;
+    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+        const bool central = at >= 46 && bytes.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4);
+        const qsizetype header = central ? at - 46 : at - 30;
+        const qsizetype field = header + (central ? 24 : 22);
+        bytes[field] = 10;
+        bytes[field + 1] = 0;
+        bytes[field + 2] = 0;
+        bytes[field + 3] = 0;
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    ASSERT_TRUE(TestFiles::write(path, bytes));
 }
 
 struct ExtractorTest : ::testing::Test {
@@ -179,21 +202,7 @@ TEST_F(ExtractorTest, DeclaredSizesThatLieDoNotLiftTheCap)
 {
     const QByteArray real(5000, 'z');
     buildZip(zipPath, {{"database/a.json", "[]"}, {"database/big.json", real}});
-    QByteArray bytes = TestFiles::read(zipPath);
-    // Patch the uncompressed size (offset 22 of a local header, 24 of a
-    // central one) of big.json to 10 bytes.
-    const QByteArray name = "database/big.json";
-    int patched = 0;
-    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
-        const bool central = at >= 46 && bytes.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4);
-        const qsizetype header = central ? at - 46 : at - 30;
-        const qsizetype field = header + (central ? 24 : 22);
-        bytes[field] = 10;
-        bytes[field + 1] = 0;
-        ++patched;
-    }
-    ASSERT_EQ(patched, 2);
-    ASSERT_TRUE(TestFiles::write(zipPath, bytes));
+    declareTenBytes(zipPath, "database/big.json");
 
     try {
         ArchiveExtractor(zipPath, {1000, 10}).extract(ArchiveExtractor::backupTargets(data, images));
@@ -219,6 +228,69 @@ TEST_F(ExtractorTest, ASmallEntryIsReadWholeWithinItsCap)
     EXPECT_EQ(archive.readEntry(QStringLiteral("state/migration_state.json"), 64).size(), 64);
     EXPECT_THROW(archive.readEntry(QStringLiteral("state/migration_state.json"), 63), std::exception);
     EXPECT_THROW(archive.readEntry(QStringLiteral("missing.json")), std::exception);
+}
+
+// An entry that unpacks to more than 200 times what it takes in the archive
+// refuses the archive before anything is written; a small one may.
+TEST_F(ExtractorTest, AnEntryThatExpandsTooMuchRefusesTheArchive)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+    struct Case {
+        const char* what;
+        CraftedEntry entry;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"eight mebibytes of white space", {"database/a.json", "[", 8 * kMiB, "]"}, true},
+        {"declaring ten bytes", {"versions/a.json", "[", 8 * kMiB, "]", true, std::uint64_t(10)}, true},
+        {"up to a mebibyte, whatever the ratio", {"database/a.json", "[", kMiB - 4, "]"}, false},
+        {"eight mebibytes stored", {"database/a.json", "[", 8 * kMiB, "]", false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CraftedZip::write(zipPath, {{"database/first.json", "[]"}, c.entry});
+        try {
+            const auto result = ArchiveExtractor(zipPath).extract(ArchiveExtractor::backupTargets(data, images));
+            EXPECT_FALSE(c.refused);
+            EXPECT_EQ(result.bytes, 2 + c.entry.size());
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("more than 200 times its size")))
+                << e.what();
+            // Refused at once when the sizes are declared, else on the bytes written.
+            if (!c.entry.declaredSize) {
+                EXPECT_TRUE(filesWritten().empty());
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/versions/a.json")) && c.refused);
+        QDir(data).removeRecursively();
+    }
+}
+
+// A picture above the images folder's cap is left out with a log line, also
+// when the archive declares it small, and the rest is written.
+TEST_F(ExtractorTest, APictureAboveTheCapIsLeftOut)
+{
+    QByteArray noise(21 << 20, Qt::Uninitialized);
+    std::uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    for (const bool lies : {false, true}) {
+        SCOPED_TRACE(lies ? "declared as ten bytes" : "declared as it is");
+        buildZip(zipPath, {{"images/huge.jpg", noise, false, true}, {"images/small.jpg", "small"}});
+        if (lies) declareTenBytes(zipPath, "images/huge.jpg");
+        const LogCapture log;
+        const auto result = ArchiveExtractor(zipPath).extract(ArchiveExtractor::backupTargets(data, images));
+        EXPECT_EQ(result.oversized, QStringList{QStringLiteral("images/huge.jpg")});
+        EXPECT_EQ(result.written, QStringList{QStringLiteral("images/small.jpg")});
+        EXPECT_EQ(result.bytes, 5u);
+        EXPECT_EQ(filesWritten(), std::vector<std::string>{"vaxel_pos_images.restoring/small.jpg"});
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("🛑 Skipping archive entry larger than 20971520 bytes: images/huge.jpg")));
+        QDir(images).removeRecursively();
+    }
 }
 
 }  // namespace

@@ -93,6 +93,27 @@ TEST_F(NetworkSendTest, APrinterThatStopsReadingFailsAfterTheTimeOut)
     EXPECT_TRUE(result.error.contains("The printer")) << result.error.toStdString();
 }
 
+// A printer that keeps sending status bytes back holds the job no longer
+// than one that sends nothing: the waits end at their deadlines.
+TEST_F(NetworkSendTest, APrinterThatKeepsSendingBackHoldsTheJobNoLongerThanTheWait)
+{
+    FakeNetworkPrinter printer;
+    printer.chatterBack();
+    printer.start();
+    const QByteArray bytes = payload(1000);
+    const auto started = SteadyClock::now();
+    const PrintResult result = networkPrinters.printRawBytes(printerAt("Bar", printer.port()), bytes);
+    const auto took = ms(SteadyClock::now() - started);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_GE(took, 450);
+    EXPECT_LT(took, 3000);
+    ASSERT_TRUE(printer.waitForEnded(1, 5s));
+    const auto connections = printer.connections();
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_EQ(connections[0].bytes, bytes);
+    EXPECT_GT(connections[0].sentBack, 0);
+}
+
 TEST_F(NetworkSendTest, ConnectionTestSendsNothingAndClosesAtOnce)
 {
     FakeNetworkPrinter printer;

@@ -43,6 +43,7 @@ protected:
             };
         };
         StartupPlugins& plugins = StartupPlugins::instance();
+        plugins.backupFolder = step(QStringLiteral("backup folder"));
         plugins.posSessions = step(QStringLiteral("shifts"));
         plugins.accountingDefaults = step(QStringLiteral("accounting"));
         plugins.uomDefaults = step(QStringLiteral("units"));
@@ -81,9 +82,9 @@ TEST_F(StartupFixture, RunsEveryStepInItsOrderAndLaunches)
     LogCapture log;
     const auto result = sequence().run();
     EXPECT_EQ(result.outcome, StartupSequence::Outcome::completed);
-    EXPECT_EQ(record.calls,
-              (QStringList{"window", "shifts", "accounting", "units", "cloud", "sync timer", "snapshot timer",
-                           "variant links", "sanitize moves", "recompute quantities", "theme", "launch"}));
+    EXPECT_EQ(record.calls, (QStringList{"window", "backup folder", "shifts", "accounting", "units", "cloud",
+                                         "sync timer", "snapshot timer", "variant links", "sanitize moves",
+                                         "recompute quantities", "theme", "launch"}));
     // The branch server is off by default: no host, no inbox.
     const QStringList expected{
         "🛑 MAIN STARTING - SQLite CONFIGURATION",
@@ -133,6 +134,11 @@ TEST_F(StartupFixture, AThrowingStepEndsStartUpOrIsLoggedAsItsKindSays)
     };
     using O = StartupSequence::Outcome;
     const Case cases[] = {
+        {"backup folder",
+         O::completed,
+         "⚠️ The backup folder could not be made private: Exception: boom",
+         {},
+         false},
         {"shifts",
          O::failed,
          "❌ STARTUP FAILED: Exception: boom\n    in start-up step: shifts",

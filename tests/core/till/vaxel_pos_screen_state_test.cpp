@@ -320,11 +320,13 @@ TEST_F(StateTest, ResumingReloadsOnlyWhenTheProductsChanged)
     EXPECT_EQ(s.catalog().size(), 2u);
 
     // A price edited in place changes neither the count nor the largest id.
+    // A load that an earlier change started may still answer first, so this
+    // waits for the load that brings the new price.
     products.updateProduct(1, Json{{"list_price", 4.5}});
     s.applicationResumed();
-    ASSERT_TRUE(loaded.wait(5000));
-    ASSERT_NE(s.findProductData(1), nullptr);
-    EXPECT_DOUBLE_EQ(s.findProductData(1)->price, 4.5);
+    const auto priceOfTea = [&s] { return s.findProductData(1) ? s.findProductData(1)->price : -1.0; };
+    for (int i = 0; i < 5 && priceOfTea() != 4.5; ++i) ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_DOUBLE_EQ(priceOfTea(), 4.5);
 }
 
 TEST(OrderSaveQueue, JobsRunOneAfterAnotherOffTheCallingThread)

@@ -10,10 +10,12 @@
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_database_service.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/startup_plugins.h"
 #include "core/users/role_service.h"
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "support/temp_data_folder.h"
+#include "ui/settings/reset_app_data_action.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -35,6 +37,7 @@ protected:
     {
         users.logout();
         BranchContext::clear();
+        StartupPlugins::instance().clear();
     }
 
     // What the file dialogs answer; empty is a cancelled dialog.
@@ -52,17 +55,19 @@ protected:
         pickers.openFile = [this](QWidget*, const QString&, const QString&) { return fileAnswer; };
         pickers.folder = [this](QWidget*, const QString&) { return folderAnswer; };
         pickers.saveFile = [this](QWidget*, const QString&, const QString&, const QString&) { return saveAnswer; };
-        return SettingsScreen::Services{settings,
-                                        users,
-                                        backups,
-                                        store,
-                                        notifications,
-                                        [this] { return enrolled; },
-                                        [this](const QUrl& url) {
-                                            openedLinks << url.toString();
-                                            return true;
-                                        },
-                                        pickers};
+        return SettingsScreen::Services{
+            settings,
+            users,
+            backups,
+            store,
+            notifications,
+            [this] { return enrolled; },
+            [this](const QUrl& url) {
+                openedLinks << url.toString();
+                return true;
+            },
+            pickers,
+            ResetAppDataAction::freshStoreDefaults(StartupPlugins::instance(), users, roles)};
     }
 
     // A shown settings screen.

@@ -223,6 +223,50 @@ TEST_F(Screen, TheResetNeedsTheWordAndThePasswordAndKeepsTheTillRunningOnAFreshS
     EXPECT_TRUE(page.isLoaded());
 }
 
+// The reset names everything it deletes, and the till has its start-up
+// defaults again before the reset ends (no restart): the units of measure
+// (played here by the start-up step), the default administrator and roles.
+TEST_F(Screen, TheResetNamesAllItDeletesAndSetsUpTheStartUpDefaultsAgain)
+{
+    StartupPlugins::instance().uomDefaults = [this] {
+        if (store.readTable("product_uom").empty())
+            store.writeTable("product_uom", {Json{{"id", 1}, {"name", "Units"}}});
+    };
+    signIn(QStringLiteral("boss"), QStringLiteral("secret"));
+    store.writeTable("product_uom", {Json{{"id", 7}, {"name", "Crate"}}});
+    SettingsScreen& page = openScreen();
+
+    QStringList named;
+    {
+        ResetAppDataDialog first(&page);
+        for (const QLabel* label : first.findChildren<QLabel*>()) named << label->text();
+    }
+    const QString said = named.join('\n');
+    for (const char* what : {"transactions", "accounting records", "Invoices, orders, payments and payment methods",
+                             "Products", "Customers", "Users and roles", "printers", "paired devices"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(what))) << what;
+
+    bool defaultsBeforeTheEnd = false;
+    {
+        QSignalSpy finished(&page, &SettingsScreen::resetFinished);
+        QObject::connect(&page, &SettingsScreen::resetFinished, &page, [&] {
+            defaultsBeforeTheEnd = store.readTable("product_uom").size() == 1 && users.getUserByUsername("admin");
+        });
+        resetThroughDialogs(QStringLiteral("RESET"), QStringLiteral("secret"));
+        ASSERT_TRUE(finished.wait(kWaitMs));
+    }
+    EXPECT_EQ(waitForMessageStarting(&page, "All app data"), "All app data has been reset");
+    EXPECT_TRUE(defaultsBeforeTheEnd);
+    const auto units = store.readTable("product_uom");
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units.front()["name"], "Units");
+    EXPECT_FALSE(users.getUserByUsername(QStringLiteral("boss")));
+    const auto admin = users.getUserByUsername(QStringLiteral("admin"));
+    ASSERT_TRUE(admin);
+    EXPECT_TRUE(admin->isAdmin);
+    EXPECT_EQ(roles.getAllRoles().size(), 4u);
+}
+
 TEST_F(Screen, TheFinalConfirmationWantsRESETExactlyAndItsCancelGoesBackToTheFirstQuestion)
 {
     signIn(QStringLiteral("admin"), QStringLiteral("secret"));

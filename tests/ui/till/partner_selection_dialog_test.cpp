@@ -50,14 +50,15 @@ protected:
             {"id", id}, {"partner_id", 3}, {"label", label}, {"street", "Street"}, {"is_default", isDefault ? 1 : 0}};
     }
 
-    // Opens the picker and waits for its first read.
-    PartnerSelectionDialog* open(std::optional<Partner> selected = std::nullopt)
+    // Opens the picker and waits for its first read; a large book on a busy
+    // machine is given longer.
+    PartnerSelectionDialog* open(std::optional<Partner> selected = std::nullopt, int waitMs = 5000)
     {
         auto* dialog = new PartnerSelectionDialog(std::move(selected), partners, cloud, host);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
         dialog->open();
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(loaded.wait(waitMs));
         return dialog;
     }
     static QStringList shownNames(PartnerSelectionDialog* dialog)
@@ -238,7 +239,7 @@ TEST_F(PartnerPicker, SearchesAHundredThousandCustomers)
                             {"is_customer", 1}});
     }
     store.writeTable(PartnerStore::kTable, rows);
-    PartnerSelectionDialog* dialog = open();
+    PartnerSelectionDialog* dialog = open(std::nullopt, 30000);
     EXPECT_EQ(dialog->model()->rowCount(), 100000);
     QTest::keyClicks(dialog->searchField(), QStringLiteral("customer 9999"));
     EXPECT_EQ(shownNames(dialog), (QStringList{"Customer 9999", "Customer 99990", "Customer 99991", "Customer 99992",

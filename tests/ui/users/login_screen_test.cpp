@@ -1,3 +1,4 @@
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "login_fixture.h"
 #include "ui/users/restricted_shift_page.h"
@@ -46,6 +47,35 @@ TEST_F(LoginFixture, AWrongPasswordGivesTheOneMessageAndKeepsThePage)
     EXPECT_EQ(page->passwordField()->text(), "TELPU");
     EXPECT_FALSE(users.currentUser());
     EXPECT_TRUE(page->loginButton()->isEnabled());
+}
+
+// After five wrong passwords for one name a try made too soon is refused
+// with the seconds it has to wait, the same for a name no account has; once
+// the wait is over the right password signs in.
+TEST_F(LoginFixture, RepeatedWrongPasswordsMakeTheNextTryWait)
+{
+    QDateTime now(QDate(2025, 3, 14), QTime(9, 0));
+    Clock::set([&now] { return now; });
+    LoginScreen* page = open();
+    const QString invalid = QStringLiteral("Invalid username or password");
+    const QString wait = QStringLiteral("Too many failed sign-ins for this user name. Try again in 1 s.");
+    for (const QString& name : {QStringLiteral("ghost"), QStringLiteral("admin")}) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList messages;
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_FALSE(signIn(page, name, QStringLiteral("wrong")));
+            messages << snackText(page);
+        }
+        EXPECT_EQ(messages, (QStringList{invalid, invalid, invalid, invalid, invalid, wait, wait}));
+    }
+    EXPECT_FALSE(signIn(page, QStringLiteral("admin"), QStringLiteral("telpu")));
+    EXPECT_EQ(snackText(page), wait);
+    EXPECT_FALSE(users.currentUser());
+
+    now = now.addSecs(1);
+    EXPECT_TRUE(signIn(page, QStringLiteral("admin"), QStringLiteral("telpu")));
+    EXPECT_EQ(landed()->objectName(), "launcher");
+    Clock::reset();
 }
 
 TEST_F(LoginFixture, RememberMeStoresOnlyTheTrimmedNameEvenOnAFailure)
