@@ -26,7 +26,7 @@
 // work() runs on a worker thread. When it returns, done(value) runs on the
 // receiver's thread (done() when work returns nothing); when it throws,
 // failed(message) runs there instead, with the error's message (its what(),
-// as PosError::messageOf gives it; "Exception: " and the message is the form
+// as PosError::messageOf gives it; PosError::displayOfMessage makes the form
 // screens show). Neither runs once the receiver is destroyed: what the work
 // returns then is dropped. Without failed, a failure is logged.
 //

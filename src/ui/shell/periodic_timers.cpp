@@ -1,20 +1,24 @@
 #include "ui/shell/periodic_timers.h"
 
+#include "core/common/async_run.h"
 #include "core/data/simple_database_service.h"
 #include "core/shell/periodic_work.h"
 
 #include <QPointer>
 
-#include <QtConcurrent/QtConcurrentRun>
-
 PeriodicTimers::PeriodicTimers(SettingsService& settings, QObject* parent) : QObject(parent), settings_(settings)
 {
     sync_.setInterval(PeriodicWork::kSyncIntervalMs);
     snapshot_.setInterval(PeriodicWork::kSnapshotIntervalMs);
-    connect(&sync_, &QTimer::timeout, this,
-            [this] { (void)QtConcurrent::run([version = appVersion_] { PeriodicWork::syncTick(version); }); });
-    connect(&snapshot_, &QTimer::timeout, this,
-            [this] { (void)QtConcurrent::run([settings = &settings_] { PeriodicWork::snapshotTick(*settings); }); });
+    // Nothing is handed back: each tick logs its own failures.
+    connect(&sync_, &QTimer::timeout, this, [this] {
+        AsyncRun::run(
+            this, [version = appVersion_] { PeriodicWork::syncTick(version); }, [] {});
+    });
+    connect(&snapshot_, &QTimer::timeout, this, [this] {
+        AsyncRun::run(
+            this, [settings = &settings_] { PeriodicWork::snapshotTick(*settings); }, [] {});
+    });
 }
 
 void PeriodicTimers::startSync(const QString& appVersion)

@@ -158,7 +158,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     startLoading();
 }
 
-CloseSessionDialog::~CloseSessionDialog() = default;
+CloseSessionDialog::~CloseSessionDialog() { reading_.waitForFinished(); }
 
 QString CloseSessionDialog::currencyLabel() const
 {
@@ -193,26 +193,10 @@ void CloseSessionDialog::startLoading()
 {
     const PosSession shift = shift_;
     ShiftCashService* cash = &cash_;
-    const auto apply = [this](const Loaded& loaded) {
-        if (loaded.error.isEmpty()) {
-            applyTotals(loaded.totals);
-        } else {
-            applyLoadFailure(loaded.error);
-        }
-    };
-    AsyncRun::run(
-        this,
-        [cash, shift] {
-            Loaded loaded;
-            try {
-                loaded.totals = cash->totalsFor(shift);
-            } catch (const std::exception& e) {
-                loaded.error = QString::fromUtf8(e.what());
-                if (loaded.error.isEmpty()) loaded.error = QStringLiteral("unknown error");
-            }
-            return loaded;
-        },
-        apply);
+    reading_ = AsyncRun::run(
+        this, [cash, shift] { return cash->totalsFor(shift); },
+        [this](const SessionTotals& totals) { applyTotals(totals); },
+        [this](const QString& error) { applyLoadFailure(error.isEmpty() ? QStringLiteral("unknown error") : error); });
 }
 
 void CloseSessionDialog::applyTotals(const SessionTotals& totals)

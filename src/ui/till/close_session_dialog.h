@@ -4,6 +4,7 @@
 #include "core/shifts/session_totals.h"
 
 #include <QDialog>
+#include <QFuture>
 #include <QString>
 #include <optional>
 
@@ -75,10 +76,7 @@ private:
 
     PosSession shift_;
     ShiftCashService& cash_;
-    struct Loaded {
-        SessionTotals totals;
-        QString error;  // empty when the totals were read
-    };
+    QFuture<void> reading_;
     SessionTotals totals_;
     double expectedCash_ = 0;
     double totalCollected_ = 0;

@@ -28,7 +28,7 @@ CloseShiftFlow::CloseShiftFlow(QWidget* screen, PosSessionService& sessions, Pos
       orders_(orders)
 {}
 
-CloseShiftFlow::~CloseShiftFlow() = default;
+CloseShiftFlow::~CloseShiftFlow() { closing_.waitForFinished(); }
 
 void CloseShiftFlow::stay()
 {
@@ -124,21 +124,13 @@ void CloseShiftFlow::showRefusal(int pending)
 void CloseShiftFlow::closeWith(long long shiftId, double counted, const QString& notes)
 {
     PosSessionService* sessions = &sessions_;
-    AsyncRun::run(
-        this,
-        [sessions, shiftId, counted, notes] {
-            QString error;
-            try {
-                if (!sessions->closeSession(shiftId, counted, notes)) error = QStringLiteral("Session not found");
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            }
-            return error;
-        },
-        [this](const QString& error) {
-            closeError_ = error;
-            finishClose();
-        });
+    const auto finishWith = [this](const QString& error) {
+        closeError_ = error;
+        finishClose();
+    };
+    closing_ = AsyncRun::run(
+        this, [sessions, shiftId, counted, notes] { return sessions->closeSession(shiftId, counted, notes); },
+        [finishWith](bool found) { finishWith(found ? QString() : QStringLiteral("Session not found")); }, finishWith);
 }
 
 void CloseShiftFlow::finishClose()

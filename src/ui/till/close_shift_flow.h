@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -47,5 +48,6 @@ private:
     PosOrderService& orders_;
     QPointer<QDialog> refusal_;
     QPointer<CloseSessionDialog> dialog_;
+    QFuture<void> closing_;
     QString closeError_;
 };
