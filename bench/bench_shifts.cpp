@@ -1,10 +1,14 @@
-// The shift figures and the close of a shift on tables of 1,000 and 100,000
-// stored orders (about 2 KB each, a hundred orders a shift, two cash
-// movements a shift): getSessionOrderStatistics of one shift, and
-// closeSession of an open shift with a hundred orders (its automatic backup
-// left out: a backup copies the whole data folder, so its cost follows the
-// size of the data by nature). Prints, after the usual table, the cost at
-// 100,000 orders relative to the cost at 1,000, measured in the same run.
+// The shift figures, the shift list and the close of a shift on tables of
+// 1,000 and 100,000 stored orders (about 2 KB each, a hundred orders a shift:
+// 10 and 1,000 shifts with orders, and in the smaller table older shifts
+// without any, so that both hold at least a page of the shift list; two cash
+// movements a shift): getSessionOrderStatistics of one shift with a hundred
+// orders, the shift list's first page, one shift's details (its statistics,
+// both breakdowns and its expected cash), and closeSession of an open shift
+// with a hundred orders (its automatic backup left out: a backup copies the
+// whole data folder, so its cost follows the size of the data by nature).
+// Prints, after the usual table, the cost at 100,000 orders relative to the
+// cost at 1,000, measured in the same run.
 #include "bench_pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/cashier_session.h"
@@ -19,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -77,12 +82,16 @@ struct ShiftsBench {
                                },
                                {}};
     long long nextOrderId = 1;
-    long long shifts = 0;
+    // The shift measured: one with a hundred orders.
+    long long measured = 0;
 
     explicit ShiftsBench(long long count)
     {
         store.initialize();
-        shifts = count / kOrdersPerShift;
+        const long long withOrders = count / kOrdersPerShift;
+        const long long shifts = std::max(withOrders, static_cast<long long>(SessionPages::kPageSize));
+        const long long firstWithOrders = shifts - withOrders + 1;
+        measured = firstWithOrders + withOrders / 2;
         std::vector<Json> orderRows;
         std::vector<Json> sessionRows;
         std::vector<Json> movementRows;
@@ -95,7 +104,9 @@ struct ShiftsBench {
             shift.startAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addDays(s);
             shift.state = QStringLiteral("closed");
             sessionRows.push_back(shift.toJson());
-            for (long long n = 0; n < kOrdersPerShift; ++n) orderRows.push_back(orderRow(nextOrderId++, s));
+            if (s >= firstWithOrders) {
+                for (long long n = 0; n < kOrdersPerShift; ++n) orderRows.push_back(orderRow(nextOrderId++, s));
+            }
             movementRows.push_back(movementRow(2 * s - 1, s));
             movementRows.push_back(movementRow(2 * s, s));
         }
@@ -128,8 +139,7 @@ struct ShiftsBench {
 void BM_SessionOrderStatistics(benchmark::State& state)
 {
     ShiftsBench b(state.range(0));
-    const long long shift = b.shifts / 2;
-    for (auto _ : state) benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(shift));
+    for (auto _ : state) benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(b.measured));
 }
 
 void BM_CloseSession(benchmark::State& state)
@@ -148,6 +158,10 @@ void BM_SessionListFirstPage(benchmark::State& state)
 {
     ShiftsBench b(state.range(0));
     SessionPages pages(b.store);
+    if (pages.page(std::nullopt).sessions.size() != SessionPages::kPageSize) {
+        state.SkipWithError("the table holds less than a page of shifts");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(pages.page(std::nullopt));
 }
 
@@ -155,7 +169,11 @@ void BM_SessionListFirstPage(benchmark::State& state)
 void BM_SessionDetails(benchmark::State& state)
 {
     ShiftsBench b(state.range(0));
-    const PosSession shift = *b.sessions.getSessionById(b.shifts / 2);
+    const PosSession shift = *b.sessions.getSessionById(b.measured);
+    if (b.orders.getOrdersBySession(*shift.id).size() != static_cast<std::size_t>(kOrdersPerShift)) {
+        state.SkipWithError("the measured shift does not hold a hundred orders");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(*shift.id));
         benchmark::DoNotOptimize(b.sessions.figures().getSessionProductBreakdown(*shift.id));
