@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QTextOption>
 
 namespace {
 
@@ -20,6 +21,23 @@ constexpr int kButtonHeight = 36;
 constexpr int kBaseHeight = kCardPadding * 2 + kLineHeight * 4 + 8;
 
 QString cardDateTime(const QDateTime& t) { return t.toString(QStringLiteral("d/M/yyyy HH:mm")); }
+
+// Draws a text in its own direction (a shift's name, a user's name, a date),
+// so that its digits and Latin words keep their order on a right-to-left
+// card; the alignment stays the card's.
+void drawCardText(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text,
+                  Qt::LayoutDirection textDirection)
+{
+    QTextOption option(alignment | Qt::AlignAbsolute);
+    option.setTextDirection(textDirection);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter->drawText(QRectF(rect), text, option);
+}
+
+Qt::LayoutDirection ownDirection(const QString& text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
 
 const SessionListModel* sessionModelOf(const QModelIndex& index)
 {
@@ -104,13 +122,13 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(colors.text);
     painter->setFont(bold);
     const QRect nameRect(left, y, width - chipWidth - 8, kLineHeight);
-    painter->drawText(place(nameRect), align(Qt::AlignLeft | Qt::AlignVCenter),
-                      QFontMetrics(bold).elidedText(s.name, Qt::ElideRight, nameRect.width()));
+    drawCardText(painter, place(nameRect), align(Qt::AlignLeft | Qt::AlignVCenter),
+                 QFontMetrics(bold).elidedText(s.name, Qt::ElideRight, nameRect.width()), ownDirection(s.name));
     y += kLineHeight;
     painter->setFont(base);
     painter->setPen(colors.secondaryText);
-    painter->drawText(place(QRect(left, y, width, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
-                      QFontMetrics(base).elidedText(s.userName, Qt::ElideRight, width));
+    drawCardText(painter, place(QRect(left, y, width, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
+                 QFontMetrics(base).elidedText(s.userName, Qt::ElideRight, width), ownDirection(s.userName));
     y += kLineHeight + 4;
 
     // Start and stop times, each after a calendar icon.
@@ -122,7 +140,8 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         x += 20;
         const QString text = cardDateTime(t);
         const int w = QFontMetrics(base).horizontalAdvance(text) + 4;
-        painter->drawText(place(QRect(x, y, w, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter), text);
+        drawCardText(painter, place(QRect(x, y, w, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter), text,
+                     Qt::LeftToRight);
         x += w + 16;
     };
     drawTime(QStringLiteral("calendar_today"), s.startAt);
@@ -143,7 +162,7 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const QRect button = place(closeButtonRect(option.rect));
         QPainterPath buttonPath;
         buttonPath.addRoundedRect(QRectF(button), 8, 8);
-        painter->fillPath(buttonPath, UsersLook::tone(UsersLook::kRed));
+        painter->fillPath(buttonPath, UsersLook::kRed);  // white text on it, in either theme
         painter->setPen(Qt::white);
         painter->setFont(bold);
         painter->drawText(button, Qt::AlignCenter, close_);

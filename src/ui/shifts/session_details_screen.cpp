@@ -218,16 +218,16 @@ void SessionDetailsScreen::rebuildCards()
     }
     placeCards();
     LeadingAlignment::apply(content_);
-    scroll_->setWidget(content_);
+    // Shown first, so that the scroll area takes the cards at its real size
+    // (set into a hidden one, it keeps a scroll bar it does not need).
     pages_->setCurrentIndex(detailsCards);
+    scroll_->setWidget(content_);
 }
 
 void SessionDetailsScreen::placeCards()
 {
     if (!grid_) return;
-    // The width the cards have: the scroll area's viewport.
-    const int width = scroll_->viewport()->width();
-    const bool side = width > kSideBySideWidth;
+    const bool side = cardsWidth() > kSideBySideWidth;
     sideBySide_ = side;
     for (QFrame* card : cards_) grid_->removeWidget(card);
     for (int i = 0; i < cards_.size(); ++i) {
@@ -244,8 +244,15 @@ void SessionDetailsScreen::placeCards()
 void SessionDetailsScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool side = scroll_->viewport()->width() > kSideBySideWidth;
+    const bool side = cardsWidth() > kSideBySideWidth;
     if (side != sideBySide_) placeCards();
+}
+
+int SessionDetailsScreen::cardsWidth() const
+{
+    // The pages' inside: the cards are placed while the loading page still
+    // stands, and a page that is not shown is not laid out.
+    return pages_->contentsRect().width() - 2 * scroll_->frameWidth();
 }
 
 QFrame* SessionDetailsScreen::buildCardContainer(const QString& title, QWidget* trailingAction)
@@ -285,7 +292,9 @@ void SessionDetailsScreen::addInfoRow(QFrame* card, const QString& key, const QS
     } else {
         auto* shown = detailsLabel(value, card);
         shown->setObjectName(QStringLiteral("row_") + key);
-        shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        // At the end edge; the label's plain text would otherwise take the
+        // direction of the amount it holds.
+        shown->setAlignment((isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter);
         shown->setWordWrap(true);
         shown->setStyleSheet(
             QStringLiteral("font-weight: bold; background: transparent;%1")

@@ -102,6 +102,7 @@ private:
     void build();
     void rebuildCards();
     void placeCards();
+    int cardsWidth() const;
     QFrame* buildCardContainer(const QString& title, QWidget* trailingAction);
     void addInfoRow(QFrame* card, const QString& key, const QString& label, const QString& value,
                     std::optional<QColor> valueColor = std::nullopt, QWidget* badge = nullptr);

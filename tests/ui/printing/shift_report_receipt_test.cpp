@@ -1,3 +1,4 @@
+#include "core/printing/pdf_pages.h"
 #include "core/printing/printing_fixture.h"
 #include "core/printing/receipt_document.h"
 #include "core/printing/shift_report_receipts.h"
@@ -155,6 +156,41 @@ TEST_F(ShiftReportReceiptTest, RightToLeftPutsProductTotalsAtTheLeftEdge)
     ASSERT_FALSE(total.isEmpty());
     ASSERT_FALSE(name.isEmpty());
     EXPECT_LT(total.right(), name.left());
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of both reports, left to right and right to left, written when
+// VAXEL_SCREENSHOTS names a folder; the amounts read left to right in both.
+TEST_F(ShiftReportReceiptTest, BothReportsInBothDirections)
+{
+    const std::vector<Json> products{Json{{"product_name", "Latte"}, {"quantity", 3.0}, {"total", 45.0}},
+                                     Json{{"product_name", "قهوة عربية"}, {"quantity", 2.5}, {"total", 1212.25}}};
+    for (const bool rtl : {false, true}) {
+        settings.setReceiptRtl(rtl);
+        const QString side = rtl ? QStringLiteral("_rtl") : QStringLiteral("_ltr");
+        const QByteArray sales =
+            printing
+                .generateSessionSalesReportReceipt(QStringLiteral("Vaxel Cafe"), std::nullopt, QStringLiteral("SAR"),
+                                                   products, QStringLiteral("See you soon"), 340, -5, 100,
+                                                   closedShiftMap(), statisticsOf(5, 4, 1257.25))
+                .toPdf();
+        PrintedText::savePicture(PdfPages(sales).render(0), QStringLiteral("shift_sales_report") + side);
+        const QString salesText = PrintedText::of(sales);
+        for (const char* amount : {"340.00", "-5.00", "100.00"})
+            EXPECT_TRUE(salesText.contains(QString::fromLatin1(amount))) << amount << " in " << salesText.toStdString();
+
+        const QByteArray liquidity =
+            printing
+                .generateSessionLiquidityReportReceipt(QStringLiteral("Vaxel Cafe"), std::nullopt,
+                                                       QStringLiteral("SAR"), Json{{"Cash", 200.0}, {"بطاقة", 75.5}},
+                                                       QStringLiteral("See you soon"), 275.5, closedShiftMap())
+                .toPdf();
+        PrintedText::savePicture(PdfPages(liquidity).render(0), QStringLiteral("shift_liquidity_report") + side);
+        EXPECT_TRUE(PrintedText::of(liquidity).contains("275.50"));
+    }
 }
 
 }  // namespace
