@@ -234,33 +234,16 @@ void PosSessionScreen::openNewSession()
 
 void PosSessionScreen::askForSession()
 {
-    auto* dialog = new SessionSelectionOpenDialog(services_.users, services_.currency, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    openDialog_ = dialog;
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        const std::optional<SessionSelectionOpenDialog::Result> result = dialog->result();
-        if (!result) {
-            Q_EMIT openFinished();
-            return;
-        }
-        QPointer<PosSessionScreen> self(this);
-        OpenShiftGuards::promptCashierLoginIfNeeded(this, [self, result](bool goOn) {
-            if (!self) return;
-            if (!goOn) {
-                Q_EMIT self->openFinished();
-                return;
-            }
-            PosSession session;
-            session.name = result->name;
-            session.userId = result->userId;
-            session.userName = result->userName;
-            session.startAt = Clock::now();
-            session.state = QStringLiteral("opened");
-            session.cashRegisterBalanceStart = result->cashBalance;
-            self->storeSession(session);
-        });
-    });
-    dialog->open();
+    QPointer<PosSessionScreen> self(this);
+    openDialog_ = SessionSelectionOpenDialog::askForShift(services_.users, services_.currency, this,
+                                                          [self](std::optional<PosSession> session) {
+                                                              if (!self) return;
+                                                              if (!session) {
+                                                                  Q_EMIT self->openFinished();
+                                                                  return;
+                                                              }
+                                                              self->storeSession(*session);
+                                                          });
 }
 
 void PosSessionScreen::storeSession(const PosSession& session)

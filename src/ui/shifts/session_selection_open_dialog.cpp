@@ -1,15 +1,19 @@
 #include "ui/shifts/session_selection_open_dialog.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "core/shifts/pos_session.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/users/user_service.h"
+#include "ui/shifts/open_shift_guards.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -134,4 +138,37 @@ void SessionSelectionOpenDialog::confirm()
     result.cashBalance = openingCash_->text().trimmed().toDouble();
     result_ = result;
     accept();
+}
+
+SessionSelectionOpenDialog* SessionSelectionOpenDialog::askForShift(UserService& users, CurrencyFormat& currency,
+                                                                    QWidget* screen,
+                                                                    std::function<void(std::optional<PosSession>)> done)
+{
+    auto* dialog = new SessionSelectionOpenDialog(users, currency, screen);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, screen, [screen, dialog, done] {
+        const std::optional<Result> result = dialog->result();
+        if (!result) {
+            done(std::nullopt);
+            return;
+        }
+        QPointer<QWidget> alive(screen);
+        OpenShiftGuards::promptCashierLoginIfNeeded(screen, [alive, result, done](bool goOn) {
+            if (!alive) return;
+            if (!goOn) {
+                done(std::nullopt);
+                return;
+            }
+            PosSession session;
+            session.name = result->name;
+            session.userId = result->userId;
+            session.userName = result->userName;
+            session.startAt = Clock::now();
+            session.state = QStringLiteral("opened");
+            session.cashRegisterBalanceStart = result->cashBalance;
+            done(session);
+        });
+    });
+    dialog->open();
+    return dialog;
 }
