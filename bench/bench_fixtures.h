@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,4 +51,29 @@ inline std::vector<Json> benchOrders(long long count)
     out.reserve(static_cast<size_t>(count));
     for (long long i = 1; i <= count; ++i) out.push_back(benchOrder(i));
     return out;
+}
+
+// A stock move as the stock moves store it, of product productId (and of a
+// variant of it when one is given): every third a purchase of 5, the others
+// a sale of 1, each named after an order of its own id; with saleId a sale
+// of 1 of that order.
+inline Json benchMove(long long id, long long productId, std::optional<long long> variantId,
+                      std::optional<long long> saleId = std::nullopt)
+{
+    const bool purchase = !saleId && id % 3 == 0;
+    const long long reference = saleId.value_or(id);
+    return Json{{"id", id},
+                {"external_id", nullptr},
+                {"product_id", productId},
+                {"product_name", "Product number " + std::to_string(productId)},
+                {"variant_id", variantId ? Json(*variantId) : Json(nullptr)},
+                {"variant_name", variantId ? Json("Size L") : Json(nullptr)},
+                {"quantity", purchase ? 5.0 : -1.0},
+                {"move_type", purchase ? "purchase" : "sale"},
+                {"reference_id", reference},
+                {"reference_name", "Order " + std::to_string(reference)},
+                {"notes", "POS Sale: Walk-in Customer"},
+                {"move_date", "2025-01-31T14:05:09.123"},
+                {"created_at", "2025-01-31T14:05:09.123"},
+                {"updated_at", "2025-01-31T14:05:09.123"}};
 }

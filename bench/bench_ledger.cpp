@@ -1,9 +1,11 @@
 // Posting of a till sale (createInvoiceEntry) on a ledger that already holds
 // 1,000 and 100,000 journal entries, beside the store's plain append of one
-// entry row and the lookup of an order's entries. Prints, after the usual table, the cost
+// entry row and the lookup of an order's entries, with the journal lines
+// index in place. Prints, after the usual table, the cost
 // at 100,000 entries relative to the cost at 1,000, measured in the same run.
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/accounting/journal_lines_index.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 
@@ -56,6 +58,8 @@ struct LedgerBench {
             rows.push_back(std::move(row));
         }
         store.writeTable(JournalEntryService::kTable, rows);
+        // Every write below moves the indexed lines and totals as well.
+        store.withDatabase([](AppDatabase& db) { JournalLinesIndex::ensure(db); });
         nextOrder = count + 1;
     }
 };

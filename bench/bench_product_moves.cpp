@@ -10,6 +10,7 @@
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 
+#include "bench_fixtures.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -28,24 +29,6 @@ long long unitNamed(SimpleDatabaseService& store, const std::string& prefix)
         if (unit["name"].get<std::string>().starts_with(prefix)) return unit["id"].get<long long>();
     }
     return 0;
-}
-
-Json moveRow(long long id, long long productId, std::optional<long long> variantId)
-{
-    return Json{{"id", id},
-                {"external_id", nullptr},
-                {"product_id", productId},
-                {"product_name", "Product number " + std::to_string(productId)},
-                {"variant_id", variantId ? Json(*variantId) : Json(nullptr)},
-                {"variant_name", variantId ? Json("Size L") : Json(nullptr)},
-                {"quantity", id % 3 == 0 ? 5.0 : -1.0},
-                {"move_type", id % 3 == 0 ? "purchase" : "sale"},
-                {"reference_id", id},
-                {"reference_name", "Order " + std::to_string(id)},
-                {"notes", "POS Sale: Walk-in Customer"},
-                {"move_date", "2025-01-31T14:05:09.123"},
-                {"created_at", "2025-01-31T14:05:09.123"},
-                {"updated_at", "2025-01-31T14:05:09.123"}};
 }
 
 // Product 1 has the variants 1 and 2; products 2 and up have none. The moves
@@ -80,11 +63,11 @@ struct MovesBench {
         rows.reserve(static_cast<std::size_t>(count));
         for (long long id = 1; id <= count; ++id) {
             if (id <= kOwnMoves)
-                rows.push_back(moveRow(id, 1, 1));
+                rows.push_back(benchMove(id, 1, 1));
             else if (id <= 2 * kOwnMoves)
-                rows.push_back(moveRow(id, 2, std::nullopt));
+                rows.push_back(benchMove(id, 2, std::nullopt));
             else
-                rows.push_back(moveRow(id, 3 + id % (kProducts - 2), std::nullopt));
+                rows.push_back(benchMove(id, 3 + id % (kProducts - 2), std::nullopt));
         }
         store.writeTable(ProductMoveService::kTable, rows);
     }
@@ -122,7 +105,7 @@ void BM_AppendMoveRow(benchmark::State& state)
 {
     MovesBench b(state.range(0));
     long long id = state.range(0);
-    for (auto _ : state) b.store.appendRecords(ProductMoveService::kTable, {moveRow(++id, 2, std::nullopt)});
+    for (auto _ : state) b.store.appendRecords(ProductMoveService::kTable, {benchMove(++id, 2, std::nullopt)});
 }
 
 void BM_Rebuild(benchmark::State& state)

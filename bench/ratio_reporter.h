@@ -15,7 +15,8 @@
 // argument; per item, each time is divided by its size first (the cost of one
 // record or table at each size). Times are shown in the unit the benchmark's
 // smallest size is measured in (ns, us, ms or s), whatever units its sizes
-// use.
+// use. A benchmark run in several repetitions counts each size's fastest: the
+// one that other work on the machine disturbed least.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Per { Run, Item };
@@ -43,7 +44,10 @@ public:
             const long long size = std::stoll(name.substr(slash + 1));
             // In seconds, so that sizes measured in different units compare.
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            times_[base][size] = per_ == Per::Item ? seconds / static_cast<double>(size) : seconds;
+            const double time = per_ == Per::Item ? seconds / static_cast<double>(size) : seconds;
+            const auto known = times_[base].find(size);
+            if (known != times_[base].end() && known->second <= time) continue;
+            times_[base][size] = time;
             counters_[base][size] = run.counters;
             if (!units_.count(base) || size < units_[base].first) units_[base] = {size, run.time_unit};
         }

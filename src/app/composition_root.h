@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/accounting/accounting_report_service.h"
 #include "core/accounting/accounting_service.h"
+#include "core/accounting/financial_snapshot_service.h"
 #include "core/accounting/journal_entry_service.h"
 #include "core/backup/backup_service.h"
 #include "core/backup/business_stats_service.h"
 #include "core/backup/odoo_backup_upload_service.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/cloud/cashier_session.h"
+#include "core/cloud/outbox_service.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/data/database_service.h"
@@ -69,6 +72,9 @@ public:
     BackupService& backups() { return backups_; }
     AccountingService& accounting() { return accounting_; }
     JournalEntryService& journalEntries() { return journalEntries_; }
+    OutboxService& outbox() { return outbox_; }
+    AccountingReportService& accountingReports() { return accountingReports_; }
+    FinancialSnapshotService& financialSnapshots() { return financialSnapshots_; }
     PaymentService& payments() { return payments_; }
     ReconciliationService& reconciliations() { return reconciliations_; }
     NetworkPrinterService& networkPrinters() { return networkPrinters_; }
@@ -104,6 +110,9 @@ private:
     BackupService backups_;
     AccountingService accounting_;
     JournalEntryService journalEntries_;
+    OutboxService outbox_;
+    AccountingReportService accountingReports_;
+    FinancialSnapshotService financialSnapshots_;
     PaymentService payments_;
     ReconciliationService reconciliations_;
     QtPrintBridge printBridge_;

@@ -5,20 +5,25 @@
 #include "core/catalog/catalog_registration.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
+#include "core/cloud/machine_credentials.h"
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_template_files.h"
 #include "core/inventory/csv_import_service.h"
 #include "core/inventory/inventory_registration.h"
 #include "core/partners/partners_registration.h"
+#include "core/payments/payment_method_service.h"
 #include "core/payments/payments_registration.h"
 #include "core/purchasing/purchasing_registration.h"
 #include "core/sales/sales_registration.h"
 #include "core/shell/app_startup.h"
+#include "core/shell/periodic_work.h"
 #include "core/shell/startup_plugins.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
+#include "ui/payments/payments_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
 #include "ui/shell/already_running_screen.h"
@@ -68,8 +73,13 @@ int main(int argc, char** argv)
     registerPaymentsRepairs();
     AppLauncherScreen::registerAsLauncher();
     registerUsersScreens();
-    registerSettingsScreens();
+    registerSettingsScreens(
+        {services.networkPrinters(), services.localPrinters(), services.settings(), services.printQueue()});
     registerShiftScreens();
+    // The methods page keeps a method the open shift's tenders name.
+    PaymentMethodService paymentMethods(services.store(), services.accounting(),
+                                        [] { return ShiftCashService::instance().openShiftTenderNames(); });
+    registerPaymentsScreens(paymentMethods, services.settings(), &MachineCredentials::isEnrolled);
     registerTillScreens();
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{
@@ -90,6 +100,11 @@ int main(int argc, char** argv)
     for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves()))
         StartupPlugins::instance().stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(StartupPlugins::instance().accountingDefaults);
+    AccountingStartup::registerLedgerIndex();
+    // The ledger's part of the periodic work; the other tasks stay as registered.
+    PeriodicWork::Tasks periodic = PeriodicWork::tasks();
+    periodic.financialSnapshot = [&snapshots = services.financialSnapshots()] { snapshots.emit(); };
+    PeriodicWork::setTasks(std::move(periodic));
     ShiftsRegistration::registerShifts(StartupPlugins::instance().posSessions, PosSessionService::instance());
     MainWindow window;
     std::unique_ptr<MyApp> root;

@@ -13,7 +13,7 @@ namespace {
 template <typename Record>
 long long appendNew(StoreTable& rows, Record record)
 {
-    record.id = rows.largestId() + 1;
+    record.id = rows.nextId();
     rows.append(record.toMap());
     return *record.id;
 }

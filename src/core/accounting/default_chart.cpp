@@ -1,6 +1,7 @@
 #include "core/accounting/default_chart.h"
 
 #include "core/common/pos_error.h"
+#include "core/data/record_ids.h"
 
 namespace {
 
@@ -94,5 +95,5 @@ QString DefaultChart::nextMethodCode(const QString& prefix, const std::vector<Ac
         const long long n = a.code.mid(prefix.size()).toLongLong(&ok);
         if (ok && n > largest) largest = n;
     }
-    return prefix + QStringLiteral("%1").arg(largest + 1, 2, 10, QLatin1Char('0'));
+    return prefix + QStringLiteral("%1").arg(RecordIds::after(largest), 2, 10, QLatin1Char('0'));
 }

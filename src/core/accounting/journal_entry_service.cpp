@@ -8,6 +8,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
@@ -117,8 +118,8 @@ long long JournalEntryService::nextNumber(StoreTable& rows)
     for (long long id = largest; id > 0 && id > largest - kNumberLookBack && !highest; --id) {
         if (const auto row = rows.find(id)) highest = numberOf(*row);
     }
-    long long next = highest.value_or(static_cast<long long>(rows.count())) + 1;
-    while (rows.count("name", entryNumber(next)) > 0) ++next;
+    long long next = RecordIds::after(highest.value_or(static_cast<long long>(rows.count())));
+    while (rows.count("name", entryNumber(next)) > 0) next = RecordIds::after(next);
     return next;
 }
 
@@ -138,7 +139,7 @@ long long JournalEntryService::createEntry(StoreUnit& unit, const JournalEntry& 
     if (!entry.isBalanced()) throw PosError(entry.unbalancedMessage());
     StoreTable& rows = unit.table(kTable);
     JournalEntry stored = entry;
-    stored.id = rows.largestId() + 1;
+    stored.id = rows.nextId();
     // A number given beforehand (generateEntryNumber reserves nothing)
     // that another entry took meanwhile is replaced by the next one.
     const bool numbered = numberOf(Json{{"name", entry.name}}).has_value();

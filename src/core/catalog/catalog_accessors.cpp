@@ -9,6 +9,7 @@
 #include "core/data/simple_database_service.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -75,6 +76,10 @@ Json CatalogAccessors::insertInto(StoreTable& rows, const Json& record)
     const Json& given = valueOf(record, "id");
     if (!needsId && !given.is_number_integer())
         throw PosError(QStringLiteral("Id must be an integer: ") + QString::fromStdString(given.dump()));
+    if (!needsId && !RecordIds::withinRange(given))
+        throw PosError(QStringLiteral("Id %1 is beyond the largest id, %2")
+                           .arg(QString::fromStdString(given.dump()))
+                           .arg(RecordIds::kLargestId));
     Json stored = record;
     if (needsId) stored["id"] = nextIdOf(rows);
     const QString now = Time::nowLocalIso();
@@ -91,21 +96,24 @@ long long CatalogAccessors::insertRecord(const char* table, Json& record)
     return record["id"].get<long long>();
 }
 
-long long CatalogAccessors::nextIdOf(StoreTable& rows)
+long long CatalogAccessors::largestIdOf(StoreTable& rows)
 {
     // The largest id comes from the id index. A largest id stored as a
     // fraction or as text is refused, so that no id is handed out that could
     // clash with it.
     const long long largest = rows.largestId();
     if (largest > 0) {
-        for (const Json& row : rows.between("id", Json(largest), Json(largest + 1))) {
+        const long long above = largest < std::numeric_limits<long long>::max() ? largest + 1 : largest;
+        for (const Json& row : rows.between("id", Json(largest), Json(above))) {
             const Json& id = valueOf(row, "id");
             if (!id.is_number_integer())
                 throw PosError(QStringLiteral("Stored id is not an integer: ") + QString::fromStdString(id.dump()));
         }
     }
-    return largest + 1;
+    return largest;
 }
+
+long long CatalogAccessors::nextIdOf(StoreTable& rows) { return RecordIds::after(largestIdOf(rows)); }
 
 bool CatalogAccessors::updateIn(StoreTable& rows, long long id, const Json& changes, bool trace)
 {

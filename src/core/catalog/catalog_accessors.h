@@ -31,9 +31,11 @@ public:
     std::optional<Json> getProductVariantById(long long id);
     // Appends the product and returns its id: a missing, null or zero id
     // becomes the largest stored id plus one (refused when that largest id is
-    // stored as a fraction or as text); created_at and updated_at are set to
-    // now. The caller's map receives the id and both stamps. A given id that
-    // is not an integer is refused before anything is written.
+    // stored as a fraction or as text, or is the largest id there may be);
+    // created_at and updated_at are set to now. The caller's map receives the
+    // id and both stamps. A given id that is not an integer, or lies beyond
+    // RecordIds::kLargestId (either sign), is refused before anything is
+    // written.
     long long insertProduct(Json& product);
     // Merges the changes into the first product whose id, as text, is the
     // id's, with that id and a new updated_at; false (nothing written) when
@@ -57,9 +59,12 @@ public:
     bool updateProductAttribute(const Json& attribute);
     bool deleteProductAttribute(long long id);
 
-    // The id a new product or variant of a store unit's table gets: the
-    // largest stored id plus one (1 in an empty table). Refused when that
-    // largest id is stored as a fraction or as text.
+    // The largest id of a store unit's products or variants (0 when none).
+    // Refused when it is stored as a fraction or as text.
+    static long long largestIdOf(StoreTable& rows);
+    // The id a new product or variant of a store unit's table gets: the one
+    // after largestIdOf (1 in an empty table; refused past the largest id,
+    // RecordIds::after).
     static long long nextIdOf(StoreTable& rows);
 
     // The same changes of products and variants on a table of a store unit

@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ long long nextId(const std::vector<Json>& rows)
 {
     long long largest = 0;
     for (const Json& row : rows) largest = std::max(largest, JsonFields::requireWholeNumber(row, "id"));
-    return largest + 1;
+    return RecordIds::after(largest);
 }
 
 Json newRecord(long long id, const QString& name, std::optional<long long> printerId)

@@ -2,6 +2,7 @@
 
 #include "core/catalog/barcode_generator.h"
 #include "core/catalog/catalog_accessors.h"
+#include "core/catalog/catalog_barcodes.h"
 #include "core/catalog/catalog_tables.h"
 #include "core/catalog/variant_reconciliation.h"
 #include "core/common/json_fields.h"
@@ -52,8 +53,7 @@ bool ProductTemplateSaver::referenceTaken(StoreUnit& unit, const QString& refere
 
 bool ProductTemplateSaver::barcodeStored(StoreUnit& unit, const QString& barcode)
 {
-    return unit.table(kProducts).count("barcode", Json(barcode)) > 0 ||
-           unit.table(kVariants).count("barcode", Json(barcode)) > 0;
+    return !CatalogBarcodes::holders(unit, barcode).empty();
 }
 
 Json ProductTemplateSaver::imageValue(const Request& request, Outcome& outcome)
@@ -147,6 +147,19 @@ ProductTemplateSaver::Outcome ProductTemplateSaver::save(Request request)
                 if (CatalogAccessors::updateIn(variants, kept.id, kept.changes)) ++outcome.kept;
             for (long long variantId : plan.toDelete)
                 if (CatalogAccessors::removeFrom(variants, variantId)) ++outcome.deleted;
+        }
+        // The template's barcodes have no holder but their own place.
+        using Kind = CatalogBarcodes::Holder::Kind;
+        const auto refuseTaken = [&](const QString& barcode, Kind kind) {
+            const std::vector<CatalogBarcodes::Holder> others =
+                CatalogBarcodes::othersThan(unit, barcode, {kind, id, QString()});
+            if (!others.empty()) throw BarcodeTaken(CatalogBarcodes::takenMessage(barcode, others.front()));
+        };
+        refuseTaken(JsonText::toText(JsonFields::valueOf(request.row, "barcode")), Kind::product);
+        const Json& units = JsonFields::valueOf(request.row, "uom_barcodes");
+        if (units.is_array()) {
+            for (const Json& item : units)
+                refuseTaken(JsonText::toText(JsonFields::valueOf(item, "barcode")), Kind::unit);
         }
         outcome.storedRow = products.find(id).value_or(Json());
     });

@@ -36,6 +36,12 @@ public:
     private:
         QString reference_;
     };
+    // A barcode of the template (its own or a unit's) is used by another
+    // product, variant or unit barcode, or twice by the template itself.
+    class BarcodeTaken : public PosError {
+    public:
+        using PosError::PosError;
+    };
 
     struct Request {
         // The stored template being edited; none for a new template.
@@ -67,14 +73,17 @@ public:
 
     ProductTemplateSaver(SimpleDatabaseService& store, DatabaseService& legacy, ImageStorageService& images);
 
-    // Throws ReferenceTaken, or PosError when the edited template is no
-    // longer stored or a stored row cannot be read; nothing is written then.
+    // Throws ReferenceTaken, BarcodeTaken (the barcodes are checked on the
+    // rows as written, so a barcode the save takes from a variant it deletes
+    // is free), or PosError when the edited template is no longer stored or a
+    // stored row cannot be read; nothing is written then.
     Outcome save(Request request);
 
     // Whether another template (not ownId) or a variant of another template
     // stores this internal reference exactly. Through the default_code indexes.
     static bool referenceTaken(StoreUnit& unit, const QString& reference, std::optional<long long> ownId);
-    // Whether a template or a variant stores this barcode. Through the barcode indexes.
+    // Whether a template, a variant or a unit barcode of a template stores
+    // this barcode. Through the barcode indexes (CatalogBarcodes).
     static bool barcodeStored(StoreUnit& unit, const QString& barcode);
 
 private:

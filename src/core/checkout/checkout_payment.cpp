@@ -1,31 +1,11 @@
 #include "core/checkout/checkout_payment.h"
 
 #include "core/common/check.h"
-#include "core/common/format_error.h"
 #include "core/common/json_fields.h"
 #include "core/payments/split_payment_state.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-bool passesConfiguration(const std::vector<Json>& rows, const PaymentMethod& method, long long configId)
-{
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const Json& r) {
-        return r.is_object() && JsonFields::optionalWholeNumber(r, "id") == method.id;
-    });
-    if (row == rows.end()) return true;
-    const auto ids = row->find("config_ids");
-    if (ids == row->end() || !ids->is_array() || ids->empty()) return true;
-    for (const Json& entry : *ids) {
-        if (!entry.is_number()) throw FormatError(QStringLiteral("config_ids holds an entry that is not a number"));
-        if (static_cast<long long>(std::trunc(entry.get<double>())) == configId) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 CheckoutPayment::CheckoutPayment(double total, bool hasCustomer)
     : total_(total),
@@ -40,7 +20,7 @@ std::vector<PaymentMethod> CheckoutPayment::offeredMethods(const std::vector<Jso
     for (const Json& row : rows) {
         PaymentMethod method = PaymentMethod::fromMap(row);
         if (!method.isActive) continue;
-        if (configId && !passesConfiguration(rows, method, *configId)) continue;
+        if (configId && !PaymentMethod::offeredOnConfiguration(row, *configId)) continue;
         out.push_back(std::move(method));
     }
     return out;

@@ -39,6 +39,13 @@ bool isRefund(const PosOrder& order) { return order.amountTotal < 0; }
 
 bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
+// Whether a row names the order as the completion writes it: its
+// reference_id, and its move_type or reference_type.
+bool namesOrder(const Json& row, long long orderId, const char* key, const char* value)
+{
+    return JsonFields::valueOf(row, key) == Json(value) && JsonFields::lenientId(row, "reference_id") == orderId;
+}
+
 // The template of a variant row: its product_tmpl_id, as text, parsed as an integer.
 std::optional<long long> templateOf(const Json& variant)
 {
@@ -133,8 +140,7 @@ std::vector<ProductMove> OrderCompletion::plannedMoves(StoreUnit& unit, const Po
 {
     const long long orderId = *order.id;
     for (const Json& row : unit.table(ProductMoveService::kTable).where("reference_id", orderId)) {
-        if (JsonFields::valueOf(row, "move_type") == Json(kSaleMove) &&
-            JsonFields::lenientId(row, "reference_id") == orderId) {
+        if (isSaleMoveOf(row, orderId)) {
             Log::warn(QStringLiteral("Inventory moves already exist for ") + order.name +
                       QStringLiteral(" — skipping stock decrement (retry)"));
             return {};
@@ -390,6 +396,23 @@ long long OrderCompletion::serviceProductId()
         }
     }
     return first.value_or(0);
+}
+
+bool OrderCompletion::isSaleMoveOf(const Json& move, long long orderId)
+{
+    return namesOrder(move, orderId, "move_type", kSaleMove);
+}
+
+bool OrderCompletion::hasTraces(long long orderId)
+{
+    const auto any = [&](const char* table, const char* key, const char* value) {
+        const std::vector<Json> rows = store_.findRecords(table, "reference_id", orderId);
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const Json& row) { return namesOrder(row, orderId, key, value); });
+    };
+    return any(ProductMoveService::kTable, "move_type", kSaleMove) ||
+           any(JournalEntryService::kTable, "reference_type", JournalEntry::kPosOrder) ||
+           any(PaymentService::kTable, "reference_type", ReconciliationService::kPosOrder);
 }
 
 QString OrderCompletion::cloudKey(const QString& type, const Json& storedRow, long long orderId)

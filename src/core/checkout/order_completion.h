@@ -75,6 +75,14 @@ public:
     // bill, the payments or their reconciliation.
     void complete(StoreUnit& unit, const PosOrder& order, AfterCommit& after);
 
+    // Whether anything a completion writes names the order: a "sale" move,
+    // an entry or a payment of the point-of-sale order. Reads the three
+    // tables through their indexed reference_id; rows are looked at as
+    // stored, so that one that cannot be decoded still counts.
+    bool hasTraces(long long orderId);
+    // Whether the move row is one of the order's "sale" moves (its stock moves).
+    static bool isSaleMoveOf(const Json& move, long long orderId);
+
     // The cloud operation of a newly completed order ("pos.order.paid", or
     // "pos.order.refunded" for a refund) and of a cancelled one
     // ("pos.order.voided", with the order's note as reason, "cancelled"

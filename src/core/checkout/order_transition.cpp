@@ -17,7 +17,13 @@ OrderTransition OrderTransition::of(const QString& oldState, const QString& newS
         }
         return t;
     }
-    if (!isCompleted(newState)) return t;
+    if (!isCompleted(newState)) {
+        // A stale copy of a paid cart saved again would open the sale anew:
+        // its next payment would record a second one, and its deletion would
+        // leave its moves, entry and payments behind.
+        t.refused = wasCompleted;
+        return t;
+    }
     if (!wasCompleted) {
         t.completes = true;
         t.cloud = Cloud::paid;

@@ -12,6 +12,7 @@
 //   "done"                     "paid"        no          paid (or refunded)
 //   "draft", "for_delivery"    "cancelled"   no          voided
 //   "paid", "done"             "cancelled"   refused: a completed order is refunded, never cancelled
+//   "paid", "done"             any open      refused: a completed order never goes back to an open state
 //   any other pair                           no          none
 //
 // The completion writes only what the order does not have yet, so running

@@ -281,7 +281,7 @@ void PosOrderService::checkStoredLines(StoreUnit& unit)
         }
         if (const auto id = integerOf(order, "id")) linkRefundLines(links, *id, *lines);
     }
-    setStateNumber(unit, kLastLineIdKey, lineIds.peek() - 1);
+    setStateNumber(unit, kLastLineIdKey, lineIds.largest());
     unit.setMigrationState(QString::fromLatin1(kLinesCheckedKey), QStringLiteral("1"));
 }
 
@@ -322,13 +322,13 @@ long long PosOrderService::createOrder(const PosOrder& order)
 long long PosOrderService::insertOrder(StoreUnit& unit, const PosOrder& order)
 {
     StoreTable& rows = unit.table(kTable);
-    const long long id = std::max(rows.largestId(), stateNumber(unit, kLastOrderIdKey)) + 1;
+    const long long id = RecordIds::after(std::max(rows.largestId(), stateNumber(unit, kLastOrderIdKey)));
     long long lineId = lastLineId(unit);
 
     PosOrder stored = order;
     stored.id = id;
     for (auto& line : stored.lines) {
-        line.id = ++lineId;
+        line.id = lineId = RecordIds::after(lineId);
         line.orderId = id;
     }
     stored.barcode = barcodeOf(order.name);
@@ -367,7 +367,10 @@ bool PosOrderService::updateOrder(long long id, const PosOrder& order)
         // A stored order that cannot be read is not written over.
         const PosOrder old = PosOrder::fromJson(*current);
         const OrderTransition transition = OrderTransition::of(old.state, order.state);
-        if (transition.refused) throw PosError(QString::fromLatin1(kCompletedNotCancelled));
+        if (transition.refused) {
+            throw PosError(QString::fromLatin1(order.state == QLatin1String("cancelled") ? kCompletedNotCancelled
+                                                                                         : kCompletedNotReopened));
+        }
 
         PosOrder saving = order;
         saving.id = id;
@@ -431,9 +434,19 @@ bool PosOrderService::deleteOrder(long long id)
 
 bool PosOrderService::deleteOrder(StoreUnit& unit, long long id)
 {
+    StoreTable& rows = unit.table(kTable);
+    const auto current = rows.find(id);
+    if (!current) return false;
+    // A sale is undone by a refund: removing it would leave its moves, entry
+    // and payments behind without their order. The completion writes under
+    // this table's lock, so what is read here stands until the unit ends.
+    if (OrderTransition::isCompleted(JsonText::toText(JsonFields::valueOf(*current, "state"))) ||
+        completion_.hasTraces(id)) {
+        throw PosError(QString::fromLatin1(kSaleNotDeleted));
+    }
     // The refund links of the order stay: a link whose order is gone is
     // passed over, and the order's ids are never handed out again.
-    return unit.table(kTable).remove(id);
+    return rows.remove(id);
 }
 
 QString PosOrderService::generateDailyOrderNumber()

@@ -56,8 +56,12 @@ public:
     // The highest number of today's names stored so far: the day, "-" and the number.
     static constexpr const char* kLastNumberKey = "pos_orders_last_number";
 
-    // A completed order is refunded, never cancelled.
+    // A completed order is refunded, never cancelled, reopened or deleted.
     static constexpr const char* kCompletedNotCancelled = "A paid order cannot be cancelled: refund it instead";
+    static constexpr const char* kCompletedNotReopened =
+        "A paid order cannot be saved back as a draft: refund it instead";
+    static constexpr const char* kSaleNotDeleted =
+        "An order with stock moves, ledger entries or payments cannot be deleted: refund it instead";
 
     // The shared instance, over the shared store, outbox and completion.
     static PosOrderService& instance();
@@ -141,11 +145,14 @@ public:
     // (OrderTransition) runs in the same unit as the save: the completion
     // of a sale, the cloud operation of a paid or cancelled order. A
     // completed order saved as "cancelled" is refused with
-    // kCompletedNotCancelled. Every failure of the completion reaches the
-    // caller with nothing written (the order keeps its stored state); a
-    // failure of the cloud operation is logged and the save stands. Once
-    // the unit has committed, the moved products' on-hand quantities are
-    // recalculated (waiting 100 ms per moved variant: off the UI thread).
+    // kCompletedNotCancelled, and saved in an open state ("draft",
+    // "for_delivery": a stale copy of its cart) with kCompletedNotReopened,
+    // both against the state stored when the unit runs. Every failure of
+    // the completion reaches the caller with nothing written (the order
+    // keeps its stored state); a failure of the cloud operation is logged
+    // and the save stands. Once the unit has committed, the moved products'
+    // on-hand quantities are recalculated (waiting 100 ms per moved variant:
+    // off the UI thread).
     //
     // Checkout: hand in the stored order (createOrder's id) with state
     // "paid" (or "done"), its lines, amountTotal and amountTax, the tenders
@@ -161,7 +168,10 @@ public:
     // without the completion or the cloud operation.
     bool saveOrder(StoreUnit& unit, long long id, const PosOrder& order);
 
-    // Removes every row of that id, whatever its state; true when one was removed.
+    // Removes every row of that id; true when one was removed. A completed
+    // order, and any order that a stock move, a ledger entry or a payment
+    // of a sale names (OrderCompletion::hasTraces), is refused with
+    // kSaleNotDeleted, checked inside the unit that would remove it.
     bool deleteOrder(long long id);
     bool deleteOrder(StoreUnit& unit, long long id);
 

@@ -1,9 +1,13 @@
 #include "core/checkout/sale_stock_updates.h"
 
+#include "core/checkout/order_completion.h"
+#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/shared_instance.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move_service.h"
+
+#include <set>
 
 SaleStockUpdates::SaleStockUpdates(SimpleDatabaseService& store, ProductMoveService& moves, QObject* parent)
     : QObject(parent),
@@ -22,18 +26,39 @@ SaleStockUpdates& SaleStockUpdates::instance()
     });
 }
 
-void SaleStockUpdates::afterSale(const SoldStock::Lowered& lowered)
+void SaleStockUpdates::afterSale(const SoldStock::Lowered& lowered, long long orderId)
 {
-    if (!lowered.empty()) {
-        pool_.start([this, lowered] {
-            try {
-                SoldStock::writeQuantities(store_, lowered);
-            } catch (const std::exception& e) {
-                Log::warn(QStringLiteral("The sold quantities were not written: ") + QString::fromUtf8(e.what()));
-            }
-        });
+    pool_.start([this, lowered, orderId] {
+        try {
+            SoldStock::writeQuantities(store_, lowered);
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("The sold quantities were not written: ") + QString::fromUtf8(e.what()));
+        }
+        bool ok = true;
+        try {
+            const auto result = recomputeSold(orderId);
+            Log::info(QStringLiteral("On-hand quantities recomputed after a sale: %1 products, %2 variants changed")
+                          .arg(result.productsUpdated)
+                          .arg(result.variantsUpdated));
+        } catch (const std::exception& e) {
+            ok = false;
+            Log::fail(QStringLiteral("Error recomputing on-hand quantities after a sale: ") +
+                      QString::fromUtf8(e.what()));
+        }
+        Q_EMIT rebuilt(ok);
+    });
+}
+
+ProductMoveService::RebuildResult SaleStockUpdates::recomputeSold(long long orderId)
+{
+    std::set<long long> templates;
+    std::set<long long> variants;
+    for (const Json& move : store_.findRecords(ProductMoveService::kTable, "reference_id", Json(orderId))) {
+        if (!OrderCompletion::isSaleMoveOf(move, orderId)) continue;
+        if (const auto product = JsonFields::lenientId(move, "product_id")) templates.insert(*product);
+        if (const auto variant = JsonFields::lenientId(move, "variant_id")) variants.insert(*variant);
     }
-    rebuild();
+    return moves_.recomputeQuantitiesOf(templates, variants);
 }
 
 void SaleStockUpdates::rebuild()

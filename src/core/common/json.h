@@ -43,6 +43,10 @@ QString toText(const Json& value, const QString& nullText = QString());
 // step (encoding, copying, comparing), some of which recurse, stays safe.
 inline constexpr std::size_t kMaxDepth = 512;
 
+// The largest integer that every JSON reader keeps exact (2^53 - 1): readers
+// that hold numbers as doubles round the integers above it.
+inline constexpr long long kLargestExactInteger = 9007199254740991;
+
 // Text that is not JSON, or JSON nested deeper than allowed. The message says
 // which, without quoting the text.
 class ParseError : public PosError {

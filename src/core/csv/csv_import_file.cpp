@@ -1,7 +1,7 @@
 #include "core/csv/csv_import_file.h"
 
 #include "core/common/pos_error.h"
-#include "core/csv/csv_reader.h"
+#include "core/csv/csv_row_cursor.h"
 #include "core/csv/csv_values.h"
 
 #include <QFile>
@@ -30,9 +30,9 @@ QString decodeUtf8(const QByteArray& bytes)
     return text;
 }
 
-bool isBlank(const QStringList& cells)
+bool allBlank(const QStringList& cells)
 {
-    return std::all_of(cells.begin(), cells.end(), [](const QString& c) { return CsvValues::trimmed(c).isEmpty(); });
+    return std::all_of(cells.begin(), cells.end(), [](const QString& c) { return CsvValues::isBlank(c); });
 }
 
 }  // namespace
@@ -41,26 +41,39 @@ std::variant<CsvImportFile, CsvImportResult> CsvImportFile::open(const CsvFileSo
 {
     const std::optional<CsvFileSource::File> file = source.pick();
     if (!file) return CsvImportResult::stopped(QStringLiteral("No file selected"));
-    std::vector<QStringList> rows = CsvReader::read(decodeUtf8(readBytes(*file)));
-    if (rows.empty()) return CsvImportResult::stopped(QStringLiteral("CSV file is empty"));
-    return CsvImportFile(file->path, std::move(rows));
+    QString text = decodeUtf8(readBytes(*file));
+    CsvRowCursor cursor(text);
+    if (cursor.atEnd()) return CsvImportResult::stopped(QStringLiteral("CSV file is empty"));
+    const QStringList header = cursor.next(kMaxColumns + 1);
+    if (header.size() > kMaxColumns)
+        return CsvImportResult::stopped(QStringLiteral("The CSV header row has more than %1 columns").arg(kMaxColumns));
+    QStringList headers;
+    headers.reserve(header.size());
+    for (const QString& cell : header) headers.push_back(CsvValues::headerName(cell));
+    const qsizetype dataStart = cursor.position();
+    int dataRows = 0;
+    for (; !cursor.atEnd(); ++dataRows) cursor.skip();
+    return CsvImportFile(file->path, std::move(text), dataStart, dataRows, std::move(headers));
 }
 
-CsvImportFile::CsvImportFile(QString path, std::vector<QStringList> rows)
+CsvImportFile::CsvImportFile(QString path, QString text, qsizetype dataStart, int dataRowCount, QStringList headers)
     : path_(std::move(path)),
-      rows_(std::move(rows))
-{
-    for (const QString& cell : rows_.front()) headers_.push_back(CsvValues::headerName(cell));
-}
+      text_(std::move(text)),
+      dataStart_(dataStart),
+      dataRowCount_(dataRowCount),
+      headers_(std::move(headers))
+{}
 
 void CsvImportFile::forEachDataRow(const RowHandler& handle, CsvRowErrors& errors, const CsvProgress& progress) const
 {
     const int total = progressTotal();
     const int step = std::max(1, total / 100);
-    for (std::size_t i = 1; i < rows_.size(); ++i) {
-        const int rowNumber = static_cast<int>(i) + 1;
-        const QStringList& cells = rows_[i];
-        if (!cells.isEmpty() && !isBlank(cells)) {
+    CsvRowCursor cursor(text_, dataStart_);
+    for (int done = 1; !cursor.atEnd(); ++done) {
+        const int rowNumber = done + 1;
+        bool restBlank = true;
+        const QStringList cells = cursor.next(headers_.size(), &restBlank);
+        if (!restBlank || !allBlank(cells)) {
             std::optional<QString> rejection;
             try {
                 rejection = handle(rowNumber, cells);
@@ -69,7 +82,6 @@ void CsvImportFile::forEachDataRow(const RowHandler& handle, CsvRowErrors& error
             }
             if (rejection) errors.reject(rowNumber, *rejection);
         }
-        const int done = static_cast<int>(i);
         if (progress && done % step == 0) progress(done, total);
     }
 }

@@ -27,10 +27,14 @@ QString CsvTemplateFiles::saveTo(const QString& name, const QString& folder)
     return path;
 }
 
-QString CsvTemplateFiles::saveToDownloads(const QString& name)
+QString CsvTemplateFiles::saveToDownloads(const QString& name) { return writeToDownloads(name, text(name)); }
+
+QString CsvTemplateFiles::writeToDownloads(const QString& name, const QString& text)
 {
     const QString folder = AppPaths::downloadsDir();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw PosError(QStringLiteral("Could not access downloads directory"));
-    return saveTo(name, folder);
+    const QString path = AppPaths::join(folder, name);
+    AtomicFile::write(path, text.toUtf8());
+    return path;
 }

@@ -11,6 +11,7 @@ class CsvTemplateFiles {
 public:
     static constexpr const char* kProductTemplates = "product_template_import.csv";
     static constexpr const char* kProductVariants = "product_variant_import.csv";
+    static constexpr const char* kCategories = "category_import.csv";
 
     CsvTemplateFiles() = delete;
 
@@ -23,4 +24,8 @@ public:
     // saveTo the user's Downloads folder; PosError "Could not access
     // downloads directory" when there is none.
     static QString saveToDownloads(const QString& name);
+    // Writes the text as a file of this name into the user's Downloads
+    // folder, replacing one of that name, and returns its full path; fails
+    // as saveToDownloads does.
+    static QString writeToDownloads(const QString& name, const QString& text);
 };

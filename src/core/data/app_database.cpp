@@ -20,6 +20,47 @@ void createIndexes(SqliteDatabase& db, const CoreTable& table)
     }
 }
 
+// The entries rows give a listed column: the pk of each, with the member of
+// each item of its list that is an object whose member is a non-empty text.
+// row names the row (NEW in a trigger, or the alias of a table that from
+// adds); a data text that is not JSON gives none.
+std::string listedEntriesOf(const ListedColumn& column, const std::string& row, const std::string& from = {})
+{
+    const std::string listPath = "'$.\"" + column.list + "\"'";
+    const std::string memberPath = "'$.\"" + column.member + "\"'";
+    const std::string member = "json_extract(item.value, " + memberPath + ")";
+    const std::string data = "CASE WHEN json_valid(" + row + ".data) THEN " + row + ".data ELSE '{}' END";
+    return "SELECT " + row + ".pk, " + member + " FROM " + from + "json_each(" + data + ", " + listPath +
+           ") AS item WHERE item.type = 'object' AND json_type(item.value, " + memberPath + ") = 'text' AND " + member +
+           " <> ''";
+}
+
+// The index table of each listed column of the table, with the triggers that
+// keep it in step with every insert, change and removal of the table's rows;
+// an index table made here for rows stored already is filled from them. Runs
+// inside a transaction of the caller.
+void createListedIndexes(SqliteDatabase& db, const CoreTable& table)
+{
+    const std::string rows = quoteIdentifier(table.name);
+    for (const ListedColumn& c : table.listed) {
+        const std::string name = table.listedTable(c);
+        if (db.tableExists(name)) continue;
+        const std::string index = quoteIdentifier(name);
+        db.exec("CREATE TABLE " + index + " (pk INTEGER NOT NULL, value TEXT NOT NULL)");
+        db.exec("CREATE INDEX " + quoteIdentifier("idx_" + name + "_value") + " ON " + index + " (value)");
+        db.exec("CREATE INDEX " + quoteIdentifier("idx_" + name + "_pk") + " ON " + index + " (pk)");
+        const std::string insertNew = "INSERT INTO " + index + " (pk, value) " + listedEntriesOf(c, "NEW") + ";";
+        const std::string deleteOld = "DELETE FROM " + index + " WHERE pk = OLD.pk;";
+        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_insert") + " AFTER INSERT ON " + rows + " BEGIN " +
+                insertNew + " END");
+        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_update") + " AFTER UPDATE OF data ON " + rows + " BEGIN " +
+                deleteOld + " " + insertNew + " END");
+        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_delete") + " AFTER DELETE ON " + rows + " BEGIN " +
+                deleteOld + " END");
+        db.exec("INSERT INTO " + index + " (pk, value) " + listedEntriesOf(c, "stored", rows + " AS stored, "));
+    }
+}
+
 void createTable(SqliteDatabase& db, const CoreTable& table)
 {
     std::string sql =
@@ -28,6 +69,7 @@ void createTable(SqliteDatabase& db, const CoreTable& table)
     sql += ", data TEXT NOT NULL)";
     db.exec(sql);
     createIndexes(db, table);
+    createListedIndexes(db, table);
 }
 
 void execIgnoringFailure(SqliteDatabase& db, const std::string& sql)
@@ -136,8 +178,13 @@ void AppDatabase::ensureTable(const std::string& name)
 {
     const CoreTable table = manifestFor(name);
     if (!db_.tableExists(name)) {
-        createTable(db_, table);
+        db_.transaction([&] { createTable(db_, table); });
         return;
+    }
+    // A listed column an older file lacks gets its index, filled from the
+    // stored records.
+    for (const ListedColumn& c : table.listed) {
+        if (!db_.tableExists(table.listedTable(c))) db_.transaction([&] { createListedIndexes(db_, table); });
     }
     // A column the manifest indexes and an older file lacks is added, filled
     // from the stored records and indexed, in one transaction.
@@ -171,11 +218,23 @@ std::optional<QString> AppDatabase::getMigrationState(const QString& key)
 
 std::vector<std::string> AppDatabase::tableNames()
 {
+    // Tables named after a business table and "__" (the index tables of
+    // listed columns, the tables an area keeps beside one) are the
+    // database's own.
+    const auto own = [](const std::string& name) {
+        return std::any_of(coreManifest().begin(), coreManifest().end(), [&](const CoreTable& table) {
+            return name.size() > table.name.size() + 2 && name.compare(0, table.name.size(), table.name) == 0 &&
+                   name.compare(table.name.size(), 2, "__") == 0;
+        });
+    };
     std::vector<std::string> names;
     SqliteStatement st = db_.prepare(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
         "AND name <> 'migration_state' ORDER BY name");
-    while (st.step()) names.emplace_back(st.columnText(0));
+    while (st.step()) {
+        std::string name(st.columnText(0));
+        if (!own(name)) names.push_back(std::move(name));
+    }
     return names;
 }
 

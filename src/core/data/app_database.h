@@ -29,8 +29,9 @@ public:
     // Creates the table of this name's manifest entry and its indexes when missing.
     void ensureTable(const std::string& name);
 
-    // The business tables the file holds (every table but migration_state
-    // and the engine's own), by name.
+    // The business tables the file holds (every table but migration_state,
+    // the engine's own and the database's own tables: those named after a
+    // business table and "__"), by name.
     std::vector<std::string> tableNames();
 
     std::optional<QString> getMigrationState(const QString& key);

@@ -10,8 +10,23 @@ struct IndexedColumn {
     bool unique = false;
 };
 
+// Values a record holds in a list of objects (the member of each item), kept
+// in an index of their own so that a record is found by any of them. The
+// database keeps that index itself, in the same transaction as every write
+// of the table's rows.
+struct ListedColumn {
+    std::string name;    // the name the look-ups use
+    std::string list;    // the record's top-level field holding the list
+    std::string member;  // the field of each item; items whose member is not a non-empty text are left out
+};
+
 // One business table of the core database and its indexed columns.
 struct CoreTable {
     std::string name;
     std::vector<IndexedColumn> columns;
+    std::vector<ListedColumn> listed = {};
+
+    // The index table of a listed column: "<table>__<listed name>". It is not
+    // a business table: backups and mirrors leave it out.
+    std::string listedTable(const ListedColumn& column) const { return name + "__" + column.name; }
 };

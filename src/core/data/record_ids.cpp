@@ -24,29 +24,64 @@ bool fitsInt(const Json& id)
     throw PosError(QStringLiteral("Stored id is not an integer: ") + QString::fromStdString(id.dump()));
 }
 
+// An integer id as a 64-bit one; one beyond counts as the largest.
+long long integerOf(const Json& id)
+{
+    if (id.is_number_unsigned() && id.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<long long>::max()))
+        return std::numeric_limits<long long>::max();
+    return id.get<long long>();
+}
+
 }  // namespace
+
+long long after(long long largest, long long limit)
+{
+    if (largest >= limit)
+        throw PosError(QStringLiteral("No id is left after %1: ids end at %2").arg(largest).arg(limit));
+    return largest + 1;
+}
+
+bool withinRange(const Json& id)
+{
+    if (id.is_number_unsigned()) return id.get<std::uint64_t>() <= std::uint64_t(kLargestId);
+    const long long n = id.get<long long>();
+    return n >= -kLargestId && n <= kLargestId;
+}
+
+long long wholePart(double id)
+{
+    constexpr double kBeyond = 9223372036854775808.0;  // 2^63
+    if (!(id < kBeyond)) return std::numeric_limits<long long>::max();
+    if (id < -kBeyond) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(id);
+}
 
 void NextId::see(const Json& id)
 {
     if (id.is_null()) return;
     switch (rule_) {
         case Rule::integersOnly:
-            if (id.is_number_integer()) see(id.get<long long>());
+            if (id.is_number_integer()) see(integerOf(id));
             return;
         case Rule::intsOnly:
             if (id.is_number_integer() && fitsInt(id)) see(id.get<long long>());
             return;
         case Rule::largerMustBeInteger:
             if (!id.is_number()) notAnInteger(id);
-            if (id > Json(largest_)) {
-                if (!id.is_number_integer()) notAnInteger(id);
-                largest_ = id.get<long long>();
-            }
+            if (id.is_number_integer())
+                see(integerOf(id));
+            else if (id.get<double>() > static_cast<double>(largest_))
+                notAnInteger(id);
             return;
     }
 }
 
 void NextId::see(long long id) { largest_ = std::max(largest_, id); }
+
+long long NextId::peek() const
+{
+    return after(largest_, rule_ == Rule::intsOnly ? std::numeric_limits<int>::max() : kLargestId);
+}
 
 bool needsId(const Json& record)
 {
@@ -64,8 +99,8 @@ long long nextId(const std::vector<Json>& records, Rule rule)
 long long afterLargest(const Json& largest, const std::string& table)
 {
     if (largest.is_null()) return 1;
-    if (largest.is_number_integer()) return largest.get<long long>() + 1;
-    if (largest.is_number_float()) return static_cast<long long>(largest.get<double>()) + 1;
+    if (largest.is_number_integer()) return after(integerOf(largest));
+    if (largest.is_number_float()) return after(wholePart(largest.get<double>()));
     throw PosError(QStringLiteral("The stored ids of ") + QString::fromStdString(table) +
                    QStringLiteral(" are not numbers"));
 }

@@ -487,6 +487,13 @@ std::size_t SimpleDatabaseService::countRecords(const std::string& table, std::s
     return withStore([&] { return repository(table).count(column, value); });
 }
 
+double SimpleDatabaseService::sumRecords(const std::string& table, std::string_view column, const Json& value,
+                                         std::string_view field)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).sum(column, value, field); });
+}
+
 long long SimpleDatabaseService::largestId(const std::string& table)
 {
     checkTableName(table);

@@ -77,9 +77,9 @@ public:
     // step restores it). After the branch context is loaded the start-up
     // repairs that the areas registered run by ascending order; a repair
     // registered again under its name replaces the former. A step that throws
-    // fails the initialisation. The areas' repairs take the orders 200 and
-    // 300 (partners), 400 (catalogue), 500 (purchasing), 600 (sales), 700
-    // (checkout) and 800 (payments).
+    // fails the initialisation. The areas' repairs take the orders 100
+    // (accounting), 200 and 300 (partners), 400 (catalogue), 500
+    // (purchasing), 600 (sales), 700 (checkout) and 800 (payments).
     static void setImportDecision(InitStep step);
     static void registerStartupRepair(int order, const std::string& name, InitStep step);
     static void unregisterStartupRepair(const std::string& name);
@@ -137,6 +137,8 @@ public:
                                               const std::vector<std::string>& elementPaths = {});
     std::size_t countRecords(const std::string& table);
     std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
+    // See SqliteRecordRepository::sum.
+    double sumRecords(const std::string& table, std::string_view column, const Json& value, std::string_view field);
     // The largest numeric id stored; 0 when none.
     long long largestId(const std::string& table);
     void appendRecords(const std::string& table, const std::vector<Json>& records);

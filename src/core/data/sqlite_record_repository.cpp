@@ -304,6 +304,22 @@ std::vector<std::vector<Json>> SqliteRecordRepository::fieldsWhere(std::string_v
     return rows;
 }
 
+std::vector<Json> SqliteRecordRepository::whereListed(std::string_view listed, const Json& value)
+{
+    const auto column = std::find_if(table_.listed.begin(), table_.listed.end(),
+                                     [&](const ListedColumn& c) { return c.name == listed; });
+    if (column == table_.listed.end()) {
+        throw PosError(QStringLiteral("%1 is not a listed column of %2")
+                           .arg(QString::fromUtf8(listed.data(), static_cast<qsizetype>(listed.size())),
+                                QString::fromStdString(table_.name)));
+    }
+    SqliteStatement st =
+        db_.sql().prepare("SELECT data FROM " + quotedName_ + " WHERE pk IN (SELECT pk FROM " +
+                          quoteIdentifier(table_.listedTable(*column)) + " WHERE value = ?) ORDER BY pk");
+    st.bindAll({AppDatabase::columnValue(value)});
+    return decodeAll(st);
+}
+
 std::size_t SqliteRecordRepository::count()
 {
     SqliteStatement st = db_.sql().prepare("SELECT COUNT(*) FROM " + quotedName_);
@@ -318,6 +334,25 @@ std::size_t SqliteRecordRepository::count(std::string_view column, const Json& v
     return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
 }
 
+double SqliteRecordRepository::sum(std::string_view column, const Json& value, std::string_view field)
+{
+    const bool plainKey = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!plainKey) {
+        throw PosError(QStringLiteral("%1 is not a field that can be summed")
+                           .arg(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()))));
+    }
+    // TOTAL is 0.0 over no rows and passes over the NULL of a non-number.
+    SqliteStatement st = db_.sql().prepare(
+        "SELECT TOTAL(CASE WHEN json_type(data, ?1) IN ('integer', 'real') THEN json_extract(data, ?1) END) FROM " +
+        quotedName_ + " WHERE " + indexedColumn(column) + " = ?2");
+    st.bindAll({"$." + std::string(field), AppDatabase::columnValue(value)});
+    if (!st.step()) return 0.0;
+    const Json total = st.column(0);
+    return total.is_number() ? total.get<double>() : 0.0;
+}
+
 long long SqliteRecordRepository::largestId()
 {
     // Through the id index; text ids sort above numbers in SQL, so they are left out.
@@ -326,7 +361,7 @@ long long SqliteRecordRepository::largestId()
     if (!st.step() || st.columnIsNull(0)) return 0;
     const Json max = st.column(0);
     if (max.is_number_integer()) return std::max(0LL, max.get<long long>());
-    return std::max(0LL, static_cast<long long>(max.get<double>()));
+    return std::max(0LL, RecordIds::wholePart(max.get<double>()));
 }
 
 void SqliteRecordRepository::append(const std::vector<Json>& records)

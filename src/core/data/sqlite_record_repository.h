@@ -59,6 +59,16 @@ public:
                                                const std::vector<std::string>& elementPaths = {});
     std::size_t count();
     std::size_t count(std::string_view column, const Json& value);
+    // The sum of the records' top-level field over the records whose column
+    // equals the value, 0 when none; a field that is missing or not a number
+    // adds nothing. The field is a key of letters, digits and "_" (any other
+    // is refused); it is read from each matching record, so the cost follows
+    // the number of matches, found through the column's index.
+    double sum(std::string_view column, const Json& value, std::string_view field);
+    // The records one of whose list items holds the value under a listed
+    // column of the manifest entry (each record once), through that column's
+    // index; any other name is refused.
+    std::vector<Json> whereListed(std::string_view listed, const Json& value);
     // The largest numeric id stored (a fractional one counts by its whole
     // part); 0 when none. Ids that are not numbers are not counted.
     long long largestId();

@@ -3,6 +3,7 @@
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 #include "core/data/document_lines.h"
+#include "core/data/record_ids.h"
 #include "core/data/sqlite_record_repository.h"
 
 std::optional<Json> StoreTable::find(long long id) { return repository_->findById(id); }
@@ -21,7 +22,14 @@ std::size_t StoreTable::count() { return repository_->count(); }
 
 std::size_t StoreTable::count(std::string_view column, const Json& value) { return repository_->count(column, value); }
 
+std::vector<Json> StoreTable::whereListed(std::string_view listed, const Json& value)
+{
+    return repository_->whereListed(listed, value);
+}
+
 long long StoreTable::largestId() { return repository_->largestId(); }
+
+long long StoreTable::nextId() { return RecordIds::after(largestId()); }
 
 std::vector<Json> StoreTable::all() { return repository_->readAll(); }
 

@@ -26,9 +26,15 @@ public:
     std::vector<Json> between(std::string_view column, const Json& from, const Json& to);
     std::size_t count();
     std::size_t count(std::string_view column, const Json& value);
-    // The largest numeric id stored; 0 when none. A new id is largestId() + 1,
-    // handed out inside the unit that appends it.
+    // The records one of whose list items holds the value under a listed
+    // column of the manifest entry (SqliteRecordRepository::whereListed).
+    std::vector<Json> whereListed(std::string_view listed, const Json& value);
+    // The largest numeric id stored; 0 when none.
     long long largestId();
+    // The id a new record gets: the one after largestId() (RecordIds::after,
+    // which refuses to pass the largest id), handed out inside the unit that
+    // appends it.
+    long long nextId();
     // Every record, in storage order (small tables and repairs only).
     std::vector<Json> all();
 

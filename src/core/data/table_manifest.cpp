@@ -5,9 +5,9 @@
 namespace {
 
 // "name TYPE[ unique], ..." — compact form of the manifest below.
-CoreTable entry(std::string name, const char* spec)
+CoreTable entry(std::string name, const char* spec, std::vector<ListedColumn> listed = {})
 {
-    CoreTable t{std::move(name), {}};
+    CoreTable t{std::move(name), {}, {}};
     std::stringstream ss(spec);
     std::string item;
     while (std::getline(ss, item, ',')) {
@@ -18,13 +18,15 @@ CoreTable entry(std::string name, const char* spec)
         c.unique = flag == "unique";
         t.columns.push_back(std::move(c));
     }
+    t.listed = std::move(listed);
     return t;
 }
 
 std::vector<CoreTable> buildManifest()
 {
     return {
-        entry("products", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, default_code TEXT, barcode TEXT"),
+        entry("products", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, default_code TEXT, barcode TEXT",
+              {{"uom_barcode", "uom_barcodes", "barcode"}}),
         entry("product_templates", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("product_variants",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, product_tmpl_id INTEGER, barcode TEXT, "
@@ -70,8 +72,10 @@ std::vector<CoreTable> buildManifest()
         entry("account_analytic_account", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
+        // A move carries its date as move_date (an older file's column "date"
+        // stays empty and unused).
         entry("product_moves",
-              "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, date TEXT, variant_id INTEGER, "
+              "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, move_date TEXT, variant_id INTEGER, "
               "move_type TEXT, reference_id INTEGER"),
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
         entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
@@ -105,5 +109,5 @@ CoreTable manifestFor(std::string_view tableName)
     for (const auto& t : coreManifest()) {
         if (t.name == tableName) return t;
     }
-    return CoreTable{std::string(tableName), {{"id", "INTEGER", false}, {"name", "TEXT", false}}};
+    return CoreTable{std::string(tableName), {{"id", "INTEGER", false}, {"name", "TEXT", false}}, {}};
 }

@@ -1,6 +1,7 @@
 #include "core/inventory/csv_import_service.h"
 
 #include "core/catalog/catalog_accessors.h"
+#include "core/catalog/catalog_barcodes.h"
 #include "core/catalog/catalog_tables.h"
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
@@ -13,9 +14,12 @@
 #include "core/csv/csv_values.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/product_picture_source.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/master_data_csv.h"
 #include "core/inventory/product_move.h"
 #include "core/inventory/product_move_service.h"
+#include "core/inventory/stock_count_csv.h"
 
 #include <map>
 #include <set>
@@ -27,10 +31,14 @@ using CatalogTables::kVariants;
 
 using Column = CsvColumns::Column;
 
+// The rows a store call writes at a time, so that a large file is never held
+// as rows all at once.
+constexpr std::size_t kRowsPerWrite = 1000;
+
 CsvColumns templateColumns()
 {
     return CsvColumns({
-        {"id", {"id"}, &CsvColumns::givenWholeNumber},
+        {"id", {"id"}, &CsvColumns::givenId},
         {"name", {"name"}, &CsvColumns::text},
         {"default_code", {"default_code", "code", "sku"}, &CsvColumns::text},
         {"barcode", {"barcode"}, &CsvColumns::text},
@@ -51,7 +59,7 @@ CsvColumns templateColumns()
 CsvColumns variantColumns()
 {
     return CsvColumns({
-        {"id", {"id"}, &CsvColumns::givenWholeNumber},
+        {"id", {"id"}, &CsvColumns::givenId},
         {"product_tmpl_id", {"product_tmpl_id", "template_id"}, &CsvColumns::wholeNumber},
         {"name", {"name"}, &CsvColumns::text},
         {"default_code", {"default_code", "code", "sku"}, &CsvColumns::text},
@@ -96,6 +104,30 @@ CsvImportResult CsvImportService::importProductTemplates(const CsvFileSource& so
 CsvImportResult CsvImportService::importProductVariants(const CsvFileSource& source, const CsvProgress& progress)
 {
     return run(Kind::variants, source, progress);
+}
+
+CsvImportResult CsvImportService::importCategories(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return MasterDataCsv(store_).importCategories(source, progress);
+}
+
+CsvImportResult CsvImportService::importUoms(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return MasterDataCsv(store_).importUoms(source, progress);
+}
+
+CsvImportResult CsvImportService::importStockAdjustment(const CsvFileSource& source, const CsvProgress& progress)
+{
+    return StockCountCsv(store_, moves_).importStockAdjustment(source, progress);
+}
+
+std::optional<QString> CsvImportService::exportCategories() { return MasterDataCsv(store_).exportCategories(); }
+
+std::optional<QString> CsvImportService::exportUoms() { return MasterDataCsv(store_).exportUoms(); }
+
+std::optional<QString> CsvImportService::exportStockAdjustment(const std::vector<StockCountLine>& lines)
+{
+    return StockCountCsv::exportStockAdjustment(lines);
 }
 
 CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, const CsvProgress& progress)
@@ -166,9 +198,9 @@ std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json m
         setIfMissing(map, "type", "consu");
         setIfMissing(map, "can_be_sold", 1);
         setIfMissing(map, "can_be_purchased", 0);
-        accepted.push_back({rowNumber, ProductTemplate::fromMap(map).toMap()});
+        accepted.push_back({rowNumber, ProductTemplate::fromMap(map)});
     } else {
-        accepted.push_back({rowNumber, ProductVariant::fromMap(map).toMap()});
+        accepted.push_back({rowNumber, ProductVariant::fromMap(map)});
     }
     return std::nullopt;
 }
@@ -187,15 +219,36 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
     const char* table = templates ? kProducts : kVariants;
     const QString usedBy = templates ? QStringLiteral("product") : QStringLiteral("variant");
     std::vector<ImportedStock> stock;
-    const int count = store_.inUnit({table, ProductMoveService::kTable}, [&](StoreUnit& unit) {
+    const int count = store_.inUnit({kProducts, kVariants, ProductMoveService::kTable}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
-        long long next = CatalogAccessors::nextIdOf(rows);
-        std::set<long long> taken;  // the ids this import handed out or was given
+        long long largest = CatalogAccessors::largestIdOf(rows);
+        std::set<long long> taken;           // the ids this import handed out or was given
+        std::map<QString, int> barcodeRows;  // the barcodes of the rows stored so far, with their row
         const QString now = Time::nowLocalIso();
-        std::vector<Json> stored;
-        stored.reserve(accepted.size());
+        int storedCount = 0;
+        std::vector<Json> batch;
+        const auto appendBatch = [&] {
+            rows.append(batch);
+            storedCount += static_cast<int>(batch.size());
+            batch.clear();
+        };
         for (Accepted& a : accepted) {
-            Json& row = a.row;
+            Json row = std::visit([](const auto& record) { return record.toMap(); }, a.record);
+            a.record = ProductTemplate();  // what it held is not needed any more
+            const QString barcode = text(row, "barcode");
+            if (!barcode.isEmpty()) {
+                if (const auto earlier = barcodeRows.find(barcode); earlier != barcodeRows.end()) {
+                    errors.reject(
+                        a.rowNumber,
+                        QStringLiteral("Barcode \"%1\" is already used by row %2").arg(barcode).arg(earlier->second));
+                    continue;
+                }
+                const std::vector<CatalogBarcodes::Holder> holders = CatalogBarcodes::holders(unit, barcode);
+                if (!holders.empty()) {
+                    errors.reject(a.rowNumber, CatalogBarcodes::takenMessage(barcode, holders.front()));
+                    continue;
+                }
+            }
             long long id = 0;
             if (row["id"].is_number_integer() && row["id"].get<long long>() != 0) {
                 id = row["id"].get<long long>();
@@ -204,11 +257,17 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                                   QStringLiteral("Id %1 is already used by another %2").arg(id).arg(usedBy));
                     continue;
                 }
-                next = std::max(next, id + 1);
+                largest = std::max(largest, id);
             } else {
-                id = next++;
+                try {
+                    id = largest = RecordIds::after(largest);
+                } catch (const PosError& e) {
+                    errors.reject(a.rowNumber, QString::fromUtf8(e.what()));
+                    continue;
+                }
             }
             taken.insert(id);
+            if (!barcode.isEmpty()) barcodeRows.emplace(barcode, a.rowNumber);
             row["id"] = id;
             row["created_at"] = now;
             row["updated_at"] = now;
@@ -220,11 +279,12 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                     stock.push_back(
                         {row["product_tmpl_id"].get<long long>(), QString(), id, text(row, "name"), quantity});
             }
-            stored.push_back(std::move(row));
+            batch.push_back(std::move(row));
+            if (batch.size() == kRowsPerWrite) appendBatch();
         }
-        rows.append(stored);
+        appendBatch();
         recordImportedStock(unit, stock);
-        return static_cast<int>(stored.size());
+        return storedCount;
     });
     if (!templates) recalculateTemplates(stock);
     return count;
@@ -236,7 +296,7 @@ void CsvImportService::recordImportedStock(StoreUnit& unit, const std::vector<Im
     std::map<long long, QString> templateNames;  // of the variants' templates, read once each
     const QDateTime now = Clock::now();
     std::vector<ProductMove> moves;
-    moves.reserve(stock.size());
+    moves.reserve(std::min(stock.size(), kRowsPerWrite));
     for (const ImportedStock& s : stock) {
         ProductMove& move = moves.emplace_back();
         move.productId = s.productId;
@@ -255,8 +315,12 @@ void CsvImportService::recordImportedStock(StoreUnit& unit, const std::vector<Im
         move.moveType = QStringLiteral("adjustment");
         move.notes = QStringLiteral("CSV import");
         move.moveDate = now;
+        if (moves.size() == kRowsPerWrite) {
+            moves_.writeMoves(unit, moves);
+            moves.clear();
+        }
     }
-    moves_.writeMoves(unit, moves);
+    if (!moves.empty()) moves_.writeMoves(unit, moves);
 }
 
 void CsvImportService::recalculateTemplates(const std::vector<ImportedStock>& stock)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/catalog/product_template.h"
+#include "core/catalog/product_variant.h"
 #include "core/common/json.h"
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_import_result.h"
 #include "core/csv/csv_progress.h"
+#include "core/inventory/stock_count_line.h"
 
 #include <QString>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class CsvRowErrors;
@@ -29,13 +33,19 @@ class StoreUnit;
 // Beyond the plain rules of the imports:
 // - a row whose id is already used (stored, or given to an earlier row of the
 //   file) is rejected with its row number instead of storing a second row
-//   with that id;
+//   with that id; so is a row whose barcode a stored product, variant or unit
+//   barcode, or an earlier row of the file, holds (a scan would find either);
+// - a number cell that holds no number rejects its row, naming the column,
+//   and an id beyond the largest one a JSON reader keeps exact is refused;
 // - a picture reference (image_1920, image, image_url) must be a web address
 //   or a path inside the images folder: a row naming any other local file is
 //   rejected, so an import never makes the program take in a file from
 //   elsewhere on the machine;
 // - cells an export prefixed against formulas (CsvFormulaGuard) read back as
 //   they were.
+//
+// The categories, units and stock counts move through MasterDataCsv and
+// StockCountCsv (see there).
 //
 // The setup wizard calls importProductTemplates(CsvFileSource::path(file))
 // and saves the template file with CsvTemplateFiles::saveTo.
@@ -48,6 +58,13 @@ public:
 
     CsvImportResult importProductTemplates(const CsvFileSource& source, const CsvProgress& progress = {});
     CsvImportResult importProductVariants(const CsvFileSource& source, const CsvProgress& progress = {});
+    CsvImportResult importCategories(const CsvFileSource& source, const CsvProgress& progress = {});
+    CsvImportResult importUoms(const CsvFileSource& source, const CsvProgress& progress = {});
+    CsvImportResult importStockAdjustment(const CsvFileSource& source, const CsvProgress& progress = {});
+    // CSV text, none when there is nothing to export or the export failed.
+    std::optional<QString> exportCategories();
+    std::optional<QString> exportUoms();
+    static std::optional<QString> exportStockAdjustment(const std::vector<StockCountLine>& lines);
 
     // The attribute cell of a variant row as stored: none for an empty cell;
     // the cell itself when it is the JSON text of an object; none for any
@@ -58,10 +75,11 @@ public:
     static Json parseAttributes(const QString& cell);
 
 private:
-    // A checked row, ready to be stored.
+    // A checked row, ready to be stored: its record, whose full row is
+    // written only when it is stored (a record holds far less than its row).
     struct Accepted {
         int rowNumber = 0;
-        Json row;  // the record's full row; id null when the store hands one out
+        std::variant<ProductTemplate, ProductVariant> record;  // no id when the store hands one out
     };
     // An on-hand quantity an imported row brings.
     struct ImportedStock {

@@ -7,6 +7,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/uom_category_error.h"
 #include "core/inventory/uom_conversion_service.h"
@@ -41,6 +42,19 @@ struct Change {
     long long id;
     double target;
 };
+
+// Notes the row's change when its stored quantity is more than the threshold
+// away from the target, with the rebuild's log line.
+void decideQuantity(const Json& row, long long id, double target, const char* kind, std::vector<Change>& changes)
+{
+    const double current = JsonFields::realOr(row, "qty_available", 0.0);
+    if (std::abs(current - target) <= kThreshold) return;
+    Log::info(QStringLiteral("🔧 %1 %2 (%3): %4 -> %5")
+                  .arg(QLatin1String(kind))
+                  .arg(id)
+                  .arg(quotedName(row), shown(current), shown(target)));
+    changes.push_back({id, target});
+}
 
 // Merges the new quantities into the rows; only qty_available changes.
 void mergeQuantities(StoreTable& rows, const std::vector<Change>& changes)
@@ -106,15 +120,15 @@ long long ProductMoveService::writeMove(StoreUnit& unit, const ProductMove& move
 std::vector<long long> ProductMoveService::writeMoves(StoreUnit& unit, const std::vector<ProductMove>& moves)
 {
     StoreTable& table = unit.table(kTable);
-    long long next = table.largestId() + 1;
+    long long largest = table.largestId();
     std::vector<long long> ids;
     std::vector<Json> rows;
     ids.reserve(moves.size());
     rows.reserve(moves.size());
     for (const ProductMove& move : moves) {
         Json row = move.toMap();
-        row["id"] = next;
-        ids.push_back(next++);
+        row["id"] = largest = RecordIds::after(largest);
+        ids.push_back(largest);
         rows.push_back(std::move(row));
     }
     table.append(rows);
@@ -268,30 +282,20 @@ ProductMoveService::RebuildResult ProductMoveService::recomputeProductQuantities
         // Everything is read and decided before the first change.
         std::vector<Change> productChanges;
         std::vector<Change> variantChanges;
-        const auto decide = [](const Json& row, long long id, double target, const char* kind,
-                               std::vector<Change>& changes) {
-            const double current = JsonFields::realOr(row, "qty_available", 0.0);
-            if (std::abs(current - target) <= kThreshold) return;
-            Log::info(QStringLiteral("🔧 %1 %2 (%3): %4 -> %5")
-                          .arg(QLatin1String(kind))
-                          .arg(id)
-                          .arg(quotedName(row), shown(current), shown(target)));
-            changes.push_back({id, target});
-        };
         for (const Json& row : products.all()) {
             const long long id = JsonFields::requireWholeNumber(row, "id");
             const auto cloud = working.find(id);
             const auto moved = byProduct.find(id);
             const double target =
                 cloud != working.end() ? cloud->second : (moved != byProduct.end() ? moved->second : 0.0);
-            decide(row, id, target, "Product", productChanges);
+            decideQuantity(row, id, target, "Product", productChanges);
         }
         for (const Json& row : variants.all()) {
             const long long id = JsonFields::requireWholeNumber(row, "id");
             const std::optional<long long> templateId = JsonFields::lenientId(row, "product_tmpl_id");
             if (templateId && working.contains(*templateId)) continue;
             const auto moved = byVariant.find(id);
-            decide(row, id, moved != byVariant.end() ? moved->second : 0.0, "Variant", variantChanges);
+            decideQuantity(row, id, moved != byVariant.end() ? moved->second : 0.0, "Variant", variantChanges);
         }
         mergeQuantities(products, productChanges);
         mergeQuantities(variants, variantChanges);
@@ -300,6 +304,37 @@ ProductMoveService::RebuildResult ProductMoveService::recomputeProductQuantities
     Log::ok(QStringLiteral("Recalculation complete. Products updated: %1, Variants updated: %2")
                 .arg(result.productsUpdated)
                 .arg(result.variantsUpdated));
+    return result;
+}
+
+ProductMoveService::RebuildResult ProductMoveService::recomputeQuantitiesOf(const std::set<long long>& templateIds,
+                                                                            const std::set<long long>& variantIds)
+{
+    RebuildResult result;
+    if (templateIds.empty() && variantIds.empty()) return result;
+    store_.inUnit({kProducts, kVariants}, [&](StoreUnit& unit) {
+        std::vector<Change> productChanges;
+        std::vector<Change> variantChanges;
+        for (const long long id : templateIds) {
+            const std::optional<Json> row = unit.table(kProducts).find(id);
+            if (!row) continue;
+            const std::optional<double> working = workingStock_.computeFor(id);
+            const double target = working ? *working : store_.sumRecords(kTable, "product_id", Json(id), "quantity");
+            decideQuantity(*row, id, target, "Product", productChanges);
+        }
+        for (const long long id : variantIds) {
+            const std::optional<Json> row = unit.table(kVariants).find(id);
+            if (!row) continue;
+            // The variants of a template whose stock comes from the cloud keep the pulled figure.
+            const std::optional<long long> templateId = JsonFields::lenientId(*row, "product_tmpl_id");
+            if (templateId && workingStock_.computeFor(*templateId)) continue;
+            decideQuantity(*row, id, store_.sumRecords(kTable, "variant_id", Json(id), "quantity"), "Variant",
+                           variantChanges);
+        }
+        mergeQuantities(unit.table(kProducts), productChanges);
+        mergeQuantities(unit.table(kVariants), variantChanges);
+        result = {static_cast<int>(productChanges.size()), static_cast<int>(variantChanges.size())};
+    });
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class SimpleDatabaseService;
@@ -127,6 +128,12 @@ public:
     // (updated_at and every other key, changed meanwhile or not, stay). A row
     // that cannot be read fails the call before anything is written.
     RebuildResult recomputeProductQuantities();
+    // The same rule for the given templates and variants alone (a sale's),
+    // each from its own moves: a sum through the product_id or variant_id
+    // index, so the cost follows their moves, not the size of the table.
+    // Ids that name no stored row are passed over. Only their rows are
+    // merged, under the two tables' locks in one short unit.
+    RebuildResult recomputeQuantitiesOf(const std::set<long long>& templateIds, const std::set<long long>& variantIds);
     // Repairs the moves whose product_id names a variant instead of a
     // template: product_id becomes the variant's template, variant_id the
     // variant, variant_name the variant's name when the move has none. Runs

@@ -49,11 +49,13 @@ double checkedFinite(double value)
     return value;
 }
 
-// One more than the largest id; a missing id counts as 0, an id that is
-// not a number fails.
-long long nextIdOf(const std::vector<Json>& rows)
+// The ids of the rows, to hand out the ones after the largest; a missing id
+// counts as 0, an id that is not a number fails.
+RecordIds::NextId idsOf(const std::vector<Json>& rows)
 {
-    return RecordIds::nextId(rows, RecordIds::Rule::largerMustBeInteger);
+    RecordIds::NextId ids(RecordIds::Rule::largerMustBeInteger);
+    for (const Json& row : rows) ids.see(valueOf(row, "id"));
+    return ids;
 }
 
 long long idOr(const UomConversionService::CategoryIds& ids, const QString& name, long long fallback)
@@ -148,7 +150,7 @@ UomConversionService::CategoryIds UomConversionService::initializeStandardCatego
     editTable(kCategoryTable, [&](std::vector<Json>& rows) {
         ids.clear();
         added = 0;
-        long long next = nextIdOf(rows);
+        RecordIds::NextId next = idsOf(rows);
         const QString now = Time::nowLocalIso();
         for (const auto& standard : StandardUoms::categories()) {
             const QString english = norm(Json(standard.name));
@@ -162,8 +164,9 @@ UomConversionService::CategoryIds UomConversionService::initializeStandardCatego
                 ids[standard.name] = JsonFields::requireWholeNumber(*found, "id");
                 continue;
             }
+            const long long id = next.take();
             rows.push_back(Json{
-                {"id", next},
+                {"id", id},
                 {"name", standard.name},
                 {"name_ar", standard.nameAr},
                 {"sequence", standard.sequence},
@@ -171,7 +174,7 @@ UomConversionService::CategoryIds UomConversionService::initializeStandardCatego
                 {"created_at", now},
                 {"updated_at", now},
             });
-            ids[standard.name] = next++;
+            ids[standard.name] = id;
             ++added;
         }
         return added > 0;
@@ -240,7 +243,7 @@ void UomConversionService::initializeStandardUoms(const CategoryIds& ids)
             known.insert(name);
             known.insert(StandardUoms::englishPart(name));
         }
-        long long next = nextIdOf(rows);
+        RecordIds::NextId next = idsOf(rows);
         const QString now = Time::nowLocalIso();
         for (const auto& standard : StandardUoms::units()) {
             const auto category = ids.find(standard.category);
@@ -250,7 +253,7 @@ void UomConversionService::initializeStandardUoms(const CategoryIds& ids)
             const QString english = StandardUoms::englishPart(full);
             if (!known.contains(full) && !known.contains(english)) {
                 rows.push_back(Json{
-                    {"id", next++},
+                    {"id", next.take()},
                     {"name", standard.name},
                     {"category_id", categoryId},
                     {"conversion_ratio", standard.ratio},

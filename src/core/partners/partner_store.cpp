@@ -37,7 +37,7 @@ long long PartnerStore::save(const Partner& partner)
             }
         }
         Partner added = partner;
-        if (!added.id) added.id = rows.largestId() + 1;
+        if (!added.id) added.id = rows.nextId();
         rows.append(added.toMap());
         return *added.id;
     });

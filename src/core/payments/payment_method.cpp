@@ -1,6 +1,9 @@
 #include "core/payments/payment_method.h"
 
+#include "core/common/format_error.h"
 #include "core/common/json_fields.h"
+
+#include <cmath>
 
 using namespace JsonFields;
 
@@ -46,4 +49,16 @@ bool PaymentMethod::isCashLike(const QString& methodName)
 {
     const QString lower = methodName.toLower();
     return lower.contains(QLatin1String("cash")) || lower.contains(QStringLiteral("نقد"));
+}
+
+bool PaymentMethod::offeredOnConfiguration(const Json& row, long long configId)
+{
+    if (!row.is_object()) return true;
+    const auto ids = row.find("config_ids");
+    if (ids == row.end() || !ids->is_array() || ids->empty()) return true;
+    for (const Json& entry : *ids) {
+        if (!entry.is_number()) throw FormatError(QStringLiteral("config_ids holds an entry that is not a number"));
+        if (static_cast<long long>(std::trunc(entry.get<double>())) == configId) return true;
+    }
+    return false;
 }

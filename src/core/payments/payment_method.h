@@ -45,4 +45,10 @@ struct PaymentMethod {
     // A method, or a payment by its method's name, is cash-like when the
     // name, lower-cased, holds "cash" or "نقد".
     static bool isCashLike(const QString& methodName);
+
+    // Whether a stored row is offered on the till of this point-of-sale
+    // configuration: when its config_ids is not a non-empty list, or one of
+    // its entries, taken as a number and truncated, equals configId. Throws
+    // FormatError for an entry, met before a match, that is not a number.
+    static bool offeredOnConfiguration(const Json& row, long long configId);
 };

@@ -6,6 +6,7 @@
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
@@ -46,10 +47,10 @@ long long nextNumber(Rows&& rows, const QString& paymentType)
     for (long long id = largest; id > 0 && id > largest - kNumberLookBack; --id) {
         const auto row = rows.find(id);
         if (!row || JsonFields::valueOf(*row, "payment_type") != type) continue;
-        if (const auto number = numberIn(*row, paymentType)) return *number + 1;
+        if (const auto number = numberIn(*row, paymentType)) return RecordIds::after(*number);
         break;
     }
-    return static_cast<long long>(rows.count("payment_type", type)) + 1;
+    return RecordIds::after(static_cast<long long>(rows.count("payment_type", type)));
 }
 
 // The store's single-table reads of one table, as a StoreTable offers them.
@@ -146,7 +147,7 @@ long long PaymentService::createPayment(StoreUnit& unit, const Payment& payment)
     const BranchContext branch = BranchContext::instance();
     StoreTable& rows = unit.table(kTable);
     Payment stored = payment;
-    stored.id = rows.largestId() + 1;
+    stored.id = rows.nextId();
 
     JournalEntryService::PaymentOptions options;
     options.date = payment.paymentDate;

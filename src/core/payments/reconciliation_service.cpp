@@ -6,6 +6,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "core/payments/payment_method.h"
@@ -262,7 +263,7 @@ std::optional<CustomerCollection> ReconciliationService::createReconciliations(
     const QDateTime now = Clock::now();
     for (const auto& a : selected) {
         PaymentReconciliation r;
-        r.id = ++id;
+        r.id = id = RecordIds::after(id);
         r.paymentId = paymentId;
         r.invoiceType = a.invoiceType;
         r.invoiceId = a.invoiceId;

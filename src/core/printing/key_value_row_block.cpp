@@ -3,6 +3,32 @@
 #include "core/printing/one_line_text.h"
 
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+
+namespace {
+
+// The value laid out in lines of width, starting at its leading edge in the page's direction.
+// Returns the height the lines take.
+double layOutValue(QTextLayout& layout, double width, Qt::LayoutDirection pageDirection)
+{
+    QTextOption option(OneLineText::absolute(Qt::AlignLeading | Qt::AlignTop, pageDirection));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(OneLineText::directionOf(layout.text()));
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+}  // namespace
 
 KeyValueRowBlock::KeyValueRowBlock(QString label, QFont labelFont, QString value, QFont valueFont, double gap,
                                    double spaceBelow)
@@ -14,19 +40,38 @@ KeyValueRowBlock::KeyValueRowBlock(QString label, QFont labelFont, QString value
       spaceBelow_(spaceBelow)
 {}
 
-double KeyValueRowBlock::heightFor(double /*width*/, Qt::LayoutDirection, const QPaintDevice& device) const
+double KeyValueRowBlock::valueWidth(double width, const QPaintDevice& device) const
 {
-    return std::max(OneLineText::height(labelFont_, device), OneLineText::height(valueFont_, device)) + spaceBelow_;
+    const double labelWidth = std::min(width, OneLineText::width(label_, labelFont_, device));
+    return std::max(0.0, width - labelWidth - gap_);
+}
+
+double KeyValueRowBlock::heightFor(double width, Qt::LayoutDirection direction, const QPaintDevice& device) const
+{
+    const double oneLine = std::max(OneLineText::height(labelFont_, device), OneLineText::height(valueFont_, device));
+    const double available = valueWidth(width, device);
+    if (value_.isEmpty() || available <= 0) return oneLine + spaceBelow_;
+    QTextLayout layout(OneLineText::flattened(value_), valueFont_, &device);
+    return std::max(oneLine, layOutValue(layout, available, direction)) + spaceBelow_;
 }
 
 void KeyValueRowBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
 {
-    const double lineHeight = rect.height() - spaceBelow_;
-    const double labelWidth = std::min(rect.width(), OneLineText::width(label_, labelFont_, *painter.device()));
-    const double valueWidth = std::max(0.0, rect.width() - labelWidth - gap_);
+    const QPaintDevice& device = *painter.device();
+    const double lineHeight =
+        std::max(OneLineText::height(labelFont_, device), OneLineText::height(valueFont_, device));
+    const double labelWidth = std::min(rect.width(), OneLineText::width(label_, labelFont_, device));
+    const double available = valueWidth(rect.width(), device);
     const bool rtl = direction == Qt::RightToLeft;
     const QRectF labelRect(rtl ? rect.right() - labelWidth : rect.left(), rect.top(), labelWidth, lineHeight);
-    const QRectF valueRect(rtl ? rect.left() : rect.left() + labelWidth + gap_, rect.top(), valueWidth, lineHeight);
     OneLineText::draw(painter, labelRect, label_, labelFont_, Qt::AlignLeading | Qt::AlignVCenter, direction);
-    OneLineText::draw(painter, valueRect, value_, valueFont_, Qt::AlignLeading | Qt::AlignVCenter, direction);
+    if (value_.isEmpty() || available <= 0) return;
+    QTextLayout layout(OneLineText::flattened(value_), valueFont_, &device);
+    const double valueHeight = layOutValue(layout, available, direction);
+    // A value of one line stands in the middle of the row, as the label does; longer ones start at its top.
+    const double top = rect.top() + std::max(0.0, (lineHeight - valueHeight) / 2);
+    painter.save();
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(rtl ? rect.left() : rect.left() + labelWidth + gap_, top));
+    painter.restore();
 }

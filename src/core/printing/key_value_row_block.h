@@ -5,9 +5,10 @@
 #include <QFont>
 #include <QString>
 
-// One line: a label at the start edge, a gap, then a value filling the rest
-// of the width, cut off at its end when it is too long. Space may follow
-// below the line.
+// One row: a label on one line at the start edge, a gap, then the value in
+// the rest of the width, wrapped onto further lines when it is longer (at a
+// blank where it has one, else anywhere: an order number is never cut). Space
+// may follow below the row.
 class KeyValueRowBlock : public ReceiptBlock {
 public:
     KeyValueRowBlock(QString label, QFont labelFont, QString value, QFont valueFont, double gap, double spaceBelow);
@@ -16,6 +17,8 @@ public:
     void paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const override;
 
 private:
+    double valueWidth(double width, const QPaintDevice& device) const;
+
     QString label_;
     QFont labelFont_;
     QString value_;

@@ -62,14 +62,19 @@ LocalPrinterService::LocalPrinterService(SimpleDatabaseService& store, SettingsS
 Json LocalPrinterService::getLocalPrinterSettings()
 {
     try {
-        const auto rows = store_.readTable(kTable);
-        if (rows.empty()) return defaultSettings();
-        if (!rows.front().is_object()) throw PosError(QStringLiteral("The settings row is not a JSON object"));
-        return rows.front();
+        return readLocalPrinterSettings();
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Error loading local printer settings: ") + PosError::messageOf(e));
         return defaultSettings();
     }
+}
+
+Json LocalPrinterService::readLocalPrinterSettings()
+{
+    const auto rows = store_.readTable(kTable);
+    if (rows.empty()) return defaultSettings();
+    if (!rows.front().is_object()) throw PosError(QStringLiteral("The settings row is not a JSON object"));
+    return rows.front();
 }
 
 void LocalPrinterService::saveLocalPrinterSettings(Json settings)

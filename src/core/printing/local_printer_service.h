@@ -47,6 +47,9 @@ public:
     // The stored row as it is, or, when there is none or it cannot be read
     // (logged), enabled false, auto_print false, paper_width 80, copies 1.
     Json getLocalPrinterSettings();
+    // The same, except that a row that cannot be read throws PosError: for
+    // a form that must not write the defaults over settings it failed to read.
+    Json readLocalPrinterSettings();
     // Stamps updated_at and makes the row the table's only one. Throws
     // PosError, writing nothing, when settings is not an object or the table
     // cannot be read; a failing write reaches the caller.

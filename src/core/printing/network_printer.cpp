@@ -3,6 +3,9 @@
 #include "core/common/json_fields.h"
 #include "core/common/time.h"
 
+#include <QStringList>
+#include <arpa/inet.h>
+
 using namespace JsonFields;
 
 namespace {
@@ -54,4 +57,38 @@ NetworkPrinter NetworkPrinter::copyWith(std::optional<int> newId, const QDateTim
     copy.updatedAt = newUpdatedAt;
     if (newCreatedAt) copy.createdAt = *newCreatedAt;
     return copy;
+}
+
+int NetworkPrinter::portFromText(const QString& text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    return ok ? port : 9100;
+}
+
+QString NetworkPrinter::addressError(const QString& address)
+{
+    const QString refusal = QStringLiteral("Enter an IP address or a host name");
+    const QByteArray text = address.trimmed().toLatin1();
+    if (address.trimmed().isEmpty() || text.size() != address.trimmed().size()) return refusal;
+    unsigned char buffer[16];
+    if (inet_pton(AF_INET, text.constData(), buffer) == 1 || inet_pton(AF_INET6, text.constData(), buffer) == 1)
+        return {};
+    if (text.size() > 253) return refusal;
+    bool allDigits = true;
+    for (const QByteArray& label : text.split('.')) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith('-') || label.endsWith('-')) return refusal;
+        for (const char c : label) {
+            const bool digit = c >= '0' && c <= '9';
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (!digit && !letter && c != '-') return refusal;
+            if (!digit) allDigits = false;
+        }
+    }
+    return allDigits ? refusal : QString();
+}
+
+QString NetworkPrinter::portError(int port)
+{
+    return port >= 1 && port <= 65535 ? QString() : QStringLiteral("The port must be between 1 and 65535");
 }

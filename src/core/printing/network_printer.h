@@ -29,6 +29,16 @@ struct NetworkPrinter {
     // true for 1, true, absent or null, and as false for anything else.
     static NetworkPrinter fromMap(const Json& row);
 
+    // The port typed in a form: the whole number it reads as, 9100 when it
+    // does not read as one.
+    static int portFromText(const QString& text);
+    // Why a printer's address or port cannot be used, or empty when it can:
+    // the address must be an IPv4 or IPv6 literal or a host name (letters,
+    // digits and inner hyphens in dot-separated labels of up to 63, 253 in
+    // all, not every label digits), the port 1 to 65535.
+    static QString addressError(const QString& address);
+    static QString portError(int port);
+
     // A copy with this id and updatedAt, and createdAt when given.
     NetworkPrinter copyWith(std::optional<int> newId, const QDateTime& newUpdatedAt,
                             const std::optional<QDateTime>& newCreatedAt = std::nullopt) const;

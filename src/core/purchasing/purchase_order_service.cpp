@@ -16,7 +16,7 @@ QString PurchaseOrderService::billName(long long id)
 long long PurchaseOrderService::appendBill(StoreUnit& unit, const Json& bill)
 {
     StoreTable& rows = unit.table(kTable);
-    const long long id = rows.largestId() + 1;
+    const long long id = rows.nextId();
     Json record{{"id", id}, {"name", billName(id).toStdString()}};
     for (const auto& [key, value] : bill.items()) {
         if (key != "id" && key != "name") record[key] = value;

@@ -8,9 +8,11 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "core/shifts/cash_movement_kind.h"
+#include "core/shifts/drawer_shortfall_exception.h"
 #include "core/shifts/no_open_shift_exception.h"
 #include "core/shifts/pos_session_service.h"
 
@@ -119,6 +121,12 @@ CashMovement CashMovementService::record(const CashCategory& category, const QSt
     movement.cashier = cashierEmail();
 
     store_.inUnit(unitTables(), [&](StoreUnit& unit) {
+        // Cash taken out of the drawer must be in it: checked under the
+        // movements' lock, so that two recordings never both take the same cash.
+        if (movement.type == QLatin1String("out")) {
+            const double available = sessions_.cash().totalsFor(session).expectedCash();
+            if (amount - available > kShortfallTolerance) throw DrawerShortfallException(available);
+        }
         const QString reference = nextReference(unit, kind);
         movement.reference = reference;
         QStringList memo{category.name};
@@ -235,9 +243,10 @@ QString CashMovementService::nextReference(StoreUnit& unit, const QString& kind)
     const std::string key = prefix.toStdString();
     Json numbers = keptNumbers(store_);
     const Json& kept = JsonFields::valueOf(numbers, key.c_str());
-    long long number = (kept.is_number_integer() ? kept.get<long long>() : largestStoredNumber(unit, prefix)) + 1;
+    long long number =
+        RecordIds::after(kept.is_number_integer() ? kept.get<long long>() : largestStoredNumber(unit, prefix));
     StoreTable& rows = unit.table(kMovements);
-    while (rows.count("reference", reference(kind, number)) > 0) ++number;
+    while (rows.count("reference", reference(kind, number)) > 0) number = RecordIds::after(number);
     numbers[key] = number;
     store_.setMigrationState(QString::fromLatin1(kReferenceNumbersKey), QString::fromStdString(numbers.dump()));
     return reference(kind, number);

@@ -56,6 +56,8 @@ class CashMovementService {
 public:
     static constexpr const char* kReferenceNumbersKey = "cash_movement_reference_numbers";
     static constexpr const char* kOperationType = "pos.cash.move";
+    // A cash out or expense may pass the drawer's expected cash by less than half a cent.
+    static constexpr double kShortfallTolerance = 0.005;
 
     // The shared instance, over the shared stores and services.
     static CashMovementService& instance();
@@ -71,8 +73,11 @@ public:
     // Each refuses, with nothing written: a category of the wrong direction
     // (PosError "a cash in needs a cash-in category", "a cash out needs a
     // cash-out category", "an expense needs a cash-out category"), an amount
-    // that is not a positive number ("amount must be positive"), and any
-    // recording while no shift is open (NoOpenShiftException). A failure of
+    // that is not a positive number ("amount must be positive"), any
+    // recording while no shift is open (NoOpenShiftException), and a cash
+    // out or expense above the cash the drawer should hold (the shift's
+    // expected cash, worked out inside the recording's unit:
+    // DrawerShortfallException, with the amount available). A failure of
     // the journal entry, the cloud operation or the row reaches the caller,
     // and nothing of the recording stays. The note comes trimmed and not
     // empty (the cash movement dialog asks for one). The movement returned

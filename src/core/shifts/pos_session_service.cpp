@@ -215,7 +215,7 @@ long long PosSessionService::createSession(const PosSession& session)
     const PosSession stored = store_.inUnit({kSessionsTable}, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(kSessionsTable);
         if (currentSessionIn(rowsOf(rows))) throw PosError(QString::fromLatin1(kAlreadyOpen));
-        const long long id = rows.largestId() + 1;
+        const long long id = rows.nextId();
         const BranchContext context = BranchContext::instance();
         const QDateTime now = Clock::now();
         PosSession opened = session.copyWith({.id = id,
@@ -248,7 +248,7 @@ bool PosSessionService::updateSession(long long id, const PosSession& session)
 long long PosSessionService::insertCashMovement(StoreUnit& unit, const CashMovement& movement)
 {
     StoreTable& rows = unit.table(kMovementsTable);
-    const long long id = rows.largestId() + 1;
+    const long long id = rows.nextId();
     const BranchContext context = BranchContext::instance();
     rows.append(movement.copyWith(id, context.branchId(), context.terminalId()).toJson());
     return id;

@@ -52,3 +52,14 @@ SessionTotals ShiftCashService::totalsFor(const PosSession& session)
     }
     return SessionTotals::fromOrders(cashNames, summaries, session.cashRegisterBalanceStart).withMovements(movements);
 }
+
+QSet<QString> ShiftCashService::openShiftTenderNames()
+{
+    QSet<QString> names;
+    const std::optional<PosSession> open = sessions_.getCurrentSession();
+    if (!open || !open->id) return names;
+    for (const PosOrder& order : orders_.getOrdersBySession(*open->id)) {
+        for (const auto& tender : order.payments) names.insert(tender.paymentMethod.toLower());
+    }
+    return names;
+}

@@ -3,6 +3,9 @@
 #include "core/common/json.h"
 #include "core/shifts/session_totals.h"
 
+#include <QSet>
+#include <QString>
+
 class PosOrderService;
 class PosSessionService;
 class SimpleDatabaseService;
@@ -30,6 +33,11 @@ public:
     // (cash exactly when it is "cash"); without one, the name lower-cased
     // containing "cash" or "نقد" makes it cash.
     static bool isCashMethod(const Json& paymentMethod);
+
+    // The payment-method names, lower-cased, that the tenders of the shift
+    // open now carry (the names its totals find their method rows by);
+    // empty when no shift is open. A failing read reaches the caller.
+    QSet<QString> openShiftTenderNames();
 
 private:
     SimpleDatabaseService& store_;

@@ -639,6 +639,8 @@ void VaxelPOSScreenState::deleteOrder(int index)
         [this, id, next](const std::optional<bool>& removed, const std::optional<QString>& error) {
             if (error || !removed) {
                 Log::error(QStringLiteral("Error deleting order: ") + error.value_or(QString()));
+                // A refusal (a sale is refunded, not deleted) says why the tab stays.
+                if (error) tell(*error, MessageKind::error);
                 return;
             }
             const int at = indexOfOrder(id);

@@ -182,6 +182,12 @@ std::optional<QString> legacyKeyOf(const QString& dottedKey) { return lookup(ali
 
 std::optional<QString> dottedKeyOf(const QString& legacyKey) { return lookup(aliasIndex().dottedOf, legacyKey); }
 
+std::optional<QString> partnerOf(const QString& key)
+{
+    if (auto legacy = legacyKeyOf(key)) return legacy;
+    return dottedKeyOf(key);
+}
+
 bool check(const User& user, const QString& key)
 {
     if (user.hasAccess(key)) return true;

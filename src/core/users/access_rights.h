@@ -31,6 +31,8 @@ const std::vector<std::pair<QString, QString>>& aliasPairs();
 std::optional<QString> legacyKeyOf(const QString& dottedKey);
 // The dotted partner of a flat key of the alias table.
 std::optional<QString> dottedKeyOf(const QString& legacyKey);
+// The partner of either key of a pair of the alias table.
+std::optional<QString> partnerOf(const QString& key);
 
 // The right check of a key on a user: the record check of the key, else of
 // its alias partner (one step, exact letter case). Nobody (no user) holds

@@ -153,7 +153,7 @@ void AttributesScreen::loadAttributes()
     try {
         attributes_ = CatalogAccessors(store_).getProductAttributes();
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error loading attributes: ") + PosError::displayOf(e), kFailure);
+        SnackBar::showColored(this, QStringLiteral("Error loading attributes: ") + PosError::messageOf(e), kFailure);
     }
     loading_ = false;
     showList();
@@ -212,7 +212,7 @@ std::optional<QString> AttributesScreen::saveAttribute(const Json& record)
             catalog.insertProductAttribute(record);
         }
     } catch (const std::exception& e) {
-        const QString error = PosError::displayOf(e);
+        const QString error = PosError::messageOf(e);
         SnackBar::showColored(this, QStringLiteral("Error saving attribute: ") + error, kFailure);
         return error;
     }
@@ -253,7 +253,7 @@ void AttributesScreen::deleteAttribute(const Json& attribute)
                 return;
             }
         } catch (const std::exception& e) {
-            SnackBar::showColored(this, QStringLiteral("Error deleting attribute: ") + PosError::displayOf(e),
+            SnackBar::showColored(this, QStringLiteral("Error deleting attribute: ") + PosError::messageOf(e),
                                   kFailure);
             return;
         }

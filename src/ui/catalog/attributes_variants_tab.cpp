@@ -219,7 +219,8 @@ QFrame* AttributesVariantsTab::previewTile(const ProductVariant& variant, QWidge
     auto* top = new QHBoxLayout;
     auto* name = plainLabel(variant.name, tile, "fieldLabel");
     name->setObjectName(QStringLiteral("variantName"));
-    auto* code = CatalogLook::badge(variant.defaultCode.value_or(QStringLiteral("N/A")), CatalogLook::kBlue, tile);
+    auto* code = CatalogLook::badge(variant.defaultCode.value_or(catalogText(this, &L::notAvailable, "N/A")),
+                                    CatalogLook::kBlue, tile);
     code->setObjectName(QStringLiteral("variantCode"));
     top->addWidget(name, 1);
     top->addWidget(code, 0, Qt::AlignTop);

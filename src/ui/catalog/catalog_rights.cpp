@@ -11,6 +11,8 @@ bool mayUseProductForm(const User* user, bool editing)
 
 bool mayManageAttributes(const User* user) { return AccessRights::check(user, QString::fromLatin1(kManageAttributes)); }
 
+bool mayManageCategories(const User* user) { return AccessRights::check(user, QString::fromLatin1(kManageCategories)); }
+
 bool mayViewCost(const User* user) { return AccessRights::check(user, QString::fromLatin1(kViewCost)); }
 
 }  // namespace CatalogRights

@@ -1,6 +1,7 @@
 #include "ui/catalog/catalog_screens.h"
 
 #include "ui/catalog/attributes_screen.h"
+#include "ui/catalog/category_screen.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/catalog/product_template_list_screen.h"
 #include "ui/shell/menu_screens.h"
@@ -10,6 +11,7 @@ namespace CatalogScreens {
 void registerScreens()
 {
     MenuScreens::registerScreen(QStringLiteral("AttributesScreen"), [] { return new AttributesScreen; });
+    MenuScreens::registerScreen(QStringLiteral("CategoryScreen"), [] { return new CategoryScreen; });
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateFormScreen"),
                                 [] { return new ProductTemplateFormScreen; });
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateListScreen"),

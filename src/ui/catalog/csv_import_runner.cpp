@@ -9,6 +9,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/import_errors_dialog.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QFileDialog>
@@ -109,13 +110,16 @@ void CsvImportRunner::showSummary(const CsvImportResult& result)
     if (!result.success) {
         const QString failed =
             AppLocalizations::textOr(host, &AppLocalizations::importFailed, QStringLiteral("Import failed"));
-        SnackBar::showColored(host, failed + QStringLiteral(": ") + result.message, kFailureColor);
+        // The message (English, with cells of the file in it) keeps its own order within Arabic text.
+        SnackBar::showColored(host, failed + QStringLiteral(": ") + BidiText::ownDirectionIn(host, result.message),
+                              kFailureColor);
         return;
     }
     const auto texts = AppLocalizations::of(host);
     const QString summary =
-        texts ? texts->importResult(result.importedCount, result.errorCount)
-              : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
+        summary_ ? summary_(result)
+        : texts  ? texts->importResult(result.importedCount, result.errorCount)
+                 : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
     if (result.errorCount < 1 || !result.errors) {
         SnackBar::showColored(host, summary, kSuccessColor);
         return;

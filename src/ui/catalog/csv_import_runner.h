@@ -38,6 +38,11 @@ public:
     // Waits for an import that is still running.
     ~CsvImportRunner() override;
 
+    // The green line of a successful import, when the screen words it
+    // itself ("Imported 3 categories, 0 errors").
+    using Summary = std::function<QString(const CsvImportResult& result)>;
+    void setSummary(Summary summary) { summary_ = std::move(summary); }
+
     // Tests hand in their file instead of the dialog.
     void setPicker(Picker picker) { picker_ = std::move(picker); }
 
@@ -62,6 +67,7 @@ private:
     QPointer<QWidget> host_;
     Import import_;
     Picker picker_ = &CsvImportRunner::pickCsvFile;
+    Summary summary_;
     QPointer<CsvImportProgressDialog> dialog_;
     QFuture<void> running_;
 };

@@ -295,10 +295,13 @@ void GeneralInformationTab::retranslate()
     type_->setItemText(1, catalogText(this, &L::productFormProductTypeService, "Service"));
     type_->setItemText(2, catalogText(this, &L::productFormConsumable, "Consumable"));
     unitCategoryLabel_->setText(catalogText(this, &L::uomCategory, "UOM Category"));
-    // A required field's label carries a red mark after it.
+    // The text carries the required mark itself ("* Sales Price", "سعر البيع *"): it is shown in red.
     priceLabel_->setTextFormat(Qt::RichText);
-    priceLabel_->setText(catalogText(this, &L::productFormSalesPrice, "* Sales Price").toHtmlEscaped() +
-                         QStringLiteral("<span style=\"color:%1\"> *</span>").arg(CatalogLook::kRed.name()));
+    priceLabel_->setText(
+        catalogText(this, &L::productFormSalesPrice, "* Sales Price")
+            .toHtmlEscaped()
+            .replace(QLatin1Char('*'),
+                     QStringLiteral("<span style=\"color:%1\">*</span>").arg(CatalogLook::kRed.name())));
     priceError_->setText(QStringLiteral("Sales price is required"));
     minSalePriceLabel_->setText(catalogText(this, &L::productFormMinSalePrice, "Min Sale Price"));
     minSalePriceHelp_->setText(
@@ -308,7 +311,7 @@ void GeneralInformationTab::retranslate()
     categoryLabel_->setText(catalogText(this, &L::productFormProductCategory, "Product Category"));
     category_->setPlaceholderText(QStringLiteral("Select a category"));
     noCategoriesText_->setText(QStringLiteral("No categories available. "));
-    addCategory_->setText(QStringLiteral("Add Category"));
+    addCategory_->setText(catalogText(this, &L::addCategory, "Add Category"));
     referenceLabel_->setText(catalogText(this, &L::productFormInternalReference, "Internal Reference"));
     reference_->setPlaceholderText(catalogText(this, &L::productFormInternalReferenceExample, "FURN_6666"));
     referenceHint_->setText(

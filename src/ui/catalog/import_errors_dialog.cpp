@@ -1,6 +1,7 @@
 #include "ui/catalog/import_errors_dialog.h"
 
 #include "core/l10n/app_localizations.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QEvent>
@@ -33,7 +34,8 @@ ImportErrorsDialog::ImportErrorsDialog(QWidget* parent, const QStringList& error
         auto* icon = new QLabel;
         icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error"), 20, kErrorRed, devicePixelRatioF()));
         icon->setAlignment(Qt::AlignTop);
-        auto* text = new QLabel(error);
+        // Each line in its own direction: a cell of the file in it keeps its order in Arabic.
+        auto* text = new QLabel(BidiText::ownDirectionIn(this, error));
         text->setObjectName(QStringLiteral("importErrorLine"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
@@ -64,7 +66,8 @@ ImportErrorsDialog::ImportErrorsDialog(QWidget* parent, const QStringList& error
 QStringList ImportErrorsDialog::lines() const
 {
     QStringList out;
-    for (const QLabel* label : findChildren<QLabel*>(QStringLiteral("importErrorLine"))) out.push_back(label->text());
+    for (const QLabel* label : findChildren<QLabel*>(QStringLiteral("importErrorLine")))
+        out.push_back(BidiText::withoutMarks(label->text()));
     return out;
 }
 

@@ -175,7 +175,7 @@ void ProductImageBox::pickImage(Source source)
         showState();
         Q_EMIT edited();
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("Error picking image: ") + PosError::displayOf(e);
+        const QString text = QStringLiteral("Error picking image: ") + PosError::messageOf(e);
         Log::line(text);
         SnackBar::showColored(this, text, CatalogLook::kRed);
     }
@@ -187,11 +187,11 @@ void ProductImageBox::showImageUrlDialog()
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("imageUrlDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Enter Image URL"));
+    dialog->setWindowTitle(catalogText(this, &L::enterImageUrl, "Enter Image URL"));
     CatalogLook::followTheme(dialog, QStringLiteral("imageUrlDialog"), true);
     dialog->setMinimumWidth(420);
     auto* column = new QVBoxLayout(dialog);
-    auto* title = new QLabel(QStringLiteral("Enter Image URL"), dialog);
+    auto* title = new QLabel(catalogText(this, &L::enterImageUrl, "Enter Image URL"), dialog);
     title->setProperty("role", QStringLiteral("title"));
     auto* field = new QLineEdit(state_.fields().imageUrl, dialog);
     field->setObjectName(QStringLiteral("imageUrlField"));
@@ -199,10 +199,10 @@ void ProductImageBox::showImageUrlDialog()
     field->setPlaceholderText(QStringLiteral("https://example.com/image.jpg"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    auto* cancel = new QPushButton(catalogText(this, &L::cancel, "Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setFlat(true);
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto* ok = new QPushButton(catalogText(this, &L::ok, "OK"), dialog);
     ok->setObjectName(QStringLiteral("okButton"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);

@@ -7,6 +7,7 @@
 #include "core/common/time.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
@@ -30,6 +31,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -71,8 +73,6 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent)
 }
 
 // A title as a tab shows it: "&" is a letter, not a shortcut mark.
-QString tabText(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
 }  // namespace
 
 struct ProductTemplateFormScreen::SaveResult {
@@ -248,7 +248,7 @@ QWidget* ProductTemplateFormScreen::buildForm()
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 {
     tabs_ << tab;
-    tabWidget_->addTab(scrolling(tab, tabWidget_), tabText(tab->title()));
+    tabWidget_->addTab(scrolling(tab, tabWidget_), LiteralText::of(tab->title()));
     connect(tab, &ProductFormTab::edited, this, [this, tab] {
         for (ProductFormTab* other : tabs_)
             if (other != tab) other->showState();
@@ -270,7 +270,7 @@ void ProductTemplateFormScreen::retranslate()
     nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
     canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
-    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, tabText(tabs_[i]->title()));
+    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, LiteralText::of(tabs_[i]->title()));
     linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
     // The small arrow points forward in the reading direction.
     viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +
@@ -324,7 +324,7 @@ void ProductTemplateFormScreen::runLoader(std::function<T()> work,
             loaderDone();
         },
         [this, apply](const QString& message) {
-            apply(std::nullopt, PosError::displayOfMessage(message));
+            apply(std::nullopt, message);
             loaderDone();
         });
 }
@@ -405,7 +405,7 @@ void ProductTemplateFormScreen::startLoaders()
                 try {
                     read();
                 } catch (const std::exception& e) {
-                    error = PosError::displayOf(e);
+                    error = PosError::messageOf(e);
                 }
             };
             guarded([&] { s.row = sources.productRow(id); }, s.rowError);
@@ -421,7 +421,7 @@ void ProductTemplateFormScreen::startLoaders()
                 try {
                     state_.populate(s.row ? ProductTemplate::fromMap(*s.row) : *state_.given());
                 } catch (const std::exception& e) {
-                    s.rowError = PosError::displayOf(e);
+                    s.rowError = PosError::messageOf(e);
                 }
             }
             if (!s.rowError.isEmpty()) {
@@ -516,7 +516,7 @@ void ProductTemplateFormScreen::save()
             } catch (const ProductTemplateSaver::ReferenceTaken& e) {
                 result.referenceTaken = e.reference();
             } catch (const std::exception& e) {
-                result.error = PosError::displayOf(e);
+                result.error = PosError::messageOf(e);
             }
             return result;
         },
@@ -570,8 +570,9 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
 
 void ProductTemplateFormScreen::showSavedMessage(const ProductTemplateSaver::Outcome& outcome)
 {
+    // A copy of a template (given without an id) was saved as a new one.
     QString text = QStringLiteral("Product template ") +
-                   (state_.editing() ? QStringLiteral("updated") : QStringLiteral("saved")) +
+                   (state_.savedId() ? QStringLiteral("updated") : QStringLiteral("saved")) +
                    QStringLiteral(" successfully!");
     if (!state_.variants().empty()) text += QStringLiteral(" with %1 variants").arg(state_.variants().size());
     QStringList warnings;
@@ -610,7 +611,7 @@ void ProductTemplateFormScreen::refreshProductData()
             try {
                 f.vendors = sources.vendors(id);
             } catch (const std::exception& e) {
-                f.vendorsError = PosError::displayOf(e);
+                f.vendorsError = PosError::messageOf(e);
             }
             try {
                 f.hasRecipe = sources.hasRecipe && sources.hasRecipe(id);
@@ -632,7 +633,7 @@ void ProductTemplateFormScreen::refreshProductData()
                     }
                     state_.setHasRecipe(fresh->hasRecipe);
                 } catch (const std::exception& e) {
-                    failure = PosError::displayOf(e);
+                    failure = PosError::messageOf(e);
                 }
             } else if (!fresh) {
                 failure = error;
@@ -826,10 +827,10 @@ void ProductTemplateFormScreen::replenishProduct()
                 const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
                 prepared.draft = ReplenishmentDraft::prepare(
                     product, bills, suppliers ? suppliers() : std::vector<Json>{},
-                    PurchaseOrderService::billName(store->largestId(PurchaseOrderService::kTable) + 1),
+                    PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
                     Time::nowLocalIso());
             } catch (const std::exception& e) {
-                prepared.error = PosError::displayOf(e);
+                prepared.error = PosError::messageOf(e);
             }
             return prepared;
         },

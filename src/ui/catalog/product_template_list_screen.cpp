@@ -25,6 +25,7 @@
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -310,8 +311,8 @@ void ProductTemplateListScreen::retranslate()
     import_->setText(catalogText(this, &L::import_, "Import"));
     selectAll_->setText(catalogText(this, &L::selectAll, "Select All"));
     refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    deleteSelected_->setText(QStringLiteral("Delete"));
-    cancelSelection_->setText(QStringLiteral("Cancel"));
+    deleteSelected_->setText(catalogText(this, &L::productTemplatesDelete, "Delete"));
+    cancelSelection_->setText(catalogText(this, &L::cancel, "Cancel"));
     search_->setPlaceholderText(
         catalogText(this, &L::productTemplatesSearchHint, "Search by name, code, or barcode..."));
     emptyTitle_->setText(catalogText(this, &L::productTemplatesEmptyTitle, "No Product Templates Found"));
@@ -432,7 +433,7 @@ void ProductTemplateListScreen::loadProductTemplates()
                 loaded.chips = ProductTemplateListing::chipsOf(store->readTable("product_categories"));
                 loaded.entries = ProductTemplateListing::entriesOf(products->getLocalProducts());
             } catch (const std::exception& e) {
-                loaded.error = PosError::displayOf(e);
+                loaded.error = PosError::messageOf(e);
             }
             return loaded;
         },
@@ -537,16 +538,16 @@ QMenu* ProductTemplateListScreen::itemMenu(const ProductTemplate& product)
     menu->setObjectName(QStringLiteral("templateItemMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto add = [&](const QString& text, const char* action, const char* icon, const QColor& color) {
-        QAction* a = menu->addAction(MaterialIcons::icon(QString::fromLatin1(icon), 18, color), text);
+        QAction* a = menu->addAction(MaterialIcons::icon(QString::fromLatin1(icon), 18, color), LiteralText::of(text));
         a->setData(QString::fromLatin1(action));
         connect(a, &QAction::triggered, this,
                 [this, action = QString::fromLatin1(action), product] { handleMenuAction(action, product); });
     };
     add(QStringLiteral("Archive"), "archive", "archive", CatalogLook::kOrange);
-    add(QStringLiteral("Duplicate"), "duplicate", "content_copy", CatalogLook::kBlue);
-    add(QStringLiteral("Delete"), "delete", "delete", CatalogLook::kRed);
+    add(catalogText(this, &L::duplicate, "Duplicate"), "duplicate", "content_copy", CatalogLook::kBlue);
+    add(catalogText(this, &L::productTemplatesDelete, "Delete"), "delete", "delete", CatalogLook::kRed);
     menu->addSeparator();
-    add(QStringLiteral("Edit"), "edit", "edit", CatalogLook::kGrey);
+    add(catalogText(this, &L::paymentMethodsEdit, "Edit"), "edit", "edit", CatalogLook::kGrey);
     add(QStringLiteral("View Variants"), "variants", "list", CatalogLook::kGrey);
     return menu;
 }
@@ -608,6 +609,10 @@ ProductTemplate ProductTemplateListScreen::duplicateOf(const ProductTemplate& pr
     ProductTemplate copy = product;
     copy.name = product.name + QStringLiteral(" (Copy)");
     if (product.defaultCode) copy.defaultCode = *product.defaultCode + QStringLiteral("_COPY");
+    // A barcode belongs to one product: the copy starts without the
+    // template's own and its units'.
+    copy.barcode.reset();
+    copy.uomBarcodes.clear();
     copy.id.reset();
     copy.odooId.reset();
     copy.externalId.reset();
@@ -630,7 +635,8 @@ void ProductTemplateListScreen::ask(const QString& title, const QString& text, c
                                     std::function<void()> yes)
 {
     if (confirmation_) return;
-    auto* dialog = new ConfirmationDialog(this, title, text, QStringLiteral("Cancel"), confirmText, true);
+    auto* dialog =
+        new ConfirmationDialog(this, title, text, catalogText(this, &L::cancel, "Cancel"), confirmText, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, std::move(yes));
     confirmation_ = dialog;
@@ -660,7 +666,7 @@ void ProductTemplateListScreen::runRemoval(const QString& progressText, std::fun
             try {
                 return Result{work(), QString()};
             } catch (const std::exception& e) {
-                return Result{QString(), PosError::displayOf(e)};
+                return Result{QString(), PosError::messageOf(e)};
             }
         },
         apply);
@@ -697,7 +703,7 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
     ask(QStringLiteral("Delete Product Template"),
         QStringLiteral("Are you sure you want to delete ") + quoted(product.name) +
             QStringLiteral("?\n\nThis will also delete all associated variants."),
-        QStringLiteral("Delete"), [this, product] {
+        catalogText(this, &L::productTemplatesDelete, "Delete"), [this, product] {
             if (!mayRemove()) return;
             if (!product.id) {
                 SnackBar::showColored(this, QStringLiteral("Cannot delete: Product ID is missing"), kListFailure,
@@ -737,9 +743,9 @@ void ProductTemplateListScreen::bulkDelete()
 {
     if (listing_.selected().empty() || removing_ || !mayRemove()) return;
     const std::vector<long long> ids = listing_.selected();
-    ask(QStringLiteral("Delete Products"),
+    ask(catalogText(this, &L::deleteProducts, "Delete Products"),
         QStringLiteral("Delete %1 product(s)?\n\nProducts with transactions will be archived instead.").arg(ids.size()),
-        QStringLiteral("Delete"), [this, ids] {
+        catalogText(this, &L::productTemplatesDelete, "Delete"), [this, ids] {
             if (!mayRemove()) return;
             SimpleDatabaseService* store = &services_.form.store;
             auto partly = std::make_shared<bool>(false);
@@ -776,7 +782,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         for (Json& row : services_.form.products.getProductVariants(*product.id))
             if (belongsTo(row, *product.id)) variants.push_back(std::move(row));
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + PosError::displayOf(e), kListFailure);
+        SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + PosError::messageOf(e), kListFailure);
         return;
     }
     auto* dialog = new QDialog(this);
@@ -798,7 +804,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
     if (variants.empty()) {
         auto* none = plainLabel(rows, "secondary");
         none->setObjectName(QStringLiteral("noVariantsText"));
-        none->setText(QStringLiteral("No variants found"));
+        none->setText(catalogText(this, &L::posVariantNoResults, "No variants found"));
         rowsColumn->addWidget(none, 0, Qt::AlignCenter);
     }
     for (const Json& v : variants) {
@@ -829,7 +835,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
     rowsColumn->addStretch(1);
     scroll->setWidget(rows);
     column->addWidget(scroll);
-    auto* close = new QPushButton(QStringLiteral("Close"), dialog);
+    auto* close = new QPushButton(catalogText(this, &L::buttonClose, "Close"), dialog);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignTrailing);
@@ -859,6 +865,8 @@ void ProductTemplateListScreen::showImportDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(catalogText(this, &L::importProducts, "Import Products"));
     CatalogLook::followTheme(dialog, QStringLiteral("importProductsDialog"), true);
+    // Wide enough that the instructions wrap inside it, in either language.
+    dialog->setMinimumWidth(480);
     auto* column = new QVBoxLayout(dialog);
     const auto text = [&](const QString& value, const char* role) {
         auto* label = plainLabel(dialog, role);
@@ -917,7 +925,7 @@ void ProductTemplateListScreen::downloadTemplate()
             CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kProductTemplates));
         SnackBar::showColored(this, QStringLiteral("✓ Template saved to\n") + path, kListSuccess);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e),
+        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::messageOf(e),
                               kListFailure);
     }
 }

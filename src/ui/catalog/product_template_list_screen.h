@@ -114,7 +114,8 @@ public:
     CsvImportRunner* importRunner();
 
     // The copy that Duplicate opens in the form: " (Copy)" after the name,
-    // "_COPY" after the internal reference, no id, odoo_id or external_id.
+    // "_COPY" after the internal reference, no id, odoo_id or external_id,
+    // and no barcode of its own or of its units.
     static ProductTemplate duplicateOf(const ProductTemplate& product);
 
 Q_SIGNALS:

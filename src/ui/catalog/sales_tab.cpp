@@ -246,7 +246,7 @@ void SalesTab::showBarcodes()
             name->setText(JsonFields::textOr(units[i], "name", QString()));
             auto* field = new QLineEdit(row);
             field->setObjectName(QStringLiteral("uomBarcodeField"));
-            field->setPlaceholderText(QStringLiteral("Scan Barcode"));
+            field->setPlaceholderText(catalogText(this, &L::scanBarcode, "Scan Barcode"));
             field->addAction(MaterialIcons::icon(QStringLiteral("qr_code_scanner"), 18, CatalogLook::kGrey),
                              QLineEdit::TrailingPosition);
             layout->addWidget(name, 1);

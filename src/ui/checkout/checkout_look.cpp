@@ -60,7 +60,7 @@ QFrame* CheckoutLook::card(QWidget* parent, const QString& objectName)
     auto* frame = new QFrame(parent);
     frame->setObjectName(objectName);
     frame->setStyleSheet(
-        QStringLiteral("#%1 { border: 1px solid #D0D7DE; border-radius: 8px; background: palette(base); }")
+        QStringLiteral("#%1 { border: 1px solid palette(mid); border-radius: 8px; background: palette(base); }")
             .arg(objectName));
     return frame;
 }
@@ -96,7 +96,7 @@ QFrame* CheckoutLook::divider(QWidget* parent)
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: #D0D7DE;"));
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
     return line;
 }
 
@@ -119,5 +119,7 @@ void CheckoutLook::secondary(QPushButton* button)
     button->setAutoDefault(false);
     button->setMinimumHeight(44);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid #90A4AE; border-radius: 6px; padding: 0 16px; }"));
+        QStringLiteral("QPushButton { border: 1px solid #90A4AE; border-radius: 6px; padding: 0 16px;"
+                       " background: transparent; color: palette(text); }"
+                       " QPushButton:hover { background: palette(alternate-base); }"));
 }

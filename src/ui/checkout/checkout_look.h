@@ -11,6 +11,8 @@ class QWidget;
 
 // The shared look of the checkout dialogs: their colours, the header band
 // with its icon, title and close button, cards, and the label/amount rows.
+// Surfaces, lines and texts take the application's palette, so the dialogs
+// follow the light or dark theme.
 class CheckoutLook {
 public:
     static const QColor kRed;

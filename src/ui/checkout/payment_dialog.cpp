@@ -208,7 +208,8 @@ QWidget* PaymentDialog::buildPaymentView()
     splitColumn->setContentsMargins(16, 12, 16, 12);
     auto* splitTop = new QHBoxLayout;
     splitTop->addWidget(CheckoutLook::icon(splitCard, QStringLiteral("call_split"), 22, CheckoutLook::kBlue));
-    splitTop->addWidget(CheckoutLook::text(splitCard, QStringLiteral("Split Payment"), 15, true), 1);
+    splitTop->addWidget(
+        CheckoutLook::text(splitCard, L::textOr(this, &L::paymentSplit, QStringLiteral("Split Payment")), 15, true), 1);
     split_ = new QPushButton(splitCard);
     split_->setObjectName(QStringLiteral("splitButton"));
     CheckoutLook::secondary(split_);
@@ -223,10 +224,17 @@ QWidget* PaymentDialog::buildPaymentView()
     splitColumn->addLayout(splitLines_);
     column->addWidget(splitCard);
 
-    // The summary.
-    auto* summary = CheckoutLook::card(content, QStringLiteral("paymentSummary"));
+    column->addStretch(1);
+
+    auto* scroll = CheckoutLook::scrolling(body_, content);
+    body_->addWidget(scroll);
+
+    // The summary stands under the scrolling body: the amount due, the tendered amount and the
+    // change are in sight whatever the window's height, before Enter completes the sale.
+    auto* summary = CheckoutLook::card(view, QStringLiteral("paymentSummary"));
     auto* summaryRows = new QVBoxLayout(summary);
-    summaryRows->setContentsMargins(16, 12, 16, 12);
+    summaryRows->setContentsMargins(16, 8, 16, 8);
+    summaryRows->setSpacing(4);
     summaryRows->addLayout(CheckoutLook::row(
         CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 14),
         CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)));
@@ -241,11 +249,9 @@ QWidget* PaymentDialog::buildPaymentView()
     summaryRows->addLayout(CheckoutLook::row(
         CheckoutLook::text(summary, L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")), 18, true),
         summaryChange_));
-    column->addWidget(summary);
-    column->addStretch(1);
-
-    auto* scroll = CheckoutLook::scrolling(body_, content);
-    body_->addWidget(scroll);
+    auto* summaryRow = new QHBoxLayout;
+    summaryRow->setContentsMargins(20, 8, 20, 4);
+    summaryRow->addWidget(summary);
 
     // The printer and the footer.
     printerRow_ = new QWidget(view);
@@ -277,6 +283,7 @@ QWidget* PaymentDialog::buildPaymentView()
     viewColumn->setSpacing(0);
     viewColumn->addWidget(header);
     viewColumn->addWidget(body_, 1);
+    viewColumn->addLayout(summaryRow);
     viewColumn->addWidget(printerRow_);
     viewColumn->addLayout(footer);
 
@@ -314,6 +321,9 @@ void PaymentDialog::loadPaymentMethods()
             }
             rebuildTiles();
             refreshAmounts();
+            // The amount field was hidden behind the loading page when the dialog opened, so the
+            // focus went elsewhere: the tendered amount takes it now, for the keys that follow.
+            if (amount_->isEnabled()) amount_->setFocus();
             Q_EMIT methodsLoaded();
         }));
 }
@@ -381,10 +391,12 @@ void PaymentDialog::rebuildTiles()
         tile->setCheckable(true);
         tile->setChecked(selected);
         tile->setMinimumSize(150, method.requiresCustomer ? 96 : 80);
-        tile->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 8px; background: %3; }")
-                                .arg(selected ? 3 : 1)
-                                .arg(selected ? CheckoutLook::kBlue.name() : QStringLiteral("#B0BEC5"),
-                                     selected ? QStringLiteral("#E3F2FD") : QStringLiteral("palette(base)")));
+        // A tint of the accent over the card, so that the name reads in either theme.
+        tile->setStyleSheet(
+            QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 8px; background: %3; }")
+                .arg(selected ? 3 : 1)
+                .arg(selected ? CheckoutLook::kBlue.name() : QStringLiteral("#B0BEC5"),
+                     selected ? QStringLiteral("rgba(25, 118, 210, 0.18)") : QStringLiteral("palette(base)")));
         auto* inside = new QVBoxLayout(tile);
         inside->setContentsMargins(10, 8, 10, 8);
         inside->setSpacing(4);
@@ -452,7 +464,7 @@ void PaymentDialog::refreshSplit()
 {
     const auto& lines = payment_.split();
     if (lines.empty()) {
-        split_->setText(QStringLiteral("Split Payment"));
+        split_->setText(L::textOr(this, &L::paymentSplit, QStringLiteral("Split Payment")));
         split_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CheckoutLook::kBlue));
     } else {
         split_->setText(QStringLiteral("Edit Split (%1)").arg(lines.size()));
@@ -508,6 +520,12 @@ QString PaymentDialog::languageCode() const
 
 void PaymentDialog::refusal(const QString& message) { SnackBar::showColored(this, message, CheckoutLook::kRed); }
 
+QString PaymentDialog::updateFailure(const QString& error) const
+{
+    const auto texts = L::of(this);
+    return texts ? texts->errorUpdatingOrderDetails(error) : QStringLiteral("Error updating order: ") + error;
+}
+
 void PaymentDialog::completePayment()
 {
     if (isProcessing_ || showReceipt_) return;
@@ -527,7 +545,7 @@ void PaymentDialog::completePayment()
             refusal(L::textOr(this, &L::paymentInsufficientAmount, CheckoutPayment::messageOf(refused)));
             break;
         case R::noOrder:
-            refusal(QStringLiteral("Error updating order: ") + CheckoutPayment::messageOf(refused));
+            refusal(updateFailure(CheckoutPayment::messageOf(refused)));
             break;
     }
     if (refused != R::none || !sale_.currentOrder) {
@@ -536,7 +554,7 @@ void PaymentDialog::completePayment()
         return;
     }
     if (!sale_.currentOrder->id) {
-        refusal(QStringLiteral("Error updating order: The order has not been stored"));
+        refusal(updateFailure(QStringLiteral("The order has not been stored")));
         isProcessing_ = false;
         Q_EMIT completionEnded(false);
         return;
@@ -550,7 +568,7 @@ void PaymentDialog::completePayment()
         if (!dialog) return;
         if (error) {
             Log::fail(QStringLiteral("Error updating order: ") + *error);
-            dialog->refusal(QStringLiteral("Error updating order: ") + *error);
+            dialog->refusal(dialog->updateFailure(*error));
             dialog->isProcessing_ = false;
             Q_EMIT dialog->completionEnded(false);
             return;

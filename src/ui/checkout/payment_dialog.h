@@ -139,6 +139,8 @@ private:
     void refreshSplit();
     void refreshPrinterBar();
     void refusal(const QString& message);
+    // "Error updating order: " and the error, in the language of the texts.
+    QString updateFailure(const QString& error) const;
     void saved();
     void showReceiptView();
 

@@ -45,7 +45,7 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
     : QWidget(parent),
       currency_(currency),
       business_(CheckoutLook::text(this, QStringLiteral("Vaxel POS"), 22, true)),
-      printReceipt_(new QPushButton(QStringLiteral("Print Receipt"), this)),
+      printReceipt_(new QPushButton(L::textOr(this, &L::paymentPrintReceipt, QStringLiteral("Print Receipt")), this)),
       printKitchen_(new QPushButton(QStringLiteral("Print Kitchen"), this)),
       newOrder_(new QPushButton(L::textOr(this, &L::paymentNewOrder, QStringLiteral("New Order")), this)),
       close_(new QPushButton(this))

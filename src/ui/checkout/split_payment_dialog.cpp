@@ -4,6 +4,7 @@
 #include "core/settings/currency_format.h"
 #include "ui/checkout/checkout_look.h"
 #include "ui/checkout/payment_icons.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -29,23 +30,27 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
       remaining_(CheckoutLook::text(this, {}, 16, true)),
       methods_(new QComboBox(this)),
       amount_(new QLineEdit(this)),
-      add_(new QPushButton(QStringLiteral("Add"), this)),
+      add_(new QPushButton(L::textOr(this, &L::buttonAdd, QStringLiteral("Add")), this)),
       breakdownHeading_(CheckoutLook::text(this, QStringLiteral("Payment Breakdown"), 15, true)),
       breakdown_(new QVBoxLayout),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
+      cancel_(new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this)),
       complete_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("splitPaymentDialog"));
     setModal(true);
-    setWindowTitle(QStringLiteral("Payment"));
+    const QString title = L::textOr(this, &L::paymentDialogTitle, QStringLiteral("Payment"));
+    setWindowTitle(title);
     setFixedWidth(600);
     setMaximumHeight(700);
     resize(600, 640);
 
     auto* close = new QPushButton(this);
-    auto* subtitle = CheckoutLook::text(this, QStringLiteral("Order: ") + orderName, 13);
-    auto* header = CheckoutLook::header(this, QStringLiteral("payment"),
-                                        CheckoutLook::text(this, QStringLiteral("Payment")), subtitle, close);
+    auto* subtitle = CheckoutLook::text(this,
+                                        L::textOr(this, &L::orderLabel, QStringLiteral("Order")) +
+                                            QStringLiteral(": ") + BidiText::leftToRightIn(this, orderName),
+                                        13);
+    auto* header =
+        CheckoutLook::header(this, QStringLiteral("payment"), CheckoutLook::text(this, title), subtitle, close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* body = new QWidget(this);
@@ -56,17 +61,21 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
     auto* summary = CheckoutLook::card(body, QStringLiteral("splitSummary"));
     auto* summaryRows = new QVBoxLayout(summary);
     summaryRows->setContentsMargins(16, 12, 16, 12);
-    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, QStringLiteral("Amount Due"), 15, true),
-                                             CheckoutLook::text(summary, currency_.format(totalAmount), 16, true)));
+    summaryRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 15, true),
+        CheckoutLook::text(summary, currency_.format(totalAmount), 16, true)));
     summaryRows->addWidget(CheckoutLook::divider(summary));
-    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, QStringLiteral("Amount Paid"), 15), paid_));
-    summaryRows->addLayout(
-        CheckoutLook::row(CheckoutLook::text(summary, QStringLiteral("Remaining"), 15, true), remaining_));
+    summaryRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")), 15), paid_));
+    summaryRows->addLayout(CheckoutLook::row(
+        CheckoutLook::text(summary, L::textOr(this, &L::remaining, QStringLiteral("Remaining")), 15, true),
+        remaining_));
     paid_->setObjectName(QStringLiteral("amountPaidValue"));
     remaining_->setObjectName(QStringLiteral("remainingValue"));
     column->addWidget(summary);
 
-    column->addWidget(CheckoutLook::text(body, QStringLiteral("Select Payment Method"), 15, true));
+    column->addWidget(CheckoutLook::text(
+        body, L::textOr(this, &L::paymentSelectMethod, QStringLiteral("Select Payment Method")), 15, true));
     methods_->setObjectName(QStringLiteral("methodBox"));
     methods_->setMinimumHeight(40);
     connect(methods_, &QComboBox::activated, this, [this](int index) {
@@ -75,7 +84,8 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
     });
     column->addWidget(methods_);
 
-    column->addWidget(CheckoutLook::text(body, QStringLiteral("Enter Amount"), 15, true));
+    column->addWidget(
+        CheckoutLook::text(body, L::textOr(this, &L::paymentEnterAmount, QStringLiteral("Enter Amount")), 15, true));
     auto* amountRow = new QHBoxLayout;
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setMinimumHeight(40);
@@ -205,8 +215,9 @@ void SplitPaymentDialog::refresh()
     add_->setEnabled(state_.canAddLine());
     complete_->setEnabled(state_.canComplete());
     complete_->setText(state_.isFullyPaid()
-                           ? QStringLiteral("Complete Payment")
-                           : QStringLiteral("Add ") + currency_.format(remaining) + QStringLiteral(" more"));
+                           ? L::textOr(this, &L::paymentComplete, QStringLiteral("Complete Payment"))
+                           : QStringLiteral("Add ") + BidiText::leftToRightIn(this, currency_.format(remaining)) +
+                                 QStringLiteral(" more"));
 
     while (QLayoutItem* item = breakdown_->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();

@@ -416,7 +416,7 @@ void CustomerFormScreen::savePartner()
                 CustomerFormState::save(store, *cloud, record, isEdit);
                 return {true, {}};
             } catch (const std::exception& e) {
-                return {false, PosError::displayOf(e)};
+                return {false, PosError::messageOf(e)};
             }
         },
         apply);

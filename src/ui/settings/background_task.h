@@ -35,7 +35,7 @@ public:
             },
             [dialog, failed = std::move(failed)](const QString& message) {
                 if (dialog) dialog->finish();
-                failed(PosError::displayOfMessage(message));
+                failed(message);
             });
     }
 };

@@ -215,7 +215,7 @@ void BackupSettingsTab::setAutoBackup(bool enabled)
     } catch (const std::exception& e) {
         autoBackup_->setChecked(autoBackupValue_);
         failure(W::text(texts.get(), &L::settingsSettingNotSaved,
-                        "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
+                        "The setting could not be saved: ", PosError::messageOf(e), PosError::messageOf(e)));
         return;
     }
     autoBackupValue_ = enabled;
@@ -234,7 +234,7 @@ void BackupSettingsTab::setKeep(int index)
         fillKeepChoices(keepValue_);
         retranslate();
         failure(W::text(texts.get(), &L::settingsSettingNotSaved,
-                        "The setting could not be saved: ", PosError::displayOf(e), PosError::displayOf(e)));
+                        "The setting could not be saved: ", PosError::messageOf(e), PosError::messageOf(e)));
         return;
     }
     // Nothing is deleted now: the retention applies at the next backup.

@@ -185,7 +185,7 @@ void SettingsScreen::loadSettings()
     } catch (const std::exception& e) {
         // The fields stay empty, and so Save stays off: writing them would
         // wipe every setting.
-        const QString error = PosError::displayOf(e);
+        const QString error = PosError::messageOf(e);
         Log::fail(QStringLiteral("Error loading settings: ") + error);
         QTimer::singleShot(0, this, [this, error] {
             const auto texts = AppLocalizations::of(this);

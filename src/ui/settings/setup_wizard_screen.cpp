@@ -625,7 +625,7 @@ void SetupWizardScreen::downloadTemplate()
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             error = file.errorString();
     } catch (const std::exception& e) {
-        error = PosError::displayOf(e);
+        error = PosError::messageOf(e);
     }
     if (!error.isEmpty()) {
         Log::fail(QStringLiteral("Error saving file: ") + error);

@@ -306,7 +306,8 @@ void NotificationCenterScreen::onDeleteAll()
     const bool yes = ConfirmationDialog::ask(
         this, QStringLiteral("Delete All Notifications"),
         QStringLiteral("Are you sure you want to delete all notifications? This cannot be undone."),
-        QStringLiteral("Cancel"), QStringLiteral("Delete"));
+        AppLocalizations::textOr(this, &AppLocalizations::cancel, QStringLiteral("Cancel")),
+        AppLocalizations::textOr(this, &AppLocalizations::productTemplatesDelete, QStringLiteral("Delete")));
     if (!yes || !self || !isVisible()) return;
     const bool ok = service_.deleteAllMessages();
     SnackBar::showMessage(

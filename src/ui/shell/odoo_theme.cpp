@@ -152,6 +152,14 @@ QString OdooTheme::styleSheet(const Colors& t)
              "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }")
              .arg(css(t.dialog), css(t.text), css(t.divider), css(t.primary), css(t.onPrimary));
     s += QStringLiteral("QDialog { background: %1; }").arg(css(t.dialog));
+    // Where a field's fill is the dialog's own colour and it has no outline (dark), the fields of a
+    // dialog are set into it in the page's colour, so that they can be seen.
+    if (t.fieldFill == t.dialog && t.fieldOutline.alpha() == 0) {
+        s += QStringLiteral(
+                 "QDialog QLineEdit, QDialog QTextEdit, QDialog QPlainTextEdit, QDialog QSpinBox,"
+                 " QDialog QDoubleSpinBox, QDialog QComboBox { background: %1; }")
+                 .arg(css(t.page));
+    }
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }")
              .arg(css(t.dialog), css(t.text), css(t.divider));
     // Surfaces the screens mark by name.

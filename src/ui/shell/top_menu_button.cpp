@@ -1,6 +1,7 @@
 #include "ui/shell/top_menu_button.h"
 
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/literal_text.h"
 
 #include <QEvent>
 
@@ -14,13 +15,13 @@ TopMenuButton::TopMenuButton(MenuItem entry, const QString& applicationId, UserS
     setProperty("topMenu", true);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setText(entry_.title(this));
+    setText(LiteralText::of(entry_.title(this)));
     connect(this, &QPushButton::clicked, this, &TopMenuButton::choose);
 }
 
 void TopMenuButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange) setText(entry_.title(this));
+    if (event->type() == QEvent::LanguageChange) setText(LiteralText::of(entry_.title(this)));
     QPushButton::changeEvent(event);
 }
 

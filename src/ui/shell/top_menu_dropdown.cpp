@@ -2,6 +2,7 @@
 
 #include "ui/shell/menu_config.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/literal_text.h"
 
 #include <QEnterEvent>
 #include <QMenu>
@@ -25,7 +26,7 @@ TopMenuDropdown::TopMenuDropdown(MenuItem entry, const QString& applicationId, U
 void TopMenuDropdown::retranslate()
 {
     // The arrow follows the label at its end, in either direction.
-    setText(entry_.title(this) + QStringLiteral("  ▾"));
+    setText(LiteralText::of(entry_.title(this)) + QStringLiteral("  ▾"));
 }
 
 void TopMenuDropdown::changeEvent(QEvent* event)
@@ -46,7 +47,7 @@ void TopMenuDropdown::openPopup()
     popup_->clear();
     popup_->setLayoutDirection(layoutDirection());
     for (const MenuItem* child : MenuConfig::offeredChildren(entry_, users_)) {
-        QAction* action = popup_->addAction(child->title(this));
+        QAction* action = popup_->addAction(LiteralText::of(child->title(this)));
         action->setData(child->id);
         const MenuItem chosen = *child;
         connect(action, &QAction::triggered, this, [this, chosen] {

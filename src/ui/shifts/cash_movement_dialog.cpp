@@ -11,6 +11,7 @@
 #include "core/shifts/cash_category_service.h"
 #include "core/shifts/cash_movement_kind.h"
 #include "core/shifts/cash_movement_service.h"
+#include "core/shifts/drawer_shortfall_exception.h"
 #include "core/shifts/no_open_shift_exception.h"
 #include "core/users/signed_in_user.h"
 #include "ui/widgets/busy_ring.h"
@@ -368,6 +369,15 @@ void CashMovementDialog::save()
     } catch (const NoOpenShiftException&) {
         setSaving(false);
         error_->setText(text("No open shift.", "لا توجد وردية مفتوحة."));
+        error_->show();
+        return;
+    } catch (const DrawerShortfallException& e) {
+        setSaving(false);
+        const QString symbol = CurrencyFormat::instance().symbol();
+        const QString available =
+            QString::number(e.available(), 'f', 2) + (symbol.isEmpty() ? QString() : QStringLiteral(" ") + symbol);
+        error_->setText(
+            text("Not enough cash in the drawer: %1 available", "لا يكفي النقد في الدرج: المتاح %1").arg(available));
         error_->show();
         return;
     } catch (const std::exception& e) {

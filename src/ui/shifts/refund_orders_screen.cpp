@@ -31,6 +31,19 @@ namespace {
 using L = AppLocalizations;
 
 const QColor kRefundRed(0xC6, 0x28, 0x28);
+// The rows and cards chosen for the refund and those refunded in full: tints over the theme's
+// surface, so that their texts keep the theme's colour.
+const QColor kChosenTint(229, 57, 53, 41);
+const QColor kSpentTint(127, 127, 127, 41);
+
+QString styleColor(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
 
 QLabel* refundLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
@@ -74,12 +87,12 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     back->setObjectName(QStringLiteral("backButton"));
     back->setIcon(MaterialIcons::icon(
         layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20,
-        QColor(0x42, 0x42, 0x42)));
+        palette().color(QPalette::WindowText)));
     connect(back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });
     auto* refresh = new QToolButton(this);
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setToolTip(QStringLiteral("Refresh"));
-    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, QColor(0x42, 0x42, 0x42)));
+    refresh->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, palette().color(QPalette::WindowText)));
     connect(refresh, &QToolButton::clicked, this, [this] { loadData(); });
     auto* bar = new QHBoxLayout;
     bar->addWidget(back);
@@ -286,8 +299,9 @@ void RefundOrdersScreen::rebuildList()
         auto* card = new QWidget;
         card->setObjectName(QStringLiteral("orderCard"));
         card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(chosen ? QStringLiteral("#orderCard { background: #ffebee; border-radius: 6px; }")
-                                   : QStringLiteral("#orderCard { background: white; border-radius: 6px; }"));
+        card->setStyleSheet(
+            chosen ? QStringLiteral("#orderCard { background: %1; border-radius: 6px; }").arg(styleColor(kChosenTint))
+                   : QStringLiteral("#orderCard { background: palette(base); border-radius: 6px; }"));
         auto* row = new QHBoxLayout(card);
         auto* texts = new QVBoxLayout;
         texts->addWidget(refundLabel(
@@ -364,13 +378,13 @@ void RefundOrdersScreen::rebuildLines()
         const bool refundable = RefundLines::isRefundable(line, refunded_);
         const double quantity = refundQuantity(i);
         const bool chosen = quantity > 0;
-        const QString background = chosen       ? QStringLiteral("#ffebee")
-                                   : refundable ? QStringLiteral("white")
-                                                : QStringLiteral("#f0f0f0");
+        const QColor background = chosen ? kChosenTint : refundable ? QColor(Qt::transparent) : kSpentTint;
 
         auto* product = new QWidget;
+        product->setObjectName(QStringLiteral("lineProductCell"));
         product->setAttribute(Qt::WA_StyledBackground);
-        product->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        // Only the cell itself is tinted: its labels and buttons keep their own looks.
+        product->setStyleSheet(QStringLiteral("#lineProductCell { background: %1; }").arg(styleColor(background)));
         auto* productColumn = new QVBoxLayout(product);
         productColumn->setContentsMargins(6, 2, 6, 2);
         auto* name = refundLabel(line.productName, product);
@@ -395,18 +409,19 @@ void RefundOrdersScreen::rebuildLines()
         }
         table_->setCellWidget(i, 0, product);
         auto* price = new QTableWidgetItem(money(line.priceUnit));
-        price->setBackground(QColor(background));
+        price->setBackground(background);
         table_->setItem(i, 1, price);
         auto* remaining = new QTableWidgetItem(RefundLines::quantityText(RefundLines::remaining(line, refunded_)));
         QFont bold = remaining->font();
         bold.setBold(true);
         remaining->setFont(bold);
-        remaining->setBackground(QColor(background));
+        remaining->setBackground(background);
         table_->setItem(i, 2, remaining);
 
         auto* cell = new QWidget;
+        cell->setObjectName(QStringLiteral("lineQuantityCell"));
         cell->setAttribute(Qt::WA_StyledBackground);
-        cell->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        cell->setStyleSheet(QStringLiteral("#lineQuantityCell { background: %1; }").arg(styleColor(background)));
         auto* controls = new QHBoxLayout(cell);
         controls->setContentsMargins(4, 0, 4, 0);
         if (refundable) {
@@ -463,10 +478,10 @@ void RefundOrdersScreen::showQuantityDialog(int position)
     quantityDialog_->setAttribute(Qt::WA_DeleteOnClose);
     auto* field = new QLineEdit(decimalText(refundQuantity(position)), quantityDialog_);
     field->setObjectName(QStringLiteral("quantityField"));
-    field->setPlaceholderText(QStringLiteral("Quantity"));
+    field->setPlaceholderText(L::textOr(this, &L::quantity, QStringLiteral("Quantity")));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->selectAll();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), quantityDialog_);
+    auto* cancel = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), quantityDialog_);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* set = new QPushButton(QStringLiteral("Set"), quantityDialog_);
     set->setObjectName(QStringLiteral("setButton"));
@@ -492,7 +507,7 @@ void RefundOrdersScreen::showQuantityDialog(int position)
                                   QStringLiteral("font-weight: bold; font-size: 16px;")));
     column->addWidget(
         refundLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
-    column->addWidget(refundLabel(QStringLiteral("Quantity"), quantityDialog_));
+    column->addWidget(refundLabel(L::textOr(this, &L::quantity, QStringLiteral("Quantity")), quantityDialog_));
     column->addWidget(field);
     column->addLayout(buttons);
     quantityDialog_->open();

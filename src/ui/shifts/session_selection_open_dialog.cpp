@@ -104,15 +104,13 @@ QString SessionSelectionOpenDialog::openingCashError() const { return error_->is
 
 QString SessionSelectionOpenDialog::check(const QString& text) const
 {
-    if (text.isEmpty()) {
-        const auto texts = L::of(this);
-        return texts ? texts->validationRequired(QStringLiteral("opening balance"))
-                     : QStringLiteral("Please enter opening balance");
-    }
+    if (text.isEmpty())
+        return L::textOr(this, &L::dialogOpeningBalanceRequired, QStringLiteral("Please enter opening balance"));
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     // Not-a-number and infinities are no amount of cash.
-    if (!ok || !std::isfinite(value)) return QStringLiteral("Please enter a valid number");
+    if (!ok || !std::isfinite(value))
+        return L::textOr(this, &L::dialogValidNumberRequired, QStringLiteral("Please enter a valid number"));
     return {};
 }
 

@@ -527,11 +527,13 @@ void SessionSelectionScreen::createSession(const PosSession& session)
     try {
         sessions_.createSession(session);
     } catch (const std::exception& e) {
-        fail(QStringLiteral("Error opening session: ") + PosError::displayOf(e));
+        fail(QStringLiteral("Error opening session: ") + PosError::messageOf(e));
         Q_EMIT openFinished();
         return;
     }
-    SnackBar::showColored(this, QStringLiteral("Session opened successfully"), UsersLook::kGreen, 1000);
+    SnackBar::showColored(this,
+                          L::textOr(this, &L::posSessionsSuccessOpened, QStringLiteral("Session opened successfully")),
+                          UsersLook::kGreen, 1000);
     if (MenuScreens::builderFor(QString::fromLatin1(kSellingScreen))) {
         goToSellingScreen();
     } else {

@@ -49,7 +49,8 @@ UserInfoDialog::UserInfoDialog(const User& user, QWidget* parent) : QDialog(pare
         {"email", L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), user.email},
         {"role", L::textOr(this, &L::userInfoRole, QStringLiteral("Role")), user.roleDisplay()},
         {"status", L::textOr(this, &L::status, QStringLiteral("Status")),
-         user.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive")},
+         user.isActive ? L::textOr(this, &L::active, QStringLiteral("Active"))
+                       : L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive"))},
     };
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);

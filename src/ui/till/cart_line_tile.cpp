@@ -39,8 +39,9 @@ CartLineTile::CartLineTile(const PosOrderLine& line, const Look& look, QWidget* 
     const QColor blue(0xFF2196F3);
     setObjectName(QStringLiteral("cartLineTile"));
     setProperty("selected", look.selected);
-    setStyleSheet(look.selected ? QStringLiteral("#cartLineTile { background: #E3F2FD; border: 2px solid #2196F3;"
-                                                 " border-radius: 8px; }")
+    // The selected line is tinted, so that its text reads in either theme.
+    setStyleSheet(look.selected ? QStringLiteral("#cartLineTile { background: rgba(33, 150, 243, 0.18);"
+                                                 " border: 2px solid #2196F3; border-radius: 8px; }")
                                 : QStringLiteral("#cartLineTile { background: transparent; border: 1px solid %1;"
                                                  " border-radius: 8px; }")
                                       .arg(colors.divider.name()));

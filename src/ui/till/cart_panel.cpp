@@ -7,6 +7,8 @@
 #include "ui/till/compact_button.h"
 #include "ui/till/till_hooks.h"
 #include "ui/till/till_look.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QDoubleValidator>
@@ -38,11 +40,13 @@ QLabel* plainLabel(QWidget* parent, const QString& text = {})
     return label;
 }
 
-QString lineText(const PosOrderLine& line)
+// The name, then the sum on its own line, which reads left to right in either direction.
+QString lineText(const PosOrderLine& line, const QWidget* where)
 {
-    return line.productName + QLatin1Char('\n') + QString::number(line.qty) + QStringLiteral(" × ") +
-           QString::number(line.priceUnit, 'f', 2) + QStringLiteral(" = ") +
-           QString::number(line.priceSubtotalIncl, 'f', 2);
+    return line.productName + QLatin1Char('\n') +
+           BidiText::leftToRightIn(where, QString::number(line.qty) + QStringLiteral(" × ") +
+                                              QString::number(line.priceUnit, 'f', 2) + QStringLiteral(" = ") +
+                                              QString::number(line.priceSubtotalIncl, 'f', 2));
 }
 
 void setActive(QToolButton* key, bool active)
@@ -311,7 +315,8 @@ QWidget* CartPanel::buildNumpad()
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 3; ++c) {
             const QString text = rows[r][c];
-            auto* button = key(text);
+            // "+/-" reads as written in either direction.
+            auto* button = key(BidiText::leftToRightIn(pad, text));
             connect(button, &QToolButton::clicked, &state_, [this, text] {
                 if (hooks_.numpadKey) hooks_.numpadKey(text);
             });
@@ -364,8 +369,10 @@ void CartPanel::refresh()
         const QSignalBlocker blocker(tabs_);
         while (tabs_->count() > static_cast<int>(orders.size())) tabs_->removeTab(tabs_->count() - 1);
         for (std::size_t i = 0; i < orders.size(); ++i) {
-            const QString label =
-                orders[i].name + QLatin1Char('(') + QString::number(orders[i].lines.size()) + QLatin1Char(')');
+            // The order's name and count as written ("&" included), in the direction of the name
+            // whatever the screen's: a name of digits and dashes reads left to right.
+            const QString label = LiteralText::of(BidiText::ownDirectionIn(
+                tabs_, orders[i].name + QLatin1Char('(') + QString::number(orders[i].lines.size()) + QLatin1Char(')')));
             const int index = static_cast<int>(i);
             if (index >= tabs_->count()) {
                 tabs_->addTab(label);
@@ -388,7 +395,7 @@ void CartPanel::refresh()
     } else {
         while (lines_->count() > static_cast<int>(cart.size())) delete lines_->takeItem(lines_->count() - 1);
         for (std::size_t i = 0; i < cart.size(); ++i) {
-            const QString text = lineText(cart[i]);
+            const QString text = lineText(cart[i], lines_);
             if (static_cast<int>(i) >= lines_->count()) {
                 lines_->addItem(text);
             } else if (lines_->item(static_cast<int>(i))->text() != text) {

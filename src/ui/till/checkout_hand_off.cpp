@@ -135,8 +135,10 @@ void CheckoutHandOff::showPaymentDialog()
         if (noted && noted->id) state_.dropOrder(*noted->id);
         resetView();
         state_.createNewOrder();
-        // The lowered figures are written, then every quantity is rebuilt from the moves.
-        stock_.afterSale(applySoldQuantitiesLocally(sold));
+        // The lowered figures are written, then the sold products' quantities
+        // are recomputed from their moves.
+        const SoldStock::Lowered lowered = applySoldQuantitiesLocally(sold);
+        if (noted && noted->id) stock_.afterSale(lowered, *noted->id);
         // Behind the new draft on the order queue, so that its message comes first.
         state_.saveQueue().enqueue([] {},
                                    [this, self = QPointer<CheckoutHandOff>(this)](const std::optional<QString>&) {

@@ -16,9 +16,9 @@ class VaxelPOSScreenState;
 // and fee and its tab goes; any other order goes to the payment dialog. After
 // a completed sale the paid tab goes, a new draft is started, the sold
 // quantities are lowered in the catalogue at once, and the lowered figures
-// are written and every on-hand quantity rebuilt from the stock moves in the
-// background, one job at a time (SaleStockUpdates), followed by a silent
-// reload of the catalogue.
+// are written and the on-hand quantities of what the sale moved recomputed
+// from their stock moves in the background, one job at a time
+// (SaleStockUpdates), followed by a silent reload of the catalogue.
 //
 // It lives as long as its screen (a child of it). Threads: the UI thread.
 class CheckoutHandOff : public QObject {

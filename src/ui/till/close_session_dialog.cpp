@@ -5,6 +5,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/shifts/shift_cash_service.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -48,7 +49,7 @@ QFrame* divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
     return line;
 }
 
@@ -166,14 +167,16 @@ QString CloseSessionDialog::currencyLabel() const
     return L::textOr(this, &L::currencyEGP, symbol.isEmpty() ? QStringLiteral("EGP") : symbol);
 }
 
+// An amount keeps its sign in front within right-to-left text.
 QString CloseSessionDialog::money(double amount) const
 {
-    return QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel();
+    return BidiText::leftToRightIn(this, QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel());
 }
 
 QString CloseSessionDialog::signedMoney(double amount) const
 {
-    return (amount > 0 ? QStringLiteral("+") : QString()) + money(amount);
+    return BidiText::leftToRightIn(this, (amount > 0 ? QStringLiteral("+") : QString()) +
+                                             QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel());
 }
 
 QString CloseSessionDialog::paymentIconName(const QString& name)
@@ -242,7 +245,7 @@ void CloseSessionDialog::rebuildFigures()
                        QStringLiteral("font-weight: bold;")));
         auto* box = new QFrame(host);
         box->setObjectName(QStringLiteral("tenderBox"));
-        box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid #e0e0e0; border-radius: 6px; }"));
+        box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid palette(mid); border-radius: 6px; }"));
         auto* rows = new QVBoxLayout(box);
         for (const MethodTotal& method : totals_.methods) {
             auto* icon = new QLabel(box);
@@ -275,7 +278,8 @@ void CloseSessionDialog::rebuildFigures()
 
     auto* drawer = new QFrame(host);
     drawer->setObjectName(QStringLiteral("drawerBox"));
-    drawer->setStyleSheet(QStringLiteral("#drawerBox { background: #f5f5f5; border-radius: 6px; }"));
+    // A grey veil over the dialog's own surface, so that its texts keep the theme's colour.
+    drawer->setStyleSheet(QStringLiteral("#drawerBox { background: rgba(127, 127, 127, 0.12); border-radius: 6px; }"));
     auto* lines = new QVBoxLayout(drawer);
     lines->addWidget(plainLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
     auto* opening = plainLabel(money(shift_.cashRegisterBalanceStart), drawer);
@@ -292,6 +296,28 @@ void CloseSessionDialog::rebuildFigures()
         lines->addWidget(
             figureRow(drawer, plainLabel(QStringLiteral("(incl. cash refunds paid out)"), drawer),
                       plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
+    }
+    // The cash moved outside sales, each line that makes up the expected
+    // cash with its sign, so that the lines add up to it.
+    const auto texts = L::of(this);
+    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
+    const struct {
+        const char* name;
+        const char* english;
+        const char* arabicText;
+        double amount;
+        const char* style;
+    } movementLines[] = {
+        {"collections", "+ Customer Collections:", "+ تحصيلات العملاء:", totals_.collections, ""},
+        {"cashIn", "+ Cash In:", "+ إيداعات نقدية:", totals_.cashIn, ""},
+        {"cashOut", "− Cash Out / Expenses:", "− مصروفات / سحب:", totals_.cashOut, "color: #c62828;"},
+    };
+    for (const auto& line : movementLines) {
+        if (line.amount == 0) continue;
+        auto* value = plainLabel(money(line.amount), drawer, QString::fromLatin1(line.style));
+        value->setObjectName(QString::fromLatin1(line.name));
+        lines->addWidget(
+            figureRow(drawer, plainLabel(QString::fromUtf8(arabic ? line.arabicText : line.english), drawer), value));
     }
     lines->addWidget(divider(drawer));
     auto* expected = plainLabel(money(expectedCash_), drawer, QStringLiteral("color: #1565c0; font-weight: bold;"));
@@ -316,8 +342,10 @@ void CloseSessionDialog::calculateDifference()
     differenceBox_->setText(L::textOr(this, &L::dialogDifference, QStringLiteral("Difference:")) + QStringLiteral(" ") +
                             money(difference_));
     differenceBox_->setProperty("trend", up ? QStringLiteral("up") : QStringLiteral("down"));
-    differenceBox_->setStyleSheet(up ? QStringLiteral("background: #e8f5e9; color: #2e7d32; padding: 8px;")
-                                     : QStringLiteral("background: #ffebee; color: #c62828; padding: 8px;"));
+    // Tints over the dialog's own colour, in tones that read in either theme.
+    differenceBox_->setStyleSheet(
+        up ? QStringLiteral("background: rgba(67, 160, 71, 0.16); color: #43a047; padding: 8px;")
+           : QStringLiteral("background: rgba(229, 57, 53, 0.16); color: #e53935; padding: 8px;"));
     differenceBox_->show();
 }
 

@@ -115,7 +115,8 @@ void CloseShiftFlow::finishClose()
         // The till is closed for good: the shift selection screen takes its place.
         if (const auto selection = MenuScreens::builderFor(QStringLiteral("SessionSelectionScreen"))) {
             if (QWidget* body = selection()) {
-                navigator->replaceTop(new OdooScaffold(QStringLiteral("Sessions"), QStringLiteral("pos_app"), body));
+                navigator->replaceTop(new OdooScaffold(L::textOr(screen_, &L::menuSessions, QStringLiteral("Sessions")),
+                                                       QStringLiteral("pos_app"), body));
             }
         } else {
             Navigator::goToLauncher(screen_);

@@ -3,6 +3,7 @@
 #include "ui/till/partner_list_model.h"
 #include "ui/widgets/material_icons.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,9 +36,12 @@ void PartnerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect r = option.rect;
     const Qt::LayoutDirection dir = option.direction;
     const QPalette& pal = option.palette;
-    if (option.state & QStyle::State_MouseOver) {
+    // The row the arrow keys reached stands out more than the one under the pointer.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool current = view && view->currentIndex() == index;
+    if (current || (option.state & QStyle::State_MouseOver)) {
         QColor hover = pal.color(QPalette::Highlight);
-        hover.setAlphaF(0.08);
+        hover.setAlphaF(current ? 0.18 : 0.08);
         painter->fillRect(r, hover);
     }
     // A thin line under every row.

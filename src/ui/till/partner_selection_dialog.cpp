@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -26,6 +27,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -126,8 +128,13 @@ PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPa
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         model_->setFilterText(text);
+        list_->setCurrentIndex(QModelIndex());
         showState();
     });
+    // The keys of the search field also walk the list: Up and Down move over the rows, Enter
+    // chooses the row reached. The list itself chooses a row on Enter when it has the focus.
+    search_->installEventFilter(this);
+    connect(list_, &QListView::activated, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
     connect(noCustomer_, &ClickableRow::clicked, this, [this] { finishWith(std::nullopt); });
     connect(delegate_, &PartnerRowDelegate::chosen, this, [this](const QModelIndex& i) { choosePartner(i.row()); });
     connect(delegate_, &PartnerRowDelegate::editRequested, this,
@@ -163,6 +170,28 @@ void PartnerSelectionDialog::showEvent(QShowEvent* event)
     resize(maximumSize());
     QDialog::showEvent(event);
     search_->setFocus();
+}
+
+bool PartnerSelectionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != search_ || event->type() != QEvent::KeyPress || body_->currentWidget() != list_)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int rows = model_->rowCount();
+    const int current = list_->currentIndex().isValid() ? list_->currentIndex().row() : -1;
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        if (rows == 0) return true;
+        const int next = key == Qt::Key_Down ? std::min(current + 1, rows - 1) : std::max(current - 1, 0);
+        list_->setCurrentIndex(model_->index(next));
+        list_->scrollTo(list_->currentIndex());
+        list_->viewport()->update();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current >= 0) {
+        choosePartner(current);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool PartnerSelectionDialog::isNoCustomerMarked() const { return !noCustomerMark_->isHidden(); }
@@ -202,7 +231,7 @@ void PartnerSelectionDialog::loadPartners()
             try {
                 return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
             } catch (const std::exception& e) {
-                return {nullptr, PosError::displayOf(e)};
+                return {nullptr, PosError::messageOf(e)};
             }
         },
         apply);

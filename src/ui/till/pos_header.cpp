@@ -78,7 +78,8 @@ void PosHeader::refresh()
     const auto user = users_.currentUser();
     const QString name = user ? user->name : QString();
     avatar_->setText(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
-    userChip_->setText(user ? name : QStringLiteral("User"));
+    userChip_->setText(
+        user ? name : AppLocalizations::textOr(this, &AppLocalizations::sessionUserLabel, QStringLiteral("User")));
 }
 
 void PosHeader::showUserInfo()

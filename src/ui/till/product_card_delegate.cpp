@@ -6,6 +6,7 @@
 #include "ui/till/product_grid_model.h"
 #include "ui/till/product_image_cache.h"
 #include "ui/till/till_look.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QPainter>
@@ -86,7 +87,10 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     painter->setFont(small);
     painter->setPen(look.secondaryText);
-    const QString details = product->category + QStringLiteral(" • ID: ") + JsonText::toText(product->id);
+    // Within right-to-left text the category keeps its own direction and the id its order.
+    const QString details =
+        BidiText::ownDirectionIn(option.widget, product->category) + QStringLiteral(" • ") +
+        BidiText::leftToRightIn(option.widget, QStringLiteral("ID: ") + JsonText::toText(product->id));
     painter->drawText(row(), leading, QFontMetrics(small).elidedText(details, elide, int(text.width())));
     y += lineHeight;
 
@@ -95,7 +99,8 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRectF priceRow = row();
     qreal badgeWidth = 0;
     if (!product->isService()) {
-        const QString stock = QString::number(product->qtyAvailable, 'f', 2);
+        // A negative quantity keeps its sign in front in either direction.
+        const QString stock = BidiText::leftToRightIn(option.widget, QString::number(product->qtyAvailable, 'f', 2));
         const QFontMetrics metrics(small);
         const qreal width = metrics.horizontalAdvance(stock) + 10;
         const qreal height = std::min<qreal>(metrics.height() + 4, lineHeight);
@@ -123,7 +128,8 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     font.setBold(true);
     painter->setFont(font);
     painter->setPen(look.price);
-    const QString price = QString::number(product->price, 'f', 2) + QLatin1Char(' ') + state_.currencySymbol();
+    const QString price = BidiText::leftToRightIn(
+        option.widget, QString::number(product->price, 'f', 2) + QLatin1Char(' ') + state_.currencySymbol());
     const qreal priceWidth = std::max<qreal>(0, priceRow.width() - badgeWidth - 4);
     const QRectF priceArea(rtl ? priceRow.right() - priceWidth : priceRow.left(), priceRow.top(), priceWidth,
                            priceRow.height());

@@ -126,7 +126,7 @@ ProductPanel::ProductPanel(VaxelPOSScreenState& state, ProductImageCache& images
     emptyHint_->setObjectName(QStringLiteral("tillMuted"));
     emptyColumn->addWidget(emptyTitle_);
     emptyColumn->addWidget(emptyHint_);
-    createProduct_ = new QPushButton(QStringLiteral("Create Product"), empty_);
+    createProduct_ = new QPushButton(empty_);
     createProduct_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, TillLook::current().text));
     connect(createProduct_, &QPushButton::clicked, this, &ProductPanel::createProductRequested);
     emptyColumn->addWidget(createProduct_, 0, Qt::AlignHCenter);
@@ -170,13 +170,19 @@ ProductPanel::ProductPanel(VaxelPOSScreenState& state, ProductImageCache& images
 
 void ProductPanel::retranslate()
 {
-    search_->setPlaceholderText(QStringLiteral("Search by name, internal reference, or barcode..."));
+    // The till's own hint; in Arabic the table's text of the same search.
+    const auto texts = AppLocalizations::of(this);
+    search_->setPlaceholderText(texts && texts->locale().language() == QLocale::Arabic
+                                    ? texts->searchByNameCodeOrBarcode()
+                                    : QStringLiteral("Search by name, internal reference, or barcode..."));
     priceList_->setItemText(
         0, AppLocalizations::textOr(this, &AppLocalizations::retailPrice, QString::fromLatin1(kRetail)));
     priceList_->setItemText(
         1, AppLocalizations::textOr(this, &AppLocalizations::wholesalePrice, QString::fromLatin1(kWholesale)));
     newOrder_->setText(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")) +
                        QStringLiteral("  F9"));
+    createProduct_->setText(
+        AppLocalizations::textOr(this, &AppLocalizations::dashboardCreateProduct, QStringLiteral("Create Product")));
     shownCategories_.clear();
     refresh();
 }

@@ -47,9 +47,12 @@ bool TillKeyboard::textFieldFocused() const
 
 void TillKeyboard::leaveSearchField()
 {
-    if (screen_ && screen_->productPanel() && screen_->productPanel()->searchField()->hasFocus()) {
-        screen_->setFocus(Qt::OtherFocusReason);
-    }
+    if (!screen_ || !screen_->productPanel()) return;
+    // The window's focus widget, not only the focus of the active window: a key may come before
+    // the till's window is active again after a dialog (the variant picker left with Escape), and
+    // the window would then give the focus back to the search field, which would take the digits.
+    QLineEdit* search = screen_->productPanel()->searchField();
+    if (search->hasFocus() || screen_->window()->focusWidget() == search) screen_->setFocus(Qt::OtherFocusReason);
 }
 
 bool TillKeyboard::handleKey(const QKeyEvent& event)

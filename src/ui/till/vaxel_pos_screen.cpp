@@ -105,7 +105,9 @@ void VaxelPOSScreen::buildDenied()
     auto* icon = new QLabel(body);
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("block"), 64, QColor(0xFFD32F2F)));
     icon->setAlignment(Qt::AlignCenter);
-    auto* title = new QLabel(QStringLiteral("Access Denied"), body);
+    auto* title = new QLabel(AppLocalizations::textOr(this, &AppLocalizations::productTemplatesAccessDenied,
+                                                      QStringLiteral("Access Denied")),
+                             body);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 24px; font-weight: bold;"));
     auto* text = new QLabel(QStringLiteral("You do not have permission to access the POS system."), body);
@@ -114,8 +116,12 @@ void VaxelPOSScreen::buildDenied()
     column->addWidget(title);
     column->addWidget(text);
     column->addStretch();
-    denied_ = new OdooScaffold([](const QObject*) { return QStringLiteral("Access Denied"); },
-                               QStringLiteral("pos_app"), body, state_->services().users, this);
+    denied_ = new OdooScaffold(
+        [](const QObject* context) {
+            return AppLocalizations::textOr(context, &AppLocalizations::productTemplatesAccessDenied,
+                                            QStringLiteral("Access Denied"));
+        },
+        QStringLiteral("pos_app"), body, state_->services().users, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(denied_);

@@ -12,6 +12,7 @@
 #include "ui/shell/app_footer.h"
 #include "ui/shell/desktop_helper.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/odoo_theme.h"
 #include "ui/users/restricted_shift_page.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/busy_ring.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -38,6 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 static void initLoginResources() { Q_INIT_RESOURCE(ui); }
 
@@ -163,6 +166,14 @@ void LoginScreen::build()
                        QStringLiteral("English"), QStringLiteral("en"));
     language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
                        QStringLiteral("العربية"), QStringLiteral("ar"));
+    // Arabic letters stand taller than Latin ones: every entry of the list is as tall as the
+    // taller of the two scripts needs, so that neither is cut (a list popup, which takes the
+    // entries' own heights).
+    language_->setStyleSheet(QStringLiteral("QComboBox#languageBox { combobox-popup: 0; }"));
+    QFont arabic = language_->font();
+    arabic.setFamily(QString::fromLatin1(OdooTheme::kArabicFamily));
+    const int entryHeight = std::max(QFontMetrics(language_->font()).height(), QFontMetrics(arabic).height()) + 12;
+    for (int i = 0; i < language_->count(); ++i) language_->setItemData(i, QSize(0, entryHeight), Qt::SizeHintRole);
     connect(language_, &QComboBox::activated, this, [this](int index) {
         if (setLocale_) setLocale_(language_->itemData(index).toString());
     });
@@ -385,7 +396,7 @@ void LoginScreen::handleLogin()
             services_.preferences.remove(key);
     } catch (const std::exception& e) {
         setLoading(false);
-        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::displayOf(e), kFailureColor);
+        SnackBar::showColored(this, QStringLiteral("Login error: ") + PosError::messageOf(e), kFailureColor);
         Q_EMIT signInFinished(false);
         return;
     }
@@ -400,7 +411,7 @@ void LoginScreen::handleLogin()
                 attempt.user = std::move(check.user);
                 attempt.wait = check.wait;
             } catch (const std::exception& e) {
-                attempt.error = PosError::displayOf(e);
+                attempt.error = PosError::messageOf(e);
             }
             return attempt;
         },
@@ -415,7 +426,7 @@ void LoginScreen::finishLogin(Attempt attempt)
         try {
             signedIn = services_.users.signInAuthenticated(*attempt.user);
         } catch (const std::exception& e) {
-            attempt.error = PosError::displayOf(e);
+            attempt.error = PosError::messageOf(e);
         }
     }
     if (!attempt.error.isEmpty()) {

@@ -91,7 +91,8 @@ RestrictedShiftPage::RestrictedShiftPage(UserService& users, NotificationService
     });
     row->addWidget(launcher_);
 
-    auto* title = new QLabel(QStringLiteral("Sessions"), bar);
+    auto* title =
+        new QLabel(AppLocalizations::textOr(this, &AppLocalizations::menuSessions, QStringLiteral("Sessions")), bar);
     title->setObjectName(QStringLiteral("sessionsTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px;"));
     row->addWidget(title);
@@ -104,8 +105,9 @@ RestrictedShiftPage::RestrictedShiftPage(UserService& users, NotificationService
     person_->setPopupMode(QToolButton::InstantPopup);
     person_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(person_);
-    QAction* logoutAction = menu->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0xFF666666)),
-                                            QStringLiteral("Logout"));
+    QAction* logoutAction =
+        menu->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0xFF666666)),
+                        AppLocalizations::textOr(this, &AppLocalizations::menuLogout, QStringLiteral("Logout")));
     logoutAction->setObjectName(QStringLiteral("logoutAction"));
     connect(logoutAction, &QAction::triggered, this, &RestrictedShiftPage::logout);
     person_->setMenu(menu);

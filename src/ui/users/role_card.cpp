@@ -1,6 +1,7 @@
 #include "ui/users/role_card.h"
 
 #include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/elided_label.h"
 
@@ -8,8 +9,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {}  // namespace
 
 RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     : QFrame(parent),
@@ -56,7 +55,9 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     top->setSpacing(12);
     top->addWidget(badge, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
-    edit_ = UsersLook::iconButton(QStringLiteral("edit"), 20, UsersLook::kBlue, QStringLiteral("Edit Role"), this);
+    edit_ = UsersLook::iconButton(
+        QStringLiteral("edit"), 20, UsersLook::kBlue,
+        AppLocalizations::textOr(this, &AppLocalizations::editRole, QStringLiteral("Edit Role")), this);
     edit_->setObjectName(QStringLiteral("editRoleButton"));
     connect(edit_, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] {
         if (onEdit) onEdit();
@@ -79,7 +80,10 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     auto* tick = new QLabel(this);
     tick->setPixmap(UsersLook::pixmap(QStringLiteral("check_circle"), 16, UsersLook::kGreen, devicePixelRatioF()));
     count_->setObjectName(QStringLiteral("permissionCount"));
-    count_->setText(QString::number(granted) + QStringLiteral(" permissions enabled"));
+    // The built-in Administrator role stores no permissions: a user's administrator flag grants them all.
+    const bool grantedByTheFlag = role_.isSystem && granted == 0 && role_.name == Role::createAdminRole().name;
+    count_->setText(grantedByTheFlag ? QStringLiteral("All permissions, through the Administrator flag")
+                                     : QString::number(granted) + QStringLiteral(" permissions enabled"));
     updated_->setObjectName(QStringLiteral("updatedAt"));
     updated_->setProperty("role", QStringLiteral("small"));
     updated_->setText(QStringLiteral("Updated ") + formatDate(role_.updatedAt, Clock::now()));

@@ -157,17 +157,21 @@ void RoleDialog::save()
     if (role_) role.createdAt = role_->createdAt;
     role.updatedAt = Clock::now();
     QWidget* page = parentWidget() ? parentWidget() : this;
-    try {
-        if (role_ && role_->id)
-            roles_.updateRole(*role_->id, role);
-        else
-            roles_.createRole(role);
-    } catch (const std::exception& e) {
+    const auto refused = [this, page](const QString& message) {
         buttons_->setBusy(false);
-        SnackBar::showColored(page, QStringLiteral("Error: ") + PosError::displayOf(e), UsersLook::kRed);
-        return;
+        SnackBar::showColored(page,
+                              L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + message,
+                              UsersLook::kRed);
+    };
+    try {
+        // A role deleted meanwhile is not updated: nothing was stored.
+        if (role_ && role_->id && !roles_.updateRole(*role_->id, role))
+            return refused(QStringLiteral("Role not found"));
+        if (!role_ || !role_->id) roles_.createRole(role);
+    } catch (const std::exception& e) {
+        return refused(PosError::messageOf(e));
     }
-    const bool created = !role_;
+    const bool created = !role_ || !role_->id;
     accept();
     SnackBar::showColored(
         page, created ? QStringLiteral("Role created successfully") : QStringLiteral("Role updated successfully"),

@@ -171,7 +171,7 @@ void RolesManagementScreen::loadRoles()
         // The lists keep what they held.
         loading_ = false;
         pages_->setCurrentIndex(1);
-        SnackBar::showColored(this, QStringLiteral("Error loading roles: ") + PosError::displayOf(e), UsersLook::kRed);
+        SnackBar::showColored(this, QStringLiteral("Error loading roles: ") + PosError::messageOf(e), UsersLook::kRed);
         Q_EMIT loaded();
         return;
     }
@@ -219,7 +219,8 @@ void RolesManagementScreen::deleteRole(const Role& role)
     auto* dialog =
         new ConfirmationDialog(this, QStringLiteral("Delete Role"),
                                QStringLiteral("Are you sure you want to delete \"") + role.name + QStringLiteral("\"?"),
-                               QStringLiteral("Cancel"), QStringLiteral("Delete"), true);
+                               L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     // The dialog belongs to the page: a closed page asks nothing more.
@@ -227,7 +228,7 @@ void RolesManagementScreen::deleteRole(const Role& role)
         try {
             roles_.deleteRole(id);
         } catch (const std::exception& e) {
-            SnackBar::showColored(this, QStringLiteral("Error deleting role: ") + PosError::displayOf(e),
+            SnackBar::showColored(this, QStringLiteral("Error deleting role: ") + PosError::messageOf(e),
                                   UsersLook::kRed);
             return;
         }

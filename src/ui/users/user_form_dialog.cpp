@@ -2,6 +2,7 @@
 
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
+#include "core/users/access_rights.h"
 #include "ui/users/form_buttons.h"
 #include "ui/users/rights_grid.h"
 #include "ui/users/users_look.h"
@@ -238,7 +239,12 @@ QWidget* UserFormDialog::buildAccessRightsGrid()
         const QString key = QString::fromLatin1(row.key);
         auto* check = new QCheckBox(RightsGrid::labelOf(row, this), list);
         check->setProperty("right", key);
-        connect(check, &QCheckBox::clicked, this, [this, key](bool on) { rights_.set(key, on); });
+        connect(check, &QCheckBox::clicked, this, [this, key](bool on) {
+            rights_.set(key, on);
+            // Off means off: the partner key of the alias table would still grant the right.
+            const auto partner = AccessRights::partnerOf(key);
+            if (!on && partner && rights_.contains(*partner)) rights_.set(*partner, false);
+        });
         rows->addWidget(check);
         rightBoxes_.emplace_back(key, check);
     }
@@ -291,7 +297,12 @@ void UserFormDialog::chooseRole(int index)
 
 void UserFormDialog::showRights()
 {
-    for (const auto& [key, box] : rightBoxes_) box->setChecked(rights_.granted(key));
+    // A row is ticked when the map grants its key or the key's partner in the alias table (a role
+    // names the dotted keys, the grid mostly the flat ones): as the right check counts it.
+    for (const auto& [key, box] : rightBoxes_) {
+        const auto partner = AccessRights::partnerOf(key);
+        box->setChecked(rights_.granted(key) || (partner && rights_.granted(*partner)));
+    }
 }
 
 void UserFormDialog::showSections()

@@ -31,7 +31,7 @@ using L = AppLocalizations;
 
 enum Page { loadingPage = 0, listPage = 1, emptyPage = 2 };
 
-QString errorText(const std::exception& e) { return PosError::displayOf(e); }
+QString errorText(const std::exception& e) { return PosError::messageOf(e); }
 
 }  // namespace
 
@@ -123,7 +123,7 @@ void UsersScreen::build()
 
 void UsersScreen::retranslate()
 {
-    new_->setText(QStringLiteral("New"));  // the same in every language
+    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
     testUsers_->setText(L::textOr(this, &L::createTestUsers, QStringLiteral("Create Test Users")));
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     search_->setPlaceholderText(L::textOr(this, &L::searchUsersByNameUsernameOrEmail,
@@ -305,10 +305,10 @@ void UsersScreen::saveUser(const User& user)
     perform(
         edit ? Where::here : Where::pool,
         [users = &users_, user, edit] {
-            if (edit)
-                users->updateUser(user.id.value_or(0), user);
-            else
+            if (!edit)
                 users->createUser(user);
+            else if (!users->updateUser(user.id.value_or(0), user))
+                throw PosError(QStringLiteral("User not found"));  // deleted meanwhile: nothing was stored
         },
         [this, dialog, user, edit](const QString& error) {
             if (!error.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/busy_ring.h"
 
+#include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -20,4 +21,15 @@ QScrollArea* ListPages::scrollArea(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
+}
+
+void ListPages::replaceCards(QVBoxLayout* list, QList<QFrame*>& cards, const QList<QFrame*>& fresh)
+{
+    for (QFrame* card : cards) {
+        card->hide();
+        list->removeWidget(card);
+        card->deleteLater();
+    }
+    for (QFrame* card : fresh) list->insertWidget(list->count() - 1, card);
+    cards = fresh;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+
 class QColor;
+class QFrame;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 // The two pages every list screen stacks: the one shown while the list
@@ -14,4 +18,7 @@ public:
     // A frameless scroll area that sizes its content to its width and never
     // scrolls sideways.
     static QScrollArea* scrollArea(QWidget* parent);
+    // Takes the cards out of the list (deleted later) and puts the fresh ones
+    // in, above the list's closing stretch; cards becomes fresh.
+    static void replaceCards(QVBoxLayout* list, QList<QFrame*>& cards, const QList<QFrame*>& fresh);
 };

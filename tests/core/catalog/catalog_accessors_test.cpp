@@ -1,6 +1,7 @@
 #include "core/catalog/catalog_accessors.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "support/held_write.h"
 #include "support/log_capture.h"
@@ -11,12 +12,14 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const QDateTime kNow(QDate(2025, 1, 31), QTime(14, 5, 9, 123));
+constexpr long long kLargestId = RecordIds::kLargestId;
 const QString kNowText = QStringLiteral("2025-01-31T14:05:09.123");
 
 struct AccessorTest : ::testing::Test {
@@ -73,6 +76,8 @@ TEST_F(AccessorTest, NewProductIdsFollowTheLargestStoredId)
         {"floating zero id", records({{{"id", 4}}}), Json{{"id", 0.0}, {"name", "Tea"}}, 5},
         {"a smaller fraction is passed over", records({{{"id", 12}}, {{"id", 9.5}}}), Json{{"name", "Tea"}}, 13},
         {"given id kept even when taken", records({{{"id", 25}}}), Json{{"id", 25}, {"name", "Tea"}}, 25},
+        {"up to the largest id", records({{{"id", kLargestId - 1}}}), Json{{"name", "Tea"}}, kLargestId},
+        {"the largest id given", {}, Json{{"id", kLargestId}, {"name", "Tea"}}, kLargestId},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +111,18 @@ TEST_F(AccessorTest, BadIdsAreRefusedBeforeAnythingIsWritten)
          "Stored id is not an integer: 9.5"},
         {"stored text id", records({{{"id", 3}}, {{"id", "12"}}}), Json::object(),
          "Stored id is not an integer: \"12\""},
+        {"the largest id stored", records({{{"id", kLargestId}}}), Json::object(),
+         "No id is left after 9007199254740991: ids end at 9007199254740991"},
+        {"the largest 64-bit integer stored", records({{{"id", std::numeric_limits<long long>::max()}}}),
+         Json::object(), "No id is left after 9223372036854775807: ids end at 9007199254740991"},
+        {"an id beyond the largest given",
+         {},
+         Json{{"id", kLargestId + 1}},
+         "Id 9007199254740992 is beyond the largest id, 9007199254740991"},
+        {"a negative id beyond it given",
+         {},
+         Json{{"id", -kLargestId - 1}},
+         "Id -9007199254740992 is beyond the largest id, 9007199254740991"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

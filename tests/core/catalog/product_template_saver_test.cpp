@@ -304,3 +304,77 @@ TEST_F(Saver, AStoredPictureOutsideTheImagesFolderIsNotCopied)
     EXPECT_NE(copy, inside);
     EXPECT_TRUE(copy.startsWith(imagesDir + QLatin1Char('/'))) << copy.toStdString();
 }
+
+// A barcode has one holder: a template's barcode and its unit barcodes are
+// refused when another template, a variant or a unit barcode holds them, or
+// when the template would hold one twice; nothing is written then.
+TEST_F(Saver, BarcodesMustBeFree)
+{
+    const auto unitBarcodes = [](std::initializer_list<const char*> barcodes) {
+        Json list = Json::array();
+        for (const char* b : barcodes) list.push_back(Json{{"uomId", "2"}, {"uomName", "Box"}, {"barcode", b}});
+        return list;
+    };
+    const std::vector<Json> products{
+        Json{{"id", 1}, {"name", "Tea"}, {"barcode", "111"}, {"uom_barcodes", unitBarcodes({"222"})}},
+        Json{{"id", 2}, {"name", "Mug"}, {"barcode", "444"}}};
+    const std::vector<Json> variants{Json{{"id", 1}, {"product_tmpl_id", 1}, {"name", "Tea L"}, {"barcode", "333"}}};
+
+    struct Case {
+        const char* what;
+        std::optional<long long> own;
+        const char* barcode;
+        Json units;
+        const char* refusal;  // none: saved
+    };
+    const Case cases[] = {
+        {"another template's", std::nullopt, "111", Json::array(),
+         "Barcode \"111\" is already used by product \"Tea\""},
+        {"a variant's", std::nullopt, "333", Json::array(), "Barcode \"333\" is already used by variant \"Tea L\""},
+        {"a unit barcode", std::nullopt, "222", Json::array(),
+         "Barcode \"222\" is already used by a unit of product \"Tea\""},
+        {"a unit barcode that is another template's", std::nullopt, "", unitBarcodes({"444"}),
+         "Barcode \"444\" is already used by product \"Mug\""},
+        {"its own barcode as a unit barcode", std::nullopt, "555", unitBarcodes({"555"}),
+         "Barcode \"555\" is already used by a unit of product \"X\""},
+        {"one unit barcode for two units", std::nullopt, "", unitBarcodes({"666", "666"}),
+         "Barcode \"666\" is already used by a unit of product \"X\""},
+        {"its own, edited", 1, "111", unitBarcodes({"222"}), nullptr},
+        {"a variant's of another template, edited", 2, "333", Json::array(),
+         "Barcode \"333\" is already used by variant \"Tea L\""},
+        {"a free one", std::nullopt, "777", unitBarcodes({"888"}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.writeTable("products", products);
+        store.writeTable("product_variants", variants);
+        ProductTemplateSaver::Request request;
+        request.templateId = c.own;
+        request.row = row("X");
+        request.row["barcode"] = c.barcode;
+        request.row["uom_barcodes"] = c.units;
+        if (c.own) request.variants.push_back(ProductVariant::fromMap(variants.front()));
+        try {
+            saver.save(request);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const ProductTemplateSaver::BarcodeTaken& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_STREQ(e.what(), c.refusal);
+            EXPECT_EQ(store.readTable("products"), products);
+            EXPECT_EQ(store.readTable("product_variants"), variants);
+        }
+    }
+}
+
+// A barcode made for the template or a variant is free of unit barcodes too.
+TEST_F(Saver, BarcodeIsStoredCountsUnitBarcodes)
+{
+    store.appendRecords(
+        "products",
+        {Json{{"id", 1}, {"name", "Tea"}, {"uom_barcodes", Json::array({Json{{"uomId", "2"}, {"barcode", "222"}}})}}});
+    store.inUnit({"products", "product_variants"}, [](StoreUnit& unit) {
+        EXPECT_TRUE(ProductTemplateSaver::barcodeStored(unit, QStringLiteral("222")));
+        EXPECT_FALSE(ProductTemplateSaver::barcodeStored(unit, QStringLiteral("22")));
+        EXPECT_FALSE(ProductTemplateSaver::barcodeStored(unit, QString()));
+    });
+}

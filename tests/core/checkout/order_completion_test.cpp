@@ -1,4 +1,5 @@
 #include "completion_fixture.h"
+#include "core/checkout/checkout_payment.h"
 #include "core/checkout/line_tax.h"
 #include "core/checkout/order_transition.h"
 #include "core/common/pos_error.h"
@@ -52,7 +53,10 @@ TEST_F(OrderCompletionTest, TheStateTransitionTable)
         {"done", "cancelled", true, false, nullptr},
         {"draft", "draft", false, false, nullptr},
         {"draft", "for_delivery", false, false, nullptr},
-        {"paid", "draft", false, false, nullptr},
+        {"paid", "draft", true, false, nullptr},
+        {"done", "draft", true, false, nullptr},
+        {"paid", "for_delivery", true, false, nullptr},
+        {"done", "for_delivery", true, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -517,6 +521,117 @@ TEST_F(OrderCompletionTest, ACompletedOrderIsNeverCancelled)
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(orders.getOrderById(*o.id)->state, "paid");
     EXPECT_FALSE(orders.getOrderById(*o.id)->note);
+}
+
+// A till tab that still holds the cart of a sale paid meanwhile (a stale
+// copy) is saved again as a draft, paid again through the checkout, and
+// deleted: the sale keeps its one payment, and its moves, entry and payment
+// keep their order.
+TEST_F(OrderCompletionTest, APaidSaleNeverGoesBackToADraftAndIsNeverDeleted)
+{
+    const PosOrder draft = wraps();
+    CheckoutPayment checkout(23, false);
+    checkout.setMethods(
+        {PaymentMethod::fromMap(Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}})});
+    ASSERT_TRUE(orders.updateOrder(*draft.id, checkout.paidOrder(draft, now)));
+    const auto sold = counts();
+    ASSERT_EQ(paymentsOf(*draft.id).size(), 1u);
+
+    for (const char* state : {"draft", "for_delivery"}) {
+        SCOPED_TRACE(state);
+        PosOrder stale = *orders.getOrderById(*draft.id);  // the paid tender with it
+        stale.state = state;
+        stale.lines.push_back(line(kWrap, "Falafel wrap", 1, 10));
+        try {
+            orders.updateOrder(*draft.id, stale);
+            ADD_FAILURE() << "not refused";
+        } catch (const PosError& e) {
+            EXPECT_STREQ(e.what(), PosOrderService::kCompletedNotReopened);
+        }
+        EXPECT_EQ(orders.getOrderById(*draft.id)->state, "paid");
+        EXPECT_EQ(orders.getOrderById(*draft.id)->lines.size(), 1u);
+    }
+    // The tab's copy, as it stood before the payment, paid again: no second payment.
+    ASSERT_TRUE(orders.updateOrder(*draft.id, checkout.paidOrder(draft, now)));
+    EXPECT_EQ(paymentsOf(*draft.id).size(), 1u);
+    EXPECT_EQ(orders.getOrderById(*draft.id)->payments.size(), 1u);
+    EXPECT_EQ(counts(), sold);
+
+    try {
+        orders.deleteOrder(*draft.id);
+        ADD_FAILURE() << "not refused";
+    } catch (const PosError& e) {
+        EXPECT_STREQ(e.what(), PosOrderService::kSaleNotDeleted);
+    }
+    ASSERT_TRUE(orders.getOrderById(*draft.id));
+    EXPECT_EQ(movesOf(*draft.id).size(), 1u);
+    EXPECT_EQ(saleEntriesOf(*draft.id).size(), 1u);
+    EXPECT_EQ(counts(), sold);
+}
+
+// A draft is deleted unless something of a sale names it: a move, an entry
+// or a payment that an earlier version left on an order still open.
+TEST_F(OrderCompletionTest, ADraftIsDeletedUnlessASaleLeftTracesOnIt)
+{
+    const PosOrder plain = wraps();
+    EXPECT_TRUE(orders.deleteOrder(*plain.id));
+    EXPECT_FALSE(orders.getOrderById(*plain.id));
+    EXPECT_FALSE(orders.deleteOrder(*plain.id));
+
+    struct Case {
+        const char* what;
+        std::function<void(long long)> leave;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a sale move",
+         [&](long long id) {
+             ProductMoveService::MoveOptions o;
+             o.referenceId = id;
+             moves.createMove("sale", "POS Sale", kWrap, "Falafel wrap", -2, o);
+         },
+         true},
+        {"a purchase move with the same number",
+         [&](long long id) {
+             ProductMoveService::MoveOptions o;
+             o.referenceId = id;
+             moves.createMove("purchase", "Bill", kWrap, "Falafel wrap", 5, o);
+         },
+         false},
+        {"an entry of the sale",
+         [&](long long id) {
+             store.appendRecords(JournalEntryService::kTable,
+                                 {Json{{"id", store.largestId(JournalEntryService::kTable) + 1},
+                                       {"reference_type", "pos_order"},
+                                       {"reference_id", id}}});
+         },
+         true},
+        {"a payment of the sale",
+         [&](long long id) {
+             store.appendRecords(PaymentService::kTable, {Json{{"id", store.largestId(PaymentService::kTable) + 1},
+                                                               {"reference_type", "pos_order"},
+                                                               {"reference_id", id}}});
+         },
+         true},
+        {"a payment of an invoice with the same number",
+         [&](long long id) {
+             store.appendRecords(PaymentService::kTable, {Json{{"id", store.largestId(PaymentService::kTable) + 1},
+                                                               {"reference_type", "customer_invoice"},
+                                                               {"reference_id", id}}});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PosOrder o = wraps();
+        c.leave(*o.id);
+        if (c.refused) {
+            EXPECT_THROW(orders.deleteOrder(*o.id), PosError);
+            EXPECT_TRUE(orders.getOrderById(*o.id));
+        } else {
+            EXPECT_TRUE(orders.deleteOrder(*o.id));
+        }
+    }
 }
 
 TEST_F(OrderCompletionTest, ACancelledDraftRecordsItsVoidWithItsNoteOnAnEnrolledTillOnly)

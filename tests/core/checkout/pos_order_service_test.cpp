@@ -363,8 +363,10 @@ TEST_F(PosOrderServiceTest, RefundedQuantitiesSumTheCompletedRefundsOfEachSoldLi
     EXPECT_EQ(orders->getRefundedQuantities(other), (std::map<long long, double>{{juice, 2}}));
     EXPECT_TRUE(orders->getRefundedQuantities(999).empty());
 
-    // A refund that was deleted no longer counts.
-    ASSERT_TRUE(orders->deleteOrder(mixed));
+    // A completed refund is never deleted; one whose row another writer
+    // removed no longer counts.
+    EXPECT_THROW(orders->deleteOrder(mixed), PosError);
+    ASSERT_TRUE(store.deleteRecord(PosOrderService::kTable, mixed));
     EXPECT_EQ(orders->getRefundedQuantities(other), (std::map<long long, double>{}));
 }
 

@@ -1,5 +1,6 @@
 #include "core/csv/csv_formula_guard.h"
 #include "core/csv/csv_reader.h"
+#include "core/csv/csv_row_cursor.h"
 #include "core/csv/csv_values.h"
 #include "core/csv/csv_writer.h"
 
@@ -41,7 +42,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"text after a closing quote stays, quoted again", "\"ab\"cd,e\"\n", {{"abcd,e"}}},
         ReadCase{"unclosed quote runs to the end", "\"open,cell\nnext", {{"open,cell\nnext"}}},
         ReadCase{"byte-order mark stays in the cell", QStringLiteral("\uFEFFname\n"), {{QStringLiteral("\uFEFFname")}}},
-        ReadCase{"blanks are kept", " a , b \n", {{" a ", " b "}}}));
+        ReadCase{"blanks are kept", " a , b \n", {{" a ", " b "}}},
+        ReadCase{"lone CR inside quotes", "\"two\rlines\"\rx", {{"two\nlines"}, {"x"}}},
+        ReadCase{"CR LF after a closing quote", "\"a\"\r\n\"b\"", {{"a"}, {"b"}}},
+        ReadCase{"empty lines of every kind", "\n\r\n\r", {{""}, {""}, {""}}},
+        ReadCase{"a comma before the end", "a,", {{"a", ""}}}, ReadCase{"a quote alone", "\"", {{""}}}));
+
+TEST(CsvRowCursor, KeepsTheCellsAskedForAndTellsWhetherTheRestIsBlank)
+{
+    const QString text = QStringLiteral("a,b, ,\"\u00A0\"\nc,d,,x\ne\n\n");
+    CsvRowCursor cursor(text);
+    bool restBlank = false;
+    EXPECT_EQ(cursor.next(2, &restBlank), QStringList({"a", "b"}));
+    EXPECT_TRUE(restBlank);
+    EXPECT_EQ(cursor.next(2, &restBlank), QStringList({"c", "d"}));
+    EXPECT_FALSE(restBlank);
+    EXPECT_EQ(cursor.next(2, &restBlank), QStringList({"e"}));
+    EXPECT_TRUE(restBlank);
+    cursor.skip();
+    EXPECT_TRUE(cursor.atEnd());
+    EXPECT_EQ(cursor.position(), text.size());
+}
 
 TEST(CsvValues, HeadersAreTrimmedAndLowerCased)
 {

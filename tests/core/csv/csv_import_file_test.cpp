@@ -83,6 +83,32 @@ TEST(CsvImportFile, NumbersRowsAndPassesOverBlankOnes)
     EXPECT_EQ(errors.texts(), QStringList({"Row 6: Name is required", "Row 7: broken cell"}));
 }
 
+TEST(CsvImportFile, HandsOnTheCellsUnderTheHeaders)
+{
+    const CsvImportFile file = openText("name,price\r\nTea,2,beyond\r\n,,only beyond\r\n,, \r\n");
+    EXPECT_EQ(file.dataRowCount(), 3);
+    std::vector<std::pair<int, QStringList>> seen;
+    CsvRowErrors errors;
+    file.forEachDataRow(
+        [&](int row, const QStringList& cells) {
+            seen.emplace_back(row, cells);
+            return std::optional<QString>();
+        },
+        errors);
+    // A row whose only text lies right of the last header is not blank.
+    const std::vector<std::pair<int, QStringList>> expected{{2, {"Tea", "2"}}, {3, {"", ""}}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(CsvImportFile, RefusesAHeaderRowOfMoreThanAThousandColumns)
+{
+    const QByteArray wide = "name" + QByteArray(CsvImportFile::kMaxColumns - 1, ',') + "\nTea\n";
+    EXPECT_EQ(openText(wide).headers().size(), CsvImportFile::kMaxColumns);
+    const CsvImportResult stopped = stopOf(CsvFileSource::content("," + wide));
+    EXPECT_EQ(stopped.message, QStringLiteral("The CSV header row has more than 1000 columns"));
+    EXPECT_FALSE(stopped.errors.has_value());
+}
+
 TEST(CsvImportFile, TellsProgressUpToTheWrite)
 {
     QByteArray text = "name\n";

@@ -1,8 +1,12 @@
 #include "core/data/record_ids.h"
 
+#include "core/common/pos_error.h"
+
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <string>
 
 using RecordIds::Rule;
 
@@ -20,6 +24,9 @@ std::vector<Json> withIds(std::initializer_list<Json> ids)
 TEST(RecordIds, NextIdUnderEachRule)
 {
     const Json big = static_cast<long long>(std::numeric_limits<int>::max()) + 10;
+    const long long intMax = std::numeric_limits<int>::max();
+    const long long kLargest = RecordIds::kLargestId;
+    const long long longMax = std::numeric_limits<long long>::max();
     struct Case {
         const char* what;
         std::vector<Json> records;
@@ -38,6 +45,11 @@ TEST(RecordIds, NextIdUnderEachRule)
         {"a text id", withIds({3, "12"}), 4, 4, std::nullopt},
         {"a boolean id", withIds({3, true}), 4, 4, std::nullopt},
         {"an integer beyond int", withIds({3, big}), big.get<long long>() + 1, 4, big.get<long long>() + 1},
+        {"the largest int", withIds({intMax}), intMax + 1, std::nullopt, intMax + 1},
+        {"the largest id", withIds({kLargest}), std::nullopt, 1, std::nullopt},
+        {"the largest 64-bit integer", withIds({longMax}), std::nullopt, 1, std::nullopt},
+        {"an integer beyond 64 bits", withIds({std::numeric_limits<std::uint64_t>::max()}), std::nullopt, 1,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,6 +86,34 @@ TEST(RecordIds, IdsHandedOutOneAfterAnother)
     EXPECT_EQ(ids.take(), 6);
     ids.see(3);
     EXPECT_EQ(ids.peek(), 7);
+}
+
+// No id is handed out past the largest one a JSON reader keeps exact, and
+// none wraps round to a negative one.
+TEST(RecordIds, NoIdFollowsTheLargest)
+{
+    EXPECT_EQ(RecordIds::kLargestId, 9007199254740991LL);
+    EXPECT_EQ(RecordIds::after(0), 1);
+    EXPECT_EQ(RecordIds::after(-5), -4);
+    EXPECT_EQ(RecordIds::after(RecordIds::kLargestId - 1), RecordIds::kLargestId);
+    for (const long long largest : {RecordIds::kLargestId, std::numeric_limits<long long>::max()}) {
+        try {
+            RecordIds::after(largest);
+            FAIL() << "accepted " << largest;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "No id is left after " + std::to_string(largest) + ": ids end at 9007199254740991");
+        }
+    }
+    RecordIds::NextId ids(Rule::integersOnly);
+    ids.see(RecordIds::kLargestId - 1);
+    EXPECT_EQ(ids.take(), RecordIds::kLargestId);
+    EXPECT_THROW(ids.take(), PosError);
+    EXPECT_THROW(ids.peek(), PosError);
+    EXPECT_THROW(RecordIds::afterLargest(Json(RecordIds::kLargestId), "t"), PosError);
+    EXPECT_THROW(RecordIds::afterLargest(Json(std::numeric_limits<long long>::max()), "t"), PosError);
+    EXPECT_THROW(RecordIds::afterLargest(Json(std::numeric_limits<std::uint64_t>::max()), "t"), PosError);
+    EXPECT_THROW(RecordIds::afterLargest(Json(1e300), "t"), PosError);
 }
 
 TEST(RecordIds, AfterTheLargestTheDatabaseReports)

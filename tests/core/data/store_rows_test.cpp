@@ -7,6 +7,7 @@
 #include "support/test_files.h"
 
 #include <QFile>
+#include <algorithm>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -202,6 +203,125 @@ TEST_F(RowsTest, AnOlderFileGetsTheManifestsNewColumnsFilledFromItsRecords)
     EXPECT_EQ(store->countRecords("pos_orders", "state", "draft"), 2u);
     store->appendRecords("pos_orders", {Json{{"id", 4}, {"state", "draft"}}});
     EXPECT_EQ(store->countRecords("pos_orders", "state", "draft"), 3u);
+}
+
+// The sum of a key over the records of one value of an indexed column:
+// other values, keys that are not numbers and missing keys add nothing.
+TEST_F(RowsTest, ASumGoesOverTheMatchingRecordsOnly)
+{
+    store->writeTable(
+        "product_moves",
+        {Json{{"id", 1}, {"product_id", 4}, {"quantity", 2.5}}, Json{{"id", 2}, {"product_id", 4}, {"quantity", -1}},
+         Json{{"id", 3}, {"product_id", 5}, {"quantity", 100}}, Json{{"id", 4}, {"product_id", 4}, {"quantity", "7"}},
+         Json{{"id", 5}, {"product_id", 4}}});
+    EXPECT_DOUBLE_EQ(store->sumRecords("product_moves", "product_id", 4, "quantity"), 1.5);
+    EXPECT_DOUBLE_EQ(store->sumRecords("product_moves", "product_id", 6, "quantity"), 0.0);
+    // The summed key is a plain key name, the column an indexed one.
+    for (const char* field : {"", "quantity') --", "$.quantity", "a.b"})
+        EXPECT_THROW(store->sumRecords("product_moves", "product_id", 4, field), PosError) << field;
+    EXPECT_THROW(store->sumRecords("product_moves", "quantity", 4, "quantity"), PosError);
+}
+
+// Moves stored while the table indexed a "date" that no move carries: once
+// the file is opened again, they are found by the move_date they carry.
+TEST_F(RowsTest, MovesOfAnOlderFileAreFoundByTheirMoveDate)
+{
+    store->writeTable("product_moves", {Json{{"id", 1}, {"product_id", 4}, {"move_date", "2026-03-01T08:00:00.000"}},
+                                        Json{{"id", 2}, {"product_id", 4}, {"move_date", "2026-03-02T08:00:00.000"}}});
+    store.reset();
+    BranchContext::clear();
+    {
+        SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
+        db.exec("DROP INDEX idx_product_moves_move_date");
+        db.exec("ALTER TABLE product_moves DROP COLUMN move_date");
+        db.exec("ALTER TABLE product_moves ADD COLUMN date TEXT");
+    }
+    store = std::make_unique<SimpleDatabaseService>(folder);
+    const auto march2 =
+        store->findRecordsBetween("product_moves", "move_date", Json("2026-03-02"), Json("2026-03-02~"));
+    ASSERT_EQ(march2.size(), 1u);
+    EXPECT_EQ(march2.front()["id"], 2);
+}
+
+// The ids of the products one of whose unit barcodes is the barcode.
+std::vector<long long> holdersOf(SimpleDatabaseService& store, const char* barcode)
+{
+    return store.inUnit({"products"}, [&](StoreUnit& unit) {
+        std::vector<long long> ids;
+        for (const Json& row : unit.table("products").whereListed("uom_barcode", barcode))
+            ids.push_back(row["id"].get<long long>());
+        return ids;
+    });
+}
+
+std::size_t holdersOfColumn(SimpleDatabaseService& store, const char* listed)
+{
+    return store.inUnit({"products"},
+                        [&](StoreUnit& unit) { return unit.table("products").whereListed(listed, "1").size(); });
+}
+
+Json withUnitBarcodes(long long id, std::initializer_list<Json> items)
+{
+    return Json{{"id", id}, {"name", "P" + std::to_string(id)}, {"uom_barcodes", Json(items)}};
+}
+
+Json unitBarcode(const char* barcode) { return Json{{"uomId", "2"}, {"uomName", "Box"}, {"barcode", barcode}}; }
+
+// The barcodes inside a product's list of unit barcodes are found through an
+// index the database keeps in step with every kind of write.
+TEST_F(RowsTest, ListedValuesFollowEveryWrite)
+{
+    store->writeTable("products", {withUnitBarcodes(1, {unitBarcode("111"), unitBarcode("222")}),
+                                   withUnitBarcodes(2, {unitBarcode("222"), unitBarcode("222")}),
+                                   Json{{"id", 3}, {"uom_barcodes", "not a list"}},
+                                   withUnitBarcodes(4, {Json("333"), unitBarcode(""), Json{{"barcode", 333}}})});
+    EXPECT_EQ(holdersOf(*store, "111"), std::vector<long long>({1}));
+    EXPECT_EQ(holdersOf(*store, "222"), std::vector<long long>({1, 2}));
+    EXPECT_TRUE(holdersOf(*store, "333").empty());
+    EXPECT_TRUE(holdersOf(*store, "").empty());
+
+    store->appendRecords("products", {withUnitBarcodes(5, {unitBarcode("555")})});
+    store->mergeRecord("products", 1, Json{{"uom_barcodes", Json::array({unitBarcode("999")})}});
+    store->replaceRecord("products", 2, Json{{"name", "no units"}});
+    store->deleteRecord("products", 5);
+    EXPECT_EQ(holdersOf(*store, "999"), std::vector<long long>({1}));
+    EXPECT_TRUE(holdersOf(*store, "111").empty());
+    EXPECT_TRUE(holdersOf(*store, "222").empty());
+    EXPECT_TRUE(holdersOf(*store, "555").empty());
+
+    store->updateTable("products", [](std::vector<Json> rows) {
+        rows.push_back(withUnitBarcodes(6, {unitBarcode("999")}));
+        return rows;
+    });
+    EXPECT_EQ(holdersOf(*store, "999"), std::vector<long long>({1, 6}));
+    store->writeTable("products", {});
+    EXPECT_TRUE(holdersOf(*store, "999").empty());
+
+    // A name that is not a listed column is refused; the index is the
+    // database's own, no business table of backups and mirrors.
+    EXPECT_THROW(holdersOfColumn(*store, "barcode"), PosError);
+    std::vector<std::string> tables;
+    store->withDatabase([&](AppDatabase& db) { tables = db.tableNames(); });
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "products"), tables.end());
+    EXPECT_EQ(std::find(tables.begin(), tables.end(), "products__uom_barcode"), tables.end());
+}
+
+TEST_F(RowsTest, AnOlderFileGetsItsListedValuesIndexedFromItsRecords)
+{
+    store->writeTable("products", {withUnitBarcodes(1, {unitBarcode("111")}), Json{{"id", 2}}});
+    store.reset();
+    BranchContext::clear();
+    {
+        // A file from before unit barcodes were indexed.
+        SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
+        for (const char* trigger : {"insert", "update", "delete"})
+            db.exec(std::string("DROP TRIGGER products__uom_barcode_") + trigger);
+        db.exec("DROP TABLE products__uom_barcode");
+    }
+    store = std::make_unique<SimpleDatabaseService>(folder);
+    EXPECT_EQ(holdersOf(*store, "111"), std::vector<long long>({1}));
+    store->mergeRecord("products", 2, Json{{"uom_barcodes", Json::array({unitBarcode("111")})}});
+    EXPECT_EQ(holdersOf(*store, "111"), std::vector<long long>({1, 2}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -263,4 +264,146 @@ TEST_F(TemplateImport, OnHandQuantitiesBecomeAdjustmentMoves)
     EXPECT_EQ(rows[0]["qty_available"], 10.0);
     EXPECT_EQ(rows[1]["qty_available"], 0.0);
     EXPECT_EQ(rows[2]["qty_available"], -2.5);
+}
+
+namespace {
+
+struct LongRowCase {
+    const char* what;
+    QByteArray csv;
+    QString message;
+};
+
+std::ostream& operator<<(std::ostream& out, const LongRowCase& c) { return out << c.what; }
+
+class LongRows : public CsvImportFixture, public ::testing::WithParamInterface<LongRowCase> {};
+
+const QByteArray kTenMegabytesOfCommas(10 * 1024 * 1024, ',');
+
+}  // namespace
+
+// A row no spreadsheet would write is read, or the file refused, at the pace
+// of any other file.
+TEST_P(LongRows, AreReadOrRefusedInTime)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const CsvImportResult result = importTemplates(GetParam().csv);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(result.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TemplateImport, LongRows,
+    ::testing::Values(
+        LongRowCase{"a data row of 10 MB of commas", "name,list_price\nTea,2" + kTenMegabytesOfCommas + "\n",
+                    QStringLiteral("Imported 1 products, 0 errors")},
+        LongRowCase{"a blank row of 10 MB of commas", "name,list_price\n" + kTenMegabytesOfCommas + "\nTea,2\n",
+                    QStringLiteral("Imported 1 products, 0 errors")},
+        LongRowCase{"a header row of 10 MB of commas", "name,list_price" + kTenMegabytesOfCommas + "\nTea,2\n",
+                    QStringLiteral("The CSV header row has more than 1000 columns")}));
+
+// A number cell that holds anything but a number rejects its row, naming the
+// column, instead of storing 0; an empty cell keeps its default.
+TEST_F(TemplateImport, CellsThatAreNoNumbersRejectTheirRow)
+{
+    const CsvImportResult result = importTemplates(
+        "name,list_price,cost,quantity,min_price\n"
+        "Letters,abc\n"                // row 2
+        "Formula,=2+3\n"               // row 3
+        "Decimal comma,\"12,50\"\n"    // row 4
+        "Guarded formula,'=2+3\n"      // row 5
+        "Too large,1e999\n"            // row 6
+        "Bad cost,1,1 kg\n"            // row 7
+        "Bad stock,1,1,ten\n"          // row 8
+        "Bad minimum,1,1,1,x\n"        // row 9
+        "Spaced, 12.5 ,\t2\n"          // row 10: read
+        "Empty cells,,,,\n"            // row 11: the defaults
+        "Blank cells,  ,  ,  ,  \n");  // row 12: the defaults
+    EXPECT_EQ(result.message, QStringLiteral("Imported 3 products, 8 errors"));
+    const QStringList expected{"Row 2: Column list_price: \"abc\"",   "Row 3: Column list_price: \"=2+3\"",
+                               "Row 4: Column list_price: \"12,50\"", "Row 5: Column list_price: \"=2+3\"",
+                               "Row 6: Column list_price: \"1e999\"", "Row 7: Column cost: \"1 kg\"",
+                               "Row 8: Column quantity: \"ten\"",     "Row 9: Column min_price: \"x\""};
+    ASSERT_TRUE(result.errors.has_value());
+    ASSERT_EQ(result.errors->size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(result.errors->at(i), expected[i] + QStringLiteral(" is not a number"));
+    const std::vector<Json> rows = products();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["name"], "Spaced");
+    EXPECT_EQ(rows[0]["list_price"], 12.5);
+    EXPECT_EQ(rows[0]["standard_price"], 2.0);
+    for (const Json& row : {rows[1], rows[2]}) {
+        EXPECT_EQ(row["list_price"], 0.0);
+        EXPECT_EQ(row["standard_price"], 0.0);
+        EXPECT_EQ(row["qty_available"], 0.0);
+        EXPECT_EQ(row["min_sale_price"], 0.0);
+    }
+    EXPECT_TRUE(stockMoves().empty());
+}
+
+// Ids from the file stay within the largest id a JSON reader keeps exact,
+// and the ids handed out after them never wrap round.
+TEST_F(TemplateImport, IdsNearTheTopOfTheRange)
+{
+    const CsvImportResult beyond = importTemplates(
+        "name,list_price,id\n"
+        "max,1,9223372036854775807\n"
+        "low,1,-9007199254740992\n"
+        "a,1,\n"
+        "b,1,\n");
+    EXPECT_EQ(beyond.errors,
+              QStringList({"Row 2: Column id: \"9223372036854775807\" is beyond the largest id, 9007199254740991",
+                           "Row 3: Column id: \"-9007199254740992\" is beyond the largest id, 9007199254740991"}));
+    std::vector<long long> ids;
+    for (const Json& row : products()) ids.push_back(row["id"].get<long long>());
+    EXPECT_EQ(ids, std::vector<long long>({1, 2}));
+
+    const CsvImportResult top = importTemplates(
+        "name,list_price,id\n"
+        "last,1,9007199254740991\n"
+        "c,1,\n"
+        "d,1,-3\n");
+    EXPECT_EQ(top.errors, QStringList({"Row 3: No id is left after 9007199254740991: ids end at 9007199254740991"}));
+    ids.clear();
+    for (const Json& row : products()) ids.push_back(row["id"].get<long long>());
+    EXPECT_EQ(ids, std::vector<long long>({1, 2, 9007199254740991, -3}));
+}
+
+// A barcode that a stored product, variant or unit barcode holds, or that an
+// earlier row of the file took, rejects its row: a scan would find either.
+TEST_F(TemplateImport, BarcodesMustBeFree)
+{
+    store.writeTable(
+        "products",
+        {Json{{"id", 1},
+              {"name", "Tea"},
+              {"barcode", "111"},
+              {"uom_barcodes", Json::array({Json{{"uomId", "2"}, {"uomName", "Box"}, {"barcode", "222"}}})}}});
+    store.writeTable("product_variants",
+                     {Json{{"id", 1}, {"product_tmpl_id", 1}, {"name", "Tea L"}, {"barcode", "333"}}});
+    const CsvImportResult result = importTemplates(
+        "name,list_price,barcode\n"
+        "A,1,111\n"  // row 2
+        "B,1,222\n"  // row 3
+        "C,1,333\n"  // row 4
+        "D,1,444\n"  // row 5: stored
+        "E,1,444\n"  // row 6
+        "F,1,\n"     // row 7: stored
+        "G,1,\n");   // row 8: stored
+    EXPECT_EQ(result.errors, QStringList({"Row 2: Barcode \"111\" is already used by product \"Tea\"",
+                                          "Row 3: Barcode \"222\" is already used by a unit of product \"Tea\"",
+                                          "Row 4: Barcode \"333\" is already used by variant \"Tea L\"",
+                                          "Row 6: Barcode \"444\" is already used by row 5"}));
+    std::vector<QString> names;
+    for (const Json& row : products()) names.push_back(text(row, "name"));
+    EXPECT_EQ(names, std::vector<QString>({"Tea", "D", "F", "G"}));
+
+    const CsvImportResult variantRows = importVariants(
+        "product_tmpl_id,name,barcode\n"
+        "1,Tea M,444\n"    // row 2
+        "1,Tea S,555\n");  // row 3: stored
+    EXPECT_EQ(variantRows.errors, QStringList({"Row 2: Barcode \"444\" is already used by product \"D\""}));
+    EXPECT_EQ(variants().size(), 2u);
 }

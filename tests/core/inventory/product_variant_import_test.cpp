@@ -116,3 +116,26 @@ TEST_F(VariantImport, OnHandQuantitiesBecomeAdjustmentMoves)
     EXPECT_EQ(rebuilt.productsUpdated, 0);
     EXPECT_EQ(rebuilt.variantsUpdated, 0);
 }
+
+TEST_F(VariantImport, CellsThatAreNoNumbersRejectTheirRow)
+{
+    const CsvImportResult result = importVariants(
+        "product_tmpl_id,name,price,stock\n"
+        "one,Shirt\n"                   // row 2
+        "1.5,Shirt\n"                   // row 3
+        "99999999999999999999,Shirt\n"  // row 4
+        "1,Shirt,7..5\n"                // row 5
+        "1,Shirt,7,-\n"                 // row 6
+        " 2 ,Shirt,7.5,3\n");           // row 7: read
+    EXPECT_EQ(
+        result.errors,
+        QStringList({"Row 2: Column product_tmpl_id: \"one\" is not a whole number",
+                     "Row 3: Column product_tmpl_id: \"1.5\" is not a whole number",
+                     "Row 4: Column product_tmpl_id: \"99999999999999999999\" is not a whole number",
+                     "Row 5: Column price: \"7..5\" is not a number", "Row 6: Column stock: \"-\" is not a number"}));
+    const std::vector<Json> rows = variants();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["product_tmpl_id"], 2);
+    EXPECT_EQ(rows[0]["list_price"], 7.5);
+    EXPECT_EQ(rows[0]["qty_available"], 3.0);
+}

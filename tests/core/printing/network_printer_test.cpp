@@ -98,3 +98,42 @@ TEST_F(ClockFixed, CopyWithSetsIdAndUpdatedAndKeepsCreatedUnlessGiven)
     EXPECT_EQ(p.copyWith(9, later, now).createdAt, now);
     EXPECT_EQ(copy.name, p.name);
 }
+
+TEST(NetworkPrinterAddress, OnlyHostNamesAndIpLiteralsAndPortsOneToMaxAreUsable)
+{
+    struct Case {
+        const char* address;
+        bool usable;
+    };
+    const Case addresses[] = {
+        {"192.168.1.50", true},
+        {"printer-1.local", true},
+        {"kitchen", true},
+        {"::1", true},
+        {"fe80::1", true},
+        {"192.168.1.300", false},
+        {"", false},
+        {"  ", false},
+        {"bad host", false},
+        {"-printer", false},
+        {"printer..lan", false},
+        {"a;rm -rf", false},
+        {"طابعة", false},
+        {"http://192.168.1.5", false},
+    };
+    for (const Case& c : addresses)
+        EXPECT_EQ(NetworkPrinter::addressError(QString::fromUtf8(c.address)).isEmpty(), c.usable) << c.address;
+
+    struct PortCase {
+        const char* typed;
+        int port;
+        bool usable;
+    };
+    const PortCase ports[] = {{"9100", 9100, true},    {" 515 ", 515, true}, {"abc", 9100, true},    {"", 9100, true},
+                              {"70000", 70000, false}, {"0", 0, false},      {"65535", 65535, true}, {"-1", -1, false}};
+    for (const PortCase& c : ports) {
+        const int port = NetworkPrinter::portFromText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(port, c.port) << c.typed;
+        EXPECT_EQ(NetworkPrinter::portError(port).isEmpty(), c.usable) << c.typed;
+    }
+}

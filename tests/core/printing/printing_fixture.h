@@ -8,52 +8,12 @@
 #include "core/data/sqlite_database.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
-#include "core/printing/print_bridge.h"
 #include "core/settings/settings_service.h"
+#include "support/broken_table.h"
+#include "support/recording_print_bridge.h"
 #include "support/temp_data_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
-
-// A print bridge that records the jobs it is given; a job fails when its
-// number (counted from 1) is failOnJob.
-class RecordingBridge : public PrintBridge {
-public:
-    struct Job {
-        SystemPrinter printer;
-        QByteArray pdf;
-        QString name;
-    };
-
-    std::vector<SystemPrinter> printers;
-    int failOnJob = 0;
-    bool listingFails = false;
-
-    std::vector<SystemPrinter> availablePrinters() override
-    {
-        if (listingFails) throw PosError(QStringLiteral("print service unreachable"));
-        return printers;
-    }
-
-    PrintResult printPdf(const SystemPrinter& printer, const QByteArray& pdf, const QString& jobName) override
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({printer, pdf, jobName});
-        if (static_cast<int>(jobs_.size()) == failOnJob) return PrintResult::failure(QStringLiteral("paper jam"));
-        return PrintResult::success();
-    }
-
-    std::vector<Job> jobs() const
-    {
-        std::lock_guard lock(mutex_);
-        return jobs_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Job> jobs_;
-};
 
 // A fresh table store on a temporary folder with the two printing services
 // over it and a recording print bridge.
@@ -81,12 +41,7 @@ protected:
     void putPrinterRows(const std::vector<Json>& rows) { store.writeTable(NetworkPrinterService::kTable, rows); }
     void putSettings(const Json& row) { store.writeTable(LocalPrinterService::kTable, {row}); }
 
-    // Makes every stored row of the table undecodable, as a damaged file
-    // would leave it.
-    void breakTable(const char* table)
-    {
-        store.appDb().sql().execute(std::string("UPDATE ") + table + " SET data = 'not json'");
-    }
+    void breakTable(const char* table) { breakStoredTable(store, table); }
     // The stored text of the table's first row.
     std::string storedData(const char* table)
     {

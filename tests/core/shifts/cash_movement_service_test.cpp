@@ -3,11 +3,13 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/data/app_database.h"
 #include "core/data/store_unit.h"
+#include "core/shifts/drawer_shortfall_exception.h"
 #include "core/shifts/no_open_shift_exception.h"
 #include "shifts_fixture.h"
 
 #include <QUuid>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <thread>
@@ -130,6 +132,55 @@ TEST_F(CashMovementTest, TheNextNumberFollowsTheKeptOneAndSkipsANumberInUse)
     storeReference(shift, QStringLiteral("CIN/00003"));
     EXPECT_EQ(service.recordCashIn(in, "c", 1).reference, "CIN/00004");
     EXPECT_EQ(service.recordCashOut(category("safe_drop"), "d", 1).reference, "COUT/00001");
+}
+
+// About 194 in the drawer (100 opening, 94 in cash sales; the card sale is
+// not in it): what a cash out or an expense takes must be there, and the
+// close then expects the cash that is really left.
+TEST_F(CashMovementTest, CashTakenOutMustBeInTheDrawer)
+{
+    storePaymentMethods(
+        {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}, Json{{"id", 2}, {"name", "Card"}, {"type", "card"}}});
+    const long long shift = openShift();
+    storeOrder(shift, "paid", 94, {{"Cash", 94}});
+    storeOrder(shift, "paid", 500, {{"Card", 500}});
+    storeOrder(shift, "draft", 80, {{"Cash", 80}});  // not paid: not in the drawer
+
+    struct Case {
+        const char* what;
+        std::function<CashMovement()> record;
+        std::optional<double> refusedWithAvailable;  // none: recorded
+    };
+    const CashCategory out = category("safe_drop");
+    const Case cases[] = {
+        {"a cash out of 5,000", [&] { return service.recordCashOut(out, "to the safe", 5000); }, 194},
+        {"an expense a cent above", [&] { return service.recordExpense(out, "n", {}, {}, 194.01); }, 194},
+        {"an expense within", [&] { return service.recordExpense(out, "taxi", {}, {}, 150); }, std::nullopt},
+        {"a cash out above what is left", [&] { return service.recordCashOut(out, "n", 44.5); }, 44},
+        {"a cash in adds to the drawer", [&] { return service.recordCashIn(category("float_top_up"), "n", 6); },
+         std::nullopt},
+        {"a cash out of all that is left", [&] { return service.recordCashOut(out, "to the safe", 50); }, std::nullopt},
+        {"a cash out of an empty drawer", [&] { return service.recordCashOut(out, "n", 0.01); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = counts();
+        if (!c.refusedWithAvailable) {
+            EXPECT_NO_THROW(c.record());
+            continue;
+        }
+        try {
+            c.record();
+            ADD_FAILURE() << "not refused";
+        } catch (const DrawerShortfallException& e) {
+            EXPECT_NEAR(e.available(), *c.refusedWithAvailable, 1e-9);
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("Not enough cash in the drawer: %1 available").arg(*c.refusedWithAvailable, 0, 'f', 2));
+        }
+        EXPECT_EQ(counts(), before);
+    }
+    EXPECT_NEAR(sessions->cash().totalsFor(*sessions->getSessionById(shift)).expectedCash(), 0, 1e-9);
 }
 
 TEST_F(CashMovementTest, RecordingsFromTwoThreadsNeverShareAReference)
@@ -289,7 +340,7 @@ TEST_F(CashMovementTest, WithoutTheCloudSyncAnEnrolledTillsMovementIsLocal)
     enrolled = true;
     cloud.setUnitRecorder({});
     openShift();
-    const CashMovement m = service.recordCashOut(category("safe_drop"), "to the safe", 300);
+    const CashMovement m = service.recordCashOut(category("safe_drop"), "to the safe", 30);
     EXPECT_FALSE(m.clientOpId.has_value());
     EXPECT_EQ(service.syncStatus(m), "local");
 }

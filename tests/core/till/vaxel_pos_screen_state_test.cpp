@@ -141,6 +141,26 @@ TEST_F(StateTest, TheLastTabAndAnAnsweredNoStay)
     EXPECT_EQ(orders.getDraftOrders(shift).size(), 2u);
 }
 
+// A tab whose order was paid behind the screen's back (another till window
+// completed the same order) stays, with the refusal shown.
+TEST_F(StateTest, ATabWhoseOrderWasPaidMeanwhileIsNotDeleted)
+{
+    signIn({QStringLiteral("pos_access")});
+    const long long shift = openShift();
+    storeDraft(shift, "A");
+    const long long paid = storeDraft(shift, "B");
+    VaxelPOSScreenState& s = startState();
+    ASSERT_TRUE(waitFor([&] { return s.orders().size() == 2; }));
+    ASSERT_TRUE(store.mergeRecord(PosOrderService::kTable, paid, Json{{"state", "paid"}}));
+    s.setConfirm([](const QString&, const QString&) { return true; });
+    s.deleteOrder(1);
+    EXPECT_TRUE(settle(s));
+    EXPECT_EQ(s.orders().size(), 2u);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), QString::fromLatin1(PosOrderService::kSaleNotDeleted));
+    EXPECT_TRUE(orders.getOrderById(paid));
+}
+
 TEST_F(StateTest, ADraftWithGoodsNeedsTheDeleteRight)
 {
     signIn({QStringLiteral("pos_access")});

@@ -1,5 +1,8 @@
 #include "catalog_fixture.h"
+#include "core/inventory/product_move_service.h"
+#include "core/inventory/uom_conversion_service.h"
 #include "core/l10n/localizations_scope.h"
+#include "core/printing/network_printer_service.h"
 #include "core/settings/currency_format.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
@@ -7,6 +10,9 @@
 #include "ui/catalog/attribute_dialog.h"
 #include "ui/catalog/attributes_screen.h"
 #include "ui/catalog/attributes_variants_tab.h"
+#include "ui/catalog/category_dialog.h"
+#include "ui/catalog/category_import_export_dialog.h"
+#include "ui/catalog/category_screen.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_template_list_screen.h"
@@ -228,6 +234,43 @@ TEST_P(CatalogLooks, AttributesScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     saveScreenshot(*dialog, QStringLiteral("attribute_dialog") + suffix);
     dialog->reject();
+}
+
+TEST_P(CatalogLooks, CategoryScreen)
+{
+    store.writeTable("network_printers",
+                     {Json{{"id", 1}, {"name", "Grill"}, {"ip_address", "10.0.0.5"}, {"is_active", 1}}});
+    store.writeTable("product_categories",
+                     {Json{{"id", 1}, {"name", "Food"}, {"printer_id", 1}}, Json{{"id", 3}, {"name", "Drinks"}},
+                      Json{{"id", 4}, {"name", "مشروبات"}}, Json{{"id", 12}, {"name", "Bar"}, {"printer_id", 9}}});
+    UomConversionService uoms{store};
+    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
+    NetworkPrinterService printers{store};
+    auto* screen = new CategoryScreen(store, printers, users, CsvImportService(store, images, moves));
+    navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Categories"); },
+                                    QStringLiteral("inventory_app"), screen, users));
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("categories") + suffix);
+
+    screen->showCategoryDialog(screen->filteredCategories()[1]);
+    CategoryDialog* dialog = screen->openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    saveScreenshot(*dialog, QStringLiteral("category_dialog") + suffix);
+    dialog->reject();
+    QCoreApplication::processEvents();
+
+    screen->showImportExportDialog();
+    ASSERT_NE(screen->openImportExport(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->openImportExport()));
+    saveScreenshot(*screen->openImportExport(), QStringLiteral("category_import_export") + suffix);
+    screen->openImportExport()->reject();
+
+    screen->searchField()->setText(QStringLiteral("zzz"));
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("categories_empty") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CatalogLooks,

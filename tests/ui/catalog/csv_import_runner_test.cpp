@@ -169,7 +169,7 @@ TEST_F(ImportRunner, LooksInArabic)
     scope.setLocale(QLocale(QStringLiteral("ar")));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     CsvImportRunner runner(&window, templateImport());
-    const QString path = file("name,list_price\nشاي,2\n,3\n");
+    const QString path = file("name,list_price\nشاي,2\n,3\n\"=HYPERLINK(\"\"http://x\"\")\",abc\n");
     runner.setPicker([&](QWidget*) { return path; });
     run(runner);
     SnackBar* bar = SnackBar::current(&window);
@@ -183,6 +183,16 @@ TEST_F(ImportRunner, LooksInArabic)
     EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
     saveScreenshot(*dialog, QStringLiteral("csv_import_errors_ar"));
+
+    // A cell of the file within a line: it keeps its own order and is never cut.
+    ImportErrorsDialog cells(&window, {QStringLiteral("Row 3: Name is required"),
+                                       QStringLiteral("Row 4: Id =HYPERLINK(\"http://example.com/a/long/address\") is "
+                                                      "already used by another product"),
+                                       QStringLiteral("Row 5: =HYPERLINK(\"http://example.com/a/very/long/address/"
+                                                      "that/does/not/fit/on/one/line\")")});
+    cells.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&cells));
+    saveScreenshot(cells, QStringLiteral("csv_import_cells_ar"));
 
     CsvImportProgressDialog progress(&window);
     progress.setProgress(40, 100);

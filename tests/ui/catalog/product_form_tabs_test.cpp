@@ -287,7 +287,7 @@ TEST_F(ProductTabs, PicturesComeFromThePickerOrAnAddress)
     EXPECT_FALSE(box->showsPicture());
 
     box->pickImage(ProductImageBox::Source::camera);
-    EXPECT_EQ(snack(), QStringLiteral("Error picking image: Exception: No camera"));
+    EXPECT_EQ(snack(), QStringLiteral("Error picking image: No camera"));
     box->pickImage(ProductImageBox::Source::gallery);
     EXPECT_TRUE(form->state().fields().imagePicked);
     EXPECT_TRUE(box->showsPicture());

@@ -183,8 +183,14 @@ TEST_F(TemplateList, TheListReloadsWhenTheFormItOpenedCloses)
 
 TEST_F(TemplateList, DuplicateOpensAnUnsavedCopy)
 {
-    signIn(QStringLiteral("clerk"), {QStringLiteral("product_templates"), QStringLiteral("products.create")});
+    // The form of a copy is one of a given template: it asks for the edit right.
+    signIn(QStringLiteral("clerk"),
+           {QStringLiteral("product_templates"), QStringLiteral("products.create"), QStringLiteral("products.edit")});
     storeTemplates();
+    store.mergeRecord(
+        "products", 1,
+        Json{{"barcode", "5449000000996"},
+             {"uom_barcodes", Json::array({Json{{"uomId", "2"}, {"uomName", "Box"}, {"barcode", "77"}}})}});
     ProductTemplateListScreen* list = openList();
     list->handleMenuAction(QStringLiteral("duplicate"), list->listing().shownEntry(0).product);
     ProductTemplateFormScreen* form = topForm();
@@ -192,9 +198,18 @@ TEST_F(TemplateList, DuplicateOpensAnUnsavedCopy)
     EXPECT_EQ(qobject_cast<OdooScaffold*>(navigator.top())->title(), QStringLiteral("Cola (Copy)"));
     ASSERT_TRUE(waitLoaded(form));
     EXPECT_EQ(form->state().fields().defaultCode, QStringLiteral("C1_COPY"));
+    // A barcode belongs to one product: the copy has none of the source's.
+    EXPECT_TRUE(form->state().fields().barcode.isEmpty());
+    EXPECT_TRUE(form->state().fields().uomBarcodes.empty());
     EXPECT_FALSE(form->state().savedId().has_value());
     EXPECT_TRUE(form->state().variants().empty());
     EXPECT_EQ(store.countRecords("products"), 4u);
+
+    // Saved, the copy is a new template, and the message says so.
+    form->save();
+    ASSERT_TRUE(waitSaved(form));
+    EXPECT_EQ(store.countRecords("products"), 5u);
+    EXPECT_EQ(snack(), QStringLiteral("Product template saved successfully!"));
 }
 
 TEST_F(TemplateList, DeletingAndArchivingNeedTheDeleteRight)

@@ -1,5 +1,6 @@
 #include "checkout_fixture.h"
 #include "core/printing/after_sale_printing.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/checkout/payment_receipt_view.h"
 #include "ui/checkout/split_payment_dialog.h"
@@ -12,6 +13,12 @@ namespace {
 
 class CheckoutLooksTest : public CheckoutFixture {
 protected:
+    void TearDown() override
+    {
+        resetLook();
+        CheckoutFixture::TearDown();
+    }
+
     CheckoutSale sale()
     {
         PosOrderLine wrap = line(kWrap, "Falafel wrap", 3, 10);
@@ -39,42 +46,90 @@ protected:
         scope.setLocale(QLocale(QStringLiteral("en")));
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
+
+    // Whether the whole widget is in sight: shown, and cut by no scrolling area or window edge.
+    static bool wholeInSight(const QWidget* widget)
+    {
+        return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+    }
 };
+
+// The dialog, the split and the receipt view in each language and theme.
+class CheckoutLooks : public CheckoutLooksTest,
+                      public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {};
 
 }  // namespace
 
-TEST_F(CheckoutLooksTest, LooksOfThePaymentDialogSplitAndReceipt)
+TEST_P(CheckoutLooks, ThePaymentDialogSplitAndReceipt)
 {
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    const bool arabic = applyLook(scope, code, mode);
+    const QString suffix = lookSuffix(code, mode);
     preferences.setBool(QStringLiteral("show_receipt_after_payment"), true);
     putPrinterSettings(true, false);
-    inBothDirections([this](bool arabic) {
-        const QString suffix = arabic ? QStringLiteral("_ar") : QStringLiteral("_en");
-        auto dialog = openDialog(sale());
-        EXPECT_EQ(dialog->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        EXPECT_EQ(dialog->completeButton()->text(), arabic ? QString("إتمام الدفع") : QString("Complete Payment"));
-        EXPECT_EQ(dialog->printerBar()->text(), "Receipt Printer: System Default");
-        QTest::keyClicks(dialog->amountField(), "100");
-        settle();
-        saveScreenshot(*dialog, QStringLiteral("payment_dialog") + suffix);
+    QWidget till;
+    till.resize(1280, 720);
+    auto dialog = std::make_unique<PaymentDialog>(sale(), services(), &till);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading() && dialog->isPrinterInfoLoaded(); }, 5000));
+    EXPECT_EQ(dialog->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(dialog->completeButton()->text(), arabic ? QString("إتمام الدفع") : QString("Complete Payment"));
+    EXPECT_EQ(dialog->printerBar()->text(), "Receipt Printer: System Default");
+    QTest::keyClicks(dialog->amountField(), "100");
+    settle();
+    saveScreenshot(*dialog, QStringLiteral("payment_dialog") + suffix);
 
-        SplitPaymentDialog split(dialog->sale().total, dialog->payment().methods(), dialog->sale().orderName, true,
-                                 currency, dialog.get());
-        split.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&split));
-        split.amountField()->setText("20");
-        split.addPaymentLine();
-        settle();
-        saveScreenshot(split, QStringLiteral("split_payment_dialog") + suffix);
-        split.close();
+    SplitPaymentDialog split(dialog->sale().total, dialog->payment().methods(), dialog->sale().orderName, true,
+                             currency, dialog.get());
+    split.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&split));
+    split.amountField()->setText("20");
+    split.addPaymentLine();
+    settle();
+    saveScreenshot(split, QStringLiteral("split_payment_dialog") + suffix);
+    split.close();
 
-        QTest::keyClick(dialog->amountField(), Qt::Key_F2);
-        ASSERT_TRUE(waitForCompletion(*dialog));
-        ASSERT_TRUE(dialog->isShowingReceipt());
+    QTest::keyClick(dialog->amountField(), Qt::Key_F2);
+    ASSERT_TRUE(waitForCompletion(*dialog));
+    ASSERT_TRUE(dialog->isShowingReceipt());
+    settle();
+    saveScreenshot(*dialog, QStringLiteral("payment_receipt_view") + suffix);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CheckoutLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));
+
+// The cashier sees the change before Enter completes the sale: in the till's window at its
+// usual and at its least size, the amount due, the tendered amount and the change stand in
+// sight without scrolling.
+TEST_F(CheckoutLooksTest, TheAmountsAndTheChangeNeedNoScrolling)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        QWidget till;
+        till.resize(size);
+        PaymentDialog dialog(sale(), services(), &till);
+        dialog.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading(); }, 5000));
+        QTest::keyClicks(dialog.amountField(), "100");
         settle();
-        saveScreenshot(*dialog, QStringLiteral("payment_receipt_view") + suffix);
-        QTest::keyClick(dialog.get(), Qt::Key_Return);
-        EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    });
+        QCoreApplication::processEvents();
+        EXPECT_LE(dialog.height(), size.height());
+        auto* summary = dialog.findChild<QWidget*>(QStringLiteral("paymentSummary"));
+        ASSERT_NE(summary, nullptr);
+        EXPECT_TRUE(wholeInSight(summary));
+        EXPECT_TRUE(wholeInSight(dialog.findChild<QLabel*>(QStringLiteral("amountPaidValue"))));
+        EXPECT_TRUE(wholeInSight(dialog.findChild<QLabel*>(QStringLiteral("changeValue"))));
+        EXPECT_TRUE(wholeInSight(dialog.completeButton()));
+        saveScreenshot(dialog, QStringLiteral("payment_dialog_%1x%2").arg(size.width()).arg(size.height()));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    }
 }
 
 TEST_F(CheckoutLooksTest, TheLanguageOfTheReceiptAndTickets)

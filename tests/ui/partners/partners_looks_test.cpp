@@ -16,13 +16,13 @@
 // The pictures are written when VAXEL_SCREENSHOTS names a folder.
 namespace {
 
-class PartnersLooks : public PartnersFixture, public ::testing::WithParamInterface<const char*> {
+class PartnersLooks : public PartnersFixture, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
 protected:
     void SetUp() override
     {
-        const QString code = QString::fromLatin1(GetParam());
-        arabic = applyLook(scope, code, ThemeMode::light);
-        suffix = QStringLiteral("_") + code;
+        const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+        arabic = applyLook(scope, code, std::get<1>(GetParam()));
+        suffix = lookSuffix(code, std::get<1>(GetParam()));
         navigator.resize(1000, 720);
     }
     void TearDown() override
@@ -110,6 +110,8 @@ TEST_P(PartnersLooks, CustomerForm)
     saveScreenshot(navigator, QStringLiteral("customer_form_new") + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PartnersLooks, ::testing::Values("en", "ar"));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, PartnersLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -47,7 +50,7 @@ SaleReceipt sampleSale()
     r.receiptFooter = QStringLiteral("Thank you for your business!");
     r.currencySymbol = QStringLiteral("SAR");
     r.cashierName = QStringLiteral("Mona");
-    r.customerName = QStringLiteral("Test Customer");
+    r.customerName = QStringLiteral("Sara Ali");
     r.customerPhone = QStringLiteral("01012345678");
     r.orderNumber = QStringLiteral("ORD-0042");
     r.paymentLabel = QStringLiteral("Cash");
@@ -86,7 +89,7 @@ TEST_F(SaleReceiptTest, TheEnglishReceiptReadsBackInItsOrder)
                               "Order: ORD-0042",
                               "Cashier: Mona",
                               "Date: 2025-03-05",
-                              "Customer: Test Customer",
+                              "Customer: Sara Ali",
                               "Time: 09:07:01",
                               "Phone: 01012345678",
                               "Item Price Qty Total",
@@ -152,6 +155,49 @@ TEST_F(SaleReceiptTest, TheArabicReceiptIsJoinedAndRunsRightToLeft)
     const QRectF total = PrintedText::boxOf(words, QStringLiteral("115.00"));
     ASSERT_FALSE(total.isNull());
     EXPECT_LT(total.right(), middle);  // the amount at the end edge, on the left
+}
+
+TEST_F(SaleReceiptTest, ALongOrderNumberOrNameWrapsInsideItsColumn)
+{
+    // A till's order name (terminal, day, number) and a long customer name, in either language: each
+    // prints whole, on as many lines as it needs, and stays in its own half of the roll.
+    const QString number = QStringLiteral("4481-20261215-000123-9915");
+    const QString name = QStringLiteral("Mohammed Abdulrahman Al-Qahtani Trading Establishment");
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        SaleReceipt receipt = sampleSale();
+        receipt.language = QString::fromLatin1(language);
+        receipt.orderNumber = number;
+        receipt.customerName = name;
+        const QByteArray pdf = pdfOf(receipt);
+        PdfPages pages(pdf);
+        PrintedText::savePicture(pages.render(0), QStringLiteral("receipt_long_values_") + language);
+
+        // Each prints whole: its pieces, read top to bottom (and left to right within a line), make it up,
+        // the order number's in the order column (the start half), the name's in the other.
+        const bool rtl = receipt.language == QLatin1String("ar");
+        const double middle = pages.pageSize(0).width() / 2;
+        std::vector<PrintedText::Word> orderPieces;
+        std::vector<PrintedText::Word> namePieces;
+        for (const auto& word : PrintedText::words(pdf)) {
+            if (word.text.size() >= 5 && number.contains(word.text)) orderPieces.push_back(word);
+            if (name.contains(word.text)) namePieces.push_back(word);
+        }
+        const auto joined = [](std::vector<PrintedText::Word> pieces) {
+            std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
+                return std::pair(qRound(a.box.top()), a.box.left()) < std::pair(qRound(b.box.top()), b.box.left());
+            });
+            QString out;
+            for (const auto& piece : pieces) out += piece.text;
+            return out;
+        };
+        EXPECT_EQ(joined(orderPieces).toStdString(), number.toStdString());
+        EXPECT_EQ(joined(namePieces).toStdString(), QString(name).remove(QLatin1Char(' ')).toStdString());
+        for (const auto& piece : orderPieces)
+            EXPECT_TRUE(rtl ? piece.box.left() >= middle : piece.box.right() <= middle) << piece.text.toStdString();
+        for (const auto& piece : namePieces)
+            EXPECT_TRUE(rtl ? piece.box.right() <= middle : piece.box.left() >= middle) << piece.text.toStdString();
+    }
 }
 
 TEST_F(SaleReceiptTest, TheQrCodeDecodesToTheTaxAuthorityText)

@@ -66,7 +66,7 @@ TEST_F(Screen, SaveStaysOffAfterALoadThatFailedAndNothingIsWiped)
     SettingsScreen& page = openScreen();
     EXPECT_FALSE(page.isLoaded());
     EXPECT_FALSE(page.saveButton()->isEnabled());
-    EXPECT_TRUE(waitForMessageStarting(&page, "Error loading settings: Exception: ").size() > 0);
+    EXPECT_TRUE(waitForMessageStarting(&page, "Error loading settings: ").size() > 0);
     page.saveSettings();  // even called directly it writes nothing
     EXPECT_EQ(preferences.getString("business_name"), "Corner Shop");
     EXPECT_TRUE(TestFiles::read(PreferencesStore::defaultFilePath()).contains(R"("tax_rate":"15")"));

@@ -220,6 +220,6 @@ TEST_F(Wizard, ATemplateThatCannotBeHadIsReportedAndNothingIsWritten)
     ASSERT_FALSE(templates.isEmpty());
     EXPECT_FALSE(templates.front().front().toBool());
     EXPECT_EQ(waitForMessageStarting(&page, "Error saving file: "),
-              "Error saving file: Exception: No template file product_template_import.csv");
+              "Error saving file: No template file product_template_import.csv");
     EXPECT_FALSE(QFileInfo::exists(saveAnswer));
 }

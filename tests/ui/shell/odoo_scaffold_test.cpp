@@ -1,6 +1,7 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "core/l10n/localizations_scope.h"
 #include "shell_fixture.h"
+#include "support/shown_text.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/top_menu_button.h"
 #include "ui/shell/top_menu_dropdown.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QEnterEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -68,6 +70,29 @@ TEST_F(Frame, TheApplicationChoosesTheTopMenus)
         {"no_such_app", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(menuIds(*open("T", c.appId)), c.menus) << c.appId;
+}
+
+// A "&" in a menu's text is shown as written, never taken for a shortcut mark.
+TEST_F(Frame, MenuTextsAreShownAsWritten)
+{
+    OdooScaffold* frame = open("Settings", "settings_app");
+    QStringList shown;
+    for (QWidget* menu : frame->topMenus()) {
+        if (auto* button = qobject_cast<QPushButton*>(menu))
+            shown << shownText(button->text()).remove(QStringLiteral("  ▾"));
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("Users & Security"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Hardware & Printing"))) << shown.join('|').toStdString();
+    auto* users = qobject_cast<TopMenuDropdown*>(frame->topMenus()[shown.indexOf(QStringLiteral("Users & Security"))]);
+    ASSERT_NE(users, nullptr);
+    const QPointF inside(5, 5);
+    QEnterEvent enter(inside, inside, users->mapToGlobal(inside));
+    QApplication::sendEvent(users, &enter);
+    ASSERT_TRUE(users->popup()->isVisible());
+    QStringList entries;
+    for (QAction* action : users->popup()->actions()) entries << shownText(action->text());
+    EXPECT_EQ(entries, (QStringList{"Users Management", "Roles Management"}));
+    users->popup()->hide();
 }
 
 TEST_F(Frame, ADropDownOpensOnHoverAndItsChoiceOpensANewFrame)

@@ -11,6 +11,7 @@
 #include "core/shifts/cash_movement_service.h"
 #include "core/shifts/shifts_fixture.h"
 #include "core/users/signed_in_user.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -236,23 +237,23 @@ TEST(CashMovementDialogCategories, ArabicNamesOfBuiltInCategories)
     EXPECT_EQ(CashMovementDialog::categoryLabel(own, true), "Plumbing");
 }
 
-class CashMovementDialogLooks : public CashMovementDialogTest, public ::testing::WithParamInterface<const char*> {
+class CashMovementDialogLooks : public CashMovementDialogTest,
+                                public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
 protected:
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
 
     void TearDown() override
     {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+        resetLook();
         CashMovementDialogTest::TearDown();
     }
 };
 
-TEST_P(CashMovementDialogLooks, InBothDirections)
+TEST_P(CashMovementDialogLooks, InBothDirectionsAndThemes)
 {
-    const QString code = QString::fromLatin1(GetParam());
-    const bool arabic = code == QLatin1String("ar");
-    scope.setLocale(QLocale(code));
-    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    const bool arabic = applyLook(scope, code, mode);
     sessions->createSession(newShift(100));
     cashier.email = QStringLiteral("mona@example.com");
     CashMovementDialog* dialog = open("expense");
@@ -266,8 +267,40 @@ TEST_P(CashMovementDialogLooks, InBothDirections)
               arabic ? QStringLiteral("أدخل مبلغاً صحيحاً") : QStringLiteral("Enter a valid amount"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     QCoreApplication::processEvents();
-    saveScreenshot(*dialog, QStringLiteral("cash_movement_dialog_") + code);
+    saveScreenshot(*dialog, QStringLiteral("cash_movement_dialog") + lookSuffix(code, mode));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CashMovementDialogLooks, ::testing::Values("en", "ar"),
-                         [](const auto& param) { return std::string(param.param); });
+// About 194 in the drawer (100 opening and a cash sale of 94): a cash out of
+// 5,000 is refused under the form with what is available, the form keeps
+// what was typed, and nothing is recorded.
+TEST_P(CashMovementDialogLooks, ACashOutAboveTheDrawerIsRefusedWithWhatIsAvailable)
+{
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    const bool arabic = applyLook(scope, code, mode);
+    storePaymentMethods({Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}});
+    const long long shift = sessions->createSession(newShift(100));
+    storeOrder(shift, "paid", 94, {{"Cash", 94}});
+    CashMovementDialog* dialog = open("cash_out");
+    ASSERT_NE(dialog, nullptr);
+    fill(*dialog, "5000", "to the safe");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->movement());
+    EXPECT_FALSE(dialog->isSaving());
+    EXPECT_TRUE(dialog->errorText().startsWith(arabic ? QStringLiteral("لا يكفي النقد في الدرج: المتاح 194.00")
+                                                      : QStringLiteral("Not enough cash in the drawer: 194.00")))
+        << dialog->errorText().toStdString();
+    EXPECT_EQ(dialog->amountField()->text(), "5000");
+    EXPECT_EQ(store.countRecords("cash_movements"), 0u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::processEvents();
+    saveScreenshot(*dialog, QStringLiteral("cash_movement_dialog_short") + lookSuffix(code, mode));
+
+    fill(*dialog, "194", "to the safe");
+    ASSERT_TRUE(dialog->movement());
+    EXPECT_DOUBLE_EQ(dialog->movement()->amount, 194);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CashMovementDialogLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));

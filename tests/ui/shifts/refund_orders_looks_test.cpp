@@ -2,6 +2,7 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/shifts/shifts_fixture.h"
 #include "core/users/signed_in_user.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/shifts/refund_orders_screen.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-class RefundOrdersLooks : public ShiftsTest, public ::testing::WithParamInterface<const char*> {
+class RefundOrdersLooks : public ShiftsTest, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
 protected:
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     RefundableOrders refundable{store, orders};
@@ -18,19 +19,18 @@ protected:
 
     void TearDown() override
     {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+        resetLook();
         ShiftsTest::TearDown();
     }
 };
 
 }  // namespace
 
-TEST_P(RefundOrdersLooks, InBothDirections)
+TEST_P(RefundOrdersLooks, InBothDirectionsAndThemes)
 {
-    const QString code = QString::fromLatin1(GetParam());
-    const bool arabic = code == QLatin1String("ar");
-    scope.setLocale(QLocale(code));
-    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    const bool arabic = applyLook(scope, code, mode);
     PosOrderLine tea = line(1, "Tea", 3, 30);
     tea.discount = 10;
     const long long id = storeOrder(1, "paid", 40, {{"Cash", 40}}, {tea, line(2, "شاي بالنعناع", 1, 10)});
@@ -46,8 +46,9 @@ TEST_P(RefundOrdersLooks, InBothDirections)
     EXPECT_EQ(screen.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     QCoreApplication::processEvents();
-    saveScreenshot(screen, QStringLiteral("refund_orders_") + code);
+    saveScreenshot(screen, QStringLiteral("refund_orders") + lookSuffix(code, mode));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, RefundOrdersLooks, ::testing::Values("en", "ar"),
-                         [](const auto& param) { return std::string(param.param); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, RefundOrdersLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));

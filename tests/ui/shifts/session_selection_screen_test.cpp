@@ -276,7 +276,7 @@ TEST_F(SessionSelection, ARefusedOpenLeavesTheScreenAsItWas)
     // Another window opened a shift meanwhile.
     openShift(5);
     confirmOpen(screen, dialog, QStringLiteral("20"));
-    EXPECT_EQ(snack(), "Error opening session: Exception: You already have an open session. Please close it first.");
+    EXPECT_EQ(snack(), "Error opening session: You already have an open session. Please close it first.");
     EXPECT_NE(screen->newSessionCard(), nullptr);
     EXPECT_EQ(sessions.getAllSessions().size(), 1u);
 }

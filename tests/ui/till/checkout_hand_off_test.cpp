@@ -1,16 +1,10 @@
 #include "ui/till/checkout_hand_off.h"
-#include "core/accounting/accounting_service.h"
+#include "checkout_till_fixture.h"
 #include "core/accounting/journal_entry_service.h"
-#include "core/checkout/sale_stock_updates.h"
 #include "core/inventory/product_move_service.h"
 #include "core/payments/payment_service.h"
-#include "core/printing/kitchen_print_service.h"
 #include "core/printing/local_printer_service.h"
-#include "core/printing/network_printer_service.h"
-#include "core/printing/print_queue.h"
-#include "core/printing/printing_fixture.h"
 #include "support/fake_network_printer.h"
-#include "till_screen_fixture.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QLineEdit>
@@ -25,24 +19,14 @@ namespace {
 // The selling screen with the checkout attached: the ledger's chart, the
 // standard units, Cash and Card, and the receipt printer (a TCP listener
 // playing a network printer) set up for automatic printing.
-struct HandOffFixture : TillScreenFixture {
-    AccountingService accounting{store};
+struct HandOffFixture : CheckoutTillFixture {
     JournalEntryService entries{store, accounting};
     PaymentService payments{store, entries};
-    NetworkPrinterService networkPrinters{store};
-    RecordingBridge bridge;
-    LocalPrinterService printer{store, settings, networkPrinters, bridge};
-    KitchenPrintService kitchen{store, networkPrinters, 0ms};
-    PrintQueue printQueue;
-    SaleStockUpdates stockUpdates{store, moves};
     FakeNetworkPrinter receiptPrinter;
-    CheckoutHandOff* handOff = nullptr;
 
     void SetUp() override
     {
-        TillScreenFixture::SetUp();
-        accounting.initDefaultData();
-        uoms.initialize();
+        CheckoutTillFixture::SetUp();
         store.writeTable("payment_methods", {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}},
                                              Json{{"id", 2}, {"name", "Card"}, {"type", "card"}, {"is_active", 1}}});
         receiptPrinter.start();
@@ -59,23 +43,11 @@ struct HandOffFixture : TillScreenFixture {
                                                             {"paper_width", 80},
                                                             {"copies", 1}}});
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(printQueue.waitForIdle(10000));
-        EXPECT_TRUE(stockUpdates.waitForIdle(10000));
-        screen.reset();
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
-        TillScreenFixture::TearDown();
-    }
 
     VaxelPOSScreen& openTill()
     {
         VaxelPOSScreen& s = openScreen();
-        handOff = CheckoutHandOff::attach(
-            s,
-            PaymentDialog::Services{store, settings, currency, orders, printer, networkPrinters, kitchen, printQueue,
-                                    [](QWidget*, const QByteArray&, const QString&) {}},
-            stockUpdates);
+        attachCheckout(s);
         EXPECT_TRUE(waitFor([&] { return s.state().orders().size() == 1 && !s.state().catalog().empty(); }));
         return s;
     }

@@ -1,7 +1,10 @@
 #include "ui/till/close_session_dialog.h"
+#include "core/l10n/localizations_scope.h"
 #include "core/shifts/shifts_fixture.h"
 #include "support/screenshots.h"
+#include "ui/widgets/bidi_text.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -71,7 +74,7 @@ TEST_F(CloseSessionDialogTest, ShowsTendersAndTheExpectedCash)
     saveScreenshot(*dialog, QStringLiteral("close_session_dialog_en"));
 }
 
-TEST_F(CloseSessionDialogTest, CashMovementsCountOnlyInTheExpectedFigure)
+TEST_F(CloseSessionDialogTest, CashMovementsHaveLinesOfTheirOwnInTheExpectedFigure)
 {
     const PosSession shift = openShift(100);
     storeMovement(*shift.id, "cash_in", 50);
@@ -79,9 +82,69 @@ TEST_F(CloseSessionDialogTest, CashMovementsCountOnlyInTheExpectedFigure)
     auto dialog = openDialog(shift);
     EXPECT_EQ(labelText(dialog.get(), "openingBalance"), "100.00 EGP");
     EXPECT_EQ(labelText(dialog.get(), "cashCollected"), "0.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "cashIn"), "50.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "cashOut"), "20.00 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "collections"), "<none>");  // no line for what is 0
     EXPECT_EQ(labelText(dialog.get(), "expectedCash"), "130.00 EGP");
     EXPECT_EQ(dialog->findChild<QWidget*>("tenderBox"), nullptr);
 }
+
+// Every line that makes up the expected cash is shown, and they add up to it:
+// opening, cash sales, collections and cash in, less cash out and expenses.
+class CloseSessionBreakdown : public CloseSessionDialogTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        CloseSessionDialogTest::TearDown();
+    }
+};
+
+TEST_P(CloseSessionBreakdown, TheLinesAddUpToTheExpectedCash)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    const bool arabic = code == QLatin1String("ar");
+    scope.setLocale(QLocale(code));
+    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const PosSession shift = openShift(100);
+    storeOrder(*shift.id, "paid", 94, {{"Cash", 94}});
+    storeMovement(*shift.id, "collection", 10);
+    storeMovement(*shift.id, "cash_in", 30);
+    storeMovement(*shift.id, "expense", 20);
+    storeMovement(*shift.id, "cash_out", 14);
+    auto dialog = openDialog(shift);
+
+    // In Arabic the amounts are set apart as left-to-right runs; their marks are not part of the number.
+    const auto amount = [&](const char* name) {
+        return BidiText::withoutMarks(labelText(dialog.get(), name)).section(' ', 0, 0).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(amount("openingBalance"), 100);
+    EXPECT_DOUBLE_EQ(amount("cashCollected"), 94);
+    EXPECT_DOUBLE_EQ(amount("collections"), 10);
+    EXPECT_DOUBLE_EQ(amount("cashIn"), 30);
+    EXPECT_DOUBLE_EQ(amount("cashOut"), 34);
+    EXPECT_DOUBLE_EQ(amount("openingBalance") + amount("cashCollected") + amount("collections") + amount("cashIn") -
+                         amount("cashOut"),
+                     amount("expectedCash"));
+    EXPECT_DOUBLE_EQ(dialog->expectedCash(), 200);
+    QStringList texts;
+    for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    for (const char* line : {"+ Customer Collections:", "+ Cash In:", "− Cash Out / Expenses:"}) {
+        EXPECT_EQ(texts.contains(QString::fromUtf8(line)), !arabic) << line;
+    }
+    for (const char* line : {"+ تحصيلات العملاء:", "+ إيداعات نقدية:", "− مصروفات / سحب:"}) {
+        EXPECT_EQ(texts.contains(QString::fromUtf8(line)), arabic) << line;
+    }
+    dialog->closingCashField()->setText("200");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QCoreApplication::processEvents();
+    saveScreenshot(*dialog, QStringLiteral("close_session_breakdown_") + code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CloseSessionBreakdown, ::testing::Values("en", "ar"),
+                         [](const auto& param) { return std::string(param.param); });
 
 struct CountCase {
     const char* name;

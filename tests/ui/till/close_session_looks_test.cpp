@@ -1,5 +1,6 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/shifts/shifts_fixture.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/till/close_session_dialog.h"
 
@@ -9,25 +10,24 @@
 
 namespace {
 
-class CloseSessionLooks : public ShiftsTest, public ::testing::WithParamInterface<const char*> {
+class CloseSessionLooks : public ShiftsTest, public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
 protected:
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
 
     void TearDown() override
     {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+        resetLook();
         ShiftsTest::TearDown();
     }
 };
 
 }  // namespace
 
-TEST_P(CloseSessionLooks, InBothDirections)
+TEST_P(CloseSessionLooks, InBothDirectionsAndThemes)
 {
-    const QString code = QString::fromLatin1(GetParam());
-    const bool arabic = code == QLatin1String("ar");
-    scope.setLocale(QLocale(code));
-    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    const bool arabic = applyLook(scope, code, mode);
     storePaymentMethods(
         {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}, Json{{"id", 2}, {"name", "Card"}, {"type", "bank"}}});
     const long long id = sessions->createSession(newShift(100));
@@ -41,8 +41,9 @@ TEST_P(CloseSessionLooks, InBothDirections)
     EXPECT_EQ(dialog.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QCoreApplication::processEvents();
-    saveScreenshot(dialog, QStringLiteral("close_session_dialog_") + code);
+    saveScreenshot(dialog, QStringLiteral("close_session_dialog") + lookSuffix(code, mode));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CloseSessionLooks, ::testing::Values("en", "ar"),
-                         [](const auto& param) { return std::string(param.param); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CloseSessionLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));

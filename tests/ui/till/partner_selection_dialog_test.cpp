@@ -3,6 +3,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/partners/partner_store.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "support/temp_data_folder.h"
 #include "ui/partners/address_selection_dialog.h"
@@ -255,28 +256,32 @@ TEST_F(PartnerPicker, SearchesAHundredThousandCustomers)
 namespace {
 
 // The picker in English and Arabic; written when VAXEL_SCREENSHOTS names a folder.
-class PartnerPickerLooks : public PartnerPicker, public ::testing::WithParamInterface<const char*> {};
+class PartnerPickerLooks : public PartnerPicker,
+                           public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {};
 
 TEST_P(PartnerPickerLooks, Picker)
 {
-    const QString code = QString::fromLatin1(GetParam());
-    scope.setLocale(QLocale(code));
-    QApplication::setLayoutDirection(code == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
-    OdooTheme::apply(ThemeMode::light, code == QLatin1String("ar"));
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    applyLook(scope, code, mode);
+    const QString suffix = lookSuffix(code, mode);
     storeRows({customer(1, "Mona Adel", "0100 555 1234"), customer(2, "كريم علي", "0122 999 000"),
                customer(3, "Basma", nullptr, Json::array({address(1, "Home", true)}))});
     PartnerSelectionDialog* dialog = open(Partner(1, QStringLiteral("Mona Adel")));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_LE(dialog->width(), 600);
     EXPECT_LE(dialog->height(), 700);
-    saveScreenshot(*dialog, QStringLiteral("partner_picker_") + code);
+    // The row the arrow keys reach stands out.
+    QTest::keyClick(dialog->searchField(), Qt::Key_Down);
+    saveScreenshot(*dialog, QStringLiteral("partner_picker") + suffix);
     dialog->searchField()->setText(QStringLiteral("nobody"));
-    saveScreenshot(*dialog, QStringLiteral("partner_picker_empty_") + code);
+    saveScreenshot(*dialog, QStringLiteral("partner_picker_empty") + suffix);
     dialog->close();
-    QApplication::setLayoutDirection(Qt::LeftToRight);
-    OdooTheme::apply(ThemeMode::light, false);
+    resetLook();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PartnerPickerLooks, ::testing::Values("en", "ar"));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, PartnerPickerLooks,
+                         ::testing::Combine(::testing::Values("en", "ar"),
+                                            ::testing::Values(ThemeMode::light, ThemeMode::dark)));
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
+#include "support/look_setup.h"
 #include "support/temp_data_folder.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The pickers of the till over a temporary folder: the settings, a currency
@@ -43,7 +45,20 @@ protected:
         scope.setLocale(QLocale(QString::fromLatin1(code)));
         QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
     }
-    void TearDown() override { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    void TearDown() override { resetLook(); }
+
+    // Runs look once in each language and theme, the application put into it; the end of a
+    // picture's name is given.
+    void inEachLook(const std::function<void(const QString& suffix)>& look)
+    {
+        for (const char* code : {"en", "ar"}) {
+            for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+                applyLook(scope, QString::fromLatin1(code), mode);
+                look(lookSuffix(QString::fromLatin1(code), mode));
+            }
+        }
+        resetLook();
+    }
 
     // The texts of the labels of that name under the widget, in order.
     static QStringList textsOf(const QWidget& root, const char* name)

@@ -75,17 +75,16 @@ TEST_F(UomPicker, TheLineUnitDialogMarksTheLinesUnit)
 
 TEST_F(UomPicker, Looks)
 {
-    for (const char* code : {"en", "ar"}) {
-        useLanguage(code);
+    inEachLook([&](const QString& suffix) {
         auto dialog = open({1, 2, 4});
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        saveScreenshot(*dialog, QStringLiteral("uom_selection_dialog_") + QString::fromLatin1(code));
+        saveScreenshot(*dialog, QStringLiteral("uom_selection_dialog") + suffix);
         LineUomDialog line(uoms.getUomsInCategory(1), 1, &window);
         line.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&line));
-        saveScreenshot(line, QStringLiteral("line_uom_dialog_") + QString::fromLatin1(code));
-    }
+        saveScreenshot(line, QStringLiteral("line_uom_dialog") + suffix);
+    });
 }
 
 }  // namespace

@@ -99,8 +99,7 @@ TEST_F(VariantPicker, TheCloseButtonAddsNothing)
 
 TEST_F(VariantPicker, Looks)
 {
-    for (const char* code : {"en", "ar"}) {
-        useLanguage(code);
+    inEachLook([&](const QString& suffix) {
         Json a = variant(11, "Shirt red", "SH-R-01",
                          {{"description", "Cotton, long sleeves"}, {"attributes", {{"Colour", "Red"}, {"Size", "L"}}}});
         Json b = variant(12, "قميص أزرق", "SH-B-02", {{"qty_available", 3.0}});
@@ -108,9 +107,9 @@ TEST_F(VariantPicker, Looks)
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         EXPECT_EQ(dialog->layoutDirection(),
-                  QLatin1String(code) == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
-        saveScreenshot(*dialog, QStringLiteral("variant_selection_dialog_") + QString::fromLatin1(code));
-    }
+                  suffix.startsWith(QLatin1String("_ar")) ? Qt::RightToLeft : Qt::LeftToRight);
+        saveScreenshot(*dialog, QStringLiteral("variant_selection_dialog") + suffix);
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/screenshots.h"
 #include "ui/users/restricted_shift_page.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 
@@ -37,6 +38,19 @@ TEST_P(LoginLooks, LoginAndRestrictedPages)
     const int languageX = page->languageBox()->mapTo(page, QPoint()).x();
     EXPECT_EQ(minimizeX < languageX, !arabic);
     saveScreenshot(navigator, "login" + suffix);
+
+    // The language list opened: both entries whole.
+    page->languageBox()->showPopup();
+    QWidget* list = page->languageBox()->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QAbstractItemView* view = page->languageBox()->view();
+    for (int row = 0; row < page->languageBox()->count(); ++row) {
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        EXPECT_TRUE(view->viewport()->rect().contains(item)) << row;
+        EXPECT_GE(item.height(), page->languageBox()->fontMetrics().height()) << row;
+    }
+    saveScreenshot(*list, "login_languages" + suffix);
+    page->languageBox()->hidePopup();
 
     users.initializeDefaultUser();
     ASSERT_TRUE(users.authenticate("admin", "telpu"));

@@ -73,6 +73,9 @@ TEST_F(RolesScreenTest, SystemRolesOfferOnlyAnEditAndCustomRolesAreEmptyAtFirst)
         EXPECT_NE(c->editButton(), nullptr);
         EXPECT_EQ(c->deleteButton(), nullptr);
     }
+    // The Administrator role stores no permissions of its own: the flag of its users grants all.
+    EXPECT_EQ(card(page->systemCards(), "Administrator")->countText(),
+              "All permissions, through the Administrator flag");
     EXPECT_EQ(card(page->systemCards(), "Store Manager")->countText(), "46 permissions enabled");
     EXPECT_EQ(card(page->systemCards(), "Cashier")->countText(), "5 permissions enabled");
     EXPECT_TRUE(page->customCards().isEmpty());
@@ -127,7 +130,7 @@ TEST_F(RolesScreenTest, TheChecksAndTheStoresRefusalsKeepTheDialogOpen)
     dialog->nameField()->setText(QStringLiteral("cashier"));
     dialog->descriptionField()->setPlainText(QStringLiteral("A second cashier"));
     dialog->saveButton()->click();
-    EXPECT_EQ(snackText(page.get()), "Error: Exception: Role name already exists");
+    EXPECT_EQ(snackText(page.get()), "Error: Role name already exists");
     EXPECT_EQ(page->roleDialog(), dialog);
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     EXPECT_EQ(dialog->nameField()->text(), "cashier");
@@ -157,6 +160,20 @@ TEST_F(RolesScreenTest, ASystemRoleKeepsItsNameButTakesNewPermissions)
     EXPECT_EQ(after.createdAt, before.createdAt);
 }
 
+TEST_F(RolesScreenTest, ARoleDeletedMeanwhileIsNotReportedAsUpdated)
+{
+    const int id = roles.createRole(Role{std::nullopt, QStringLiteral("Night"), QStringLiteral("Late"), {}, false});
+    open();
+    card(page->customCards(), "Night")->editButton()->click();
+    RoleDialog* dialog = page->roleDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(roles.deleteRole(id));
+    dialog->saveButton()->click();
+    EXPECT_EQ(snackText(page.get()), "Error: Role not found");
+    EXPECT_EQ(page->roleDialog(), dialog);
+    EXPECT_FALSE(roles.getRoleByName(QStringLiteral("Night")));
+}
+
 TEST_F(RolesScreenTest, AManagerCannotChangeASystemRole)
 {
     addUser({QStringLiteral("manager"), QStringLiteral("Manager"), {}, false, {"users_management", "pos.access"}});
@@ -165,7 +182,7 @@ TEST_F(RolesScreenTest, AManagerCannotChangeASystemRole)
     card(page->systemCards(), "Cashier")->editButton()->click();
     RoleDialog* dialog = page->roleDialog();
     dialog->saveButton()->click();
-    EXPECT_EQ(snackText(page.get()), "Error: Exception: Only an administrator can change system roles");
+    EXPECT_EQ(snackText(page.get()), "Error: Only an administrator can change system roles");
     EXPECT_EQ(page->roleDialog(), dialog);
 }
 

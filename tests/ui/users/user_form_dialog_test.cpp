@@ -228,17 +228,32 @@ TEST_F(UserFormDialogTest, ARoleIsCopiedIntoTheOwnRightsAndCustomClearsThem)
     const auto manager = roles.getRoleByName(QStringLiteral("Store Manager"));
     EXPECT_EQ(form.accessRights(), manager->permissions);
     EXPECT_EQ(form.roleNote()->text(), "Permissions will be inherited from the selected role");
-    EXPECT_FALSE(form.rightBox(QStringLiteral("pos_access"))->isChecked());
+    // The flat rows show what the role's dotted partners grant.
+    EXPECT_TRUE(form.rightBox(QStringLiteral("pos_access"))->isChecked());
     EXPECT_TRUE(form.rightBox(QStringLiteral("pos.operations.change_price"))->isChecked());
+    EXPECT_TRUE(form.rightBox(QStringLiteral("reports"))->isChecked());
+    EXPECT_FALSE(form.rightBox(QStringLiteral("pos.reports"))->isChecked());
 
-    // The grid stays editable; what is ticked is the user's own.
+    // The grid stays editable; what is ticked is the user's own, and a row
+    // ticked off takes its partner with it.
     form.rightBox(QStringLiteral("pos_access"))->click();
+    form.rightBox(QStringLiteral("pos.reports"))->click();
+    EXPECT_FALSE(form.rightBox(QStringLiteral("pos_access"))->isChecked());
     fill(form);
     const std::optional<User> user = save(form);
     ASSERT_TRUE(user);
     RightsMap expected = manager->permissions;
-    expected.set(QStringLiteral("pos_access"), true);
+    expected.set(QStringLiteral("pos_access"), false);
+    expected.set(QStringLiteral("pos.access"), false);
+    expected.set(QStringLiteral("pos.reports"), true);
     EXPECT_EQ(user->accessRights, expected);
+
+    // The cashier's rights are named by dotted keys; those the grid has show on their rows.
+    choose(form, 3);
+    QStringList ticked;
+    for (const RightsGrid::Row& row : RightsGrid::rows())
+        if (form.rightBox(QString::fromLatin1(row.key))->isChecked()) ticked << QString::fromLatin1(row.key);
+    EXPECT_EQ(ticked, (QStringList{"pos_access", "pos_create_orders", "pos_open_session"}));
 
     choose(form, 0);
     EXPECT_FALSE(form.selectedRoleId());

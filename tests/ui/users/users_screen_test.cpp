@@ -189,11 +189,11 @@ TEST_F(UsersScreenTest, TheStoresRefusalsShowAsTheirMessagesAndKeepTheForm)
     };
     const Case cases[] = {
         {"ticks Administrator", [](UserFormDialog* f) { f->adminBox()->click(); },
-         "Error: Exception: Only an administrator can change the administrator flag"},
+         "Error: Only an administrator can change the administrator flag"},
         {"grants a right he lacks", [](UserFormDialog* f) { f->rightBox(QStringLiteral("pos_access"))->click(); },
-         "Error: Exception: You cannot grant rights you do not hold: pos_access"},
+         "Error: You cannot grant rights you do not hold: pos_access"},
         {"takes a taken name", [](UserFormDialog* f) { f->usernameField()->setText(QStringLiteral("ADMIN")); },
-         "Error: Exception: Username already exists"},
+         "Error: Username already exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,7 +218,7 @@ TEST_F(UsersScreenTest, TheStoresRefusalsShowAsTheirMessagesAndKeepTheForm)
     ASSERT_NE(edit, nullptr);
     edit->adminBox()->click();
     finish(page, [&] { edit->saveButton()->click(); });
-    EXPECT_EQ(snackText(page), "Error: Exception: Only an administrator can change the administrator flag");
+    EXPECT_EQ(snackText(page), "Error: Only an administrator can change the administrator flag");
     EXPECT_FALSE(stored(QStringLiteral("lina"))->isAdmin);
 
     // What he may do goes through.
@@ -228,6 +228,18 @@ TEST_F(UsersScreenTest, TheStoresRefusalsShowAsTheirMessagesAndKeepTheForm)
     fill(plain, QStringLiteral("nour"));
     finish(page, [&] { plain->saveButton()->click(); });
     EXPECT_EQ(snackText(page), "User NOUR created successfully");
+
+    // An edit of a user deleted meanwhile stores nothing, and says so.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->userDialog(); }, 3000));
+    card(page, "lina")->editButton()->click();
+    UserFormDialog* gone = page->userDialog();
+    ASSERT_NE(gone, nullptr);
+    gone->emailField()->setText(QStringLiteral("lina@example.com"));
+    ASSERT_TRUE(users.deleteUser(*stored(QStringLiteral("lina"))->id));
+    finish(page, [&] { gone->saveButton()->click(); });
+    EXPECT_EQ(snackText(page), "Error: User not found");
+    EXPECT_EQ(page->userDialog(), gone);
+    EXPECT_FALSE(stored(QStringLiteral("lina")));
 }
 
 TEST_F(UsersScreenTest, SwitchingOffAndOnShowsWhatHappened)
@@ -247,7 +259,7 @@ TEST_F(UsersScreenTest, SwitchingOffAndOnShowsWhatHappened)
 
     // The last active administrator stays on.
     card(page, "admin")->toggleButton()->click();
-    EXPECT_EQ(snackText(page), "Error: Exception: Cannot deactivate the last active administrator");
+    EXPECT_EQ(snackText(page), "Error: Cannot deactivate the last active administrator");
     EXPECT_TRUE(stored(QStringLiteral("admin"))->isActive);
 }
 
@@ -275,7 +287,7 @@ TEST_F(UsersScreenTest, DeletingAsksFirstAndRefusesTheLastAdministrator)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page->deleteDialog(); }, 3000));
     card(page, "admin")->deleteButton()->click();
     page->deleteDialog()->confirmButton()->click();
-    EXPECT_EQ(snackText(page), "Error: Exception: Cannot delete the last administrator user");
+    EXPECT_EQ(snackText(page), "Error: Cannot delete the last administrator user");
     EXPECT_EQ(usernames(page), QStringList{"admin"});
 }
 

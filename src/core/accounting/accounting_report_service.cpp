@@ -1,0 +1,601 @@
+#include "core/accounting/accounting_report_service.h"
+
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_lines_index.h"
+#include "core/common/log.h"
+#include "core/data/app_database.h"
+#include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
+#include "core/data/sqlite_read_transaction.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using Index = JournalLinesIndex;
+
+// Posted sums of one account code, in whole units.
+struct CodeSums {
+    long long debit = 0;
+    long long credit = 0;
+    long long lines = 0;
+    long long net() const { return debit - credit; }
+};
+using SumsByCode = std::map<std::string, CodeSums>;
+
+double amountOf(long long units) { return static_cast<double>(units) / Index::kUnitsPerCurrency; }
+long long unitsOf(double amount) { return std::llround(amount * Index::kUnitsPerCurrency); }
+
+std::string q(const char* name) { return quoteIdentifier(name); }
+
+QString textOf(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+long long intOf(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_number() ? it->get<long long>() : 0;
+}
+
+double realOf(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+// Adds (or takes away) rows of (account_code, debit, credit, lines).
+void addSums(SumsByCode& sums, const std::vector<Json>& rows, int sign)
+{
+    for (const Json& row : rows) {
+        CodeSums& s = sums[textOf(row, "account_code").toStdString()];
+        s.debit += sign * intOf(row, "debit");
+        s.credit += sign * intOf(row, "credit");
+        s.lines += sign * intOf(row, "lines");
+    }
+}
+
+// Builds a WHERE clause (without the word) from its parts.
+struct Where {
+    std::string sql;
+    SqlParams params;
+    void add(const std::string& condition, SqlParams values = {})
+    {
+        sql += (sql.empty() ? "" : " AND ") + condition;
+        for (auto& v : values) params.push_back(std::move(v));
+    }
+    std::string clause() const { return sql.empty() ? std::string() : " WHERE " + sql; }
+};
+
+const std::string kLineSums =
+    "SUM(" + Index::unitsOf("debit") + ") AS debit, SUM(" + Index::unitsOf("credit") + ") AS credit, COUNT(*) AS lines";
+
+std::string dayOf(const QString& key) { return key.left(10).toStdString(); }
+
+// The posted sums per account code of the period [from, to] (date keys), of
+// one code when given: whole days from the day totals, the days a bound cuts
+// from their lines. Without a lower bound the sums are the totals less what
+// lies after the upper bound, which is little for a recent one.
+SumsByCode periodSums(SqliteDatabase& db, const std::optional<QString>& from, const std::optional<QString>& to,
+                      const std::optional<QString>& code = std::nullopt)
+{
+    SumsByCode sums;
+    if (from && to && *from > *to) return sums;
+    const auto withCode = [&](Where w) {
+        if (code) w.add("account_code = ?", {*code});
+        return w;
+    };
+    const auto days = [&](Where w) {
+        w = withCode(std::move(w));
+        return db.query("SELECT account_code, SUM(debit) AS debit, SUM(credit) AS credit, SUM(lines) AS lines FROM " +
+                            q(Index::kAccountDays) + w.clause() + " GROUP BY account_code",
+                        w.params);
+    };
+    const auto lines = [&](Where w) {
+        w = withCode(std::move(w));
+        w.add("state = 'posted'");
+        return db.query(
+            "SELECT account_code, " + kLineSums + " FROM " + q(Index::kLines) + w.clause() + " GROUP BY account_code",
+            w.params);
+    };
+    if (!from) {
+        Where all = withCode({});
+        addSums(sums,
+                db.query("SELECT account_code, debit, credit, lines FROM " + q(Index::kAccountTotals) + all.clause(),
+                         all.params),
+                1);
+        if (!to) return sums;
+        Where laterDays;
+        laterDays.add("day > ?", {dayOf(*to)});
+        addSums(sums, days(laterDays), -1);
+        Where laterLines;
+        laterLines.add("day = ?", {dayOf(*to)});
+        laterLines.add("date > ?", {*to});
+        addSums(sums, lines(laterLines), -1);
+        return sums;
+    }
+    const std::string fromDay = dayOf(*from);
+    Where wholeDays;
+    wholeDays.add("day > ?", {fromDay});
+    if (to) wholeDays.add("day < ?", {dayOf(*to)});
+    if (!to || dayOf(*to) > fromDay) addSums(sums, days(wholeDays), 1);
+    Where firstDay;
+    firstDay.add("day = ?", {fromDay});
+    firstDay.add("date >= ?", {*from});
+    if (to && dayOf(*to) == fromDay) firstDay.add("date <= ?", {*to});
+    addSums(sums, lines(firstDay), 1);
+    if (to && dayOf(*to) != fromDay) {
+        Where lastDay;
+        lastDay.add("day = ?", {dayOf(*to)});
+        lastDay.add("date <= ?", {*to});
+        addSums(sums, lines(lastDay), 1);
+    }
+    return sums;
+}
+
+void periodOfLines(Where& w, const std::optional<QString>& from, const std::optional<QString>& to,
+                   const char* alias = "l")
+{
+    const std::string a = std::string(alias) + ".";
+    if (from) w.add(a + "day >= ? AND " + a + "date >= ?", {dayOf(*from), *from});
+    if (to) w.add(a + "day <= ? AND " + a + "date <= ?", {dayOf(*to), *to});
+}
+
+void afterCursor(Where& w, const std::optional<AccountingReportService::LineCursor>& after)
+{
+    if (!after) return;
+    w.add("(l.day, l.date, l.entry_pk, l.line_no) > (?, ?, ?, ?)",
+          {dayOf(after->date), after->date, after->entryPk, after->line});
+}
+
+// The columns of a line with what its entry gives it.
+const std::string kLineSelect =
+    "SELECT l.entry_pk, l.line_no, l.account_code, l.partner_id, l.partner_name, l.label, l.date, l.debit, l.credit, "
+    "json_extract(e.data, '$.name') AS entry_name, json_extract(e.data, '$.journal_name') AS journal, "
+    "json_extract(e.data, '$.memo') AS memo FROM ";
+
+std::string lineSource() { return q(Index::kLines) + " AS l JOIN journal_entries AS e ON e.pk = l.entry_pk"; }
+
+// The line's label, else its entry's memo, else empty.
+QString labelOf(const Json& row)
+{
+    const QString label = textOf(row, "label");
+    return label.isEmpty() && row.value("label", Json()).is_null() ? textOf(row, "memo") : label;
+}
+
+Json generalLine(const Json& row, long long runningUnits)
+{
+    const double debit = realOf(row, "debit");
+    const double credit = realOf(row, "credit");
+    return Json{{"date", textOf(row, "date")},
+                {"entry_name", textOf(row, "entry_name")},
+                {"journal", textOf(row, "journal")},
+                {"label", labelOf(row)},
+                {"partner", textOf(row, "partner_name")},
+                {"debit", debit},
+                {"credit", credit},
+                {"balance", debit - credit},
+                {"cum_balance", amountOf(runningUnits)}};
+}
+
+Json partnerLine(const Json& row)
+{
+    return Json{{"date", textOf(row, "date")},
+                {"entry_name", textOf(row, "entry_name")},
+                {"account_code", textOf(row, "account_code")},
+                {"label", labelOf(row)},
+                {"debit", realOf(row, "debit")},
+                {"credit", realOf(row, "credit")},
+                {"partner_id", intOf(row, "partner_id")}};
+}
+
+long long lineUnits(const Json& row) { return unitsOf(realOf(row, "debit")) - unitsOf(realOf(row, "credit")); }
+
+// The codes of the receivable and payable accounts, as an SQL list and its values.
+std::pair<std::string, SqlParams> partnerCodes(const std::vector<Account>& accounts)
+{
+    std::set<QString> codes;
+    for (const Account& a : accounts) {
+        if (a.type == QLatin1String("receivable") || a.type == QLatin1String("payable")) codes.insert(a.code);
+    }
+    std::string list;
+    SqlParams params;
+    for (const QString& c : codes) {
+        list += list.empty() ? "?" : ", ?";
+        params.emplace_back(c);
+    }
+    return {"(" + list + ")", params};
+}
+
+Json profitAndLoss(const std::vector<Account>& accounts, const SumsByCode& sums)
+{
+    Json income = Json::array();
+    Json expenses = Json::array();
+    long long totalIncome = 0;
+    long long totalExpense = 0;
+    for (const Account& a : accounts) {
+        const bool isIncome = a.type == QLatin1String("income");
+        if (!isIncome && a.type != QLatin1String("expense")) continue;
+        const auto it = sums.find(a.code.toStdString());
+        const long long net = it == sums.end() ? 0 : it->second.net();
+        if (net == 0) continue;
+        const long long balance = isIncome ? -net : net;
+        (isIncome ? totalIncome : totalExpense) += balance;
+        (isIncome ? income : expenses)
+            .push_back(Json{{"code", a.code}, {"name", a.name}, {"balance", amountOf(balance)}});
+    }
+    return Json{{"income", std::move(income)},
+                {"expenses", std::move(expenses)},
+                {"total_income", amountOf(totalIncome)},
+                {"total_expense", amountOf(totalExpense)},
+                {"net_profit", amountOf(totalIncome - totalExpense)}};
+}
+
+// The account that stands for a code: the chart's first of that code, else
+// an unknown one.
+Json accountHeader(const std::vector<Account>& accounts, const QString& code)
+{
+    const auto it = std::find_if(accounts.begin(), accounts.end(), [&](const Account& a) { return a.code == code; });
+    if (it != accounts.end())
+        return Json{{"account_id", it->id.value_or(-1)},
+                    {"account_code", code},
+                    {"account_name", it->name},
+                    {"type", it->type}};
+    return Json{{"account_id", -1},
+                {"account_code", code},
+                {"account_name", QStringLiteral("Unknown (") + code + QLatin1Char(')')},
+                {"type", "other"}};
+}
+
+std::vector<Json> ledgerTotals(const std::vector<Account>& accounts, const SumsByCode& sums)
+{
+    std::vector<Json> result;
+    for (const auto& [code, s] : sums) {  // std::map: by code as text
+        if (s.lines <= 0) continue;
+        Json account = accountHeader(accounts, QString::fromStdString(code));
+        account["total_debit"] = amountOf(s.debit);
+        account["total_credit"] = amountOf(s.credit);
+        account["balance"] = amountOf(s.net());
+        result.push_back(std::move(account));
+    }
+    return result;
+}
+
+}  // namespace
+
+AccountingReportService::AccountingReportService(SimpleDatabaseService& store, AccountingService& accounting)
+    : store_(store),
+      accounting_(accounting)
+{}
+
+AccountingReportService::Period AccountingReportService::periodOf(const std::optional<QDateTime>& fromDate,
+                                                                  const std::optional<QDateTime>& toDate)
+{
+    Period p;
+    if (fromDate && fromDate->isValid()) p.from = Index::dateKey(*fromDate);
+    if (toDate && toDate->isValid()) p.to = Index::dateKey(*toDate);
+    return p;
+}
+
+void AccountingReportService::reading(const std::function<void(AppDatabase&)>& fn)
+{
+    store_.withDatabase([&](AppDatabase& db) {
+        if (!indexChecked_.load()) {
+            Index::ensure(db);
+            indexChecked_ = true;
+        }
+        SqliteReadTransaction read(db.sql());
+        fn(db);
+        read.end();
+    });
+}
+
+std::vector<Account> AccountingReportService::chart() { return accounting_.getAccounts(); }
+
+QString AccountingReportService::sectionOf(const QString& type)
+{
+    static const QStringList assets{QStringLiteral("receivable"), QStringLiteral("bank"), QStringLiteral("cash"),
+                                    QStringLiteral("asset")};
+    if (assets.contains(type)) return QStringLiteral("asset");
+    if (type == QLatin1String("liability") || type == QLatin1String("payable")) return QStringLiteral("liability");
+    if (type == QLatin1String("equity")) return QStringLiteral("equity");
+    return {};
+}
+
+Json AccountingReportService::getBalanceSheet(const std::optional<QDateTime>& date)
+{
+    const std::vector<Account> accounts = chart();
+    const Period period = periodOf(std::nullopt, date);
+    SumsByCode sums;
+    reading([&](AppDatabase& db) { sums = periodSums(db.sql(), std::nullopt, period.to); });
+
+    std::map<QString, Json> sections{{"asset", Json::array()}, {"liability", Json::array()}, {"equity", Json::array()}};
+    std::map<QString, long long> totals{{"asset", 0}, {"liability", 0}, {"equity", 0}};
+    for (const Account& a : accounts) {
+        const QString section = sectionOf(a.type);
+        if (section.isEmpty()) continue;
+        const auto it = sums.find(a.code.toStdString());
+        const long long balance = it == sums.end() ? 0 : it->second.net();
+        if (balance == 0) continue;
+        totals[section] += balance;
+        sections[section].push_back(Json{{"code", a.code},
+                                         {"name", a.name},
+                                         {"type", a.type},
+                                         {"category", section},
+                                         {"balance", amountOf(balance)}});
+    }
+    const Json pnl = profitAndLoss(accounts, sums);
+    const double netProfit = pnl["net_profit"].get<double>();
+    // Equity rows carry debit - credit, so an owner's capital is negative
+    // there; the section's total turns them to the side of the profit.
+    const long long equityUnits = unitsOf(netProfit) - totals["equity"];
+    return Json{{"assets", std::move(sections["asset"])},
+                {"liabilities", std::move(sections["liability"])},
+                {"equity", std::move(sections["equity"])},
+                {"totals",
+                 {{"asset", amountOf(totals["asset"])},
+                  {"liability", amountOf(totals["liability"])},
+                  {"equity", amountOf(equityUnits)}}},
+                {"net_profit_loss", netProfit}};
+}
+
+Json AccountingReportService::getProfitAndLoss(const std::optional<QDateTime>& fromDate,
+                                               const std::optional<QDateTime>& toDate)
+{
+    const std::vector<Account> accounts = chart();
+    const Period period = periodOf(fromDate, toDate);
+    SumsByCode sums;
+    reading([&](AppDatabase& db) { sums = periodSums(db.sql(), period.from, period.to); });
+    return profitAndLoss(accounts, sums);
+}
+
+std::vector<Json> AccountingReportService::getGeneralLedgerTotals(const std::optional<QDateTime>& fromDate,
+                                                                  const std::optional<QDateTime>& toDate)
+{
+    const std::vector<Account> accounts = chart();
+    const Period period = periodOf(fromDate, toDate);
+    SumsByCode sums;
+    reading([&](AppDatabase& db) { sums = periodSums(db.sql(), period.from, period.to); });
+    return ledgerTotals(accounts, sums);
+}
+
+std::vector<Json> AccountingReportService::getGeneralLedger(const std::optional<QDateTime>& fromDate,
+                                                            const std::optional<QDateTime>& toDate)
+{
+    const std::vector<Account> accounts = chart();
+    const Period period = periodOf(fromDate, toDate);
+    std::vector<Json> rows;
+    reading([&](AppDatabase& db) {
+        Where w;
+        w.add("l.state = 'posted'");
+        periodOfLines(w, period.from, period.to);
+        rows = db.sql().query(
+            kLineSelect + lineSource() + w.clause() + " ORDER BY l.account_code, l.day, l.date, l.entry_pk, l.line_no",
+            w.params);
+    });
+    std::vector<Json> result;
+    for (std::size_t i = 0; i < rows.size();) {
+        const QString code = textOf(rows[i], "account_code");
+        Json account = accountHeader(accounts, code);
+        Json lines = Json::array();
+        long long running = 0;
+        long long debit = 0;
+        long long credit = 0;
+        for (; i < rows.size() && textOf(rows[i], "account_code") == code; ++i) {
+            running += lineUnits(rows[i]);
+            debit += unitsOf(realOf(rows[i], "debit"));
+            credit += unitsOf(realOf(rows[i], "credit"));
+            lines.push_back(generalLine(rows[i], running));
+        }
+        account["lines"] = std::move(lines);
+        account["total_debit"] = amountOf(debit);
+        account["total_credit"] = amountOf(credit);
+        account["balance"] = amountOf(running);
+        result.push_back(std::move(account));
+    }
+    return result;
+}
+
+std::vector<Json> AccountingReportService::getPartnerLedger(const std::optional<QDateTime>& fromDate,
+                                                            const std::optional<QDateTime>& toDate,
+                                                            std::optional<long long> partnerId)
+{
+    const auto [codes, codeParams] = partnerCodes(chart());
+    if (codeParams.empty()) return {};
+    const Period period = periodOf(fromDate, toDate);
+    std::vector<Json> rows;
+    reading([&](AppDatabase& db) {
+        Where w;
+        w.add("l.state = 'posted'");
+        if (partnerId) w.add("l.partner_id = ?", {*partnerId});
+        w.add("l.account_code IN " + codes, codeParams);
+        periodOfLines(w, period.from, period.to);
+        rows = db.sql().query(kLineSelect + lineSource() + w.clause() + " ORDER BY l.entry_pk, l.line_no", w.params);
+    });
+
+    struct Group {
+        QString name;
+        std::vector<const Json*> rows;
+    };
+    std::vector<long long> order;
+    std::map<long long, Group> groups;
+    for (const Json& row : rows) {
+        if (row.value("partner_id", Json()).is_null()) {
+            Log::warn(QStringLiteral("⚠️ PartnerLedger: Line in entry ") + textOf(row, "entry_name") +
+                      QStringLiteral(" has no partnerId"));
+            continue;
+        }
+        const long long id = intOf(row, "partner_id");
+        auto [it, isNew] = groups.try_emplace(id);
+        if (isNew) {
+            order.push_back(id);
+            const QString name = textOf(row, "partner_name");
+            it->second.name = name.isEmpty() ? QStringLiteral("Unknown Partner") : name;
+        }
+        it->second.rows.push_back(&row);
+    }
+    std::vector<Json> result;
+    for (const long long id : order) {
+        Group& g = groups[id];
+        std::stable_sort(g.rows.begin(), g.rows.end(),
+                         [](const Json* a, const Json* b) { return textOf(*a, "date") < textOf(*b, "date"); });
+        Json lines = Json::array();
+        long long debit = 0;
+        long long credit = 0;
+        for (const Json* row : g.rows) {
+            debit += unitsOf(realOf(*row, "debit"));
+            credit += unitsOf(realOf(*row, "credit"));
+            lines.push_back(partnerLine(*row));
+        }
+        result.push_back(Json{{"partner_id", id},
+                              {"partner_name", g.name},
+                              {"lines", std::move(lines)},
+                              {"total_debit", amountOf(debit)},
+                              {"total_credit", amountOf(credit)},
+                              {"balance", amountOf(debit - credit)}});
+    }
+    return result;
+}
+
+std::vector<Json> AccountingReportService::getPartnerBalances()
+{
+    const auto [codes, codeParams] = partnerCodes(chart());
+    if (codeParams.empty()) return {};
+    std::vector<Json> rows;
+    reading([&](AppDatabase& db) {
+        rows = db.sql().query("SELECT partner_id, SUM(debit) AS debit, SUM(credit) AS credit FROM " +
+                                  q(Index::kPartnerTotals) + " WHERE account_code IN " + codes +
+                                  " GROUP BY partner_id ORDER BY partner_id",
+                              codeParams);
+    });
+    std::vector<Json> result;
+    result.reserve(rows.size());
+    for (const Json& row : rows) {
+        const long long debit = intOf(row, "debit");
+        const long long credit = intOf(row, "credit");
+        result.push_back(Json{{"partner_id", intOf(row, "partner_id")},
+                              {"total_debit", amountOf(debit)},
+                              {"total_credit", amountOf(credit)},
+                              {"balance", amountOf(debit - credit)}});
+    }
+    return result;
+}
+
+AccountingReportService::LinePage AccountingReportService::accountLines(const QString& accountCode,
+                                                                        const std::optional<QDateTime>& fromDate,
+                                                                        const std::optional<QDateTime>& toDate,
+                                                                        const std::optional<LineCursor>& after,
+                                                                        int limit)
+{
+    const Period period = periodOf(fromDate, toDate);
+    LinePage page;
+    reading([&](AppDatabase& db) {
+        long long running = 0;
+        if (after) {
+            // The period up to the cursor's moment, less that moment's lines after the cursor.
+            const SumsByCode before = periodSums(db.sql(), period.from, after->date, accountCode);
+            for (const auto& [code, s] : before) running += s.net();
+            const std::vector<Json> rest = db.sql().query(
+                "SELECT " + kLineSums + " FROM " + q(Index::kLines) +
+                    " AS l WHERE l.account_code = ? AND l.day = ? AND l.date = ? AND l.state = 'posted' AND "
+                    "(l.entry_pk, l.line_no) > (?, ?)",
+                {accountCode, dayOf(after->date), after->date, after->entryPk, after->line});
+            if (!rest.empty()) running -= intOf(rest.front(), "debit") - intOf(rest.front(), "credit");
+        }
+        page.openingBalance = amountOf(running);
+        Where w;
+        w.add("l.account_code = ?", {accountCode});
+        w.add("l.state = 'posted'");
+        periodOfLines(w, period.from, period.to);
+        afterCursor(w, after);
+        SqlParams params = w.params;
+        params.emplace_back(limit + 1);
+        std::vector<Json> rows = db.sql().query(
+            kLineSelect + lineSource() + w.clause() + " ORDER BY l.day, l.date, l.entry_pk, l.line_no LIMIT ?", params);
+        for (int i = 0; i < static_cast<int>(rows.size()) && i < limit; ++i) {
+            running += lineUnits(rows[static_cast<std::size_t>(i)]);
+            page.lines.push_back(generalLine(rows[static_cast<std::size_t>(i)], running));
+        }
+        if (static_cast<int>(rows.size()) > limit && limit > 0) {
+            const Json& last = rows[static_cast<std::size_t>(limit - 1)];
+            page.next = LineCursor{textOf(last, "date"), intOf(last, "entry_pk"), intOf(last, "line_no")};
+        }
+    });
+    return page;
+}
+
+AccountingReportService::LinePage AccountingReportService::partnerLines(long long partnerId,
+                                                                        const std::optional<QDateTime>& fromDate,
+                                                                        const std::optional<QDateTime>& toDate,
+                                                                        const std::optional<LineCursor>& after,
+                                                                        int limit)
+{
+    const auto [codes, codeParams] = partnerCodes(chart());
+    LinePage page;
+    if (codeParams.empty()) return page;
+    const Period period = periodOf(fromDate, toDate);
+    reading([&](AppDatabase& db) {
+        long long running = 0;
+        if (after) {
+            Where before;
+            before.add("l.partner_id = ?", {partnerId});
+            before.add("l.state = 'posted'");
+            before.add("l.account_code IN " + codes, codeParams);
+            periodOfLines(before, period.from, period.to);
+            before.add("(l.day, l.date, l.entry_pk, l.line_no) <= (?, ?, ?, ?)",
+                       {dayOf(after->date), after->date, after->entryPk, after->line});
+            const std::vector<Json> sum = db.sql().query(
+                "SELECT " + kLineSums + " FROM " + q(Index::kLines) + " AS l" + before.clause(), before.params);
+            if (!sum.empty()) running = intOf(sum.front(), "debit") - intOf(sum.front(), "credit");
+        }
+        page.openingBalance = amountOf(running);
+        Where w;
+        w.add("l.partner_id = ?", {partnerId});
+        w.add("l.state = 'posted'");
+        w.add("l.account_code IN " + codes, codeParams);
+        periodOfLines(w, period.from, period.to);
+        afterCursor(w, after);
+        SqlParams params = w.params;
+        params.emplace_back(limit + 1);
+        std::vector<Json> rows = db.sql().query(
+            kLineSelect + lineSource() + w.clause() + " ORDER BY l.day, l.date, l.entry_pk, l.line_no LIMIT ?", params);
+        for (int i = 0; i < static_cast<int>(rows.size()) && i < limit; ++i) {
+            const Json& row = rows[static_cast<std::size_t>(i)];
+            running += lineUnits(row);
+            Json line = partnerLine(row);
+            line["cum_balance"] = amountOf(running);
+            page.lines.push_back(std::move(line));
+        }
+        if (static_cast<int>(rows.size()) > limit && limit > 0) {
+            const Json& last = rows[static_cast<std::size_t>(limit - 1)];
+            page.next = LineCursor{textOf(last, "date"), intOf(last, "entry_pk"), intOf(last, "line_no")};
+        }
+    });
+    return page;
+}
+
+double AccountingReportService::accountBalance(const QString& accountCode)
+{
+    long long units = 0;
+    reading([&](AppDatabase& db) {
+        for (const auto& [code, s] : periodSums(db.sql(), std::nullopt, std::nullopt, accountCode)) units += s.net();
+    });
+    return amountOf(units);
+}
+
+std::vector<Json> AccountingReportService::postedLinesOfDay(const QDate& day)
+{
+    std::vector<Json> rows;
+    reading([&](AppDatabase& db) {
+        rows = db.sql().query(
+            "SELECT l.entry_pk, l.account_code, l.debit, l.credit, json_extract(e.data, "
+            "'$.reference_type') AS reference_type FROM " +
+                lineSource() + " WHERE l.day = ? AND l.state = 'posted' ORDER BY l.entry_pk, l.line_no",
+            {day.toString(QStringLiteral("yyyy-MM-dd"))});
+    });
+    return rows;
+}

@@ -1,0 +1,123 @@
+#include "ui/catalog/category_dialog.h"
+
+#include "core/common/json_fields.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/widgets/leading_alignment.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+QLabel* categoryFieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("fieldLabel"));
+    return label;
+}
+
+}  // namespace
+
+CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& category,
+                               const std::vector<NetworkPrinter>& printers)
+    : QDialog(parent)
+{
+    CatalogLook::followTheme(this, QStringLiteral("categoryDialog"), true);
+    setModal(true);
+    const bool editing = category.has_value();
+    const Json row = category.value_or(Json::object());
+    setWindowTitle(editing ? catalogText(this, &L::editCategory, "Edit Category")
+                           : catalogText(this, &L::addCategory, "Add Category"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(8);
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setProperty("role", QStringLiteral("title"));
+    column->addWidget(heading);
+
+    column->addWidget(
+        categoryFieldLabel(catalogText(this, &L::categoryName, "Category Name") + QStringLiteral(" *"), this));
+    name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), this);
+    name_->setObjectName(QStringLiteral("categoryNameField"));
+    name_->setPlaceholderText(catalogText(this, &L::enterCategoryName, "Enter category name"));
+    column->addWidget(name_);
+    error_ = new QLabel(catalogText(this, &L::pleaseEnterCategoryName, "Please enter a category name"), this);
+    error_->setObjectName(QStringLiteral("categoryNameError"));
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
+    error_->hide();
+    column->addWidget(error_);
+
+    column->addSpacing(8);
+    column->addWidget(categoryFieldLabel(catalogText(this, &L::kitchenPrinter, "Kitchen Printer"), this));
+    printer_ = new QComboBox(this);
+    printer_->setObjectName(QStringLiteral("categoryPrinterBox"));
+    printer_->setPlaceholderText(catalogText(this, &L::selectPrinterOptional, "Select printer (optional)"));
+    printer_->addItem(catalogText(this, &L::noPrinter, "No Printer"), QVariant());
+    for (const NetworkPrinter& p : printers) {
+        if (!p.id) continue;
+        printer_->addItem(p.name + QStringLiteral(" (") + p.ipAddress + QStringLiteral(")"),
+                          QVariant::fromValue(static_cast<long long>(*p.id)));
+    }
+    const std::optional<long long> stored = JsonFields::lenientId(row, "printer_id");
+    int current = 0;
+    if (stored) {
+        current = printer_->findData(QVariant::fromValue(*stored));
+        if (current < 0) {
+            printer_->addItem(QStringLiteral("Printer #%1").arg(*stored), QVariant::fromValue(*stored));
+            current = printer_->count() - 1;
+        }
+    }
+    printer_->setCurrentIndex(current);
+    column->addWidget(printer_);
+    auto* helper =
+        new QLabel(catalogText(this, &L::ordersWillPrintToThisPrinter, "Orders will print to this printer"), this);
+    helper->setProperty("role", QStringLiteral("secondary"));
+    column->addWidget(helper);
+
+    column->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setFlat(true);
+    save_ = new QPushButton(editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"),
+                            this);
+    save_->setObjectName(QStringLiteral("saveButton"));
+    save_->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(save_);
+    column->addLayout(buttons);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save_, &QPushButton::clicked, this, &CategoryDialog::save);
+    connect(name_, &QLineEdit::returnPressed, this, &CategoryDialog::save);
+    LeadingAlignment::apply(this);
+    setMinimumWidth(420);
+    name_->setFocus();
+}
+
+QString CategoryDialog::name() const { return name_->text().trimmed(); }
+
+std::optional<long long> CategoryDialog::printerId() const
+{
+    const QVariant data = printer_->currentData();
+    if (!data.isValid()) return std::nullopt;
+    return data.toLongLong();
+}
+
+void CategoryDialog::save()
+{
+    if (name().isEmpty()) {
+        error_->show();
+        return;
+    }
+    accept();
+}

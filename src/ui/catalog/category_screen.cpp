@@ -1,0 +1,417 @@
+#include "ui/catalog/category_screen.h"
+
+#include "core/catalog/product_category_store.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/csv/csv_template_files.h"
+#include "core/data/image_storage_service.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/product_move_service.h"
+#include "core/printing/network_printer_service.h"
+#include "core/users/user_service.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_rights.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/category_card.h"
+#include "ui/catalog/category_dialog.h"
+#include "ui/catalog/category_import_export_dialog.h"
+#include "ui/catalog/csv_import_runner.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using L = AppLocalizations;
+
+const QColor kCategoryFailure(0xFFD32F2F);
+const QColor kCategorySuccess(0xFF388E3C);
+const QColor kCategoryWarning(0xFFF57C00);
+const QString kCategoryGone = QStringLiteral("The category no longer exists");
+const QString kCategoriesDenied = QStringLiteral("You do not have permission to manage categories.");
+
+QString categoryNameOf(const Json& row) { return JsonText::toText(JsonFields::valueOf(row, "name")); }
+
+// "<lead>: <error>" in the language shown, read takes the error.
+template <typename Read>
+QString categoryFailure(const QObject* context, Read read, const char* english, const QString& error)
+{
+    return AppLocalizations::textOr(
+        context, [&](const L& t) { return (t.*read)(error); },
+        QString::fromUtf8(english) + QStringLiteral(": ") + error);
+}
+
+}  // namespace
+
+CategoryScreen::CategoryScreen(QWidget* parent)
+    : CategoryScreen(SimpleDatabaseService::instance(), NetworkPrinterService::instance(), UserService::instance(),
+                     CsvImportService(SimpleDatabaseService::instance(), ImageStorageService::instance(),
+                                      ProductMoveService::instance()),
+                     parent)
+{}
+
+CategoryScreen::CategoryScreen(SimpleDatabaseService& store, NetworkPrinterService& printers, UserService& users,
+                               CsvImportService imports, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      printerService_(printers),
+      users_(users),
+      imports_(imports)
+{
+    build();
+    retranslate();
+    runner_ = new CsvImportRunner(
+        this,
+        [imports = imports_](const CsvFileSource& source, const CsvProgress& progress) mutable {
+            return imports.importCategories(source, progress);
+        },
+        this);
+    runner_->setSummary([](const CsvImportResult& result) {
+        return QStringLiteral("Imported %1 categories, %2 errors").arg(result.importedCount).arg(result.errorCount);
+    });
+    connect(runner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
+        if (result.success) loadCategories();
+    });
+    loadCategories();
+    loadPrinters();
+}
+
+QString CategoryScreen::exportFileName(const QDateTime& at)
+{
+    QString stamp = at.toLocalTime().toString(Qt::ISODateWithMs);
+    stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
+    if (const qsizetype dot = stamp.indexOf(QLatin1Char('.')); dot >= 0) stamp.truncate(dot);
+    return QStringLiteral("categories_export_") + stamp + QStringLiteral(".csv");
+}
+
+void CategoryScreen::build()
+{
+    CatalogLook::followTheme(this, QStringLiteral("categoryScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QFrame(this);
+    bar->setProperty("box", true);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 8, 16, 8);
+    add_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), bar);
+    add_->setObjectName(QStringLiteral("addCategoryButton"));
+    importExport_ =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("upload"), 18, CatalogLook::kBlue), QString(), bar);
+    importExport_->setObjectName(QStringLiteral("importExportButton"));
+    importExport_->setFlat(true);
+    refresh_ = new QToolButton(bar);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setProperty("plain", true);
+    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
+    refresh_->setIconSize(QSize(20, 20));
+    barRow->addWidget(add_);
+    barRow->addWidget(importExport_);
+    barRow->addStretch(1);
+    barRow->addWidget(refresh_);
+    column->addWidget(bar);
+    connect(add_, &QPushButton::clicked, this, [this] { showCategoryDialog(std::nullopt); });
+    connect(importExport_, &QPushButton::clicked, this, &CategoryScreen::showImportExportDialog);
+    connect(refresh_, &QToolButton::clicked, this, &CategoryScreen::loadCategories);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 12, 16, 4);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("categorySearchField"));
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
+                       QLineEdit::LeadingPosition);
+    searchRow->addWidget(search_);
+    column->addLayout(searchRow);
+    connect(search_, &QLineEdit::textChanged, this, &CategoryScreen::filterCategories);
+
+    auto* bodyHost = new QWidget(this);
+    body_ = new QStackedLayout(bodyHost);
+    spinner_ = new QWidget(bodyHost);
+    auto* spinnerColumn = new QVBoxLayout(spinner_);
+    spinnerColumn->addWidget(new BusyRing(CatalogLook::kBlue, 32, spinner_), 0, Qt::AlignCenter);
+    auto* scroll = new QScrollArea(bodyHost);
+    scroll->setProperty("plain", true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* listHost = new QWidget(scroll);
+    list_ = new QVBoxLayout(listHost);
+    list_->setContentsMargins(16, 8, 16, 16);
+    list_->setSpacing(8);
+    list_->addStretch(1);
+    scroll->setWidget(listHost);
+    empty_ = new QWidget(bodyHost);
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->addStretch(1);
+    auto* icon = new QLabel(empty_);
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("category"), 80, CatalogLook::kGrey));
+    icon->setAlignment(Qt::AlignCenter);
+    emptyTitle_ = new QLabel(empty_);
+    emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    emptyTitle_->setProperty("role", QStringLiteral("title"));
+    emptyLine_ = new QLabel(empty_);
+    emptyLine_->setObjectName(QStringLiteral("emptyLine"));
+    emptyLine_->setAlignment(Qt::AlignCenter);
+    emptyLine_->setProperty("role", QStringLiteral("secondary"));
+    emptyColumn->addWidget(icon);
+    emptyColumn->addWidget(emptyTitle_);
+    emptyColumn->addWidget(emptyLine_);
+    emptyColumn->addStretch(1);
+    body_->addWidget(spinner_);
+    body_->addWidget(scroll);
+    body_->addWidget(empty_);
+    column->addWidget(bodyHost, 1);
+}
+
+void CategoryScreen::retranslate()
+{
+    add_->setText(catalogText(this, &L::addCategory, "Add Category"));
+    importExport_->setText(catalogText(this, &L::importExport, "Import/Export"));
+    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    search_->setPlaceholderText(catalogText(this, &L::searchCategories, "Search categories..."));
+    if (!loading_) showList();
+}
+
+void CategoryScreen::loadCategories()
+{
+    loading_ = true;
+    body_->setCurrentWidget(spinner_);
+    try {
+        all_ = ProductCategoryStore(store_).all();
+    } catch (const std::exception& e) {
+        SnackBar::showColored(
+            this, categoryFailure(this, &L::errorLoadingCategories, "Error loading categories", PosError::displayOf(e)),
+            kCategoryFailure);
+    }
+    loading_ = false;
+    filterCategories();
+    Q_EMIT categoriesLoaded();
+}
+
+void CategoryScreen::loadPrinters()
+{
+    try {
+        printers_ = printerService_.getActivePrinters();
+    } catch (const std::exception& e) {
+        printers_.clear();
+        Log::error(QStringLiteral("Error loading printers: ") + QString::fromUtf8(e.what()));
+    }
+    if (!loading_) showList();
+}
+
+void CategoryScreen::filterCategories()
+{
+    const QString query = search_->text().toLower();
+    filtered_.clear();
+    for (const Json& row : all_)
+        if (query.isEmpty() || categoryNameOf(row).toLower().contains(query)) filtered_.push_back(row);
+    // Code-unit order: every upper-case initial before every lower-case one.
+    std::stable_sort(filtered_.begin(), filtered_.end(),
+                     [](const Json& a, const Json& b) { return categoryNameOf(a) < categoryNameOf(b); });
+    showList();
+}
+
+QString CategoryScreen::printerName(long long printerId) const
+{
+    for (const NetworkPrinter& p : printers_)
+        if (p.id && *p.id == printerId) return QStringLiteral("Kitchen: ") + p.name;
+    return QStringLiteral("Printer #%1").arg(printerId);
+}
+
+QList<CategoryCard*> CategoryScreen::cards() const
+{
+    QList<CategoryCard*> cards;
+    for (int i = 0; i < list_->count(); ++i)
+        if (auto* card = qobject_cast<CategoryCard*>(list_->itemAt(i)->widget())) cards << card;
+    return cards;
+}
+
+void CategoryScreen::showList()
+{
+    for (CategoryCard* card : cards()) {
+        list_->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    if (loading_) return;
+    int shown = 0;
+    for (const Json& row : filtered_) {
+        const std::optional<long long> printer = JsonFields::lenientId(row, "printer_id");
+        auto* card = new CategoryCard(row, printer ? printerName(*printer) : QString());
+        connect(card, &CategoryCard::editRequested, this, [this](const Json& c) { showCategoryDialog(c); });
+        connect(card, &CategoryCard::deleteRequested, this, &CategoryScreen::deleteCategory);
+        list_->insertWidget(shown++, card);
+    }
+    const bool searching = !search_->text().isEmpty();
+    emptyTitle_->setText(searching ? catalogText(this, &L::noCategoriesFound, "No categories found")
+                                   : catalogText(this, &L::noCategoriesYet, "No categories yet"));
+    emptyLine_->setText(searching ? catalogText(this, &L::tryDifferentSearchTerm, "Try a different search term")
+                                  : catalogText(this, &L::tapToAddFirstCategory, "Tap + to add your first category"));
+    body_->setCurrentIndex(shown > 0 ? 1 : 2);
+}
+
+bool CategoryScreen::allowed()
+{
+    const std::optional<User> user = users_.currentUser();
+    if (CatalogRights::mayManageCategories(user ? &*user : nullptr)) return true;
+    SnackBar::showColored(this, kCategoriesDenied, kCategoryFailure);
+    return false;
+}
+
+void CategoryScreen::showCategoryDialog(const std::optional<Json>& category)
+{
+    if (dialog_ || !allowed()) return;
+    auto* dialog = new CategoryDialog(this, category, printers_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    std::optional<long long> id;
+    if (category) id = JsonFields::lenientId(*category, "id");
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog, id] { saveCategory(id, dialog->name(), dialog->printerId()); });
+    connect(dialog, &QDialog::finished, this, [this] { dialog_ = nullptr; });
+    dialog_ = dialog;
+    dialog->open();
+}
+
+void CategoryScreen::saveCategory(std::optional<long long> id, const QString& name, std::optional<long long> printerId)
+{
+    if (!allowed()) return;
+    const auto failed = [this](const QString& error) {
+        return categoryFailure(this, &L::errorSavingCategory, "Error saving category", error);
+    };
+    try {
+        ProductCategoryStore categories(store_);
+        if (!id) {
+            categories.add(name, printerId);
+        } else if (!categories.edit(*id, name, printerId)) {
+            SnackBar::showColored(this, failed(kCategoryGone), kCategoryFailure);
+            loadCategories();
+            return;
+        }
+    } catch (const std::exception& e) {
+        SnackBar::showColored(this, failed(PosError::displayOf(e)), kCategoryFailure);
+        return;
+    }
+    SnackBar::showColored(this,
+                          id ? catalogText(this, &L::categoryUpdatedSuccessfully, "Category updated successfully!")
+                             : catalogText(this, &L::categoryAddedSuccessfully, "Category added successfully!"),
+                          kCategorySuccess);
+    loadCategories();
+}
+
+void CategoryScreen::deleteCategory(const Json& category)
+{
+    if (confirmation_ || !allowed()) return;
+    const QString name = CategoryCard::shownName(category);
+    const QString text = AppLocalizations::textOr(
+        this, [&](const L& t) { return t.deleteCategoryConfirmation(name); },
+        QStringLiteral("Are you sure you want to delete \"%1\"?\n\nProducts using this category will not be deleted.")
+            .arg(name));
+    auto* dialog = new ConfirmationDialog(this, catalogText(this, &L::deleteCategory, "Delete Category"), text,
+                                          catalogText(this, &L::cancel, "Cancel"),
+                                          catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const std::optional<long long> id = JsonFields::lenientId(category, "id");
+    connect(dialog, &QDialog::accepted, this, [this, id] {
+        if (!allowed()) return;
+        try {
+            if (id) ProductCategoryStore(store_).remove(*id);
+        } catch (const std::exception& e) {
+            SnackBar::showColored(
+                this,
+                categoryFailure(this, &L::errorDeletingCategory, "Error deleting category", PosError::displayOf(e)),
+                kCategoryFailure);
+            return;
+        }
+        SnackBar::showColored(this, catalogText(this, &L::categoryDeletedSuccessfully, "Category deleted successfully"),
+                              kCategorySuccess);
+        loadCategories();
+    });
+    connect(dialog, &QDialog::finished, this, [this] { confirmation_ = nullptr; });
+    confirmation_ = dialog;
+    dialog->open();
+}
+
+void CategoryScreen::showImportExportDialog()
+{
+    if (importExportDialog_) return;
+    auto* dialog = new CategoryImportExportDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        // After the dialog is gone, so that what the choice opens stands alone.
+        importExportDialog_ = nullptr;
+        const CategoryImportExportDialog::Choice choice = dialog->chosen();
+        QMetaObject::invokeMethod(
+            this,
+            [this, choice] {
+                switch (choice) {
+                    case CategoryImportExportDialog::Choice::downloadTemplate:
+                        downloadTemplate();
+                        break;
+                    case CategoryImportExportDialog::Choice::importFile:
+                        importFromCsv();
+                        break;
+                    case CategoryImportExportDialog::Choice::exportFile:
+                        exportToCsv();
+                        break;
+                    case CategoryImportExportDialog::Choice::none:
+                        break;
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    importExportDialog_ = dialog;
+    dialog->open();
+}
+
+void CategoryScreen::exportToCsv()
+{
+    const std::optional<QString> text = imports_.exportCategories();
+    if (!text) {
+        SnackBar::showColored(this, QStringLiteral("No categories to export"), kCategoryWarning, 4000);
+        return;
+    }
+    try {
+        const QString path = CsvTemplateFiles::writeToDownloads(exportFileName(Clock::now()), *text);
+        SnackBar::showColored(this, QStringLiteral("Exported to\n") + path, kCategorySuccess, 3000);
+    } catch (const std::exception& e) {
+        SnackBar::showColored(this, QStringLiteral("Export failed: ") + PosError::displayOf(e), kCategoryFailure);
+    }
+}
+
+void CategoryScreen::importFromCsv()
+{
+    if (!allowed()) return;
+    runner_->start();
+}
+
+void CategoryScreen::downloadTemplate()
+{
+    try {
+        const QString path = CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kCategories));
+        SnackBar::showColored(this, QStringLiteral("Template saved to\n") + path, kCategorySuccess, 3000);
+    } catch (const std::exception& e) {
+        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e),
+                              kCategoryFailure);
+    }
+}
+
+void CategoryScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}

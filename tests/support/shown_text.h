@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What a button, menu entry or tab draws of its text: a doubled "&" shows as
+// one, a lone "&" marks a keyboard shortcut and is not drawn, and the marks
+// that keep a run in its direction (Unicode isolates) draw nothing.
+inline QString shownText(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 0x2066 && c.unicode() <= 0x2069) continue;
+        if (c == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) shown += QLatin1Char('&');
+            ++i;
+            if (i < text.size() && text.at(i) != QLatin1Char('&')) shown += text.at(i);
+            continue;
+        }
+        shown += c;
+    }
+    return shown;
+}

@@ -1,0 +1,58 @@
+#include "ui/shell/odoo_theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+// A field of a dialog stands apart from the dialog around it in either theme,
+// so that a cashier sees where to type.
+namespace {
+
+class DialogFieldLooks : public ::testing::TestWithParam<ThemeMode> {
+protected:
+    void TearDown() override { OdooTheme::apply(ThemeMode::light, false); }
+};
+
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+}  // namespace
+
+TEST_P(DialogFieldLooks, FieldsStandApartFromTheDialog)
+{
+    OdooTheme::apply(GetParam(), false);
+    QDialog dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* field = new QLineEdit(&dialog);
+    auto* choice = new QComboBox(&dialog);
+    column->addWidget(field);
+    column->addWidget(choice);
+    dialog.resize(300, 140);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage picture = dialog.grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const auto at = [&](QPoint p) { return picture.pixel(QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio))); };
+    const QRgb around = at(QPoint(5, 5));
+    for (QWidget* w : {static_cast<QWidget*>(field), static_cast<QWidget*>(choice)}) {
+        // The field's frame or fill, wherever either shows: its middle, empty of text, or its edge.
+        const QRect box = w->geometry();
+        const QRgb fill = at(QPoint(box.center().x(), box.center().y()));
+        const QRgb edge = at(QPoint(box.center().x(), box.top()));
+        EXPECT_GT(std::max(colourDistance(fill, around), colourDistance(edge, around)), 24)
+            << w->metaObject()->className();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DialogFieldLooks, ::testing::Values(ThemeMode::light, ThemeMode::dark),
+                         [](const auto& param) {
+                             return std::string(param.param == ThemeMode::dark ? "dark" : "light");
+                         });
