@@ -1,10 +1,14 @@
-// The shift figures and the close of a shift on tables of 1,000 and 100,000
-// stored orders (about 2 KB each, a hundred orders a shift, two cash
-// movements a shift): getSessionOrderStatistics of one shift, and
-// closeSession of an open shift with a hundred orders (its automatic backup
-// left out: a backup copies the whole data folder, so its cost follows the
-// size of the data by nature). Prints, after the usual table, the cost at
-// 100,000 orders relative to the cost at 1,000, measured in the same run.
+// The shift figures, the shift list and the close of a shift on tables of
+// 1,000 and 100,000 stored orders (about 2 KB each, a hundred orders a shift:
+// 10 and 1,000 shifts with orders, and in the smaller table older shifts
+// without any, so that both hold at least a page of the shift list; two cash
+// movements a shift): getSessionOrderStatistics of one shift with a hundred
+// orders, the shift list's first page, one shift's details (its statistics,
+// both breakdowns and its expected cash), and closeSession of an open shift
+// with a hundred orders (its automatic backup left out: a backup copies the
+// whole data folder, so its cost follows the size of the data by nature).
+// Prints, after the usual table, the cost at 100,000 orders relative to the
+// cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
 #include "core/checkout/pos_order_service.h"
@@ -12,10 +16,12 @@
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/session_pages.h"
 #include "core/shifts/shifts_services.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -59,7 +65,8 @@ struct ShiftsBench {
     SimpleDatabaseService& store = graph.store;
     PosSessionService& sessions = graph.posSessions;
     long long nextOrderId = 1;
-    long long shifts = 0;
+    // The shift measured: one with a hundred orders.
+    long long measured = 0;
 
     explicit ShiftsBench(long long count)
     {
@@ -68,7 +75,10 @@ struct ShiftsBench {
         user.name = QStringLiteral("Bench");
         graph.signedInUser.set(user);
         store.initialize();
-        shifts = count / kOrdersPerShift;
+        const long long withOrders = count / kOrdersPerShift;
+        const long long shifts = std::max(withOrders, static_cast<long long>(SessionPages::kPageSize));
+        const long long firstWithOrders = shifts - withOrders + 1;
+        measured = firstWithOrders + withOrders / 2;
         std::vector<Json> orderRows;
         std::vector<Json> sessionRows;
         std::vector<Json> movementRows;
@@ -81,7 +91,9 @@ struct ShiftsBench {
             shift.startAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addDays(s);
             shift.state = QStringLiteral("closed");
             sessionRows.push_back(shift.toJson());
-            for (long long n = 0; n < kOrdersPerShift; ++n) orderRows.push_back(orderRow(nextOrderId++, s));
+            if (s >= firstWithOrders) {
+                for (long long n = 0; n < kOrdersPerShift; ++n) orderRows.push_back(orderRow(nextOrderId++, s));
+            }
             movementRows.push_back(movementRow(2 * s - 1, s));
             movementRows.push_back(movementRow(2 * s, s));
         }
@@ -114,8 +126,7 @@ struct ShiftsBench {
 void BM_SessionOrderStatistics(benchmark::State& state)
 {
     ShiftsBench b(state.range(0));
-    const long long shift = b.shifts / 2;
-    for (auto _ : state) benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(shift));
+    for (auto _ : state) benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(b.measured));
 }
 
 void BM_CloseSession(benchmark::State& state)
@@ -129,10 +140,41 @@ void BM_CloseSession(benchmark::State& state)
     }
 }
 
+// The shift list's first page, newest first.
+void BM_SessionListFirstPage(benchmark::State& state)
+{
+    ShiftsBench b(state.range(0));
+    SessionPages pages(b.store);
+    if (pages.page(std::nullopt).sessions.size() != SessionPages::kPageSize) {
+        state.SkipWithError("the table holds less than a page of shifts");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(pages.page(std::nullopt));
+}
+
+// One shift's details: its statistics, both breakdowns and its expected cash.
+void BM_SessionDetails(benchmark::State& state)
+{
+    ShiftsBench b(state.range(0));
+    const PosSession shift = *b.sessions.getSessionById(b.measured);
+    if (b.orders.getOrdersBySession(*shift.id).size() != static_cast<std::size_t>(kOrdersPerShift)) {
+        state.SkipWithError("the measured shift does not hold a hundred orders");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(*shift.id));
+        benchmark::DoNotOptimize(b.sessions.figures().getSessionProductBreakdown(*shift.id));
+        benchmark::DoNotOptimize(b.sessions.figures().getSessionPaymentBreakdown(*shift.id));
+        benchmark::DoNotOptimize(b.sessions.cash().totalsFor(shift).expectedCash());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SessionOrderStatistics)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CloseSession)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionListFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionDetails)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

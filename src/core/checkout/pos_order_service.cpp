@@ -123,6 +123,65 @@ std::vector<PosOrder> PosOrderService::getOrdersBySession(long long sessionId)
     return parsed(store_.findRecords(kTable, "session_id", sessionId));
 }
 
+namespace {
+
+// The fields read for a shift's figures under their own keys, so that they are
+// read by the same rules as PosOrder::fromJson.
+Json storedFields(const std::vector<const char*>& keys, const std::vector<Json>& row)
+{
+    Json fields = Json::object();
+    for (std::size_t i = 0; i < keys.size() && i < row.size(); ++i) fields[keys[i]] = row[i];
+    return fields;
+}
+
+QString storedOrderState(const Json& fields)
+{
+    return JsonFields::optionalText(fields, "state").value_or(QStringLiteral("draft"));
+}
+
+}  // namespace
+
+std::vector<PosOrderService::SessionOrderFigure> PosOrderService::getSessionOrderFigures(long long sessionId)
+{
+    static const std::vector<const char*> keys{"state", "amount_total", "first_line"};
+    std::vector<SessionOrderFigure> figures;
+    for (const auto& row :
+         store_.findFields(kTable, "session_id", sessionId, {"$.state", "$.amount_total", "$.lines[0]"})) {
+        const Json fields = storedFields(keys, row);
+        figures.push_back(SessionOrderFigure{storedOrderState(fields), JsonFields::realOr(fields, "amount_total", 0),
+                                             !JsonFields::isMissing(fields, "first_line")});
+    }
+    return figures;
+}
+
+std::vector<PosOrderService::SessionTender> PosOrderService::getSessionTenders(long long sessionId)
+{
+    static const std::vector<const char*> keys{"state", "payment_method", "amount"};
+    std::vector<SessionTender> tenders;
+    for (const auto& row : store_.findFields(kTable, "session_id", sessionId, {"$.state"}, "$.payments",
+                                             {"$.payment_method", "$.amount"})) {
+        const Json fields = storedFields(keys, row);
+        tenders.push_back(SessionTender{storedOrderState(fields), JsonFields::requireText(fields, "payment_method"),
+                                        JsonFields::realOr(fields, "amount", 0)});
+    }
+    return tenders;
+}
+
+std::vector<PosOrderService::SessionLine> PosOrderService::getSessionLines(long long sessionId)
+{
+    static const std::vector<const char*> keys{"state", "product_id", "product_name", "qty", "price_subtotal_incl"};
+    std::vector<SessionLine> lines;
+    for (const auto& row : store_.findFields(kTable, "session_id", sessionId, {"$.state"}, "$.lines",
+                                             {"$.product_id", "$.product_name", "$.qty", "$.price_subtotal_incl"})) {
+        const Json fields = storedFields(keys, row);
+        lines.push_back(SessionLine{storedOrderState(fields), JsonFields::requireWholeNumber(fields, "product_id"),
+                                    JsonFields::requireText(fields, "product_name"),
+                                    JsonFields::realOr(fields, "qty", 1),
+                                    JsonFields::realOr(fields, "price_subtotal_incl", 0)});
+    }
+    return lines;
+}
+
 std::optional<PosOrder> PosOrderService::getOrderById(long long id)
 {
     const auto row = store_.findRecord(kTable, id);

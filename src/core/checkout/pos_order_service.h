@@ -83,6 +83,33 @@ public:
     // The orders whose dateOrder is strictly after from less 24 hours and
     // strictly before to plus 24 hours.
     std::vector<PosOrder> getOrdersByDateRange(const QDateTime& from, const QDateTime& to);
+    // What a shift's figures add up, read by the store through the indexed
+    // session_id without decoding the orders (see
+    // SimpleDatabaseService::findFields), in storage order: per order, its
+    // state ("draft" when it has none), its total and whether it has a line;
+    // per tender and per line, the state of its order and its own fields.
+    // These fields are read by PosOrder::fromJson's rules: one it would
+    // refuse makes the read throw.
+    struct SessionOrderFigure {
+        QString state;
+        double amountTotal = 0;
+        bool hasLines = false;
+    };
+    struct SessionTender {
+        QString orderState;
+        QString method;
+        double amount = 0;
+    };
+    struct SessionLine {
+        QString orderState;
+        long long productId = 0;
+        QString productName;
+        double qty = 1;
+        double subtotalIncl = 0;
+    };
+    std::vector<SessionOrderFigure> getSessionOrderFigures(long long sessionId);
+    std::vector<SessionTender> getSessionTenders(long long sessionId);
+    std::vector<SessionLine> getSessionLines(long long sessionId);
     // The shift's orders in state "draft" (the parked orders of the till).
     std::vector<PosOrder> getDraftOrders(long long sessionId);
     // The shift's orders for delivery still in state "draft" or "for_delivery".

@@ -464,6 +464,17 @@ std::vector<Json> SimpleDatabaseService::findRecordsBetween(const std::string& t
     return withStore([&] { return repository(table).between(column, from, to); });
 }
 
+std::vector<std::vector<Json>> SimpleDatabaseService::findFields(const std::string& table, std::string_view column,
+                                                                 const Json& value,
+                                                                 const std::vector<std::string>& recordPaths,
+                                                                 const std::string& arrayPath,
+                                                                 const std::vector<std::string>& elementPaths)
+{
+    checkTableName(table);
+    return withStore(
+        [&] { return repository(table).fieldsWhere(column, value, recordPaths, arrayPath, elementPaths); });
+}
+
 std::size_t SimpleDatabaseService::countRecords(const std::string& table)
 {
     checkTableName(table);

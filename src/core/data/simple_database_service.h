@@ -129,6 +129,12 @@ public:
     // The records whose column lies in [from, to].
     std::vector<Json> findRecordsBetween(const std::string& table, std::string_view column, const Json& from,
                                          const Json& to);
+    // Fields of the records whose indexed column holds the value, without
+    // decoding them (see SqliteRecordRepository::fieldsWhere).
+    std::vector<std::vector<Json>> findFields(const std::string& table, std::string_view column, const Json& value,
+                                              const std::vector<std::string>& recordPaths,
+                                              const std::string& arrayPath = {},
+                                              const std::vector<std::string>& elementPaths = {});
     std::size_t countRecords(const std::string& table);
     std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
     // See SqliteRecordRepository::sum.

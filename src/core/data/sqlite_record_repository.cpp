@@ -262,6 +262,48 @@ std::vector<Json> SqliteRecordRepository::between(std::string_view column, const
     return decodeAll(st);
 }
 
+std::vector<std::vector<Json>> SqliteRecordRepository::fieldsWhere(std::string_view column, const Json& value,
+                                                                   const std::vector<std::string>& recordPaths,
+                                                                   const std::string& arrayPath,
+                                                                   const std::vector<std::string>& elementPaths)
+{
+    const bool perElement = !arrayPath.empty();
+    SqlParams params;
+    std::string fields;
+    const auto addFields = [&](const std::vector<std::string>& paths, const char* source) {
+        for (const std::string& path : paths) {
+            fields += (fields.empty() ? "" : ", ") + std::string("json_extract(") + source + ", ?)";
+            params.emplace_back(path);
+        }
+    };
+    addFields(recordPaths, "r.data");
+    if (perElement) addFields(elementPaths, "e.value");
+    if (fields.empty()) throw PosError(QStringLiteral("No fields asked for"));
+    std::string sql = "SELECT " + fields + " FROM " + quotedName_ + " r";
+    if (perElement) {
+        sql += ", json_each(r.data, ?) e";
+        params.emplace_back(arrayPath);
+    }
+    sql += " WHERE r." + indexedColumn(column) + " = ?";
+    params.push_back(AppDatabase::columnValue(value));
+    if (perElement) {
+        sql += " AND json_type(r.data, ?) = 'array'";
+        params.emplace_back(arrayPath);
+    }
+    sql += perElement ? " ORDER BY r.pk, e.key" : " ORDER BY r.pk";
+    SqliteStatement st = db_.sql().prepare(sql);
+    st.bindAll(params);
+    const int width = static_cast<int>(recordPaths.size() + (perElement ? elementPaths.size() : 0));
+    std::vector<std::vector<Json>> rows;
+    while (st.step()) {
+        std::vector<Json> row;
+        row.reserve(static_cast<std::size_t>(width));
+        for (int i = 0; i < width; ++i) row.push_back(st.column(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::vector<Json> SqliteRecordRepository::whereListed(std::string_view listed, const Json& value)
 {
     const auto column = std::find_if(table_.listed.begin(), table_.listed.end(),

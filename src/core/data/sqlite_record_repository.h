@@ -47,6 +47,16 @@ public:
     std::vector<Json> where(std::string_view column, const Json& value);
     // The records whose column lies in [from, to] (dates: ISO texts compare in time order).
     std::vector<Json> between(std::string_view column, const Json& from, const Json& to);
+    // Fields of the records whose column holds the value, read by SQLite
+    // without decoding the records: one row per record (storage order) with
+    // the values at recordPaths; with an arrayPath, one row per element of the
+    // array there instead (array order), the record's values followed by the
+    // element's at elementPaths. Paths are JSON paths ("$.state", "$.lines[0]"),
+    // bound as parameters; a missing field is null, an object or array its text.
+    std::vector<std::vector<Json>> fieldsWhere(std::string_view column, const Json& value,
+                                               const std::vector<std::string>& recordPaths,
+                                               const std::string& arrayPath = {},
+                                               const std::vector<std::string>& elementPaths = {});
     std::size_t count();
     std::size_t count(std::string_view column, const Json& value);
     // The sum of the records' top-level field over the records whose column

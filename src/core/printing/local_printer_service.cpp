@@ -14,6 +14,7 @@
 #include "core/printing/receipt_document.h"
 #include "core/printing/receipt_rows.h"
 #include "core/printing/sale_receipt_layout.h"
+#include "core/printing/shift_report_receipts.h"
 #include "core/settings/settings_service.h"
 
 #include <thread>
@@ -235,6 +236,70 @@ bool LocalPrinterService::printCollectionReceipt(const CashMovementVoucher::Coll
         Log::fail(QStringLiteral("Error printing collection receipt: the printer did not take it"));
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Error printing collection receipt: ") + PosError::messageOf(e));
+    }
+    return false;
+}
+
+ReceiptDocument LocalPrinterService::generateSessionSalesReportReceipt(
+    const QString& businessName, const std::optional<QString>& companyLogo, const QString& currencySymbol,
+    const std::vector<Json>& productSales, const QString& footer, double closingCash, double difference,
+    double openingCash, const Json& shift, const Json& statistics)
+{
+    ReceiptDocument document;
+    addReceiptPages(document,
+                    ShiftReportReceipts::layOutSales({businessName, companyLogo, currencySymbol, footer}, productSales,
+                                                     closingCash, difference, openingCash, shift, statistics,
+                                                     ReceiptRows::withFonts(QStringLiteral("ShiftSalesReport"))),
+                    settings_.getReceiptRtl() ? Qt::RightToLeft : Qt::LeftToRight);
+    return document;
+}
+
+ReceiptDocument LocalPrinterService::generateSessionLiquidityReportReceipt(
+    const QString& businessName, const std::optional<QString>& companyLogo, const QString& currencySymbol,
+    const Json& paymentBreakdown, const QString& footer, double totalLiquidity, const Json& shift)
+{
+    ReceiptDocument document;
+    addReceiptPages(document,
+                    ShiftReportReceipts::layOutLiquidity(
+                        {businessName, companyLogo, currencySymbol, footer}, paymentBreakdown, totalLiquidity, shift,
+                        ReceiptRows::withFonts(QStringLiteral("ShiftLiquidityReport"))),
+                    settings_.getReceiptRtl() ? Qt::RightToLeft : Qt::LeftToRight);
+    return document;
+}
+
+bool LocalPrinterService::printSessionSalesReport(const std::vector<Json>& productSales, const Json& shift,
+                                                  const Json& statistics, double closingCash, double difference,
+                                                  double openingCash)
+{
+    const PrintActivity::Job job;
+    try {
+        if (!isOn(getLocalPrinterSettings(), "enabled")) return false;
+        const ReceiptDocument document = generateSessionSalesReportReceipt(
+            settings_.getBusinessName(), settings_.getCompanyLogo(), settings_.getCurrencySymbol(), productSales,
+            settings_.getReceiptFooter(), closingCash, difference, openingCash, shift, statistics);
+        const PrintResult result = printPdfDocument(document, ShiftReportReceipts::salesJobName(shift));
+        if (result) return true;
+        Log::fail(QStringLiteral("Error printing sales report: ") + result.error);
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error printing sales report: ") + PosError::messageOf(e));
+    }
+    return false;
+}
+
+bool LocalPrinterService::printSessionLiquidityReport(const Json& paymentBreakdown, const Json& shift,
+                                                      double totalLiquidity)
+{
+    const PrintActivity::Job job;
+    try {
+        if (!isOn(getLocalPrinterSettings(), "enabled")) return false;
+        const ReceiptDocument document = generateSessionLiquidityReportReceipt(
+            settings_.getBusinessName(), settings_.getCompanyLogo(), settings_.getCurrencySymbol(), paymentBreakdown,
+            settings_.getReceiptFooter(), totalLiquidity, shift);
+        const PrintResult result = printPdfDocument(document, ShiftReportReceipts::liquidityJobName(shift));
+        if (result) return true;
+        Log::fail(QStringLiteral("Error printing liquidity report: ") + result.error);
+    } catch (const std::exception& e) {
+        Log::fail(QStringLiteral("Error printing liquidity report: ") + PosError::messageOf(e));
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 class NetworkPrinterService;
@@ -99,6 +100,29 @@ public:
     // payment's number.
     bool printCollectionReceipt(const CashMovementVoucher::Collection& collection,
                                 const CashMovementVoucher::Business& business, const QString& language);
+    // The shift's sales report as a roll document on the current page
+    // format, right to left when the receipt settings say so (see
+    // ShiftReportReceipts::layOutSales for the inputs).
+    ReceiptDocument generateSessionSalesReportReceipt(const QString& businessName,
+                                                      const std::optional<QString>& companyLogo,
+                                                      const QString& currencySymbol,
+                                                      const std::vector<Json>& productSales, const QString& footer,
+                                                      double closingCash, double difference, double openingCash,
+                                                      const Json& shift, const Json& statistics);
+    ReceiptDocument generateSessionLiquidityReportReceipt(const QString& businessName,
+                                                          const std::optional<QString>& companyLogo,
+                                                          const QString& currencySymbol, const Json& paymentBreakdown,
+                                                          const QString& footer, double totalLiquidity,
+                                                          const Json& shift);
+    // Each builds its report, the business, currency and footer taken from
+    // the settings, and prints it as printPdfDocument does under "Sales-" or
+    // "Liquidity-" and the shift's name. False when printing is not enabled
+    // (nothing built) or anything failed ("Error printing sales report: ...",
+    // logged); never throws. Blocks: run it on the print queue.
+    bool printSessionSalesReport(const std::vector<Json>& productSales, const Json& shift, const Json& statistics,
+                                 double closingCash, double difference, double openingCash);
+    bool printSessionLiquidityReport(const Json& paymentBreakdown, const Json& shift, double totalLiquidity);
+
     // One copy of the PDF on the system printer the settings name, else the
     // default one, else the first, whatever the settings' switches say. Not
     // done when there is no system printer or it did not take the job; never

@@ -33,21 +33,17 @@ bool ShiftCashService::isCashMethod(const Json& paymentMethod)
 SessionTotals ShiftCashService::totalsFor(const PosSession& session)
 {
     if (!session.id) throw PosError(QStringLiteral("The session has no id"));
-    const std::vector<PosOrder> orders = orders_.getOrdersBySession(*session.id);
-
     QSet<QString> cashNames;
     for (const Json& method : store_.readTable(kPaymentMethodsTable)) {
         if (isCashMethod(method)) cashNames.insert(JsonText::toText(JsonFields::valueOf(method, "name")).toLower());
     }
 
+    // One summary per tender: the totals add up the tenders alone.
     std::vector<Json> summaries;
-    summaries.reserve(orders.size());
-    for (const PosOrder& order : orders) {
-        Json payments = Json::array();
-        for (const auto& tender : order.payments) {
-            payments.push_back(Json{{"payment_method", tender.paymentMethod}, {"amount", tender.amount}});
-        }
-        summaries.push_back(Json{{"state", order.state}, {"payments", std::move(payments)}});
+    for (const auto& tender : orders_.getSessionTenders(*session.id)) {
+        summaries.push_back(
+            Json{{"state", tender.orderState},
+                 {"payments", Json::array({Json{{"payment_method", tender.method}, {"amount", tender.amount}}})}});
     }
 
     std::vector<Json> movements;

@@ -13,8 +13,8 @@ struct PosSession;
 
 // Works out a shift's SessionTotals: the tenders of its paid and done orders
 // per payment method (cash or not, by the payment-method rows), its opening
-// cash and the sums of its cash movements. Reads the shift's orders and
-// movements through their indexed session_id, never every order.
+// cash and the sums of its cash movements. Reads the shift's tenders (never
+// the whole orders) and movements through their indexed session_id.
 //
 // Threads: any thread, as the stores it reads. No state of its own.
 class ShiftCashService {
@@ -25,8 +25,8 @@ public:
     static ShiftCashService& instance();
     ShiftCashService(SimpleDatabaseService& store, PosOrderService& orders, PosSessionService& sessions);
 
-    // Catches nothing: a shift without id, a failing read of the orders, the
-    // payment methods or the movements, or an unreadable order reaches the caller.
+    // Catches nothing: a shift without id or a failing read of the tenders,
+    // the payment methods or the movements reaches the caller.
     SessionTotals totalsFor(const PosSession& session);
 
     // The cash rule of one payment-method row: a non-empty "type" decides

@@ -11,10 +11,7 @@
 
 namespace {
 
-bool isCompleted(const PosOrder& order)
-{
-    return order.state == QLatin1String("paid") || order.state == QLatin1String("done");
-}
+bool isCompletedState(const QString& state) { return state == QLatin1String("paid") || state == QLatin1String("done"); }
 
 bool containsAny(const QString& text, std::initializer_list<const char*> parts)
 {
@@ -22,8 +19,7 @@ bool containsAny(const QString& text, std::initializer_list<const char*> parts)
                        [&](const char* part) { return text.contains(QString::fromUtf8(part)); });
 }
 
-// Groups the lines of the completed orders by product, in the order the
-// products are first met.
+// Sums of lines per product, in the order the products are first met.
 struct ProductSums {
     long long productId = 0;
     QString name;
@@ -31,22 +27,22 @@ struct ProductSums {
     double total = 0;
 };
 
-std::vector<ProductSums> productSums(const std::vector<PosOrder>& orders)
-{
-    std::vector<ProductSums> groups;
-    std::map<long long, std::size_t> index;
-    for (const PosOrder& order : orders) {
-        if (!isCompleted(order)) continue;
-        for (const auto& line : order.lines) {
-            auto [it, added] = index.try_emplace(line.productId, groups.size());
-            if (added) groups.push_back(ProductSums{line.productId, line.productName, 0.0, 0.0});
-            ProductSums& group = groups[it->second];
-            group.qty += line.qty;
-            group.total += line.priceSubtotalIncl;
-        }
+class ProductGroups {
+public:
+    void add(long long productId, const QString& name, double qty, double total)
+    {
+        auto [it, added] = index_.try_emplace(productId, groups_.size());
+        if (added) groups_.push_back(ProductSums{productId, name, 0.0, 0.0});
+        ProductSums& group = groups_[it->second];
+        group.qty += qty;
+        group.total += total;
     }
-    return groups;
-}
+    std::vector<ProductSums> take() { return std::move(groups_); }
+
+private:
+    std::vector<ProductSums> groups_;
+    std::map<long long, std::size_t> index_;
+};
 
 }  // namespace
 
@@ -77,16 +73,15 @@ QString ShiftFigures::normalizePaymentMethod(const QString& method)
 
 Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
 {
-    const std::vector<PosOrder> orders = orders_.getOrdersBySession(sessionId);
+    const std::vector<PosOrderService::SessionOrderFigure> orders = orders_.getSessionOrderFigures(sessionId);
     long long paid = 0;
     long long drafts = 0;
     long long refunds = 0;
     double refundAmount = 0;
     double grossSales = 0;
     double totalAmount = 0;
-    std::map<QString, double> byKind;
-    for (const PosOrder& order : orders) {
-        if (isCompleted(order)) {
+    for (const auto& order : orders) {
+        if (isCompletedState(order.state)) {
             if (order.amountTotal < 0) {
                 ++refunds;
                 refundAmount += order.amountTotal;
@@ -95,11 +90,13 @@ Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
                 grossSales += order.amountTotal;
             }
             totalAmount += order.amountTotal;
-            for (const auto& tender : order.payments)
-                byKind[normalizePaymentMethod(tender.paymentMethod)] += tender.amount;
-        } else if (order.state == QLatin1String("draft") && !order.lines.empty()) {
+        } else if (order.state == QLatin1String("draft") && order.hasLines) {
             ++drafts;
         }
+    }
+    std::map<QString, double> byKind;
+    for (const auto& tender : orders_.getSessionTenders(sessionId)) {
+        if (isCompletedState(tender.orderState)) byKind[normalizePaymentMethod(tender.method)] += tender.amount;
     }
 
     double cashIn = 0;
@@ -138,7 +135,11 @@ Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
 
 std::vector<Json> ShiftFigures::getSessionProductBreakdown(long long sessionId)
 {
-    std::vector<ProductSums> groups = productSums(orders_.getOrdersBySession(sessionId));
+    ProductGroups sums;
+    for (const auto& line : orders_.getSessionLines(sessionId)) {
+        if (isCompletedState(line.orderState)) sums.add(line.productId, line.productName, line.qty, line.subtotalIncl);
+    }
+    std::vector<ProductSums> groups = sums.take();
     std::stable_sort(groups.begin(), groups.end(),
                      [](const ProductSums& a, const ProductSums& b) { return a.total > b.total; });
     std::vector<Json> breakdown;
@@ -151,20 +152,24 @@ std::vector<Json> ShiftFigures::getSessionProductBreakdown(long long sessionId)
 Json ShiftFigures::getSessionPaymentBreakdown(long long sessionId)
 {
     Json breakdown = Json::object();
-    for (const PosOrder& order : orders_.getOrdersBySession(sessionId)) {
-        if (!isCompleted(order)) continue;
-        for (const auto& tender : order.payments) {
-            const std::string method = tender.paymentMethod.toStdString();
-            if (!breakdown.contains(method)) breakdown[method] = 0.0;
-            breakdown[method] = breakdown[method].get<double>() + tender.amount;
-        }
+    for (const auto& tender : orders_.getSessionTenders(sessionId)) {
+        if (!isCompletedState(tender.orderState)) continue;
+        const std::string method = tender.method.toStdString();
+        if (!breakdown.contains(method)) breakdown[method] = 0.0;
+        breakdown[method] = breakdown[method].get<double>() + tender.amount;
     }
     return breakdown;
 }
 
 std::vector<Json> ShiftFigures::getTopSellingProducts()
 {
-    std::vector<ProductSums> groups = productSums(orders_.getAllOrders());
+    ProductGroups sums;
+    for (const PosOrder& order : orders_.getAllOrders()) {
+        if (!isCompletedState(order.state)) continue;
+        for (const auto& line : order.lines)
+            sums.add(line.productId, line.productName, line.qty, line.priceSubtotalIncl);
+    }
+    std::vector<ProductSums> groups = sums.take();
     std::stable_sort(groups.begin(), groups.end(),
                      [](const ProductSums& a, const ProductSums& b) { return a.qty > b.qty; });
     if (groups.size() > 5) groups.resize(5);

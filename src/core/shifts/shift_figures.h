@@ -15,7 +15,8 @@ class PosSessionService;
 // tender, and the best sellers of every shift. Worked out afresh on each
 // call. A completed order is one in state "paid" or "done".
 //
-// The shift's figures read only its orders, through the indexed session_id.
+// The shift's figures read only the fields they add up of its orders,
+// through the indexed session_id (PosOrderService::getSessionTenders, ...).
 //
 // Threads: any thread, as the stores it reads.
 class ShiftFigures {

@@ -1,15 +1,19 @@
 #include "ui/shifts/session_selection_open_dialog.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "core/shifts/pos_session.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/users/user_service.h"
+#include "ui/shifts/open_shift_guards.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -46,7 +50,8 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     userName_->setObjectName(QStringLiteral("userNameField"));
     userName_->setReadOnly(true);
     const std::optional<User> user = users_.currentUser();
-    userName_->setText(user && !user->name.isEmpty() ? user->name : QStringLiteral("Admin"));
+    // The signed-in user's own name, else his login; never a stand-in name.
+    userName_->setText(user ? (user->name.isEmpty() ? user->username : user->name) : QString());
 
     openingCash_ = new QLineEdit(QStringLiteral("0.0"), this);
     openingCash_->setObjectName(QStringLiteral("openingCashField"));
@@ -118,11 +123,50 @@ void SessionSelectionOpenDialog::confirm()
         return;
     }
     const std::optional<User> user = users_.currentUser();
+    if (!user || !user->id) {
+        // A shift is opened by a signed-in user, never on another's behalf.
+        error_->setText(QString::fromLatin1(kSignInFirst));
+        error_->show();
+        return;
+    }
     Result result;
     result.userName = userName_->text();
     result.name = PosSessionService::generateSessionName(result.userName);
-    result.userId = user && user->id ? *user->id : 1;
+    result.userId = *user->id;
     result.cashBalance = openingCash_->text().trimmed().toDouble();
     result_ = result;
     accept();
+}
+
+SessionSelectionOpenDialog* SessionSelectionOpenDialog::askForShift(UserService& users, CurrencyFormat& currency,
+                                                                    QWidget* screen,
+                                                                    std::function<void(std::optional<PosSession>)> done)
+{
+    auto* dialog = new SessionSelectionOpenDialog(users, currency, screen);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, screen, [screen, dialog, done] {
+        const std::optional<Result> result = dialog->result();
+        if (!result) {
+            done(std::nullopt);
+            return;
+        }
+        QPointer<QWidget> alive(screen);
+        OpenShiftGuards::promptCashierLoginIfNeeded(screen, [alive, result, done](bool goOn) {
+            if (!alive) return;
+            if (!goOn) {
+                done(std::nullopt);
+                return;
+            }
+            PosSession session;
+            session.name = result->name;
+            session.userId = result->userId;
+            session.userName = result->userName;
+            session.startAt = Clock::now();
+            session.state = QStringLiteral("opened");
+            session.cashRegisterBalanceStart = result->cashBalance;
+            done(session);
+        });
+    });
+    dialog->open();
+    return dialog;
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class CurrencyFormat;
@@ -9,24 +10,36 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class UserService;
+struct PosSession;
 
-// The shift selection screen's own open dialog: the signed-in user's name
-// (read-only) and the opening cash. Confirming checks the opening cash and
-// gives the request below; cancelling (or Escape) gives none. A click outside
-// the dialog leaves it open.
+// The open dialog of the shift selection screen and the shift list: the
+// signed-in user's name (read-only) and the opening cash. Confirming checks
+// the opening cash and gives the request below; without a signed-in user it
+// refuses ("Sign in before opening a session."). Cancelling (or Escape)
+// gives none. A click outside the dialog leaves it open.
 class SessionSelectionOpenDialog : public QDialog {
     Q_OBJECT
 public:
     struct Result {
         // PosSessionService::generateSessionName of the user name, made when confirmed.
         QString name;
-        // The signed-in user's id; 1 when nobody is signed in or the user has no id.
-        long long userId = 1;
+        // The signed-in user's id.
+        long long userId = 0;
         QString userName;
         double cashBalance = 0;
     };
 
+    static constexpr const char* kSignInFirst = "Sign in before opening a session.";
+
     SessionSelectionOpenDialog(UserService& users, CurrencyFormat& currency, QWidget* parent = nullptr);
+
+    // The open of a shift as both screens ask for it: opens the dialog over
+    // the screen and, once it is confirmed and the cashier sign-in
+    // (OpenShiftGuards) lets it go on, hands the new shift (opened now) to
+    // done; a cancel at either step hands none. Returns the dialog, which
+    // deletes itself when closed; done is not called once the screen is gone.
+    static SessionSelectionOpenDialog* askForShift(UserService& users, CurrencyFormat& currency, QWidget* screen,
+                                                   std::function<void(std::optional<PosSession>)> done);
 
     // The request of a confirmed dialog; none before or after a cancel.
     const std::optional<Result>& result() const { return result_; }

@@ -505,33 +505,16 @@ void SessionSelectionScreen::openNewSession()
 
 void SessionSelectionScreen::askForSession()
 {
-    auto* dialog = new SessionSelectionOpenDialog(users_, currency_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    openDialog_ = dialog;
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        const std::optional<SessionSelectionOpenDialog::Result> result = dialog->result();
-        if (!result) {
-            Q_EMIT openFinished();
-            return;
-        }
-        QPointer<SessionSelectionScreen> self(this);
-        OpenShiftGuards::promptCashierLoginIfNeeded(this, [self, result](bool goOn) {
+    QPointer<SessionSelectionScreen> self(this);
+    openDialog_ =
+        SessionSelectionOpenDialog::askForShift(users_, currency_, this, [self](std::optional<PosSession> session) {
             if (!self) return;
-            if (!goOn) {
+            if (!session) {
                 Q_EMIT self->openFinished();
                 return;
             }
-            PosSession session;
-            session.name = result->name;
-            session.userId = result->userId;
-            session.userName = result->userName;
-            session.startAt = Clock::now();
-            session.state = QStringLiteral("opened");
-            session.cashRegisterBalanceStart = result->cashBalance;
-            self->createSession(session);
+            self->createSession(*session);
         });
-    });
-    dialog->open();
 }
 
 void SessionSelectionScreen::createSession(const PosSession& session)

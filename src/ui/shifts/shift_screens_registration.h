@@ -1,6 +1,7 @@
 #pragma once
 
-// Registers the shift screens with the menu tree (SessionSelectionScreen,
-// the point-of-sale application's start), over the shared services. The
-// application calls it once at start.
+// Registers the shift screens with the menu tree over the shared services:
+// SessionSelectionScreen (the point-of-sale application's start) and
+// PosSessionScreen (the shift list, also the body of the restricted
+// Sessions page). The application calls it once at start.
 void registerShiftScreens();

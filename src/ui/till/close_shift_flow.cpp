@@ -7,15 +7,11 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/till/close_session_dialog.h"
-#include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 using L = AppLocalizations;
@@ -65,7 +61,7 @@ void CloseShiftFlow::start()
         return;
     }
     if (pending > 0) {
-        showRefusal(pending);
+        showRefusal(pending, *shift->id);
         return;
     }
     dialog_ = new CloseSessionDialog(*shift, sessions_.cash(), currency_, screen_);
@@ -81,47 +77,13 @@ void CloseShiftFlow::start()
     dialog_->open();
 }
 
-void CloseShiftFlow::showRefusal(int pending)
+void CloseShiftFlow::showRefusal(int pending, long long shiftId)
 {
-    refusal_ = new QDialog(screen_);
-    refusal_->setObjectName(QStringLiteral("cannotCloseSession"));
-    refusal_->setAttribute(Qt::WA_DeleteOnClose);
-    const auto texts = L::of(screen_);
-    auto* icon = new QLabel(refusal_);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), 24, QColor(0xEF, 0x6C, 0x00)));
-    auto* title =
-        new QLabel(L::textOr(screen_, &L::cannotCloseSession, QStringLiteral("Cannot Close Session")), refusal_);
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    auto* message = new QLabel(texts ? texts->pendingDeliveryOrdersMessage(pending)
-                                     : QStringLiteral("There are %1 delivery orders still in progress.").arg(pending),
-                               refusal_);
-    message->setObjectName(QStringLiteral("pendingMessage"));
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    auto* instruction =
-        new QLabel(L::textOr(screen_, &L::completePendingOrdersInstruction,
-                             QStringLiteral("Please complete or cancel them before closing the session.")),
-                   refusal_);
-    instruction->setTextFormat(Qt::PlainText);
-    instruction->setWordWrap(true);
-    instruction->setStyleSheet(QStringLiteral("color: grey;"));
-    auto* cancel = new QPushButton(L::textOr(screen_, &L::cancel, QStringLiteral("Cancel")), refusal_);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel, &QPushButton::clicked, refusal_, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(icon);
-    titleRow->addWidget(title, 1);
-    auto* column = new QVBoxLayout(refusal_);
-    column->addLayout(titleRow);
-    column->addWidget(message);
-    column->addWidget(instruction);
-    column->addLayout(buttons);
-    connect(refusal_, &QDialog::finished, this, [this] { stay(); });
-    refusal_->open();
+    auto* refusal = new PendingDeliveryDialog(pending, shiftId, screen_);
+    refusal->setAttribute(Qt::WA_DeleteOnClose);
+    refusal_ = refusal;
+    connect(refusal, &QDialog::finished, this, [this] { stay(); });
+    refusal->open();
 }
 
 void CloseShiftFlow::closeWith(long long shiftId, double counted, const QString& notes)

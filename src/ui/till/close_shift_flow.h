@@ -41,7 +41,7 @@ Q_SIGNALS:
     void stayed();
 
 private:
-    void showRefusal(int pending);
+    void showRefusal(int pending, long long shiftId);
     void closeWith(long long shiftId, double counted, const QString& notes);
     void finishClose();
     void stay();

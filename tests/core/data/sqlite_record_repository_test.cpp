@@ -290,3 +290,21 @@ TEST_F(RepoFixture, LargeTablesKeepTheirOrderAndReportABadRow)
     records[17] = Json::array();
     EXPECT_THROW(r.replaceAll(records), std::exception);
 }
+
+TEST_F(RepoFixture, FieldsWhereReadsTheMatchingRowsFieldsAndTheirArrayElementsInOrder)
+{
+    auto r = repo("pos_orders");
+    r.append({Json{{"id", 1}, {"session_id", 7}, {"state", "paid"}, {"payments", {{{"m", "Cash"}, {"a", 5}}}}},
+              Json{{"id", 2}, {"session_id", 8}, {"state", "paid"}, {"payments", {{{"m", "Visa"}, {"a", 9}}}}},
+              Json{{"id", 3}, {"session_id", 7}, {"payments", {{{"m", "Visa"}, {"a", 2.5}}, {{"m", "Cash"}}}}},
+              Json{{"id", 4}, {"session_id", 7}, {"state", "done"}, {"payments", {{"m", "not a list"}}}}});
+
+    using Rows = std::vector<std::vector<Json>>;
+    EXPECT_EQ(r.fieldsWhere("session_id", 7, {"$.id", "$.state", "$.payments[0].m"}),
+              (Rows{{1, "paid", "Cash"}, {3, nullptr, "Visa"}, {4, "done", nullptr}}));
+    // One row per element of an array, never of an object; a missing field is null.
+    EXPECT_EQ(r.fieldsWhere("session_id", 7, {"$.id"}, "$.payments", {"$.m", "$.a"}),
+              (Rows{{1, "Cash", 5}, {3, "Visa", 2.5}, {3, "Cash", nullptr}}));
+    EXPECT_TRUE(r.fieldsWhere("session_id", 9, {"$.id"}).empty());
+    EXPECT_THROW(r.fieldsWhere("amount_total", 7, {"$.id"}), std::exception);
+}

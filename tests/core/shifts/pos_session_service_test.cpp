@@ -225,7 +225,7 @@ TEST_F(ShiftsTest, WhenTheTotalsCannotBeWorkedOutTheCloseIsRefused)
     // A damaged order of the shift: its tenders cannot be summed.
     const long long paid = storeOrder(id, "paid", 5, {{"Cash", 5}});
     Json damaged = *store.findRecord("pos_orders", paid);
-    damaged["date_order"] = "not a date";
+    damaged["payments"][0]["amount"] = "five";
     ASSERT_TRUE(store.replaceRecord("pos_orders", paid, damaged));
 
     LogCapture log;

@@ -13,6 +13,7 @@
 #include "ui/shifts/session_selection_screen.h"
 #include "ui/users/users_fixture.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 

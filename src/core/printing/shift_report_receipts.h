@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/printing/receipt_block.h"
+#include "core/printing/receipt_rows.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The two roll reports of one shift: the sales report (who ran it and when,
+// its order figures, its cash analysis and what each product sold) and the
+// liquidity report (what each payment method took, and the sum). Their
+// fixed texts are English in either direction; names and the footer print
+// as stored. Money is the currency symbol, a blank and two decimals, without
+// grouping. Stateless; any thread.
+class ShiftReportReceipts {
+public:
+    ShiftReportReceipts() = delete;
+
+    // What both reports print around their figures.
+    struct Head {
+        QString businessName;
+        // A picture file; none, or a path without a file, prints no logo.
+        std::optional<QString> companyLogo;
+        QString currencySymbol;
+        QString footer;
+    };
+
+    // The sales report. productSales: maps of "product_name", "quantity" and
+    // "total", printed in list order; shift: PosSession::toJson; statistics:
+    // ShiftFigures::getSessionOrderStatistics. Throws when a logo file
+    // exists but cannot be read.
+    static ReceiptBlocks layOutSales(const Head& head, const std::vector<Json>& productSales, double closingCash,
+                                     double difference, double openingCash, const Json& shift, const Json& statistics,
+                                     const ReceiptRows& rows);
+    // The liquidity report: one row per entry of the breakdown (method name
+    // to amount), in its order, and the total.
+    static ReceiptBlocks layOutLiquidity(const Head& head, const Json& paymentBreakdown, double totalLiquidity,
+                                         const Json& shift, const ReceiptRows& rows);
+
+    // "Sales-" or "Liquidity-" and the shift's name.
+    static QString salesJobName(const Json& shift);
+    static QString liquidityJobName(const Json& shift);
+    // "SAR 12.50"
+    static QString money(const QString& currencySymbol, double amount);
+};

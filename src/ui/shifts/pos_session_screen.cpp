@@ -1,0 +1,376 @@
+#include "ui/shifts/pos_session_screen.h"
+
+#include "core/checkout/pos_order_service.h"
+#include "core/common/async_run.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/shifts/shift_close_with_backup.h"
+#include "core/users/user_service.h"
+#include "ui/shell/menu_screens.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/open_shift_guards.h"
+#include "ui/shifts/pending_delivery_dialog.h"
+#include "ui/shifts/session_card_delegate.h"
+#include "ui/shifts/session_count_dialog.h"
+#include "ui/shifts/session_details_screen.h"
+#include "ui/shifts/session_list_model.h"
+#include "ui/shifts/session_selection_open_dialog.h"
+#include "ui/shifts/shift_close_messages.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/busy_dialog.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/list_pages.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+enum SessionListPage { sessionListLoading = 0, sessionListEmpty = 1, sessionListCards = 2 };
+
+}  // namespace
+
+PosSessionScreen::PosSessionScreen(ShiftScreenServices services, QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      model_(new SessionListModel(SessionPages(services.store), this)),
+      delegate_(new SessionCardDelegate(
+          services.currency, [this](const QString& state) { return localizedSessionState(state); }, this))
+{
+    UsersLook::followTheme(this, QStringLiteral("posSessionScreen"));
+    build();
+    retranslate();
+    connect(model_, &SessionListModel::loaded, this, [this] {
+        showBody();
+        Q_EMIT loaded();
+    });
+    connect(model_, &SessionListModel::failed, this, [this](const QString& message) {
+        showBody();
+        fail(QStringLiteral("Error loading sessions: ") + message);
+        Q_EMIT loaded();
+    });
+    connect(delegate_, &SessionCardDelegate::closeRequested, this,
+            [this](int row) { closeSession(model_->session(row)); });
+    connect(delegate_, &SessionCardDelegate::detailsRequested, this,
+            [this](int row) { viewSessionDetails(model_->session(row)); });
+    loadSessions();
+}
+
+PosSessionScreen::~PosSessionScreen() = default;
+
+void PosSessionScreen::build()
+{
+    const QColor iconColor = UsersLook::colors().secondaryText;
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    if (services_.users.hasAccess(QString::fromLatin1(kOpenRight))) {
+        open_ = new QPushButton(UsersLook::icon(QStringLiteral("add"), 18, Qt::white), QString(), this);
+        open_->setObjectName(QStringLiteral("openSessionButton"));
+        open_->setCursor(Qt::PointingHandCursor);
+        UsersLook::fill(open_, UsersLook::Tone::blue);
+        connect(open_, &QPushButton::clicked, this, &PosSessionScreen::openNewSession);
+        bar->addWidget(open_);
+    }
+    bar->addStretch(1);
+    if (services_.users.hasAccess(QString::fromLatin1(kRecoveryRight)) &&
+        MenuScreens::builderFor(QString::fromLatin1(kDataRecoveryScreen))) {
+        recovery_ = UsersLook::iconButton(QStringLiteral("restore"), 22, iconColor, QString(), this);
+        recovery_->setObjectName(QStringLiteral("dataRecoveryButton"));
+        connect(recovery_, &QToolButton::clicked, this, &PosSessionScreen::openDataRecovery);
+        bar->addWidget(recovery_);
+    }
+    refresh_ = UsersLook::iconButton(QStringLiteral("refresh"), 22, iconColor, QString(), this);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    connect(refresh_, &QToolButton::clicked, this, &PosSessionScreen::loadSessions);
+    bar->addWidget(refresh_);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("sessionSearchField"));
+    search_->setClearButtonEnabled(true);
+    searchPause_ = new QTimer(this);
+    searchPause_->setSingleShot(true);
+    searchPause_->setInterval(kSearchPauseMs);
+    connect(searchPause_, &QTimer::timeout, this, &PosSessionScreen::applySearch);
+    connect(search_, &QLineEdit::textChanged, searchPause_, qOverload<>(&QTimer::start));
+
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
+    auto* empty = new QWidget(pages_);
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(UsersLook::pixmap(QStringLiteral("receipt_long"), 64, UsersLook::kGrey, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(icon);
+    emptyTitle_ = new QLabel(empty);
+    emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    emptyTitle_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    emptyColumn->addWidget(emptyTitle_);
+    emptySubtitle_ = new QLabel(empty);
+    emptySubtitle_->setAlignment(Qt::AlignCenter);
+    emptySubtitle_->setProperty("role", QStringLiteral("secondary"));
+    emptyColumn->addWidget(emptySubtitle_);
+    emptyColumn->addStretch(2);
+    pages_->addWidget(empty);
+
+    list_ = new QListView(pages_);
+    list_->setObjectName(QStringLiteral("sessionCards"));
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setMouseTracking(true);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setUniformItemSizes(false);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    pages_->addWidget(list_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 0);
+    column->setSpacing(8);
+    column->addLayout(bar);
+    column->addWidget(search_);
+    column->addWidget(pages_, 1);
+    LeadingAlignment::apply(this);
+}
+
+void PosSessionScreen::retranslate()
+{
+    if (open_) open_->setText(L::textOr(this, &L::posSessionsOpenButton, QStringLiteral("Open Session")));
+    if (recovery_) recovery_->setToolTip(QStringLiteral("Data Recovery"));
+    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    search_->setPlaceholderText(L::textOr(this, &L::posSessionsSearchHint, QStringLiteral("Search sessions...")));
+    emptyTitle_->setText(L::textOr(this, &L::posSessionsEmptyTitle, QStringLiteral("No sessions found")));
+    emptySubtitle_->setText(
+        L::textOr(this, &L::posSessionsEmptySubtitle, QStringLiteral("Open a new session to get started")));
+    delegate_->setTexts(L::textOr(this, &L::posSessionsOpeningLabel, QStringLiteral("Opening:")),
+                        L::textOr(this, &L::posSessionsClosingLabel, QStringLiteral("Closing:")),
+                        L::textOr(this, &L::posSessionsCloseButton, QStringLiteral("Close Session")));
+    list_->viewport()->update();
+}
+
+void PosSessionScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+bool PosSessionScreen::isLoading() const { return model_->isLoading(); }
+
+bool PosSessionScreen::showsEmptyState() const { return pages_->currentIndex() == sessionListEmpty; }
+
+QString PosSessionScreen::localizedSessionState(const QString& state) const
+{
+    const auto texts = L::of(this);
+    if (texts && texts->locale().language() == QLocale::Arabic) {
+        const QString lower = state.toLower();
+        if (lower == QLatin1String("opened") || lower == QLatin1String("opening_control"))
+            return QStringLiteral("مفتوحة");
+        if (lower == QLatin1String("closed") || lower == QLatin1String("closing_control"))
+            return QStringLiteral("مغلقة");
+        return state;
+    }
+    return state.toUpper();
+}
+
+void PosSessionScreen::loadSessions()
+{
+    pages_->setCurrentIndex(sessionListLoading);
+    model_->reload();
+}
+
+void PosSessionScreen::applySearch()
+{
+    searchPause_->stop();
+    if (search_->text() == model_->search()) return;
+    pages_->setCurrentIndex(sessionListLoading);
+    model_->setSearch(search_->text());
+}
+
+void PosSessionScreen::showBody()
+{
+    pages_->setCurrentIndex(model_->rowCount() == 0 ? sessionListEmpty : sessionListCards);
+}
+
+void PosSessionScreen::fail(const QString& message) { SnackBar::showColored(this, message, UsersLook::kRed); }
+
+void PosSessionScreen::openNewSession()
+{
+    if (!services_.users.hasAccess(QString::fromLatin1(kOpenRight))) {
+        fail(QStringLiteral("Access Denied: You do not have permission to open sessions"));
+        Q_EMIT openFinished();
+        return;
+    }
+    const std::optional<User> user = services_.users.currentUser();
+    if (!user || !user->id) {
+        fail(QStringLiteral("Error opening session: ") + QString::fromLatin1(SessionSelectionOpenDialog::kSignInFirst));
+        Q_EMIT openFinished();
+        return;
+    }
+    QPointer<PosSessionScreen> self(this);
+    OpenShiftGuards::ensureNoServerOpenShift(this, [self](bool goOn) {
+        if (!self) return;
+        if (!goOn) {
+            Q_EMIT self->openFinished();
+            return;
+        }
+        self->askForSession();
+    });
+}
+
+void PosSessionScreen::askForSession()
+{
+    QPointer<PosSessionScreen> self(this);
+    openDialog_ = SessionSelectionOpenDialog::askForShift(services_.users, services_.currency, this,
+                                                          [self](std::optional<PosSession> session) {
+                                                              if (!self) return;
+                                                              if (!session) {
+                                                                  Q_EMIT self->openFinished();
+                                                                  return;
+                                                              }
+                                                              self->storeSession(*session);
+                                                          });
+}
+
+void PosSessionScreen::storeSession(const PosSession& session)
+{
+    PosSessionService& sessions = services_.sessions;
+    AsyncRun::run(
+        this, [&sessions, session] { return sessions.createSession(session); },
+        [this](long long) {
+            loadSessions();
+            SnackBar::showColored(
+                this, L::textOr(this, &L::posSessionsSuccessOpened, QStringLiteral("Session opened successfully")),
+                UsersLook::kGreen);
+            Q_EMIT openFinished();
+        },
+        [this](const QString& message) {
+            fail(QStringLiteral("Error opening session: ") + PosError::displayOfMessage(message));
+            Q_EMIT openFinished();
+        });
+}
+
+void PosSessionScreen::closeSession(const PosSession& session)
+{
+    if (busy_ || !session.id) return;
+    if (!services_.users.hasAccess(QString::fromLatin1(kCloseRight))) {
+        SnackBar::showColored(
+            this, QStringLiteral("⛔ Access Denied: You do not have permission to close sessions\nContact your manager"),
+            UsersLook::kRed, 3000);
+        Q_EMIT closeFinished();
+        return;
+    }
+    busy_ = true;
+    PosOrderService& orders = services_.orders;
+    const long long id = *session.id;
+    AsyncRun::run(
+        this, [&orders, id] { return static_cast<int>(orders.getPendingDeliveryOrders(id).size()); },
+        [this, session](int pending) {
+            if (pending > 0) {
+                auto* refusal = new PendingDeliveryDialog(pending, *session.id, this);
+                refusal->setAttribute(Qt::WA_DeleteOnClose);
+                refusal_ = refusal;
+                connect(refusal, &QDialog::finished, this, &PosSessionScreen::endClose);
+                refusal->open();
+                return;
+            }
+            askForCount(session);
+        },
+        [this](const QString& message) {
+            fail(ShiftCloseMessages::closeFailed(this, message));
+            endClose();
+        });
+}
+
+void PosSessionScreen::askForCount(const PosSession& session)
+{
+    auto* dialog = new SessionCountDialog(session, services_.currency, std::nullopt, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    closeDialog_ = dialog;
+    const long long id = *session.id;
+    connect(dialog, &QDialog::finished, this, [this, dialog, id] {
+        const std::optional<SessionCountDialog::Result> result = dialog->result();
+        if (!result) {
+            endClose();
+            return;
+        }
+        runClose(id, result->cashBalance, result->notes);
+    });
+    dialog->open();
+}
+
+void PosSessionScreen::runClose(long long shiftId, double counted, const std::optional<QString>& notes)
+{
+    progress_ = new BusyDialog(
+        this, L::textOr(this, &L::creatingAutomaticBackup, QStringLiteral("Creating automatic backup...")));
+    progress_->open();
+    PosSessionService& sessions = services_.sessions;
+    BackupService& backups = services_.backups;
+    AsyncRun::run(
+        this,
+        [&sessions, &backups, shiftId, counted, notes] {
+            return ShiftCloseWithBackup::run(sessions, backups, shiftId, counted, notes);
+        },
+        [this](const ShiftCloseWithBackup::Outcome& outcome) {
+            if (progress_) progress_->finish();
+            if (!outcome.closed()) {
+                fail(ShiftCloseMessages::closeFailed(this, outcome.closeError));
+                endClose();
+                return;
+            }
+            loadSessions();
+            ShiftCloseMessages::showClosed(this, this, outcome);
+            endClose();
+        });
+}
+
+void PosSessionScreen::endClose()
+{
+    busy_ = false;
+    Q_EMIT closeFinished();
+}
+
+void PosSessionScreen::viewSessionDetails(const PosSession& session)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    auto* details = new SessionDetailsScreen(session, services_);
+    auto* page = new OdooScaffold(
+        [](const QObject* context) {
+            return L::textOr(context, &L::sessionDetailsTitle, QStringLiteral("Session Details"));
+        },
+        QStringLiteral("pos_app"), details, services_.users);
+    reloadWhenGone(page);
+    navigator->push(page);
+}
+
+void PosSessionScreen::openDataRecovery()
+{
+    const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kDataRecoveryScreen));
+    Navigator* navigator = Navigator::of(this);
+    if (!build || !navigator) return;
+    QWidget* screen = build();
+    if (!screen) return;
+    auto* page = new OdooScaffold(QStringLiteral("Data Recovery"), QStringLiteral("pos_app"), screen);
+    reloadWhenGone(page);
+    navigator->push(page);
+}
+
+void PosSessionScreen::reloadWhenGone(QWidget* page)
+{
+    connect(page, &QObject::destroyed, this, &PosSessionScreen::loadSessions);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/shifts/pos_session.h"
+#include "ui/shifts/pending_delivery_dialog.h"
+#include "ui/shifts/session_count_dialog.h"
+#include "ui/shifts/session_selection_open_dialog.h"
+#include "ui/shifts/shift_screen_services.h"
+#include "ui/widgets/busy_dialog.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class SessionCardDelegate;
+class SessionListModel;
+
+// The back office's list of every shift of this till, newest first, as
+// cards, with a search over the shift and user names; it opens a new shift,
+// closes an open one and leads to a shift's details. The shifts are read a
+// page at a time off the UI thread (see SessionListModel); one delegate
+// paints the cards.
+//
+// The open runs the right, the cloud's open-shift check, the open dialog
+// (the signed-in user's name; without a signed-in user the open is refused),
+// the cloud cashier's sign-in and then stores the shift. The close runs the
+// right, the pending delivery orders' refusal, the count dialog and then the
+// close with its backups off the UI thread behind a progress dialog; while
+// it runs a second press does nothing. A failed extra backup is told apart
+// from a failed close. A step's outcome is dropped when the screen has gone.
+class PosSessionScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kOpenRight = "pos_open_session";
+    static constexpr const char* kCloseRight = "pos.session.close";
+    static constexpr const char* kRecoveryRight = "users_management";
+    static constexpr const char* kDataRecoveryScreen = "DataRecoveryScreen";
+    static constexpr int kSearchPauseMs = 250;
+
+    explicit PosSessionScreen(ShiftScreenServices services, QWidget* parent = nullptr);
+    ~PosSessionScreen() override;
+
+    SessionListModel* model() const { return model_; }
+    QListView* list() const { return list_; }
+    bool isLoading() const;
+    bool isBusy() const { return busy_; }
+    bool showsEmptyState() const;
+
+    QPushButton* openButton() const { return open_; }
+    QToolButton* dataRecoveryButton() const { return recovery_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QLineEdit* searchField() const { return search_; }
+
+    // The dialogs open now, or null.
+    SessionSelectionOpenDialog* openDialog() const { return openDialog_; }
+    SessionCountDialog* closeDialog() const { return closeDialog_; }
+    PendingDeliveryDialog* refusalDialog() const { return refusal_; }
+    BusyDialog* progressDialog() const { return progress_; }
+
+    // The state label of the screen's language: "مفتوحة" / "مغلقة" in
+    // Arabic, the state in capitals otherwise.
+    QString localizedSessionState(const QString& state) const;
+
+    // The actions, as their buttons run them.
+    void loadSessions();
+    void openNewSession();
+    void closeSession(const PosSession& session);
+    void viewSessionDetails(const PosSession& session);
+    // Applies the search text at once (the field waits for a pause in typing).
+    void applySearch();
+
+Q_SIGNALS:
+    void loaded();
+    // An open ended: stored, refused or stopped by one of its steps.
+    void openFinished();
+    // A close ended: closed, refused, cancelled or failed.
+    void closeFinished();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void retranslate();
+    void showBody();
+    void askForSession();
+    void storeSession(const PosSession& session);
+    void askForCount(const PosSession& session);
+    void runClose(long long shiftId, double counted, const std::optional<QString>& notes);
+    void endClose();
+    void openDataRecovery();
+    // Reloads the list when the page goes.
+    void reloadWhenGone(QWidget* page);
+    void fail(const QString& message);
+
+    ShiftScreenServices services_;
+    SessionListModel* model_;
+    SessionCardDelegate* delegate_;
+    bool busy_ = false;
+
+    QPushButton* open_ = nullptr;
+    QToolButton* recovery_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QTimer* searchPause_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QListView* list_ = nullptr;
+    QLabel* emptyTitle_ = nullptr;
+    QLabel* emptySubtitle_ = nullptr;
+    QPointer<SessionSelectionOpenDialog> openDialog_;
+    QPointer<SessionCountDialog> closeDialog_;
+    QPointer<PendingDeliveryDialog> refusal_;
+    QPointer<BusyDialog> progress_;
+};

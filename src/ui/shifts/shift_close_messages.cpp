@@ -1,0 +1,36 @@
+#include "ui/shifts/shift_close_messages.h"
+
+#include "core/l10n/app_localizations.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+using L = AppLocalizations;
+const QColor kCloseOrange(0xFFF57C00);
+}  // namespace
+
+QString ShiftCloseMessages::closeFailed(const QObject* context, const QString& error)
+{
+    const auto texts = L::of(context);
+    return texts ? texts->errorClosingSession(error) : QStringLiteral("Error closing session: ") + error;
+}
+
+void ShiftCloseMessages::showClosed(QWidget* host, const QObject* context, const ShiftCloseWithBackup::Outcome& outcome)
+{
+    QString success = L::textOr(context, &L::posSessionsSuccessClosed, QStringLiteral("Session closed successfully"));
+    if (outcome.backupFile) success += QStringLiteral(" • Backup created");
+    if (outcome.backupError.isEmpty()) {
+        SnackBar::showColored(host, success, UsersLook::kGreen);
+        return;
+    }
+    SnackBar::showColored(host, QStringLiteral("Automatic backup failed: ") + outcome.backupError, kCloseOrange,
+                          kBackupFailureMs);
+    QPointer<QWidget> alive(host);
+    QTimer::singleShot(kBackupFailureMs, host, [alive, success] {
+        if (alive) SnackBar::showColored(alive, success, UsersLook::kGreen);
+    });
+}
