@@ -157,7 +157,7 @@ void BM_SessionDetails(benchmark::State& state)
 {
     ShiftsBench b(state.range(0));
     const PosSession shift = *b.sessions.getSessionById(b.measured);
-    if (b.orders.getOrdersBySession(*shift.id).size() != static_cast<std::size_t>(kOrdersPerShift)) {
+    if (b.graph.posOrders.getOrdersBySession(*shift.id).size() != static_cast<std::size_t>(kOrdersPerShift)) {
         state.SkipWithError("the measured shift does not hold a hundred orders");
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shifts/pos_session.h"
+#include "ui/shell/frame_services.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/session_selection_open_dialog.h"
@@ -98,6 +99,8 @@ private:
     void openDataRecovery();
     // Reloads the list when the page goes.
     void reloadWhenGone(QWidget* page);
+    // The frame of the pages this screen opens.
+    FrameServices frame() const;
     void fail(const QString& message);
 
     ShiftScreenServices services_;

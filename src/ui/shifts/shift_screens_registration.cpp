@@ -39,7 +39,7 @@ ShiftScreenServices sharedShiftScreenServices()
         PrintQueue::instance(),
         CashMovementDialog::Services{CashMovementService::instance(), CashCategoryService::instance(), partners,
                                      LocalPrinterService::instance(), PrintQueue::instance(),
-                                     CashierSession::instance(), SignedInUser::instance()}};
+                                     CashierSession::instance(), SignedInUser::instance(), CurrencyFormat::instance()}};
 }
 
 }  // namespace

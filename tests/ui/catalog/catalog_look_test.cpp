@@ -251,7 +251,7 @@ TEST_P(CatalogLooks, CategoryScreen)
     NetworkPrinterService printers{store};
     auto* screen = new CategoryScreen(store, printers, users, CsvImportService(store, images, moves));
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Categories"); },
-                                    QStringLiteral("inventory_app"), screen, users));
+                                    QStringLiteral("inventory_app"), screen, frameServices()));
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     QCoreApplication::processEvents();

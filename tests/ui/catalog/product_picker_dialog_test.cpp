@@ -33,7 +33,7 @@ protected:
     ProductPickerDialog* open(bool multiSelect)
     {
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Sale"); },
-                                        QStringLiteral("sales_app"), new QWidget, users));
+                                        QStringLiteral("sales_app"), new QWidget, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         auto* picker = new ProductPickerDialog(multiSelect, ProductPickerDialog::Services{services(), currency},

@@ -1,5 +1,6 @@
 #include "ui/catalog/product_variant_list_screen.h"
 #include "catalog_fixture.h"
+#include "core/inventory/csv_import_service.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
@@ -40,9 +41,12 @@ protected:
     ProductVariantListScreen* open(std::optional<long long> templateId = std::nullopt)
     {
         auto* list = new ProductVariantListScreen(
-            templateId, ProductVariantListScreen::Services{services(), currency, &CsvImportRunner::productVariants});
+            templateId, ProductVariantListScreen::Services{
+                            services(), currency, [imports = CsvImportService(store, images, moves)](QWidget* host) {
+                                return CsvImportRunner::productVariants(host, imports);
+                            }});
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Variants"); },
-                                        QStringLiteral("inventory_app"), list, users));
+                                        QStringLiteral("inventory_app"), list, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(QTest::qWaitFor([list] { return !list->loading(); }, 10000));

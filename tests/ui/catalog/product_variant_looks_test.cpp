@@ -1,4 +1,5 @@
 #include "catalog_fixture.h"
+#include "core/inventory/csv_import_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/currency_format.h"
 #include "support/look_setup.h"
@@ -69,9 +70,12 @@ TEST_P(VariantLooks, VariantList)
     currency.setSymbol(arabic ? QStringLiteral("ر.س") : QStringLiteral("SAR"));
     currency.setPosition(QStringLiteral("after"));
     auto* list = new ProductVariantListScreen(
-        std::nullopt, ProductVariantListScreen::Services{services(), currency, &CsvImportRunner::productVariants});
+        std::nullopt, ProductVariantListScreen::Services{
+                          services(), currency, [imports = CsvImportService(store, images, moves)](QWidget* host) {
+                              return CsvImportRunner::productVariants(host, imports);
+                          }});
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Variants"); },
-                                    QStringLiteral("inventory_app"), list, users));
+                                    QStringLiteral("inventory_app"), list, frameServices()));
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->loading(); }, 10000));

@@ -40,7 +40,7 @@ protected:
                 orders,     users,
                 backups,    currency,
                 settings,   printer,
-                printQueue, {movements, categories, partners, printer, printQueue, cashier, signedIn}};
+                printQueue, {movements, categories, partners, printer, printQueue, cashier, signedIn, currency}};
     }
 
     // A user who may open and close shifts, signed in.
@@ -55,7 +55,7 @@ protected:
         auto* screen = new PosSessionScreen(services());
         QSignalSpy loaded(screen, &PosSessionScreen::loaded);
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Sessions"); },
-                                        QStringLiteral("pos_app"), screen, users));
+                                        QStringLiteral("pos_app"), screen, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(loaded.count() > 0 || loaded.wait(5000));
@@ -67,7 +67,7 @@ protected:
         auto* screen = new SessionDetailsScreen(*sessions.getSessionById(shiftId), services());
         QSignalSpy loaded(screen, &SessionDetailsScreen::loaded);
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Session Details"); },
-                                        QStringLiteral("pos_app"), screen, users));
+                                        QStringLiteral("pos_app"), screen, frameServices()));
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(loaded.count() > 0 || loaded.wait(5000));
@@ -128,7 +128,7 @@ protected:
     BackupService backups{store, backupPreferences, {}};
     AccountingService accounting{store};
     JournalEntryService entries{store, accounting};
-    CashMovementService movements{store, sessions, entries, cloud, cashier};
+    CashMovementService movements{store, sessions, entries, graph.cloudOperations, cashier};
     CloudCashCategories cloudCategories;
     CashCategoryService categories{store, cloudCategories};
     PartnerStore partners{store};
