@@ -4,6 +4,11 @@
 
 SessionListModel::SessionListModel(SessionPages pages, QObject* parent) : QAbstractListModel(parent), pages_(pages) {}
 
+SessionListModel::~SessionListModel()
+{
+    for (QFuture<void>& read : reads_) read.waitForFinished();
+}
+
 int SessionListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(sessions_.size());
@@ -49,7 +54,8 @@ void SessionListModel::read(std::optional<long long> belowId, bool replace)
     const int generation = generation_;
     SessionPages pages = pages_;
     const QString search = search_;
-    AsyncRun::run(
+    std::erase_if(reads_, [](const QFuture<void>& read) { return read.isFinished(); });
+    reads_.push_back(AsyncRun::run(
         this, [pages, belowId, search]() mutable { return pages.page(belowId, SessionPages::kPageSize, search); },
         [this, generation, replace](const SessionPages::Page& page) {
             if (generation != generation_) return;
@@ -75,5 +81,5 @@ void SessionListModel::read(std::optional<long long> belowId, bool replace)
             if (replace) loading_ = false;
             fetching_ = false;
             Q_EMIT failed(message);
-        });
+        }));
 }

@@ -4,6 +4,7 @@
 #include "core/shifts/session_pages.h"
 
 #include <QAbstractListModel>
+#include <QFuture>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     enum Roles { SessionRole = Qt::UserRole + 1 };
 
     explicit SessionListModel(SessionPages pages, QObject* parent = nullptr);
+    // Waits for the reads still running: they use the store the model was given.
+    ~SessionListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -41,6 +44,7 @@ Q_SIGNALS:
     void failed(const QString& message);
 
 private:
+    std::vector<QFuture<void>> reads_;
     void read(std::optional<long long> belowId, bool replace);
 
     SessionPages pages_;
