@@ -12,6 +12,7 @@ double BoxBlock::horizontalInset() const
 
 double BoxBlock::naturalWidth(double width, const QPaintDevice& device) const
 {
+    if (style_.width) return std::min(width, *style_.width);
     if (!style_.fitContent) return width;
     const double inner = std::max(0.0, width - horizontalInset());
     double widest = 0;
@@ -30,7 +31,10 @@ double BoxBlock::heightFor(double width, Qt::LayoutDirection direction, const QP
 void BoxBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const
 {
     const double width = naturalWidth(rect.width(), *painter.device());
-    const QRectF box(rect.center().x() - width / 2, rect.top(), width, rect.height());
+    const double left = style_.placement & Qt::AlignLeft    ? rect.left()
+                        : style_.placement & Qt::AlignRight ? rect.right() - width
+                                                            : rect.center().x() - width / 2;
+    const QRectF box(left, rect.top(), width, rect.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (style_.fill) {
@@ -43,7 +47,7 @@ void BoxBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection 
         QPainterPath outline;
         outline.addRoundedRect(box.adjusted(half, half, -half, -half), std::max(0.0, style_.radius - half),
                                std::max(0.0, style_.radius - half));
-        painter.setPen(QPen(Qt::black, style_.borderWidth));
+        painter.setPen(QPen(style_.borderColor, style_.borderWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(outline);
     }

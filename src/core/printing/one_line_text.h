@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -20,13 +21,18 @@ Qt::LayoutDirection directionOf(const QString& text);
 // page of this direction, so that it holds whatever the text's own direction.
 Qt::Alignment absolute(Qt::Alignment alignment, Qt::LayoutDirection pageDirection);
 
+// The font to print the text in: for a text without right-to-left letters,
+// one that forms no ligatures ("ff" and "fi" would print as glyphs that a
+// PDF reader cannot turn back into letters, so "Coffee" would be found by no
+// search); a right-to-left text keeps the shaping that mirrors its brackets.
+QFont fontFor(const QString& text, const QFont& font);
 // The text as it is printed on one line.
 QString flattened(const QString& text);
 double height(const QFont& font, const QPaintDevice& device);
 double width(const QString& text, const QFont& font, const QPaintDevice& device);
-// In black, clipped to rect, in its own direction; leading and trailing
-// alignment follow the page's direction.
+// In the colour (black unless given), clipped to rect, in its own direction;
+// leading and trailing alignment follow the page's direction.
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, Qt::Alignment alignment,
-          Qt::LayoutDirection pageDirection);
+          Qt::LayoutDirection pageDirection, const QColor& color = Qt::black);
 
 }  // namespace OneLineText

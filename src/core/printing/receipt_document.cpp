@@ -29,9 +29,10 @@ QPageLayout exactPageLayout(const QSizeF& size)
 
 }  // namespace
 
-void ReceiptDocument::addPages(const ReceiptPageFormat& format, ReceiptBlocks blocks, Qt::LayoutDirection direction)
+void ReceiptDocument::addPages(const ReceiptPageFormat& format, ReceiptBlocks blocks, Qt::LayoutDirection direction,
+                               ReceiptBlocks foot)
 {
-    sections_.push_back({format, std::move(blocks), direction});
+    sections_.push_back({format, std::move(blocks), direction, std::move(foot)});
 }
 
 QByteArray ReceiptDocument::toPdf(const QString& title) const
@@ -55,10 +56,13 @@ QByteArray ReceiptDocument::toPdf(const QString& title) const
         if (f.isRoll()) {
             PagePlan plan{{}, section.direction, {}};
             double y = f.margins.top();
-            for (const auto& block : section.blocks) {
-                const double h = block->heightFor(width, section.direction, writer);
-                plan.blocks.push_back({block.get(), QRectF(f.margins.left(), y, width, h)});
-                y += h;
+            // A roll's foot follows its content.
+            for (const auto* part : {&section.blocks, &section.foot}) {
+                for (const auto& block : *part) {
+                    const double h = block->heightFor(width, section.direction, writer);
+                    plan.blocks.push_back({block.get(), QRectF(f.margins.left(), y, width, h)});
+                    y += h;
+                }
             }
             plan.size = QSizeF(f.width, std::max(1.0, y + f.margins.bottom()));
             plans.push_back(std::move(plan));
@@ -76,6 +80,23 @@ QByteArray ReceiptDocument::toPdf(const QString& title) const
             }
             plan.blocks.push_back({block.get(), QRectF(f.margins.left(), y, width, h)});
             y += h;
+        }
+        if (!section.foot.empty()) {
+            std::vector<double> heights;
+            double footHeight = 0;
+            for (const auto& block : section.foot) {
+                heights.push_back(block->heightFor(width, section.direction, writer));
+                footHeight += heights.back();
+            }
+            if (y + footHeight > bottom && !plan.blocks.empty()) {
+                plans.push_back(std::move(plan));
+                plan = PagePlan{QSizeF(f.width, *f.height), section.direction, {}};
+            }
+            double footY = std::max(f.margins.top(), bottom - footHeight);
+            for (std::size_t i = 0; i < section.foot.size(); ++i) {
+                plan.blocks.push_back({section.foot[i].get(), QRectF(f.margins.left(), footY, width, heights[i])});
+                footY += heights[i];
+            }
         }
         plans.push_back(std::move(plan));
     }

@@ -5,5 +5,5 @@
 void RuleBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection /*direction*/) const
 {
     const double top = rect.center().y() - thickness_ / 2;
-    painter.fillRect(QRectF(rect.left(), top, rect.width(), thickness_), Qt::black);
+    painter.fillRect(QRectF(rect.left(), top, rect.width(), thickness_), color_);
 }

@@ -8,13 +8,17 @@
 #include <numeric>
 
 TableBlock::TableBlock(std::vector<double> shares, std::vector<Row> rows, double gridWidth, double padding,
-                       bool topRule)
+                       bool topRule, QColor gridColor)
     : shares_(std::move(shares)),
       rows_(std::move(rows)),
       grid_(gridWidth),
       padding_(padding),
-      topRule_(topRule)
+      topRule_(topRule),
+      gridColor_(gridColor)
 {
+    for (auto& row : rows_) {
+        for (auto& cell : row.cells) cell.font = OneLineText::fontFor(cell.text, cell.font);
+    }
     for (const auto& row : rows_) {
         if (row.cells.size() != shares_.size())
             throw PosError(
@@ -88,10 +92,10 @@ void TableBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirectio
     const double top = lines.front();
     const double bottom = lines.back();
     for (const double line : lines)
-        painter.fillRect(QRectF(rect.left(), line - grid_ / 2, rect.width(), grid_), Qt::black);
+        painter.fillRect(QRectF(rect.left(), line - grid_ / 2, rect.width(), grid_), gridColor_);
     for (std::size_t i = 0; i < lefts.size(); ++i) {
         const double x = i == 0 ? lefts[i] + grid_ / 2 : (i + 1 == lefts.size() ? lefts[i] - grid_ / 2 : lefts[i]);
-        painter.fillRect(QRectF(x - grid_ / 2, top - grid_ / 2, grid_, bottom - top + grid_), Qt::black);
+        painter.fillRect(QRectF(x - grid_ / 2, top - grid_ / 2, grid_, bottom - top + grid_), gridColor_);
     }
     painter.restore();
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-// A table with a black grid on every cell edge. Its columns share the width
+// A table with a grid on every cell edge (black unless another colour is given). Its columns share the width
 // in proportion to their shares and stand from the left edge in the order
 // given, whatever the direction (a right-to-left table lists its columns
 // reversed). A cell's text wraps inside the cell's padding; a row is as tall
@@ -27,8 +27,8 @@ public:
         std::optional<QColor> fill;
     };
 
-    TableBlock(std::vector<double> shares, std::vector<Row> rows, double gridWidth, double padding,
-               bool topRule = true);
+    TableBlock(std::vector<double> shares, std::vector<Row> rows, double gridWidth, double padding, bool topRule = true,
+               QColor gridColor = Qt::black);
 
     double heightFor(double width, Qt::LayoutDirection direction, const QPaintDevice& device) const override;
     void paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const override;
@@ -43,4 +43,5 @@ private:
     double grid_;
     double padding_;
     bool topRule_;
+    QColor gridColor_;
 };

@@ -5,11 +5,13 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-TextBlock::TextBlock(QString text, QFont font, Qt::Alignment alignment, std::optional<Qt::LayoutDirection> direction)
+TextBlock::TextBlock(QString text, QFont font, Qt::Alignment alignment, std::optional<Qt::LayoutDirection> direction,
+                     QColor color)
     : text_(std::move(text)),
-      font_(std::move(font)),
+      font_(OneLineText::fontFor(text_, font)),
       alignment_(alignment),
-      direction_(direction)
+      direction_(direction),
+      color_(color)
 {}
 
 QFont TextBlock::font(const QString& family, double points, bool bold)
@@ -42,7 +44,7 @@ void TextBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection
     const Qt::LayoutDirection page = direction_.value_or(direction);
     painter.setLayoutDirection(direction_.value_or(OneLineText::directionOf(text_)));
     painter.setFont(font_);
-    painter.setPen(Qt::black);
+    painter.setPen(color_);
     const int absolute = static_cast<int>(OneLineText::absolute(alignment_, page) | Qt::AlignTop) | Qt::TextWordWrap;
     painter.drawText(rect, absolute, text_);
     painter.restore();

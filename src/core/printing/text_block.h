@@ -2,18 +2,19 @@
 
 #include "core/printing/receipt_block.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <optional>
 
 // Text in one font, wrapped at word boundaries across the width and aligned
 // within it (leading and trailing follow the page's direction; the text runs
-// in its own), in black.
+// in its own), in black unless another colour is given.
 class TextBlock : public ReceiptBlock {
 public:
     // A direction given here holds whatever the document's direction.
     TextBlock(QString text, QFont font, Qt::Alignment alignment = Qt::AlignLeading,
-              std::optional<Qt::LayoutDirection> direction = std::nullopt);
+              std::optional<Qt::LayoutDirection> direction = std::nullopt, QColor color = Qt::black);
 
     double heightFor(double width, Qt::LayoutDirection direction, const QPaintDevice& device) const override;
     // The widest line of the text, at most width.
@@ -31,4 +32,5 @@ private:
     QFont font_;
     Qt::Alignment alignment_;
     std::optional<Qt::LayoutDirection> direction_;
+    QColor color_;
 };

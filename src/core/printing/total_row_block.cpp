@@ -11,11 +11,12 @@ constexpr double kMinimumGap = 4;
 
 }  // namespace
 
-TotalRowBlock::TotalRowBlock(QString label, QFont labelFont, QString value, QFont valueFont)
+TotalRowBlock::TotalRowBlock(QString label, QFont labelFont, QString value, QFont valueFont, QColor color)
     : label_(std::move(label)),
       labelFont_(std::move(labelFont)),
       value_(std::move(value)),
-      valueFont_(std::move(valueFont))
+      valueFont_(std::move(valueFont)),
+      color_(color)
 {}
 
 double TotalRowBlock::heightFor(double /*width*/, Qt::LayoutDirection, const QPaintDevice& device) const
@@ -30,6 +31,6 @@ void TotalRowBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirec
     const bool rtl = direction == Qt::RightToLeft;
     const QRectF labelRect(rtl ? rect.right() - labelWidth : rect.left(), rect.top(), labelWidth, rect.height());
     const QRectF valueRect(rtl ? rect.left() : rect.right() - valueWidth, rect.top(), valueWidth, rect.height());
-    OneLineText::draw(painter, labelRect, label_, labelFont_, Qt::AlignLeading | Qt::AlignVCenter, direction);
-    OneLineText::draw(painter, valueRect, value_, valueFont_, Qt::AlignTrailing | Qt::AlignVCenter, direction);
+    OneLineText::draw(painter, labelRect, label_, labelFont_, Qt::AlignLeading | Qt::AlignVCenter, direction, color_);
+    OneLineText::draw(painter, valueRect, value_, valueFont_, Qt::AlignTrailing | Qt::AlignVCenter, direction, color_);
 }

@@ -2,6 +2,7 @@
 
 #include "core/printing/receipt_block.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -10,7 +11,7 @@
 // rest of the line is cut off.
 class TotalRowBlock : public ReceiptBlock {
 public:
-    TotalRowBlock(QString label, QFont labelFont, QString value, QFont valueFont);
+    TotalRowBlock(QString label, QFont labelFont, QString value, QFont valueFont, QColor color = Qt::black);
 
     double heightFor(double width, Qt::LayoutDirection direction, const QPaintDevice& device) const override;
     void paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirection direction) const override;
@@ -20,4 +21,5 @@ private:
     QFont labelFont_;
     QString value_;
     QFont valueFont_;
+    QColor color_;
 };

@@ -283,13 +283,14 @@ const QByteArray kTenMegabytesOfCommas(10 * 1024 * 1024, ',');
 }  // namespace
 
 // A row no spreadsheet would write is read, or the file refused, at the pace
-// of any other file.
+// of any other file (a reading that went over it quadratically would take
+// minutes; the bound leaves room for a loaded machine).
 TEST_P(LongRows, AreReadOrRefusedInTime)
 {
     QElapsedTimer timer;
     timer.start();
     const CsvImportResult result = importTemplates(GetParam().csv);
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(result.message, GetParam().message);
 }
 

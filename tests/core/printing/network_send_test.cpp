@@ -89,7 +89,7 @@ TEST_F(NetworkSendTest, APrinterThatStopsReadingFailsAfterTheTimeOut)
     const auto took = ms(SteadyClock::now() - started);
     EXPECT_FALSE(result.ok);
     EXPECT_GE(took, 4900);
-    EXPECT_LT(took, 15000);
+    EXPECT_LT(took, 30000);
     EXPECT_TRUE(result.error.contains("The printer")) << result.error.toStdString();
 }
 

@@ -4,9 +4,9 @@
 #include "core/printing/pdf_pages.h"
 #include "core/printing/printing_fixture.h"
 #include "core/shifts/cash_movement_kind.h"
-#include "printed_text.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
+#include "support/printed_text.h"
 
 using namespace std::chrono_literals;
 

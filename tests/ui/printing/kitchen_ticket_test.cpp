@@ -5,9 +5,9 @@
 #include "core/printing/pdf_pages.h"
 #include "core/printing/print_queue.h"
 #include "core/printing/printing_fixture.h"
-#include "printed_text.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
+#include "support/printed_text.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>

@@ -10,9 +10,9 @@
 #include "core/printing/receipt_fonts.h"
 #include "core/printing/text_block.h"
 #include "core/settings/settings_service.h"
-#include "printed_text.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
+#include "support/printed_text.h"
 #include "support/temp_data_folder.h"
 
 #include <QDir>

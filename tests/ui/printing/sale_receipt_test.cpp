@@ -4,9 +4,9 @@
 #include "core/printing/receipt_document.h"
 #include "core/printing/sale_receipt_layout.h"
 #include "core/printing/zatca_service.h"
-#include "printed_text.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
+#include "support/printed_text.h"
 
 #include <QProcess>
 #include <QStandardPaths>

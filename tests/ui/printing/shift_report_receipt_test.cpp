@@ -2,9 +2,9 @@
 #include "core/printing/printing_fixture.h"
 #include "core/printing/receipt_document.h"
 #include "core/printing/shift_report_receipts.h"
-#include "printed_text.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
+#include "support/printed_text.h"
 
 using namespace std::chrono_literals;
 

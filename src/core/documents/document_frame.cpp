@@ -1,0 +1,200 @@
+#include "core/documents/document_frame.h"
+
+#include "core/common/log.h"
+#include "core/common/time.h"
+#include "core/printing/box_block.h"
+#include "core/printing/image_block.h"
+#include "core/printing/receipt_rows.h"
+#include "core/printing/rule_block.h"
+#include "core/printing/side_by_side_block.h"
+#include "core/printing/space_block.h"
+#include "core/printing/text_block.h"
+#include "core/printing/total_row_block.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+constexpr double kLogoSide = 60;
+
+bool isArabicOrForm(QChar c)
+{
+    const auto u = c.unicode();
+    return (u >= 0x0600 && u <= 0x06FF) || (u >= 0xFE70 && u <= 0xFEFF);
+}
+
+}  // namespace
+
+ReceiptPageFormat DocumentFrame::page()
+{
+    ReceiptPageFormat format;
+    format.width = 595.28;
+    format.height = 841.89;
+    format.margins = QMarginsF(32, 32, 32, 32);
+    return format;
+}
+
+QString DocumentFrame::money(double amount)
+{
+    const double rounded = std::round(amount * 100) / 100;
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString digits = english.toString(std::abs(rounded), 'f', 2);
+    return (rounded < 0 ? QStringLiteral("-EGP ") : QStringLiteral("EGP ")) + digits;
+}
+
+QString DocumentFrame::formatDate(const QString& text)
+{
+    const QDateTime moment = Time::parseIso(text);
+    return moment.isValid() ? moment.toString(QStringLiteral("dd/MM/yyyy")) : text;
+}
+
+Qt::LayoutDirection DocumentFrame::textDirection(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), isArabicOrForm) ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+QString DocumentFrame::processText(const QString& text)
+{
+    if (text.isEmpty()) return text;
+    try {
+        return ReceiptRows::processText(text);
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error processing Arabic text: ") + QString::fromUtf8(e.what()));
+        return text;
+    }
+}
+
+DocumentFrame::Totals DocumentFrame::totalsOf(bool taxIncluded, double total, double taxRate,
+                                              std::optional<double> documentTax)
+{
+    Totals t;
+    t.showsTax = taxRate > 0;
+    if (documentTax) {
+        t.total = total;
+        t.vat = *documentTax;
+        t.untaxed = total - *documentTax;
+        return t;
+    }
+    if (taxRate <= 0) {
+        t.untaxed = total;
+        t.total = total;
+        return t;
+    }
+    if (taxIncluded) {
+        t.untaxed = total / (1 + taxRate / 100);
+        t.vat = total - t.untaxed;
+        t.total = total;
+    } else {
+        t.untaxed = total;
+        t.vat = total * taxRate / 100;
+        t.total = total + t.vat;
+    }
+    return t;
+}
+
+QFont DocumentFrame::font(double points, bool bold) const
+{
+    return TextBlock::font(bold ? fonts_.bold : fonts_.regular, points, bold);
+}
+
+ReceiptBlockPtr DocumentFrame::gap(double points) { return std::make_shared<SpaceBlock>(points); }
+
+ReceiptBlocks DocumentFrame::header(const CompanyInfo& company) const
+{
+    QImage logo;
+    if (company.logo && !company.logo->isEmpty() && QFileInfo(*company.logo).isFile()) logo.load(*company.logo);
+    const bool hasLogo = !logo.isNull();
+
+    ReceiptBlocks column;
+    const QString name = processText(company.name);
+    column.push_back(
+        std::make_shared<TextBlock>(name, font(hasLogo ? 18 : 24, true), Qt::AlignLeading, textDirection(name)));
+    if (!company.address.isEmpty()) {
+        const QString address = processText(company.address);
+        column.push_back(gap(4));
+        column.push_back(std::make_shared<TextBlock>(address, font(10), Qt::AlignLeading, textDirection(address)));
+    }
+    column.push_back(gap(4));
+    ReceiptBlockPtr phone = company.phone.isEmpty()
+                                ? nullptr
+                                : std::make_shared<TextBlock>(QStringLiteral("Tel: ") + company.phone, font(10));
+    ReceiptBlockPtr email = company.email.isEmpty()
+                                ? nullptr
+                                : std::make_shared<TextBlock>(QStringLiteral("Email: ") + company.email, font(10));
+    if (phone && email)
+        column.push_back(std::make_shared<SideBySideBlock>(phone, std::nullopt, 20, email));
+    else if (phone || email)
+        column.push_back(phone ? phone : email);
+    BoxBlock::Style plain;
+    ReceiptBlockPtr details = std::make_shared<BoxBlock>(column, plain);
+
+    ReceiptBlocks blocks;
+    if (hasLogo)
+        blocks.push_back(
+            std::make_shared<SideBySideBlock>(std::make_shared<ImageBlock>(logo, kLogoSide), kLogoSide, 12, details));
+    else
+        blocks.push_back(details);
+    blocks.push_back(gap(8));
+    blocks.push_back(std::make_shared<RuleBlock>(1, 1));
+    return blocks;
+}
+
+ReceiptBlockPtr DocumentFrame::title(const QString& title, const QString& number) const
+{
+    return std::make_shared<TotalRowBlock>(processText(title), font(20, true), processText(number), font(16, true));
+}
+
+TableBlock::Cell DocumentFrame::cell(const QString& text, Qt::Alignment alignment, bool isHeader) const
+{
+    return {text, font(isHeader ? 11 : 10, isHeader), alignment};
+}
+
+ReceiptBlockPtr DocumentFrame::table(std::vector<double> shares, std::vector<TableBlock::Row> rows)
+{
+    return std::make_shared<TableBlock>(std::move(shares), std::move(rows), 0.5, 5, true, kGrey);
+}
+
+ReceiptBlockPtr DocumentFrame::totals(const Totals& figures, double taxRate, const QString& language) const
+{
+    const bool arabic = language == QLatin1String("ar");
+    const QMarginsF rowPadding(12, 8, 12, 8);
+    ReceiptBlocks rows;
+    const auto row = [&](const QString& label, double amount, double points, bool bold, QColor color,
+                         std::optional<QColor> fill) {
+        BoxBlock::Style style;
+        style.padding = rowPadding;
+        style.fill = fill;
+        return std::make_shared<BoxBlock>(
+            ReceiptBlocks{std::make_shared<TotalRowBlock>(processText(label), font(points, bold), money(amount),
+                                                          font(points, bold), color)},
+            style);
+    };
+    if (figures.showsTax) {
+        const QString rate = QString::number(std::lround(taxRate));
+        rows.push_back(row(arabic ? QStringLiteral("الإجمالي غير شامل الضريبة") : QStringLiteral("Total Excluding Tax"),
+                           figures.untaxed, 11, false, Qt::black, std::nullopt));
+        rows.push_back(std::make_shared<RuleBlock>(0.5, 0.5, kGrey));
+        rows.push_back(row(
+            (arabic ? QStringLiteral("ضريبة القيمة المضافة (") : QStringLiteral("VAT (")) + rate + QStringLiteral("%)"),
+            figures.vat, 11, false, Qt::black, std::nullopt));
+        rows.push_back(std::make_shared<RuleBlock>(0.5, 0.5, kGrey));
+    }
+    rows.push_back(row(arabic ? QStringLiteral("الإجمالي الشامل للضريبة") : QStringLiteral("Total Including Tax"),
+                       figures.total, 12, true, Qt::white, kBlue));
+    BoxBlock::Style box;
+    box.borderWidth = 0.5;
+    box.borderColor = kGrey;
+    box.width = 280;
+    box.placement = arabic ? Qt::AlignLeft : Qt::AlignRight;
+    return std::make_shared<BoxBlock>(rows, box);
+}
+
+ReceiptBlocks DocumentFrame::footer() const
+{
+    return {std::make_shared<RuleBlock>(0.5, 0.5, kGrey), gap(10),
+            std::make_shared<TextBlock>(QStringLiteral("Generated by Vaxel TESK"), font(10), Qt::AlignHCenter,
+                                        std::nullopt, kTextGrey)};
+}
