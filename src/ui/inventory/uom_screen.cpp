@@ -7,6 +7,7 @@
 #include "core/csv/csv_template_files.h"
 #include "core/inventory/uom_rules.h"
 #include "core/inventory/uom_store.h"
+#include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_exchange_dialog.h"
@@ -14,6 +15,7 @@
 #include "ui/inventory/uom_dialog.h"
 #include "ui/inventory/uom_list_card.h"
 #include "ui/inventory/uom_list_view.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -81,31 +83,19 @@ void UomScreen::build()
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 8, 16, 8);
-    add_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), bar);
+    const CatalogListParts::Toolbar bar = CatalogListParts::toolbar(this);
+    add_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), bar.bar);
     add_->setObjectName(QStringLiteral("addUomButton"));
-    importExport_ =
-        new QPushButton(MaterialIcons::icon(QStringLiteral("upload"), 18, CatalogLook::kBlue), QString(), bar);
+    importExport_ = bar.import;
     importExport_->setObjectName(QStringLiteral("importExportButton"));
-    importExport_->setFlat(true);
-    addStandard_ =
-        new QPushButton(MaterialIcons::icon(QStringLiteral("playlist_add"), 18, CatalogLook::kBlue), QString(), bar);
+    addStandard_ = new QPushButton(MaterialIcons::icon(QStringLiteral("playlist_add"), 18, CatalogLook::kBlue),
+                                   QString(), bar.bar);
     addStandard_->setObjectName(QStringLiteral("addStandardButton"));
-    addStandard_->setFlat(true);
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    barRow->addWidget(add_);
-    barRow->addWidget(importExport_);
-    barRow->addWidget(addStandard_);
-    barRow->addStretch(1);
-    barRow->addWidget(refresh_);
-    column->addWidget(bar);
+    addStandard_->setProperty("outlined", true);
+    refresh_ = bar.refresh;
+    bar.row->insertWidget(0, add_);
+    bar.row->insertWidget(2, addStandard_);
+    column->addWidget(bar.bar);
     connect(add_, &QPushButton::clicked, this, [this] { showUomDialog(std::nullopt); });
     connect(importExport_, &QPushButton::clicked, this, &UomScreen::showImportExportDialog);
     connect(addStandard_, &QPushButton::clicked, this, &UomScreen::addStandardUoms);
@@ -168,8 +158,9 @@ void UomScreen::showList()
     if (loading_) return;
     QList<UomListCard*> cards;
     for (const Json& row : shown_) {
-        auto* card = new UomListCard(row, QStringLiteral("straighten"), UomRules::shownName(row),
-                                     QStringLiteral("ID: ") + JsonText::toText(JsonFields::valueOf(row, "id")));
+        auto* card = new UomListCard(
+            row, QStringLiteral("straighten"), UomRules::shownName(row),
+            BidiText::leftToRightIn(this, QStringLiteral("ID: ") + JsonText::toText(JsonFields::valueOf(row, "id"))));
         connect(card, &UomListCard::editRequested, this, [this](const Json& unit) { showUomDialog(unit); });
         connect(card, &UomListCard::deleteRequested, this, &UomScreen::deleteUom);
         cards << card;
