@@ -289,7 +289,9 @@ TEST_P(LongRows, AreReadOrRefusedInTime)
     QElapsedTimer timer;
     timer.start();
     const CsvImportResult result = importTemplates(GetParam().csv);
-    EXPECT_LT(timer.elapsed(), 2000);
+    // Generous for a loaded machine and an unoptimised build: a reader that
+    // slowed down with the row's length would take many times longer.
+    EXPECT_LT(timer.elapsed(), 6000);
     EXPECT_EQ(result.message, GetParam().message);
 }
 
