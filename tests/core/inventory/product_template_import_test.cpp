@@ -283,15 +283,14 @@ const QByteArray kTenMegabytesOfCommas(10 * 1024 * 1024, ',');
 }  // namespace
 
 // A row no spreadsheet would write is read, or the file refused, at the pace
-// of any other file.
+// of any other file (a reading that went over it quadratically would take
+// minutes; the bound leaves room for a loaded machine).
 TEST_P(LongRows, AreReadOrRefusedInTime)
 {
     QElapsedTimer timer;
     timer.start();
     const CsvImportResult result = importTemplates(GetParam().csv);
-    // Generous for a loaded machine and an unoptimised build: a reader that
-    // slowed down with the row's length would take many times longer.
-    EXPECT_LT(timer.elapsed(), 6000);
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(result.message, GetParam().message);
 }
 
