@@ -21,6 +21,7 @@
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
 #include "ui/catalog/catalog_screens.h"
+#include "ui/inventory/uom_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
@@ -57,6 +58,7 @@ AppWiring::AppWiring(CompositionRoot& services)
             return imports.importProductTemplates(CsvFileSource::path(path)).message;
         }});
     CatalogScreens::registerScreens();
+    registerUomScreens(services.store, services.images, services.productMoves);
     services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
     services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);

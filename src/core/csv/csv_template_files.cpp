@@ -38,3 +38,11 @@ QString CsvTemplateFiles::writeToDownloads(const QString& name, const QString& t
     AtomicFile::write(path, text.toUtf8());
     return path;
 }
+
+QString CsvTemplateFiles::exportFileName(const QString& prefix, const QDateTime& at)
+{
+    QString stamp = at.toLocalTime().toString(Qt::ISODateWithMs);
+    stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
+    if (const qsizetype dot = stamp.indexOf(QLatin1Char('.')); dot >= 0) stamp.truncate(dot);
+    return prefix + stamp + QStringLiteral(".csv");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The CSV template files that ship with the program (assets/templates): a
@@ -12,6 +13,7 @@ public:
     static constexpr const char* kProductTemplates = "product_template_import.csv";
     static constexpr const char* kProductVariants = "product_variant_import.csv";
     static constexpr const char* kCategories = "category_import.csv";
+    static constexpr const char* kUoms = "uom_import.csv";
 
     CsvTemplateFiles() = delete;
 
@@ -28,4 +30,8 @@ public:
     // folder, replacing one of that name, and returns its full path; fails
     // as saveToDownloads does.
     static QString writeToDownloads(const QString& name, const QString& text);
+    // The name of an export made at this local time: the prefix, the local
+    // date and time in ISO-8601 form cut before the fraction of a second with
+    // every ":" made "-", and ".csv" (uoms_export_2025-03-01T14-05-09.csv).
+    static QString exportFileName(const QString& prefix, const QDateTime& at);
 };

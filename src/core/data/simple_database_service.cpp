@@ -457,6 +457,13 @@ std::vector<Json> SimpleDatabaseService::findRecords(const std::string& table, s
     return withStore([&] { return repository(table).where(column, value); });
 }
 
+std::vector<Json> SimpleDatabaseService::findListedRecords(const std::string& table, std::string_view listed,
+                                                           const Json& value)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).whereListed(listed, value); });
+}
+
 std::vector<Json> SimpleDatabaseService::findRecordsBetween(const std::string& table, std::string_view column,
                                                             const Json& from, const Json& to)
 {

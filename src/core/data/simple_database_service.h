@@ -126,6 +126,9 @@ public:
     // write does.
     std::optional<Json> findRecord(const std::string& table, long long id);
     std::vector<Json> findRecords(const std::string& table, std::string_view column, const Json& value);
+    // The records one of whose list items holds the value under a listed
+    // column of the table's manifest entry (each record once).
+    std::vector<Json> findListedRecords(const std::string& table, std::string_view listed, const Json& value);
     // The records whose column lies in [from, to].
     std::vector<Json> findRecordsBetween(const std::string& table, std::string_view column, const Json& from,
                                          const Json& to);

@@ -25,12 +25,16 @@ CoreTable entry(std::string name, const char* spec, std::vector<ListedColumn> li
 std::vector<CoreTable> buildManifest()
 {
     return {
-        entry("products", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, default_code TEXT, barcode TEXT",
-              {{"uom_barcode", "uom_barcodes", "barcode"}}),
+        // uom_id, uom_po_id and the units of uom_barcodes tell which products
+        // name a unit of measure.
+        entry("products",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, default_code TEXT, barcode TEXT, "
+              "uom_id INTEGER, uom_po_id INTEGER",
+              {{"uom_barcode", "uom_barcodes", "barcode"}, {"uom_barcode_unit", "uom_barcodes", "uomId"}}),
         entry("product_templates", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("product_variants",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, product_tmpl_id INTEGER, barcode TEXT, "
-              "default_code TEXT, list_price REAL, uom_id INTEGER, qty_available REAL"),
+              "default_code TEXT, list_price REAL, uom_id INTEGER, qty_available REAL, uom_po_id INTEGER"),
         entry("product_categories", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("categories", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("product_attributes", "id INTEGER, name TEXT"),

@@ -1,5 +1,7 @@
 #include "core/inventory/standard_uoms.h"
 
+#include "core/common/json_fields.h"
+
 #include <QStringList>
 
 namespace StandardUoms {
@@ -130,6 +132,15 @@ const Keyword* classify(const QString& name)
 }
 
 QString norm(const Json& value) { return JsonText::toText(value).trimmed().toLower(); }
+
+bool matchesCategory(const Json& record, const Category& standard)
+{
+    const QString english = norm(Json(standard.name));
+    const QString arabic = norm(Json(standard.nameAr));
+    const QString name = norm(JsonFields::valueOf(record, "name"));
+    const QString nameAr = norm(JsonFields::valueOf(record, "name_ar"));
+    return name == english || name == arabic || nameAr == english || nameAr == arabic;
+}
 
 QString englishPart(const QString& normalised)
 {

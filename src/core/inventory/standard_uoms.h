@@ -46,6 +46,12 @@ const std::vector<Keyword>& keywords();
 // with the article "ال" in front. Null when none does.
 const Keyword* classify(const QString& name);
 
+// Whether a stored category record stands for the standard category: its
+// name or its Arabic name, normalised, equals the standard's English or
+// Arabic name, normalised (so "weight", " WEIGHT " and a record whose Arabic
+// name is "وزن" all stand for Weight).
+bool matchesCategory(const Json& record, const Category& standard);
+
 // A stored name as the set-up compares names: the value as text (missing as
 // empty), trimmed, lower-cased.
 QString norm(const Json& value);

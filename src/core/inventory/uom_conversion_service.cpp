@@ -153,12 +153,8 @@ UomConversionService::CategoryIds UomConversionService::initializeStandardCatego
         RecordIds::NextId next = idsOf(rows);
         const QString now = Time::nowLocalIso();
         for (const auto& standard : StandardUoms::categories()) {
-            const QString english = norm(Json(standard.name));
-            const QString arabic = norm(Json(standard.nameAr));
             const auto found = std::find_if(rows.begin(), rows.end(), [&](const Json& row) {
-                const QString name = norm(valueOf(row, "name"));
-                const QString nameAr = norm(valueOf(row, "name_ar"));
-                return name == english || name == arabic || nameAr == english || nameAr == arabic;
+                return StandardUoms::matchesCategory(row, standard);
             });
             if (found != rows.end()) {
                 ids[standard.name] = JsonFields::requireWholeNumber(*found, "id");

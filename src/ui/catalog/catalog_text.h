@@ -12,3 +12,13 @@ QString catalogText(const QObject* context, Read&& read, const char* english)
 {
     return AppLocalizations::textOr(context, std::forward<Read>(read), QString::fromUtf8(english));
 }
+
+// "<english>: <error>" when the texts are not there, else the text `read`
+// makes of the error ("Error saving UOM: {error}").
+template <typename Read>
+QString catalogFailure(const QObject* context, Read read, const char* english, const QString& error)
+{
+    return AppLocalizations::textOr(
+        context, [&](const AppLocalizations& t) { return (t.*read)(error); },
+        QString::fromUtf8(english) + QStringLiteral(": ") + error);
+}

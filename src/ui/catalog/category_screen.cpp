@@ -47,15 +47,6 @@ const QString kCategoriesDenied = QStringLiteral("You do not have permission to 
 
 QString categoryNameOf(const Json& row) { return JsonText::toText(JsonFields::valueOf(row, "name")); }
 
-// "<lead>: <error>" in the language shown, read takes the error.
-template <typename Read>
-QString categoryFailure(const QObject* context, Read read, const char* english, const QString& error)
-{
-    return AppLocalizations::textOr(
-        context, [&](const L& t) { return (t.*read)(error); },
-        QString::fromUtf8(english) + QStringLiteral(": ") + error);
-}
-
 }  // namespace
 
 CategoryScreen::CategoryScreen(QWidget* parent)
@@ -93,10 +84,7 @@ CategoryScreen::CategoryScreen(SimpleDatabaseService& store, NetworkPrinterServi
 
 QString CategoryScreen::exportFileName(const QDateTime& at)
 {
-    QString stamp = at.toLocalTime().toString(Qt::ISODateWithMs);
-    stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
-    if (const qsizetype dot = stamp.indexOf(QLatin1Char('.')); dot >= 0) stamp.truncate(dot);
-    return QStringLiteral("categories_export_") + stamp + QStringLiteral(".csv");
+    return CsvTemplateFiles::exportFileName(QStringLiteral("categories_export_"), at);
 }
 
 void CategoryScreen::build()
@@ -195,7 +183,7 @@ void CategoryScreen::loadCategories()
         all_ = ProductCategoryStore(store_).all();
     } catch (const std::exception& e) {
         SnackBar::showColored(
-            this, categoryFailure(this, &L::errorLoadingCategories, "Error loading categories", PosError::displayOf(e)),
+            this, catalogFailure(this, &L::errorLoadingCategories, "Error loading categories", PosError::displayOf(e)),
             kCategoryFailure);
     }
     loading_ = false;
@@ -291,7 +279,7 @@ void CategoryScreen::saveCategory(std::optional<long long> id, const QString& na
 {
     if (!allowed()) return;
     const auto failed = [this](const QString& error) {
-        return categoryFailure(this, &L::errorSavingCategory, "Error saving category", error);
+        return catalogFailure(this, &L::errorSavingCategory, "Error saving category", error);
     };
     try {
         ProductCategoryStore categories(store_);
@@ -333,7 +321,7 @@ void CategoryScreen::deleteCategory(const Json& category)
         } catch (const std::exception& e) {
             SnackBar::showColored(
                 this,
-                categoryFailure(this, &L::errorDeletingCategory, "Error deleting category", PosError::displayOf(e)),
+                catalogFailure(this, &L::errorDeletingCategory, "Error deleting category", PosError::displayOf(e)),
                 kCategoryFailure);
             return;
         }
@@ -349,33 +337,9 @@ void CategoryScreen::deleteCategory(const Json& category)
 void CategoryScreen::showImportExportDialog()
 {
     if (importExportDialog_) return;
-    auto* dialog = new CategoryImportExportDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, dialog] {
-        // After the dialog is gone, so that what the choice opens stands alone.
-        importExportDialog_ = nullptr;
-        const CategoryImportExportDialog::Choice choice = dialog->chosen();
-        QMetaObject::invokeMethod(
-            this,
-            [this, choice] {
-                switch (choice) {
-                    case CategoryImportExportDialog::Choice::downloadTemplate:
-                        downloadTemplate();
-                        break;
-                    case CategoryImportExportDialog::Choice::importFile:
-                        importFromCsv();
-                        break;
-                    case CategoryImportExportDialog::Choice::exportFile:
-                        exportToCsv();
-                        break;
-                    case CategoryImportExportDialog::Choice::none:
-                        break;
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    importExportDialog_ = dialog;
-    dialog->open();
+    importExportDialog_ = new CategoryImportExportDialog(this);
+    importExportDialog_->openThen(
+        {[this] { downloadTemplate(); }, [this] { importFromCsv(); }, [this] { exportToCsv(); }});
 }
 
 void CategoryScreen::exportToCsv()

@@ -147,7 +147,15 @@ TEST(CsvTemplateFiles, ShippedTemplatesReadAsImports)
     EXPECT_TRUE(products.contains("name") && products.contains("list_price"));
     const QStringList variants = headerOf(CsvTemplateFiles::kProductVariants);
     EXPECT_TRUE(variants.contains("product_tmpl_id") && variants.contains("name"));
+    EXPECT_EQ(headerOf(CsvTemplateFiles::kUoms), (QStringList{"id", "name", "category"}));
     EXPECT_THROW(CsvTemplateFiles::text(QStringLiteral("nothing.csv")), PosError);
+}
+
+TEST(CsvTemplateFiles, ExportNamesCarryTheLocalSecond)
+{
+    const QDateTime at(QDate(2025, 3, 1), QTime(14, 5, 9, 250));
+    EXPECT_EQ(CsvTemplateFiles::exportFileName(QStringLiteral("uoms_export_"), at),
+              QStringLiteral("uoms_export_2025-03-01T14-05-09.csv"));
 }
 
 TEST(CsvTemplateFiles, SavesIntoAFolderAndTheDownloads)

@@ -1,0 +1,108 @@
+#include "ui/inventory/uom_category_dialog.h"
+
+#include "core/common/json_fields.h"
+#include "core/inventory/uom_rules.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/widgets/leading_alignment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+QLabel* uomCategoryFieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("fieldLabel"));
+    return label;
+}
+
+}  // namespace
+
+UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>& category) : QDialog(parent)
+{
+    CatalogLook::followTheme(this, QStringLiteral("uomCategoryDialog"), true);
+    setModal(true);
+    const bool editing = category.has_value();
+    const Json row = category.value_or(Json::object());
+    setWindowTitle(editing ? catalogText(this, &L::editUomCategory, "Edit UOM Category")
+                           : catalogText(this, &L::addUomCategory, "Add UOM Category"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(6);
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setProperty("role", QStringLiteral("title"));
+    column->addWidget(heading);
+    const QString hint = catalogText(this, &L::uomCategoryExamples, "e.g., Weight, Volume, Unit");
+
+    column->addWidget(
+        uomCategoryFieldLabel(catalogText(this, &L::nameEnglish, "Name (English)") + QStringLiteral(" *"), this));
+    name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), this);
+    name_->setObjectName(QStringLiteral("categoryNameField"));
+    name_->setPlaceholderText(hint);
+    column->addWidget(name_);
+    nameError_ = new QLabel(catalogText(this, &L::pleaseEnterUOMName, "Please enter a UOM name"), this);
+    nameError_->setObjectName(QStringLiteral("categoryNameError"));
+    nameError_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
+    nameError_->hide();
+    column->addWidget(nameError_);
+
+    column->addSpacing(6);
+    column->addWidget(uomCategoryFieldLabel(catalogText(this, &L::nameArabic, "Name (Arabic)"), this));
+    nameAr_ = new QLineEdit(JsonFields::textOr(row, "name_ar", QString()), this);
+    nameAr_->setObjectName(QStringLiteral("categoryNameArField"));
+    nameAr_->setPlaceholderText(hint);
+    column->addWidget(nameAr_);
+
+    column->addSpacing(6);
+    column->addWidget(uomCategoryFieldLabel(catalogText(this, &L::sequence, "Sequence"), this));
+    const Json& stored = JsonFields::valueOf(row, "sequence");
+    sequence_ = new QLineEdit(stored.is_null() ? QStringLiteral("10") : JsonText::toText(stored), this);
+    sequence_->setObjectName(QStringLiteral("categorySequenceField"));
+    sequence_->setPlaceholderText(QStringLiteral("10"));
+    sequence_->setInputMethodHints(Qt::ImhDigitsOnly);
+    sequence_->setLayoutDirection(Qt::LeftToRight);
+    column->addWidget(sequence_);
+
+    column->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setFlat(true);
+    confirm_ = new QPushButton(
+        editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"), this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(confirm_);
+    column->addLayout(buttons);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm_, &QPushButton::clicked, this, &UomCategoryDialog::confirm);
+    LeadingAlignment::apply(this);
+    setMinimumWidth(440);
+    name_->setFocus();
+}
+
+QString UomCategoryDialog::name() const { return name_->text().trimmed(); }
+
+QString UomCategoryDialog::nameAr() const { return nameAr_->text().trimmed(); }
+
+int UomCategoryDialog::sequence() const { return UomRules::sequenceOf(sequence_->text()); }
+
+void UomCategoryDialog::confirm()
+{
+    if (name().isEmpty()) {
+        nameError_->show();
+        return;
+    }
+    accept();
+}

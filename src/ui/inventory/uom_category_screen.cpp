@@ -1,0 +1,206 @@
+#include "ui/inventory/uom_category_screen.h"
+
+#include "core/common/json_fields.h"
+#include "core/common/pos_error.h"
+#include "core/inventory/uom_category_store.h"
+#include "core/inventory/uom_rules.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/inventory/uom_category_dialog.h"
+#include "ui/inventory/uom_list_card.h"
+#include "ui/inventory/uom_list_view.h"
+#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+const QColor kUomCategoryFailure(0xFFD32F2F);
+const QColor kUomCategorySuccess(0xFF388E3C);
+const QString kUomCategoryGone = QStringLiteral("The category no longer exists");
+
+}  // namespace
+
+UomCategoryScreen::UomCategoryScreen(SimpleDatabaseService& store, QWidget* parent) : QWidget(parent), store_(store)
+{
+    CatalogLook::followTheme(this, QStringLiteral("uomCategoryScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QFrame(this);
+    bar->setProperty("box", true);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 8, 16, 8);
+    new_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), QString(), bar);
+    new_->setObjectName(QStringLiteral("newCategoryButton"));
+    refresh_ = new QToolButton(bar);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setProperty("plain", true);
+    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
+    refresh_->setIconSize(QSize(20, 20));
+    barRow->addWidget(new_);
+    barRow->addStretch(1);
+    barRow->addWidget(refresh_);
+    column->addWidget(bar);
+    connect(new_, &QPushButton::clicked, this, [this] { showCategoryDialog(std::nullopt); });
+    connect(refresh_, &QToolButton::clicked, this, &UomCategoryScreen::loadCategories);
+
+    view_ = new UomListView(QStringLiteral("category"), this);
+    column->addWidget(view_, 1);
+    connect(view_->searchField(), &QLineEdit::textChanged, this, &UomCategoryScreen::filterCategories);
+    retranslate();
+    loadCategories();
+}
+
+void UomCategoryScreen::retranslate()
+{
+    new_->setText(catalogText(this, &L::newButton, "New"));
+    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    view_->searchField()->setPlaceholderText(catalogText(this, &L::searchCategories, "Search categories..."));
+    if (!loading_) showList();
+}
+
+void UomCategoryScreen::loadCategories()
+{
+    loading_ = true;
+    view_->showLoading();
+    try {
+        all_ = UomCategoryStore(store_).all();
+    } catch (const std::exception& e) {
+        SnackBar::showColored(
+            this, catalogFailure(this, &L::errorLoadingCategories, "Error loading categories", PosError::messageOf(e)),
+            kUomCategoryFailure);
+    }
+    loading_ = false;
+    filterCategories();
+    Q_EMIT categoriesLoaded();
+}
+
+void UomCategoryScreen::filterCategories()
+{
+    shown_ = UomRules::filterCategories(all_, view_->searchField()->text());
+    showList();
+}
+
+void UomCategoryScreen::showList()
+{
+    if (loading_) return;
+    QList<UomListCard*> cards;
+    const QString sequence = catalogText(this, &L::sequence, "Sequence");
+    for (const Json& row : shown_) {
+        auto* card =
+            new UomListCard(row, QStringLiteral("category"), UomRules::categoryLabel(row),
+                            sequence + QStringLiteral(": ") + JsonText::toText(JsonFields::valueOf(row, "sequence")));
+        connect(card, &UomListCard::editRequested, this, [this](const Json& c) { showCategoryDialog(c); });
+        connect(card, &UomListCard::deleteRequested, this, &UomCategoryScreen::deleteCategory);
+        cards << card;
+    }
+    const bool searching = !view_->searchField()->text().isEmpty();
+    view_->emptyTitle()->setText(searching ? catalogText(this, &L::noCategoriesFound, "No categories found")
+                                           : catalogText(this, &L::noCategoriesYet, "No categories yet"));
+    view_->emptyLine()->setText(searching
+                                    ? catalogText(this, &L::tryDifferentSearchTerm, "Try a different search term")
+                                    : catalogText(this, &L::tapToAddFirstCategory, "Tap + to add your first category"));
+    view_->showCards(cards);
+}
+
+QList<UomListCard*> UomCategoryScreen::cards() const { return view_->cards(); }
+
+QLineEdit* UomCategoryScreen::searchField() const { return view_->searchField(); }
+
+QLabel* UomCategoryScreen::emptyTitle() const { return view_->emptyTitle(); }
+
+QLabel* UomCategoryScreen::emptyLine() const { return view_->emptyLine(); }
+
+void UomCategoryScreen::showCategoryDialog(const std::optional<Json>& category)
+{
+    if (dialog_) return;
+    auto* dialog = new UomCategoryDialog(this, category);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    std::optional<long long> id;
+    if (category) id = JsonFields::lenientId(*category, "id");
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog, id] { saveCategory(id, dialog->name(), dialog->nameAr(), dialog->sequence()); });
+    connect(dialog, &QDialog::finished, this, [this] { dialog_ = nullptr; });
+    dialog_ = dialog;
+    dialog->open();
+}
+
+void UomCategoryScreen::saveCategory(std::optional<long long> id, const QString& name, const QString& nameAr,
+                                     int sequence)
+{
+    const auto failed = [this](const QString& error) {
+        return catalogFailure(this, &L::errorSavingCategory, "Error saving category", error);
+    };
+    try {
+        UomCategoryStore categories(store_);
+        if (!id) {
+            categories.add(name, nameAr, sequence);
+        } else if (!categories.edit(*id, name, nameAr, sequence)) {
+            SnackBar::showColored(this, failed(kUomCategoryGone), kUomCategoryFailure);
+            loadCategories();
+            return;
+        }
+    } catch (const std::exception& e) {
+        SnackBar::showColored(this, failed(PosError::messageOf(e)), kUomCategoryFailure);
+        return;
+    }
+    SnackBar::showColored(this,
+                          id ? catalogText(this, &L::categoryUpdatedSuccessfully, "Category updated successfully!")
+                             : catalogText(this, &L::categoryAddedSuccessfully, "Category added successfully!"),
+                          kUomCategorySuccess);
+    loadCategories();
+}
+
+void UomCategoryScreen::deleteCategory(const Json& category)
+{
+    if (confirmation_) return;
+    const QString name = UomRules::shownName(category);
+    const QString text = AppLocalizations::textOr(
+        this, [&](const L& t) { return t.deleteUomCategoryConfirmation(name); },
+        QStringLiteral("Are you sure you want to delete \"%1\"?\n\nUOMs in this category will not be deleted.")
+            .arg(name));
+    auto* dialog = new ConfirmationDialog(this, catalogText(this, &L::deleteUomCategory, "Delete Category"), text,
+                                          catalogText(this, &L::cancel, "Cancel"),
+                                          catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const std::optional<long long> id = JsonFields::lenientId(category, "id");
+    connect(dialog, &QDialog::accepted, this, [this, id] {
+        try {
+            if (id) UomCategoryStore(store_).remove(*id);
+        } catch (const std::exception& e) {
+            SnackBar::showColored(
+                this,
+                catalogFailure(this, &L::errorDeletingCategory, "Error deleting category", PosError::messageOf(e)),
+                kUomCategoryFailure);
+            return;
+        }
+        SnackBar::showColored(this, catalogText(this, &L::categoryDeletedSuccessfully, "Category deleted successfully"),
+                              kUomCategorySuccess);
+        loadCategories();
+    });
+    connect(dialog, &QDialog::finished, this, [this] { confirmation_ = nullptr; });
+    confirmation_ = dialog;
+    dialog->open();
+}
+
+void UomCategoryScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+UomCategoryDialog* UomCategoryScreen::openDialog() const { return dialog_; }
+
+ConfirmationDialog* UomCategoryScreen::openConfirmation() const { return confirmation_; }

@@ -1,0 +1,246 @@
+#include "ui/inventory/uom_dialog.h"
+
+#include "core/common/json_fields.h"
+#include "core/inventory/uom_rules.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/widgets/leading_alignment.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+const QString kReferenceType = QStringLiteral("reference");
+const QString kBiggerType = QStringLiteral("bigger");
+const QString kSmallerType = QStringLiteral("smaller");
+
+QLabel* uomFieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("fieldLabel"));
+    return label;
+}
+
+QLabel* uomFieldError(const QString& objectName, QWidget* parent)
+{
+    auto* error = new QLabel(parent);
+    error->setObjectName(objectName);
+    error->setWordWrap(true);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
+    error->hide();
+    return error;
+}
+
+QLabel* uomItalicNote(const QString& text, QWidget* parent)
+{
+    auto* note = new QLabel(text, parent);
+    note->setWordWrap(true);
+    note->setProperty("role", QStringLiteral("secondary"));
+    QFont font = note->font();
+    font.setItalic(true);
+    note->setFont(font);
+    return note;
+}
+
+void showUomError(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+}  // namespace
+
+UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std::vector<Json>& categories)
+    : QDialog(parent)
+{
+    CatalogLook::followTheme(this, QStringLiteral("uomDialog"), true);
+    setModal(true);
+    const bool editing = unit.has_value();
+    const Json row = unit.value_or(Json::object());
+    setWindowTitle(editing ? catalogText(this, &L::editUnitOfMeasure, "Edit Unit of Measure")
+                           : catalogText(this, &L::addUnitOfMeasure, "Add Unit of Measure"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 20, 0, 16);
+    outer->setSpacing(8);
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setProperty("role", QStringLiteral("title"));
+    heading->setContentsMargins(24, 0, 24, 0);
+    outer->addWidget(heading);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setProperty("plain", true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* form = new QWidget(scroll);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(24, 4, 24, 4);
+    column->setSpacing(6);
+
+    column->addWidget(uomFieldLabel(catalogText(this, &L::uomName, "UOM Name *"), form));
+    name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), form);
+    name_->setObjectName(QStringLiteral("uomNameField"));
+    name_->setPlaceholderText(catalogText(this, &L::uomNameHint, "e.g., Piece, Kg, Liter, Box"));
+    column->addWidget(name_);
+    nameError_ = uomFieldError(QStringLiteral("uomNameError"), form);
+    column->addWidget(nameError_);
+
+    column->addSpacing(6);
+    column->addWidget(uomFieldLabel(catalogText(this, &L::category, "Category") + QStringLiteral(" *"), form));
+    category_ = new QComboBox(form);
+    category_->setObjectName(QStringLiteral("uomCategoryBox"));
+    for (const Json& c : categories) {
+        const std::optional<long long> id = JsonFields::lenientId(c, "id");
+        if (id) category_->addItem(UomRules::categoryLabel(c), QVariant::fromValue(*id));
+    }
+    categoryId_ = JsonFields::lenientId(row, "category_id");
+    category_->setCurrentIndex(categoryId_ ? category_->findData(QVariant::fromValue(*categoryId_)) : -1);
+    column->addWidget(category_);
+    categoryError_ = uomFieldError(QStringLiteral("uomCategoryError"), form);
+    column->addWidget(categoryError_);
+    connect(category_, &QComboBox::activated, this, [this](int index) {
+        const QVariant data = category_->itemData(index);
+        if (data.isValid()) categoryId_ = data.toLongLong();
+    });
+
+    column->addSpacing(6);
+    column->addWidget(uomFieldLabel(catalogText(this, &L::type, "Type") + QStringLiteral(":"), form));
+    auto* typeBox = new QFrame(form);
+    typeBox->setProperty("card", true);
+    auto* typeColumn = new QVBoxLayout(typeBox);
+    typeColumn->setContentsMargins(12, 8, 12, 8);
+    typeColumn->setSpacing(2);
+    types_ = new QButtonGroup(this);
+    const auto addType = [&](const QString& value, const QString& title, const QString& line) {
+        auto* option = new QRadioButton(title, typeBox);
+        option->setObjectName(value + QStringLiteral("TypeButton"));
+        option->setProperty("uomType", value);
+        types_->addButton(option);
+        auto* subtitle = new QLabel(line, typeBox);
+        subtitle->setProperty("role", QStringLiteral("secondary"));
+        subtitle->setWordWrap(true);
+        subtitle->setContentsMargins(26, 0, 0, 4);
+        typeColumn->addWidget(option);
+        typeColumn->addWidget(subtitle);
+        connect(option, &QRadioButton::clicked, this, [this, value] { chooseType(value); });
+        return option;
+    };
+    reference_ = addType(kReferenceType, catalogText(this, &L::referenceBaseUnit, "Reference (Base Unit)"),
+                         catalogText(this, &L::ratioEqualsOne, "Ratio = 1.0"));
+    bigger_ = addType(kBiggerType, catalogText(this, &L::biggerThanReference, "Bigger than Reference"),
+                      catalogText(this, &L::uomExampleDozenPieces, "e.g., 1 Dozen = 12 Pieces (ratio = 12)"));
+    smaller_ = addType(kSmallerType, catalogText(this, &L::smallerThanReference, "Smaller than Reference"),
+                       catalogText(this, &L::uomExampleGramKg, "e.g., 1 Gram = 0.001 Kg (ratio = 0.001)"));
+    column->addWidget(typeBox);
+
+    column->addSpacing(6);
+    column->addWidget(
+        uomFieldLabel(catalogText(this, &L::conversionRatio, "Conversion Ratio") + QStringLiteral(" *"), form));
+    auto* explanation =
+        new QLabel(catalogText(this, &L::howManyReferenceUnits, "How many reference units = 1 of this UOM"), form);
+    explanation->setProperty("role", QStringLiteral("secondary"));
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
+    ratio_ = new QLineEdit(UomRules::ratioText(row), form);
+    ratio_->setObjectName(QStringLiteral("uomRatioField"));
+    ratio_->setPlaceholderText(QStringLiteral("1.0"));
+    ratio_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Numbers read left to right in Arabic too.
+    ratio_->setLayoutDirection(Qt::LeftToRight);
+    column->addWidget(ratio_);
+    ratioError_ = uomFieldError(QStringLiteral("uomRatioError"), form);
+    column->addWidget(ratioError_);
+
+    column->addSpacing(6);
+    column->addWidget(
+        uomItalicNote(catalogText(this, &L::uomExamples, "Examples: Piece, Kg, Liter, Box, Cup, Slice, Glass"), form));
+    column->addStretch(1);
+    scroll->setWidget(form);
+    outer->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(24, 0, 24, 0);
+    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setFlat(true);
+    confirm_ = new QPushButton(
+        editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"), this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(confirm_);
+    outer->addLayout(buttons);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm_, &QPushButton::clicked, this, &UomDialog::confirm);
+
+    // The stored type stays as it is (a reference unit keeps its ratio);
+    // only choosing the reference option resets the ratio.
+    const QString stored = JsonFields::textOr(row, "uom_type", kReferenceType);
+    QRadioButton* current = typeButton(stored);
+    (current ? current : reference_)->setChecked(true);
+    ratio_->setEnabled(type() != kReferenceType);
+
+    LeadingAlignment::apply(this);
+    setFixedWidth(500);
+    resize(500, 640);
+    name_->setFocus();
+}
+
+QString UomDialog::name() const { return name_->text().trimmed(); }
+
+QString UomDialog::type() const
+{
+    QAbstractButton* checked = types_->checkedButton();
+    return checked ? checked->property("uomType").toString() : kReferenceType;
+}
+
+double UomDialog::ratio() const { return UomRules::ratioOf(ratio_->text()).value_or(1.0); }
+
+QRadioButton* UomDialog::typeButton(const QString& type) const
+{
+    if (type == kReferenceType) return reference_;
+    if (type == kBiggerType) return bigger_;
+    if (type == kSmallerType) return smaller_;
+    return nullptr;
+}
+
+void UomDialog::chooseType(const QString& type)
+{
+    if (type == kReferenceType) ratio_->setText(QStringLiteral("1.0"));
+    ratio_->setEnabled(type != kReferenceType);
+}
+
+void UomDialog::confirm()
+{
+    showUomError(nameError_,
+                 name().isEmpty() ? catalogText(this, &L::pleaseEnterUOMName, "Please enter a UOM name") : QString());
+    showUomError(categoryError_,
+                 categoryId_ ? QString() : catalogText(this, &L::pleaseSelectCategory, "Please select a category"));
+    QString ratioProblem;
+    switch (UomRules::checkRatio(ratio_->text())) {
+        case UomRules::RatioCheck::empty:
+            ratioProblem = catalogText(this, &L::pleaseEnterRatio, "Please enter ratio");
+            break;
+        case UomRules::RatioCheck::notPositive:
+            ratioProblem = catalogText(this, &L::enterPositiveNumber, "Enter a positive number");
+            break;
+        case UomRules::RatioCheck::valid:
+            break;
+    }
+    showUomError(ratioError_, ratioProblem);
+    if (!name().isEmpty() && categoryId_ && ratioProblem.isEmpty()) accept();
+}
