@@ -10,6 +10,7 @@
 #include "core/csv/csv_template_files.h"
 #include "core/inventory/csv_import_service.h"
 #include "core/inventory/inventory_registration.h"
+#include "core/partners/partner_store.h"
 #include "core/partners/partners_registration.h"
 #include "core/payments/payment_method_service.h"
 #include "core/payments/payments_registration.h"
@@ -78,11 +79,18 @@ int main(int argc, char** argv)
                                           services.settings);
     registerUsersScreens();
     registerSettingsScreens({services.networkPrinters, services.localPrinters, services.settings, services.printQueue});
-    registerShiftScreens();
+    registerShiftScreens(FrameServices{services.users, services.notifications, services.versions});
     // The methods page keeps a method the open shift's tenders name.
     PaymentMethodService paymentMethods(services.store, services.accounting,
                                         [&cash = services.posSessions.cash()] { return cash.openShiftTenderNames(); });
-    registerPaymentsScreens(paymentMethods, services.settings, &MachineCredentials::isEnrolled);
+    // The customers of the collection form, over the shared store.
+    PartnerStore collectionPartners(services.store);
+    registerPaymentsScreens(
+        paymentMethods, services.settings, &MachineCredentials::isEnrolled,
+        PaymentFormScreen::Services{services.store, collectionPartners, services.payments, services.reconciliations,
+                                    services.cashMovements, services.posSessions, services.cashierSession,
+                                    services.signedInUser, services.localPrinters, services.printQueue,
+                                    services.currencyFormat});
     registerTillScreens();
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{

@@ -65,6 +65,8 @@ Q_SIGNALS:
 private:
     void handleRefund();
     void handleDrawerAction(TillActions::Entry entry);
+    // Opens the collection form in the frame titled "Collect".
+    void handleCollect();
     bool hasAccess(const QString& key) const;
 
     QPointer<QWidget> screen_;

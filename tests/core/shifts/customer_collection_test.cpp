@@ -4,6 +4,7 @@
 #include "core/payments/cloud_customer_payments.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/payments/settled_documents.h"
+#include "core/payments/table_documents.h"
 #include "core/shifts/shifts_services.h"
 #include "shifts_fixture.h"
 
@@ -12,52 +13,12 @@
 
 namespace {
 
-// Customer invoices kept as rows of their table, as the sales documents
-// will plug in theirs.
-class CollectedInvoices : public SettledDocuments {
-public:
-    explicit CollectedInvoices(SimpleDatabaseService& store) : store_(store) {}
-
-    std::vector<std::string> tables() const override { return {"customer_invoices"}; }
-    std::vector<Document> ofPartner(long long partnerId) override
-    {
-        std::vector<Document> out;
-        for (const Json& r : store_.findRecords("customer_invoices", "partner_id", partnerId)) out.push_back(of(r));
-        return out;
-    }
-    std::optional<Document> find(long long id) override
-    {
-        const auto r = store_.findRecord("customer_invoices", id);
-        return r ? std::optional<Document>(of(*r)) : std::nullopt;
-    }
-    void setPaid(StoreUnit& unit, long long id, double amountPaid, const QString& paymentState) override
-    {
-        unit.table("customer_invoices").merge(id, Json{{"amount_paid", amountPaid}, {"payment_state", paymentState}});
-    }
-
-private:
-    static Document of(const Json& r)
-    {
-        Document d;
-        d.id = r.at("id").get<long long>();
-        d.name = QString::fromStdString(r.at("name").get<std::string>());
-        d.state = QString::fromStdString(r.at("state").get<std::string>());
-        d.paymentState = QString::fromStdString(r.at("payment_state").get<std::string>());
-        d.amountTotal = r.at("amount_total").get<double>();
-        d.amountPaid = r.at("amount_paid").get<double>();
-        if (r.contains("external_id")) d.externalId = QString::fromStdString(r.at("external_id").get<std::string>());
-        return d;
-    }
-
-    SimpleDatabaseService& store_;
-};
-
 // The whole graph of the shifts with its drawer and cloud outlets; an
 // enrolled till's cloud sync writes each operation of a unit into the cloud
 // log.
 struct CustomerCollectionTest : ShiftsTestOf<ShiftsServices> {
     ReconciliationService& settlements = graph.reconciliations;
-    std::shared_ptr<CollectedInvoices> invoices = std::make_shared<CollectedInvoices>(store);
+    std::shared_ptr<TableDocuments> invoices = std::make_shared<TableDocuments>(store, "customer_invoices");
     std::vector<CloudOperation> unitRecorded;
     int deliveries = 0;
     long long shift = 0;
@@ -87,6 +48,7 @@ struct CustomerCollectionTest : ShiftsTestOf<ShiftsServices> {
         Json r{{"id", id},
                {"name", name},
                {"partner_id", 5},
+               {"date", "2025-02-01T09:00:00.000"},
                {"state", "confirmed"},
                {"amount_total", total},
                {"amount_paid", 0.0},

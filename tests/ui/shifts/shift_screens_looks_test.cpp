@@ -7,6 +7,7 @@
 #include "ui/shifts/session_list_model.h"
 #include "ui/shifts/session_selection_open_dialog.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
