@@ -298,12 +298,14 @@ void PaymentFormScreen::showInvoices()
         connect(tick, &QCheckBox::toggled, this, [this, i](bool on) { toggleInvoice(i, on); });
         ticks_.push_back(tick);
         h->addWidget(tick);
+        // A right-to-left mark first in Arabic: a code alone still sits at the start of the row.
+        const QString paragraph = arabic() ? QString(QChar(0x200F)) : QString();
         auto* names = new QVBoxLayout;
-        names->addWidget(
-            PlainLabel::make(BidiText::leftToRightIn(this, a.invoiceName), row, QStringLiteral("font-weight: 600;")));
-        names->addWidget(
-            PlainLabel::make(BidiText::leftToRightIn(this, a.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"))), row,
-                             QStringLiteral("color: palette(placeholder-text);")));
+        names->addWidget(PlainLabel::make(paragraph + BidiText::leftToRightIn(this, a.invoiceName), row,
+                                          QStringLiteral("font-weight: 600;")));
+        names->addWidget(PlainLabel::make(
+            paragraph + BidiText::leftToRightIn(this, a.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"))), row,
+            QStringLiteral("color: palette(placeholder-text);")));
         h->addLayout(names, 1);
         auto* sums = new QVBoxLayout;
         auto* residual = PlainLabel::make(BidiText::leftToRightIn(this, services_.currency.format(a.amountResidual)),

@@ -78,6 +78,9 @@ QPushButton* drawerAction(QWidget* parent, const char* name, const QString& icon
 CashDrawerScreen::CashDrawerScreen(Services services, QWidget* parent) : QWidget(parent), services_(services)
 {
     setObjectName(QStringLiteral("cashDrawerScreen"));
+    // The page's own ground, light or dark, under the frame.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#cashDrawerScreen { background: palette(window); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(14);
@@ -278,6 +281,8 @@ void CashDrawerScreen::showSummary()
         value->setObjectName(QStringLiteral("summary_") + QString::fromLatin1(name));
         h->addWidget(value);
         summaryLines_->addWidget(host);
+        // At once, not after the next turn of the event loop, when the card is shown.
+        host->show();
     };
     line("opening", drawerText(ar, "Opening cash", "رصيد الافتتاح"), t.openingCash, QString());
     line("cashSales", drawerText(ar, "Cash sales (net)", "مبيعات نقدية (صافي)"), t.cashCollected(), QString());
@@ -288,6 +293,7 @@ void CashDrawerScreen::showSummary()
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: palette(mid);"));
     summaryLines_->addWidget(divider);
+    divider->show();
     line("expected", drawerText(ar, "Expected in drawer", "المتوقع في الدرج"), t.expectedCash(), kDrawerTeal.name(),
          true);
 }
@@ -304,7 +310,11 @@ void CashDrawerScreen::showMovements()
     noMovements_->setVisible(view_.movements.empty());
     list_->setVisible(!view_.movements.empty());
     int at = 0;
-    for (const CashMovement& m : view_.movements) rows_->insertWidget(at++, row(m));
+    for (const CashMovement& m : view_.movements) {
+        QWidget* shown = row(m);
+        rows_->insertWidget(at++, shown);
+        shown->show();
+    }
 }
 
 QList<QWidget*> CashDrawerScreen::movementRows() const
@@ -344,11 +354,13 @@ QWidget* CashDrawerScreen::row(const CashMovement& movement)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = PlainLabel::make(BidiText::ownDirectionIn(this, CashDrawerView::title(movement, ar)), host,
-                                   QStringLiteral("font-weight: 600;"));
+    // A right-to-left mark first: a line that opens with a code or a Latin name still reads from the right.
+    const QString paragraph = ar ? QString(QChar(0x200F)) : QString();
+    auto* title =
+        PlainLabel::make(paragraph + CashDrawerView::title(movement, ar), host, QStringLiteral("font-weight: 600;"));
     title->setObjectName(QStringLiteral("movementTitle"));
     texts->addWidget(title);
-    auto* subtitle = PlainLabel::make(CashDrawerView::subtitle(movement, ar), host,
+    auto* subtitle = PlainLabel::make(paragraph + CashDrawerView::subtitle(movement, ar), host,
                                       QStringLiteral("color: palette(placeholder-text);"), true);
     subtitle->setObjectName(QStringLiteral("movementSubtitle"));
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);

@@ -253,6 +253,8 @@ TEST_P(CashDrawerLooks, TheDrawerWithItsMovements)
                                "c-5", QStringLiteral("Mona Adel"), std::nullopt, 120.5, 9, QStringLiteral("RCV/00001"));
     CashDrawerScreen* screen = openDrawer();
     ASSERT_EQ(screen->movementRows().size(), 3);
+    // The card grows to its lines on the next layout pass.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->summaryAmount("expected")->height() > 0; }, 5000));
     saveScreenshot(navigator, QStringLiteral("cash_drawer") + suffix);
 }
 
