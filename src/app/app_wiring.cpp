@@ -35,7 +35,8 @@
 
 AppWiring::AppWiring(CompositionRoot& services)
     : paymentMethods_(services.store, services.accounting,
-                      [&cash = services.posSessions.cash()] { return cash.openShiftTenderNames(); })
+                      [&cash = services.posSessions.cash()] { return cash.openShiftTenderNames(); }),
+      collectionPartners_(services.store)
 {
     registerPartnersRepairs();
     registerCatalogRepairs();
@@ -47,8 +48,13 @@ AppWiring::AppWiring(CompositionRoot& services)
                                           services.settings);
     registerUsersScreens();
     registerSettingsScreens({services.networkPrinters, services.localPrinters, services.settings, services.printQueue});
-    registerShiftScreens();
-    registerPaymentsScreens(paymentMethods_, services.settings, &MachineCredentials::isEnrolled);
+    registerShiftScreens(FrameServices{services.users, services.notifications, services.versions});
+    registerPaymentsScreens(
+        paymentMethods_, services.settings, &MachineCredentials::isEnrolled,
+        PaymentFormScreen::Services{services.store, collectionPartners_, services.payments, services.reconciliations,
+                                    services.cashMovements, services.posSessions, services.cashierSession,
+                                    services.signedInUser, services.localPrinters, services.printQueue,
+                                    services.currencyFormat});
     registerTillScreens();
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{

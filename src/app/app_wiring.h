@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composition_root.h"
+#include "core/partners/partner_store.h"
 #include "core/payments/payment_method_service.h"
 
 // What the program hangs on the service graph before it starts: the data
@@ -17,4 +18,6 @@ public:
 private:
     // The methods page keeps a method the open shift's tenders name.
     PaymentMethodService paymentMethods_;
+    // The customers of the collection form, over the shared store.
+    PartnerStore collectionPartners_;
 };

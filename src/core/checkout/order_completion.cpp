@@ -363,8 +363,8 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
                                            order.dateOrder,   total,          paidSoFar,
                                            total - paidSoFar, payment.amount, true};
         try {
-            if (auto collection = reconciliations_.createReconciliations(unit, paymentId, {allocation}))
-                after.collections.push_back(std::move(*collection));
+            if (auto passOn = reconciliations_.createReconciliations(unit, paymentId, {allocation}))
+                after.settled.push_back(std::move(passOn));
         } catch (const std::exception& e) {
             // A write of the unit failed: the unit cannot go on without it.
             Log::error(QStringLiteral("Error creating reconciliations: ") + PosError::messageOf(e));
@@ -458,7 +458,7 @@ void OrderCompletion::finish(const AfterCommit& after)
                           .arg(PosError::messageOf(e)));
         }
     }
-    for (const auto& collection : after.collections) reconciliations_.passCollectionOn(collection);
+    for (const auto& settled : after.settled) ReconciliationService::runAfterCommit(settled);
     if (!after.cloudRecorded) return;
     try {
         cloud_.startDelivery();

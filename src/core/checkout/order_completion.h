@@ -4,7 +4,7 @@
 #include "core/common/json.h"
 #include "core/inventory/product_move.h"
 #include "core/partners/partner_store.h"
-#include "core/payments/customer_collection.h"
+#include "core/payments/reconciliation_service.h"
 
 #include <QString>
 #include <optional>
@@ -55,7 +55,8 @@ public:
     struct AfterCommit {
         // The template and variant of every move, once each, in order.
         std::vector<std::pair<long long, std::optional<long long>>> stock;
-        std::vector<CustomerCollection> collections;
+        // What the settlements left to do.
+        std::vector<ReconciliationService::AfterCommit> settled;
         bool cloudRecorded = false;
     };
 

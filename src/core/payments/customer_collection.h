@@ -20,9 +20,10 @@ struct CustomerCollection {
     QString customerReference;  // "c-" and the partner id
     QString partnerName;        // empty when the payment is missing
     std::optional<long long> journalEntryId;
-    double amount = 0.0;       // the sum of the entries
-    double cloudAmount = 0.0;  // the sum of the entries that have an ERP id
-    bool cashLike = false;     // the payment's method is cash-like
+    double amount = 0.0;             // the sum of the entries
+    double cloudAmount = 0.0;        // the sum of the entries that have an ERP id
+    bool cashLike = false;           // the payment's method is cash-like
+    std::optional<QString> cashier;  // who took the cash: the signed-in cloud cashier's e-mail
 
     // The entries that have an ERP id, in order.
     std::vector<Entry> cloudEntries() const

@@ -2,6 +2,7 @@
 
 #include "core/accounting/accounting_services.h"
 #include "core/cloud/cloud_services.h"
+#include "core/payments/cloud_customer_payments.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
 
@@ -9,6 +10,8 @@
 struct PaymentsServices : virtual AccountingServices, virtual CloudServices {
     PaymentService payments{store, journalEntries};
     ReconciliationService reconciliations{store, payments, enrolment};
+    // What a customer payment settles of cloud invoices goes to the cloud.
+    CloudCustomerPayments cloudCustomerPayments{reconciliations, cloudOperations};
 
     SharedInstalls paymentsInstalls{payments, reconciliations};
 };

@@ -91,16 +91,26 @@ void ReconciliationService::setDocuments(const QString& invoiceType, std::shared
     documents_[invoiceType] = std::move(documents);
 }
 
-void ReconciliationService::setDrawerCollection(DrawerCollection drawer) { drawer_ = std::move(drawer); }
+void ReconciliationService::setDrawerCollection(CollectionOutlet drawer) { drawer_ = std::move(drawer); }
 
-void ReconciliationService::setCloudCollection(CloudCollection cloud) { cloud_ = std::move(cloud); }
+void ReconciliationService::setCloudCollection(CollectionOutlet cloud) { cloud_ = std::move(cloud); }
+
+bool ReconciliationService::hasDocuments(const QString& invoiceType) const
+{
+    const auto it = documents_.find(invoiceType);
+    return it != documents_.end() && it->second;
+}
 
 std::vector<std::string> ReconciliationService::unitTables() const
 {
-    std::vector<std::string> tables{kTable};
+    // The payments are read in the unit: a payment made in it is not committed yet.
+    std::vector<std::string> tables{kTable, PaymentService::kTable};
     for (const auto& [type, documents] : documents_) {
         if (!documents) continue;
         for (auto& t : documents->tables()) tables.push_back(std::move(t));
+    }
+    for (const CollectionOutlet* outlet : {&drawer_, &cloud_}) {
+        if (outlet->pass) tables.insert(tables.end(), outlet->tables.begin(), outlet->tables.end());
     }
     return tables;
 }
@@ -228,35 +238,51 @@ ReconciliationService::AllocationCheck ReconciliationService::validateAllocation
 
 QString ReconciliationService::paymentStateFor(double settled, double total)
 {
-    if (settled >= total) return QStringLiteral("paid");
-    if (settled > 0) return QStringLiteral("partial");
+    if (total - settled <= kAmountTolerance) return QStringLiteral("paid");
+    if (settled > kAmountTolerance) return QStringLiteral("partial");
     return QStringLiteral("not_paid");
 }
 
-bool ReconciliationService::createReconciliations(long long paymentId,
-                                                  const std::vector<InvoiceAllocation>& allocations)
+double ReconciliationService::settledOf(const SettledDocuments::Document& document,
+                                        const std::vector<PaymentReconciliation>& live)
 {
-    std::optional<CustomerCollection> collection;
+    if (!document.pulledAmountPaid || !cloudIdOf(document.externalId)) return sumOf(live);
+    // The pull's figure holds what the server knew; rows made before it are in it already.
+    double settled = *document.pulledAmountPaid;
+    for (const auto& r : live) {
+        const QDateTime made = r.createdAt.isValid() ? r.createdAt : r.reconciliationDate;
+        if (!document.pulledAt.isValid() || made > document.pulledAt) settled += r.allocatedAmount;
+    }
+    return settled;
+}
+
+bool ReconciliationService::createReconciliations(long long paymentId,
+                                                  const std::vector<InvoiceAllocation>& allocations,
+                                                  const std::optional<QString>& cashier)
+{
+    AfterCommit after;
     try {
-        collection = store_.inUnit(
-            unitTables(), [&](StoreUnit& unit) { return createReconciliations(unit, paymentId, allocations); });
+        after = store_.inUnit(unitTables(), [&](StoreUnit& unit) {
+            return createReconciliations(unit, paymentId, allocations, cashier);
+        });
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Error creating reconciliations: ") + QString::fromUtf8(e.what()));
         return false;
     }
-    if (collection) passCollectionOn(*collection);
+    runAfterCommit(after);
     return true;
 }
 
-std::optional<CustomerCollection> ReconciliationService::createReconciliations(
-    StoreUnit& unit, long long paymentId, const std::vector<InvoiceAllocation>& allocations)
+ReconciliationService::AfterCommit ReconciliationService::createReconciliations(
+    StoreUnit& unit, long long paymentId, const std::vector<InvoiceAllocation>& allocations,
+    const std::optional<QString>& cashier)
 {
     const auto selected = selectedOf(allocations);
     // Whatever the settlement needs of other areas is there before it writes.
     for (const auto& a : selected) {
         if (hasDocument(a.invoiceType)) documentsFor(a.invoiceType);
     }
-    auto collection = collectionOf(paymentId, selected);
+    const auto collection = collectionOf(unit, paymentId, selected, cashier);
 
     StoreTable& rows = unit.table(kTable);
     long long id = rows.largestId();
@@ -274,21 +300,68 @@ std::optional<CustomerCollection> ReconciliationService::createReconciliations(
         rows.append(r.toMap());
     }
     for (const auto& a : selected) updateInvoicePaymentState(unit, a.invoiceType, a.invoiceId);
-    return collection;
+    return collection ? passCollectionOn(unit, *collection) : AfterCommit();
+}
+
+std::vector<std::string> ReconciliationService::settledPaymentTables() const
+{
+    std::vector<std::string> tables = PaymentService::unitTables();
+    for (auto& t : unitTables()) tables.push_back(std::move(t));
+    return tables;
+}
+
+long long ReconciliationService::createSettledPayment(const Payment& payment,
+                                                      const std::vector<InvoiceAllocation>& allocations,
+                                                      const std::optional<QString>& cashier)
+{
+    long long paymentId = 0;
+    const AfterCommit after = store_.inUnit(settledPaymentTables(), [&](StoreUnit& unit) {
+        Payment named = payment;
+        if (named.name.isEmpty()) named.name = payments_.generatePaymentNumber(unit, named.paymentType);
+        paymentId = payments_.createPayment(unit, named);
+        return createReconciliations(unit, paymentId, allocations, cashier);
+    });
+    runAfterCommit(after);
+    return paymentId;
+}
+
+bool ReconciliationService::changePaymentState(long long paymentId, const QString& state, const QDateTime& postedDate)
+{
+    return store_.inUnit(settledPaymentTables(), [&](StoreUnit& unit) {
+        if (!payments_.updatePaymentState(unit, paymentId, state, postedDate)) return false;
+        if (state != QLatin1String(Payment::kCancel)) return true;
+        for (const Json& row : unit.table(kTable).where("payment_id", paymentId)) {
+            const auto r = PaymentReconciliation::fromMap(row);
+            if (r.isLive() && r.paymentId == paymentId) cancelRow(unit, r);
+        }
+        return true;
+    });
+}
+
+void ReconciliationService::runAfterCommit(const AfterCommit& after)
+{
+    if (!after) return;
+    try {
+        after();
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Cloud sync: failed to enqueue collection: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void ReconciliationService::updateInvoicePaymentState(StoreUnit& unit, const QString& invoiceType, long long invoiceId)
 {
     if (!hasDocument(invoiceType)) return;
     SettledDocuments& documents = documentsFor(invoiceType);
-    const double settled = sumOf(liveRowsOf(unit.table(kTable).where("invoice_id", invoiceId), invoiceType, invoiceId));
     const auto document = documents.find(invoiceId);
     if (!document) return;
+    const double settled =
+        settledOf(*document, liveRowsOf(unit.table(kTable).where("invoice_id", invoiceId), invoiceType, invoiceId));
     documents.setPaid(unit, invoiceId, settled, paymentStateFor(settled, document->amountTotal));
 }
 
-std::optional<CustomerCollection> ReconciliationService::collectionOf(long long paymentId,
-                                                                      const std::vector<InvoiceAllocation>& selected)
+std::optional<CustomerCollection> ReconciliationService::collectionOf(StoreUnit& unit, long long paymentId,
+                                                                      const std::vector<InvoiceAllocation>& selected,
+                                                                      const std::optional<QString>& cashier)
 {
     std::vector<const InvoiceAllocation*> collected;
     for (const auto& a : selected) {
@@ -298,7 +371,9 @@ std::optional<CustomerCollection> ReconciliationService::collectionOf(long long 
 
     CustomerCollection c;
     c.paymentId = paymentId;
-    const auto payment = payments_.getPaymentById(paymentId);
+    c.cashier = cashier;
+    const auto row = unit.table(PaymentService::kTable).find(paymentId);
+    const std::optional<Payment> payment = row ? std::optional<Payment>(Payment::fromMap(*row)) : std::nullopt;
     c.cashLike = payment && PaymentMethod::isCashLike(payment->paymentMethodName);
     c.partnerId = payment ? payment->partnerId : 0;
     c.customerReference = QStringLiteral("c-") + QString::number(c.partnerId);
@@ -315,25 +390,28 @@ std::optional<CustomerCollection> ReconciliationService::collectionOf(long long 
         c.amount += a->amountToAllocate;
         if (cloudId) c.cloudAmount += a->amountToAllocate;
     }
-    if (c.cashLike && !drawer_) notAvailable(kNoDrawer);
-    if (c.cloudAmount > 0 && isEnrolled_() && !cloud_) notAvailable(kNoCloud);
+    if (c.cashLike && !drawer_.pass) notAvailable(kNoDrawer);
+    if (c.cloudAmount > 0 && isEnrolled_() && !cloud_.pass) notAvailable(kNoCloud);
     return c;
 }
 
-void ReconciliationService::passCollectionOn(const CustomerCollection& collection)
+ReconciliationService::AfterCommit ReconciliationService::passCollectionOn(StoreUnit& unit,
+                                                                           const CustomerCollection& collection)
 {
-    try {
-        if (collection.cashLike) {
-            if (!drawer_) notAvailable(kNoDrawer);
-            // A movement in the open shift carries the collection on its own.
-            if (drawer_(collection)) return;
-        }
-        if (!(collection.cloudAmount > 0) || !isEnrolled_()) return;
-        if (!cloud_) notAvailable(kNoCloud);
-        cloud_(collection);
-    } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Cloud sync: failed to enqueue collection: ") + QString::fromUtf8(e.what()));
+    if (collection.cashLike) {
+        // A movement in the open shift carries the collection on its own.
+        if (auto after = drawer_.pass(unit, collection)) return *after;
     }
+    if (!(collection.cloudAmount > 0) || !isEnrolled_()) return {};
+    return cloud_.pass(unit, collection).value_or(AfterCommit());
+}
+
+void ReconciliationService::cancelRow(StoreUnit& unit, const PaymentReconciliation& row)
+{
+    if (!row.id) return;
+    unit.table(kTable).merge(
+        *row.id, Json{{"state", PaymentReconciliation::kCancelled}, {"updated_at", Time::toLocalIso(Clock::now())}});
+    updateInvoicePaymentState(unit, row.invoiceType, row.invoiceId);
 }
 
 bool ReconciliationService::cancelReconciliation(long long id)
@@ -343,10 +421,9 @@ bool ReconciliationService::cancelReconciliation(long long id)
             StoreTable& rows = unit.table(kTable);
             const auto row = rows.find(id);
             if (!row) return false;
-            const auto r = PaymentReconciliation::fromMap(*row);
-            rows.merge(
-                id, Json{{"state", PaymentReconciliation::kCancelled}, {"updated_at", Time::toLocalIso(Clock::now())}});
-            updateInvoicePaymentState(unit, r.invoiceType, r.invoiceId);
+            PaymentReconciliation r = PaymentReconciliation::fromMap(*row);
+            r.id = id;
+            cancelRow(unit, r);
             return true;
         });
     } catch (const std::exception& e) {

@@ -2,9 +2,11 @@
 
 #include "core/payments/customer_collection.h"
 #include "core/payments/invoice_allocation.h"
+#include "core/payments/payment.h"
 #include "core/payments/payment_reconciliation.h"
 #include "core/payments/settled_documents.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <map>
@@ -29,8 +31,10 @@ class StoreUnit;
 //
 // Rows are appended and changed row by row and found through the indexed
 // columns payment_id and invoice_id; only getAllReconciliations reads the
-// whole table. A settlement's rows and its documents' payment states are
-// written in one store unit (standalone, or the caller's), all or nothing.
+// whole table. A settlement's rows, its documents' payment states and the
+// collection it passes on (the drawer's movement or the cloud's operation)
+// are written in one store unit (standalone, or the caller's), all or
+// nothing; so is a new payment settled at once (createSettledPayment).
 //
 // What other areas own is plugged in: the customer invoices and vendor bills
 // (setDocuments), the cash drawer and the cloud (setDrawerCollection,
@@ -60,14 +64,18 @@ public:
         double remaining = 0.0;
     };
 
-    // Records a cash-like collection in the open shift's cash drawer, with
-    // every entry and the collected amount; false when no shift is open.
-    using DrawerCollection = std::function<bool(const CustomerCollection&)>;
-    // Queues the cloud operation "customer.payment" with the entries that
-    // have an ERP id (cloudEntries), the customer reference, the payment
-    // reference as memo and cloudAmount, and starts the outbox delivery
-    // without waiting for it.
-    using CloudCollection = std::function<void(const CustomerCollection&)>;
+    // Work a committed unit leaves to do (the drawer's change event, the
+    // start of the cloud delivery); may be empty.
+    using AfterCommit = std::function<void()>;
+    // Where a customer collection is passed on, inside the settlement's unit,
+    // which holds `tables` too. `pass` gives none when it took nothing (the
+    // drawer while no shift is open), else what to run once the unit has
+    // committed; a failure reaches the settlement, whose unit then writes
+    // nothing.
+    struct CollectionOutlet {
+        std::vector<std::string> tables;
+        std::function<std::optional<AfterCommit>(StoreUnit&, const CustomerCollection&)> pass;
+    };
 
     // The one the composition root installed, else one over the shared table
     // store and payment service, made on first use.
@@ -76,11 +84,18 @@ public:
 
     // invoiceType "customer_invoice" or "purchase_order".
     void setDocuments(const QString& invoiceType, std::shared_ptr<SettledDocuments> documents);
-    void setDrawerCollection(DrawerCollection drawer);
-    void setCloudCollection(CloudCollection cloud);
+    // The open shift's cash drawer: records a cash-like collection, with
+    // every entry and the collected amount, as a movement of the open shift.
+    void setDrawerCollection(CollectionOutlet drawer);
+    // The cloud: queues "customer.payment" with the entries that have an ERP
+    // id (cloudEntries), the customer reference, the payment reference as
+    // memo and cloudAmount.
+    void setCloudCollection(CollectionOutlet cloud);
+    // Whether documents of that kind are plugged in.
+    bool hasDocuments(const QString& invoiceType) const;
 
     // The tables a caller's unit must hold for the in-unit settlement: the
-    // rows, and the tables of the documents plugged in.
+    // rows, and the tables of the documents and outlets plugged in.
     std::vector<std::string> unitTables() const;
 
     // Every row, in stored order. A read that fails logs "Reconciliation
@@ -111,24 +126,44 @@ public:
 
     // Writes one row per ticked allocation (state "reconciled", the amount
     // to allocate, dated now; ids the largest stored plus one, in order),
-    // then recomputes the payment state of each customer invoice and vendor
-    // bill settled, then passes a customer collection on (passCollectionOn).
-    // The amounts are not checked: callers validate first. True when the
-    // rows were written; on any failure it logs "Error creating
-    // reconciliations: " with the error, writes nothing and gives false.
-    bool createReconciliations(long long paymentId, const std::vector<InvoiceAllocation>& allocations);
-    // The rows and payment states inside a caller's unit (see unitTables);
-    // a failure reaches the caller, whose unit then writes nothing. Gives
-    // the customer collection to pass on once the unit has committed; none
-    // when nothing settled is a customer invoice (a "pos_order" never is).
-    std::optional<CustomerCollection> createReconciliations(StoreUnit& unit, long long paymentId,
-                                                            const std::vector<InvoiceAllocation>& allocations);
-    // A cash-like collection goes to the open shift's cash drawer; when it
-    // is not cash-like, or no shift is open, a till enrolled with the cloud
-    // sends what was settled of cloud invoices. A failure is logged as
-    // "⚠️ Cloud sync: failed to enqueue collection: " with the error; the
-    // settlement stands.
-    void passCollectionOn(const CustomerCollection& collection);
+    // recomputes the payment state of each customer invoice and vendor bill
+    // settled, and passes a customer collection on (see passCollectionOn),
+    // all in one store unit. The amounts are not checked: callers validate
+    // first. True when it was all written; on any failure (a row, a
+    // document, the drawer's movement, the cloud's operation) it logs "Error
+    // creating reconciliations: " with the error, writes nothing and gives
+    // false. `cashier` names who took a collection's cash (the signed-in
+    // cloud cashier's e-mail, read by the caller on the UI thread).
+    bool createReconciliations(long long paymentId, const std::vector<InvoiceAllocation>& allocations,
+                               const std::optional<QString>& cashier = std::nullopt);
+    // The same inside a caller's unit (see unitTables); a failure reaches
+    // the caller, whose unit then writes nothing. Gives what to run once the
+    // unit has committed (empty when nothing was passed on; a "pos_order"
+    // never is).
+    AfterCommit createReconciliations(StoreUnit& unit, long long paymentId,
+                                      const std::vector<InvoiceAllocation>& allocations,
+                                      const std::optional<QString>& cashier = std::nullopt);
+    // A new payment (PaymentService::createPayment; named by its type inside
+    // the unit when its name is empty), its settlement against the ticked
+    // allocations and the collection passed on, in one store unit: all of it
+    // is stored, or, on any failure, which reaches the caller, none of it.
+    // Gives the new payment's id.
+    long long createSettledPayment(const Payment& payment, const std::vector<InvoiceAllocation>& allocations,
+                                   const std::optional<QString>& cashier = std::nullopt);
+    // The tables of createSettledPayment's unit.
+    std::vector<std::string> settledPaymentTables() const;
+
+    // Sets a payment's state (PaymentService::updatePaymentState, its journal
+    // entry following) and, for "cancel", cancels the payment's live
+    // settlements and recomputes their documents, in one store unit: a
+    // cancelled payment settles nothing. The drawer and the cloud are not
+    // touched. False when no payment has the id; a failure reaches the
+    // caller, with nothing changed.
+    bool changePaymentState(long long paymentId, const QString& state, const QDateTime& postedDate = {});
+
+    // Runs what a committed unit left to do; a failure is logged as
+    // "⚠️ Cloud sync: failed to enqueue collection: " with the error.
+    static void runAfterCommit(const AfterCommit& after);
 
     // Sets the row's state to "cancelled" (updated now) and recomputes its
     // document's payment state; the payment, the drawer and the cloud are
@@ -138,7 +173,8 @@ public:
     bool cancelReconciliation(long long id);
 
     // "paid" when the settled amount reaches the total, "partial" when it is
-    // above 0, else "not_paid".
+    // above 0, else "not_paid"; within kAmountTolerance (0.7 + 0.2 + 0.1
+    // settles 1.00, a residue of a thousandth of a cent is nothing paid).
     static QString paymentStateFor(double settled, double total);
 
 private:
@@ -151,7 +187,18 @@ private:
     // The collection that settling these ticked allocations passes on; none
     // without a customer invoice. Fails when it would need a drawer or a
     // cloud not plugged in.
-    std::optional<CustomerCollection> collectionOf(long long paymentId, const std::vector<InvoiceAllocation>& selected);
+    std::optional<CustomerCollection> collectionOf(StoreUnit& unit, long long paymentId,
+                                                   const std::vector<InvoiceAllocation>& selected,
+                                                   const std::optional<QString>& cashier);
+    // A cash-like collection goes to the open shift's cash drawer; when it
+    // is not cash-like, or no shift is open, a till enrolled with the cloud
+    // sends what was settled of cloud invoices. Inside the settlement's unit.
+    AfterCommit passCollectionOn(StoreUnit& unit, const CustomerCollection& collection);
+    // Cancels the live row and recomputes its document.
+    void cancelRow(StoreUnit& unit, const PaymentReconciliation& row);
+    // What a document's live rows settle: for a cloud invoice whose last pull
+    // is known, the paid amount of that pull plus its rows made since.
+    static double settledOf(const SettledDocuments::Document& document, const std::vector<PaymentReconciliation>& live);
     // The live rows of one document among rows of its invoice id.
     static std::vector<PaymentReconciliation> liveRowsOf(const std::vector<Json>& rows, const QString& invoiceType,
                                                          long long invoiceId);
@@ -160,6 +207,6 @@ private:
     PaymentService& payments_;
     std::function<bool()> isEnrolled_;
     std::map<QString, std::shared_ptr<SettledDocuments>> documents_;
-    DrawerCollection drawer_;
-    CloudCollection cloud_;
+    CollectionOutlet drawer_;
+    CollectionOutlet cloud_;
 };

@@ -26,6 +26,11 @@ public:
         double amountTotal = 0.0;
         double amountPaid = 0.0;
         std::optional<QString> externalId;  // a cloud invoice's "odoo:" and its ERP id
+        // A cloud invoice's paid amount as its last receivables pull set it,
+        // and when; the live rows made since then add to it. None for a
+        // local invoice, or one no pull has brought yet.
+        std::optional<double> pulledAmountPaid;
+        QDateTime pulledAt;
     };
 
     virtual ~SettledDocuments() = default;

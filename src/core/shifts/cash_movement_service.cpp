@@ -157,6 +157,21 @@ std::optional<CashMovement> CashMovementService::recordCollection(
     const std::optional<QString>& partnerName, std::optional<long long> journalEntryId, double amount,
     long long paymentId, const QString& reference)
 {
+    const std::optional<QString> cashier = cashierEmail();
+    const std::optional<CashMovement> movement = store_.inUnit(unitTables(), [&](StoreUnit& unit) {
+        return recordCollection(unit, allocations, partnerId, customerReference, partnerName, journalEntryId, amount,
+                                paymentId, reference, cashier);
+    });
+    if (movement) collectionRecorded(*movement);
+    return movement;
+}
+
+std::optional<CashMovement> CashMovementService::recordCollection(
+    StoreUnit& unit, const std::vector<Json>& allocations, std::optional<long long> partnerId,
+    const QString& customerReference, const std::optional<QString>& partnerName,
+    std::optional<long long> journalEntryId, double amount, long long paymentId, const QString& reference,
+    const std::optional<QString>& cashier)
+{
     const std::optional<PosSession> session = sessions_.getCurrentSession();
     if (!session || !session->id) return std::nullopt;
     const QDateTime now = Clock::now();
@@ -181,21 +196,20 @@ std::optional<CashMovement> CashMovementService::recordCollection(
     movement.allocations = allocations;
     movement.journalEntryId = journalEntryId;
     movement.paymentId = paymentId;
-    movement.cashier = cashierEmail();
+    movement.cashier = cashier && !cashier->isEmpty() ? cashier : std::nullopt;
 
-    store_.inUnit(unitTables(), [&](StoreUnit& unit) {
-        if (!known.empty()) {
-            Json input{{"kind", movement.kind}, {"memo", reference}, {"session_id", *session->id}, {"amount", amount}};
-            if (!customerReference.isEmpty()) input["customer_local_ref"] = customerReference;
-            input["allocations"] = known;
-            input["occurred_at"] = Time::toLocalIso(now);
-            movement.clientOpId = recordOperation(unit, std::move(input));
-        }
-        insert(unit, movement);
-    });
-    afterCommit(movement);
+    if (!known.empty()) {
+        Json input{{"kind", movement.kind}, {"memo", reference}, {"session_id", *session->id}, {"amount", amount}};
+        if (!customerReference.isEmpty()) input["customer_local_ref"] = customerReference;
+        input["allocations"] = known;
+        input["occurred_at"] = Time::toLocalIso(now);
+        movement.clientOpId = recordOperation(unit, std::move(input));
+    }
+    insert(unit, movement);
     return movement;
 }
+
+void CashMovementService::collectionRecorded(const CashMovement& movement) { afterCommit(movement); }
 
 QString CashMovementService::syncStatus(const CashMovement& movement)
 {

@@ -100,6 +100,19 @@ public:
                                                  const std::optional<QString>& partnerName,
                                                  std::optional<long long> journalEntryId, double amount,
                                                  long long paymentId, const QString& reference);
+    // The same inside a caller's unit, which holds unitTables(), with the
+    // cashier named by the caller; nothing is written when no shift is open.
+    // Once the unit has committed, the caller hands the movement to
+    // collectionRecorded.
+    std::optional<CashMovement> recordCollection(StoreUnit& unit, const std::vector<Json>& allocations,
+                                                 std::optional<long long> partnerId, const QString& customerReference,
+                                                 const std::optional<QString>& partnerName,
+                                                 std::optional<long long> journalEntryId, double amount,
+                                                 long long paymentId, const QString& reference,
+                                                 const std::optional<QString>& cashier);
+    // After an in-unit collection's unit committed: the change event and,
+    // when an operation was recorded, the start of its delivery.
+    void collectionRecorded(const CashMovement& movement);
 
     // The delivery state of the movement's cloud operation: "local" without
     // one, else the status of its row in the cloud log ("queued",

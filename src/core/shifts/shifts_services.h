@@ -4,6 +4,7 @@
 #include "core/checkout/checkout_services.h"
 #include "core/shifts/cash_category_service.h"
 #include "core/shifts/cash_movement_service.h"
+#include "core/shifts/collection_drawer.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/users/users_services.h"
 
@@ -21,6 +22,8 @@ struct ShiftsServices : virtual CheckoutServices, virtual UsersServices, virtual
         options.backupOnShiftClose ? PosSessionService::backupThrough(backups) : PosSessionService::CloseBackup()};
     CashCategoryService cashCategories{store, cloudCashCategories};
     CashMovementService cashMovements{store, posSessions, journalEntries, cloudOperations, cashierSession};
+    // A cash-like customer payment is collected into the open shift's drawer.
+    CollectionDrawer collectionDrawer{reconciliations, cashMovements};
 
     SharedInstalls shiftsInstalls{posSessions, posSessions.figures(), posSessions.cash(), cashCategories,
                                   cashMovements};

@@ -1,12 +1,21 @@
 #include "ui/payments/payments_screens_registration.h"
 
+#include "core/payments/reconciliation_service.h"
 #include "ui/payments/payment_methods_screen.h"
+#include "ui/shell/collection_form.h"
 #include "ui/shell/menu_screens.h"
 
-void registerPaymentsScreens(PaymentMethodService& methods, SettingsService& settings, std::function<bool()> isEnrolled)
+void registerPaymentsScreens(PaymentMethodService& methods, SettingsService& settings, std::function<bool()> isEnrolled,
+                             PaymentFormScreen::Services collection)
 {
     MenuScreens::registerScreen(QStringLiteral("PaymentMethodsScreen"),
                                 [&methods, &settings, isEnrolled = std::move(isEnrolled)] {
                                     return new PaymentMethodsScreen(methods, settings, isEnrolled);
                                 });
+    // A collection settles open customer invoices: without them there is nothing to collect.
+    if (collection.settlements.hasDocuments(QString::fromLatin1(ReconciliationService::kCustomerInvoice))) {
+        CollectionForm::registerBuilder([collection] { return new PaymentFormScreen(collection); });
+    } else {
+        CollectionForm::registerBuilder({});
+    }
 }

@@ -386,24 +386,25 @@ void CashMovementDialog::save()
         error_->show();
         return;
     }
-    printVoucher(*movement_);
+    printVoucher(services_.printer, services_.printQueue, arabic() ? QStringLiteral("ar") : QStringLiteral("en"),
+                 *movement_, QStringLiteral("Cash movement voucher print failed: "));
     accept();
 }
 
-void CashMovementDialog::printVoucher(const CashMovement& movement)
+void CashMovementDialog::printVoucher(LocalPrinterService& printer, PrintQueue& queue, const QString& language,
+                                      const CashMovement& movement, const QString& failure)
 {
-    LocalPrinterService* printer = &services_.printer;
+    LocalPrinterService* printing = &printer;
     try {
-        const CashMovementVoucher::Business business = printer->voucherBusiness();
-        const QString language = arabic() ? QStringLiteral("ar") : QStringLiteral("en");
-        services_.printQueue.run([printer, business, language, movement] {
+        const CashMovementVoucher::Business business = printing->voucherBusiness();
+        queue.run([printing, business, language, movement, failure] {
             try {
-                printer->printCashMovementVoucher(business, language, movement);
+                printing->printCashMovementVoucher(business, language, movement);
             } catch (const std::exception& e) {
-                Log::warn(QStringLiteral("Cash movement voucher print failed: ") + QString::fromUtf8(e.what()));
+                Log::warn(failure + QString::fromUtf8(e.what()));
             }
         });
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Cash movement voucher print failed: ") + QString::fromUtf8(e.what()));
+        Log::warn(failure + QString::fromUtf8(e.what()));
     }
 }

@@ -67,6 +67,10 @@ public:
 
     // The right a kind needs.
     static QString rightFor(const QString& kind);
+    // Prints the movement's voucher in that language on the print queue,
+    // without waiting; a failure is logged with the prefix and the error.
+    static void printVoucher(LocalPrinterService& printer, PrintQueue& queue, const QString& language,
+                             const CashMovement& movement, const QString& failure);
 
     // After the dialog was accepted: the stored movement.
     const std::optional<CashMovement>& movement() const { return movement_; }
@@ -106,7 +110,6 @@ private:
     void load();
     void applyLists(const Lists& lists);
     void save();
-    void printVoucher(const CashMovement& movement);
     void setSaving(bool saving);
 
     QString kind_;

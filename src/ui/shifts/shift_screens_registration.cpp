@@ -15,6 +15,7 @@
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "ui/shell/menu_screens.h"
+#include "ui/shifts/cash_drawer_screen.h"
 #include "ui/shifts/pos_session_screen.h"
 #include "ui/shifts/session_selection_screen.h"
 #include "ui/users/restricted_shift_page.h"
@@ -44,7 +45,7 @@ ShiftScreenServices sharedShiftScreenServices()
 
 }  // namespace
 
-void registerShiftScreens()
+void registerShiftScreens(FrameServices frame)
 {
     MenuScreens::registerScreen(QStringLiteral("SessionSelectionScreen"), [] {
         PosSessionService& sessions = PosSessionService::instance();
@@ -53,5 +54,9 @@ void registerShiftScreens()
     });
     MenuScreens::registerScreen(QStringLiteral("PosSessionScreen"),
                                 [] { return new PosSessionScreen(sharedShiftScreenServices()); });
+    MenuScreens::registerScreen(QStringLiteral("CashDrawerScreen"), [frame] {
+        const ShiftScreenServices shared = sharedShiftScreenServices();
+        return new CashDrawerScreen(CashDrawerScreen::Services{shared.sessions, shared.cash, frame});
+    });
     RestrictedShiftPage::setBodyBuilder([] { return new PosSessionScreen(sharedShiftScreenServices()); });
 }

@@ -7,6 +7,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/users/signed_in_user.h"
+#include "ui/shell/collection_form.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/refund_orders_screen.h"
@@ -42,8 +43,11 @@ bool TillActionsMenu::hasAccess(const QString& key) const { return cash_.signedI
 
 std::vector<TillActions::Entry> TillActionsMenu::entries() const
 {
-    // The delivery board and the collection form are not part of this program yet.
-    return TillActions::menuEntries([this](const QString& key) { return hasAccess(key); }, {});
+    // The delivery board is not part of this program yet; the collection
+    // form is once customer invoices are.
+    TillActions::Available available;
+    available.collectionForm = CollectionForm::available();
+    return TillActions::menuEntries([this](const QString& key) { return hasAccess(key); }, available);
 }
 
 QMenu* TillActionsMenu::buildMenu(QWidget* parent)
@@ -112,6 +116,9 @@ void TillActionsMenu::handle(Entry entry)
         case Entry::CashIn:
             handleDrawerAction(entry);
             break;
+        case Entry::Collect:
+            handleCollect();
+            break;
         default:
             break;
     }
@@ -134,6 +141,27 @@ void TillActionsMenu::handleDrawerAction(Entry entry)
         if (till_.reloadOrders) till_.reloadOrders();
         Q_EMIT actionFinished();
     });
+}
+
+void TillActionsMenu::handleCollect()
+{
+    if (!screen_) return;
+    // The right again as it runs: the menu was built a while ago.
+    if (!TillActions::canCollectDebts([this](const QString& key) { return hasAccess(key); })) return;
+    const CollectionForm::Builder build = CollectionForm::builder();
+    Navigator* navigator = Navigator::of(screen_);
+    if (!build || !navigator) return;
+    QWidget* form = build();
+    if (!form) return;
+    auto* frame = new OdooScaffold(
+        [](const QObject* context) { return L::textOr(context, &L::dashboardCollect, QStringLiteral("Collect")); },
+        QStringLiteral("pos_app"), form, frame_);
+    connect(frame, &QObject::destroyed, this, [this] {
+        if (!screen_) return;
+        if (till_.reloadOrders) till_.reloadOrders();
+        Q_EMIT actionFinished();
+    });
+    navigator->push(frame);
 }
 
 void TillActionsMenu::handleRefund()

@@ -19,7 +19,8 @@ class SignedInUser;
 
 // The selling screen's actions menu (the dots at the end of the cart's tool
 // row) and what its entries do: refunds of earlier sales into the current
-// order, and the drawer's cash in, cash out and expense. The menu is built
+// order, the drawer's cash in, cash out and expense, and Collect (the
+// collection form in the frame titled "Collect", once it is registered). The menu is built
 // each time it opens, from the signed-in user's rights at that moment; each
 // cash action tests its right again when it runs (and the dialog once more
 // when it records). After every action the till reads its drafts again.
@@ -65,6 +66,8 @@ Q_SIGNALS:
 private:
     void handleRefund();
     void handleDrawerAction(TillActions::Entry entry);
+    // Opens the collection form in the frame titled "Collect".
+    void handleCollect();
     bool hasAccess(const QString& key) const;
 
     QPointer<QWidget> screen_;

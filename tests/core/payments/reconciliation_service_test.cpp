@@ -2,56 +2,12 @@
 #include "core/common/pos_error.h"
 #include "core/data/store_unit.h"
 #include "payments_fixture.h"
+#include "table_documents.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// Customer invoices or vendor bills kept as rows of their table, as the
-// areas that own them will plug in theirs.
-class TableDocuments : public SettledDocuments {
-public:
-    TableDocuments(SimpleDatabaseService& store, std::string table) : store_(store), table_(std::move(table)) {}
-
-    bool failSetPaid = false;
-
-    std::vector<std::string> tables() const override { return {table_}; }
-    std::vector<Document> ofPartner(long long partnerId) override
-    {
-        std::vector<Document> out;
-        for (const Json& r : store_.findRecords(table_, "partner_id", partnerId)) out.push_back(of(r));
-        return out;
-    }
-    std::optional<Document> find(long long id) override
-    {
-        const auto r = store_.findRecord(table_, id);
-        return r ? std::optional<Document>(of(*r)) : std::nullopt;
-    }
-    void setPaid(StoreUnit& unit, long long id, double amountPaid, const QString& paymentState) override
-    {
-        if (failSetPaid) throw PosError(QStringLiteral("the invoice store is down"));
-        unit.table(table_).merge(id, Json{{"amount_paid", amountPaid}, {"payment_state", paymentState}});
-    }
-
-private:
-    static Document of(const Json& r)
-    {
-        Document d;
-        d.id = r.at("id").get<long long>();
-        d.name = QString::fromStdString(r.at("name").get<std::string>());
-        d.date = Time::parseIso(QString::fromStdString(r.at("date").get<std::string>()));
-        d.state = QString::fromStdString(r.at("state").get<std::string>());
-        d.paymentState = QString::fromStdString(r.value("payment_state", std::string("not_paid")));
-        d.amountTotal = r.at("amount_total").get<double>();
-        d.amountPaid = r.value("amount_paid", 0.0);
-        if (r.contains("external_id")) d.externalId = QString::fromStdString(r.at("external_id").get<std::string>());
-        return d;
-    }
-
-    SimpleDatabaseService& store_;
-    std::string table_;
-};
 
 struct ReconciliationTest : PaymentsFixture {
     bool enrolled = false;
@@ -363,11 +319,24 @@ TEST_F(ReconciliationTest, ACollectionGoesToTheDrawerOrToTheCloud)
     bool shiftOpen = false;
     std::vector<CustomerCollection> drawer;
     std::vector<CustomerCollection> cloud;
-    settlements.setDrawerCollection([&](const CustomerCollection& c) {
+    int afterCommit = 0;
+    const auto outlet = [&](std::function<bool(const CustomerCollection&)> take) {
+        ReconciliationService::CollectionOutlet o;
+        o.pass = [&afterCommit, take](
+                     StoreUnit&, const CustomerCollection& c) -> std::optional<ReconciliationService::AfterCommit> {
+            if (!take(c)) return std::nullopt;
+            return [&afterCommit] { ++afterCommit; };
+        };
+        return o;
+    };
+    settlements.setDrawerCollection(outlet([&](const CustomerCollection& c) {
         if (shiftOpen) drawer.push_back(c);
         return shiftOpen;
-    });
-    settlements.setCloudCollection([&](const CustomerCollection& c) { cloud.push_back(c); });
+    }));
+    settlements.setCloudCollection(outlet([&](const CustomerCollection& c) {
+        cloud.push_back(c);
+        return true;
+    }));
 
     struct Case {
         const char* what;
@@ -388,6 +357,7 @@ TEST_F(ReconciliationTest, ACollectionGoesToTheDrawerOrToTheCloud)
         SCOPED_TRACE(c.what);
         drawer.clear();
         cloud.clear();
+        afterCommit = 0;
         shiftOpen = c.shiftOpen;
         enrolled = c.enrolled;
         const long long id = paid(50, c.method);
@@ -396,6 +366,7 @@ TEST_F(ReconciliationTest, ACollectionGoesToTheDrawerOrToTheCloud)
         const auto& sent = c.toDrawer ? drawer : cloud;
         EXPECT_EQ(drawer.size(), c.toDrawer ? 1u : 0u);
         EXPECT_EQ(cloud.size(), c.toCloud ? 1u : 0u);
+        EXPECT_EQ(afterCommit, c.toDrawer || c.toCloud ? 1 : 0);  // once the unit has committed
         if (sent.empty()) continue;
         const CustomerCollection& got = sent.front();
         EXPECT_EQ(got.paymentId, id);
@@ -423,9 +394,98 @@ TEST_F(ReconciliationTest, ACollectionGoesToTheDrawerOrToTheCloud)
     EXPECT_TRUE(cloud.empty());
     EXPECT_EQ(store.findRecord("purchase_orders", 3)->at("payment_state"), "paid");
 
-    // A failure on the way out is logged; the settlement stands.
-    settlements.setCloudCollection([](const CustomerCollection&) { throw PosError(QStringLiteral("outbox full")); });
+    // A collection that cannot be passed on is no settlement either: nothing stays.
+    settlements.setCloudCollection(
+        outlet([](const CustomerCollection&) -> bool { throw PosError(QStringLiteral("outbox full")); }));
     shiftOpen = false;
-    ASSERT_TRUE(settlements.createReconciliations(paid(30, "Card"), {invoice(42, "INV/42", 30, 30)}));
-    EXPECT_TRUE(log.contains("⚠️ Cloud sync: failed to enqueue collection: outbox full"));
+    const std::size_t rowsBefore = store.countRecords(ReconciliationService::kTable);
+    const Json invoiceBefore = *store.findRecord("customer_invoices", 42);
+    EXPECT_FALSE(settlements.createReconciliations(paid(30, "Card"), {invoice(42, "INV/42", 30, 30)}));
+    EXPECT_TRUE(log.contains("Error creating reconciliations: outbox full"));
+    EXPECT_EQ(store.countRecords(ReconciliationService::kTable), rowsBefore);
+    EXPECT_EQ(*store.findRecord("customer_invoices", 42), invoiceBefore);
+}
+
+TEST_F(ReconciliationTest, PaymentStatesCompareWithinHalfACent)
+{
+    plugInDocuments();
+    addDocument("customer_invoices", 8, "INV/8", "2025-02-01T09:00:00.000", "confirmed", 1.00);
+    for (const double part : {0.7, 0.2}) {
+        ASSERT_TRUE(settlements.createReconciliations(paid(part), {invoice(8, "INV/8", 1, part)}));
+    }
+    EXPECT_EQ(store.findRecord("customer_invoices", 8)->at("payment_state"), "partial");
+    ASSERT_TRUE(settlements.createReconciliations(paid(0.1), {invoice(8, "INV/8", 0.1, 0.1)}));
+    // 0.7 + 0.2 + 0.1 is 0.9999999999999999 in binary: it pays 1.00.
+    EXPECT_EQ(store.findRecord("customer_invoices", 8)->at("payment_state"), "paid");
+
+    struct Case {
+        double settled;
+        double total;
+        const char* state;
+    };
+    for (const auto& c : std::vector<Case>{{99.996, 100, "paid"},
+                                           {99.99, 100, "partial"},
+                                           {0.004, 100, "not_paid"},
+                                           {0.01, 100, "partial"},
+                                           {0, 0, "paid"}}) {
+        EXPECT_EQ(ReconciliationService::paymentStateFor(c.settled, c.total), c.state)
+            << c.settled << " of " << c.total;
+    }
+}
+
+TEST_F(ReconciliationTest, CancellingAPaymentCancelsItsSettlementsAndRecomputesTheirInvoices)
+{
+    plugInDocuments();
+    addDocument("customer_invoices", 8, "INV/8", "2025-02-01T09:00:00.000", "confirmed", 100);
+    addDocument("customer_invoices", 9, "INV/9", "2025-02-02T09:00:00.000", "confirmed", 50);
+    const long long first = paid(80);
+    ASSERT_TRUE(settlements.createReconciliations(first, {invoice(8, "INV/8", 100, 60), invoice(9, "INV/9", 50, 20)}));
+    const long long second = paid(40);
+    ASSERT_TRUE(settlements.createReconciliations(second, {invoice(8, "INV/8", 40, 40)}));
+    EXPECT_EQ(store.findRecord("customer_invoices", 8)->at("payment_state"), "paid");
+
+    ASSERT_TRUE(settlements.changePaymentState(first, Payment::kCancel));
+    EXPECT_EQ(payments.getPaymentById(first)->state, "cancel");
+    EXPECT_TRUE(settlements.getReconciliationsByPayment(first).empty());
+    EXPECT_EQ(settlements.getReconciliationsByPayment(second).size(), 1u);
+    const Json eight = *store.findRecord("customer_invoices", 8);
+    EXPECT_EQ(eight.at("amount_paid"), 40.0);
+    EXPECT_EQ(eight.at("payment_state"), "partial");
+    EXPECT_EQ(store.findRecord("customer_invoices", 9)->at("payment_state"), "not_paid");
+    const auto entry = entries.getEntryById(*payments.getPaymentById(first)->journalEntryId);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->state, "cancel");
+
+    // Resetting to draft leaves the settlements as they are; an unknown payment changes nothing.
+    ASSERT_TRUE(settlements.changePaymentState(second, Payment::kDraft));
+    EXPECT_EQ(settlements.getReconciliationsByPayment(second).size(), 1u);
+    EXPECT_FALSE(settlements.changePaymentState(999, Payment::kCancel));
+
+    // A failure on the way (here the invoice store) leaves the payment and its rows as they were.
+    invoices->failSetPaid = true;
+    EXPECT_THROW(settlements.changePaymentState(second, Payment::kCancel), PosError);
+    EXPECT_EQ(payments.getPaymentById(second)->state, "draft");
+    EXPECT_EQ(settlements.getReconciliationsByPayment(second).size(), 1u);
+}
+
+TEST_F(ReconciliationTest, ACloudInvoicesPaidAmountIsItsLastPullPlusTheLocalSettlementsSince)
+{
+    plugInDocuments();
+    // The pull at 09:00 said 30 of 100 was paid; a row of 10 made before the pull is in that figure.
+    addDocument("customer_invoices", 42, "INV/42", "2025-02-01T09:00:00.000", "confirmed", 100, 30, "partial");
+    store.mergeRecord(
+        "customer_invoices", 42,
+        Json{{"external_id", "odoo:42"}, {"pulled_paid", 30.0}, {"pulled_at", "2025-03-01T09:00:00.000"}});
+    Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(8, 0)));
+    ASSERT_TRUE(settlements.createReconciliations(paid(10), {invoice(42, "INV/42", 80, 10)}));
+    Clock::setFixed(now);  // 10:30, after the pull
+    ASSERT_TRUE(settlements.createReconciliations(paid(25), {invoice(42, "INV/42", 70, 25)}));
+    const auto stored = [&] { return store.findRecord("customer_invoices", 42)->at("amount_paid").get<double>(); };
+    EXPECT_DOUBLE_EQ(stored(), 55);  // 30 + 25, never 10 + 25 from the local rows alone
+    ASSERT_TRUE(settlements.cancelReconciliation(2));
+    EXPECT_DOUBLE_EQ(stored(), 30);
+    // A local invoice counts its rows alone.
+    addDocument("customer_invoices", 43, "INV/43", "2025-02-01T09:00:00.000", "confirmed", 100);
+    ASSERT_TRUE(settlements.createReconciliations(paid(25), {invoice(43, "INV/43", 100, 25)}));
+    EXPECT_DOUBLE_EQ(store.findRecord("customer_invoices", 43)->at("amount_paid").get<double>(), 25);
 }

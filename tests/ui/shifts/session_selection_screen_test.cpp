@@ -353,7 +353,7 @@ TEST_F(SessionSelection, LogoutLeavesNoPageToGoBackTo)
 // frame for a cashier of the built-in role.
 TEST_F(SessionSelection, ACashierReachesItFromTheLauncher)
 {
-    registerShiftScreens();
+    registerShiftScreens(frameServices());
     signInCashier();
     auto* launcher = new AppLauncherScreen(frameServices(), settings);
     navigator.replaceAll(launcher);

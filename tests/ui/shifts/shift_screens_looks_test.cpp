@@ -8,6 +8,7 @@
 #include "ui/shifts/session_selection_open_dialog.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>

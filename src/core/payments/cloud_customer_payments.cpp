@@ -1,0 +1,36 @@
+#include "core/payments/cloud_customer_payments.h"
+
+#include "core/data/store_unit.h"
+#include "core/payments/reconciliation_service.h"
+
+CloudCustomerPayments::CloudCustomerPayments(ReconciliationService& settlements, CloudOperations& cloud)
+    : settlements_(settlements)
+{
+    ReconciliationService::CollectionOutlet outlet;
+    outlet.tables = CloudOperations::unitTables();
+    outlet.pass = [&cloud](StoreUnit& unit,
+                           const CustomerCollection& c) -> std::optional<ReconciliationService::AfterCommit> {
+        cloud.record(unit, operationOf(c));
+        return [&cloud] { cloud.startDelivery(); };
+    };
+    settlements_.setCloudCollection(std::move(outlet));
+}
+
+CloudCustomerPayments::~CloudCustomerPayments() { settlements_.setCloudCollection({}); }
+
+CloudOperation CloudCustomerPayments::operationOf(const CustomerCollection& collection)
+{
+    Json allocations = Json::array();
+    for (const auto& e : collection.cloudEntries()) {
+        allocations.push_back(Json{{"invoice_odoo_id", *e.invoiceOdooId}, {"amount", e.amount}});
+    }
+    Json input{{"payment_id", collection.paymentId},
+               {"customer_local_ref", collection.customerReference.toStdString()},
+               {"amount", collection.cloudAmount},
+               {"allocations", std::move(allocations)}};
+    if (!collection.paymentReference.isEmpty()) input["memo"] = collection.paymentReference.toStdString();
+    return CloudOperation{
+        QString::fromLatin1(kOperationType),
+        QString::fromLatin1(kOperationType) + QStringLiteral(":payment-") + QString::number(collection.paymentId),
+        std::move(input)};
+}

@@ -1,0 +1,89 @@
+#include "core/payments/payment_match.h"
+
+#include "core/payments/reconciliation_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool PaymentMatch::autoReconciled() const
+{
+    return payment_.referenceType == QLatin1String(ReconciliationService::kPosOrder) ||
+           payment_.referenceType == QLatin1String(ReconciliationService::kPurchaseOrder);
+}
+
+PaymentMatch::Loaded PaymentMatch::load(ReconciliationService& settlements, const Payment& payment)
+{
+    Loaded loaded;
+    if (PaymentMatch(payment).autoReconciled() || !payment.id) return loaded;
+    for (auto& r : settlements.getReconciliationsByPayment(*payment.id)) {
+        if (r.state == QLatin1String(PaymentReconciliation::kReconciled)) loaded.settled.push_back(std::move(r));
+    }
+    double settled = 0;
+    for (const auto& r : loaded.settled) settled += r.allocatedAmount;
+    if (payment.amount - settled <= ReconciliationService::kAmountTolerance) return loaded;
+    loaded.open = settlements.getOpenInvoicesForPartner(payment.partnerId, payment.partnerType);
+    return loaded;
+}
+
+void PaymentMatch::show(Loaded loaded)
+{
+    settled_ = std::move(loaded.settled);
+    open_ = std::move(loaded.open);
+}
+
+double PaymentMatch::alreadyReconciled() const
+{
+    double sum = 0;
+    for (const auto& r : settled_) sum += r.allocatedAmount;
+    return sum;
+}
+
+double PaymentMatch::totalAllocated() const
+{
+    double sum = 0;
+    for (const auto& a : open_) {
+        if (a.selected) sum += a.amountToAllocate;
+    }
+    return sum;
+}
+
+double PaymentMatch::remaining() const { return payment_.amount - alreadyReconciled() - totalAllocated(); }
+
+bool PaymentMatch::overAllocated() const { return remaining() < -ReconciliationService::kAmountTolerance; }
+
+bool PaymentMatch::fullyReconciled() const
+{
+    return payment_.amount - alreadyReconciled() <= ReconciliationService::kAmountTolerance;
+}
+
+void PaymentMatch::select(std::size_t index, bool ticked)
+{
+    if (index >= open_.size()) return;
+    InvoiceAllocation& a = open_[index];
+    a.selected = ticked;
+    if (!ticked) {
+        a.amountToAllocate = 0;
+    } else if (a.amountToAllocate == 0) {
+        a.amountToAllocate = std::min(a.amountResidual, remaining());
+    }
+}
+
+void PaymentMatch::setAmount(std::size_t index, const QString& text)
+{
+    if (index >= open_.size()) return;
+    bool ok = false;
+    const double amount = text.trimmed().toDouble(&ok);
+    open_[index].amountToAllocate = ok && std::isfinite(amount) ? amount : 0.0;
+}
+
+std::optional<QString> PaymentMatch::refusal() const
+{
+    if (overAllocated()) {
+        return QStringLiteral("Total allocation (") + QString::number(alreadyReconciled() + totalAllocated(), 'f', 2) +
+               QStringLiteral(") exceeds payment amount (") + QString::number(payment_.amount, 'f', 2) +
+               QStringLiteral(")");
+    }
+    const auto check = ReconciliationService::validateAllocation(open_, payment_.amount - alreadyReconciled());
+    if (!check.valid) return check.error.isEmpty() ? QStringLiteral("Invalid allocation") : check.error;
+    return std::nullopt;
+}
