@@ -21,6 +21,7 @@
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
+#include "ui/accounting/accounting_dashboard_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
         services.startupPlugins.stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults, services.accounting);
     AccountingStartup::registerLedgerIndex();
+    registerAccountingDashboard(services.accountingReports, services.currencyFormat);
     // The ledger's part of the periodic work; the other tasks stay as registered.
     PeriodicWork::Tasks periodic = PeriodicWork::tasks();
     periodic.financialSnapshot = [&snapshots = services.financialSnapshots] { snapshots.emit(); };
