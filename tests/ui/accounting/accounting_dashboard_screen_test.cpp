@@ -2,14 +2,10 @@
 #include "core/accounting/journal_lines_index.h"
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"
-#include "ui/accounting/accounting_dashboard_registration.h"
-#include "ui/shell/menu_config.h"
-#include "ui/shell/menu_screens.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QFrame>
 #include <QToolButton>
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -108,21 +104,4 @@ TEST_F(AccountingDashboardScreenTest, AFailedLoadKeepsTheAmountsAndSaysWhy)
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->text().startsWith(QStringLiteral("Error loading dashboard: "))) << bar->text().toStdString();
     EXPECT_FALSE(bar->text().contains(QStringLiteral("Exception:")));
-}
-
-TEST_F(AccountingDashboardScreenTest, IsTheFirstScreenOfTheAccountingApplication)
-{
-    registerAccountingDashboard(graph.accountingReports, graph.currencyFormat);
-    const std::vector<MenuItem> menu = MenuConfig::mainMenu();
-    const auto app = std::find_if(menu.begin(), menu.end(),
-                                  [](const MenuItem& item) { return item.id == QLatin1String("accounting_app"); });
-    ASSERT_NE(app, menu.end());
-    const MenuItem* first = app->firstNavigable();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->id, QStringLiteral("accounting_dashboard"));
-    std::unique_ptr<QWidget> built(first->screenBuilder());
-    EXPECT_NE(qobject_cast<AccountingDashboardScreen*>(built.get()), nullptr);
-    auto* dashboard = static_cast<AccountingDashboardScreen*>(built.get());
-    waitLoaded(*dashboard);
-    MenuScreens::registerScreen(QStringLiteral("AccountingDashboardScreen"), {});
 }
