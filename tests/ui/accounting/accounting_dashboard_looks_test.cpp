@@ -10,35 +10,13 @@
 // VAXEL_SCREENSHOTS names a folder.
 namespace {
 
-struct DashboardLook {
-    const char* language;
-    bool dark;
-};
-
-class AccountingDashboardLooks : public AccountingDashboardFixture,
-                                 public ::testing::WithParamInterface<DashboardLook> {
+class AccountingDashboardLooks : public LooksOf<AccountingDashboardFixture> {
 protected:
-    void SetUp() override
-    {
-        AccountingDashboardFixture::SetUp();
-        const QString code = QString::fromLatin1(GetParam().language);
-        const ThemeMode mode = GetParam().dark ? ThemeMode::dark : ThemeMode::light;
-        (void)applyLook(scope, code, mode);
-        suffix = lookSuffix(code, mode);
-    }
-    void TearDown() override
-    {
-        resetLook();
-        AccountingDashboardFixture::TearDown();
-    }
-
     // Lets the layouts the last change asked for run.
     static void settle()
     {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
-
-    QString suffix;
 };
 
 TEST_P(AccountingDashboardLooks, CardsAndNotice)
@@ -66,11 +44,6 @@ TEST_P(AccountingDashboardLooks, CardsAndNotice)
     saveScreenshot(*screen, QStringLiteral("accounting_dashboard_narrow") + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, AccountingDashboardLooks,
-                         ::testing::Values(DashboardLook{"en", false}, DashboardLook{"en", true},
-                                           DashboardLook{"ar", false}, DashboardLook{"ar", true}),
-                         [](const ::testing::TestParamInfo<DashboardLook>& param) {
-                             return std::string(param.param.language) + (param.param.dark ? "_dark" : "_light");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, AccountingDashboardLooks, everyLook(), lookName);
 
 }  // namespace
