@@ -119,7 +119,6 @@ void AccountingDashboardScreen::build()
     auto* content = new QWidget(pages_);
     auto* bar = new QFrame(content);
     bar->setObjectName(QStringLiteral("dashboardBar"));
-    bar->setProperty("surface", QStringLiteral("bar"));
     refresh_ = new QToolButton(bar);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, kDashboardGrey));
@@ -158,12 +157,18 @@ void AccountingDashboardScreen::build()
     rows->addSpacing(16);
 
     cards_ = {
-        {QStringLiteral("income"), QStringLiteral("arrow_upward"), kDashboardGreen},
-        {QStringLiteral("expense"), QStringLiteral("arrow_downward"), kDashboardRed},
-        {QStringLiteral("netProfit"), QStringLiteral("functions"), kDashboardBlue},
-        {QStringLiteral("assets"), QStringLiteral("account_balance"), kDashboardTeal},
-        {QStringLiteral("liabilities"), QStringLiteral("money_off"), kDashboardDeepOrange},
-        {QStringLiteral("equity"), QStringLiteral("pie_chart"), kDashboardPurple},
+        {QStringLiteral("income"), QStringLiteral("arrow_upward"), kDashboardGreen,
+         [](const QObject* at) { return L::textOr(at, &L::income, QStringLiteral("Income")); }},
+        {QStringLiteral("expense"), QStringLiteral("arrow_downward"), kDashboardRed,
+         [](const QObject* at) { return L::textOr(at, &L::expense, QStringLiteral("Expense")); }},
+        {QStringLiteral("netProfit"), QStringLiteral("functions"), kDashboardBlue,
+         [](const QObject* at) { return L::textOr(at, &L::netProfit, QStringLiteral("Net Profit")); }},
+        {QStringLiteral("assets"), QStringLiteral("account_balance"), kDashboardTeal,
+         [](const QObject* at) { return L::textOr(at, &L::assets, QStringLiteral("Assets")); }},
+        {QStringLiteral("liabilities"), QStringLiteral("money_off"), kDashboardDeepOrange,
+         [](const QObject* at) { return L::textOr(at, &L::liabilities, QStringLiteral("Liabilities")); }},
+        {QStringLiteral("equity"), QStringLiteral("pie_chart"), kDashboardPurple,
+         [](const QObject* at) { return L::textOr(at, &L::equity, QStringLiteral("Equity")); }},
     };
     profitHeading_ = dashboardHeading(column, "profitAndLossHeading");
     rows->addWidget(profitHeading_);
@@ -260,18 +265,7 @@ void AccountingDashboardScreen::retranslate()
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     profitHeading_->setText(L::textOr(this, &L::profitAndLoss, QStringLiteral("Profit and Loss")));
     sheetHeading_->setText(L::textOr(this, &L::balanceSheet, QStringLiteral("Balance Sheet")));
-    for (Card& card : cards_) {
-        QString title;
-        if (card.name == QLatin1String("income")) title = L::textOr(this, &L::income, QStringLiteral("Income"));
-        if (card.name == QLatin1String("expense")) title = L::textOr(this, &L::expense, QStringLiteral("Expense"));
-        if (card.name == QLatin1String("netProfit"))
-            title = L::textOr(this, &L::netProfit, QStringLiteral("Net Profit"));
-        if (card.name == QLatin1String("assets")) title = L::textOr(this, &L::assets, QStringLiteral("Assets"));
-        if (card.name == QLatin1String("liabilities"))
-            title = L::textOr(this, &L::liabilities, QStringLiteral("Liabilities"));
-        if (card.name == QLatin1String("equity")) title = L::textOr(this, &L::equity, QStringLiteral("Equity"));
-        card.title->setText(title);
-    }
+    for (Card& card : cards_) card.title->setText(card.titleText(this));
     showFigures();
 }
 

@@ -67,6 +67,7 @@ private:
         QString name;
         QString icon;
         QColor color;
+        QString (*titleText)(const QObject* context) = nullptr;
         QFrame* frame = nullptr;
         QLabel* glyph = nullptr;
         QLabel* title = nullptr;
