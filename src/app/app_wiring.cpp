@@ -20,6 +20,7 @@
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
+#include "ui/accounting/accounting_dashboard_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -77,6 +78,7 @@ AppWiring::AppWiring(CompositionRoot& services)
         services.startupPlugins.stockRepairs.push_back({name, std::move(run)});
     AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults, services.accounting);
     AccountingStartup::registerLedgerIndex();
+    registerAccountingDashboard(services.accountingReports, services.currencyFormat);
     // The ledger's part of the periodic work; the other tasks stay as registered.
     PeriodicWork::Tasks periodic = PeriodicWork::tasks();
     periodic.financialSnapshot = [&snapshots = services.financialSnapshots] { snapshots.emit(); };

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <QString>
+#include <gtest/gtest.h>
+#include <string>
 
 // Puts the application into one language and one theme for a look test: the
 // language's texts and direction, the theme mode and its style sheet, the way
@@ -33,4 +35,50 @@ inline void resetLook()
 inline QString lookSuffix(const QString& code, ThemeMode mode)
 {
     return QStringLiteral("_") + code + (mode == ThemeMode::dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+}
+
+// One look of a screen: its language and theme.
+struct ScreenLook {
+    const char* language;
+    bool dark;
+};
+
+// A look test over Fixture (which holds a LocalizationsScope `scope`): the
+// look is put on before the fixture's own set-up has run and taken off after
+// its tear-down; suffix ends the pictures' names.
+//
+//     class MyLooks : public LooksOf<MyFixture> {};
+//     TEST_P(MyLooks, Page) { saveScreenshot(*open(), QStringLiteral("page") + suffix); }
+//     INSTANTIATE_TEST_SUITE_P(Languages, MyLooks, everyLook(), lookName);
+template <typename Fixture>
+class LooksOf : public Fixture, public ::testing::WithParamInterface<ScreenLook> {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        const QString code = QString::fromLatin1(this->GetParam().language);
+        const ThemeMode mode = this->GetParam().dark ? ThemeMode::dark : ThemeMode::light;
+        (void)applyLook(this->scope, code, mode);
+        suffix = lookSuffix(code, mode);
+    }
+    void TearDown() override
+    {
+        resetLook();
+        Fixture::TearDown();
+    }
+
+    QString suffix;
+};
+
+// English and Arabic, each light and dark.
+inline auto everyLook()
+{
+    return ::testing::Values(ScreenLook{"en", false}, ScreenLook{"en", true}, ScreenLook{"ar", false},
+                             ScreenLook{"ar", true});
+}
+
+// "en_light", "ar_dark"…: the test's name for its look.
+inline std::string lookName(const ::testing::TestParamInfo<ScreenLook>& param)
+{
+    return std::string(param.param.language) + (param.param.dark ? "_dark" : "_light");
 }

@@ -195,6 +195,29 @@ Json partnerLine(const Json& row)
 
 long long lineUnits(const Json& row) { return unitsOf(realOf(row, "debit")) - unitsOf(realOf(row, "credit")); }
 
+// Fills the page with at most limit of the lines w selects, by (date, entry,
+// line), each made by lineOf with its running balance from running on, and
+// sets the cursor of the next page when more lines follow.
+template <typename LineOf>
+void fillPage(SqliteDatabase& db, const Where& w, int limit, long long running, AccountingReportService::LinePage& page,
+              LineOf lineOf)
+{
+    SqlParams params = w.params;
+    params.emplace_back(limit + 1);
+    const std::vector<Json> rows = db.query(
+        kLineSelect + lineSource() + w.clause() + " ORDER BY l.day, l.date, l.entry_pk, l.line_no LIMIT ?", params);
+    for (int i = 0; i < static_cast<int>(rows.size()) && i < limit; ++i) {
+        const Json& row = rows[static_cast<std::size_t>(i)];
+        running += lineUnits(row);
+        page.lines.push_back(lineOf(row, running));
+    }
+    if (static_cast<int>(rows.size()) > limit && limit > 0) {
+        const Json& last = rows[static_cast<std::size_t>(limit - 1)];
+        page.next =
+            AccountingReportService::LineCursor{textOf(last, "date"), intOf(last, "entry_pk"), intOf(last, "line_no")};
+    }
+}
+
 // The codes of the receivable and payable accounts, as an SQL list and its values.
 std::pair<std::string, SqlParams> partnerCodes(const std::vector<Account>& accounts)
 {
@@ -265,6 +288,39 @@ std::vector<Json> ledgerTotals(const std::vector<Account>& accounts, const SumsB
     return result;
 }
 
+// The balance sheet of the posted sums per code up to its date.
+Json balanceSheet(const std::vector<Account>& accounts, const SumsByCode& sums)
+{
+    std::map<QString, Json> sections{{"asset", Json::array()}, {"liability", Json::array()}, {"equity", Json::array()}};
+    std::map<QString, long long> totals{{"asset", 0}, {"liability", 0}, {"equity", 0}};
+    for (const Account& a : accounts) {
+        const QString section = AccountingReportService::sectionOf(a.type);
+        if (section.isEmpty()) continue;
+        const auto it = sums.find(a.code.toStdString());
+        const long long balance = it == sums.end() ? 0 : it->second.net();
+        if (balance == 0) continue;
+        totals[section] += balance;
+        sections[section].push_back(Json{{"code", a.code},
+                                         {"name", a.name},
+                                         {"type", a.type},
+                                         {"category", section},
+                                         {"balance", amountOf(balance)}});
+    }
+    const Json pnl = profitAndLoss(accounts, sums);
+    const double netProfit = pnl["net_profit"].get<double>();
+    // Equity rows carry debit - credit, so an owner's capital is negative
+    // there; the section's total turns them to the side of the profit.
+    const long long equityUnits = unitsOf(netProfit) - totals["equity"];
+    return Json{{"assets", std::move(sections["asset"])},
+                {"liabilities", std::move(sections["liability"])},
+                {"equity", std::move(sections["equity"])},
+                {"totals",
+                 {{"asset", amountOf(totals["asset"])},
+                  {"liability", amountOf(totals["liability"])},
+                  {"equity", amountOf(equityUnits)}}},
+                {"net_profit_loss", netProfit}};
+}
+
 }  // namespace
 
 AccountingReportService::AccountingReportService(SimpleDatabaseService& store, AccountingService& accounting)
@@ -306,61 +362,32 @@ QString AccountingReportService::sectionOf(const QString& type)
     return {};
 }
 
-Json AccountingReportService::getBalanceSheet(const std::optional<QDateTime>& date)
+template <typename Build>
+auto AccountingReportService::overPeriodSums(const std::optional<QDateTime>& fromDate,
+                                             const std::optional<QDateTime>& toDate, Build build)
 {
     const std::vector<Account> accounts = chart();
-    const Period period = periodOf(std::nullopt, date);
+    const Period period = periodOf(fromDate, toDate);
     SumsByCode sums;
-    reading([&](AppDatabase& db) { sums = periodSums(db.sql(), std::nullopt, period.to); });
+    reading([&](AppDatabase& db) { sums = periodSums(db.sql(), period.from, period.to); });
+    return build(accounts, sums);
+}
 
-    std::map<QString, Json> sections{{"asset", Json::array()}, {"liability", Json::array()}, {"equity", Json::array()}};
-    std::map<QString, long long> totals{{"asset", 0}, {"liability", 0}, {"equity", 0}};
-    for (const Account& a : accounts) {
-        const QString section = sectionOf(a.type);
-        if (section.isEmpty()) continue;
-        const auto it = sums.find(a.code.toStdString());
-        const long long balance = it == sums.end() ? 0 : it->second.net();
-        if (balance == 0) continue;
-        totals[section] += balance;
-        sections[section].push_back(Json{{"code", a.code},
-                                         {"name", a.name},
-                                         {"type", a.type},
-                                         {"category", section},
-                                         {"balance", amountOf(balance)}});
-    }
-    const Json pnl = profitAndLoss(accounts, sums);
-    const double netProfit = pnl["net_profit"].get<double>();
-    // Equity rows carry debit - credit, so an owner's capital is negative
-    // there; the section's total turns them to the side of the profit.
-    const long long equityUnits = unitsOf(netProfit) - totals["equity"];
-    return Json{{"assets", std::move(sections["asset"])},
-                {"liabilities", std::move(sections["liability"])},
-                {"equity", std::move(sections["equity"])},
-                {"totals",
-                 {{"asset", amountOf(totals["asset"])},
-                  {"liability", amountOf(totals["liability"])},
-                  {"equity", amountOf(equityUnits)}}},
-                {"net_profit_loss", netProfit}};
+Json AccountingReportService::getBalanceSheet(const std::optional<QDateTime>& date)
+{
+    return overPeriodSums(std::nullopt, date, balanceSheet);
 }
 
 Json AccountingReportService::getProfitAndLoss(const std::optional<QDateTime>& fromDate,
                                                const std::optional<QDateTime>& toDate)
 {
-    const std::vector<Account> accounts = chart();
-    const Period period = periodOf(fromDate, toDate);
-    SumsByCode sums;
-    reading([&](AppDatabase& db) { sums = periodSums(db.sql(), period.from, period.to); });
-    return profitAndLoss(accounts, sums);
+    return overPeriodSums(fromDate, toDate, profitAndLoss);
 }
 
 std::vector<Json> AccountingReportService::getGeneralLedgerTotals(const std::optional<QDateTime>& fromDate,
                                                                   const std::optional<QDateTime>& toDate)
 {
-    const std::vector<Account> accounts = chart();
-    const Period period = periodOf(fromDate, toDate);
-    SumsByCode sums;
-    reading([&](AppDatabase& db) { sums = periodSums(db.sql(), period.from, period.to); });
-    return ledgerTotals(accounts, sums);
+    return overPeriodSums(fromDate, toDate, ledgerTotals);
 }
 
 std::vector<Json> AccountingReportService::getGeneralLedger(const std::optional<QDateTime>& fromDate,
@@ -512,18 +539,7 @@ AccountingReportService::LinePage AccountingReportService::accountLines(const QS
         w.add("l.state = 'posted'");
         periodOfLines(w, period.from, period.to);
         afterCursor(w, after);
-        SqlParams params = w.params;
-        params.emplace_back(limit + 1);
-        std::vector<Json> rows = db.sql().query(
-            kLineSelect + lineSource() + w.clause() + " ORDER BY l.day, l.date, l.entry_pk, l.line_no LIMIT ?", params);
-        for (int i = 0; i < static_cast<int>(rows.size()) && i < limit; ++i) {
-            running += lineUnits(rows[static_cast<std::size_t>(i)]);
-            page.lines.push_back(generalLine(rows[static_cast<std::size_t>(i)], running));
-        }
-        if (static_cast<int>(rows.size()) > limit && limit > 0) {
-            const Json& last = rows[static_cast<std::size_t>(limit - 1)];
-            page.next = LineCursor{textOf(last, "date"), intOf(last, "entry_pk"), intOf(last, "line_no")};
-        }
+        fillPage(db.sql(), w, limit, running, page, generalLine);
     });
     return page;
 }
@@ -559,21 +575,11 @@ AccountingReportService::LinePage AccountingReportService::partnerLines(long lon
         w.add("l.account_code IN " + codes, codeParams);
         periodOfLines(w, period.from, period.to);
         afterCursor(w, after);
-        SqlParams params = w.params;
-        params.emplace_back(limit + 1);
-        std::vector<Json> rows = db.sql().query(
-            kLineSelect + lineSource() + w.clause() + " ORDER BY l.day, l.date, l.entry_pk, l.line_no LIMIT ?", params);
-        for (int i = 0; i < static_cast<int>(rows.size()) && i < limit; ++i) {
-            const Json& row = rows[static_cast<std::size_t>(i)];
-            running += lineUnits(row);
+        fillPage(db.sql(), w, limit, running, page, [](const Json& row, long long runningUnits) {
             Json line = partnerLine(row);
-            line["cum_balance"] = amountOf(running);
-            page.lines.push_back(std::move(line));
-        }
-        if (static_cast<int>(rows.size()) > limit && limit > 0) {
-            const Json& last = rows[static_cast<std::size_t>(limit - 1)];
-            page.next = LineCursor{textOf(last, "date"), intOf(last, "entry_pk"), intOf(last, "line_no")};
-        }
+            line["cum_balance"] = amountOf(runningUnits);
+            return line;
+        });
     });
     return page;
 }

@@ -96,6 +96,10 @@ private:
     // Runs fn on the database in one read, the line tables in place.
     void reading(const std::function<void(AppDatabase&)>& fn);
     std::vector<Account> chart();
+    // Reads the chart and the posted sums per account code of the period at
+    // one moment, and gives what build makes of them.
+    template <typename Build>
+    auto overPeriodSums(const std::optional<QDateTime>& fromDate, const std::optional<QDateTime>& toDate, Build build);
 
     SimpleDatabaseService& store_;
     AccountingService& accounting_;

@@ -46,6 +46,18 @@ void PeriodicWork::snapshotTick(const SettingsService& settings)
     });
 }
 
+void PeriodicWork::syncNow(const SettingsService& settings)
+{
+    const Tasks work = tasks();
+    loggedCall(QStringLiteral("❌ Sync now: snapshot error: "), [&] {
+        if (work.financialSnapshot) work.financialSnapshot();
+    });
+    loggedCall(QStringLiteral("❌ Sync now: outbox error: "), [&] {
+        const QString token = outboxToken(settings);
+        if (!token.isEmpty() && work.outboxDelivery) work.outboxDelivery(token);
+    });
+}
+
 void PeriodicWork::onConnectionStatus(bool connected, const QString& appVersion, const SettingsService& settings)
 {
     if (!connected) return;

@@ -39,6 +39,11 @@ public:
     static void syncTick(const QString& appVersion);
     // Every 300 seconds, in two halves that fail separately.
     static void snapshotTick(const SettingsService& settings);
+    // A sync the user starts on a till that is not enrolled (the sync
+    // indicator's tap): the financial snapshot, then the older outbox's
+    // delivery when an account token is stored. Each half's failure is logged
+    // and swallowed, and the delivery runs after a failed snapshot.
+    static void syncNow(const SettingsService& settings);
     // For each change of the older cloud service's connection.
     static void onConnectionStatus(bool connected, const QString& appVersion, const SettingsService& settings);
 

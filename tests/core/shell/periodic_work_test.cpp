@@ -74,3 +74,25 @@ TEST_F(PeriodicWorkTest, SyncTickAndReconnectLogAndSwallowTheirFailures)
     EXPECT_EQ(calls, QStringList{"outbox []"});
     EXPECT_TRUE(log.lines().contains("❌ Error running cloud sync tick on reconnect: Exception: sync down"));
 }
+
+// The manual sync of a till that is not enrolled: the snapshot, then the
+// delivery only with a stored token; a failed snapshot still delivers.
+TEST_F(PeriodicWorkTest, SyncNowEmitsTheSnapshotThenDeliversOnlyWithAToken)
+{
+    PeriodicWork::syncNow(settings);
+    EXPECT_EQ(calls, QStringList{"financial"});
+
+    settings.setAuthToken("tok");
+    calls.clear();
+    failing = {"financial"};
+    LogCapture log;
+    PeriodicWork::syncNow(settings);
+    EXPECT_EQ(calls, QStringList{"outbox [tok]"});
+    EXPECT_TRUE(log.lines().contains("❌ Sync now: snapshot error: Exception: financial down"));
+
+    calls.clear();
+    failing = {"outbox"};
+    PeriodicWork::syncNow(settings);
+    EXPECT_EQ(calls, QStringList{"financial"});
+    EXPECT_TRUE(log.lines().contains("❌ Sync now: outbox error: Exception: outbox down"));
+}

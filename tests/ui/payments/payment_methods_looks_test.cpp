@@ -11,29 +11,7 @@
 // folder.
 namespace {
 
-struct MethodsLook {
-    const char* language;
-    bool dark;
-};
-
-class PaymentMethodsLooks : public PaymentMethodsFixture, public ::testing::WithParamInterface<MethodsLook> {
-protected:
-    void SetUp() override
-    {
-        PaymentMethodsFixture::SetUp();
-        const QString code = QString::fromLatin1(GetParam().language);
-        const ThemeMode mode = GetParam().dark ? ThemeMode::dark : ThemeMode::light;
-        (void)applyLook(scope, code, mode);
-        suffix = lookSuffix(code, mode);
-    }
-    void TearDown() override
-    {
-        resetLook();
-        PaymentMethodsFixture::TearDown();
-    }
-
-    QString suffix;
-};
+class PaymentMethodsLooks : public LooksOf<PaymentMethodsFixture> {};
 
 TEST_P(PaymentMethodsLooks, ListFormAndEnrolledTill)
 {
@@ -57,11 +35,6 @@ TEST_P(PaymentMethodsLooks, ListFormAndEnrolledTill)
     saveScreenshot(*synced, QStringLiteral("payment_methods_enrolled") + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PaymentMethodsLooks,
-                         ::testing::Values(MethodsLook{"en", false}, MethodsLook{"en", true}, MethodsLook{"ar", false},
-                                           MethodsLook{"ar", true}),
-                         [](const ::testing::TestParamInfo<MethodsLook>& param) {
-                             return std::string(param.param.language) + (param.param.dark ? "_dark" : "_light");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, PaymentMethodsLooks, everyLook(), lookName);
 
 }  // namespace

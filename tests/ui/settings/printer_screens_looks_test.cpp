@@ -13,29 +13,7 @@
 // folder.
 namespace {
 
-struct PrinterLook {
-    const char* language;
-    bool dark;
-};
-
-class PrinterScreensLooks : public PrinterScreensFixture, public ::testing::WithParamInterface<PrinterLook> {
-protected:
-    void SetUp() override
-    {
-        PrinterScreensFixture::SetUp();
-        const QString code = QString::fromLatin1(GetParam().language);
-        const ThemeMode mode = GetParam().dark ? ThemeMode::dark : ThemeMode::light;
-        (void)applyLook(scope, code, mode);
-        suffix = lookSuffix(code, mode);
-    }
-    void TearDown() override
-    {
-        resetLook();
-        PrinterScreensFixture::TearDown();
-    }
-
-    QString suffix;
-};
+class PrinterScreensLooks : public LooksOf<PrinterScreensFixture> {};
 
 TEST_P(PrinterScreensLooks, NetworkPrinters)
 {
@@ -94,11 +72,6 @@ TEST_P(PrinterScreensLooks, ReceiptPrinterSettings)
     saveScreenshot(screen, QStringLiteral("receipt_printer_settings_network") + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PrinterScreensLooks,
-                         ::testing::Values(PrinterLook{"en", false}, PrinterLook{"en", true}, PrinterLook{"ar", false},
-                                           PrinterLook{"ar", true}),
-                         [](const ::testing::TestParamInfo<PrinterLook>& param) {
-                             return std::string(param.param.language) + (param.param.dark ? "_dark" : "_light");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, PrinterScreensLooks, everyLook(), lookName);
 
 }  // namespace
