@@ -49,7 +49,7 @@ namespace {
 using L = AppLocalizations;
 
 constexpr int kVariantMessageMs = 4000;
-const QColor kVariantsPurple(0xFF7B1FA2);
+const QColor kVariantsPurple(0xFF9C27B0);
 
 // A field's label above it and its check's message under it.
 QLabel* variantFieldError(QWidget* parent)
