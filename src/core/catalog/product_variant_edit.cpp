@@ -74,7 +74,7 @@ ProductVariantEdit::SaveResult ProductVariantEdit::save(ProductSyncService& prod
     try {
         legacy.replaceProductSupplierInfo(variant.productTmplId, vendors);
     } catch (const std::exception& e) {
-        result.vendorError = PosError::displayOf(e);
+        result.vendorError = PosError::messageOf(e);
     }
     return result;
 }

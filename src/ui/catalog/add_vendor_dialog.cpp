@@ -1,7 +1,10 @@
 #include "ui/catalog/add_vendor_dialog.h"
 
 #include "core/catalog/form_numbers.h"
+#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
@@ -80,6 +83,38 @@ AddVendorDialog::AddVendorDialog(QWidget* parent, std::vector<Json> suppliers)
     LeadingAlignment::apply(this);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(add_, &QPushButton::clicked, this, &AddVendorDialog::add);
+}
+
+AddVendorDialog* AddVendorDialog::offer(QWidget* host, const std::vector<Json>& suppliers,
+                                        std::function<void(const Json& row)> added)
+{
+    if (suppliers.empty()) {
+        SnackBar::showMessage(
+            host, catalogText(host, &L::noSuppliersFoundCreateFirst, "No suppliers found. Please create one first."));
+        return nullptr;
+    }
+    auto* dialog = new AddVendorDialog(host, suppliers);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, host, [dialog, added = std::move(added)] { added(dialog->row()); });
+    dialog->open();
+    return dialog;
+}
+
+QFuture<void> AddVendorDialog::readAndOffer(QWidget* host, std::function<std::vector<Json>()> suppliers,
+                                            std::function<void(const Json& row)> added,
+                                            std::function<void(AddVendorDialog* dialog)> opened)
+{
+    if (!suppliers) {
+        opened(offer(host, {}, std::move(added)));
+        return QFuture<void>();
+    }
+    const auto open = [host, added, opened](const std::vector<Json>& rows) {
+        opened(host->isVisible() ? offer(host, rows, added) : nullptr);
+    };
+    return AsyncRun::run(host, std::move(suppliers), open, [open](const QString& message) {
+        Log::error(QStringLiteral("Error fetching suppliers: ") + PosError::displayOfMessage(message));
+        open({});
+    });
 }
 
 Json AddVendorDialog::vendorRow(const Json& partnerId, const QString& partnerName, const QString& minQty,

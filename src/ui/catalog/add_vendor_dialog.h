@@ -3,6 +3,8 @@
 #include "core/common/json.h"
 
 #include <QDialog>
+#include <QFuture>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -18,6 +20,19 @@ class AddVendorDialog : public QDialog {
 public:
     // suppliers: partner rows (id, name), in the order offered.
     AddVendorDialog(QWidget* parent, std::vector<Json> suppliers);
+
+    // Opens the dialog over `host` for these suppliers; each row Add builds
+    // goes to `added`. With no supplier, says to create one first and opens
+    // nothing (null).
+    static AddVendorDialog* offer(QWidget* host, const std::vector<Json>& suppliers,
+                                  std::function<void(const Json& row)> added);
+    // Reads the suppliers on a worker (a failure is logged and reads as
+    // none), then offers the dialog while `host` is still shown; `opened`
+    // gets the dialog (null when none opened) on the UI thread, only while
+    // `host` lives. The future ends when the read has.
+    static QFuture<void> readAndOffer(QWidget* host, std::function<std::vector<Json>()> suppliers,
+                                      std::function<void(const Json& row)> added,
+                                      std::function<void(AddVendorDialog* dialog)> opened);
 
     // The row Add built: partner_id, partner_name, min_qty, price, delay.
     const Json& row() const { return row_; }

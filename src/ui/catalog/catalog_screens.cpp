@@ -1,5 +1,6 @@
 #include "ui/catalog/catalog_screens.h"
 
+#include "core/catalog/catalog_accessors.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
@@ -15,6 +16,7 @@
 #include "ui/catalog/product_screens.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/catalog/product_template_list_screen.h"
+#include "ui/catalog/product_variant_edit_screen.h"
 #include "ui/catalog/product_variant_list_screen.h"
 #include "ui/shell/menu_screens.h"
 
@@ -46,6 +48,17 @@ void registerScreens()
                                    [](const ProductScreens::Request& request) -> QWidget* {
                                        return new ProductVariantListScreen(request.templateId);
                                    });
+    ProductScreens::registerScreen(
+        QString::fromLatin1(ProductScreens::kVariantEdit), [](const ProductScreens::Request& request) -> QWidget* {
+            std::optional<ProductVariant> variant = request.variant;
+            // A screen that knows only the variant's id (the stock count's source link): its one row.
+            if (!variant && request.variantId)
+                if (const std::optional<Json> row =
+                        CatalogAccessors(SimpleDatabaseService::instance()).getProductVariantById(*request.variantId))
+                    variant = ProductVariant::fromMap(*row);
+            if (!variant) return nullptr;
+            return new ProductVariantEditScreen(*variant, ProductVariantListScreen::Services::shared());
+        });
 }
 
 }  // namespace CatalogScreens

@@ -18,11 +18,21 @@ ProductFormSources::RecipeCheck& registeredRecipeCheck()
     return check;
 }
 
+ProductFormSources::RecipeCheck& registeredVariantRecipeCheck()
+{
+    static ProductFormSources::RecipeCheck check;
+    return check;
+}
+
 }  // namespace
 
 void ProductFormSources::setRecipeCheck(RecipeCheck check) { registeredRecipeCheck() = std::move(check); }
 
 ProductFormSources::RecipeCheck ProductFormSources::recipeCheck() { return registeredRecipeCheck(); }
+
+void ProductFormSources::setVariantRecipeCheck(RecipeCheck check) { registeredVariantRecipeCheck() = std::move(check); }
+
+ProductFormSources::RecipeCheck ProductFormSources::variantRecipeCheck() { return registeredVariantRecipeCheck(); }
 
 ProductFormSources ProductFormSources::standard(SimpleDatabaseService& store, ProductSyncService& products,
                                                 DatabaseService& legacy, SettingsService& settings)
@@ -43,6 +53,8 @@ ProductFormSources ProductFormSources::standard(SimpleDatabaseService& store, Pr
         return suppliers;
     };
     s.hasRecipe = recipeCheck();
+    s.variantRow = [&store](long long id) { return CatalogAccessors(store).getProductVariantById(id); };
+    s.variantHasRecipe = variantRecipeCheck();
     s.currencySymbol = [&settings] { return settings.getCurrencySymbol(); };
     return s;
 }

@@ -16,7 +16,8 @@ class SimpleDatabaseService;
 // the currency symbol runs on a worker thread; each may throw, and the form
 // handles the failure. Tests put sources of their own in.
 struct ProductFormSources {
-    using RecipeCheck = std::function<bool(long long templateId)>;
+    // Whether a template (or, for a variant, the variant) has a recipe.
+    using RecipeCheck = std::function<bool(long long id)>;
 
     std::function<std::optional<Json>(long long id)> productRow;      // the stored template row
     std::function<std::vector<Json>(long long templateId)> variants;  // its variant rows
@@ -27,7 +28,10 @@ struct ProductFormSources {
     std::function<std::vector<Json>()> attributes;                    // product_attributes
     std::function<std::vector<Json>()> suppliers;                     // partners that are suppliers
     RecipeCheck hasRecipe;                                            // empty: no recipes
-    std::function<QString()> currencySymbol;                          // on the UI thread
+    // The variant edit screen's: the stored variant row, and its recipe check.
+    std::function<std::optional<Json>(long long id)> variantRow;
+    RecipeCheck variantHasRecipe;             // empty: no recipes
+    std::function<QString()> currencySymbol;  // on the UI thread
 
     // The sources over the program's services.
     static ProductFormSources standard(SimpleDatabaseService& store, ProductSyncService& products,
@@ -38,4 +42,7 @@ struct ProductFormSources {
     // template has one. On the UI thread, before forms open.
     static void setRecipeCheck(RecipeCheck check);
     static RecipeCheck recipeCheck();
+    // The same for one variant, by the variant's id (a recipe that names it).
+    static void setVariantRecipeCheck(RecipeCheck check);
+    static RecipeCheck variantRecipeCheck();
 };

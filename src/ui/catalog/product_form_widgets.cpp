@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ProductFormWidgets {
@@ -26,6 +28,33 @@ Card card(QWidget* parent)
     body->setSpacing(8);
     column->addLayout(body);
     return Card{frame, title, body};
+}
+
+ActionBar actionBar(QWidget* parent)
+{
+    auto* bar = new QFrame(parent);
+    bar->setProperty("box", true);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    auto* save = new QPushButton(bar);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
+                                       "QPushButton:disabled { background: %2; color: rgba(255, 255, 255, 200); }")
+                            .arg(CatalogLook::kBlue.name(), CatalogLook::css(CatalogLook::kBlue, 0.45)));
+    auto* discard = new QPushButton(bar);
+    discard->setObjectName(QStringLiteral("discardButton"));
+    discard->setProperty("outlined", true);
+    auto* refresh = new QToolButton(bar);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setProperty("plain", true);
+    refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
+    refresh->setIconSize(QSize(20, 20));
+    row->addWidget(save);
+    row->addWidget(discard);
+    row->addStretch(1);
+    row->addWidget(refresh);
+    return ActionBar{bar, row, save, discard, refresh};
 }
 
 QLabel* label(QWidget* parent, const char* role)

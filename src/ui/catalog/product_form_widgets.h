@@ -4,6 +4,9 @@
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
+class QPushButton;
+class QToolButton;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -20,6 +23,17 @@ struct Card {
     QVBoxLayout* body;
 };
 Card card(QWidget* parent);
+
+// The bar over a product screen: the blue Save button, the outlined
+// Discard button and, at the far end, the refresh icon.
+struct ActionBar {
+    QFrame* frame;
+    QHBoxLayout* row;
+    QPushButton* save;
+    QPushButton* discard;
+    QToolButton* refresh;
+};
+ActionBar actionBar(QWidget* parent);
 
 // A one-line label of the given role ("fieldLabel", "note", "secondary"...), plain text.
 QLabel* label(QWidget* parent, const char* role = "fieldLabel");

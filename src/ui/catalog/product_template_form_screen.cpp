@@ -23,6 +23,8 @@
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/general_information_tab.h"
 #include "ui/catalog/inventory_tab.h"
+#include "ui/catalog/product_action_row.h"
+#include "ui/catalog/product_form_widgets.h"
 #include "ui/catalog/product_image_box.h"
 #include "ui/catalog/product_screens.h"
 #include "ui/catalog/product_template_list_screen.h"
@@ -141,30 +143,12 @@ QWidget* ProductTemplateFormScreen::buildForm()
     column->setSpacing(0);
 
     // The action bar.
-    auto* bar = new QFrame(form);
-    bar->setProperty("box", true);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 8, 16, 8);
-    barRow->setSpacing(8);
-    save_ = new QPushButton(bar);
-    save_->setObjectName(QStringLiteral("saveButton"));
-    save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
-                                        "QPushButton:disabled { background: %2; color: rgba(255, 255, 255, 200); }")
-                             .arg(CatalogLook::kBlue.name(), CatalogLook::css(CatalogLook::kBlue, 0.45)));
-    discard_ = new QPushButton(bar);
-    discard_->setObjectName(QStringLiteral("discardButton"));
-    discard_->setProperty("outlined", true);
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
+    const ProductFormWidgets::ActionBar bar = ProductFormWidgets::actionBar(form);
+    save_ = bar.save;
+    discard_ = bar.discard;
+    refresh_ = bar.refresh;
     refresh_->setVisible(state_.editing());
-    barRow->addWidget(save_);
-    barRow->addWidget(discard_);
-    barRow->addStretch(1);
-    barRow->addWidget(refresh_);
-    column->addWidget(bar);
+    column->addWidget(bar.frame);
     column->addWidget(buildLinkRow(form));
     column->addWidget(buildActionRow(form));
     connect(save_, &QPushButton::clicked, this, &ProductTemplateFormScreen::save);
@@ -686,50 +670,29 @@ QWidget* ProductTemplateFormScreen::buildLinkRow(QWidget* parent)
 
 QWidget* ProductTemplateFormScreen::buildActionRow(QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setProperty("plain", true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    actionRow_ = scroll;
-    auto* host = new QWidget(scroll);
-    auto* layout = new QHBoxLayout(host);
-    layout->setContentsMargins(24, 6, 24, 6);
-    layout->setSpacing(8);
-    const auto action = [&](const char* name, const char* icon, void (ProductTemplateFormScreen::*slot)()) {
-        auto* button = new QPushButton(host);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setProperty("outlined", true);
-        button->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 18, CatalogLook::kBlue));
+    actionRow_ = new ProductActionRow(parent);
+    const auto action = [this](const char* name, const char* icon, const char* screen,
+                               void (ProductTemplateFormScreen::*slot)()) {
+        QPushButton* button = actionRow_->add(name, icon, screen);
         connect(button, &QPushButton::clicked, this, slot);
-        layout->addWidget(button);
         return button;
     };
-    updateQuantity_ = action("updateQuantityButton", "inventory", &ProductTemplateFormScreen::updateQuantity);
-    replenish_ = action("replenishButton", "shopping_cart", &ProductTemplateFormScreen::replenishProduct);
-    printLabels_ = action("printLabelsButton", "print", &ProductTemplateFormScreen::printLabels);
-    addIngredient_ = action("addIngredientButton", "restaurant_menu", &ProductTemplateFormScreen::navigateToRecipes);
-    variants_ = action("variantsButton", "list", &ProductTemplateFormScreen::openVariants);
-    layout->addStretch(1);
-    scroll->setWidget(host);
-    scroll->setFixedHeight(QPushButton().sizeHint().height() + 16);
-    return scroll;
+    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
+                             &ProductTemplateFormScreen::updateQuantity);
+    replenish_ = action("replenishButton", "shopping_cart", ProductScreens::kVendorBill,
+                        &ProductTemplateFormScreen::replenishProduct);
+    printLabels_ =
+        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductTemplateFormScreen::printLabels);
+    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
+                            &ProductTemplateFormScreen::navigateToRecipes);
+    variants_ =
+        action("variantsButton", "list", ProductScreens::kVariantList, &ProductTemplateFormScreen::openVariants);
+    return actionRow_;
 }
 
 void ProductTemplateFormScreen::showActions()
 {
-    const std::pair<QPushButton*, const char*> actions[] = {{updateQuantity_, ProductScreens::kStockAdjustment},
-                                                            {replenish_, ProductScreens::kVendorBill},
-                                                            {printLabels_, ProductScreens::kLabelPreview},
-                                                            {addIngredient_, ProductScreens::kRecipes},
-                                                            {variants_, ProductScreens::kVariantList}};
-    bool any = false;
-    for (const auto& [button, screen] : actions) {
-        const bool offered = ProductScreens::registered(QString::fromLatin1(screen));
-        button->setVisible(offered);
-        any = any || offered;
-    }
-    actionRow_->setVisible(any);
+    actionRow_->showOffered();
     variants_->setText(catalogText(this, &L::variants, "Variants") + QLatin1Char(' ') +
                        QString::number(state_.variants().size()));
 }

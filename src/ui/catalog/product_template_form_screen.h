@@ -16,6 +16,7 @@
 
 class AccessDeniedPanel;
 class CurrencyFormat;
+class ProductActionRow;
 class ProductImageBox;
 class DatabaseService;
 class ImageStorageService;
@@ -183,6 +184,6 @@ private:
     QPushButton* printLabels_ = nullptr;
     QPushButton* addIngredient_ = nullptr;
     QPushButton* variants_ = nullptr;
-    QWidget* actionRow_ = nullptr;
+    ProductActionRow* actionRow_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;
 };

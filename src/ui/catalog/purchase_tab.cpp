@@ -2,16 +2,12 @@
 
 #include "core/catalog/form_numbers.h"
 #include "core/catalog/product_template_form_state.h"
-#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
-#include "core/common/log.h"
-#include "core/common/pos_error.h"
 #include "ui/catalog/add_vendor_dialog.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -132,38 +128,18 @@ void PurchaseTab::showState()
 void PurchaseTab::showAddVendorDialog()
 {
     if (reading_ || dialog_) return;
-    if (!context_.suppliers) {
-        openDialogWith({});
-        return;
-    }
     reading_ = true;
-    const auto open = [this](const std::vector<Json>& suppliers) {
-        reading_ = false;
-        if (!isVisible()) return;
-        openDialogWith(suppliers);
-    };
-    suppliers_ = AsyncRun::run(this, context_.suppliers, open, [open](const QString& message) {
-        Log::error(QStringLiteral("Error fetching suppliers: ") + PosError::displayOfMessage(message));
-        open({});
-    });
-}
-
-void PurchaseTab::openDialogWith(const std::vector<Json>& suppliers)
-{
-    if (suppliers.empty()) {
-        SnackBar::showMessage(
-            this, catalogText(this, &L::noSuppliersFoundCreateFirst, "No suppliers found. Please create one first."));
-        return;
-    }
-    auto* dialog = new AddVendorDialog(this, suppliers);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        context_.state.vendors().push_back(dialog->row());
-        showState();
-        Q_EMIT edited();
-    });
-    dialog_ = dialog;
-    dialog->open();
+    suppliers_ = AddVendorDialog::readAndOffer(
+        this, context_.suppliers,
+        [this](const Json& row) {
+            context_.state.vendors().push_back(row);
+            showState();
+            Q_EMIT edited();
+        },
+        [this](AddVendorDialog* dialog) {
+            reading_ = false;
+            dialog_ = dialog;
+        });
 }
 
 void PurchaseTab::changeEvent(QEvent* event)

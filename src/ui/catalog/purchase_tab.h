@@ -40,7 +40,6 @@ protected:
 private:
     void build();
     void retranslate();
-    void openDialogWith(const std::vector<Json>& suppliers);
 
     QLabel* cardTitle_;
     QLabel* vendorsTitle_;

@@ -11,6 +11,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QThreadPool>
 #include <memory>
@@ -66,6 +67,12 @@ protected:
     static bool waitSaved(ProductTemplateFormScreen* form)
     {
         return QTest::qWaitFor([form] { return !form->state().saving(); }, 10000);
+    }
+    // Types into a field as a user would, over what it held.
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->clear();
+        QTest::keyClicks(field, text);
     }
     QString snack() const
     {

@@ -4,18 +4,23 @@
 #include "core/settings/currency_format.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
+#include "ui/catalog/add_vendor_dialog.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_picker_dialog.h"
+#include "ui/catalog/product_screens.h"
+#include "ui/catalog/product_variant_edit_screen.h"
 #include "ui/catalog/product_variant_list_model.h"
 #include "ui/catalog/product_variant_list_screen.h"
+#include "ui/catalog/variant_vendor_card.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QToolButton>
 
-// Renders the variant list, grouped and flat, its import dialog and the
-// product picker in
+// Renders the variant list, grouped and flat, its import dialog, the
+// variant edit screen with its vendor dialog and the product picker in
 // English and Arabic, light and dark (written when VAXEL_SCREENSHOTS names a folder).
 namespace {
 
@@ -37,6 +42,7 @@ protected:
     }
 
     LocalizationsScope scope{qApp};
+    CurrencyFormat editCurrency{settings};
     QString code;
     QString suffix;
     bool arabic = false;
@@ -125,6 +131,64 @@ TEST_P(VariantLooks, ProductPicker)
             (multiSelect ? QStringLiteral("product_picker_many") : QStringLiteral("product_picker_one")) + suffix);
         picker.reject();
     }
+}
+
+TEST_P(VariantLooks, VariantEdit)
+{
+    store.writeTable("products", {Json{{"id", 1}, {"name", arabic ? "قميص قطن" : "Cotton shirt"}}});
+    store.writeTable("product_variants", {Json{{"id", 7},
+                                               {"product_tmpl_id", 1},
+                                               {"name", arabic ? "قميص قطن كبير أحمر" : "Cotton shirt L Red"},
+                                               {"default_code", "SH-L-RED"},
+                                               {"barcode", "6221000000017"},
+                                               {"list_price", 120.0},
+                                               {"standard_price", 45.5},
+                                               {"min_sale_price", 99.0},
+                                               {"qty_available", 14.0},
+                                               {"uom_id", 1},
+                                               {"uom_po_id", 2},
+                                               {"attribute_values", "{\"Size\":\"L\",\"Color\":\"Red\"}"},
+                                               {"active", 1}}});
+    store.appendRecords("partners",
+                        {Json{{"id", 5}, {"name", arabic ? "شركة النور" : "Acme Textiles"}, {"is_supplier", 1}}});
+    legacy.saveProductSupplierInfo(Json{{"product_tmpl_id", 1},
+                                        {"partner_id", 5},
+                                        {"partner_name", arabic ? "شركة النور" : "Acme Textiles"},
+                                        {"min_qty", 10.0},
+                                        {"price", 42.0},
+                                        {"delay", 3}});
+    // The links show while their screens are registered.
+    for (const char* name : {ProductScreens::kStockAdjustment, ProductScreens::kVendorBill,
+                             ProductScreens::kLabelPreview, ProductScreens::kRecipes})
+        ProductScreens::registerScreen(QString::fromLatin1(name),
+                                       [](const ProductScreens::Request&) { return new QLabel; });
+    // The screen lives on in the navigator after the test's body: so does its currency.
+    editCurrency.setSymbol(arabic ? QStringLiteral("ر.س") : QStringLiteral("SAR"));
+    editCurrency.setPosition(QStringLiteral("after"));
+    auto* screen = new ProductVariantEditScreen(
+        ProductVariant::fromMap(*store.findRecord("product_variants", 7)),
+        ProductVariantEditScreen::Services{services(), editCurrency,
+                                           [imports = CsvImportService(store, images, moves)](QWidget* host) {
+                                               return CsvImportRunner::productVariants(host, imports);
+                                           }});
+    navigator.resize(1000, 1900);
+    navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Cotton shirt L Red"); },
+                                    QStringLiteral("inventory_app"), screen, frameServices()));
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }, 10000));
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("variant_edit") + suffix);
+
+    screen->vendorCard()->showAddVendorDialog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->vendorCard()->openDialog() != nullptr; }, 10000));
+    AddVendorDialog* dialog = screen->vendorCard()->openDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    saveScreenshot(*dialog, QStringLiteral("variant_edit_add_vendor") + suffix);
+    dialog->reject();
+    for (const char* name : {ProductScreens::kStockAdjustment, ProductScreens::kVendorBill,
+                             ProductScreens::kLabelPreview, ProductScreens::kRecipes})
+        ProductScreens::registerScreen(QString::fromLatin1(name), {});
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, VariantLooks,

@@ -1,0 +1,738 @@
+#include "ui/catalog/product_variant_edit_screen.h"
+
+#include "core/catalog/product_sync_service.h"
+#include "core/catalog/replenishment_draft.h"
+#include "core/common/async_run.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/data/database_service.h"
+#include "core/data/record_ids.h"
+#include "core/data/simple_database_service.h"
+#include "core/purchasing/purchase_order_service.h"
+#include "core/settings/currency_format.h"
+#include "core/users/user_service.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_rights.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/flow_layout.h"
+#include "ui/catalog/prefixed_line_edit.h"
+#include "ui/catalog/product_action_row.h"
+#include "ui/catalog/product_form_widgets.h"
+#include "ui/catalog/product_screens.h"
+#include "ui/catalog/product_template_form_screen.h"
+#include "ui/catalog/variant_vendor_card.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+constexpr int kVariantMessageMs = 4000;
+const QColor kVariantsPurple(0xFF9C27B0);
+
+// A field's label above it and its check's message under it.
+QLabel* variantFieldError(QWidget* parent)
+{
+    QLabel* error = ProductFormWidgets::label(parent, "error");
+    error->hide();
+    return error;
+}
+
+void addVariantField(QVBoxLayout* body, QWidget* parent, const QString& label, QWidget* field, QLabel* error = nullptr)
+{
+    QLabel* title = ProductFormWidgets::label(parent);
+    title->setText(label);
+    body->addWidget(title);
+    body->addWidget(field);
+    if (error) body->addWidget(error);
+}
+
+// A one-line italic note under a field.
+QLabel* variantNote(QWidget* parent, const QString& text)
+{
+    QLabel* note = ProductFormWidgets::label(parent, "secondary");
+    note->setText(text);
+    QFont font = note->font();
+    font.setItalic(true);
+    note->setFont(font);
+    return note;
+}
+
+QLineEdit* variantTextField(QWidget* parent, const char* objectName, const QString& hint, const QString& text)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setPlaceholderText(hint);
+    field->setText(text);
+    return field;
+}
+
+// A tappable line with a tinted background: an icon, an underlined text and a trailing arrow.
+QPushButton* variantBanner(QWidget* parent, const char* objectName, const char* icon, const QColor& color)
+{
+    auto* banner = new QPushButton(parent);
+    banner->setObjectName(QString::fromLatin1(objectName));
+    banner->setCursor(Qt::PointingHandCursor);
+    banner->setIcon(MaterialIcons::icon(QString::fromLatin1(icon), 18, color));
+    banner->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                         " border-radius: 6px; padding: 8px 12px; text-align: left;"
+                                         " text-decoration: underline; }")
+                              .arg(CatalogLook::css(color, 0.10), color.name(), CatalogLook::css(color, 0.35)));
+    banner->hide();
+    return banner;
+}
+
+}  // namespace
+
+ProductVariantEditScreen::ProductVariantEditScreen(ProductVariant variant, Services services,
+                                                   std::optional<ProductFormSources> sources, QWidget* parent)
+    : QWidget(parent),
+      variant_(std::move(variant)),
+      services_(std::move(services)),
+      sources_(sources ? std::move(*sources)
+                       : ProductFormSources::standard(services_.form.store, services_.form.products,
+                                                      services_.form.legacy, services_.form.settings)),
+      salesUnitId_(variant_.uomId),
+      costUnitId_(variant_.uomPoId)
+{
+    build();
+    retranslate();
+    updateButtons();
+    checkForRecipe();
+    loadUoms();
+    loadParentTemplate();
+    loadVendors();
+}
+
+ProductVariantEditScreen::~ProductVariantEditScreen() = default;
+
+// Building.
+
+void ProductVariantEditScreen::build()
+{
+    CatalogLook::followTheme(this, QStringLiteral("productVariantEdit"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildBanners(this));
+    column->addWidget(buildActionBar(this));
+    column->addWidget(buildButtonRow(this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setProperty("plain", true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(buildForm(scroll));
+    column->addWidget(scroll, 1);
+
+    for (const char* keys : {"Ctrl+S", "Alt+S"}) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &ProductVariantEditScreen::saveVariant);
+    }
+}
+
+QWidget* ProductVariantEditScreen::buildBanners(QWidget* parent)
+{
+    auto* host = new QWidget(parent);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(16, 8, 16, 0);
+    layout->setSpacing(6);
+    productBanner_ = variantBanner(host, "productBanner", "inventory_2", CatalogLook::kBlue);
+    variantsBanner_ = variantBanner(host, "variantsBanner", "list", kVariantsPurple);
+    layout->addWidget(productBanner_);
+    layout->addWidget(variantsBanner_);
+    connect(productBanner_, &QPushButton::clicked, this, &ProductVariantEditScreen::navigateToParentTemplate);
+    connect(variantsBanner_, &QPushButton::clicked, this, &ProductVariantEditScreen::openVariantList);
+    return host;
+}
+
+QWidget* ProductVariantEditScreen::buildActionBar(QWidget* parent)
+{
+    const ProductFormWidgets::ActionBar bar = ProductFormWidgets::actionBar(parent);
+    save_ = bar.save;
+    discard_ = bar.discard;
+    refresh_ = bar.refresh;
+    // In the Save button's place while a save runs.
+    saveSpinner_ = new BusyRing(CatalogLook::kBlue, 20, bar.frame);
+    saveSpinner_->setObjectName(QStringLiteral("saveSpinner"));
+    saveSpinner_->hide();
+    bar.row->insertWidget(1, saveSpinner_);
+    connect(save_, &QPushButton::clicked, this, &ProductVariantEditScreen::saveVariant);
+    connect(discard_, &QPushButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this); navigator && navigator->depth() > 1) navigator->pop();
+    });
+    connect(refresh_, &QToolButton::clicked, this, &ProductVariantEditScreen::refreshVariantData);
+    return bar.frame;
+}
+
+QWidget* ProductVariantEditScreen::buildButtonRow(QWidget* parent)
+{
+    buttonRow_ = new ProductActionRow(parent);
+    buttonRow_->setObjectName(QStringLiteral("variantButtonRow"));
+    // Light grey under the white action bar.
+    buttonRow_->widget()->setObjectName(QStringLiteral("variantButtonRowHost"));
+    buttonRow_->widget()->setStyleSheet(QStringLiteral("QWidget#variantButtonRowHost { background: %1; }")
+                                            .arg(CatalogLook::css(CatalogLook::kGrey, 0.12)));
+    const auto action = [this](const char* name, const char* icon, const char* screen,
+                               void (ProductVariantEditScreen::*slot)()) {
+        QPushButton* button = buttonRow_->add(name, icon, screen);
+        connect(button, &QPushButton::clicked, this, slot);
+        return button;
+    };
+    updateQuantity_ = action("updateQuantityButton", "inventory", ProductScreens::kStockAdjustment,
+                             &ProductVariantEditScreen::navigateToStockAdjustment);
+    replenish_ = action("replenishButton", "shopping_cart", ProductScreens::kVendorBill,
+                        &ProductVariantEditScreen::replenishVariant);
+    printLabels_ =
+        action("printLabelsButton", "print", ProductScreens::kLabelPreview, &ProductVariantEditScreen::printLabels);
+    addIngredient_ = action("addIngredientButton", "restaurant_menu", ProductScreens::kRecipes,
+                            &ProductVariantEditScreen::navigateToRecipes);
+    return buttonRow_;
+}
+
+QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
+{
+    const ProductVariantEdit::Fields opened = ProductVariantEdit::fieldsOf(variant_);
+    auto* form = new QWidget(parent);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    const auto card = [&](const char* objectName, const QString& title) {
+        ProductFormWidgets::Card c = ProductFormWidgets::card(form);
+        c.frame->setObjectName(QString::fromLatin1(objectName));
+        c.title->setText(title);
+        column->addWidget(c.frame);
+        return c;
+    };
+    const auto checked = [this](QLineEdit* field, QWidget* host) {
+        QLabel* error = variantFieldError(host);
+        errors_.emplace_back(field, error);
+        connect(field, &QLineEdit::textEdited, error, &QLabel::hide);
+        return error;
+    };
+
+    // Basic information.
+    ProductFormWidgets::Card basic = card("basicInformationCard", QStringLiteral("Basic Information"));
+    name_ = variantTextField(basic.frame, "variantNameField", QStringLiteral("Enter variant name"), opened.name);
+    addVariantField(basic.body, basic.frame, QStringLiteral("Variant Name"), name_, checked(name_, basic.frame));
+    minSalePrice_ = ProductFormWidgets::moneyField(basic.frame, "minSalePriceField");
+    minSalePrice_->setPlaceholderText(QStringLiteral("Minimum allowed sale price in POS"));
+    minSalePrice_->setText(opened.minSalePrice);
+    addVariantField(basic.body, basic.frame, QStringLiteral("Min Sale Price"), minSalePrice_,
+                    checked(minSalePrice_, basic.frame));
+    defaultCode_ = variantTextField(basic.frame, "defaultCodeField", QStringLiteral("Enter SKU or internal reference"),
+                                    opened.defaultCode);
+    addVariantField(basic.body, basic.frame, QStringLiteral("Internal Reference"), defaultCode_);
+    barcode_ = variantTextField(basic.frame, "barcodeField", QStringLiteral("Enter barcode"), opened.barcode);
+    addVariantField(basic.body, basic.frame, QStringLiteral("Barcode"), barcode_);
+
+    // Pricing.
+    ProductFormWidgets::Card pricing = card("pricingCard", QStringLiteral("Pricing"));
+    listPrice_ = ProductFormWidgets::moneyField(pricing.frame, "listPriceField");
+    listPrice_->setPlaceholderText(QStringLiteral("Enter sales price"));
+    listPrice_->setText(opened.listPrice);
+    addVariantField(pricing.body, pricing.frame, QStringLiteral("Sales Price"), listPrice_,
+                    checked(listPrice_, pricing.frame));
+    salesUnit_ = new QComboBox(pricing.frame);
+    salesUnit_->setObjectName(QStringLiteral("salesUnitBox"));
+    addVariantField(pricing.body, pricing.frame, QStringLiteral("UOM (Sales)"), salesUnit_);
+    costItem_ = new QWidget(pricing.frame);
+    auto* costColumn = new QVBoxLayout(costItem_);
+    costColumn->setContentsMargins(0, 0, 0, 0);
+    costColumn->setSpacing(8);
+    cost_ = ProductFormWidgets::moneyField(costItem_, "costPriceField");
+    cost_->setPlaceholderText(QStringLiteral("Enter cost price"));
+    cost_->setText(opened.standardPrice);
+    addVariantField(costColumn, costItem_, QStringLiteral("Cost Price"), cost_, checked(cost_, costItem_));
+    costNote_ = variantNote(costItem_, QString());
+    costNote_->setObjectName(QStringLiteral("costNote"));
+    costColumn->addWidget(costNote_);
+    pricing.body->addWidget(costItem_);
+    costUnit_ = new QComboBox(pricing.frame);
+    costUnit_->setObjectName(QStringLiteral("costUnitBox"));
+    addVariantField(pricing.body, pricing.frame, QStringLiteral("UOM (Cost)"), costUnit_);
+    for (QComboBox* box : {salesUnit_, costUnit_}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
+    connect(salesUnit_, &QComboBox::activated, this,
+            [this](int index) { salesUnitId_ = salesUnit_->itemData(index).toLongLong(); });
+    connect(costUnit_, &QComboBox::activated, this,
+            [this](int index) { costUnitId_ = costUnit_->itemData(index).toLongLong(); });
+
+    // Inventory.
+    ProductFormWidgets::Card inventory = card("inventoryCard", QStringLiteral("Inventory"));
+    minQty_ = ProductFormWidgets::numberField(inventory.frame, "minQtyField");
+    minQty_->setPlaceholderText(QStringLiteral("Enter minimum quantity"));
+    minQty_->setText(opened.minQty);
+    addVariantField(inventory.body, inventory.frame, QStringLiteral("Min Qty"), minQty_,
+                    checked(minQty_, inventory.frame));
+    auto* onHandRow = new QWidget(inventory.frame);
+    auto* onHandLayout = new QHBoxLayout(onHandRow);
+    onHandLayout->setContentsMargins(0, 0, 0, 0);
+    onHand_ = variantTextField(onHandRow, "onHandField", QStringLiteral("Enter quantity on hand"),
+                               ProductVariantEdit::storedNumberText(Json(variant_.qtyAvailable)));
+    onHand_->setReadOnly(true);
+    onHand_->setEnabled(false);
+    QLabel* units = ProductFormWidgets::label(onHandRow, "secondary");
+    units->setText(QStringLiteral("units"));
+    onHandLayout->addWidget(onHand_, 1);
+    onHandLayout->addWidget(units);
+    addVariantField(inventory.body, inventory.frame, QStringLiteral("On Hand Quantity"), onHandRow);
+    inventory.body->addWidget(
+        variantNote(inventory.frame, QStringLiteral("Use \"Update Quantity\" button above to adjust stock")));
+
+    // Tracking.
+    ProductFormWidgets::Card tracking = card("trackingCard", QStringLiteral("Tracking"));
+    ProductFormWidgets::SwitchTile track = ProductFormWidgets::switchTile(tracking.frame, "expirationTrackingSwitch");
+    trackTitle_ = track.title;
+    track.subtitle->setText(QStringLiteral("Enable expiration date tracking for this variant"));
+    expiration_ = track.toggle;
+    expiration_->setChecked(opened.expirationTracking);
+    tracking.body->addWidget(track.row);
+
+    // Purchase: the template's vendors.
+    vendorCard_ = new VariantVendorCard(sources_.suppliers, services_.currency, form);
+    column->addWidget(vendorCard_);
+
+    // Attributes, shown only.
+    if (variant_.attributeValues && !variant_.attributeValues->empty()) {
+        ProductFormWidgets::Card attributes = card("attributesCard", QStringLiteral("Attributes"));
+        attributesCard_ = attributes.frame;
+        auto* chips = new QWidget(attributes.frame);
+        auto* flow = new FlowLayout(chips, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const auto& [attribute, value] : *variant_.attributeValues)
+            flow->addWidget(CatalogLook::badge(attribute + QStringLiteral(": ") + value, CatalogLook::kBlue, chips));
+        attributes.body->addWidget(chips);
+        attributes.body->addWidget(
+            variantNote(attributes.frame,
+                        QStringLiteral("Attributes cannot be edited. Create a new variant to change attributes.")));
+    }
+    column->addStretch(1);
+    return form;
+}
+
+void ProductVariantEditScreen::retranslate()
+{
+    save_->setText(catalogText(this, &L::paymentMethodFormSave, "Save"));
+    discard_->setText(catalogText(this, &L::discard, "DISCARD"));
+    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    updateQuantity_->setText(catalogText(this, &L::productFormUpdateQuantity, "Update Quantity"));
+    replenish_->setText(catalogText(this, &L::productFormReplenish, "Replenish"));
+    printLabels_->setText(catalogText(this, &L::productFormPrintLabels, "Print Labels"));
+    addIngredient_->setText(catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
+    trackTitle_->setText(catalogText(this, &L::trackExpirationDate, "Track Expiration Date"));
+    const QString symbol = services_.currency.symbol();
+    for (PrefixedLineEdit* money : {minSalePrice_, listPrice_, cost_})
+        money->setPrefix(symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '));
+    showActions();
+    showBanners();
+    showCost();
+    LeadingAlignment::apply(this);
+}
+
+void ProductVariantEditScreen::showActions() { buttonRow_->showOffered(); }
+
+void ProductVariantEditScreen::showBanners()
+{
+    productBanner_->setVisible(parent_.has_value());
+    variantsBanner_->setVisible(parent_.has_value());
+    if (!parent_) return;
+    // The small arrow points forward in the reading direction.
+    const QString arrow = layoutDirection() == Qt::RightToLeft ? QStringLiteral("  ←") : QStringLiteral("  →");
+    productBanner_->setText(QStringLiteral("Product: ") + parent_->name + arrow);
+    variantsBanner_->setText(QStringLiteral("Variants: ") + parent_->name + QStringLiteral(" variants") + arrow);
+}
+
+void ProductVariantEditScreen::showUnits()
+{
+    for (auto [box, selected] : {std::pair{salesUnit_, salesUnitId_}, std::pair{costUnit_, costUnitId_}}) {
+        box->clear();
+        int current = -1;
+        for (const Json& unit : units_) {
+            const Json& id = JsonFields::valueOf(unit, "id");
+            if (!id.is_number_integer()) continue;
+            if (selected == id.get<long long>()) current = box->count();
+            box->addItem(JsonFields::textOr(unit, "name", QString()), QVariant::fromValue(id.get<long long>()));
+        }
+        box->setCurrentIndex(current);
+    }
+}
+
+void ProductVariantEditScreen::showCost()
+{
+    costItem_->setVisible(mayViewCost());
+    cost_->setEnabled(!hasRecipe_);
+    QFont font = cost_->font();
+    font.setBold(hasRecipe_);
+    cost_->setFont(font);
+    costNote_->setText(hasRecipe_ ? QStringLiteral("Calculated from recipe ingredients")
+                                  : QStringLiteral("Enter manually (no recipe)"));
+}
+
+void ProductVariantEditScreen::updateButtons()
+{
+    save_->setVisible(!saving_);
+    saveSpinner_->setVisible(saving_);
+    save_->setEnabled(vendorsLoaded_);
+}
+
+bool ProductVariantEditScreen::mayViewCost() const
+{
+    const std::optional<User> user = services_.form.users.currentUser();
+    return CatalogRights::mayViewCost(user ? &*user : nullptr);
+}
+
+QLineEdit* ProductVariantEditScreen::minSalePriceField() const { return minSalePrice_; }
+QLineEdit* ProductVariantEditScreen::listPriceField() const { return listPrice_; }
+QLineEdit* ProductVariantEditScreen::costField() const { return cost_; }
+
+QLabel* ProductVariantEditScreen::errorOf(QLineEdit* field) const
+{
+    for (const auto& [f, error] : errors_)
+        if (f == field) return error;
+    return nullptr;
+}
+
+ProductVariantEdit::Fields ProductVariantEditScreen::fields() const
+{
+    ProductVariantEdit::Fields f;
+    f.name = name_->text();
+    f.defaultCode = defaultCode_->text();
+    f.barcode = barcode_->text();
+    f.listPrice = listPrice_->text();
+    f.standardPrice = cost_->text();
+    f.minSalePrice = minSalePrice_->text();
+    f.minQty = minQty_->text();
+    f.uomId = salesUnitId_;
+    f.uomPoId = costUnitId_;
+    f.expirationTracking = expiration_->isChecked();
+    return f;
+}
+
+// Loading.
+
+template <typename T>
+void ProductVariantEditScreen::load(std::function<T()> work, std::function<void(const T&)> done,
+                                    std::function<void(const QString&)> failed)
+{
+    ++pending_;
+    // What finishes after the screen has gone is dropped.
+    AsyncRun::run(
+        this, std::move(work),
+        [this, done](const T& value) {
+            --pending_;
+            done(value);
+            Q_EMIT loaded();
+        },
+        [this, failed](const QString& message) {
+            --pending_;
+            failed(message);
+            Q_EMIT loaded();
+        });
+}
+
+void ProductVariantEditScreen::checkForRecipe()
+{
+    if (!variant_.id || !sources_.variantHasRecipe) {
+        hasRecipe_ = false;
+        showCost();
+        return;
+    }
+    load<bool>([id = *variant_.id, check = sources_.variantHasRecipe] { return check(id); },
+               [this](const bool& has) {
+                   hasRecipe_ = has;
+                   showCost();
+               },
+               [this](const QString& error) {
+                   Log::error(QStringLiteral("Error checking for recipe: ") + PosError::displayOfMessage(error));
+                   hasRecipe_ = false;
+                   showCost();
+               });
+}
+
+void ProductVariantEditScreen::loadUoms()
+{
+    load<std::vector<Json>>(
+        sources_.units,
+        [this](const std::vector<Json>& rows) {
+            units_ = rows;
+            showUnits();
+        },
+        [](const QString& error) {
+            Log::error(QStringLiteral("Error loading UOMs: ") + PosError::displayOfMessage(error));
+        });
+}
+
+void ProductVariantEditScreen::loadParentTemplate()
+{
+    // The template by its id: only for the banners and the links.
+    load<std::optional<Json>>(
+        [id = variant_.productTmplId, row = sources_.productRow] { return row(id); },
+        [this](const std::optional<Json>& row) {
+            if (row) {
+                try {
+                    parent_ = ProductTemplate::fromMap(*row);
+                } catch (const std::exception& e) {
+                    Log::error(QStringLiteral("Error loading parent template: ") + PosError::displayOf(e));
+                }
+            }
+            showBanners();
+        },
+        [](const QString& error) {
+            Log::error(QStringLiteral("Error loading parent template: ") + PosError::displayOfMessage(error));
+        });
+}
+
+void ProductVariantEditScreen::loadVendors()
+{
+    if (!variant_.id) {
+        vendorsLoaded_ = true;
+        updateButtons();
+        return;
+    }
+    load<std::vector<Json>>(
+        [id = variant_.productTmplId, vendors = sources_.vendors] { return vendors(id); },
+        [this](const std::vector<Json>& rows) {
+            vendorCard_->setVendors(rows);
+            vendorsLoaded_ = true;
+            updateButtons();
+        },
+        [this](const QString& error) {
+            Log::error(QStringLiteral("Error loading vendors: ") + PosError::displayOfMessage(error));
+            // A list that was never read is not written back: no save until it is.
+            if (!vendorsLoaded_) vendorCard_->setLoadError(error);
+        });
+}
+
+void ProductVariantEditScreen::refreshVariantData()
+{
+    if (!variant_.id || !sources_.variantRow) return;
+    load<std::optional<Json>>(
+        [id = *variant_.id, row = sources_.variantRow] { return row(id); },
+        [this](const std::optional<Json>& row) {
+            if (!row) return;
+            cost_->setText(ProductVariantEdit::storedNumberText(JsonFields::valueOf(*row, "standard_price")));
+            onHand_->setText(ProductVariantEdit::storedNumberText(JsonFields::valueOf(*row, "qty_available")));
+            checkForRecipe();
+        },
+        [](const QString& error) {
+            Log::error(QStringLiteral("Error refreshing variant: ") + PosError::displayOfMessage(error));
+        });
+}
+
+void ProductVariantEditScreen::reloadAfterPage()
+{
+    loadParentTemplate();
+    refreshVariantData();
+    // The template form and the sibling variants share the vendor list; what
+    // the user changed here is kept until it is saved.
+    if (!vendorCard_->edited()) loadVendors();
+    showActions();
+}
+
+// Saving.
+
+void ProductVariantEditScreen::showErrors(const ProductVariantEdit::Errors& errors)
+{
+    const std::pair<QLineEdit*, const QString*> messages[] = {{name_, &errors.name},
+                                                              {minSalePrice_, &errors.minSalePrice},
+                                                              {listPrice_, &errors.listPrice},
+                                                              {cost_, &errors.standardPrice},
+                                                              {minQty_, &errors.minQty}};
+    for (const auto& [field, message] : messages) {
+        QLabel* error = errorOf(field);
+        error->setText(*message);
+        error->setVisible(!message->isEmpty());
+    }
+}
+
+void ProductVariantEditScreen::saveVariant()
+{
+    if (saving_ || !vendorsLoaded_) return;
+    // The right is asked now, not only when the screen was opened.
+    const std::optional<User> user = services_.form.users.currentUser();
+    if (!CatalogRights::mayUseProductForm(user ? &*user : nullptr, true)) {
+        SnackBar::showColored(
+            this,
+            catalogText(this, &L::youDoNotHavePermissionToEditProducts, "You do not have permission to edit products."),
+            CatalogLook::kRed, kVariantMessageMs);
+        return;
+    }
+    // The cost is written only by whoever may see it, and not while a recipe computes it.
+    const bool withCost = CatalogRights::mayViewCost(user ? &*user : nullptr) && !hasRecipe_;
+    const ProductVariantEdit::Fields typed = fields();
+    const ProductVariantEdit::Errors errors = ProductVariantEdit::check(typed, withCost);
+    showErrors(errors);
+    if (errors.any()) return;
+
+    saving_ = true;
+    updateButtons();
+    const Json changes = ProductVariantEdit::changesOf(variant_, typed, withCost);
+    AsyncRun::run(
+        this,
+        [products = &services_.form.products, legacy = &services_.form.legacy, variant = variant_, changes,
+         vendors = vendorCard_->vendors()] {
+            return ProductVariantEdit::save(*products, *legacy, variant, changes, vendors);
+        },
+        [this](const ProductVariantEdit::SaveResult& result) {
+            saving_ = false;
+            updateButtons();
+            if (result.vendorError.isEmpty()) {
+                SnackBar::showColored(this, QStringLiteral("Variant updated successfully!"), CatalogLook::kGreen,
+                                      kVariantMessageMs);
+                loadVendors();
+            } else {
+                // The variant is stored; its vendor list is not, and the user must know.
+                Log::error(QStringLiteral("Error saving vendors: ") + PosError::displayOfMessage(result.vendorError));
+                SnackBar::showColored(
+                    this, QStringLiteral("Variant updated, but the vendors could not be saved: ") + result.vendorError,
+                    CatalogLook::kOrange);
+            }
+            refreshVariantData();
+            Q_EMIT saveFinished(true);
+        },
+        [this](const QString& message) {
+            saving_ = false;
+            updateButtons();
+            SnackBar::showColored(this, QStringLiteral("Failed to update variant: ") + message, CatalogLook::kRed,
+                                  kVariantMessageMs);
+            Q_EMIT saveFinished(false);
+        });
+}
+
+// The links.
+
+void ProductVariantEditScreen::pushPage(QWidget* screen, MenuItem::TitleBuilder title, bool framed)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || !screen) {
+        delete screen;
+        return;
+    }
+    QWidget* page =
+        framed ? new OdooScaffold(std::move(title), QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
+                                  screen, services_.form.frame())
+               : screen;
+    // What the page changed shows once it has gone, while this screen is
+    // shown again (not when the whole navigator goes, with the services).
+    connect(page, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) reloadAfterPage();
+        });
+    });
+    navigator->push(page);
+}
+
+void ProductVariantEditScreen::openProductScreen(const char* name, MenuItem::TitleBuilder title,
+                                                 std::optional<Json> draftBill, Json initialLine, bool framed)
+{
+    const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(name));
+    if (!builder) return;
+    ProductScreens::Request request;
+    request.product = parent_;
+    request.templateId = variant_.productTmplId;
+    request.productName = name_->text();
+    request.draftBill = std::move(draftBill);
+    request.initialLine = std::move(initialLine);
+    request.variantId = variant_.id;
+    request.variant = variant_;
+    pushPage(builder(request), std::move(title), framed);
+}
+
+void ProductVariantEditScreen::navigateToParentTemplate()
+{
+    if (!parent_) return;
+    pushPage(new ProductTemplateFormScreen(*parent_, services_.form),
+             [name = parent_->name](const QObject*) { return name; });
+}
+
+void ProductVariantEditScreen::openVariantList()
+{
+    if (!parent_) return;
+    pushPage(new ProductVariantListScreen(variant_.productTmplId, services_),
+             [name = parent_->name](const QObject*) { return name + QStringLiteral(" Variants"); });
+}
+
+void ProductVariantEditScreen::navigateToStockAdjustment()
+{
+    openProductScreen(ProductScreens::kStockAdjustment,
+                      [](const QObject* c) { return catalogText(c, &L::menuStockAdjustment, "Stock Adjustment"); });
+}
+
+void ProductVariantEditScreen::navigateToRecipes()
+{
+    openProductScreen(ProductScreens::kRecipes,
+                      [](const QObject* c) { return catalogText(c, &L::menuRecipes, "Recipes"); });
+}
+
+void ProductVariantEditScreen::printLabels()
+{
+    if (!variant_.barcode || variant_.barcode->isEmpty()) {
+        SnackBar::showColored(
+            this,
+            catalogText(this, &L::productMustHaveBarcodeToPrintLabels, "Product must have a barcode to print labels"),
+            CatalogLook::kOrange, kVariantMessageMs);
+        return;
+    }
+    openProductScreen(ProductScreens::kLabelPreview, {}, std::nullopt, Json(), false);
+}
+
+void ProductVariantEditScreen::replenishVariant()
+{
+    if (!variant_.id) {
+        SnackBar::showColored(this, QStringLiteral("Unable to replenish: Variant ID not found"), CatalogLook::kRed,
+                              kVariantMessageMs);
+        return;
+    }
+    // The variant as opened; the bills and suppliers are read off the UI thread.
+    AsyncRun::run(
+        this,
+        [variant = variant_, store = &services_.form.store, suppliers = sources_.suppliers] {
+            const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
+            return ReplenishmentDraft::prepare(
+                variant, bills, suppliers ? suppliers() : std::vector<Json>{},
+                PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),
+                Time::nowLocalIso());
+        },
+        [this](ReplenishmentDraft draft) {
+            openProductScreen(
+                ProductScreens::kVendorBill,
+                [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); },
+                std::move(draft.bill), std::move(draft.line));
+        },
+        [this](const QString& message) {
+            Log::error(QStringLiteral("Error replenishing variant: ") + PosError::displayOfMessage(message));
+            SnackBar::showColored(this, QStringLiteral("Error initiating replenishment: ") + message,
+                                  CatalogLook::kRed);
+        });
+}
+
+void ProductVariantEditScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "core/catalog/product_template.h"
+#include "core/catalog/product_variant.h"
+#include "core/catalog/product_variant_edit.h"
+#include "ui/catalog/product_form_sources.h"
+#include "ui/catalog/product_variant_list_screen.h"
+#include "ui/shell/menu_item.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class BusyRing;
+class PrefixedLineEdit;
+class ProductActionRow;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class VariantVendorCard;
+
+// The back-office screen on which one stored product variant is edited on
+// its own: its name, codes, prices, units, minimum quantity and expiry
+// tracking, with its on-hand quantity and attribute values shown only; the
+// banners to its template and the template's variant list; the stock count,
+// replenishment, labels and recipes (each offered while its screen is
+// registered); and the vendor prices its template shares with its siblings.
+//
+// The units, the template, the vendors and the recipe flag load on worker
+// threads; Save (which needs the edit right) writes only the fields the
+// screen edits, merged into the stored row, then the vendor list, off the UI
+// thread. Save waits until the vendor list has loaded: a save before would
+// replace the template's vendors with an empty list. The screen reads the
+// variant again whenever a page it opened closes.
+class ProductVariantEditScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Services = ProductVariantListScreen::Services;
+
+    // Without sources, the standard ones over the services.
+    ProductVariantEditScreen(ProductVariant variant, Services services,
+                             std::optional<ProductFormSources> sources = std::nullopt, QWidget* parent = nullptr);
+    ~ProductVariantEditScreen() override;
+
+    const ProductVariant& variant() const { return variant_; }
+    const std::optional<ProductTemplate>& parentTemplate() const { return parent_; }
+    bool hasRecipe() const { return hasRecipe_; }
+    bool saving() const { return saving_; }
+    // Whether any of the loads (units, template, vendors, recipe, refresh) still runs.
+    bool loading() const { return pending_ > 0; }
+    // The fields as typed now.
+    ProductVariantEdit::Fields fields() const;
+
+    QPushButton* productBanner() const { return productBanner_; }
+    QPushButton* variantsBanner() const { return variantsBanner_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* discardButton() const { return discard_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QPushButton* updateQuantityButton() const { return updateQuantity_; }
+    QPushButton* replenishButton() const { return replenish_; }
+    QPushButton* printLabelsButton() const { return printLabels_; }
+    QPushButton* addIngredientButton() const { return addIngredient_; }
+    QLineEdit* nameField() const { return name_; }
+    QLineEdit* minSalePriceField() const;
+    QLineEdit* defaultCodeField() const { return defaultCode_; }
+    QLineEdit* barcodeField() const { return barcode_; }
+    QLineEdit* listPriceField() const;
+    QLineEdit* costField() const;
+    QLineEdit* minQtyField() const { return minQty_; }
+    QLineEdit* onHandField() const { return onHand_; }
+    QComboBox* salesUnitBox() const { return salesUnit_; }
+    QComboBox* costUnitBox() const { return costUnit_; }
+    QCheckBox* expirationSwitch() const { return expiration_; }
+    QLabel* costNote() const { return costNote_; }
+    QWidget* costItem() const { return costItem_; }
+    QWidget* attributesCard() const { return attributesCard_; }
+    VariantVendorCard* vendorCard() const { return vendorCard_; }
+    // The message under a field (hidden when its check passed).
+    QLabel* errorOf(QLineEdit* field) const;
+
+    // Save, Ctrl+S and Alt+S.
+    void saveVariant();
+    // The refresh icon: the stored cost and on-hand quantity, and the recipe flag.
+    void refreshVariantData();
+
+    void navigateToParentTemplate();
+    void openVariantList();
+    void navigateToStockAdjustment();
+    void replenishVariant();
+    void printLabels();
+    void navigateToRecipes();
+
+Q_SIGNALS:
+    // A load has ended (the screen may still wait for others).
+    void loaded();
+    // A save has ended, stored or not.
+    void saveFinished(bool stored);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildActionBar(QWidget* parent);
+    QWidget* buildButtonRow(QWidget* parent);
+    QWidget* buildForm(QWidget* parent);
+    QWidget* buildBanners(QWidget* parent);
+    void retranslate();
+    void showActions();
+    void showBanners();
+    void showUnits();
+    void showCost();
+    void updateButtons();
+    void showErrors(const ProductVariantEdit::Errors& errors);
+
+    void checkForRecipe();
+    void loadUoms();
+    void loadParentTemplate();
+    void loadVendors();
+    // After a page this screen opened has closed: the template, the stored
+    // figures, and the vendors unless the user changed them here.
+    void reloadAfterPage();
+    // Runs work on a worker; done gets its value, failed the error's message.
+    template <typename T>
+    void load(std::function<T()> work, std::function<void(const T&)> done, std::function<void(const QString&)> failed);
+
+    // Opens a screen of another area for this variant; the screen reloads once its page has gone.
+    void openProductScreen(const char* name, MenuItem::TitleBuilder title, std::optional<Json> draftBill = std::nullopt,
+                           Json initialLine = Json(), bool framed = true);
+    void pushPage(QWidget* screen, MenuItem::TitleBuilder title, bool framed = true);
+    bool mayViewCost() const;
+
+    const ProductVariant variant_;
+    Services services_;
+    ProductFormSources sources_;
+    std::optional<ProductTemplate> parent_;
+    std::vector<Json> units_;
+    std::optional<long long> salesUnitId_;
+    std::optional<long long> costUnitId_;
+    bool hasRecipe_ = false;
+    bool vendorsLoaded_ = false;
+    bool saving_ = false;
+    int pending_ = 0;
+
+    QPushButton* productBanner_ = nullptr;
+    QPushButton* variantsBanner_ = nullptr;
+    QPushButton* save_ = nullptr;
+    BusyRing* saveSpinner_ = nullptr;
+    QPushButton* discard_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+    ProductActionRow* buttonRow_ = nullptr;
+    QPushButton* updateQuantity_ = nullptr;
+    QPushButton* replenish_ = nullptr;
+    QPushButton* printLabels_ = nullptr;
+    QPushButton* addIngredient_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    PrefixedLineEdit* minSalePrice_ = nullptr;
+    QLineEdit* defaultCode_ = nullptr;
+    QLineEdit* barcode_ = nullptr;
+    PrefixedLineEdit* listPrice_ = nullptr;
+    PrefixedLineEdit* cost_ = nullptr;
+    QLineEdit* minQty_ = nullptr;
+    QLineEdit* onHand_ = nullptr;
+    QComboBox* salesUnit_ = nullptr;
+    QComboBox* costUnit_ = nullptr;
+    QCheckBox* expiration_ = nullptr;
+    QLabel* costNote_ = nullptr;
+    QWidget* costItem_ = nullptr;
+    QLabel* trackTitle_ = nullptr;
+    QWidget* attributesCard_ = nullptr;
+    VariantVendorCard* vendorCard_ = nullptr;
+    std::vector<std::pair<QLineEdit*, QLabel*>> errors_;
+};

@@ -1,0 +1,163 @@
+#include "ui/catalog/variant_vendor_card.h"
+
+#include "core/catalog/product_variant_edit.h"
+#include "core/common/json_fields.h"
+#include "core/settings/currency_format.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/product_form_widgets.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+constexpr int kVendorHeadingHeight = 40;
+constexpr int kVendorRowHeight = 40;
+constexpr int kVendorColumns = 5;
+
+}  // namespace
+
+VariantVendorCard::VariantVendorCard(Suppliers suppliers, CurrencyFormat& currency, QWidget* parent)
+    : QFrame(parent),
+      suppliers_(std::move(suppliers)),
+      currency_(currency)
+{
+    setObjectName(QStringLiteral("variantVendorCard"));
+    setProperty("card", true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 14);
+    column->setSpacing(8);
+    title_ = ProductFormWidgets::label(this, "title");
+    column->addWidget(title_);
+    auto* header = new QHBoxLayout;
+    vendorsTitle_ = ProductFormWidgets::label(this, "title");
+    addLine_ = new QPushButton(this);
+    addLine_->setObjectName(QStringLiteral("addVendorLineButton"));
+    addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CatalogLook::kBlue));
+    CatalogLook::tintTextButton(addLine_, CatalogLook::kBlue);
+    header->addWidget(vendorsTitle_, 1);
+    header->addWidget(addLine_);
+    column->addLayout(header);
+    noVendors_ = ProductFormWidgets::label(this, "secondary");
+    noVendors_->setObjectName(QStringLiteral("noVendorsText"));
+    noVendors_->setAlignment(Qt::AlignCenter);
+    column->addWidget(noVendors_);
+    table_ = new QTableWidget(0, kVendorColumns, this);
+    table_->setObjectName(QStringLiteral("vendorTable"));
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(kVendorRowHeight);
+    table_->horizontalHeader()->setFixedHeight(kVendorHeadingHeight);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(table_);
+    connect(addLine_, &QPushButton::clicked, this, &VariantVendorCard::showAddVendorDialog);
+    retranslate();
+}
+
+void VariantVendorCard::setVendors(std::vector<Json> rows)
+{
+    vendors_ = std::move(rows);
+    edited_ = false;
+    loadError_.clear();
+    showRows();
+}
+
+void VariantVendorCard::setLoadError(const QString& error)
+{
+    loadError_ = error;
+    showRows();
+}
+
+void VariantVendorCard::retranslate()
+{
+    title_->setText(catalogText(this, &L::purchase, "Purchase"));
+    vendorsTitle_->setText(catalogText(this, &L::vendors, "Vendors"));
+    addLine_->setText(catalogText(this, &L::addLine, "Add line"));
+    table_->setHorizontalHeaderLabels(
+        {catalogText(this, &L::vendor, "Vendor"), catalogText(this, &L::dashboardMinQty, "Min Qty"),
+         catalogText(this, &L::price, "Price"), catalogText(this, &L::leadTime, "Lead Time"),
+         catalogText(this, &L::action, "Action")});
+    showRows();
+}
+
+void VariantVendorCard::showRows()
+{
+    addLine_->setEnabled(loadError_.isEmpty());
+    noVendors_->setProperty("role", loadError_.isEmpty() ? QStringLiteral("secondary") : QStringLiteral("error"));
+    noVendors_->setText(loadError_.isEmpty() ? catalogText(this, &L::noVendorsDefinedForThisVariant,
+                                                           "No vendors defined for this variant.")
+                                             : QStringLiteral("Error loading vendors: ") + loadError_);
+    noVendors_->style()->unpolish(noVendors_);
+    noVendors_->style()->polish(noVendors_);
+    const bool empty = vendors_.empty() || !loadError_.isEmpty();
+    noVendors_->setVisible(empty);
+    table_->setVisible(!empty);
+    table_->setRowCount(empty ? 0 : static_cast<int>(vendors_.size()));
+    const QString days = catalogText(this, &L::days, "Days");
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        const Json& v = vendors_[static_cast<std::size_t>(r)];
+        const Json& price = JsonFields::valueOf(v, "price");
+        const Json& delay = JsonFields::valueOf(v, "delay");
+        const QStringList cells{
+            JsonFields::textOr(v, "partner_name", QStringLiteral("Unknown")),
+            ProductVariantEdit::storedNumberText(JsonFields::valueOf(v, "min_qty")),
+            currency_.format(price.is_number() ? price.get<double>() : 0.0),
+            ProductVariantEdit::storedNumberText(delay.is_number() ? delay : Json(0)) + QLatin1Char(' ') + days};
+        for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
+        auto* remove = new QToolButton(table_);
+        remove->setObjectName(QStringLiteral("deleteVendorButton"));
+        remove->setProperty("plain", true);
+        remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, CatalogLook::kRed));
+        connect(remove, &QToolButton::clicked, this, [this, r] {
+            if (r < static_cast<int>(vendors_.size())) vendors_.erase(vendors_.begin() + r);
+            edited_ = true;
+            showRows();
+            Q_EMIT vendorsEdited();
+        });
+        table_->setCellWidget(r, kVendorColumns - 1, remove);
+    }
+    // As tall as its rows: the page scrolls, not the table.
+    int height = kVendorHeadingHeight + 2 * table_->frameWidth() + table_->rowCount() * kVendorRowHeight;
+    if (table_->horizontalScrollBar()->isVisible()) height += table_->horizontalScrollBar()->height();
+    table_->setFixedHeight(height);
+}
+
+void VariantVendorCard::showAddVendorDialog()
+{
+    if (reading_ || dialog_ || !loadError_.isEmpty()) return;
+    reading_ = true;
+    AddVendorDialog::readAndOffer(
+        this, suppliers_,
+        [this](const Json& row) {
+            vendors_.push_back(row);
+            edited_ = true;
+            showRows();
+            Q_EMIT vendorsEdited();
+        },
+        [this](AddVendorDialog* dialog) {
+            reading_ = false;
+            dialog_ = dialog;
+        });
+}
+
+void VariantVendorCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QFrame::changeEvent(event);
+}
