@@ -21,6 +21,7 @@
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
+#include "ui/accounting/accounting_screens_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
                                         [&cash = services.posSessions.cash()] { return cash.openShiftTenderNames(); });
     registerPaymentsScreens(paymentMethods, services.settings, &MachineCredentials::isEnrolled);
     registerTillScreens();
+    registerAccountingScreens({services.accounting, services.journalEntries,
+                               FrameServices{services.users, services.notifications, services.versions}});
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{
         [] { return CsvTemplateFiles::text(QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },
