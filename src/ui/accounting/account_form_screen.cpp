@@ -4,6 +4,7 @@
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -30,9 +31,11 @@ AccountFormScreen::AccountFormScreen(AccountingService& accounting, std::optiona
       accounting_(accounting),
       account_(std::move(account))
 {
-    setObjectName(QStringLiteral("accountFormScreen"));
+    LedgerLook::followTheme(this, QStringLiteral("accountFormScreen"));
     build();
     retranslate();
+    // Captions of either language start at the leading edge.
+    LeadingAlignment::apply(this);
 }
 
 void AccountFormScreen::build()

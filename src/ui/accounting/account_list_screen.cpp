@@ -26,7 +26,7 @@ AccountListScreen::AccountListScreen(LedgerScreenServices services, QWidget* par
     : QWidget(parent),
       services_(services)
 {
-    setObjectName(QStringLiteral("accountListScreen"));
+    LedgerLook::followTheme(this, QStringLiteral("accountListScreen"));
     page_ = new LedgerListPage(this);
     connect(page_, &LedgerListPage::addClicked, this, [this] { openForm(std::nullopt); });
     connect(page_, &LedgerListPage::refreshClicked, this, &AccountListScreen::loadAccounts);
@@ -117,7 +117,7 @@ void AccountListScreen::showAccounts()
         LedgerListPage::Card content{typeColor(account.type),
                                      account.code.left(1),
                                      {},
-                                     account.code + QStringLiteral(" - ") + account.name,
+                                     LedgerLook::codeAndName(account.code, account.name),
                                      account.type.toUpper()};
         cards << page_->card(
             content, [this, account] { openForm(account); }, [this, account] { deleteAccount(account); });

@@ -11,12 +11,15 @@
 #include "ui/accounting/journal_entry_line_row.h"
 #include "ui/accounting/journal_partner_model.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -87,9 +90,10 @@ JournalEntryFormScreen::JournalEntryFormScreen(LedgerScreenServices services, st
       accounts_(std::make_shared<const std::vector<Account>>()),
       partners_(new JournalPartnerModel(this))
 {
-    setObjectName(QStringLiteral("journalEntryFormScreen"));
+    LedgerLook::followTheme(this, QStringLiteral("journalEntryFormScreen"));
     build();
     retranslate();
+    LeadingAlignment::apply(this);
     loadData();
 }
 
@@ -137,15 +141,12 @@ QWidget* JournalEntryFormScreen::buildForm()
     header->addWidget(journal_, 1, 0);
     header->addWidget(journalError_, 2, 0);
     header->addWidget(LedgerLook::caption(content, QStringLiteral("dateCaption")), 0, 1);
-    date_ = new QDateEdit(content);
-    date_->setObjectName(QStringLiteral("entryDateField"));
-    date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
-    date_->setLayoutDirection(Qt::LeftToRight);
-    // A picked day becomes the entry's date, without a time of day.
-    connect(date_, &QDateEdit::dateChanged, this,
-            [this](const QDate& day) { entryDate_ = QDateTime(day, QTime(0, 0)); });
+    date_ = new QPushButton(content);
+    date_->setObjectName(QStringLiteral("entryDateButton"));
+    date_->setProperty("picker", true);
+    date_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, LedgerLook::kGrey));
+    date_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(date_, &QPushButton::clicked, this, &JournalEntryFormScreen::pickDate);
     header->addWidget(date_, 1, 1);
     header->addWidget(LedgerLook::caption(content, QStringLiteral("referenceCaption")), 3, 0);
     reference_ = new QLineEdit(content);
@@ -181,9 +182,7 @@ QWidget* JournalEntryFormScreen::buildForm()
     addLine_ = new QPushButton(QStringLiteral("Add Line"), content);
     addLine_->setObjectName(QStringLiteral("addLineButton"));
     addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, LedgerLook::kBlue));
-    addLine_->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: palette(text);"
-                       " border: 1px solid palette(mid); }"));
+    addLine_->setProperty("outlined", true);
     connect(addLine_, &QPushButton::clicked, this, &JournalEntryFormScreen::addLine);
     auto* addRow = new QHBoxLayout;
     addRow->addWidget(addLine_);
@@ -310,7 +309,7 @@ void JournalEntryFormScreen::apply(const Loaded& data)
         const QSignalBlocker quiet(journal_);
         journal_->clear();
         for (const AccountJournal& journal : journals_)
-            journal_->addItem(journal.code + QStringLiteral(" - ") + journal.name);
+            journal_->addItem(LedgerLook::codeAndName(journal.code, journal.name));
     }
     LedgerLook::setError(journalError_, QString());
     int chosenJournal = journals_.empty() ? -1 : 0;
@@ -365,8 +364,33 @@ void JournalEntryFormScreen::apply(const Loaded& data)
 
 void JournalEntryFormScreen::showDate()
 {
-    const QSignalBlocker quiet(date_);
-    date_->setDate(entryDate_.date());
+    // The date reads left to right in both languages.
+    date_->setText(BidiText::leftToRight(entryDate_.toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+void JournalEntryFormScreen::pickDate()
+{
+    if (readOnly_ || datePicker_) return;
+    auto* picker = new QDialog(this);
+    picker->setObjectName(QStringLiteral("entryDatePicker"));
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    auto* calendar = new QCalendarWidget(picker);
+    calendar->setObjectName(QStringLiteral("entryCalendar"));
+    calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    calendar->setSelectedDate(entryDate_.date());
+    // A picked day becomes the entry's date, without a time of day;
+    // closing the picker otherwise changes nothing.
+    const auto pick = [this, picker](const QDate& day) {
+        entryDate_ = QDateTime(day, QTime(0, 0));
+        showDate();
+        picker->accept();
+    };
+    connect(calendar, &QCalendarWidget::clicked, picker, pick);
+    connect(calendar, &QCalendarWidget::activated, picker, pick);
+    auto* column = new QVBoxLayout(picker);
+    column->addWidget(calendar);
+    datePicker_ = picker;
+    picker->open();
 }
 
 // Lines.
@@ -430,6 +454,8 @@ void JournalEntryFormScreen::layOutRows()
         lines_->addWidget(rule);
         row->show();
     }
+    // The column heads and the rows' texts start at the leading edge in either language.
+    LeadingAlignment::apply(this);
 }
 
 void JournalEntryFormScreen::updateTotals()
@@ -463,7 +489,7 @@ void JournalEntryFormScreen::setReadOnly(bool readOnly)
     readOnly_ = readOnly;
     save_->setEnabled(!readOnly && !saving_);
     journal_->setEnabled(!readOnly);
-    date_->setReadOnly(readOnly);
+    date_->setEnabled(!readOnly);
     reference_->setReadOnly(readOnly);
     memo_->setReadOnly(readOnly);
     addLine_->setEnabled(!readOnly);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@
 class JournalEntryLineRow;
 class JournalPartnerModel;
 class QComboBox;
-class QDateEdit;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,7 +50,9 @@ public:
     bool isSaving() const { return saving_; }
     QComboBox* journalBox() const { return journal_; }
     QLabel* journalError() const { return journalError_; }
-    QDateEdit* dateField() const { return date_; }
+    // Shows the entry date; a click opens the picker.
+    QPushButton* dateButton() const { return date_; }
+    QDialog* datePicker() const { return datePicker_; }
     QLineEdit* referenceField() const { return reference_; }
     QLineEdit* memoField() const { return memo_; }
     const std::vector<JournalEntryLineRow*>& lineRows() const { return rows_; }
@@ -99,6 +102,7 @@ private:
     bool mayChange() const;
     void fail(const QString& message);
     void showDate();
+    void pickDate();
 
     LedgerScreenServices services_;
     std::optional<JournalEntry> entry_;
@@ -118,7 +122,8 @@ private:
     QToolButton* refresh_ = nullptr;
     QComboBox* journal_ = nullptr;
     QLabel* journalError_ = nullptr;
-    QDateEdit* date_ = nullptr;
+    QPushButton* date_ = nullptr;
+    QPointer<QDialog> datePicker_;
     QLineEdit* reference_ = nullptr;
     QLineEdit* memo_ = nullptr;
     QVBoxLayout* lines_ = nullptr;

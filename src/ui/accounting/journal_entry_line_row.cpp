@@ -53,7 +53,7 @@ JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<c
     int current = -1;
     for (std::size_t i = 0; i < accounts_->size(); ++i) {
         const Account& account = (*accounts_)[i];
-        account_->addItem(account.code + QStringLiteral(" - ") + account.name);
+        account_->addItem(LedgerLook::codeAndName(account.code, account.name));
         if (line_.account && account.id == line_.account->id && account.code == line_.account->code) current = int(i);
     }
     account_->setCurrentIndex(current);
@@ -70,10 +70,7 @@ JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<c
 
     partner_ = new QPushButton(this);
     partner_->setObjectName(QStringLiteral("linePartnerButton"));
-    partner_->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: palette(text);"
-                       " border: 1px solid palette(mid); font-weight: normal; text-align: left; }"
-                       "QPushButton[empty=\"true\"] { color: palette(placeholder-text); }"));
+    partner_->setProperty("picker", true);
     connect(partner_, &QPushButton::clicked, this, &JournalEntryLineRow::pickPartner);
     journalRowCell(row, partner_, 2);
 

@@ -4,6 +4,7 @@
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -34,9 +35,11 @@ JournalFormScreen::JournalFormScreen(AccountingService& accounting, std::optiona
       accounting_(accounting),
       journal_(std::move(journal))
 {
-    setObjectName(QStringLiteral("journalFormScreen"));
+    LedgerLook::followTheme(this, QStringLiteral("journalFormScreen"));
     build();
     retranslate();
+    // Captions of either language start at the leading edge.
+    LeadingAlignment::apply(this);
     loadAccounts();
 }
 
@@ -111,7 +114,7 @@ void JournalFormScreen::loadAccounts()
             int selected = 0;
             for (std::size_t i = 0; i < accounts_.size(); ++i) {
                 const Account& account = accounts_[i];
-                account_->addItem(account.code + QStringLiteral(" - ") + account.name);
+                account_->addItem(LedgerLook::codeAndName(account.code, account.name));
                 if (selected == 0 && journal_ && journal_->defaultAccountId && account.id == journal_->defaultAccountId)
                     selected = int(i) + 1;
             }

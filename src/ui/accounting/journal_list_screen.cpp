@@ -21,7 +21,7 @@ JournalListScreen::JournalListScreen(LedgerScreenServices services, QWidget* par
     : QWidget(parent),
       services_(services)
 {
-    setObjectName(QStringLiteral("journalListScreen"));
+    LedgerLook::followTheme(this, QStringLiteral("journalListScreen"));
     page_ = new LedgerListPage(this);
     // The same word in both languages.
     page_->setAddButton(QStringLiteral("New"));
@@ -86,7 +86,7 @@ void JournalListScreen::showJournals()
         LedgerListPage::Card content{typeColor(journal.type),
                                      {},
                                      typeIcon(journal.type),
-                                     journal.code + QStringLiteral(" - ") + journal.name,
+                                     LedgerLook::codeAndName(journal.code, journal.name),
                                      journal.type.toUpper()};
         cards << page_->card(
             content, [this, journal] { openForm(journal); }, [this, journal] { deleteJournal(journal); });

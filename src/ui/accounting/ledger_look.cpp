@@ -1,6 +1,9 @@
 #include "ui/accounting/ledger_look.h"
 
 #include "ui/shell/navigator.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/theme_notifier.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFont>
@@ -9,6 +12,47 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace {
+
+QString ledgerCss(const QColor& color, double opacity = 1.0)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(qRound(color.alpha() * opacity));
+}
+
+QString ledgerPageSheet(const QString& objectName, const OdooTheme::Colors& t)
+{
+    const QString outline = t.fieldOutline.alpha() == 0 ? QStringLiteral("1px solid transparent")
+                                                        : QStringLiteral("1px solid ") + ledgerCss(t.fieldOutline);
+    return QStringLiteral(
+               "#%1 { background: %2; }"
+               "QFrame#formBar { background: %3; border-bottom: 1px solid %4; }"
+               "QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget,"
+               " QScrollArea[plain=\"true\"] > QWidget > QWidget { background: transparent; border: none; }"
+               "QLabel, QCheckBox { color: %5; background: transparent; }"
+               "QLabel[role=\"secondary\"] { color: %6; }"
+               "QLabel[role=\"error\"] { color: %7; font-size: 11px; }"
+               "QDateEdit { background: %8; color: %5; border: %9; border-radius: 8px; padding: 6px 10px; }"
+               "QPushButton[outlined=\"true\"] { color: %10; background: transparent; border: 1px solid %10; }"
+               "QPushButton[outlined=\"true\"]:hover { background: %11; }"
+               "QPushButton[picker=\"true\"] { background: %8; color: %5; border: %9; border-radius: 8px;"
+               " padding: 6px 10px; font-weight: normal; text-align: left; }"
+               "QPushButton[picker=\"true\"][empty=\"true\"] { color: %12; }"
+               "QPushButton[picker=\"true\"]:disabled { color: %6; }"
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"
+               "QScrollBar::handle:vertical { background: %4; border-radius: 5px; min-height: 32px; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(objectName, ledgerCss(t.page), ledgerCss(t.card), ledgerCss(t.divider), ledgerCss(t.text),
+             ledgerCss(t.secondaryText), ledgerCss(t.error), ledgerCss(t.fieldFill), outline)
+        .arg(ledgerCss(t.primary), ledgerCss(t.primary, 0.10), ledgerCss(t.fieldHint));
+}
+
+}  // namespace
 
 const QColor LedgerLook::kPurple{0xFF9C27B0};
 const QColor LedgerLook::kDeepPurple{0xFF673AB7};
@@ -40,6 +84,11 @@ QLabel* LedgerLook::badge(QWidget* parent, const QColor& color, const QString& t
     return badge;
 }
 
+QString LedgerLook::codeAndName(const QString& code, const QString& name)
+{
+    return BidiText::leftToRight(code) + QStringLiteral(" - ") + BidiText::ownDirection(name);
+}
+
 LedgerLook::FormBar LedgerLook::formBar(QWidget* parent, bool withRefresh)
 {
     FormBar parts;
@@ -53,10 +102,7 @@ LedgerLook::FormBar LedgerLook::formBar(QWidget* parent, bool withRefresh)
     parts.save->setIcon(MaterialIcons::icon(QStringLiteral("save"), 18, Qt::white));
     parts.outlined = new QPushButton(parts.bar);
     parts.outlined->setObjectName(QStringLiteral("cancelButton"));
-    parts.outlined->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: palette(text);"
-                       " border: 1px solid palette(mid); }"
-                       "QPushButton:hover { border-color: palette(highlight); }"));
+    parts.outlined->setProperty("outlined", true);
     row->addWidget(parts.save);
     row->addWidget(parts.outlined);
     row->addStretch(1);
@@ -94,6 +140,16 @@ void LedgerLook::setError(QLabel* line, const QString& text)
 {
     line->setText(text);
     line->setVisible(!text.isEmpty());
+}
+
+void LedgerLook::followTheme(QWidget* page, const QString& objectName)
+{
+    page->setObjectName(objectName);
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(ledgerPageSheet(objectName, OdooTheme::of(ThemeNotifier::instance().mode())));
+    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, page, [page, objectName](ThemeMode mode) {
+        page->setStyleSheet(ledgerPageSheet(objectName, OdooTheme::of(mode)));
+    });
 }
 
 void LedgerLook::closePage(QWidget* form)

@@ -30,6 +30,10 @@ public:
     // when `icon` is given, that white icon in it.
     static QLabel* badge(QWidget* parent, const QColor& color, const QString& text, const QString& icon = {});
 
+    // "code - name", the code read left to right and the name in its own
+    // direction, so that neither moves the other in either language.
+    static QString codeAndName(const QString& code, const QString& name);
+
     // A form's bar: [save, outlined, stretch]; a refresh button goes at its end
     // when asked for. The buttons are made here; the caller names their texts.
     struct FormBar {
@@ -44,6 +48,11 @@ public:
     static QLabel* caption(QWidget* parent, const QString& objectName);
     static QLabel* errorLine(QWidget* parent, const QString& objectName);
     static void setError(QLabel* line, const QString& text);
+
+    // Paints `page` (named `objectName`) in the page colour of the current
+    // theme and follows the theme: fields, outlined buttons (property
+    // "outlined"), the partner choice (property "picker") and texts.
+    static void followTheme(QWidget* page, const QString& objectName);
 
     // Takes the page that holds `form` (the form or the frame around it) off
     // the navigator that shows it, when it is the top page. Nothing happens

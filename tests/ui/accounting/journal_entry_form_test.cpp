@@ -8,8 +8,10 @@
 #include "ui/accounting/journal_partner_model.h"
 #include "ui/accounting/journal_partner_picker.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -21,8 +23,11 @@ namespace {
 class JournalEntryFormDriver : public LedgerScreensFixture {
 public:
     using LedgerScreensFixture::accounting;
+    using LedgerScreensFixture::currentItem;
+    using LedgerScreensFixture::itemIndex;
     using LedgerScreensFixture::journalEntries;
     using LedgerScreensFixture::kLedgerNow;
+    using LedgerScreensFixture::plain;
     using LedgerScreensFixture::store;
 
     JournalEntryFormScreen* form = nullptr;
@@ -39,7 +44,7 @@ public:
     void chooseAccount(std::size_t i, const QString& code)
     {
         QComboBox* box = row(i)->accountBox();
-        const int index = box->findText(code + QStringLiteral(" - "), Qt::MatchStartsWith);
+        const int index = itemIndex(box, code + QStringLiteral(" - "), true);
         ASSERT_GE(index, 0) << code.toStdString();
         box->setCurrentIndex(index);
     }
@@ -201,8 +206,8 @@ const std::vector<EntryFormCase> kEntryFormCases = {
      },
      [](JournalEntryFormDriver& d) {
          QComboBox* box = d.row(0)->accountBox();
-         EXPECT_GE(box->findText(QStringLiteral("1000 - Cash")), 0);
-         EXPECT_LT(box->findText(QStringLiteral("1000 - Cash Copy")), 0);
+         EXPECT_GE(d.itemIndex(box, QStringLiteral("1000 - Cash")), 0);
+         EXPECT_LT(d.itemIndex(box, QStringLiteral("1000 - Cash Copy")), 0);
          QStringList codes;
          for (const Account& a : d.form->offeredAccounts()) codes << a.code;
          EXPECT_EQ(codes.count(QStringLiteral("1000")), 1);
@@ -213,8 +218,8 @@ const std::vector<EntryFormCase> kEntryFormCases = {
     {"AnEntryOfADeletedJournalMovesToTheFirst",
      [](JournalEntryFormDriver& d) -> std::optional<JournalEntry> { return d.storedEntry(999, "draft"); },
      [](JournalEntryFormDriver& d) {
-         EXPECT_EQ(d.form->journalBox()->currentText(), QStringLiteral("INV - Customer Invoices"));
-         EXPECT_EQ(d.form->dateField()->date(), QDate(2025, 5, 2));
+         EXPECT_EQ(d.currentItem(d.form->journalBox()), QStringLiteral("INV - Customer Invoices"));
+         EXPECT_EQ(d.plain(d.form->dateButton()->text()), QStringLiteral("2025-05-02"));
          EXPECT_EQ(d.form->referenceField()->text(), QStringLiteral("REF-7"));
          ASSERT_TRUE(d.save());
          const JournalEntry stored = d.entries().front();
@@ -228,7 +233,7 @@ const std::vector<EntryFormCase> kEntryFormCases = {
      },
      [](JournalEntryFormDriver& d) {
          EXPECT_EQ(d.row(0)->accountBox()->currentIndex(),
-                   d.row(0)->accountBox()->findText(QStringLiteral("1000 - Cash")));
+                   d.itemIndex(d.row(0)->accountBox(), QStringLiteral("1000 - Cash")));
          EXPECT_EQ(d.row(1)->accountBox()->currentIndex(), -1);
          EXPECT_EQ(d.row(1)->creditField()->text(), QStringLiteral("25.0"));
          EXPECT_FALSE(d.save());
@@ -274,9 +279,9 @@ class JournalEntryFormTest : public JournalEntryFormDriver {};
 TEST_F(JournalEntryFormTest, ANewFormOpensOnMiscWithTwoEmptyLinesThatNeedAccounts)
 {
     open();
-    EXPECT_EQ(form->journalBox()->currentText(), QStringLiteral("MISC - Miscellaneous Operations"));
+    EXPECT_EQ(currentItem(form->journalBox()), QStringLiteral("MISC - Miscellaneous Operations"));
     ASSERT_EQ(form->lineRows().size(), 2u);
-    EXPECT_EQ(form->dateField()->date(), kLedgerNow.date());
+    EXPECT_EQ(plain(form->dateButton()->text()), QStringLiteral("2025-06-10"));
     EXPECT_EQ(form->entryDate(), kLedgerNow);
     EXPECT_EQ(row(0)->debitField()->text(), QString());
     EXPECT_EQ(row(0)->accountBox()->currentIndex(), -1);
@@ -285,8 +290,16 @@ TEST_F(JournalEntryFormTest, ANewFormOpensOnMiscWithTwoEmptyLinesThatNeedAccount
     EXPECT_EQ(row(1)->accountError()->text(), QStringLiteral("Required"));
     EXPECT_TRUE(entries().empty());
     // A day picked becomes the date, without a time of day.
-    form->dateField()->setDate(QDate(2025, 1, 31));
+    QTest::mouseClick(form->dateButton(), Qt::LeftButton);
+    ASSERT_NE(form->datePicker(), nullptr);
+    auto* calendar = form->datePicker()->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), kLedgerNow.date());
+    EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
+    calendar->setSelectedDate(QDate(2025, 1, 31));
+    QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
     EXPECT_EQ(form->entryDate(), QDateTime(QDate(2025, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(plain(form->dateButton()->text()), QStringLiteral("2025-01-31"));
     QTest::mouseClick(form->addLineButton(), Qt::LeftButton);
     EXPECT_EQ(form->lineRows().size(), 3u);
     // Discard closes the page and stores nothing.

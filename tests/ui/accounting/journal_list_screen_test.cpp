@@ -114,7 +114,7 @@ TEST_F(JournalListScreenTest, AJournalWhoseDefaultAccountWasDeletedSavesWithoutO
     // Choosing an account stores its id and name.
     form = openForm(screen, QStringLiteral("BNK1 - Bank"));
     ASSERT_NE(form, nullptr);
-    const int chosen = form->defaultAccountBox()->findText(QStringLiteral("1001 - Bank"));
+    const int chosen = itemIndex(form->defaultAccountBox(), QStringLiteral("1001 - Bank"));
     ASSERT_GT(chosen, 0);
     EXPECT_EQ(form->defaultAccountBox()->currentIndex(), chosen);
     form->defaultAccountBox()->setCurrentIndex(0);

@@ -11,9 +11,11 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/users/users_fixture.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -83,11 +85,24 @@ protected:
         return frame ? qobject_cast<Form*>(frame->body()) : nullptr;
     }
 
+    // A label's text without the marks that keep codes left to right.
+    static QString plain(const QLabel* label) { return BidiText::withoutMarks(label->text()); }
+    static QString plain(const QString& text) { return BidiText::withoutMarks(text); }
+    // The item of the box whose text, without those marks, is or starts with `text`; -1 when none.
+    static int itemIndex(const QComboBox* box, const QString& text, bool startsWith = false)
+    {
+        for (int i = 0; i < box->count(); ++i) {
+            const QString item = BidiText::withoutMarks(box->itemText(i));
+            if (startsWith ? item.startsWith(text) : item == text) return i;
+        }
+        return -1;
+    }
+    static QString currentItem(const QComboBox* box) { return BidiText::withoutMarks(box->currentText()); }
+
     static QStringList cardTitles(const LedgerListPage* page)
     {
         QStringList titles;
-        for (const QFrame* card : page->cards())
-            titles << card->findChild<QLabel*>(QStringLiteral("cardTitle"))->text();
+        for (const QFrame* card : page->cards()) titles << plain(card->findChild<QLabel*>(QStringLiteral("cardTitle")));
         return titles;
     }
     static QStringList cardSubtitles(const LedgerListPage* page)
@@ -100,7 +115,7 @@ protected:
     static QFrame* cardTitled(const LedgerListPage* page, const QString& title)
     {
         for (QFrame* card : page->cards()) {
-            if (card->findChild<QLabel*>(QStringLiteral("cardTitle"))->text() == title) return card;
+            if (plain(card->findChild<QLabel*>(QStringLiteral("cardTitle"))) == title) return card;
         }
         return nullptr;
     }
