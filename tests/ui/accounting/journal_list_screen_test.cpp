@@ -2,8 +2,12 @@
 #include "core/accounting/account_journal.h"
 #include "ledger_screens_fixture.h"
 #include "support/broken_table.h"
+#include "ui/accounting/accounting_screens_registration.h"
 #include "ui/accounting/journal_form_screen.h"
 #include "ui/accounting/ledger_look.h"
+
+#include "ui/shell/menu_config.h"
+#include "ui/shell/menu_screens.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -168,6 +172,45 @@ TEST_F(JournalListScreenTest, AFailedDefaultDataStepShowsItsError)
     EXPECT_FALSE(screen->isLoading());
     EXPECT_TRUE(screen->page()->showsNoData());
     EXPECT_TRUE(snack().startsWith(QStringLiteral("Error: "))) << snack().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The entry of the menu tree with this id, anywhere below `items`.
+const MenuItem* ledgerMenuEntry(const std::vector<MenuItem>& items, const QString& id)
+{
+    for (const MenuItem& item : items) {
+        if (item.id == id) return &item;
+        if (const MenuItem* found = ledgerMenuEntry(item.children, id)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(JournalListScreenTest, BothListsOpenFromTheAccountingMenuOnceRegistered)
+{
+    registerAccountingScreens(ledgerServices());
+    const std::vector<MenuItem> menu = MenuConfig::mainMenu();
+    for (const char* id : {"chart_of_accounts", "journals"}) {
+        const MenuItem* entry = ledgerMenuEntry(menu, QString::fromLatin1(id));
+        ASSERT_NE(entry, nullptr) << id;
+        ASSERT_TRUE(entry->screenBuilder) << id;
+        EXPECT_TRUE(MenuConfig::isOffered(*entry, users)) << id;
+        navigator.show();
+        OdooScaffold::open(navigator.top(), entry->titleBuilder, QString::fromLatin1(LedgerListPage::kApplicationId),
+                           entry->screenBuilder, frameServices());
+        auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->topMenus().isEmpty()) << "the accounting application's menus frame the list";
+        auto* page = frame->body()->findChild<LedgerListPage*>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 5000));
+        EXPECT_FALSE(page->cards().isEmpty()) << id;
+        navigator.goHome();
+    }
+    MenuScreens::registerScreen(QStringLiteral("AccountListScreen"), {});
+    MenuScreens::registerScreen(QStringLiteral("JournalListScreen"), {});
 }
 
 }  // namespace
