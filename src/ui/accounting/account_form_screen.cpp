@@ -1,24 +1,18 @@
 #include "ui/accounting/account_form_screen.h"
 
 #include "core/accounting/accounting_service.h"
-#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -27,11 +21,10 @@ using L = AppLocalizations;
 }  // namespace
 
 AccountFormScreen::AccountFormScreen(AccountingService& accounting, std::optional<Account> account, QWidget* parent)
-    : QWidget(parent),
+    : LedgerFormPage(QStringLiteral("accountFormScreen"), parent),
       accounting_(accounting),
       account_(std::move(account))
 {
-    LedgerLook::followTheme(this, QStringLiteral("accountFormScreen"));
     build();
     retranslate();
     // Captions of either language start at the leading edge.
@@ -40,49 +33,33 @@ AccountFormScreen::AccountFormScreen(AccountingService& accounting, std::optiona
 
 void AccountFormScreen::build()
 {
-    const LedgerLook::FormBar bar = LedgerLook::formBar(this, false);
-    save_ = bar.save;
-    cancel_ = bar.outlined;
-    connect(save_, &QPushButton::clicked, this, &AccountFormScreen::save);
-    connect(cancel_, &QPushButton::clicked, this, [this] { LedgerLook::closePage(this); });
-
-    auto* fields = new QWidget;
-    auto* column = new QVBoxLayout(fields);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(4);
-    const auto field = [&](QLabel*& caption, QWidget* input, QLabel* error, const char* captionName) {
-        caption = LedgerLook::caption(fields, QString::fromLatin1(captionName));
-        column->addWidget(caption);
-        column->addWidget(input);
-        if (error) column->addWidget(error);
-        column->addSpacing(10);
-    };
-    code_ = new QLineEdit(fields);
+    connect(saveButton(), &QPushButton::clicked, this, &AccountFormScreen::save);
+    QWidget* host = fieldsHost();
+    code_ = new QLineEdit(host);
     code_->setObjectName(QStringLiteral("accountCodeField"));
     code_->setPlaceholderText(QStringLiteral("e.g. 1000"));
-    codeError_ = LedgerLook::errorLine(fields, QStringLiteral("accountCodeError"));
-    field(codeCaption_, code_, codeError_, "accountCodeCaption");
-    name_ = new QLineEdit(fields);
+    codeError_ = LedgerLook::errorLine(host, QStringLiteral("accountCodeError"));
+    codeCaption_ = addField(code_, codeError_, "accountCodeCaption");
+    name_ = new QLineEdit(host);
     name_->setObjectName(QStringLiteral("accountNameField"));
-    nameError_ = LedgerLook::errorLine(fields, QStringLiteral("accountNameError"));
-    field(nameCaption_, name_, nameError_, "accountNameCaption");
-    type_ = new QComboBox(fields);
+    nameError_ = LedgerLook::errorLine(host, QStringLiteral("accountNameError"));
+    nameCaption_ = addField(name_, nameError_, "accountNameCaption");
+    type_ = new QComboBox(host);
     type_->setObjectName(QStringLiteral("accountTypeBox"));
     for (const QString& type : Account::types()) type_->addItem(type.toUpper(), type);
-    field(typeCaption_, type_, nullptr, "accountTypeCaption");
-    reconcile_ = new QCheckBox(fields);
+    typeCaption_ = addField(type_, nullptr, "accountTypeCaption");
+    reconcile_ = new QCheckBox(host);
     reconcile_->setObjectName(QStringLiteral("reconcileSwitch"));
-    column->addWidget(reconcile_);
-    deprecated_ = new QCheckBox(fields);
+    addRow(reconcile_);
+    deprecated_ = new QCheckBox(host);
     deprecated_->setObjectName(QStringLiteral("deprecatedSwitch"));
-    column->addWidget(deprecated_);
-    column->addSpacing(10);
-    notes_ = new QPlainTextEdit(fields);
+    addRow(deprecated_);
+    notes_ = new QPlainTextEdit(host);
     notes_->setObjectName(QStringLiteral("accountNotesField"));
     notes_->setTabChangesFocus(true);
     notes_->setFixedHeight(QFontMetrics(notes_->font()).lineSpacing() * 3 + 24);
-    field(notesCaption_, notes_, nullptr, "accountNotesCaption");
-    column->addStretch(1);
+    notesCaption_ = addField(notes_, nullptr, "accountNotesCaption");
+    endFields();
 
     // What the given account holds; a type outside the nine stays offered so
     // that saving keeps it.
@@ -97,22 +74,11 @@ void AccountFormScreen::build()
     }
     if (type_->findData(type) < 0) type_->addItem(type.toUpper(), type);
     type_->setCurrentIndex(type_->findData(type));
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(fields);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(bar.bar);
-    outer->addWidget(scroll, 1);
 }
 
 void AccountFormScreen::save()
 {
-    if (saving_) return;
+    if (isSaving()) return;
     const QString required = L::textOr(this, &L::requiredField, QStringLiteral("This field is required"));
     // Blanks count as text: only an empty field is missing.
     LedgerLook::setError(codeError_, code_->text().isEmpty() ? required : QString());
@@ -129,10 +95,7 @@ void AccountFormScreen::save()
     account.deprecated = deprecated_->isChecked();
     const std::optional<long long> id = account_ ? account_->id : std::nullopt;
     const bool existing = account_.has_value();
-    saving_ = true;
-    save_->setEnabled(false);
-    AsyncRun::run(
-        this,
+    runSave(
         [&accounting = accounting_, account, id, existing] {
             if (!existing) {
                 (void)accounting.createAccount(account);
@@ -140,36 +103,12 @@ void AccountFormScreen::save()
             }
             return id && accounting.updateAccount(*id, account);
         },
-        [this](bool stored) {
-            if (!stored) {
-                // Deleted meanwhile (elsewhere): nothing was stored.
-                fail(QStringLiteral("This account no longer exists"));
-                return;
-            }
-            Q_EMIT saved();
-            LedgerLook::closePage(this);
-        },
-        [this](const QString& message) { fail(message); });
-}
-
-void AccountFormScreen::fail(const QString& message)
-{
-    saving_ = false;
-    save_->setEnabled(true);
-    SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
-    Q_EMIT saveFailed();
-}
-
-void AccountFormScreen::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+        QStringLiteral("This account no longer exists"));
 }
 
 void AccountFormScreen::retranslate()
 {
-    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
-    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")).toUpper());
+    LedgerFormPage::retranslate();
     codeCaption_->setText(L::textOr(this, &L::accountCode, QStringLiteral("Account Code")));
     nameCaption_->setText(L::textOr(this, &L::accountName, QStringLiteral("Account Name")));
     typeCaption_->setText(L::textOr(this, &L::accountType, QStringLiteral("Account Type")));

@@ -7,7 +7,6 @@
 #include "ui/accounting/ledger_list_page.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QAction>
 #include <QEvent>
@@ -88,7 +87,7 @@ void AccountListScreen::loadAccounts()
             if (run != loadRun_) return;
             // The list stays as it was; the refresh button tries again.
             showAccounts();
-            SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
+            page_->showError(message);
             Q_EMIT loaded();
         });
 }
@@ -142,16 +141,9 @@ void AccountListScreen::openForm(const std::optional<Account>& account)
 void AccountListScreen::deleteAccount(const Account& account)
 {
     if (!account.id) return;
-    page_->confirmDelete(account.name, [this, id = *account.id] {
-        page_->showLoading();
-        AsyncRun::run(
-            this, [&accounting = services_.accounting, id] { return accounting.deleteAccount(id); },
-            [this](bool) { loadAccounts(); },
-            [this](const QString& message) {
-                showAccounts();
-                SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
-            });
-    });
+    page_->deleteAfterAsking(
+        account.name, [&accounting = services_.accounting, id = *account.id] { (void)accounting.deleteAccount(id); },
+        [this] { loadAccounts(); }, [this] { showAccounts(); });
 }
 
 void AccountListScreen::changeEvent(QEvent* event)

@@ -5,16 +5,11 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -31,11 +26,10 @@ const QStringList& journalFormTypes()
 
 JournalFormScreen::JournalFormScreen(AccountingService& accounting, std::optional<AccountJournal> journal,
                                      QWidget* parent)
-    : QWidget(parent),
+    : LedgerFormPage(QStringLiteral("journalFormScreen"), parent),
       accounting_(accounting),
       journal_(std::move(journal))
 {
-    LedgerLook::followTheme(this, QStringLiteral("journalFormScreen"));
     build();
     retranslate();
     // Captions of either language start at the leading edge.
@@ -45,44 +39,28 @@ JournalFormScreen::JournalFormScreen(AccountingService& accounting, std::optiona
 
 void JournalFormScreen::build()
 {
-    const LedgerLook::FormBar bar = LedgerLook::formBar(this, false);
-    save_ = bar.save;
-    cancel_ = bar.outlined;
-    save_->setEnabled(false);
-    connect(save_, &QPushButton::clicked, this, &JournalFormScreen::save);
-    connect(cancel_, &QPushButton::clicked, this, [this] { LedgerLook::closePage(this); });
-
-    auto* fields = new QWidget;
-    auto* column = new QVBoxLayout(fields);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(4);
-    const auto field = [&](QLabel*& caption, QWidget* input, QLabel* error, const char* captionName) {
-        caption = LedgerLook::caption(fields, QString::fromLatin1(captionName));
-        column->addWidget(caption);
-        column->addWidget(input);
-        if (error) column->addWidget(error);
-        column->addSpacing(10);
-    };
-    name_ = new QLineEdit(fields);
+    saveButton()->setEnabled(false);
+    connect(saveButton(), &QPushButton::clicked, this, &JournalFormScreen::save);
+    QWidget* host = fieldsHost();
+    name_ = new QLineEdit(host);
     name_->setObjectName(QStringLiteral("journalNameField"));
-    nameError_ = LedgerLook::errorLine(fields, QStringLiteral("journalNameError"));
-    field(nameCaption_, name_, nameError_, "journalNameCaption");
-    code_ = new QLineEdit(fields);
+    nameError_ = LedgerLook::errorLine(host, QStringLiteral("journalNameError"));
+    nameCaption_ = addField(name_, nameError_, "journalNameCaption");
+    code_ = new QLineEdit(host);
     code_->setObjectName(QStringLiteral("journalCodeField"));
     code_->setPlaceholderText(QStringLiteral("e.g. BNK1"));
-    codeError_ = LedgerLook::errorLine(fields, QStringLiteral("journalCodeError"));
-    field(codeCaption_, code_, codeError_, "journalCodeCaption");
-    type_ = new QComboBox(fields);
+    codeError_ = LedgerLook::errorLine(host, QStringLiteral("journalCodeError"));
+    codeCaption_ = addField(code_, codeError_, "journalCodeCaption");
+    type_ = new QComboBox(host);
     type_->setObjectName(QStringLiteral("journalTypeBox"));
     for (const QString& type : journalFormTypes()) type_->addItem(type.toUpper(), type);
-    field(typeCaption_, type_, nullptr, "journalTypeCaption");
-    account_ = new QComboBox(fields);
+    typeCaption_ = addField(type_, nullptr, "journalTypeCaption");
+    account_ = new QComboBox(host);
     account_->setObjectName(QStringLiteral("defaultAccountBox"));
     // The same words in both languages.
     account_->addItem(QStringLiteral("None"));
-    field(accountCaption_, account_, nullptr, "defaultAccountCaption");
-    accountCaption_->setText(QStringLiteral("Default Account"));
-    column->addStretch(1);
+    addField(account_, nullptr, "defaultAccountCaption")->setText(QStringLiteral("Default Account"));
+    endFields();
 
     QString type = QStringLiteral("general");
     if (journal_) {
@@ -92,17 +70,6 @@ void JournalFormScreen::build()
     }
     if (type_->findData(type) < 0) type_->addItem(type.toUpper(), type);
     type_->setCurrentIndex(type_->findData(type));
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(fields);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(bar.bar);
-    outer->addWidget(scroll, 1);
 }
 
 void JournalFormScreen::loadAccounts()
@@ -120,20 +87,20 @@ void JournalFormScreen::loadAccounts()
             }
             account_->setCurrentIndex(selected);
             accountsLoaded_ = true;
-            save_->setEnabled(true);
+            saveButton()->setEnabled(true);
             Q_EMIT accountsReady();
         },
         [this](const QString&) {
             // Only "None" is offered.
             accountsLoaded_ = true;
-            save_->setEnabled(true);
+            saveButton()->setEnabled(true);
             Q_EMIT accountsReady();
         });
 }
 
 void JournalFormScreen::save()
 {
-    if (saving_ || !accountsLoaded_) return;
+    if (isSaving() || !accountsLoaded_) return;
     const QString required = L::textOr(this, &L::requiredField, QStringLiteral("This field is required"));
     LedgerLook::setError(nameError_, name_->text().isEmpty() ? required : QString());
     LedgerLook::setError(codeError_, code_->text().isEmpty() ? required : QString());
@@ -151,10 +118,7 @@ void JournalFormScreen::save()
     journal.active = true;
     const std::optional<long long> id = journal_ ? journal_->id : std::nullopt;
     const bool existing = journal_.has_value();
-    saving_ = true;
-    save_->setEnabled(false);
-    AsyncRun::run(
-        this,
+    runSave(
         [&accounting = accounting_, journal, id, existing] {
             if (!existing) {
                 (void)accounting.createJournal(journal);
@@ -162,36 +126,12 @@ void JournalFormScreen::save()
             }
             return id && accounting.updateJournal(*id, journal);
         },
-        [this](bool stored) {
-            if (!stored) {
-                // Deleted meanwhile (elsewhere): nothing was stored.
-                fail(QStringLiteral("This journal no longer exists"));
-                return;
-            }
-            Q_EMIT saved();
-            LedgerLook::closePage(this);
-        },
-        [this](const QString& message) { fail(message); });
-}
-
-void JournalFormScreen::fail(const QString& message)
-{
-    saving_ = false;
-    save_->setEnabled(true);
-    SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
-    Q_EMIT saveFailed();
-}
-
-void JournalFormScreen::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+        QStringLiteral("This journal no longer exists"));
 }
 
 void JournalFormScreen::retranslate()
 {
-    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
-    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")).toUpper());
+    LedgerFormPage::retranslate();
     nameCaption_->setText(L::textOr(this, &L::name, QStringLiteral("Name")));
     // The same words in both languages.
     codeCaption_->setText(QStringLiteral("Short Code"));

@@ -2,8 +2,8 @@
 
 #include "core/accounting/account.h"
 #include "core/accounting/account_journal.h"
+#include "ui/accounting/ledger_form_page.h"
 
-#include <QWidget>
 #include <optional>
 #include <vector>
 
@@ -11,14 +11,12 @@ class AccountingService;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The form of one journal, new (none given) or stored: name, short code,
 // type and default account (any account of the chart, or none). The
 // accounts are read when the form opens; Save waits for them. Save checks
-// that name and short code are given, stores the journal (always active)
-// off the UI thread and closes the page, telling its opener through saved().
-class JournalFormScreen : public QWidget {
+// that name and short code are given and stores the journal always active.
+class JournalFormScreen : public LedgerFormPage {
     Q_OBJECT
 public:
     JournalFormScreen(AccountingService& accounting, std::optional<AccountJournal> journal, QWidget* parent = nullptr);
@@ -29,8 +27,6 @@ public:
     QComboBox* defaultAccountBox() const { return account_; }
     QLabel* nameError() const { return nameError_; }
     QLabel* codeError() const { return codeError_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* cancelButton() const { return cancel_; }
     bool accountsLoaded() const { return accountsLoaded_; }
 
     void save();
@@ -38,26 +34,19 @@ public:
 Q_SIGNALS:
     // The accounts of the default-account choice are in (or could not be read).
     void accountsReady();
-    void saved();
-    void saveFailed();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     void build();
-    void retranslate();
     void loadAccounts();
-    void fail(const QString& message);
 
     AccountingService& accounting_;
     std::optional<AccountJournal> journal_;
     std::vector<Account> accounts_;
     bool accountsLoaded_ = false;
-    bool saving_ = false;
 
-    QPushButton* save_ = nullptr;
-    QPushButton* cancel_ = nullptr;
     QLabel* nameCaption_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* nameError_ = nullptr;
@@ -66,6 +55,5 @@ private:
     QLabel* codeError_ = nullptr;
     QLabel* typeCaption_ = nullptr;
     QComboBox* type_ = nullptr;
-    QLabel* accountCaption_ = nullptr;
     QComboBox* account_ = nullptr;
 };

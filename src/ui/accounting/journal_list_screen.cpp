@@ -6,7 +6,6 @@
 #include "ui/accounting/journal_form_screen.h"
 #include "ui/accounting/ledger_list_page.h"
 #include "ui/accounting/ledger_look.h"
-#include "ui/widgets/snack_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -74,7 +73,7 @@ void JournalListScreen::loadJournals()
             if (run != loadRun_) return;
             // The list stays as it was; the refresh button tries again.
             showJournals();
-            SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
+            page_->showError(message);
             Q_EMIT loaded();
         });
 }
@@ -111,14 +110,7 @@ void JournalListScreen::openForm(const std::optional<AccountJournal>& journal)
 void JournalListScreen::deleteJournal(const AccountJournal& journal)
 {
     if (!journal.id) return;
-    page_->confirmDelete(journal.name, [this, id = *journal.id] {
-        page_->showLoading();
-        AsyncRun::run(
-            this, [&accounting = services_.accounting, id] { return accounting.deleteJournal(id); },
-            [this](bool) { loadJournals(); },
-            [this](const QString& message) {
-                showJournals();
-                SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
-            });
-    });
+    page_->deleteAfterAsking(
+        journal.name, [&accounting = services_.accounting, id = *journal.id] { (void)accounting.deleteJournal(id); },
+        [this] { loadJournals(); }, [this] { showJournals(); });
 }

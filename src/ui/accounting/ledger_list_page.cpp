@@ -1,5 +1,6 @@
 #include "ui/accounting/ledger_list_page.h"
 
+#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/shell/navigator.h"
@@ -9,6 +10,7 @@
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
 #include <QFont>
@@ -177,6 +179,24 @@ void LedgerListPage::confirmDelete(const QString& name, std::function<void()> ye
     deleteDialog_ = dialog;
     connect(dialog, &QDialog::accepted, this, std::move(yes));
     dialog->open();
+}
+
+void LedgerListPage::deleteAfterAsking(const QString& name, std::function<void()> remove, std::function<void()> reload,
+                                       std::function<void()> showAgain)
+{
+    confirmDelete(name, [this, remove = std::move(remove), reload = std::move(reload),
+                         showAgain = std::move(showAgain)]() mutable {
+        showLoading();
+        AsyncRun::run(this, remove, reload, [this, showAgain](const QString& message) {
+            showAgain();
+            showError(message);
+        });
+    });
+}
+
+void LedgerListPage::showError(const QString& message)
+{
+    SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
 }
 
 void LedgerListPage::changeEvent(QEvent* event)

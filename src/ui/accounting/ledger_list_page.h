@@ -70,6 +70,12 @@ public:
     // user confirms. One question at a time.
     void confirmDelete(const QString& name, std::function<void()> yes);
     ConfirmationDialog* deleteDialog() const { return deleteDialog_; }
+    // Asks as confirmDelete does; on yes shows the ring, runs `remove` off
+    // the UI thread, then `reload`; when it fails, `showAgain` and the error.
+    void deleteAfterAsking(const QString& name, std::function<void()> remove, std::function<void()> reload,
+                           std::function<void()> showAgain);
+    // "Error: " and the message, in red.
+    void showError(const QString& message);
 
 Q_SIGNALS:
     void addClicked();
