@@ -1,5 +1,4 @@
 #include "ledger_screens_fixture.h"
-#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/accounting/account_form_screen.h"
 #include "ui/accounting/account_list_screen.h"
@@ -11,29 +10,7 @@
 // when VAXEL_SCREENSHOTS names a folder.
 namespace {
 
-struct LedgerListLook {
-    const char* language;
-    bool dark;
-};
-
-class LedgerListLooks : public LedgerScreensFixture, public ::testing::WithParamInterface<LedgerListLook> {
-protected:
-    void SetUp() override
-    {
-        LedgerScreensFixture::SetUp();
-        const QString code = QString::fromLatin1(GetParam().language);
-        const ThemeMode mode = GetParam().dark ? ThemeMode::dark : ThemeMode::light;
-        (void)applyLook(scope, code, mode);
-        suffix = lookSuffix(code, mode);
-    }
-    void TearDown() override
-    {
-        resetLook();
-        LedgerScreensFixture::TearDown();
-    }
-
-    QString suffix;
-};
+class LedgerListLooks : public LedgerLooksFixture {};
 
 TEST_P(LedgerListLooks, ChartJournalsAndTheirForms)
 {
@@ -84,11 +61,6 @@ TEST_P(LedgerListLooks, ChartJournalsAndTheirForms)
     saveScreenshot(navigator, QStringLiteral("journal_form") + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LedgerListLooks,
-                         ::testing::Values(LedgerListLook{"en", false}, LedgerListLook{"en", true},
-                                           LedgerListLook{"ar", false}, LedgerListLook{"ar", true}),
-                         [](const ::testing::TestParamInfo<LedgerListLook>& look) {
-                             return std::string(look.param.language) + (look.param.dark ? "_dark" : "_light");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, LedgerListLooks, kLedgerLooks, LedgerLooksFixture::lookName);
 
 }  // namespace

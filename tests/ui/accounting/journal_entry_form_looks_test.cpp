@@ -1,6 +1,5 @@
 #include "core/partners/partner_store.h"
 #include "ledger_screens_fixture.h"
-#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/accounting/journal_entry_form_screen.h"
 #include "ui/accounting/journal_entry_line_row.h"
@@ -14,34 +13,13 @@
 // and dark. They are written when VAXEL_SCREENSHOTS names a folder.
 namespace {
 
-struct EntryFormLook {
-    const char* language;
-    bool dark;
-};
-
-class JournalEntryFormLooks : public LedgerScreensFixture, public ::testing::WithParamInterface<EntryFormLook> {
+class JournalEntryFormLooks : public LedgerLooksFixture {
 protected:
-    void SetUp() override
-    {
-        LedgerScreensFixture::SetUp();
-        const QString code = QString::fromLatin1(GetParam().language);
-        const ThemeMode mode = GetParam().dark ? ThemeMode::dark : ThemeMode::light;
-        (void)applyLook(scope, code, mode);
-        suffix = lookSuffix(code, mode);
-    }
-    void TearDown() override
-    {
-        resetLook();
-        LedgerScreensFixture::TearDown();
-    }
-
     JournalEntryFormScreen* openEntryForm(std::optional<JournalEntry> entry)
     {
         return openFramed(new JournalEntryFormScreen(ledgerServices(), std::move(entry)),
                           &JournalEntryFormScreen::loaded, QStringLiteral("New Journal Entry"));
     }
-
-    QString suffix;
 };
 
 TEST_P(JournalEntryFormLooks, StoredAndNewEntryAndThePartnerPicker)
@@ -88,11 +66,6 @@ TEST_P(JournalEntryFormLooks, StoredAndNewEntryAndThePartnerPicker)
     picker->reject();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, JournalEntryFormLooks,
-                         ::testing::Values(EntryFormLook{"en", false}, EntryFormLook{"en", true},
-                                           EntryFormLook{"ar", false}, EntryFormLook{"ar", true}),
-                         [](const ::testing::TestParamInfo<EntryFormLook>& look) {
-                             return std::string(look.param.language) + (look.param.dark ? "_dark" : "_light");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, JournalEntryFormLooks, kLedgerLooks, LedgerLooksFixture::lookName);
 
 }  // namespace

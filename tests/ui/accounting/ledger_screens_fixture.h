@@ -6,6 +6,7 @@
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/shell/shell_services.h"
+#include "support/look_setup.h"
 #include "ui/accounting/ledger_list_page.h"
 #include "ui/accounting/ledger_screen_services.h"
 #include "ui/shell/navigator.h"
@@ -139,3 +140,39 @@ protected:
     JournalEntryService& journalEntries = graph.journalEntries;
     Navigator navigator;
 };
+
+// One language and theme of the ledger's look tests.
+struct LedgerLookParam {
+    const char* language;
+    bool dark;
+};
+
+// The ledger's screens in the language and theme of the test's parameter;
+// suffix ends the names of its pictures.
+class LedgerLooksFixture : public LedgerScreensFixture, public ::testing::WithParamInterface<LedgerLookParam> {
+public:
+    static std::string lookName(const ::testing::TestParamInfo<LedgerLookParam>& look)
+    {
+        return std::string(look.param.language) + (look.param.dark ? "_dark" : "_light");
+    }
+
+protected:
+    void SetUp() override
+    {
+        LedgerScreensFixture::SetUp();
+        const QString code = QString::fromLatin1(GetParam().language);
+        const ThemeMode mode = GetParam().dark ? ThemeMode::dark : ThemeMode::light;
+        (void)applyLook(scope, code, mode);
+        suffix = lookSuffix(code, mode);
+    }
+    void TearDown() override
+    {
+        resetLook();
+        LedgerScreensFixture::TearDown();
+    }
+
+    QString suffix;
+};
+
+inline const auto kLedgerLooks = ::testing::Values(LedgerLookParam{"en", false}, LedgerLookParam{"en", true},
+                                                   LedgerLookParam{"ar", false}, LedgerLookParam{"ar", true});
