@@ -6,6 +6,7 @@
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/style_property.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -174,9 +174,7 @@ void JournalEntryLineRow::showPartner()
     const int room = std::max(40, partner_->width() - 24);
     partner_->setText(LiteralText::of(partner_->fontMetrics().elidedText(text, Qt::ElideRight, room)));
     partner_->setToolTip(text);
-    partner_->setProperty("empty", empty);
-    partner_->style()->unpolish(partner_);
-    partner_->style()->polish(partner_);
+    StyleProperty::set(partner_, "empty", empty);
 }
 
 void JournalEntryLineRow::resizeEvent(QResizeEvent* event)
