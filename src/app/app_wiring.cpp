@@ -21,6 +21,7 @@
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
 #include "ui/accounting/accounting_dashboard_registration.h"
+#include "ui/accounting/accounting_screens_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -57,6 +58,8 @@ AppWiring::AppWiring(CompositionRoot& services)
                                     services.signedInUser, services.localPrinters, services.printQueue,
                                     services.currencyFormat});
     registerTillScreens();
+    registerAccountingScreens({services.accounting, services.journalEntries,
+                               FrameServices{services.users, services.notifications, services.versions}});
     // The setup wizard's product page: the catalogue's template and import.
     SetupWizardScreen::registerProductImport(ProductImportStep{
         [] { return CsvTemplateFiles::text(QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },

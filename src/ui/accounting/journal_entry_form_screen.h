@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/accounting/account.h"
+#include "core/accounting/account_journal.h"
+#include "core/accounting/journal_entry.h"
+#include "ui/accounting/journal_line_item.h"
+#include "ui/accounting/ledger_screen_services.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class JournalEntryLineRow;
+class JournalPartnerModel;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// The editor of one journal entry: journal, date, reference and memo over a
+// table of lines (account, partner, label, debit, credit) with running
+// totals and a balance indicator. Without an entry it makes a new manual
+// entry, stored as a draft; with one it changes that entry's date, journal,
+// reference, memo and lines and keeps the rest (its number and state: a
+// posted entry stays posted). It never posts, cancels or deletes.
+//
+// The form has no frame of its own: its opener frames it and hears saved().
+// Changing the books takes the accounting right, asked when the form opens
+// (without it the form only shows) and again when Save runs. Reads and the
+// save run off the UI thread.
+class JournalEntryFormScreen : public QWidget {
+    Q_OBJECT
+public:
+    // The right of the accounting application.
+    static constexpr const char* kRight = "accounting.access";
+
+    JournalEntryFormScreen(LedgerScreenServices services, std::optional<JournalEntry> entry, QWidget* parent = nullptr);
+    ~JournalEntryFormScreen() override;
+
+    bool isLoading() const { return loading_; }
+    bool isReadOnly() const { return readOnly_; }
+    bool isSaving() const { return saving_; }
+    QComboBox* journalBox() const { return journal_; }
+    QLabel* journalError() const { return journalError_; }
+    // Shows the entry date; a click opens the picker.
+    QPushButton* dateButton() const { return date_; }
+    QDialog* datePicker() const { return datePicker_; }
+    QLineEdit* referenceField() const { return reference_; }
+    QLineEdit* memoField() const { return memo_; }
+    const std::vector<JournalEntryLineRow*>& lineRows() const { return rows_; }
+    QPushButton* addLineButton() const { return addLine_; }
+    QLabel* debitTotal() const { return debitTotal_; }
+    QLabel* creditTotal() const { return creditTotal_; }
+    QLabel* balanceLabel() const { return balance_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* discardButton() const { return discard_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    const std::vector<Account>& offeredAccounts() const { return *accounts_; }
+    const std::vector<AccountJournal>& journals() const { return journals_; }
+    JournalPartnerModel* partners() const { return partners_; }
+    QDateTime entryDate() const { return entryDate_; }
+
+    // Reads journals, accounts and partners again (after the default data is
+    // set up) and puts the lines back as they were stored: unsaved changes go.
+    void loadData();
+    void addLine();
+    void save();
+
+Q_SIGNALS:
+    // A load has ended, read or failed.
+    void loaded();
+    // The entry was stored; the page closes.
+    void saved();
+    // A save ended without storing; the message is shown.
+    void saveFailed(const QString& message);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // What a load reads, off the UI thread.
+    struct Loaded;
+
+    void build();
+    QWidget* buildForm();
+    void retranslate();
+    void apply(const Loaded& data);
+    void setLines(const std::vector<JournalLineItem>& lines);
+    void appendRow(const JournalLineItem& line);
+    void removeLine(const QString& lineId);
+    void layOutRows();
+    void updateTotals();
+    void setReadOnly(bool readOnly);
+    bool mayChange() const;
+    void fail(const QString& message);
+    void showDate();
+    void pickDate();
+
+    LedgerScreenServices services_;
+    std::optional<JournalEntry> entry_;
+    bool loading_ = true;
+    bool readOnly_ = false;
+    bool saving_ = false;
+    int loadRun_ = 0;
+    QDateTime entryDate_;
+    std::vector<AccountJournal> journals_;
+    std::shared_ptr<const std::vector<Account>> accounts_;
+    JournalPartnerModel* partners_;
+    std::vector<JournalEntryLineRow*> rows_;
+
+    QStackedWidget* pages_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* discard_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+    QComboBox* journal_ = nullptr;
+    QLabel* journalError_ = nullptr;
+    QPushButton* date_ = nullptr;
+    QPointer<QDialog> datePicker_;
+    QLineEdit* reference_ = nullptr;
+    QLineEdit* memo_ = nullptr;
+    QVBoxLayout* lines_ = nullptr;
+    QPushButton* addLine_ = nullptr;
+    QLabel* debitTotal_ = nullptr;
+    QLabel* creditTotal_ = nullptr;
+    QLabel* balance_ = nullptr;
+};

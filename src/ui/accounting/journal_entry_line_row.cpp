@@ -1,0 +1,184 @@
+#include "ui/accounting/journal_entry_line_row.h"
+
+#include "core/accounting/journal_entry.h"
+#include "ui/accounting/journal_partner_model.h"
+#include "ui/accounting/journal_partner_picker.h"
+#include "ui/accounting/ledger_look.h"
+#include "ui/widgets/literal_text.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/style_property.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Columns share the row by these weights; no editor asks for more room.
+void journalRowCell(QHBoxLayout* row, QWidget* cell, int stretch)
+{
+    cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
+    cell->setMinimumWidth(40);
+    row->addWidget(cell, stretch);
+}
+
+}  // namespace
+
+JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<const std::vector<Account>> accounts,
+                                         JournalPartnerModel& partners, QWidget* parent)
+    : QWidget(parent),
+      line_(std::move(line)),
+      accounts_(std::move(accounts)),
+      partners_(partners)
+{
+    setObjectName(QStringLiteral("journalLineRow"));
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    auto* accountCell = new QWidget(this);
+    auto* accountColumn = new QVBoxLayout(accountCell);
+    accountColumn->setContentsMargins(0, 0, 0, 0);
+    accountColumn->setSpacing(2);
+    account_ = new QComboBox(accountCell);
+    account_->setObjectName(QStringLiteral("lineAccountBox"));
+    account_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    account_->setPlaceholderText(QStringLiteral("Select Account"));
+    int current = -1;
+    for (std::size_t i = 0; i < accounts_->size(); ++i) {
+        const Account& account = (*accounts_)[i];
+        account_->addItem(LedgerLook::codeAndName(account.code, account.name));
+        if (line_.account && account.id == line_.account->id && account.code == line_.account->code) current = int(i);
+    }
+    account_->setCurrentIndex(current);
+    accountError_ = LedgerLook::errorLine(accountCell, QStringLiteral("lineAccountError"));
+    accountColumn->addWidget(account_);
+    accountColumn->addWidget(accountError_);
+    // The line's own account was set above; from here on every choice counts.
+    connect(account_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || index >= int(accounts_->size())) return;
+        line_.account = (*accounts_)[std::size_t(index)];
+        LedgerLook::setError(accountError_, QString());
+    });
+    journalRowCell(row, accountCell, 3);
+
+    partner_ = new QPushButton(this);
+    partner_->setObjectName(QStringLiteral("linePartnerButton"));
+    partner_->setProperty("picker", true);
+    connect(partner_, &QPushButton::clicked, this, &JournalEntryLineRow::pickPartner);
+    journalRowCell(row, partner_, 2);
+
+    label_ = new QLineEdit(line_.label, this);
+    label_->setObjectName(QStringLiteral("lineLabelField"));
+    label_->setPlaceholderText(QStringLiteral("Label"));
+    connect(label_, &QLineEdit::textEdited, this, [this](const QString& text) { line_.label = text; });
+    journalRowCell(row, label_, 2);
+
+    const auto amountField = [this](const char* name, double amount) {
+        auto* field = new QLineEdit(amountText(amount), this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setPlaceholderText(QStringLiteral("0.00"));
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        // Amounts read left to right in both languages.
+        field->setLayoutDirection(Qt::LeftToRight);
+        return field;
+    };
+    debit_ = amountField("lineDebitField", line_.debit);
+    credit_ = amountField("lineCreditField", line_.credit);
+    connect(debit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        line_.debit = typedAmount(text);
+        if (line_.debit > 0) {
+            line_.credit = 0;
+            credit_->setText(QString());
+        }
+        Q_EMIT amountsChanged();
+    });
+    connect(credit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        line_.credit = typedAmount(text);
+        if (line_.credit > 0) {
+            line_.debit = 0;
+            debit_->setText(QString());
+        }
+        Q_EMIT amountsChanged();
+    });
+    journalRowCell(row, debit_, 1);
+    journalRowCell(row, credit_, 1);
+
+    remove_ = new QToolButton(this);
+    remove_->setObjectName(QStringLiteral("lineRemoveButton"));
+    remove_->setAutoRaise(true);
+    remove_->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 20, LedgerLook::kGrey));
+    remove_->setIconSize(QSize(20, 20));
+    remove_->setFixedWidth(32);
+    connect(remove_, &QToolButton::clicked, this, [this] { Q_EMIT removeClicked(line_.id); });
+    row->addWidget(remove_, 0, Qt::AlignTop);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 6, 0, 6);
+    outer->addLayout(row);
+    showPartner();
+}
+
+QString JournalEntryLineRow::amountText(double amount)
+{
+    return amount == 0 ? QString() : JournalEntry::amountText(amount);
+}
+
+double JournalEntryLineRow::typedAmount(const QString& text)
+{
+    bool ok = false;
+    const double amount = text.trimmed().toDouble(&ok);
+    return ok ? amount : 0.0;
+}
+
+bool JournalEntryLineRow::validate()
+{
+    const bool chosen = account_->currentIndex() >= 0;
+    LedgerLook::setError(accountError_, chosen ? QString() : QStringLiteral("Required"));
+    return chosen;
+}
+
+void JournalEntryLineRow::setReadOnly(bool readOnly)
+{
+    account_->setEnabled(!readOnly);
+    partner_->setEnabled(!readOnly);
+    label_->setReadOnly(readOnly);
+    debit_->setReadOnly(readOnly);
+    credit_->setReadOnly(readOnly);
+    remove_->setEnabled(!readOnly);
+}
+
+void JournalEntryLineRow::pickPartner()
+{
+    auto* picker = new JournalPartnerPicker(partners_, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &JournalPartnerPicker::chosen, this, [this](const std::optional<Partner>& partner) {
+        line_.partner = partner;
+        showPartner();
+    });
+    picker->open();
+}
+
+void JournalEntryLineRow::showPartner()
+{
+    const bool empty = !line_.partner;
+    const QString text = empty ? QStringLiteral("Partner (%1)").arg(partners_.partnerCount()) : line_.partner->name;
+    // Long names end in an ellipsis.
+    const int room = std::max(40, partner_->width() - 24);
+    partner_->setText(LiteralText::of(partner_->fontMetrics().elidedText(text, Qt::ElideRight, room)));
+    partner_->setToolTip(text);
+    StyleProperty::set(partner_, "empty", empty);
+}
+
+void JournalEntryLineRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showPartner();
+}
