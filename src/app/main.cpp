@@ -21,6 +21,7 @@
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
+#include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
     registerUsersScreens();
     registerSettingsScreens({services.networkPrinters, services.localPrinters, services.settings, services.printQueue});
     registerShiftScreens();
+    // The cloud sync hands in its reset service once it is built.
+    registerDataRecoveryScreen(
+        {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
     // The methods page keeps a method the open shift's tenders name.
     PaymentMethodService paymentMethods(services.store, services.accounting,
                                         [&cash = services.posSessions.cash()] { return cash.openShiftTenderNames(); });
