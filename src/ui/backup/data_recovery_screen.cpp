@@ -6,7 +6,6 @@
 #include "core/common/log.h"
 #include "core/users/user_service.h"
 #include "ui/backup/data_recovery_texts.h"
-#include "ui/backup/recovery_message_dialog.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_theme.h"
@@ -207,7 +206,7 @@ QWidget* DataRecoveryScreen::buildContent()
                                                           "kept, never deleted. Nothing is sent twice."),
                                            resetCard));
         row->addLayout(textColumn, 1);
-        reset_ = new QPushButton(MaterialIcons::icon(QStringLiteral("sync"), 18, recoveryColors().primary),
+        reset_ = new QPushButton(MaterialIcons::icon(QStringLiteral("sync"), 18, recoveryColors().onPrimary),
                                  QStringLiteral("Reset POS Sync"), resetCard);
         reset_->setObjectName(QStringLiteral("resetButton"));
         reset_->setCursor(Qt::PointingHandCursor);
@@ -426,6 +425,17 @@ bool DataRecoveryScreen::confirm(const QString& title, const QString& text, cons
     return yesAnswer && alive;
 }
 
+void DataRecoveryScreen::showMessage(const QString& title, const QString& text)
+{
+    // A message with one button: the question's dialog without its cancel.
+    auto* dialog = new ConfirmationDialog(this, title, text, QString(), QStringLiteral("OK"), false);
+    dialog->setObjectName(QStringLiteral("recoveryMessage"));
+    dialog->cancelButton()->hide();
+    dialog->setModal(false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 void DataRecoveryScreen::notify(const QString& text, bool success, int durationMs)
 {
     SnackBar::showColored(this, text, success ? kRecoveryGreen : kRecoveryRed, durationMs);
@@ -514,10 +524,10 @@ void DataRecoveryScreen::resetPosSync()
         [this](const Inspection& inspection) {
             setBusy(false);
             if (!inspection.enrolled) {
-                RecoveryMessageDialog::showMessage(this, QStringLiteral("Not enrolled"),
-                                                   QStringLiteral("This terminal is not enrolled with the server, so "
-                                                                  "there is nothing to reconcile against. No local "
-                                                                  "data was changed."));
+                showMessage(QStringLiteral("Not enrolled"),
+                            QStringLiteral("This terminal is not enrolled with the server, so "
+                                           "there is nothing to reconcile against. No local "
+                                           "data was changed."));
                 Q_EMIT actionFinished();
                 return;
             }
@@ -544,11 +554,10 @@ void DataRecoveryScreen::askReset(const PosResetReport& inspection)
         [this](const PosResetReport& report) {
             setBusy(false);
             if (report.ran) {
-                RecoveryMessageDialog::showMessage(this, QStringLiteral("Reconciled with the server"),
-                                                   DataRecoveryTexts::reconciledText(report));
+                showMessage(QStringLiteral("Reconciled with the server"), DataRecoveryTexts::reconciledText(report));
             } else {
-                RecoveryMessageDialog::showMessage(this, QStringLiteral("Reset could not be completed"),
-                                                   DataRecoveryTexts::notCompletedText(report.abort));
+                showMessage(QStringLiteral("Reset could not be completed"),
+                            DataRecoveryTexts::notCompletedText(report.abort));
             }
             Q_EMIT actionFinished();
         },

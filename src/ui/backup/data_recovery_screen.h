@@ -98,6 +98,8 @@ private:
     void askReset(const PosResetReport& inspection);
     bool confirm(const QString& title, const QString& text, const QString& yes, bool orange);
     void notify(const QString& text, bool success, int durationMs);
+    // A message with an "OK" button; the caller does not wait for it.
+    void showMessage(const QString& title, const QString& text);
 
     Services services_;
     SnapshotRecovery recovery_;

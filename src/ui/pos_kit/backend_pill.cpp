@@ -63,5 +63,7 @@ void BackendPill::paintEvent(QPaintEvent*)
     painter.setFont(style.font);
     painter.setPen(style.color);
     const qreal x = kPillPaddingX + kPillDot + kPillGap;
-    painter.drawText(QRectF(x, 0, box.width() - x, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.setLayoutDirection(layoutDirection());
+    painter.drawText(QRectF(x, 0, box.width() - x, box.height()), Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignLeft,
+                     text());
 }

@@ -2,6 +2,7 @@
 
 #include "ui/pos_kit/pos_arrow.h"
 #include "ui/pos_kit/pos_colors.h"
+#include "ui/pos_kit/pos_text.h"
 #include "ui/pos_kit/pos_type.h"
 
 #include <QEnterEvent>
@@ -115,7 +116,7 @@ void PosButton::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(style.font);
     const qreal arrowSpace = arrow_ ? kPosButtonArrowGap + arrow_->size : 0;
     const qreal room = std::max<qreal>(0, box.width() - 2 * kPosButtonPadding - arrowSpace);
-    const QString label = metrics.elidedText(text(), rtl ? Qt::ElideLeft : Qt::ElideRight, room);
+    const QString label = metrics.elidedText(text(), Qt::ElideRight, room);
     const qreal labelWidth = std::min(room, metrics.horizontalAdvance(label));
     // Expanded: the label at the start, the arrow at the end. Else the two
     // centred together.
@@ -134,7 +135,8 @@ void PosButton::paintEvent(QPaintEvent*)
     }
     painter.setFont(style.font);
     painter.setPen(style.color);
-    painter.drawText(labelBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, label);
+    painter.setLayoutDirection(layoutDirection());
+    painter.drawText(labelBox, Qt::AlignVCenter | PosText::startOf(*this) | Qt::TextSingleLine, label);
     if (arrow_) PosArrow::paint(painter, arrowBox, arrow_->color, rtl);
 }
 

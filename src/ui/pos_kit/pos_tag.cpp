@@ -33,6 +33,7 @@ void PosTag::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), fill_);
+    painter.setLayoutDirection(layoutDirection());
     painter.setFont(PosType::of(this).editionTag().font);
     painter.setPen(textColor_);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shownText());

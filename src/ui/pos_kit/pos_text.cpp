@@ -7,6 +7,11 @@
 #include <QPainter>
 #include <cmath>
 
+Qt::Alignment PosText::startOf(const QWidget& widget)
+{
+    return Qt::AlignAbsolute | (widget.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
 PosText::PosText(const QString& text, StyleOf style, QWidget* parent)
     : QWidget(parent),
       text_(text),
@@ -50,12 +55,12 @@ QSize PosText::minimumSizeHint() const { return {0, sizeHint().height()}; }
 void PosText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setLayoutDirection(layoutDirection());
     painter.setOpacity(opacity_);
     const PosTextStyle s = style();
     painter.setFont(s.font);
     painter.setPen(s.color);
-    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(rect(), Qt::AlignVCenter | start | Qt::TextSingleLine, shownText());
+    painter.drawText(rect(), Qt::AlignVCenter | startOf(*this) | Qt::TextSingleLine, shownText());
 }
 
 void PosText::changeEvent(QEvent* event)

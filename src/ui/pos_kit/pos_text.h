@@ -17,6 +17,9 @@ public:
 
     PosText(const QString& text, StyleOf style, QWidget* parent = nullptr);
 
+    // The start of a line in the widget's direction, as an absolute side.
+    static Qt::Alignment startOf(const QWidget& widget);
+
     QString text() const { return text_; }
     void setText(const QString& text);
     void setOpacity(qreal opacity);

@@ -79,11 +79,11 @@ TEST_P(DataRecoveryLooks, Screen)
                                        {PosResetDisposition::preserved, true}};
     answerNext(true);
     run([&] { screen->resetButton()->click(); });
-    RecoveryMessageDialog* shown = message();
+    ConfirmationDialog* shown = message();
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     saveScreenshot(*shown, QStringLiteral("data_recovery_reconciled") + suffix());
-    shown->okButton()->click();
+    shown->confirmButton()->click();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DataRecoveryLooks,

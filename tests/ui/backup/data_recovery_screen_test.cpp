@@ -192,11 +192,12 @@ TEST_F(Recovery, OnATillThatIsNotEnrolledTheResetOnlySaysSo)
     signIn();
     open();
     run([&] { QTest::mouseClick(screen->resetButton(), Qt::LeftButton); });
-    RecoveryMessageDialog* shown = message();
+    ConfirmationDialog* shown = message();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->title(), QStringLiteral("Not enrolled"));
-    EXPECT_EQ(shown->text(), QStringLiteral("This terminal is not enrolled with the server, so there is nothing to "
-                                            "reconcile against. No local data was changed."));
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Not enrolled"));
+    EXPECT_EQ(messageText(*shown),
+              QStringLiteral("This terminal is not enrolled with the server, so there is nothing to "
+                             "reconcile against. No local data was changed."));
     EXPECT_EQ(reset.inspections.load(), 0);
     EXPECT_EQ(reset.reconciles.load(), 0);
 }
@@ -217,12 +218,13 @@ TEST_F(Recovery, AReconcileAsksWithTheInspectionAndReportsWhatItFound)
     run([&] { screen->resetButton()->click(); });
     EXPECT_TRUE(question.startsWith(
         QStringLiteral("2 operation(s) are not yet confirmed by the server, including 1 that affect money.\n\n")));
-    RecoveryMessageDialog* shown = message();
+    ConfirmationDialog* shown = message();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->title(), QStringLiteral("Reconciled with the server"));
-    EXPECT_EQ(shown->text(), DataRecoveryTexts::reconciledText(reset.reconciliation));
-    shown->okButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<RecoveryMessageDialog*>() == nullptr; }, kWaitMs));
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Reconciled with the server"));
+    EXPECT_EQ(messageText(*shown), DataRecoveryTexts::reconciledText(reset.reconciliation));
+    shown->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->findChild<ConfirmationDialog*>(QStringLiteral("recoveryMessage")) == nullptr; }, kWaitMs));
 
     reset.reconciliation = PosResetReport{};
     reset.reconciliation.abort = PosResetAbort::serverUnreachable;
@@ -230,8 +232,8 @@ TEST_F(Recovery, AReconcileAsksWithTheInspectionAndReportsWhatItFound)
     run([&] { screen->resetButton()->click(); });
     shown = message();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->title(), QStringLiteral("Reset could not be completed"));
-    EXPECT_TRUE(shown->text().startsWith(QStringLiteral("The server could not be reached")));
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Reset could not be completed"));
+    EXPECT_TRUE(messageText(*shown).startsWith(QStringLiteral("The server could not be reached")));
     EXPECT_EQ(reset.reconciles.load(), 2);
 }
 

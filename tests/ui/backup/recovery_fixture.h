@@ -11,7 +11,6 @@
 #include "support/test_graph.h"
 #include "ui/backup/data_recovery_screen.h"
 #include "ui/backup/data_recovery_texts.h"
-#include "ui/backup/recovery_message_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -162,12 +161,19 @@ protected:
         return seen;
     }
 
-    RecoveryMessageDialog* message() const
+    // The text of a message or question.
+    static QString messageText(const ConfirmationDialog& dialog)
     {
-        RecoveryMessageDialog* found = nullptr;
+        return dialog.findChildren<QLabel*>().at(1)->text();
+    }
+
+    // The message the screen shows, once it is there.
+    ConfirmationDialog* message() const
+    {
+        ConfirmationDialog* found = nullptr;
         (void)QTest::qWaitFor(
             [&] {
-                found = screen->findChild<RecoveryMessageDialog*>();
+                found = screen->findChild<ConfirmationDialog*>(QStringLiteral("recoveryMessage"));
                 return found != nullptr;
             },
             kWaitMs);
