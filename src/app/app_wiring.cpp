@@ -22,6 +22,7 @@
 #include "core/shifts/shifts_registration.h"
 #include "ui/accounting/accounting_dashboard_registration.h"
 #include "ui/accounting/accounting_screens_registration.h"
+#include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -57,6 +58,9 @@ AppWiring::AppWiring(CompositionRoot& services)
                                     services.cashMovements, services.posSessions, services.cashierSession,
                                     services.signedInUser, services.localPrinters, services.printQueue,
                                     services.currencyFormat});
+    // The cloud sync hands in its reset service once it is built.
+    registerDataRecoveryScreen(
+        {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
     registerTillScreens();
     registerAccountingScreens({services.accounting, services.journalEntries,
                                FrameServices{services.users, services.notifications, services.versions}});

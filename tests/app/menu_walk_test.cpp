@@ -7,14 +7,19 @@
 #include "support/screenshots.h"
 #include "support/temp_data_folder.h"
 #include "support/test_graph.h"
+#include "ui/backup/data_recovery_screen.h"
 #include "ui/shell/menu_config.h"
+#include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,6 +110,31 @@ TEST_P(MenuWalk, EveryScreenOfTheMenuOpensOnAFreshFolderWithoutAMessage)
         navigator.close();
         QThreadPool::globalInstance()->waitForDone(10000);
     }
+}
+
+TEST_P(MenuWalk, TheShiftListOpensDataRecoveryForAnAdministrator)
+{
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    const MenuScreens::Builder shifts = MenuScreens::builderFor(QStringLiteral("PosSessionScreen"));
+    ASSERT_TRUE(shifts);
+    QWidget* list = shifts();
+    navigator.push(list);
+    auto* recovery = list->findChild<QToolButton*>(QStringLiteral("dataRecoveryButton"));
+    ASSERT_NE(recovery, nullptr) << "the shift list offers no data recovery";
+    recovery->click();
+    auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
+    ASSERT_NE(frame, nullptr);
+    auto* screen = qobject_cast<DataRecoveryScreen*>(frame->body());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->allowed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isLoading(); }, 10000));
+    EXPECT_EQ(screen->snapshots().size(), 5u);
+    saveScreenshot(navigator, QStringLiteral("walk_DataRecoveryScreen_") + code);
+    navigator.close();
+    QThreadPool::globalInstance()->waitForDone(10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuWalk, ::testing::Values("en", "ar"));

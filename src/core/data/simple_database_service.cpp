@@ -589,10 +589,22 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
     std::vector<Json> list;
     list.reserve(parsed.size());
     for (auto& record : parsed) list.push_back(std::move(record));
-    // The state being replaced gets its snapshot first, when one is due.
-    withStore([&] { mirrors_->flush(table); });
-
-    writeTable(table, list);
+    withStore([&] {
+        const auto hold = locks_.acquire(table);
+        // What the restore replaces is kept as a snapshot of its own, due or
+        // not, so that it is listed and can be put back; without that copy
+        // nothing is replaced.
+        mirrors_->flush(table);
+        if (TableMirror::isSnapshotTable(table)) {
+            try {
+                (void)TableMirror(currentFolder()).keepRecoveryCopy(table);
+            } catch (const std::exception& e) {
+                throw PosError(QStringLiteral("Could not keep a recovery copy of \"%1\": %2")
+                                   .arg(QString::fromStdString(table), PosError::messageOf(e)));
+            }
+        }
+        writeLocked(table, list);
+    });
     Log::ok(
         QStringLiteral("Restored \"%1\" from %2 (%3 rows)").arg(QString::fromStdString(table), path).arg(list.size()));
     return list.size();

@@ -184,6 +184,9 @@ public:
     // The table's snapshot files, newest first.
     QFileInfoList listTableVersions(const std::string& table);
     // Rewrites the table from a snapshot file; returns its number of records.
+    // Under the table's write lock, a table that keeps snapshots first gets a
+    // snapshot of what is replaced, whether one is due or not; when that copy
+    // cannot be made the restore is refused with nothing changed.
     std::size_t restoreTableVersion(const std::string& table, const QString& path);
 
     // Closes the store before a backup is put in place: remembers this

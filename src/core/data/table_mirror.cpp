@@ -240,23 +240,39 @@ void TableMirror::snapshot(const std::string& table, const QString& mirror, bool
             const qint64 modified = newest.lastModified().toMSecsSinceEpoch();
             if (Clock::nowMs() - modified < kSnapshotIntervalMs) return;
         }
-        if (!QDir().mkpath(versionsDir())) throw PosError(QStringLiteral("cannot create ") + versionsDir());
-        const QDateTime now = Clock::now();
-        const QString target = versionsDir() + QLatin1Char('/') + QString::fromStdString(table) + QLatin1Char('.') +
-                               Time::fileStamp(now) + QStringLiteral(".json");
-        if (!linkOrCopy(mirror, target)) throw PosError(QStringLiteral("cannot copy the mirror to ") + target);
-        // The snapshot's age is measured on the program's clock.
-        const qint64 ms = now.toMSecsSinceEpoch();
-        const timespec times[2] = {{0, UTIME_OMIT},
-                                   {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L}};
-        if (::utimensat(AT_FDCWD, native(target).constData(), times, 0) != 0) {
-            throwErrno(QStringLiteral("cannot set the time of ") + target);
-        }
-        const QFileInfoList all = versions(table);
-        for (qsizetype i = kSnapshotsKept; i < all.size(); ++i) QFile::remove(all[i].absoluteFilePath());
+        takeSnapshot(table, mirror);
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Could not snapshot ") + quoted(table) + QStringLiteral(": ") + errorText(e));
     }
+}
+
+QString TableMirror::keepRecoveryCopy(const std::string& table) const
+{
+    const QString mirror = mirrorPath(table);
+    if (!QFile::exists(mirror)) return {};
+    return takeSnapshot(table, mirror);
+}
+
+QString TableMirror::takeSnapshot(const std::string& table, const QString& mirror) const
+{
+    if (!QDir().mkpath(versionsDir())) throw PosError(QStringLiteral("cannot create ") + versionsDir());
+    const QDateTime now = Clock::now();
+    const QString stem =
+        versionsDir() + QLatin1Char('/') + QString::fromStdString(table) + QLatin1Char('.') + Time::fileStamp(now);
+    // A second snapshot within the same second keeps the first: "_2", "_3"…
+    QString target = stem + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(target); ++n) target = stem + QStringLiteral("_%1.json").arg(n);
+    if (!linkOrCopy(mirror, target)) throw PosError(QStringLiteral("cannot copy the mirror to ") + target);
+    // The snapshot's age is measured on the program's clock.
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L}};
+    if (::utimensat(AT_FDCWD, native(target).constData(), times, 0) != 0) {
+        throwErrno(QStringLiteral("cannot set the time of ") + target);
+    }
+    const QFileInfoList all = versions(table);
+    for (qsizetype i = kSnapshotsKept; i < all.size(); ++i) QFile::remove(all[i].absoluteFilePath());
+    return target;
 }
 
 QFileInfoList TableMirror::versions(const std::string& table) const

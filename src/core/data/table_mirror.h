@@ -44,6 +44,12 @@ public:
     bool write(const std::string& table, const RecordSource& records) const;
     bool write(const std::string& table, const std::vector<std::string>& recordTexts) const;
 
+    // Copies the table's mirror into versions/ now, whether a snapshot is
+    // due or not (the copy a restore keeps of what it replaces), and keeps
+    // the newest kSnapshotsKept. Returns the copy's path; empty when the
+    // table has no mirror. Throws when the copy cannot be made.
+    QString keepRecoveryCopy(const std::string& table) const;
+
     // The table's snapshot files, newest first.
     QFileInfoList versions(const std::string& table) const;
 
@@ -60,6 +66,9 @@ public:
 private:
     QString versionsDir() const;
     void snapshot(const std::string& table, const QString& mirror, bool wroteEmpty) const;
+    // Copies the mirror to a new snapshot and drops those past the newest
+    // kSnapshotsKept; throws on failure.
+    QString takeSnapshot(const std::string& table, const QString& mirror) const;
 
     QString folder_;
 };

@@ -454,6 +454,56 @@ TEST_F(StoreTest, RestoreTableVersion)
         log.contains(QStringLiteral("✅ Restored \"pos_orders\" from ") + snapshot + QStringLiteral(" (2 rows)")));
 }
 
+TEST_F(StoreTest, RestoreKeepsWhatItReplacesAsASnapshotWhateverTheInterval)
+{
+    store->writeTable("pos_orders", orders(2));
+    const QString older = store->listTableVersions("pos_orders").first().absoluteFilePath();
+    at(20);
+    store->writeTable("pos_orders", orders(5));
+    store->flushMirrors();  // a snapshot is stamped when its mirror is written
+    at(21);                 // the next snapshot is not due for another 14 minutes
+    store->writeTable("pos_orders", orders(7));
+    ASSERT_EQ(store->listTableVersions("pos_orders").size(), 2);
+
+    EXPECT_EQ(store->restoreTableVersion("pos_orders", older), 2u);
+    const QFileInfoList listed = store->listTableVersions("pos_orders");
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed.first().fileName(), QStringLiteral("pos_orders.20250131_142609.json"));
+
+    // The copy holds the seven orders that were replaced, and puts them back.
+    EXPECT_EQ(store->restoreTableVersion("pos_orders", listed.first().absoluteFilePath()), 7u);
+    EXPECT_EQ(store->readTable("pos_orders"), orders(7));
+    // A second copy in the same second keeps the first.
+    const QStringList names = snapshotNames("pos_orders");
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(names.first(), QStringLiteral("pos_orders.20250131_142609_2.json"));
+    EXPECT_EQ(fileJson(QStringLiteral("versions/pos_orders.20250131_142609_2.json")), Json(orders(2)));
+}
+
+TEST_F(StoreTest, RestoreIsRefusedWhenItsRecoveryCopyCannotBeMade)
+{
+    store->writeTable("pos_orders", orders(2));
+    const QString kept = path(QStringLiteral("kept.json"));
+    ASSERT_TRUE(QFile::copy(store->listTableVersions("pos_orders").first().absoluteFilePath(), kept));
+    at(1);
+    store->writeTable("pos_orders", orders(5));
+    store->flushMirrors();
+    // A file stands where the snapshots' folder belongs: no copy can be made.
+    const QString versions = path(QStringLiteral("versions"));
+    ASSERT_TRUE(QDir(versions).removeRecursively());
+    ASSERT_TRUE(TestFiles::write(versions, "not a folder"));
+    try {
+        store->restoreTableVersion("pos_orders", kept);
+        ADD_FAILURE() << "the restore went ahead without a recovery copy";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("Could not keep a recovery copy of \"pos_orders\": ")))
+            << e.what();
+    }
+    EXPECT_EQ(store->readTable("pos_orders"), orders(5));
+    EXPECT_EQ(fileJson(QStringLiteral("pos_orders.json")), Json(orders(5)));
+}
+
 TEST_F(StoreTest, RestoreOfAnotherTillsFilesKeepsThisTillsIds)
 {
     // The restored folder holds another till's mirrors, once alone (as a
