@@ -23,6 +23,7 @@
 #include "core/shifts/shifts_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/cloud/cashier_login_gate.h"
+#include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
             return imports.importProductTemplates(CsvFileSource::path(path)).message;
         }});
     CatalogScreens::registerScreens();
+    registerStockCountScreens();
     services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
     services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
