@@ -5,6 +5,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/accounting/posting_rules.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -32,8 +33,8 @@ struct CountedChange {
     ProductMove move;
 };
 
-double onHandOf(const StockCountLine& item) { return item.onhandQty.value_or(0.0); }
-double countOf(const StockCountLine& item) { return item.count.value_or(onHandOf(item)); }
+double countedOnHand(const StockCountLine& item) { return item.onhandQty.value_or(0.0); }
+double countedQuantity(const StockCountLine& item) { return item.count.value_or(countedOnHand(item)); }
 
 AccountJournal stockJournal()
 {
@@ -45,27 +46,12 @@ AccountJournal stockJournal()
     return journal;
 }
 
-// The two lines of a changed line's entry: a gain debits the inventory and
-// credits the cost of goods sold, a loss the other way round; the sides
-// follow the quantity, the amount is the value's magnitude.
-std::vector<JournalLine> adjustmentEntryLines(const AdjustmentLine& line, const Account& expense,
-                                              const Account& inventory)
+// The label of both lines of a changed line's entry.
+QString countEntryLabel(const AdjustmentLine& line)
 {
-    const double amount = std::abs(line.valueDifference);
     QString label = QStringLiteral("Stock Adjustment - ") + line.productName;
     if (line.variantName) label += QStringLiteral(" (") + *line.variantName + QLatin1Char(')');
-    const auto side = [&label](const Account& account, double debit, double credit) {
-        JournalLine l;
-        l.accountId = account.id;
-        l.accountCode = account.code;
-        l.accountName = account.name;
-        l.debit = debit;
-        l.credit = credit;
-        l.label = label;
-        return l;
-    };
-    if (line.difference > 0) return {side(inventory, amount, 0.0), side(expense, 0.0, amount)};
-    return {side(expense, amount, 0.0), side(inventory, 0.0, amount)};
+    return label;
 }
 
 }  // namespace
@@ -171,7 +157,7 @@ StockAdjustmentService::Page StockAdjustmentService::page(std::optional<long lon
 bool StockAdjustmentService::changed(const StockCountLine& item)
 {
     // A difference typed as 0.001 is 0.001 even where binary reals make it a hair more (2 - 1.999).
-    return std::abs(countOf(item) - onHandOf(item)) > kChangeThreshold + kRealSlack;
+    return std::abs(countedQuantity(item) - countedOnHand(item)) > kChangeThreshold + kRealSlack;
 }
 
 std::optional<long long> StockAdjustmentService::processAdjustment(const std::vector<StockCountLine>& items,
@@ -208,8 +194,8 @@ std::optional<long long> StockAdjustmentService::process(const std::vector<Stock
             variantIds.insert(item.id);
         }
         templateIds.insert(line.productId);
-        line.onhandQty = onHandOf(item);
-        line.countedQty = countOf(item);
+        line.onhandQty = countedOnHand(item);
+        line.countedQty = countedQuantity(item);
         line.difference = line.countedQty - line.onhandQty;
         line.cost = item.cost.value_or(0.0);
         line.valueDifference = line.difference * line.cost;
@@ -265,7 +251,8 @@ std::optional<long long> StockAdjustmentService::process(const std::vector<Stock
             entry.referenceType = QString::fromLatin1(JournalEntry::kStockAdjustment);
             entry.referenceName = report.name;
             entry.memo = moveNotes + QStringLiteral(" - ") + line.productName;
-            entry.lines = adjustmentEntryLines(line, (*accounts)[0], (*accounts)[1]);
+            entry.lines = PostingRules::stockCountLines(line.difference, line.valueDifference, countEntryLabel(line),
+                                                        (*accounts)[0], (*accounts)[1]);
             entries_.createEntry(unit, entry);
             Log::debug(QStringLiteral("📒 Journal entry created for ") + line.productName);
         }

@@ -27,9 +27,9 @@ double countedNumber(const Json& row, const char* key)
 }
 
 // The id of a row as text, for matching ids stored as numbers or texts.
-QString idText(const Json& row, const char* key) { return JsonText::toText(JsonFields::valueOf(row, key)); }
+QString templateIdText(const Json& row, const char* key) { return JsonText::toText(JsonFields::valueOf(row, key)); }
 
-StockCountListing::Item countItem(const Json& row, StockCountLine::Kind kind, std::optional<long long> templateId)
+StockCountListing::Item listedCountItem(const Json& row, StockCountLine::Kind kind, std::optional<long long> templateId)
 {
     StockCountListing::Item item;
     StockCountLine& line = item.line;
@@ -54,7 +54,7 @@ StockCountListing::Loaded StockCountListing::fromRows(const std::vector<Json>& t
     // The variants of each template, in table order.
     QHash<QString, std::vector<const Json*>> byTemplate;
     byTemplate.reserve(static_cast<qsizetype>(variants.size()));
-    for (const Json& variant : variants) byTemplate[idText(variant, "product_tmpl_id")].push_back(&variant);
+    for (const Json& variant : variants) byTemplate[templateIdText(variant, "product_tmpl_id")].push_back(&variant);
     Loaded loaded;
     for (const Json& row : templates) {
         const std::optional<long long> id = JsonFields::lenientId(row, "id");
@@ -66,12 +66,12 @@ StockCountListing::Loaded StockCountListing::fromRows(const std::vector<Json>& t
         }
         const auto own = byTemplate.constFind(QString::number(*id));
         if (own == byTemplate.constEnd() || own->empty()) {
-            loaded.items.push_back(countItem(row, StockCountLine::Kind::product, std::nullopt));
+            loaded.items.push_back(listedCountItem(row, StockCountLine::Kind::product, std::nullopt));
             continue;
         }
         for (const Json* variant : *own) {
             if (variantId && JsonFields::lenientId(*variant, "id") != variantId) continue;
-            loaded.items.push_back(countItem(*variant, StockCountLine::Kind::variant, *id));
+            loaded.items.push_back(listedCountItem(*variant, StockCountLine::Kind::variant, *id));
         }
     }
     loaded.keys.reserve(loaded.items.size());
