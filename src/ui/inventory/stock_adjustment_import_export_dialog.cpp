@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 
@@ -21,8 +22,11 @@ QPushButton* importExportEntry(QWidget* parent, const char* name, const char* ic
 {
     auto* entry = new QPushButton(parent);
     entry->setObjectName(QString::fromLatin1(name));
-    entry->setProperty("plain", true);
     entry->setCursor(Qt::PointingHandCursor);
+    entry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
+                                        " border-radius: 8px; padding: 0; }"
+                                        " QPushButton:hover { background: %2; }")
+                             .arg(CatalogLook::colors().divider.name(), CatalogLook::css(CatalogLook::kBlue, 0.08)));
     auto* row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
@@ -80,4 +84,5 @@ StockAdjustmentImportExportDialog::StockAdjustmentImportExportDialog(QWidget* pa
     close_->setObjectName(QStringLiteral("closeButton"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+    LeadingAlignment::apply(this);
 }

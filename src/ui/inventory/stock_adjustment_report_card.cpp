@@ -7,6 +7,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 
@@ -20,6 +21,13 @@ namespace {
 using L = AppLocalizations;
 
 QColor reportColor(bool positive) { return positive ? CatalogLook::kGreen : CatalogLook::kRed; }
+
+// The trailing edge of the widget's direction, fixed: the left in Arabic.
+Qt::Alignment reportTrailingEdge(const QWidget* widget)
+{
+    return (widget->layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute |
+           Qt::AlignVCenter;
+}
 
 QLabel* reportLabel(QWidget* parent, const QString& text, const char* name = nullptr)
 {
@@ -56,8 +64,11 @@ StockAdjustmentReportCard::StockAdjustmentReportCard(StockAdjustmentService::Lis
 
     header_ = new QPushButton(this);
     header_->setObjectName(QStringLiteral("reportHeader"));
-    header_->setProperty("plain", true);
     header_->setCheckable(true);
+    header_->setStyleSheet(QStringLiteral("QPushButton#reportHeader { background: transparent; border: none;"
+                                          " border-radius: 0; padding: 0; }"
+                                          " QPushButton#reportHeader:hover { background: %1; }")
+                               .arg(CatalogLook::css(CatalogLook::kBlue, 0.06)));
     header_->setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(16, 10, 16, 10);
@@ -91,10 +102,12 @@ StockAdjustmentReportCard::StockAdjustmentReportCard(StockAdjustmentService::Lis
         BidiText::leftToRight((positive ? QStringLiteral("+") : QString()) + money_(header.totalValueDifference)),
         "reportAmount");
     amount_->setStyleSheet(coloured(color, true, 1.1));
+    amount_->setAlignment(reportTrailingEdge(this));
     row->addWidget(amount_);
-    header_->setMinimumHeight(subtitle_->sizeHint().height() + 24);
+    header_->setMinimumHeight(title_->sizeHint().height() + subtitle_->sizeHint().height() + 28);
     column_->addWidget(header_);
     connect(header_, &QPushButton::toggled, this, &StockAdjustmentReportCard::setExpanded);
+    LeadingAlignment::apply(header_);
 }
 
 bool StockAdjustmentReportCard::expanded() const { return details_ && details_->isVisible(); }
@@ -140,6 +153,7 @@ void StockAdjustmentReportCard::buildDetails()
         }
     }
     column_->addWidget(details_);
+    LeadingAlignment::apply(details_);
 }
 
 QWidget* StockAdjustmentReportCard::lineRow(const AdjustmentLine& line)
@@ -172,7 +186,7 @@ QWidget* StockAdjustmentReportCard::lineRow(const AdjustmentLine& line)
     QLabel* value = reportLabel(row, BidiText::leftToRight(sign + money_(line.valueDifference)), "lineValue");
     value->setStyleSheet(coloured(color, false, 0.85));
     for (QLabel* label : {quantities, difference, value}) {
-        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        label->setAlignment(reportTrailingEdge(row));
         figures->addWidget(label);
     }
     layout->addLayout(figures);

@@ -70,7 +70,9 @@ void StockCountDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QPainterPath path;
         path.addRoundedRect(box, 4, 4);
         painter->fillPath(path, colors.fieldFill);
-        painter->setPen(QPen(colors.fieldOutline, 1));
+        QColor outline = colors.secondaryText;
+        outline.setAlphaF(0.6);
+        painter->setPen(QPen(outline, 1));
         painter->drawPath(path);
         painter->setPen(colors.text);
     } else if (column == StockCountModel::kDifference) {
