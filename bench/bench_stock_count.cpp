@@ -1,16 +1,18 @@
 // The stock-count import at 1,000 and 20,000 rows over a catalogue of
 // 50,000 templates and 50,000 variants: reading the sheet, finding every
 // item (half by variant id, half by a template's internal reference),
-// writing the adjustment moves of the differences in one store unit and
+// processing them as one stock count (the adjustment moves of the
+// differences, their entries and the report in one store unit) and
 // recomputing the counted items from their moves. Prints the cost at 20,000
 // rows relative to 1,000, measured in the same run; a cost that follows the
 // rows and not the catalogue gives about 20.
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_entry_service.h"
 #include "core/common/log.h"
 #include "core/csv/csv_writer.h"
-#include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
-#include "core/inventory/csv_import_service.h"
 #include "core/inventory/product_move_service.h"
+#include "core/inventory/stock_adjustment_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "ratio_reporter.h"
 
@@ -27,9 +29,11 @@ constexpr long long kCatalogueHalf = 50000;
 struct StockCountCatalogue {
     QTemporaryDir dir;
     std::unique_ptr<SimpleDatabaseService> store;
-    std::unique_ptr<ImageStorageService> images;
     std::unique_ptr<UomConversionService> uoms;
     std::unique_ptr<ProductMoveService> moves;
+    std::unique_ptr<AccountingService> accounting;
+    std::unique_ptr<JournalEntryService> entries;
+    std::unique_ptr<StockAdjustmentService> counts;
 
     StockCountCatalogue()
     {
@@ -53,9 +57,11 @@ struct StockCountCatalogue {
         store->writeTable("product_variants", variants);
         store->writeTable(ProductMoveService::kTable, {});
         store->flushMirrors();
-        images = std::make_unique<ImageStorageService>(dir.path() + "/vaxel_pos_images");
         uoms = std::make_unique<UomConversionService>(*store);
         moves = std::make_unique<ProductMoveService>(*store, *uoms, [](std::chrono::milliseconds) {});
+        accounting = std::make_unique<AccountingService>(*store);
+        entries = std::make_unique<JournalEntryService>(*store, *accounting);
+        counts = std::make_unique<StockAdjustmentService>(*store, *moves, *accounting, *entries);
     }
 };
 
@@ -83,14 +89,13 @@ QByteArray stockCountSheet(long long rows, int run)
 void BM_ImportStockCount(benchmark::State& state)
 {
     StockCountCatalogue& catalogue = stockCountCatalogue();
-    CsvImportService imports(*catalogue.store, *catalogue.images, *catalogue.moves);
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray sheet = stockCountSheet(state.range(0), ++run);
         state.ResumeTiming();
 
-        const CsvImportResult result = imports.importStockAdjustment(CsvFileSource::content(sheet));
+        const CsvImportResult result = catalogue.counts->importStockAdjustment(CsvFileSource::content(sheet));
 
         state.PauseTiming();
         if (result.importedCount != state.range(0)) state.SkipWithError("not every row was counted");

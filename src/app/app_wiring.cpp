@@ -25,6 +25,7 @@
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/inventory/uom_screens_registration.h"
+#include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
@@ -73,6 +74,7 @@ AppWiring::AppWiring(CompositionRoot& services)
         }});
     CatalogScreens::registerScreens();
     registerUomScreens(services.store, services.images, services.productMoves);
+    registerStockCountScreens();
     services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
     services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);

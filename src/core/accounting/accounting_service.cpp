@@ -177,3 +177,14 @@ std::vector<Account> AccountingService::getOrCreateAccounts(StoreUnit& unit, con
     for (const auto& w : wanted) out.push_back(findOrCreate(unit.table(kAccounts), w));
     return out;
 }
+
+AccountJournal AccountingService::getOrCreateJournal(StoreUnit& unit, const AccountJournal& wanted)
+{
+    StoreTable& rows = unit.table(kJournals);
+    const auto coded = rows.where("code", wanted.code);
+    if (!coded.empty()) return AccountJournal::fromMap(coded.front());
+    Log::info(QStringLiteral("📒 Creating ") + wanted.name + QStringLiteral(" journal"));
+    AccountJournal made = wanted;
+    made.id = appendNew(rows, made);
+    return made;
+}

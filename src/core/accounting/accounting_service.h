@@ -77,6 +77,10 @@ public:
     std::optional<Account> getAccountById(StoreUnit& unit, long long id);
     Account getOrCreateAccount(StoreUnit& unit, const Account& wanted);
     std::vector<Account> getOrCreateAccounts(StoreUnit& unit, const std::vector<Account>& wanted);
+    // The first journal with the wanted code, as stored; when there is none,
+    // the wanted journal is created with the next id and returned with it.
+    // Inside a caller's unit, which must hold kJournals.
+    AccountJournal getOrCreateJournal(StoreUnit& unit, const AccountJournal& wanted);
 
 private:
     SimpleDatabaseService& store_;

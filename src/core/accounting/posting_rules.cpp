@@ -3,6 +3,7 @@
 #include "core/accounting/default_chart.h"
 #include "core/common/json_fields.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -203,4 +204,12 @@ std::vector<JournalLine> PostingRules::cashMoveLines(const QString& kind, const 
     }
     const Party* payee = partner.id >= 1 ? &partner : nullptr;
     return {line(counterpart, amount, 0.0, description, payee), line(liquidity, 0.0, amount, description)};
+}
+
+std::vector<JournalLine> PostingRules::stockCountLines(double quantityDifference, double value, const QString& label,
+                                                       const Account& costOfGoodsSold, const Account& inventory)
+{
+    const double amount = std::abs(value);
+    if (quantityDifference > 0) return {line(inventory, amount, 0.0, label), line(costOfGoodsSold, 0.0, amount, label)};
+    return {line(costOfGoodsSold, amount, 0.0, label), line(inventory, 0.0, amount, label)};
 }

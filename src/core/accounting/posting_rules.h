@@ -98,4 +98,10 @@ public:
     // are labelled with the description.
     static std::vector<JournalLine> cashMoveLines(const QString& kind, const QString& description, const Party& partner,
                                                   double amount, const Account& liquidity, const Account& counterpart);
+
+    // A counted gain (a quantity difference above 0) debits the inventory
+    // account and credits the cost of goods sold; a loss the other way
+    // round. Both lines carry the magnitude of the value and the label.
+    static std::vector<JournalLine> stockCountLines(double quantityDifference, double value, const QString& label,
+                                                    const Account& costOfGoodsSold, const Account& inventory);
 };

@@ -116,11 +116,6 @@ CsvImportResult CsvImportService::importUoms(const CsvFileSource& source, const 
     return MasterDataCsv(store_).importUoms(source, progress);
 }
 
-CsvImportResult CsvImportService::importStockAdjustment(const CsvFileSource& source, const CsvProgress& progress)
-{
-    return StockCountCsv(store_, moves_).importStockAdjustment(source, progress);
-}
-
 std::optional<QString> CsvImportService::exportCategories() { return MasterDataCsv(store_).exportCategories(); }
 
 std::optional<QString> CsvImportService::exportUoms() { return MasterDataCsv(store_).exportUoms(); }

@@ -44,8 +44,9 @@ class StoreUnit;
 // - cells an export prefixed against formulas (CsvFormulaGuard) read back as
 //   they were.
 //
-// The categories, units and stock counts move through MasterDataCsv and
-// StockCountCsv (see there).
+// The categories and units move through MasterDataCsv, the stock count
+// sheets through StockCountCsv (see there): a counted sheet is imported as a
+// stock count (StockAdjustmentService::importStockAdjustment).
 //
 // The setup wizard calls importProductTemplates(CsvFileSource::path(file))
 // and saves the template file with CsvTemplateFiles::saveTo.
@@ -60,7 +61,6 @@ public:
     CsvImportResult importProductVariants(const CsvFileSource& source, const CsvProgress& progress = {});
     CsvImportResult importCategories(const CsvFileSource& source, const CsvProgress& progress = {});
     CsvImportResult importUoms(const CsvFileSource& source, const CsvProgress& progress = {});
-    CsvImportResult importStockAdjustment(const CsvFileSource& source, const CsvProgress& progress = {});
     // CSV text, none when there is nothing to export or the export failed.
     std::optional<QString> exportCategories();
     std::optional<QString> exportUoms();

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "core/accounting/accounting_services.h"
 #include "core/data/data_services.h"
 #include "core/inventory/product_move_service.h"
+#include "core/inventory/stock_adjustment_service.h"
 #include "core/inventory/uom_conversion_service.h"
 
 // The inventory's part of the service graph (see CommonServices): the units
-// of measure and the stock moves.
-struct InventoryServices : virtual DataServices {
+// of measure, the stock moves and the stock counts with their entries.
+struct InventoryServices : virtual DataServices, virtual AccountingServices {
     UomConversionService uoms{store};
     ProductMoveService productMoves{store, uoms,
                                     options.recalculationPause
                                         ? options.recalculationPause
                                         : ProductMoveService::Wait(&ProductMoveService::sleepFor)};
 
-    SharedInstalls inventoryInstalls{uoms, productMoves};
+    StockAdjustmentService stockAdjustments{store, productMoves, accounting, journalEntries};
+
+    SharedInstalls inventoryInstalls{uoms, productMoves, stockAdjustments};
 };

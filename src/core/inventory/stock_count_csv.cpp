@@ -10,13 +10,11 @@
 #include "core/csv/csv_row_errors.h"
 #include "core/csv/csv_writer.h"
 #include "core/data/simple_database_service.h"
-#include "core/inventory/product_move.h"
-#include "core/inventory/product_move_service.h"
+#include "core/inventory/stock_adjustment_service.h"
 
 #include <QHash>
 #include <cmath>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 namespace {
@@ -24,9 +22,6 @@ namespace {
 using CatalogTables::kProducts;
 using CatalogTables::kVariants;
 using JsonFields::valueOf;
-
-// The moves one append writes at a time.
-constexpr std::size_t kCountMovesPerWrite = 1000;
 
 const QStringList kQuantityColumns = {QStringLiteral("new_quantity"), QStringLiteral("count"),
                                       QStringLiteral("quantity"), QStringLiteral("onhand_qty")};
@@ -126,84 +121,55 @@ CsvImportResult StockCountCsv::importStockAdjustment(const CsvFileSource& source
 
 int StockCountCsv::apply(const std::vector<Counted>& rows, CsvRowErrors& errors)
 {
-    std::set<long long> templateIds;
-    std::set<long long> variantIds;
-    const int updated = store_.inUnit({kProducts, kVariants, ProductMoveService::kTable}, [&](StoreUnit& unit) {
-        const std::vector<Json> products = unit.table(kProducts).all();
-        const std::vector<Json> variants = unit.table(kVariants).all();
-        const ItemIndex templates(products);
-        const ItemIndex variantIndex(variants);
-        // The quantity of each item counted so far: (is a variant, id).
-        std::map<std::pair<bool, long long>, double> counted;
-        const QDateTime now = Clock::now();
-        std::vector<ProductMove> moves;
-        int found = 0;
-        for (const Counted& row : rows) {
-            const Json* item = nullptr;
-            bool isVariant = false;
-            if (row.variantId) {
-                item = variantIndex.find(*row.variantId);
-                isVariant = true;
-            } else if (row.productId) {
-                item = templates.find(*row.productId);
-            } else if (row.code) {
-                item = variantIndex.find(*row.code);
-                isVariant = item != nullptr;
-                if (!item) item = templates.find(*row.code);
-            }
-            if (!item) {
-                errors.reject(row.rowNumber, QStringLiteral("Product/Variant not found (ID: %1, Variant: %2, Code: %3)")
-                                                 .arg(countedIdText(row.productId), countedIdText(row.variantId),
-                                                      row.code.value_or(QStringLiteral("null"))));
-                continue;
-            }
-            try {
-                const long long id = JsonFields::requireWholeNumber(*item, "id");
-                const auto key = std::make_pair(isVariant, id);
-                const auto earlier = counted.find(key);
-                const double onHand =
-                    earlier != counted.end() ? earlier->second : JsonFields::realOr(*item, "qty_available", 0.0);
-                const double difference = row.quantity - onHand;
-                ProductMove move;
-                if (isVariant) {
-                    move.productId = JsonFields::requireWholeNumber(*item, "product_tmpl_id");
-                    move.variantId = id;
-                    move.variantName = JsonFields::textOr(*item, "name", QString());
-                    const Json* owner = templates.find(move.productId);
-                    move.productName = owner ? JsonFields::textOr(*owner, "name", QString()) : *move.variantName;
-                    variantIds.insert(id);
-                } else {
-                    move.productId = id;
-                    move.productName = JsonFields::textOr(*item, "name", QString());
-                }
-                templateIds.insert(move.productId);
-                counted[key] = row.quantity;
-                ++found;
-                if (std::abs(difference) < 1e-9) continue;
-                move.quantity = difference;
-                move.moveType = QStringLiteral("adjustment");
-                move.notes = QStringLiteral("Stock count import");
-                move.moveDate = now;
-                moves.push_back(std::move(move));
-            } catch (const std::exception& e) {
-                errors.reject(row.rowNumber, QString::fromUtf8(e.what()));
-                continue;
-            }
-            if (moves.size() == kCountMovesPerWrite) {
-                moves_.writeMoves(unit, moves);
-                moves.clear();
-            }
+    const std::vector<Json> products = store_.readTable(kProducts);
+    const std::vector<Json> variants = store_.readTable(kVariants);
+    const ItemIndex templates(products);
+    const ItemIndex variantIndex(variants);
+    // The count of each item, in the order items first appear: (is a variant, id) -> its line.
+    std::map<std::pair<bool, long long>, std::size_t> counted;
+    std::vector<StockCountLine> lines;
+    int found = 0;
+    for (const Counted& row : rows) {
+        const Json* item = nullptr;
+        bool isVariant = false;
+        if (row.variantId) {
+            item = variantIndex.find(*row.variantId);
+            isVariant = true;
+        } else if (row.productId) {
+            item = templates.find(*row.productId);
+        } else if (row.code) {
+            item = variantIndex.find(*row.code);
+            isVariant = item != nullptr;
+            if (!item) item = templates.find(*row.code);
         }
-        if (!moves.empty()) moves_.writeMoves(unit, moves);
-        return found;
-    });
-    try {
-        moves_.recomputeQuantitiesOf(templateIds, variantIds);
-    } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Stock count import: the counted quantities were not recomputed: ") +
-                  QString::fromUtf8(e.what()));
+        if (!item) {
+            errors.reject(row.rowNumber, QStringLiteral("Product/Variant not found (ID: %1, Variant: %2, Code: %3)")
+                                             .arg(countedIdText(row.productId), countedIdText(row.variantId),
+                                                  row.code.value_or(QStringLiteral("null"))));
+            continue;
+        }
+        try {
+            StockCountLine line;
+            line.kind = isVariant ? StockCountLine::Kind::variant : StockCountLine::Kind::product;
+            line.id = JsonFields::requireWholeNumber(*item, "id");
+            if (isVariant) line.productTmplId = JsonFields::requireWholeNumber(*item, "product_tmpl_id");
+            line.name = JsonFields::textOr(*item, "name", QString());
+            line.code = JsonFields::textOr(*item, "default_code", QString());
+            line.onhandQty = JsonFields::realOr(*item, "qty_available", 0.0);
+            line.cost = JsonFields::realOr(*item, "standard_price", 0.0);
+            line.count = row.quantity;
+            const auto [earlier, first] = counted.try_emplace({isVariant, line.id}, lines.size());
+            if (first)
+                lines.push_back(std::move(line));
+            else
+                lines[earlier->second].count = row.quantity;
+            ++found;
+        } catch (const std::exception& e) {
+            errors.reject(row.rowNumber, QString::fromUtf8(e.what()));
+        }
     }
-    return updated;
+    counts_.process(lines, QStringLiteral("Stock count import ") + Time::toLocalIso(Clock::now()));
+    return found;
 }
 
 std::optional<QString> StockCountCsv::exportStockAdjustment(const std::vector<StockCountLine>& lines)

@@ -10,8 +10,8 @@
 #include <vector>
 
 class CsvRowErrors;
-class ProductMoveService;
 class SimpleDatabaseService;
+class StockAdjustmentService;
 
 // Stock count sheets as CSV: the export of the count screen's lines
 // (product_id, variant_id, default_code, name, onhand_qty, new_quantity,
@@ -22,17 +22,16 @@ class SimpleDatabaseService;
 // else its internal reference (default_code, code or sku: a variant's, else a
 // template's), through maps built from one read of each product table. The
 // counted quantity (new_quantity, count, quantity or onhand_qty; the one
-// further right wins) becomes the item's on hand through an adjustment move
-// of the difference from its stored quantity, so the ledger of moves and any
-// rebuild from it agree with the count. Every move is written in one store
-// unit; the quantities of the counted items are then recomputed from their
-// moves. A row counting an item an earlier row counted moves it from that
-// count.
+// further right wins) is the item's count against its stored quantity and
+// cost: the sheet is processed as one stock count (StockAdjustmentService:
+// the moves of the differences, their entries and the report, all or
+// nothing), so the ledger of moves and any rebuild from it agree with the
+// count. A row counting an item an earlier row counted replaces that count.
 //
 // Threads: any; an import blocks for as long as its file takes.
 class StockCountCsv {
 public:
-    StockCountCsv(SimpleDatabaseService& store, ProductMoveService& moves) : store_(store), moves_(moves) {}
+    StockCountCsv(SimpleDatabaseService& store, StockAdjustmentService& counts) : store_(store), counts_(counts) {}
 
     CsvImportResult importStockAdjustment(const CsvFileSource& source, const CsvProgress& progress = {});
     // The sheet of these lines; none for no line (or a number that is not
@@ -48,9 +47,9 @@ private:
         double quantity = 0.0;
     };
 
-    // Writes the moves in one unit and answers how many rows were found.
+    // Processes the found rows as one count and answers how many were found.
     int apply(const std::vector<Counted>& rows, CsvRowErrors& errors);
 
     SimpleDatabaseService& store_;
-    ProductMoveService& moves_;
+    StockAdjustmentService& counts_;
 };

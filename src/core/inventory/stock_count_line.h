@@ -3,8 +3,9 @@
 #include <QString>
 #include <optional>
 
-// One line of a stock count as the count screen holds it and the count sheet
-// (StockCountCsv) writes it: a template or a variant, its quantity on hand
+// One line of a stock count as the count screen holds it, the count sheet
+// (StockCountCsv) writes it and the count (StockAdjustmentService) processes
+// it: a template or a variant (with its template), its quantity on hand
 // before counting, the quantity counted and its unit cost.
 struct StockCountLine {
     enum class Kind { product, variant };
@@ -16,4 +17,5 @@ struct StockCountLine {
     std::optional<double> onhandQty;
     std::optional<double> count;
     std::optional<double> cost;
+    std::optional<long long> productTmplId;  // a variant's template
 };

@@ -6,6 +6,7 @@
 #include "core/inventory/csv_import_service.h"
 #include "core/inventory/inventory_services.h"
 #include "core/inventory/product_move_service.h"
+#include "core/inventory/stock_adjustment_service.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "support/temp_data_folder.h"
 #include "support/test_graph.h"
@@ -24,6 +25,7 @@ protected:
     ImageStorageService& images = graph.images;
     UomConversionService& uoms = graph.uoms;
     ProductMoveService& moves = graph.productMoves;
+    StockAdjustmentService& counts = graph.stockAdjustments;
     CsvImportService imports{store, images, moves};
 
     void SetUp() override

@@ -82,7 +82,7 @@ TEST_F(StockCountImport, FindsItemsInOrder)
         SetUp();
         auto expected = quantities();
         for (const auto& [key, qty] : c.changed) expected[key] = qty;
-        const CsvImportResult result = imports.importStockAdjustment(CsvFileSource::content(c.csv));
+        const CsvImportResult result = counts.importStockAdjustment(CsvFileSource::content(c.csv));
         EXPECT_EQ(result.errors, c.errors);
         EXPECT_EQ(quantities(), expected);
         moves.recomputeProductQuantities();
@@ -92,7 +92,7 @@ TEST_F(StockCountImport, FindsItemsInOrder)
 
 TEST_F(StockCountImport, StopsWithoutAQuantityColumn)
 {
-    const CsvImportResult result = imports.importStockAdjustment(CsvFileSource::content("product_id,qty\n2,5\n"));
+    const CsvImportResult result = counts.importStockAdjustment(CsvFileSource::content("product_id,qty\n2,5\n"));
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message,
               QStringLiteral("CSV must contain \"new_quantity\", \"count\", \"quantity\", or \"onhand_qty\" column"));
@@ -102,9 +102,9 @@ TEST_F(StockCountImport, ExportedSheetImportedBack)
 {
     EXPECT_FALSE(CsvImportService::exportStockAdjustment({}).has_value());
     const std::vector<StockCountLine> lines = {
-        {StockCountLine::Kind::product, 2, QStringLiteral("CAP"), QStringLiteral("Cap"), 6.0, 4.0, 2.5},
+        {StockCountLine::Kind::product, 2, QStringLiteral("CAP"), QStringLiteral("Cap"), 6.0, 4.0, 2.5, std::nullopt},
         {StockCountLine::Kind::variant, 11, QStringLiteral("SH-L"), QStringLiteral("Shirt, L"), std::nullopt, 1.5,
-         std::nullopt},
+         std::nullopt, 1},
     };
     const std::optional<QString> sheet = CsvImportService::exportStockAdjustment(lines);
     ASSERT_TRUE(sheet.has_value());
@@ -113,7 +113,7 @@ TEST_F(StockCountImport, ExportedSheetImportedBack)
                                      "2,,CAP,Cap,6.00,4.00,-2.00,2.50,10.00\r\n"
                                      ",11,SH-L,\"Shirt, L\",0.00,1.50,1.50,0.00,0.00"));
 
-    const CsvImportResult result = imports.importStockAdjustment(CsvFileSource::content(sheet->toUtf8()));
+    const CsvImportResult result = counts.importStockAdjustment(CsvFileSource::content(sheet->toUtf8()));
     EXPECT_EQ(result.message, QStringLiteral("Updated 2 items, 0 errors"));
     moves.recomputeProductQuantities();
     EXPECT_EQ(products()[1]["qty_available"], 4.0);
@@ -124,4 +124,24 @@ TEST_F(StockCountImport, ExportedSheetImportedBack)
     EXPECT_EQ(last["product_id"], 1);
     EXPECT_EQ(last["variant_id"], 11);
     EXPECT_EQ(last["quantity"], 1.5);
+}
+
+TEST_F(StockCountImport, ASheetIsACountWithItsReportAndEntries)
+{
+    Json cap = products()[1];
+    cap["standard_price"] = 2.5;
+    store.writeTable("products", {products()[0], cap});
+    const CsvImportResult result =
+        counts.importStockAdjustment(CsvFileSource::content("product_id,variant_id,new_quantity\n2,,4\n,10,0\n"));
+    EXPECT_EQ(result.message, QStringLiteral("Updated 2 items, 0 errors"));
+    const std::vector<StockAdjustmentReport> reports = counts.getAllReports();
+    ASSERT_EQ(reports.size(), 1u) << "variant 10 was at 0 already: one changed line, one report";
+    ASSERT_EQ(reports[0].lines.size(), 1u);
+    EXPECT_EQ(reports[0].lines[0].difference, -2.0);
+    EXPECT_EQ(reports[0].totalValueDifference, -5.0);
+    EXPECT_TRUE(reports[0].notes->startsWith(QStringLiteral("Stock count import ")));
+    EXPECT_EQ(stockMoves().back()["notes"], "Stock Adjustment ADJ/00001");
+    const std::vector<Json> entries = store.readTable("journal_entries");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["reference_name"], "ADJ/00001");
 }

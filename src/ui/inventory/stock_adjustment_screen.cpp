@@ -1,0 +1,537 @@
+#include "ui/inventory/stock_adjustment_screen.h"
+
+#include "core/catalog/catalog_tables.h"
+#include "core/common/async_run.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/csv/csv_template_files.h"
+#include "core/data/simple_database_service.h"
+#include "core/inventory/csv_import_service.h"
+#include "core/inventory/stock_adjustment_service.h"
+#include "core/settings/currency_format.h"
+#include "core/users/access_rights.h"
+#include "core/users/user_service.h"
+#include "ui/catalog/access_denied_panel.h"
+#include "ui/catalog/catalog_look.h"
+#include "ui/catalog/catalog_text.h"
+#include "ui/catalog/csv_import_runner.h"
+#include "ui/catalog/product_screens.h"
+#include "ui/inventory/stock_adjustment_import_export_dialog.h"
+#include "ui/inventory/stock_count_delegate.h"
+#include "ui/inventory/stock_count_model.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/busy_dialog.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+const QString kStockCountDenied = QStringLiteral("You do not have permission to adjust stock.");
+const char* const kInventoryApp = "inventory_app";
+
+// The sheet the template download writes: a header and four sample rows.
+const QString kStockCountTemplate = QStringLiteral(
+    "product_id,variant_id,default_code,name,onhand_qty\n"
+    "100,,,Sample Product 1,0\n"
+    "101,,,Sample Product 2,0\n"
+    ",200,,Sample Variant 1,0\n"
+    ",201,,Sample Variant 2,0");
+
+QLabel* stockCountLabel(QWidget* parent, const char* role, const char* name = nullptr)
+{
+    QLabel* label = PlainLabel::make(QString(), parent);
+    if (role) label->setProperty("role", QString::fromLatin1(role));
+    if (name) label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// The date-time of a save's notes: 2025-03-01 14:05:09.123.
+QString countStamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
+
+}  // namespace
+
+// What a save hands back to the screen.
+struct StockAdjustmentScreen::Saved {
+    std::vector<StockCountLine> adjusted;
+    std::optional<StockAdjustmentReport> report;
+    std::vector<StockCountListing::Refreshed> onHand;
+};
+
+StockAdjustmentScreen::StockAdjustmentScreen(Services services, std::optional<long long> productId,
+                                             std::optional<long long> variantId, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      productId_(productId),
+      variantId_(variantId)
+{
+    build();
+    retranslate();
+    const std::optional<User> user = services_.users.currentUser();
+    if (!AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kRight))) {
+        pages_->setCurrentWidget(denied_);
+        loading_ = false;
+        return;
+    }
+    loadInventoryItems();
+    loadSourceData();
+}
+
+StockAdjustmentScreen::~StockAdjustmentScreen() = default;
+
+void StockAdjustmentScreen::build()
+{
+    CatalogLook::followTheme(this, QStringLiteral("stockAdjustmentScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QStackedWidget(this);
+    outer->addWidget(pages_);
+
+    auto* content = new QWidget(pages_);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    banner_ = new QPushButton(content);
+    banner_->setObjectName(QStringLiteral("sourceBanner"));
+    banner_->setIcon(MaterialIcons::icon(QStringLiteral("inventory_2"), 18, CatalogLook::kBlue));
+    banner_->setLayoutDirection(layoutDirection());
+    banner_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; text-decoration: underline;"
+                                          " border: none; border-radius: 0; padding: 10px 16px; text-align: left; }")
+                               .arg(CatalogLook::css(CatalogLook::kBlue, 0.1), CatalogLook::kBlue.name()));
+    banner_->hide();
+    connect(banner_, &QPushButton::clicked, this, &StockAdjustmentScreen::navigateToSource);
+    column->addWidget(banner_);
+    column->addWidget(buildToolbar());
+
+    auto* searchRow = new QWidget(content);
+    auto* searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(16, 8, 16, 8);
+    search_ = new QLineEdit(searchRow);
+    search_->setObjectName(QStringLiteral("stockCountSearch"));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
+                       QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        listing_.setQuery(text);
+        showItems();
+    });
+    searchLayout->addWidget(search_);
+    column->addWidget(searchRow);
+    column->addWidget(buildSummary());
+
+    body_ = new QStackedWidget(content);
+    auto* waiting = new QWidget(body_);
+    auto* waitingColumn = new QVBoxLayout(waiting);
+    waitingColumn->addWidget(new BusyRing(CatalogLook::kBlue, 32, waiting), 0, Qt::AlignCenter);
+
+    model_ = new StockCountModel(listing_, this);
+    delegate_ = new StockCountDelegate(this);
+    table_ = new QTableView(body_);
+    table_->setObjectName(QStringLiteral("stockCountRows"));
+    table_->setModel(model_);
+    table_->setItemDelegate(delegate_);
+    table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setShowGrid(false);
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(StockCountDelegate::kRowHeight);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(StockCountModel::kGood, QHeaderView::Stretch);
+    for (int c = StockCountModel::kOnHand; c < StockCountModel::kColumns; ++c) header->resizeSection(c, 116);
+    header->setHighlightSections(false);
+    connect(model_, &StockCountModel::countChanged, this, &StockAdjustmentScreen::showSummary);
+
+    empty_ = new QWidget(body_);
+    empty_->setObjectName(QStringLiteral("emptyState"));
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("inventory"), 80, CatalogLook::kGrey), 0,
+                           Qt::AlignCenter);
+    emptyText_ = stockCountLabel(empty_, "heading");
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyText_);
+    emptyColumn->addStretch(1);
+
+    body_->addWidget(waiting);
+    body_->addWidget(table_);
+    body_->addWidget(empty_);
+    column->addWidget(body_, 1);
+    pages_->addWidget(content);
+
+    auto* denied = new AccessDeniedPanel(pages_);
+    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"), kStockCountDenied);
+    denied_ = denied;
+    pages_->addWidget(denied_);
+}
+
+QWidget* StockAdjustmentScreen::buildToolbar()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 12, 16, 4);
+    row->setSpacing(8);
+    save_ = new QPushButton(bar);
+    save_->setObjectName(QStringLiteral("saveAdjustmentsButton"));
+    save_->setIcon(MaterialIcons::icon(QStringLiteral("save"), 18, QColor(Qt::white)));
+    connect(save_, &QPushButton::clicked, this, &StockAdjustmentScreen::saveAdjustments);
+    importExport_ = new QPushButton(bar);
+    importExport_->setObjectName(QStringLiteral("importExportButton"));
+    importExport_->setProperty("outlined", true);
+    importExport_->setIcon(MaterialIcons::icon(QStringLiteral("import_export"), 18, CatalogLook::kBlue));
+    connect(importExport_, &QPushButton::clicked, this, &StockAdjustmentScreen::showImportExportDialog);
+    refresh_ = new QToolButton(bar);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setProperty("plain", true);
+    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
+    connect(refresh_, &QToolButton::clicked, this, &StockAdjustmentScreen::loadInventoryItems);
+    row->addWidget(save_);
+    row->addWidget(importExport_);
+    row->addStretch(1);
+    row->addWidget(refresh_);
+    return bar;
+}
+
+QWidget* StockAdjustmentScreen::buildSummary()
+{
+    auto* host = new QWidget(this);
+    auto* outer = new QHBoxLayout(host);
+    outer->setContentsMargins(16, 0, 16, 8);
+    auto* card = new QFrame(host);
+    card->setObjectName(QStringLiteral("inventorySummaryCard"));
+    card->setProperty("card", true);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(24);
+    summaryTitle_ = stockCountLabel(card, "heading");
+    row->addWidget(summaryTitle_);
+    row->addStretch(1);
+    const auto figure = [card, row](QLabel*& caption, QLabel*& value, const char* name) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(2);
+        caption = stockCountLabel(card, "secondary");
+        value = stockCountLabel(card, "heading", name);
+        box->addWidget(caption, 0, Qt::AlignCenter);
+        box->addWidget(value, 0, Qt::AlignCenter);
+        row->addLayout(box);
+    };
+    figure(totalValueCaption_, totalValue_, "totalValue");
+    figure(itemsCaption_, itemsCount_, "itemsCount");
+    outer->addWidget(card);
+    return host;
+}
+
+void StockAdjustmentScreen::retranslate()
+{
+    save_->setText(catalogText(this, &L::saveAdjustments, "Save"));
+    importExport_->setText(catalogText(this, &L::importExport, "Import/Export"));
+    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    search_->setPlaceholderText(catalogText(this, &L::stockAdjustmentSearchHint, "Search by product name or code..."));
+    summaryTitle_->setText(catalogText(this, &L::inventorySummary, "Inventory Summary"));
+    totalValueCaption_->setText(catalogText(this, &L::totalValue, "Total Value"));
+    itemsCaption_->setText(catalogText(this, &L::items, "Items"));
+    emptyText_->setText(catalogText(this, &L::noProductsFound, "No Products Found"));
+    model_->setHeaders(
+        {catalogText(this, &L::product, "Product"), catalogText(this, &L::stockAdjustmentOnHand, "On Hand"),
+         catalogText(this, &L::stockAdjustmentCount, "Count"), catalogText(this, &L::sessionDetailsDifference, "Diff"),
+         catalogText(this, &L::unitCost, "Unit Cost"), catalogText(this, &L::recipeTotalCostLabel, "Total Cost")});
+    if (sourceVariant_ || sourceTemplate_) {
+        const QString name = sourceVariant_ ? sourceVariant_->name : sourceTemplate_->name;
+        banner_->setText((sourceVariant_ ? QStringLiteral("Variant: ") : QStringLiteral("Product: ")) +
+                         BidiText::ownDirection(name) + QStringLiteral("  ") +
+                         (layoutDirection() == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→")));
+    }
+    showSummary();
+}
+
+void StockAdjustmentScreen::showItems()
+{
+    model_->refresh();
+    if (loading_)
+        body_->setCurrentIndex(0);
+    else
+        body_->setCurrentIndex(listing_.shown().empty() ? 2 : 1);
+    showSummary();
+}
+
+void StockAdjustmentScreen::showSummary()
+{
+    const QString symbol = catalogText(this, &L::currencyEGP, "EGP");
+    totalValue_->setText(
+        BidiText::leftToRight(StockCountModel::twoDecimals(listing_.shownValue()) + QLatin1Char(' ') + symbol));
+    itemsCount_->setText(QString::number(listing_.shown().size()));
+}
+
+bool StockAdjustmentScreen::allowed()
+{
+    const std::optional<User> user = services_.users.currentUser();
+    if (AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kRight))) return true;
+    SnackBar::showColored(this, kStockCountDenied, CatalogLook::kRed);
+    return false;
+}
+
+void StockAdjustmentScreen::loadInventoryItems()
+{
+    loading_ = true;
+    const int generation = ++loadGeneration_;
+    showItems();
+    Log::debug(QStringLiteral("Loading inventory items..."));
+    SimpleDatabaseService* store = &services_.store;
+    AsyncRun::run(
+        this,
+        [store, productId = productId_, variantId = variantId_] {
+            return StockCountListing::load(*store, productId, variantId);
+        },
+        [this, generation](StockCountListing::Loaded loaded) {
+            // A later load (a refresh pressed meanwhile) wins.
+            if (generation != loadGeneration_) return;
+            Log::debug(
+                QStringLiteral("Total items loaded: %1 (%2 not goods)").arg(loaded.items.size()).arg(loaded.skipped));
+            listing_.setLoaded(std::move(loaded));
+            loading_ = false;
+            showItems();
+            Q_EMIT itemsLoaded();
+        },
+        [this, generation](const QString& error) {
+            if (generation != loadGeneration_) return;
+            Log::error(QStringLiteral("Error loading inventory items: ") + error);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&](const L& t) { return t.errorLoadingInventory(error); },
+                                      QStringLiteral("Error loading inventory: ") + error),
+                                  CatalogLook::kRed);
+            loading_ = false;
+            showItems();
+            Q_EMIT itemsLoaded();
+        });
+}
+
+void StockAdjustmentScreen::loadSourceData()
+{
+    if (!productId_ && !variantId_) return;
+    SimpleDatabaseService* store = &services_.store;
+    struct Source {
+        std::optional<Json> product;
+        std::optional<Json> variant;
+    };
+    AsyncRun::run(
+        this,
+        [store, productId = productId_, variantId = variantId_] {
+            Source source;
+            if (variantId)
+                source.variant = store->findRecord(CatalogTables::kVariants, *variantId);
+            else
+                source.product = store->findRecord(CatalogTables::kProducts, *productId);
+            return source;
+        },
+        [this](Source source) {
+            try {
+                if (source.variant) sourceVariant_ = ProductVariant::fromMap(*source.variant);
+                if (source.product) sourceTemplate_ = ProductTemplate::fromMap(*source.product);
+            } catch (const std::exception& e) {
+                Log::error(QStringLiteral("Error loading source data: ") + PosError::displayOf(e));
+            }
+            banner_->setVisible(sourceVariant_ || sourceTemplate_);
+            retranslate();
+        },
+        [](const QString& error) { Log::error(QStringLiteral("Error loading source data: ") + error); });
+}
+
+void StockAdjustmentScreen::navigateToSource()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    QWidget* screen = nullptr;
+    QString name;
+    if (sourceVariant_) {
+        const ProductScreens::Builder builder =
+            ProductScreens::builderFor(QString::fromLatin1(ProductScreens::kVariantEdit));
+        if (!builder) return;
+        ProductScreens::Request request;
+        request.templateId = sourceVariant_->productTmplId;
+        request.productName = sourceVariant_->name;
+        request.variantId = sourceVariant_->id;
+        request.variant = sourceVariant_;
+        screen = builder(request);
+        name = sourceVariant_->name;
+    } else if (sourceTemplate_ && services_.productForm) {
+        screen = services_.productForm(*sourceTemplate_);
+        name = sourceTemplate_->name;
+    }
+    if (!screen) return;
+    navigator->push(new OdooScaffold([name](const QObject*) { return name; }, QString::fromLatin1(kInventoryApp),
+                                     screen, services_.frame));
+}
+
+void StockAdjustmentScreen::saveAdjustments()
+{
+    if (saving_ || !allowed()) return;
+    saving_ = true;
+    busy_ = new BusyDialog(this, catalogText(this, &L::savingAdjustments, "Saving adjustments..."));
+    busy_->open();
+    std::vector<StockCountLine> lines = listing_.lines();
+    Log::debug(QStringLiteral("Total items adjusted: %1").arg(lines.size()));
+    const QString notes = QStringLiteral("Stock Adjustment ") + countStamp(Clock::now());
+    SimpleDatabaseService* store = &services_.store;
+    StockAdjustmentService* counts = &services_.counts;
+    AsyncRun::run(
+        this,
+        [store, counts, lines = std::move(lines), notes]() {
+            Saved outcome;
+            const std::optional<long long> id = counts->process(lines, notes);
+            if (id) {
+                outcome.adjusted = lines;
+                outcome.report = counts->getReportById(*id);
+                outcome.onHand = StockCountListing::readOnHand(*store, lines);
+            }
+            return outcome;
+        },
+        [this](Saved outcome) { finishSave(std::move(outcome)); },
+        [this](const QString& error) {
+            saving_ = false;
+            if (busy_) busy_->finish();
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&](const L& t) { return t.errorSavingAdjustments(error); },
+                                      QStringLiteral("Error saving adjustments: ") + error),
+                                  CatalogLook::kRed);
+            Q_EMIT this->saved();
+        });
+}
+
+void StockAdjustmentScreen::finishSave(Saved outcome)
+{
+    saving_ = false;
+    if (busy_) busy_->finish();
+    listing_.refreshAdjusted(outcome.onHand, Clock::now().toMSecsSinceEpoch());
+    showItems();
+    if (outcome.adjusted.empty()) {
+        SnackBar::showColored(
+            this,
+            L::textOr(
+                this, [](const L& t) { return t.successfullyUpdatedItems(0); }, QStringLiteral("No changes to save")),
+            CatalogLook::kOrange);
+    } else {
+        const QString name = outcome.report ? outcome.report->name : QStringLiteral("Adjustment");
+        const QString value =
+            outcome.report ? services_.currency.format(outcome.report->totalValueDifference) : QStringLiteral("0");
+        SnackBar::showColored(this,
+                              QStringLiteral("✅ ") + BidiText::leftToRight(name) + QStringLiteral(": ") +
+                                  QString::number(outcome.adjusted.size()) +
+                                  QStringLiteral(" item(s) adjusted\nValue difference: ") +
+                                  BidiText::leftToRight(value),
+                              CatalogLook::kGreen);
+    }
+    Q_EMIT this->saved();
+}
+
+void StockAdjustmentScreen::showImportExportDialog()
+{
+    if (dialog_) return;
+    auto* dialog = new StockAdjustmentImportExportDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &StockAdjustmentImportExportDialog::chosen, this,
+            [this](StockAdjustmentImportExportDialog::Choice choice) {
+                switch (choice) {
+                    case StockAdjustmentImportExportDialog::Choice::downloadTemplate:
+                        downloadTemplate();
+                        break;
+                    case StockAdjustmentImportExportDialog::Choice::importFromCsv:
+                        importFromCsv();
+                        break;
+                    case StockAdjustmentImportExportDialog::Choice::exportToCsv:
+                        exportToCsv();
+                        break;
+                }
+            });
+    dialog_ = dialog;
+    dialog->open();
+}
+
+void StockAdjustmentScreen::exportToCsv()
+{
+    if (listing_.shown().empty()) {
+        SnackBar::showColored(this, QStringLiteral("No items to export"), CatalogLook::kOrange);
+        return;
+    }
+    const std::optional<QString> csv = CsvImportService::exportStockAdjustment(listing_.shownLines());
+    if (!csv) {
+        SnackBar::showColored(this, QStringLiteral("Export failed"), CatalogLook::kRed);
+        return;
+    }
+    try {
+        const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+        const QString path = CsvTemplateFiles::writeToDownloads(
+            QStringLiteral("stock_adjustment_") + stamp + QStringLiteral(".csv"), *csv);
+        SnackBar::showColored(this, QStringLiteral("Exported to\n") + path, CatalogLook::kGreen, 3000);
+    } catch (const std::exception& e) {
+        SnackBar::showColored(this, QStringLiteral("Export failed: ") + PosError::messageOf(e), CatalogLook::kRed);
+    }
+}
+
+void StockAdjustmentScreen::importFromCsv()
+{
+    if (!allowed()) return;
+    if (!importRunner_) {
+        if (services_.importRunner) {
+            importRunner_ = services_.importRunner(this);
+        } else {
+            StockAdjustmentService* counts = &services_.counts;
+            importRunner_ = new CsvImportRunner(
+                this,
+                [counts](const CsvFileSource& source, const CsvProgress& progress) {
+                    return counts->importStockAdjustment(source, progress);
+                },
+                this);
+        }
+        importRunner_->setSummary([](const CsvImportResult& result) { return result.message; });
+        connect(importRunner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
+            if (result.success) loadInventoryItems();
+        });
+    }
+    importRunner_->start();
+}
+
+void StockAdjustmentScreen::downloadTemplate()
+{
+    try {
+        const QString path =
+            CsvTemplateFiles::writeToDownloads(QStringLiteral("stock_adjustment_template.csv"), kStockCountTemplate);
+        SnackBar::showColoredUntilDismissed(this, QStringLiteral("Template downloaded to\n") + path,
+                                            CatalogLook::kGreen, QStringLiteral("OK"), [] {});
+    } catch (const std::exception& e) {
+        SnackBar::showColored(this, QStringLiteral("Template download failed: ") + PosError::messageOf(e),
+                              CatalogLook::kRed);
+    }
+}
+
+void StockAdjustmentScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
+    QWidget::changeEvent(event);
+}
