@@ -6,9 +6,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/csv/csv_template_files.h"
-#include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
-#include "core/inventory/product_move_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/catalog_look.h"
@@ -57,13 +55,6 @@ QString categoryFailure(const QObject* context, Read read, const char* english, 
 }
 
 }  // namespace
-
-CategoryScreen::CategoryScreen(QWidget* parent)
-    : CategoryScreen(SimpleDatabaseService::instance(), NetworkPrinterService::instance(), UserService::instance(),
-                     CsvImportService(SimpleDatabaseService::instance(), ImageStorageService::instance(),
-                                      ProductMoveService::instance()),
-                     parent)
-{}
 
 CategoryScreen::CategoryScreen(SimpleDatabaseService& store, NetworkPrinterService& printers, UserService& users,
                                CsvImportService imports, QWidget* parent)

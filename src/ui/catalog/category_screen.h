@@ -34,7 +34,6 @@ class UserService;
 class CategoryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CategoryScreen(QWidget* parent = nullptr);
     CategoryScreen(SimpleDatabaseService& store, NetworkPrinterService& printers, UserService& users,
                    CsvImportService imports, QWidget* parent = nullptr);
 
