@@ -254,6 +254,7 @@ TEST_P(CatalogLooks, CategoryScreen)
                                     QStringLiteral("inventory_app"), screen, frameServices()));
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));
     QCoreApplication::processEvents();
     saveScreenshot(navigator, QStringLiteral("categories") + suffix);
 
