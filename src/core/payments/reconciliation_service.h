@@ -69,9 +69,6 @@ public:
     // without waiting for it.
     using CloudCollection = std::function<void(const CustomerCollection&)>;
 
-    // The one the composition root installed, else one over the shared table
-    // store and payment service, made on first use.
-    static ReconciliationService& instance();
     ReconciliationService(SimpleDatabaseService& store, PaymentService& payments, std::function<bool()> isEnrolled);
 
     // invoiceType "customer_invoice" or "purchase_order".
