@@ -5,6 +5,8 @@
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
 
+#include <utility>
+
 // The program's service graph: every shared service, built once in
 // dependency order, each handed its collaborators (folders, settings, the
 // cloud API address and the other services it uses) by the part of its area
@@ -24,5 +26,8 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual CatalogServices {
 public:
     CompositionRoot() = default;
+    // The program's graph with other options (the walk through every screen
+    // in the tests).
+    explicit CompositionRoot(ServiceOptions options) : CommonServices(std::move(options)) {}
     ~CompositionRoot();
 };

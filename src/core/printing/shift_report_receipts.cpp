@@ -115,13 +115,18 @@ ReceiptBlocks ShiftReportReceipts::layOutSales(const Head& head, const std::vect
         b.push_back(shiftReportDivider());
         b.push_back(shiftReportHeading(rows, QStringLiteral("Product Sales")));
         b.push_back(shiftReportSpace(4));
+        // The heading takes the rows' columns, so "Qty" and "Total" stand over their figures.
+        constexpr double kProductSalesGap = 10;
+        constexpr double kProductSalesTotalWidth = 40;
         b.push_back(std::make_shared<ProductSalesLineBlock>(QStringLiteral("Product"), QStringLiteral("Qty"),
-                                                            QStringLiteral("Total"), rows.font(8, true), 20, 0));
+                                                            QStringLiteral("Total"), rows.font(8, true),
+                                                            kProductSalesGap, kProductSalesTotalWidth));
         for (const Json& product : productSales) {
-            b.push_back(std::make_shared<ProductSalesLineBlock>(
-                ReceiptRows::processText(shiftText(product, {"product_name"})),
-                QString::number(shiftReportNumber(product, "quantity"), 'f', 1),
-                QString::number(shiftReportNumber(product, "total"), 'f', 1), rows.font(8), 10, 40));
+            b.push_back(
+                std::make_shared<ProductSalesLineBlock>(ReceiptRows::processText(shiftText(product, {"product_name"})),
+                                                        QString::number(shiftReportNumber(product, "quantity"), 'f', 1),
+                                                        QString::number(shiftReportNumber(product, "total"), 'f', 1),
+                                                        rows.font(8), kProductSalesGap, kProductSalesTotalWidth));
         }
     }
     addShiftReportFoot(b, head, rows);

@@ -10,6 +10,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/style_property.h"
 
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -49,13 +50,7 @@ QString lineText(const PosOrderLine& line, const QWidget* where)
                                               QString::number(line.priceSubtotalIncl, 'f', 2));
 }
 
-void setActive(QToolButton* key, bool active)
-{
-    if (key->property("active").toBool() == active) return;
-    key->setProperty("active", active);
-    key->style()->unpolish(key);
-    key->style()->polish(key);
-}
+void setActive(QToolButton* key, bool active) { StyleProperty::set(key, "active", active); }
 
 }  // namespace
 

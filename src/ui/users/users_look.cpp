@@ -2,6 +2,7 @@
 
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/material_icons.h"
+#include "ui/widgets/style_property.h"
 
 #include <QHash>
 #include <QLabel>
@@ -123,32 +124,38 @@ QLabel* UsersLook::chip(const QString& text, Tone tone, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setProperty("chip", QString::fromLatin1(nameOf(tone)));
+    StyleProperty::set(label, "chip", QString::fromLatin1(nameOf(tone)));
     return label;
 }
 
 void UsersLook::tintTextButton(QPushButton* button, Tone tone)
 {
     button->setFlat(true);
-    button->setProperty("tint", QString::fromLatin1(nameOf(tone)));
+    StyleProperty::set(button, "tint", QString::fromLatin1(nameOf(tone)));
 }
 
-void UsersLook::outline(QPushButton* button) { button->setProperty("outlined", true); }
+void UsersLook::outline(QPushButton* button) { StyleProperty::set(button, "outlined", true); }
 
-void UsersLook::fill(QPushButton* button, Tone tone) { button->setProperty("fill", QString::fromLatin1(nameOf(tone))); }
+void UsersLook::fill(QPushButton* button, Tone tone)
+{
+    StyleProperty::set(button, "fill", QString::fromLatin1(nameOf(tone)));
+}
 
-void UsersLook::roundBadge(QLabel* badge, Tone tone) { badge->setProperty("badge", QString::fromLatin1(nameOf(tone))); }
+void UsersLook::roundBadge(QLabel* badge, Tone tone)
+{
+    StyleProperty::set(badge, "badge", QString::fromLatin1(nameOf(tone)));
+}
 
 void UsersLook::squareBadge(QLabel* badge, Tone tone)
 {
-    badge->setProperty("square", QString::fromLatin1(nameOf(tone)));
+    StyleProperty::set(badge, "square", QString::fromLatin1(nameOf(tone)));
 }
 
 QToolButton* UsersLook::iconButton(const QString& icon, int size, const QColor& color, const QString& tip,
                                    QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setProperty("plain", true);
+    StyleProperty::set(button, "plain", true);
     button->setIcon(UsersLook::icon(icon, size, color));
     button->setIconSize(QSize(size, size));
     button->setToolTip(tip);
@@ -159,14 +166,14 @@ QToolButton* UsersLook::iconButton(const QString& icon, int size, const QColor& 
 QLabel* UsersLook::fieldLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("secondary"));
+    StyleProperty::set(label, "role", QStringLiteral("secondary"));
     return label;
 }
 
 QLabel* UsersLook::errorLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setProperty("role", QStringLiteral("error"));
+    StyleProperty::set(label, "role", QStringLiteral("error"));
     label->setTextFormat(Qt::PlainText);
     label->hide();
     return label;

@@ -7,6 +7,7 @@
 #include "ui/shifts/session_list_model.h"
 #include "ui/shifts/session_selection_open_dialog.h"
 
+#include <QImage>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +16,19 @@
 // details with its close and refusal dialogs, in English and Arabic, light and
 // dark. The pictures are written when VAXEL_SCREENSHOTS names a folder.
 namespace {
+
+// Whether the widget paints any clearly red pixel (the tint of a text button).
+bool paintsReddish(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.red() > c.green() + 60 && c.red() > c.blue() + 60) return true;
+        }
+    }
+    return false;
+}
 
 class ShiftScreenLooks : public ShiftListFixture,
                          public ::testing::WithParamInterface<std::tuple<const char*, ThemeMode>> {
@@ -97,7 +111,9 @@ TEST_P(ShiftScreenLooks, TheDetailsWithTheirCloseAndRefusalDialogs)
     QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(screen->closeDialog() != nullptr, 5000);
     SessionCountDialog* count = screen->closeDialog();
+    count->show();
     QTest::mouseClick(count->adjustButton(), Qt::LeftButton);
+    EXPECT_TRUE(paintsReddish(count->adjustButton())) << "Cancel Adjustment must turn red once shown";
     count->closingCashField()->setText(QStringLiteral("abc"));
     QTest::mouseClick(count->closeButton(), Qt::LeftButton);
     ASSERT_FALSE(count->fieldError().isEmpty());

@@ -1,0 +1,77 @@
+#include "app_wiring.h"
+
+#include "core/accounting/accounting_startup.h"
+#include "core/backup/backup_config_helper.h"
+#include "core/backup/backup_service.h"
+#include "core/catalog/catalog_registration.h"
+#include "core/catalog/catalog_repairs.h"
+#include "core/checkout/checkout_registration.h"
+#include "core/cloud/machine_credentials.h"
+#include "core/csv/csv_file_source.h"
+#include "core/csv/csv_template_files.h"
+#include "core/inventory/csv_import_service.h"
+#include "core/inventory/inventory_registration.h"
+#include "core/partners/partners_registration.h"
+#include "core/payments/payments_registration.h"
+#include "core/purchasing/purchasing_registration.h"
+#include "core/sales/sales_registration.h"
+#include "core/shell/periodic_work.h"
+#include "core/shell/startup_plugins.h"
+#include "core/shifts/pos_session_service.h"
+#include "core/shifts/shift_cash_service.h"
+#include "core/shifts/shifts_registration.h"
+#include "ui/catalog/catalog_screens.h"
+#include "ui/payments/payments_screens_registration.h"
+#include "ui/settings/settings_registration.h"
+#include "ui/settings/setup_wizard_screen.h"
+#include "ui/shell/app_launcher_screen.h"
+#include "ui/shell/frame_services.h"
+#include "ui/shifts/shift_screens_registration.h"
+#include "ui/till/till_registration.h"
+#include "ui/users/users_registration.h"
+
+#include <utility>
+
+AppWiring::AppWiring(CompositionRoot& services)
+    : paymentMethods_(services.store, services.accounting,
+                      [&cash = services.posSessions.cash()] { return cash.openShiftTenderNames(); })
+{
+    registerPartnersRepairs();
+    registerCatalogRepairs();
+    registerPurchasingRepairs();
+    registerSalesRepairs();
+    registerCheckoutRepairs();
+    registerPaymentsRepairs();
+    AppLauncherScreen::registerAsLauncher(FrameServices{services.users, services.notifications, services.versions},
+                                          services.settings);
+    registerUsersScreens();
+    registerSettingsScreens({services.networkPrinters, services.localPrinters, services.settings, services.printQueue});
+    registerShiftScreens();
+    registerPaymentsScreens(paymentMethods_, services.settings, &MachineCredentials::isEnrolled);
+    registerTillScreens();
+    // The setup wizard's product page: the catalogue's template and import.
+    SetupWizardScreen::registerProductImport(ProductImportStep{
+        [] { return CsvTemplateFiles::text(QString::fromLatin1(CsvTemplateFiles::kProductTemplates)); },
+        [&services](const QString& path) {
+            CsvImportService imports(services.store, services.images, services.productMoves);
+            return imports.importProductTemplates(CsvFileSource::path(path)).message;
+        }});
+    CatalogScreens::registerScreens();
+    services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
+    services.startupPlugins.backupCheck = [&preferences = services.preferences] {
+        (void)BackupConfigHelper::ensureBackupConfigured(preferences);
+    };
+    services.startupPlugins.variantLinks = [&store = services.store] {
+        (void)CatalogRepairs(store).fixVariantAssociations();
+    };
+    InventoryRegistration::registerInventory(services.startupPlugins.uomDefaults, services.uoms);
+    for (auto& [name, run] : InventoryRegistration::stockRepairs(services.productMoves))
+        services.startupPlugins.stockRepairs.push_back({name, std::move(run)});
+    AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults, services.accounting);
+    AccountingStartup::registerLedgerIndex();
+    // The ledger's part of the periodic work; the other tasks stay as registered.
+    PeriodicWork::Tasks periodic = PeriodicWork::tasks();
+    periodic.financialSnapshot = [&snapshots = services.financialSnapshots] { snapshots.emit(); };
+    PeriodicWork::setTasks(std::move(periodic));
+    ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
+}
