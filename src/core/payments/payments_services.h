@@ -8,7 +8,8 @@
 // The payments' part of the service graph (see CommonServices).
 struct PaymentsServices : virtual AccountingServices, virtual CloudServices {
     PaymentService payments{store, journalEntries};
-    ReconciliationService reconciliations{store, payments, enrolment};
+    ReconciliationService reconciliations{store, payments,
+                                          options.reconcilesWithCloud ? options.reconcilesWithCloud : enrolment};
 
     SharedInstalls paymentsInstalls{payments, reconciliations};
 };

@@ -246,8 +246,6 @@ TEST_P(CatalogLooks, CategoryScreen)
     store.writeTable("product_categories",
                      {Json{{"id", 1}, {"name", "Food"}, {"printer_id", 1}}, Json{{"id", 3}, {"name", "Drinks"}},
                       Json{{"id", 4}, {"name", "مشروبات"}}, Json{{"id", 12}, {"name", "Bar"}, {"printer_id", 9}}});
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
     NetworkPrinterService printers{store};
     auto* screen = new CategoryScreen(store, printers, users, CsvImportService(store, images, moves));
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Categories"); },

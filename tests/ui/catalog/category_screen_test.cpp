@@ -2,8 +2,6 @@
 #include "catalog_fixture.h"
 #include "core/common/app_paths.h"
 #include "core/common/time.h"
-#include "core/inventory/product_move_service.h"
-#include "core/inventory/uom_conversion_service.h"
 #include "core/printing/network_printer_service.h"
 #include "support/test_files.h"
 #include "ui/catalog/category_card.h"
@@ -78,8 +76,6 @@ protected:
     static QString downloads() { return AppPaths::downloadsDir(); }
 
     NetworkPrinterService printers{store};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
 };
 
 }  // namespace
