@@ -1,14 +1,12 @@
 #include "temp_data_folder.h"
 
 #include "core/common/app_paths.h"
-#include "core/common/shared_instance.h"
 
 TempDataFolder::TempDataFolder()
 {
     hadHome_ = qEnvironmentVariableIsSet("VAXEL_POS_HOME");
     previousHome_ = qgetenv("VAXEL_POS_HOME");
     qputenv("VAXEL_POS_HOME", dir_.path().toUtf8());
-    resetSharedStores();
 }
 
 TempDataFolder::~TempDataFolder()
@@ -18,10 +16,7 @@ TempDataFolder::~TempDataFolder()
     } else {
         qunsetenv("VAXEL_POS_HOME");
     }
-    resetSharedStores();
 }
-
-void TempDataFolder::resetSharedStores() { SharedInstances::resetDefaults(); }
 
 QString TempDataFolder::dataDir() const { return AppPaths::dataDir(); }
 

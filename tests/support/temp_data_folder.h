@@ -5,9 +5,7 @@
 #include <QTemporaryDir>
 
 // A fresh temporary folder standing in for the user's documents folder
-// (VAXEL_POS_HOME points at it for the fixture's life). The default shared
-// services are forgotten when it starts and ends, so that they are built
-// afresh over the temporary folder.
+// (VAXEL_POS_HOME points at it for the fixture's life).
 class TempDataFolder {
 public:
     TempDataFolder();
@@ -21,8 +19,6 @@ public:
     QString filePath(const QString& relative) const;
 
 private:
-    static void resetSharedStores();
-
     QTemporaryDir dir_;
     QByteArray previousHome_;
     bool hadHome_ = false;

@@ -3,7 +3,6 @@
 #include "core/accounting/default_chart.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
-#include "core/common/shared_instance.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
@@ -37,12 +36,6 @@ Account findOrCreate(StoreTable& rows, const Account& wanted)
 }
 
 }  // namespace
-
-AccountingService& AccountingService::instance()
-{
-    return SharedInstance<AccountingService>::get(
-        [] { return std::make_unique<AccountingService>(SimpleDatabaseService::instance()); });
-}
 
 AccountingService::AccountingService(SimpleDatabaseService& store) : store_(store), partners_(store) {}
 

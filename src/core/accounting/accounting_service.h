@@ -29,9 +29,6 @@ public:
     static constexpr const char* kAccounts = "account_account";
     static constexpr const char* kJournals = "account_journal";
 
-    // The one the composition root installed, else one over the shared
-    // table store, made on first use.
-    static AccountingService& instance();
     explicit AccountingService(SimpleDatabaseService& store);
 
     // In stored order.

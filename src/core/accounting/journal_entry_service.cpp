@@ -6,7 +6,6 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
@@ -64,13 +63,6 @@ JournalEntry postingEntry(const QDateTime& date, const std::optional<AccountJour
 }
 
 }  // namespace
-
-JournalEntryService& JournalEntryService::instance()
-{
-    return SharedInstance<JournalEntryService>::get([] {
-        return std::make_unique<JournalEntryService>(SimpleDatabaseService::instance(), AccountingService::instance());
-    });
-}
 
 JournalEntryService::JournalEntryService(SimpleDatabaseService& store, AccountingService& accounting)
     : store_(store),

@@ -52,9 +52,6 @@ public:
         std::optional<long long> referenceId;       // the payment's id
     };
 
-    // The one the composition root installed, else one over the shared
-    // table store and accounting service, made on first use.
-    static JournalEntryService& instance();
     JournalEntryService(SimpleDatabaseService& store, AccountingService& accounting);
 
     // The tables a caller's unit must hold for the in-unit writes: the

@@ -184,13 +184,7 @@ const QStringList& BackupService::guardedTables()
     return tables;
 }
 
-BackupService& BackupService::instance()
-{
-    return SharedInstance<BackupService>::get([] {
-        return std::make_unique<BackupService>(SimpleDatabaseService::instance(), PreferencesStore::instance(),
-                                               uploadThrough(OdooBackupUploadService::instance()));
-    });
-}
+BackupService& BackupService::instance() { return SharedInstance<BackupService>::get(); }
 
 BackupService::Upload BackupService::uploadThrough(OdooBackupUploadService& uploads)
 {

@@ -43,9 +43,7 @@ public:
     // The tables whose row counts are compared with the previous backup.
     static const QStringList& guardedTables();
 
-    // The shared service: the one the composition root installed, else one over
-    // the shared store and preferences uploading through the shared
-    // OdooBackupUploadService, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static BackupService& instance();
     // An upload through that service.
     static Upload uploadThrough(OdooBackupUploadService& uploads);

@@ -2,7 +2,6 @@
 
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
@@ -35,13 +34,6 @@ Periods periodsOf(const QDateTime& now)
 }
 
 }  // namespace
-
-BusinessStatsService& BusinessStatsService::instance()
-{
-    return SharedInstance<BusinessStatsService>::get([] {
-        return std::make_unique<BusinessStatsService>(SimpleDatabaseService::instance(), SettingsService::instance());
-    });
-}
 
 BusinessStatsService::BusinessStatsService(RecordTables& tables, SettingsService& settings)
     : tables_(tables),

@@ -14,10 +14,6 @@ class SettingsService;
 // serve every thread).
 class BusinessStatsService {
 public:
-    // The shared instance: the one the composition root installed, else one
-    // over the shared table store and settings, created on first use.
-    static BusinessStatsService& instance();
-
     BusinessStatsService(RecordTables& tables, SettingsService& settings);
 
     // The company keys, then the order keys, then the shift keys. Never

@@ -5,7 +5,6 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 
 #include <QFile>
@@ -150,14 +149,6 @@ private:
 };
 
 }  // namespace
-
-OdooBackupUploadService& OdooBackupUploadService::instance()
-{
-    return SharedInstance<OdooBackupUploadService>::get([] {
-        return std::make_unique<OdooBackupUploadService>(PreferencesStore::instance(),
-                                                         BusinessStatsService::instance());
-    });
-}
 
 OdooBackupUploadService::OdooBackupUploadService(PreferencesStore& preferences, BusinessStatsService& stats,
                                                  std::chrono::milliseconds timeout)

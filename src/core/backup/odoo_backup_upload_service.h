@@ -30,10 +30,6 @@ public:
     // The largest answer read; a larger one fails the upload.
     static constexpr qint64 kMaxAnswerBytes = 1 << 20;
 
-    // The shared service: the one the composition root installed, else one over
-    // the shared preferences and statistics, created on first use.
-    static OdooBackupUploadService& instance();
-
     OdooBackupUploadService(PreferencesStore& preferences, BusinessStatsService& stats,
                             std::chrono::milliseconds timeout = kDefaultTimeout);
 

@@ -25,11 +25,7 @@ bool isLow(const Json& row)
 
 }  // namespace
 
-ProductSyncService& ProductSyncService::instance()
-{
-    return SharedInstance<ProductSyncService>::get(
-        [] { return std::make_unique<ProductSyncService>(SimpleDatabaseService::instance()); });
-}
+ProductSyncService& ProductSyncService::instance() { return SharedInstance<ProductSyncService>::get(); }
 
 ProductSyncService::ProductSyncService(SimpleDatabaseService& store) : catalog_(store) {}
 

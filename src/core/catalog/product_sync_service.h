@@ -19,8 +19,7 @@ class SimpleDatabaseService;
 // Threads: any, as the table store.
 class ProductSyncService {
 public:
-    // The shared service: the one the composition root installed, else one
-    // over SimpleDatabaseService::instance().
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static ProductSyncService& instance();
 
     explicit ProductSyncService(SimpleDatabaseService& store);

@@ -9,7 +9,6 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
@@ -55,15 +54,6 @@ std::optional<long long> templateOf(const Json& variant)
 }
 
 }  // namespace
-
-OrderCompletion& OrderCompletion::instance()
-{
-    return SharedInstance<OrderCompletion>::get([] {
-        return std::make_unique<OrderCompletion>(SimpleDatabaseService::instance(), ProductMoveService::instance(),
-                                                 JournalEntryService::instance(), PaymentService::instance(),
-                                                 ReconciliationService::instance(), CloudOperations::instance());
-    });
-}
 
 OrderCompletion::OrderCompletion(SimpleDatabaseService& store, ProductMoveService& moves, JournalEntryService& entries,
                                  PaymentService& payments, ReconciliationService& reconciliations,

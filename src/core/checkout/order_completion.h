@@ -60,8 +60,6 @@ public:
         bool cloudRecorded = false;
     };
 
-    // The one over the shared services, made on first use.
-    static OrderCompletion& instance();
     OrderCompletion(SimpleDatabaseService& store, ProductMoveService& moves, JournalEntryService& entries,
                     PaymentService& payments, ReconciliationService& reconciliations, CloudOperations& cloud);
 

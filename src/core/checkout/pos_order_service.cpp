@@ -96,13 +96,7 @@ QString barcodeOf(const QString& name)
 
 }  // namespace
 
-PosOrderService& PosOrderService::instance()
-{
-    return SharedInstance<PosOrderService>::get([] {
-        return std::make_unique<PosOrderService>(SimpleDatabaseService::instance(), OutboxService::instance(),
-                                                 OrderCompletion::instance());
-    });
-}
+PosOrderService& PosOrderService::instance() { return SharedInstance<PosOrderService>::get(); }
 
 PosOrderService::PosOrderService(SimpleDatabaseService& store, OutboxService& outbox, OrderCompletion& completion)
     : store_(store),

@@ -62,7 +62,7 @@ public:
     static constexpr const char* kSaleNotDeleted =
         "An order with stock moves, ledger entries or payments cannot be deleted: refund it instead";
 
-    // The shared instance, over the shared store, outbox and completion.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static PosOrderService& instance();
     // Completes sales with the given completion, which must work on the same store.
     PosOrderService(SimpleDatabaseService& store, OutboxService& outbox, OrderCompletion& completion);

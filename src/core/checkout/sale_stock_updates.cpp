@@ -19,12 +19,7 @@ SaleStockUpdates::SaleStockUpdates(SimpleDatabaseService& store, ProductMoveServ
 
 SaleStockUpdates::~SaleStockUpdates() { pool_.waitForDone(); }
 
-SaleStockUpdates& SaleStockUpdates::instance()
-{
-    return SharedInstance<SaleStockUpdates>::get([] {
-        return std::make_unique<SaleStockUpdates>(SimpleDatabaseService::instance(), ProductMoveService::instance());
-    });
-}
+SaleStockUpdates& SaleStockUpdates::instance() { return SharedInstance<SaleStockUpdates>::get(); }
 
 void SaleStockUpdates::afterSale(const SoldStock::Lowered& lowered, long long orderId)
 {

@@ -27,7 +27,7 @@ public:
     SaleStockUpdates(SimpleDatabaseService& store, ProductMoveService& moves, QObject* parent = nullptr);
     ~SaleStockUpdates() override;
 
-    // The shared instance, over the shared store and stock moves.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static SaleStockUpdates& instance();
 
     // Writes the lowered quantities, then recomputes the quantities of what

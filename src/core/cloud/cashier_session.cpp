@@ -2,10 +2,7 @@
 
 #include "core/common/shared_instance.h"
 
-CashierSession& CashierSession::instance()
-{
-    return SharedInstance<CashierSession>::get([] { return std::make_unique<CashierSession>(); });
-}
+CashierSession& CashierSession::instance() { return SharedInstance<CashierSession>::get(); }
 
 void CashierSession::signOut()
 {

@@ -9,8 +9,7 @@
 // Threads: the UI thread only.
 class CashierSession {
 public:
-    // The shared session: the one the composition root installed, else one
-    // created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static CashierSession& instance();
 
     std::optional<QString> userId;

@@ -2,9 +2,6 @@
 
 #include "core/common/shared_instance.h"
 
-CatalogSyncService& CatalogSyncService::instance()
-{
-    return SharedInstance<CatalogSyncService>::get([] { return std::make_unique<CatalogSyncService>(); });
-}
+CatalogSyncService& CatalogSyncService::instance() { return SharedInstance<CatalogSyncService>::get(); }
 
 int CatalogSyncService::revision() const { return 0; }

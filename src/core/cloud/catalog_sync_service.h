@@ -15,8 +15,7 @@ class CatalogSyncService : public QObject {
     Q_OBJECT
 
 public:
-    // The shared service: the one the composition root installed, else one
-    // created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static CatalogSyncService& instance();
 
     int revision() const;

@@ -1,12 +1,5 @@
 #include "core/cloud/cloud_cash_categories.h"
 
-#include "core/common/shared_instance.h"
-
-CloudCashCategories& CloudCashCategories::instance()
-{
-    return SharedInstance<CloudCashCategories>::get([] { return std::make_unique<CloudCashCategories>(); });
-}
-
 void CloudCashCategories::setFetch(Fetch fetch)
 {
     std::lock_guard lock(mutex_);

@@ -21,10 +21,6 @@ public:
     // machine token. Throws on a refusal or a failed request.
     using Fetch = std::function<std::optional<Json>()>;
 
-    // The shared seam: the one the composition root installed, else one
-    // without a fetch, created on first use.
-    static CloudCashCategories& instance();
-
     // An empty fetch takes the installed one away again.
     void setFetch(Fetch fetch);
     // Whether a fetch is installed.

@@ -4,11 +4,7 @@
 #include "core/common/log.h"
 #include "core/common/shared_instance.h"
 
-CloudOperations& CloudOperations::instance()
-{
-    return SharedInstance<CloudOperations>::get(
-        [] { return std::make_unique<CloudOperations>(&MachineCredentials::isEnrolled); });
-}
+CloudOperations& CloudOperations::instance() { return SharedInstance<CloudOperations>::get(); }
 
 CloudOperations::CloudOperations(EnrolmentCheck isEnrolled) : isEnrolled_(std::move(isEnrolled)) {}
 

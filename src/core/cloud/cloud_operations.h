@@ -49,8 +49,7 @@ public:
     using Delivery = std::function<void()>;
     using EnrolmentCheck = std::function<bool()>;
 
-    // The shared seam: the one the composition root installed, else one over
-    // MachineCredentials::isEnrolled, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static CloudOperations& instance();
     explicit CloudOperations(EnrolmentCheck isEnrolled);
 

@@ -1,16 +1,9 @@
 #include "core/cloud/outbox_service.h"
 
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/database_service.h"
 
 #include <QUuid>
-
-OutboxService& OutboxService::instance()
-{
-    return SharedInstance<OutboxService>::get(
-        [] { return std::make_unique<OutboxService>(DatabaseService::instance()); });
-}
 
 OutboxService::OutboxService(DatabaseService& legacy) : legacy_(legacy) {}
 

@@ -14,8 +14,6 @@ class OutboxService {
 public:
     static constexpr const char* kTable = "outbox_events";
 
-    // The shared instance, over the shared legacy database.
-    static OutboxService& instance();
     explicit OutboxService(DatabaseService& legacy);
 
     // Stores one pending event: a new UUID as its id and another as its

@@ -3,11 +3,7 @@
 #include "core/cloud/machine_credentials.h"
 #include "core/common/shared_instance.h"
 
-StockCache& StockCache::instance()
-{
-    return SharedInstance<StockCache>::get(
-        [] { return std::make_unique<StockCache>(&MachineCredentials::isEnrolled); });
-}
+StockCache& StockCache::instance() { return SharedInstance<StockCache>::get(); }
 
 StockCache::StockCache(EnrolmentCheck isEnrolled) : isEnrolled_(std::move(isEnrolled)) {}
 

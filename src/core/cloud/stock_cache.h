@@ -22,8 +22,7 @@ class StockCache : public QObject {
 public:
     using EnrolmentCheck = std::function<bool()>;
 
-    // The shared cache: the one the composition root installed, else one over
-    // MachineCredentials::isEnrolled, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static StockCache& instance();
     explicit StockCache(EnrolmentCheck isEnrolled);
 

@@ -5,7 +5,6 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/secure_store.h"
-#include "core/common/shared_instance.h"
 
 #include <cmath>
 #include <limits>
@@ -50,12 +49,6 @@ PreferencesStore::PreferencesStore(QString filePath, SecureStore& secureStore)
     : filePath_(std::move(filePath)),
       secureStore_(secureStore)
 {}
-
-PreferencesStore& PreferencesStore::instance()
-{
-    return SharedInstance<PreferencesStore>::get(
-        [] { return std::make_unique<PreferencesStore>(defaultFilePath(), SecureStore::instance()); });
-}
 
 void PreferencesStore::load() const
 {

@@ -40,10 +40,6 @@ public:
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
-    // The process's store: the one the composition root installed, else one
-    // over defaultFilePath() and the shared secure store, created on first
-    // use (and loaded by its first operation).
-    static PreferencesStore& instance();
     // preferences.json in the configuration folder.
     static QString defaultFilePath();
 

@@ -5,7 +5,6 @@
 #include "core/common/json_file.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,11 +147,6 @@ SecureStore::SecureStore(Backend backend, const QString& filePath)
             backend_ = secretServiceAvailable() ? Backend::SecretService : Backend::File;
         }
     }
-}
-
-SecureStore& SecureStore::instance()
-{
-    return SharedInstance<SecureStore>::get([] { return std::make_unique<SecureStore>(); });
 }
 
 QString SecureStore::defaultFilePath() { return AppPaths::join(AppPaths::configDir(), QStringLiteral("secrets.json")); }

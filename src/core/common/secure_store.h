@@ -26,10 +26,6 @@ public:
     SecureStore(const SecureStore&) = delete;
     SecureStore& operator=(const SecureStore&) = delete;
 
-    // The process's store: the one the composition root installed, else one
-    // with the Auto backend, created on first use.
-    static SecureStore& instance();
-
     // Whether a Secret Service answers on the session bus. Gives up at once when
     // there is no session bus and within about a second when the bus is slow.
     static bool secretServiceAvailable();

@@ -11,6 +11,9 @@ struct ServiceOptions {
     // Whether the till is enrolled with the cloud service; empty: its machine
     // credentials say.
     std::function<bool()> isEnrolled;
+    // Whether the reconciliations of payments go to the cloud service as an
+    // enrolled till's do; empty: as the enrolment says.
+    std::function<bool()> reconcilesWithCloud;
     // The PBKDF2 iterations of the password hashes the user store writes;
     // none: the standard strength.
     std::optional<int> passwordIterations;

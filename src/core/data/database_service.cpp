@@ -108,10 +108,7 @@ bool isSupplierInfoColumn(const std::string& key)
 
 }  // namespace
 
-DatabaseService& DatabaseService::instance()
-{
-    return SharedInstance<DatabaseService>::get([] { return std::make_unique<DatabaseService>(); });
-}
+DatabaseService& DatabaseService::instance() { return SharedInstance<DatabaseService>::get(); }
 
 DatabaseService::DatabaseService(QString folder) : folder_(std::move(folder)) {}
 

@@ -18,8 +18,7 @@ public:
     static constexpr int kSchemaVersion = 5;
     static constexpr const char* kFileName = "vaxel_pos.db";
 
-    // The shared instance: the one the composition root installed, else one
-    // over the legacy folder of the documents folder, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static DatabaseService& instance();
 
     // A service over vaxel_pos.db in the given folder; an empty folder means

@@ -21,10 +21,7 @@ constexpr const char* kImageExtensions[] = {".jpg", ".jpeg", ".png", ".gif", ".w
 
 }  // namespace
 
-ImageStorageService& ImageStorageService::instance()
-{
-    return SharedInstance<ImageStorageService>::get([] { return std::make_unique<ImageStorageService>(); });
-}
+ImageStorageService& ImageStorageService::instance() { return SharedInstance<ImageStorageService>::get(); }
 
 ImageStorageService::ImageStorageService(QString folder) : folder_(std::move(folder)) {}
 

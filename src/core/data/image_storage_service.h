@@ -24,8 +24,7 @@ public:
         long long maxBytes = kMaxPictureBytes;
     };
 
-    // The shared instance: the one the composition root installed, else one
-    // over AppPaths::imagesDir(), created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static ImageStorageService& instance();
 
     // A service over the given images folder; an empty folder means

@@ -64,11 +64,7 @@ void checkTableName(const std::string& table)
 
 }  // namespace
 
-SimpleDatabaseService& SimpleDatabaseService::instance()
-{
-    return SharedInstance<SimpleDatabaseService>::get(
-        [] { return std::unique_ptr<SimpleDatabaseService>(new SimpleDatabaseService(std::optional<QString>())); });
-}
+SimpleDatabaseService& SimpleDatabaseService::instance() { return SharedInstance<SimpleDatabaseService>::get(); }
 
 SimpleDatabaseService::SimpleDatabaseService(QString dataFolder)
     : SimpleDatabaseService(std::optional<QString>(std::move(dataFolder)))

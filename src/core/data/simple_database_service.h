@@ -61,8 +61,7 @@ public:
     // How long beginRestore waits for operations that are already running.
     static constexpr std::chrono::milliseconds kRestoreDrainTimeout{30000};
 
-    // The one store of the process: the one the composition root installed,
-    // else one on the data folder of AppPaths, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static SimpleDatabaseService& instance();
 
     // A store on a fixed data folder (tests, tools).

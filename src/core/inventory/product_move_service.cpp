@@ -64,13 +64,7 @@ void mergeQuantities(StoreTable& rows, const std::vector<Change>& changes)
 
 }  // namespace
 
-ProductMoveService& ProductMoveService::instance()
-{
-    return SharedInstance<ProductMoveService>::get([] {
-        return std::make_unique<ProductMoveService>(SimpleDatabaseService::instance(),
-                                                    UomConversionService::instance());
-    });
-}
+ProductMoveService& ProductMoveService::instance() { return SharedInstance<ProductMoveService>::get(); }
 
 void ProductMoveService::sleepFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 

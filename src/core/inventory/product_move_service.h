@@ -72,8 +72,7 @@ public:
         int variantsUpdated = 0;
     };
 
-    // The one the composition root installed, else one over the shared store
-    // and unit service, made on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static ProductMoveService& instance();
     // The real pause: the calling thread sleeps.
     static void sleepFor(std::chrono::milliseconds pause);

@@ -3,7 +3,6 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
@@ -70,12 +69,6 @@ struct UomConversionService::Pair {
     Json from;
     Json to;
 };
-
-UomConversionService& UomConversionService::instance()
-{
-    return SharedInstance<UomConversionService>::get(
-        [] { return std::make_unique<UomConversionService>(SimpleDatabaseService::instance()); });
-}
 
 UomConversionService::UomConversionService(SimpleDatabaseService& store) : store_(store) {}
 

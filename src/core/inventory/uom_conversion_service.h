@@ -27,10 +27,6 @@ public:
     // The standard category's English name to the id of its category record.
     using CategoryIds = std::map<QString, long long>;
 
-    // The shared service: the one the composition root installed, else one
-    // over SimpleDatabaseService::instance().
-    static UomConversionService& instance();
-
     explicit UomConversionService(SimpleDatabaseService& store);
 
     // The first unit whose id equals the id; none when no unit has it.

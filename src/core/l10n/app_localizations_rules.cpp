@@ -3,13 +3,17 @@
 
 #include "core/l10n/app_localizations.h"
 
+#include "core/common/shared_instance.h"
 #include "core/settings/currency_format.h"
 
 #include <QStringBuilder>
 
 QString AppLocalizations::currencyEGP() const
 {
-    const QString symbol = CurrencyFormat::instance().symbol();
+    // The till's own symbol; outside a service graph (a test of the texts
+    // alone) the general one.
+    const CurrencyFormat* format = SharedInstance<CurrencyFormat>::find();
+    const QString symbol = format ? format->symbol() : QString();
     if (!symbol.isEmpty()) return symbol;
     return isArabic() ? QStringLiteral("ج.م") : QStringLiteral("EGP");
 }

@@ -3,7 +3,6 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/record_ids.h"
@@ -63,13 +62,6 @@ struct StoredRows {
 };
 
 }  // namespace
-
-PaymentService& PaymentService::instance()
-{
-    return SharedInstance<PaymentService>::get([] {
-        return std::make_unique<PaymentService>(SimpleDatabaseService::instance(), JournalEntryService::instance());
-    });
-}
 
 PaymentService::PaymentService(SimpleDatabaseService& store, JournalEntryService& entries)
     : store_(store),

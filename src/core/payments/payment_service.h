@@ -32,9 +32,6 @@ class PaymentService {
 public:
     static constexpr const char* kTable = "payments";
 
-    // The one the composition root installed, else one over the shared table
-    // store and journal entry service, made on first use.
-    static PaymentService& instance();
     PaymentService(SimpleDatabaseService& store, JournalEntryService& entries);
 
     // The tables a caller's unit must hold for the in-unit writes: the

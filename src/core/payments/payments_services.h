@@ -9,7 +9,8 @@
 // The payments' part of the service graph (see CommonServices).
 struct PaymentsServices : virtual AccountingServices, virtual CloudServices {
     PaymentService payments{store, journalEntries};
-    ReconciliationService reconciliations{store, payments, enrolment};
+    ReconciliationService reconciliations{store, payments,
+                                          options.reconcilesWithCloud ? options.reconcilesWithCloud : enrolment};
     // What a customer payment settles of cloud invoices goes to the cloud.
     CloudCustomerPayments cloudCustomerPayments{reconciliations, cloudOperations};
 

@@ -4,7 +4,6 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
@@ -70,14 +69,6 @@ double sumOf(const std::vector<PaymentReconciliation>& rows)
 }
 
 }  // namespace
-
-ReconciliationService& ReconciliationService::instance()
-{
-    return SharedInstance<ReconciliationService>::get([] {
-        return std::make_unique<ReconciliationService>(SimpleDatabaseService::instance(), PaymentService::instance(),
-                                                       &MachineCredentials::isEnrolled);
-    });
-}
 
 ReconciliationService::ReconciliationService(SimpleDatabaseService& store, PaymentService& payments,
                                              std::function<bool()> isEnrolled)

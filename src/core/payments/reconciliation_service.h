@@ -77,9 +77,6 @@ public:
         std::function<std::optional<AfterCommit>(StoreUnit&, const CustomerCollection&)> pass;
     };
 
-    // The one the composition root installed, else one over the shared table
-    // store and payment service, made on first use.
-    static ReconciliationService& instance();
     ReconciliationService(SimpleDatabaseService& store, PaymentService& payments, std::function<bool()> isEnrolled);
 
     // invoiceType "customer_invoice" or "purchase_order".

@@ -44,13 +44,7 @@ TicketLabels labelsFor(const QString& language)
 
 }  // namespace
 
-KitchenPrintService& KitchenPrintService::instance()
-{
-    return SharedInstance<KitchenPrintService>::get([] {
-        return std::make_unique<KitchenPrintService>(SimpleDatabaseService::instance(),
-                                                     NetworkPrinterService::instance());
-    });
-}
+KitchenPrintService& KitchenPrintService::instance() { return SharedInstance<KitchenPrintService>::get(); }
 
 KitchenPrintService::KitchenPrintService(SimpleDatabaseService& store, NetworkPrinterService& printers,
                                          std::chrono::milliseconds pauseBetweenTickets)

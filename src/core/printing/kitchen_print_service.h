@@ -29,7 +29,7 @@ public:
     // After each ticket of a run, before the next.
     static constexpr std::chrono::milliseconds kPauseBetweenTickets{300};
 
-    // The shared instance (the composition root's, else a default one).
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static KitchenPrintService& instance();
     KitchenPrintService(SimpleDatabaseService& store, NetworkPrinterService& printers,
                         std::chrono::milliseconds pauseBetweenTickets = kPauseBetweenTickets);

@@ -42,14 +42,7 @@ int wholeNumberOr(const Json& settings, const char* key, int fallback)
 
 }  // namespace
 
-LocalPrinterService& LocalPrinterService::instance()
-{
-    return SharedInstance<LocalPrinterService>::get([] {
-        static QtPrintBridge bridge;
-        return std::make_unique<LocalPrinterService>(SimpleDatabaseService::instance(), SettingsService::instance(),
-                                                     NetworkPrinterService::instance(), bridge);
-    });
-}
+LocalPrinterService& LocalPrinterService::instance() { return SharedInstance<LocalPrinterService>::get(); }
 
 LocalPrinterService::LocalPrinterService(SimpleDatabaseService& store, SettingsService& settings,
                                          NetworkPrinterService& networkPrinters, PrintBridge& bridge)

@@ -39,7 +39,7 @@ public:
     // Between two copies sent to a network printer.
     static constexpr std::chrono::milliseconds kPauseBetweenCopies{500};
 
-    // The shared instance (the composition root's, else a default one).
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static LocalPrinterService& instance();
     LocalPrinterService(SimpleDatabaseService& store, SettingsService& settings, NetworkPrinterService& networkPrinters,
                         PrintBridge& bridge);

@@ -17,11 +17,7 @@
 #include "core/printing/tcp_connection.h"
 #include "core/printing/text_block.h"
 
-NetworkPrinterService& NetworkPrinterService::instance()
-{
-    return SharedInstance<NetworkPrinterService>::get(
-        [] { return std::make_unique<NetworkPrinterService>(SimpleDatabaseService::instance()); });
-}
+NetworkPrinterService& NetworkPrinterService::instance() { return SharedInstance<NetworkPrinterService>::get(); }
 
 NetworkPrinterService::NetworkPrinterService(SimpleDatabaseService& store) : store_(store) {}
 

@@ -30,7 +30,7 @@ public:
     // that the printer can take them.
     static constexpr std::chrono::milliseconds kSettleTime{500};
 
-    // The shared instance (the composition root's, else a default one).
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static NetworkPrinterService& instance();
     explicit NetworkPrinterService(SimpleDatabaseService& store);
 

@@ -10,9 +10,6 @@ PrintQueue::PrintQueue()
 
 PrintQueue::~PrintQueue() { pool_.waitForDone(); }
 
-PrintQueue& PrintQueue::instance()
-{
-    return SharedInstance<PrintQueue>::get([] { return std::make_unique<PrintQueue>(); });
-}
+PrintQueue& PrintQueue::instance() { return SharedInstance<PrintQueue>::get(); }
 
 bool PrintQueue::waitForIdle(int msecs) { return pool_.waitForDone(msecs); }

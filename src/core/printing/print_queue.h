@@ -20,7 +20,7 @@ public:
     PrintQueue(const PrintQueue&) = delete;
     PrintQueue& operator=(const PrintQueue&) = delete;
 
-    // The shared instance (the composition root's, else a default one).
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static PrintQueue& instance();
 
     template <typename Job>

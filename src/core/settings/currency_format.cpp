@@ -27,11 +27,7 @@ QString formatNumber(double amount, qint64 decimals)
 
 CurrencyFormat::CurrencyFormat(const SettingsService& settings) : settings_(settings) {}
 
-CurrencyFormat& CurrencyFormat::instance()
-{
-    return SharedInstance<CurrencyFormat>::get(
-        [] { return std::make_unique<CurrencyFormat>(SettingsService::instance()); });
-}
+CurrencyFormat& CurrencyFormat::instance() { return SharedInstance<CurrencyFormat>::get(); }
 
 void CurrencyFormat::load()
 {

@@ -20,8 +20,7 @@ public:
     CurrencyFormat(const CurrencyFormat&) = delete;
     CurrencyFormat& operator=(const CurrencyFormat&) = delete;
 
-    // The one shared format: the one the composition root installed, else one
-    // over the shared settings service, created with the defaults on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static CurrencyFormat& instance();
 
     // Reads symbol, position and decimals from the settings, storing each as

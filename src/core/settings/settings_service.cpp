@@ -12,11 +12,7 @@ QString key(const char* name) { return QString::fromLatin1(name); }
 
 SettingsService::SettingsService(PreferencesStore& store) : store_(store) {}
 
-SettingsService& SettingsService::instance()
-{
-    return SharedInstance<SettingsService>::get(
-        [] { return std::make_unique<SettingsService>(PreferencesStore::instance()); });
-}
+SettingsService& SettingsService::instance() { return SharedInstance<SettingsService>::get(); }
 
 QString SettingsService::text(const char* name, const QString& fallback) const
 {

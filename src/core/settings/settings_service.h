@@ -57,8 +57,7 @@ public:
     SettingsService(const SettingsService&) = delete;
     SettingsService& operator=(const SettingsService&) = delete;
 
-    // The process's one instance: the one the composition root installed, else
-    // one over the shared preferences store, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static SettingsService& instance();
 
     // Company and receipt.

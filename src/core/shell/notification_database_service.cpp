@@ -2,17 +2,10 @@
 
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
-#include "core/common/shared_instance.h"
 #include "core/common/time.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-NotificationDatabaseService& NotificationDatabaseService::instance()
-{
-    return SharedInstance<NotificationDatabaseService>::get(
-        [] { return std::make_unique<NotificationDatabaseService>(); });
-}
 
 NotificationDatabaseService::NotificationDatabaseService(QString folder) : folder_(std::move(folder)) {}
 

@@ -19,10 +19,6 @@ public:
     static constexpr const char* kFileName = "notifications.db";
     static constexpr qint64 kRetentionSeconds = 30LL * 24 * 60 * 60;
 
-    // The shared store: the one the composition root installed, else one in
-    // the application's data folder, created on first use.
-    static NotificationDatabaseService& instance();
-
     // A store in the given folder (created when missing); an empty folder
     // means the application's data folder, looked up on first use.
     explicit NotificationDatabaseService(QString folder = {});

@@ -29,11 +29,7 @@ int clampCount(int count, size_t limit) { return std::clamp(count, 0, static_cas
 
 }  // namespace
 
-NotificationService& NotificationService::instance()
-{
-    return SharedInstance<NotificationService>::get(
-        [] { return std::make_unique<NotificationService>(NotificationDatabaseService::instance()); });
-}
+NotificationService& NotificationService::instance() { return SharedInstance<NotificationService>::get(); }
 
 NotificationService::NotificationService(NotificationDatabaseService& store, QObject* parent)
     : QObject(parent),

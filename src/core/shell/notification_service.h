@@ -18,8 +18,7 @@
 class NotificationService : public QObject {
     Q_OBJECT
 public:
-    // The shared service: the one the composition root installed, else one
-    // over the shared store, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static NotificationService& instance();
 
     explicit NotificationService(NotificationDatabaseService& store, QObject* parent = nullptr);

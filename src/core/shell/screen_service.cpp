@@ -1,14 +1,8 @@
 #include "core/shell/screen_service.h"
 
 #include "core/common/log.h"
-#include "core/common/shared_instance.h"
 
 #include <cmath>
-
-ScreenService& ScreenService::instance()
-{
-    return SharedInstance<ScreenService>::get([] { return std::make_unique<ScreenService>(); });
-}
 
 ScreenType ScreenService::classify(double logicalWidth)
 {

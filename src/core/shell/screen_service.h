@@ -11,10 +11,6 @@ enum class ScreenType { mobile, tablet, desktop };
 // Threads: the UI thread only.
 class ScreenService {
 public:
-    // The shared instance: the one the composition root installed, else one
-    // created on first use.
-    static ScreenService& instance();
-
     // Below 600 logical pixels wide: mobile; below 1200: tablet; else desktop.
     static ScreenType classify(double logicalWidth);
     // "ScreenType." and the value's name.

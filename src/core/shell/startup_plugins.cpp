@@ -4,7 +4,4 @@
 
 #include <memory>
 
-StartupPlugins& StartupPlugins::instance()
-{
-    return SharedInstance<StartupPlugins>::get([] { return std::make_unique<StartupPlugins>(); });
-}
+StartupPlugins& StartupPlugins::instance() { return SharedInstance<StartupPlugins>::get(); }

@@ -27,7 +27,7 @@ struct StartupPlugins {
         Task run;
     };
 
-    // The root's while it lives (see SharedInstance).
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static StartupPlugins& instance();
 
     // Makes the backup folder and its archives readable by this user alone

@@ -55,13 +55,7 @@ QString excerpt(const QByteArray& body)
 
 }  // namespace
 
-VersionCheckService& VersionCheckService::instance()
-{
-    return SharedInstance<VersionCheckService>::get([] {
-        return std::make_unique<VersionCheckService>(ServerConfig::apiUrl(),
-                                                     preferencesOf(PreferencesStore::instance()));
-    });
-}
+VersionCheckService& VersionCheckService::instance() { return SharedInstance<VersionCheckService>::get(); }
 
 VersionCheckService::Preferences VersionCheckService::preferencesOf(PreferencesStore& store)
 {

@@ -40,9 +40,7 @@ public:
     // Hands a link to the operating system; true when it could open it.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // The shared service: the one the composition root installed, else one over
-    // the cloud service's API and the shared preferences store, created on
-    // first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static VersionCheckService& instance();
     // last_version_check in that preferences store.
     static Preferences preferencesOf(PreferencesStore& store);

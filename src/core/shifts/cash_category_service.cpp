@@ -23,13 +23,7 @@ std::vector<CashCategory> categoriesOf(const Json& list)
 
 }  // namespace
 
-CashCategoryService& CashCategoryService::instance()
-{
-    return SharedInstance<CashCategoryService>::get([] {
-        return std::make_unique<CashCategoryService>(SimpleDatabaseService::instance(),
-                                                     CloudCashCategories::instance());
-    });
-}
+CashCategoryService& CashCategoryService::instance() { return SharedInstance<CashCategoryService>::get(); }
 
 CashCategoryService::CashCategoryService(SimpleDatabaseService& store, CloudCashCategories& cloud)
     : store_(store),

@@ -35,7 +35,7 @@ public:
     static constexpr const char* kCachedAtKey = "cash_categories_cached_at";
     static constexpr qint64 kRefreshIntervalMs = 6LL * 60 * 60 * 1000;
 
-    // The shared instance, over the shared store and cloud seam.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static CashCategoryService& instance();
     CashCategoryService(SimpleDatabaseService& store, CloudCashCategories& cloud);
     // Waits for a refresh still running.

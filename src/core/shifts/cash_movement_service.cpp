@@ -40,14 +40,7 @@ Json keptNumbers(SimpleDatabaseService& store)
 
 }  // namespace
 
-CashMovementService& CashMovementService::instance()
-{
-    return SharedInstance<CashMovementService>::get([] {
-        return std::make_unique<CashMovementService>(SimpleDatabaseService::instance(), PosSessionService::instance(),
-                                                     JournalEntryService::instance(), CloudOperations::instance(),
-                                                     CashierSession::instance());
-    });
-}
+CashMovementService& CashMovementService::instance() { return SharedInstance<CashMovementService>::get(); }
 
 CashMovementService::CashMovementService(SimpleDatabaseService& store, PosSessionService& sessions,
                                          JournalEntryService& entries, CloudOperations& cloud, CashierSession& cashier)

@@ -59,7 +59,7 @@ public:
     // A cash out or expense may pass the drawer's expected cash by less than half a cent.
     static constexpr double kShortfallTolerance = 0.005;
 
-    // The shared instance, over the shared stores and services.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static CashMovementService& instance();
     CashMovementService(SimpleDatabaseService& store, PosSessionService& sessions, JournalEntryService& entries,
                         CloudOperations& cloud, CashierSession& cashier);

@@ -121,15 +121,7 @@ Json noticesIn(const std::optional<QString>& text)
 
 }  // namespace
 
-PosSessionService& PosSessionService::instance()
-{
-    return SharedInstance<PosSessionService>::get([] {
-        return std::make_unique<PosSessionService>(
-            SimpleDatabaseService::instance(), PosOrderService::instance(), OutboxService::instance(),
-            CloudOperations::instance(), CashierSession::instance(),
-            [] { return UserService::instance().currentUser(); }, backupThrough(BackupService::instance()));
-    });
-}
+PosSessionService& PosSessionService::instance() { return SharedInstance<PosSessionService>::get(); }
 
 PosSessionService::CloseBackup PosSessionService::backupThrough(BackupService& backups)
 {

@@ -63,7 +63,7 @@ public:
     // (the benchmarks, which measure the close without the copy of the data).
     using CloseBackup = std::function<void()>;
 
-    // The shared instance, over the shared stores and services.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static PosSessionService& instance();
     // An automatic backup through that service.
     static CloseBackup backupThrough(BackupService& backups);

@@ -3,18 +3,9 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/pos_error.h"
-#include "core/common/shared_instance.h"
 #include "core/data/simple_database_service.h"
 #include "core/shifts/pos_session.h"
 #include "core/shifts/pos_session_service.h"
-
-ShiftCashService& ShiftCashService::instance()
-{
-    return SharedInstance<ShiftCashService>::get([] {
-        return std::make_unique<ShiftCashService>(SimpleDatabaseService::instance(), PosOrderService::instance(),
-                                                  PosSessionService::instance());
-    });
-}
 
 ShiftCashService::ShiftCashService(SimpleDatabaseService& store, PosOrderService& orders, PosSessionService& sessions)
     : store_(store),

@@ -21,8 +21,6 @@ class ShiftCashService {
 public:
     static constexpr const char* kPaymentMethodsTable = "payment_methods";
 
-    // The shared instance, over the shared stores.
-    static ShiftCashService& instance();
     ShiftCashService(SimpleDatabaseService& store, PosOrderService& orders, PosSessionService& sessions);
 
     // Catches nothing: a shift without id or a failing read of the tenders,

@@ -2,7 +2,6 @@
 
 #include "core/checkout/pos_order_service.h"
 #include "core/common/log.h"
-#include "core/common/shared_instance.h"
 #include "core/shifts/pos_session_service.h"
 
 #include <algorithm>
@@ -45,12 +44,6 @@ private:
 };
 
 }  // namespace
-
-ShiftFigures& ShiftFigures::instance()
-{
-    return SharedInstance<ShiftFigures>::get(
-        [] { return std::make_unique<ShiftFigures>(PosOrderService::instance(), PosSessionService::instance()); });
-}
 
 ShiftFigures::ShiftFigures(PosOrderService& orders, PosSessionService& sessions) : orders_(orders), sessions_(sessions)
 {}

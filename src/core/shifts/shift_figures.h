@@ -21,8 +21,6 @@ class PosSessionService;
 // Threads: any thread, as the stores it reads.
 class ShiftFigures {
 public:
-    // The shared instance, over the shared stores.
-    static ShiftFigures& instance();
     ShiftFigures(PosOrderService& orders, PosSessionService& sessions);
 
     // The 14 keys, in this order: "total_orders" (every order of the shift),

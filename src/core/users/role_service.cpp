@@ -28,11 +28,7 @@ std::vector<Role> readRoles(const std::vector<Json>& rows)
 
 }  // namespace
 
-RoleService& RoleService::instance()
-{
-    return SharedInstance<RoleService>::get(
-        [] { return std::make_unique<RoleService>(SimpleDatabaseService::instance(), SignedInUser::instance()); });
-}
+RoleService& RoleService::instance() { return SharedInstance<RoleService>::get(); }
 
 RoleService::RoleService(SimpleDatabaseService& store, const SignedInUser& signedIn)
     : store_(store),

@@ -23,8 +23,7 @@ class RoleService {
 public:
     static constexpr const char* kTable = "roles";
 
-    // The shared store: the one the composition root installed, else one over
-    // the shared table store and signed-in user, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static RoleService& instance();
     // Checks changes against signedIn, the user the user store signed in.
     RoleService(SimpleDatabaseService& store, const SignedInUser& signedIn);

@@ -3,10 +3,7 @@
 #include "core/common/shared_instance.h"
 #include "core/users/access_rights.h"
 
-SignedInUser& SignedInUser::instance()
-{
-    return SharedInstance<SignedInUser>::get([] { return std::make_unique<SignedInUser>(); });
-}
+SignedInUser& SignedInUser::instance() { return SharedInstance<SignedInUser>::get(); }
 
 std::optional<User> SignedInUser::get() const
 {

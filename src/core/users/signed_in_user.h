@@ -14,8 +14,7 @@
 // leaves a reader holding a user that is gone.
 class SignedInUser {
 public:
-    // The one the composition root installed, else one created on first use;
-    // shared by the default user and role stores (screens ask UserService).
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static SignedInUser& instance();
 
     // The signed-in user, none when nobody is signed in.

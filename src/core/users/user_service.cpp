@@ -88,14 +88,7 @@ struct TestAccount {
 
 }  // namespace
 
-UserService& UserService::instance()
-{
-    return SharedInstance<UserService>::get([] {
-        return std::make_unique<UserService>(SimpleDatabaseService::instance(), RoleService::instance(),
-                                             SettingsService::instance(), SignedInUser::instance(),
-                                             CashierSession::instance(), &MachineCredentials::isEnrolled);
-    });
-}
+UserService& UserService::instance() { return SharedInstance<UserService>::get(); }
 
 UserService::UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings,
                          SignedInUser& signedIn, CashierSession& cashier, EnrolmentCheck isEnrolled,

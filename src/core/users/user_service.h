@@ -41,9 +41,7 @@ public:
     static constexpr const char* kTable = "users";
     using EnrolmentCheck = std::function<bool()>;
 
-    // The shared store: the one the composition root installed, else one over
-    // the shared table store, role store, settings, signed-in user and cashier
-    // session, created on first use.
+    // The graph's (see SharedInstance), for the registrations of the areas.
     static UserService& instance();
     UserService(SimpleDatabaseService& store, RoleService& roles, SettingsService& settings, SignedInUser& signedIn,
                 CashierSession& cashier, EnrolmentCheck isEnrolled, PasswordHasher hasher = PasswordHasher());

@@ -5,7 +5,9 @@
 #include "core/data/database_service.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/csv_import_service.h"
 #include "core/inventory/product_move_service.h"
+#include "core/printing/network_printer_service.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
@@ -41,12 +43,18 @@ void registerScreens()
     MenuScreens::registerScreen(QStringLiteral("ProductTemplateListScreen"), [] {
         return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(formServices()));
     });
-    MenuScreens::registerScreen(QStringLiteral("CategoryScreen"), [] { return new CategoryScreen; });
-    MenuScreens::registerScreen(QStringLiteral("ProductVariantListScreen"),
-                                [] { return new ProductVariantListScreen; });
+    MenuScreens::registerScreen(QStringLiteral("CategoryScreen"), [] {
+        const ProductTemplateFormScreen::Services form = formServices();
+        return new CategoryScreen(form.store, NetworkPrinterService::instance(), form.users,
+                                  CsvImportService(form.store, form.images, form.moves));
+    });
+    MenuScreens::registerScreen(QStringLiteral("ProductVariantListScreen"), [] {
+        return new ProductVariantListScreen(std::nullopt, ProductVariantListScreen::Services::of(formServices()));
+    });
     ProductScreens::registerScreen(QString::fromLatin1(ProductScreens::kVariantList),
                                    [](const ProductScreens::Request& request) -> QWidget* {
-                                       return new ProductVariantListScreen(request.templateId);
+                                       return new ProductVariantListScreen(
+                                           request.templateId, ProductVariantListScreen::Services::of(formServices()));
                                    });
     ProductScreens::registerScreen(
         QString::fromLatin1(ProductScreens::kVariantEdit), [](const ProductScreens::Request& request) -> QWidget* {

@@ -1,14 +1,13 @@
 #include "ui/catalog/category_screen.h"
 
 #include "core/catalog/product_category_store.h"
+#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/csv/csv_template_files.h"
-#include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
-#include "core/inventory/product_move_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/catalog_look.h"
@@ -49,13 +48,6 @@ QString categoryNameOf(const Json& row) { return JsonText::toText(JsonFields::va
 
 }  // namespace
 
-CategoryScreen::CategoryScreen(QWidget* parent)
-    : CategoryScreen(SimpleDatabaseService::instance(), NetworkPrinterService::instance(), UserService::instance(),
-                     CsvImportService(SimpleDatabaseService::instance(), ImageStorageService::instance(),
-                                      ProductMoveService::instance()),
-                     parent)
-{}
-
 CategoryScreen::CategoryScreen(SimpleDatabaseService& store, NetworkPrinterService& printers, UserService& users,
                                CsvImportService imports, QWidget* parent)
     : QWidget(parent),
@@ -78,8 +70,7 @@ CategoryScreen::CategoryScreen(SimpleDatabaseService& store, NetworkPrinterServi
     connect(runner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
         if (result.success) loadCategories();
     });
-    loadCategories();
-    loadPrinters();
+    load(true);
 }
 
 QString CategoryScreen::exportFileName(const QDateTime& at)
@@ -175,31 +166,60 @@ void CategoryScreen::retranslate()
     if (!loading_) showList();
 }
 
-void CategoryScreen::loadCategories()
+void CategoryScreen::loadCategories() { load(false); }
+
+namespace {
+
+// What one load of the category screen read off the UI thread; the printers
+// only on the first load, a failure to read them logged and left empty.
+struct CategoryScreenLoad {
+    std::vector<Json> categories;
+    std::optional<std::vector<NetworkPrinter>> printers;
+};
+
+}  // namespace
+
+void CategoryScreen::load(bool withPrinters)
 {
     loading_ = true;
     body_->setCurrentWidget(spinner_);
-    try {
-        all_ = ProductCategoryStore(store_).all();
-    } catch (const std::exception& e) {
-        SnackBar::showColored(
-            this, catalogFailure(this, &L::errorLoadingCategories, "Error loading categories", PosError::displayOf(e)),
-            kCategoryFailure);
-    }
-    loading_ = false;
-    filterCategories();
-    Q_EMIT categoriesLoaded();
-}
-
-void CategoryScreen::loadPrinters()
-{
-    try {
-        printers_ = printerService_.getActivePrinters();
-    } catch (const std::exception& e) {
-        printers_.clear();
-        Log::error(QStringLiteral("Error loading printers: ") + QString::fromUtf8(e.what()));
-    }
-    if (!loading_) showList();
+    const int serial = ++loadSerial_;
+    SimpleDatabaseService& store = store_;
+    NetworkPrinterService& printers = printerService_;
+    const auto finish = [this] {
+        loading_ = false;
+        filterCategories();
+        Q_EMIT categoriesLoaded();
+    };
+    AsyncRun::run(
+        this,
+        [&store, &printers, withPrinters] {
+            CategoryScreenLoad loaded;
+            if (withPrinters) {
+                try {
+                    loaded.printers = printers.getActivePrinters();
+                } catch (const std::exception& e) {
+                    loaded.printers.emplace();
+                    Log::error(QStringLiteral("Error loading printers: ") + QString::fromUtf8(e.what()));
+                }
+            }
+            loaded.categories = ProductCategoryStore(store).all();
+            return loaded;
+        },
+        [this, serial, finish](CategoryScreenLoad loaded) {
+            if (serial != loadSerial_) return;  // a later load shows instead
+            all_ = std::move(loaded.categories);
+            if (loaded.printers) printers_ = std::move(*loaded.printers);
+            finish();
+        },
+        [this, serial, finish](const QString& message) {
+            if (serial != loadSerial_) return;
+            SnackBar::showColored(this,
+                                  catalogFailure(this, &L::errorLoadingCategories, "Error loading categories",
+                                                  PosError::displayOfMessage(message)),
+                                  kCategoryFailure);
+            finish();
+        });
 }
 
 void CategoryScreen::filterCategories()
@@ -281,24 +301,33 @@ void CategoryScreen::saveCategory(std::optional<long long> id, const QString& na
     const auto failed = [this](const QString& error) {
         return catalogFailure(this, &L::errorSavingCategory, "Error saving category", error);
     };
-    try {
-        ProductCategoryStore categories(store_);
-        if (!id) {
-            categories.add(name, printerId);
-        } else if (!categories.edit(*id, name, printerId)) {
-            SnackBar::showColored(this, failed(kCategoryGone), kCategoryFailure);
+    SimpleDatabaseService& store = store_;
+    AsyncRun::run(
+        this,
+        [&store, id, name, printerId] {
+            ProductCategoryStore categories(store);
+            if (!id) {
+                categories.add(name, printerId);
+                return true;
+            }
+            return categories.edit(*id, name, printerId);
+        },
+        [this, id, failed](bool saved) {
+            if (!saved) {
+                SnackBar::showColored(this, failed(kCategoryGone), kCategoryFailure);
+                loadCategories();
+                return;
+            }
+            SnackBar::showColored(
+                this,
+                id ? catalogText(this, &L::categoryUpdatedSuccessfully, "Category updated successfully!")
+                   : catalogText(this, &L::categoryAddedSuccessfully, "Category added successfully!"),
+                kCategorySuccess);
             loadCategories();
-            return;
-        }
-    } catch (const std::exception& e) {
-        SnackBar::showColored(this, failed(PosError::displayOf(e)), kCategoryFailure);
-        return;
-    }
-    SnackBar::showColored(this,
-                          id ? catalogText(this, &L::categoryUpdatedSuccessfully, "Category updated successfully!")
-                             : catalogText(this, &L::categoryAddedSuccessfully, "Category added successfully!"),
-                          kCategorySuccess);
-    loadCategories();
+        },
+        [this, failed](const QString& message) {
+            SnackBar::showColored(this, failed(PosError::displayOfMessage(message)), kCategoryFailure);
+        });
 }
 
 void CategoryScreen::deleteCategory(const Json& category)
@@ -316,18 +345,24 @@ void CategoryScreen::deleteCategory(const Json& category)
     const std::optional<long long> id = JsonFields::lenientId(category, "id");
     connect(dialog, &QDialog::accepted, this, [this, id] {
         if (!allowed()) return;
-        try {
-            if (id) ProductCategoryStore(store_).remove(*id);
-        } catch (const std::exception& e) {
-            SnackBar::showColored(
-                this,
-                catalogFailure(this, &L::errorDeletingCategory, "Error deleting category", PosError::displayOf(e)),
-                kCategoryFailure);
-            return;
-        }
-        SnackBar::showColored(this, catalogText(this, &L::categoryDeletedSuccessfully, "Category deleted successfully"),
-                              kCategorySuccess);
-        loadCategories();
+        SimpleDatabaseService& store = store_;
+        AsyncRun::run(
+            this,
+            [&store, id] {
+                if (id) ProductCategoryStore(store).remove(*id);
+            },
+            [this] {
+                SnackBar::showColored(
+                    this, catalogText(this, &L::categoryDeletedSuccessfully, "Category deleted successfully"),
+                    kCategorySuccess);
+                loadCategories();
+            },
+            [this](const QString& message) {
+                SnackBar::showColored(this,
+                                      catalogFailure(this, &L::errorDeletingCategory, "Error deleting category",
+                                                      PosError::displayOfMessage(message)),
+                                      kCategoryFailure);
+            });
     });
     connect(dialog, &QDialog::finished, this, [this] { confirmation_ = nullptr; });
     confirmation_ = dialog;

@@ -30,11 +30,11 @@ class UserService;
 // first), their adding, editing (name and kitchen printer) and deleting, and
 // their CSV template, import and export. Anyone who reaches the screen sees
 // the list and may export it; adding, editing, deleting and importing need
-// the categories right, asked as each of them runs.
+// the categories right, asked as each of them runs. The list loads, and each
+// change is saved, off the UI thread.
 class CategoryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CategoryScreen(QWidget* parent = nullptr);
     CategoryScreen(SimpleDatabaseService& store, NetworkPrinterService& printers, UserService& users,
                    CsvImportService imports, QWidget* parent = nullptr);
 
@@ -76,7 +76,9 @@ protected:
 private:
     void build();
     void retranslate();
-    void loadPrinters();
+    // Reads the categories (and the printers, withPrinters) off the UI
+    // thread; the last load asked for is the one shown.
+    void load(bool withPrinters);
     void filterCategories();
     void showList();
     // The categories right of the signed-in user; says so when missing.
@@ -91,6 +93,7 @@ private:
     std::vector<Json> filtered_;
     std::vector<NetworkPrinter> printers_;
     bool loading_ = true;
+    int loadSerial_ = 0;
     QPushButton* add_;
     QPushButton* importExport_;
     QToolButton* refresh_;

@@ -8,7 +8,6 @@
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_screens.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_picker_model.h"
 #include "ui/catalog/product_picker_row_delegate.h"
@@ -40,15 +39,6 @@ using L = AppLocalizations;
 const QColor kPickerPurple(0xFF9C27B0);
 
 }  // namespace
-
-ProductPickerDialog::Services ProductPickerDialog::Services::shared()
-{
-    return Services{CatalogScreens::formServices(), CurrencyFormat::instance()};
-}
-
-ProductPickerDialog::ProductPickerDialog(bool multiSelect, QWidget* parent)
-    : ProductPickerDialog(multiSelect, Services::shared(), parent)
-{}
 
 ProductPickerDialog::ProductPickerDialog(bool multiSelect, Services services, QWidget* parent)
     : QDialog(parent),

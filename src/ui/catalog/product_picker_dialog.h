@@ -37,12 +37,9 @@ public:
     struct Services {
         ProductTemplateFormScreen::Services form;
         CurrencyFormat& currency;
-
-        static Services shared();
     };
 
     ProductPickerDialog(bool multiSelect, Services services, QWidget* parent = nullptr);
-    explicit ProductPickerDialog(bool multiSelect, QWidget* parent = nullptr);
     ~ProductPickerDialog() override;
 
     bool multiSelect() const { return multiSelect_; }

@@ -10,7 +10,6 @@
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_screens.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_screens.h"
@@ -50,17 +49,13 @@ QLabel* variantListLabel(QWidget* parent, const char* role)
 
 }  // namespace
 
-ProductVariantListScreen::Services ProductVariantListScreen::Services::shared()
+ProductVariantListScreen::Services ProductVariantListScreen::Services::of(
+    const ProductTemplateFormScreen::Services& form)
 {
-    const ProductTemplateFormScreen::Services form = CatalogScreens::formServices();
     const CsvImportService imports(form.store, form.images, form.moves);
     return Services{form, form.currency,
                     [imports](QWidget* host) { return CsvImportRunner::productVariants(host, imports); }};
 }
-
-ProductVariantListScreen::ProductVariantListScreen(std::optional<long long> templateId, QWidget* parent)
-    : ProductVariantListScreen(templateId, Services::shared(), parent)
-{}
 
 ProductVariantListScreen::ProductVariantListScreen(std::optional<long long> templateId, Services services,
                                                    QWidget* parent)

@@ -44,10 +44,11 @@ public:
         CurrencyFormat& currency;
         std::function<CsvImportRunner*(QWidget* host)> importRunner;
 
-        static Services shared();
+        // The form's services, its currency, and the variants' CSV import
+        // over its store, images and stock moves.
+        static Services of(const ProductTemplateFormScreen::Services& form);
     };
 
-    explicit ProductVariantListScreen(std::optional<long long> templateId = std::nullopt, QWidget* parent = nullptr);
     ProductVariantListScreen(std::optional<long long> templateId, Services services, QWidget* parent = nullptr);
     ~ProductVariantListScreen() override;
 

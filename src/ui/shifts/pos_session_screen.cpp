@@ -4,8 +4,6 @@
 #include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "core/shell/notification_service.h"
-#include "core/shell/version_check_service.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_close_with_backup.h"
 #include "core/users/user_service.h"
@@ -355,14 +353,9 @@ void PosSessionScreen::viewSessionDetails(const PosSession& session)
         [](const QObject* context) {
             return L::textOr(context, &L::sessionDetailsTitle, QStringLiteral("Session Details"));
         },
-        QStringLiteral("pos_app"), details, frame());
+        QStringLiteral("pos_app"), details, services_.frame);
     reloadWhenGone(page);
     navigator->push(page);
-}
-
-FrameServices PosSessionScreen::frame() const
-{
-    return FrameServices{services_.users, NotificationService::instance(), VersionCheckService::instance()};
 }
 
 void PosSessionScreen::openDataRecovery()
@@ -372,7 +365,7 @@ void PosSessionScreen::openDataRecovery()
     if (!build || !navigator) return;
     QWidget* screen = build();
     if (!screen) return;
-    auto* page = new OdooScaffold(QStringLiteral("Data Recovery"), QStringLiteral("pos_app"), screen, frame());
+    auto* page = new OdooScaffold(QStringLiteral("Data Recovery"), QStringLiteral("pos_app"), screen, services_.frame);
     reloadWhenGone(page);
     navigator->push(page);
 }

@@ -99,8 +99,6 @@ private:
     void openDataRecovery();
     // Reloads the list when the page goes.
     void reloadWhenGone(QWidget* page);
-    // The frame of the pages this screen opens.
-    FrameServices frame() const;
     void fail(const QString& message);
 
     ShiftScreenServices services_;

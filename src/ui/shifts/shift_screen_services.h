@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/frame_services.h"
 #include "ui/shifts/cash_movement_dialog.h"
 
 class BackupService;
@@ -26,4 +27,6 @@ struct ShiftScreenServices {
     PrintQueue& printQueue;
     // The cash movement dialog's (its printer and queue are the ones above).
     CashMovementDialog::Services cash;
+    // The frame of the pages the shift screens open (details, data recovery).
+    FrameServices frame;
 };

@@ -9,6 +9,8 @@
 #include "core/printing/print_queue.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
+#include "core/shell/notification_service.h"
+#include "core/shell/version_check_service.h"
 #include "core/shifts/cash_category_service.h"
 #include "core/shifts/cash_movement_service.h"
 #include "core/shifts/pos_session_service.h"
@@ -40,7 +42,8 @@ ShiftScreenServices sharedShiftScreenServices()
         PrintQueue::instance(),
         CashMovementDialog::Services{CashMovementService::instance(), CashCategoryService::instance(), partners,
                                      LocalPrinterService::instance(), PrintQueue::instance(),
-                                     CashierSession::instance(), SignedInUser::instance(), CurrencyFormat::instance()}};
+                                     CashierSession::instance(), SignedInUser::instance(), CurrencyFormat::instance()},
+        FrameServices{UserService::instance(), NotificationService::instance(), VersionCheckService::instance()}};
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::vector<Json> rows(int count)
 struct ResetTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     BackupService backups{store, preferences, [](const BackupInfo&, const QString&) {
                               return Json{{"success", false}, {"skipped", true}};
                           }};

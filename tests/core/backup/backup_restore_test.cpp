@@ -60,7 +60,8 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
 struct RestoreTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     BackupService service{store, preferences, noUpload()};
     QDateTime now = kStart;
     QString branchId;
@@ -106,8 +107,9 @@ struct RestoreTest : ::testing::Test {
             TempDataFolder otherHome;
             SimpleDatabaseService other(otherHome.dataDir());
             writeFreshTillTables(other);
+            SecureStore otherSecrets;
             PreferencesStore otherPreferences(otherHome.filePath(QStringLiteral("config/preferences.json")),
-                                              SecureStore::instance());
+                                              otherSecrets);
             other.writeTable("customers", backupRows(customers));
             // A row written alone, never mirrored.
             SqliteRecordRepository(other.appDb(), manifestFor("pos_cloud_outbox"))

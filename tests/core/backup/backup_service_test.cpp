@@ -38,7 +38,8 @@ Json records(int count)
 struct BackupTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     std::vector<QString> uploaded;
     BackupService service{
         store, preferences, [this](const BackupInfo& info, const QString& path) {

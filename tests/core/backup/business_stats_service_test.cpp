@@ -36,7 +36,8 @@ const std::vector<std::string> kShiftKeys = {"total_sessions", "sessions_today",
 struct StatsTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     SettingsService settings{preferences};
     BusinessStatsService service{store, settings};
 

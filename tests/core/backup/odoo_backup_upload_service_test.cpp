@@ -30,7 +30,8 @@ public:
 
 struct UploadTest : ::testing::Test {
     TempDataFolder home;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     NoTables tables;
     SettingsService settings{preferences};
     BusinessStatsService stats{tables, settings};

@@ -3,6 +3,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/checkout/checkout_services.h"
 #include "core/checkout/line_tax.h"
 #include "core/checkout/order_completion.h"
 #include "core/checkout/pos_order_service.h"
@@ -20,7 +21,7 @@
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
 #include "support/log_capture.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -33,25 +34,29 @@
 // whose template is unknown, the Service Item), the payment methods Cash,
 // Card and Customer Account, the partners Mona (a customer, id 5) and Sami
 // (a delivery man, id 9), and a cloud seam on an enrolled till that writes
-// its operations to the cloud log. The clock is fixed.
-class CompletionFixture : public ::testing::Test {
+// its operations to the cloud log. The clock is fixed. The parts given join
+// the graph.
+template <typename... Parts>
+class CompletionFixtureOf : public ::testing::Test {
 public:
     const QDateTime now{QDate(2026, 3, 2), QTime(12, 0)};
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    DatabaseService legacy{home.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
-    PaymentService payments{store, entries};
-    ReconciliationService reconciliations{store, payments, [] { return false; }};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
+    // The cloud seam's enrolment; the reconciliations stay on the till.
     bool enrolled = true;
-    CloudOperations cloud{[this] { return enrolled; }};
-    OrderCompletion completion{store, moves, entries, payments, reconciliations, cloud};
-    PosOrderService orders{store, outbox, completion};
+    TestGraph<CheckoutServices, Parts...> graph{completionOptions()};
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    DatabaseService& legacy = graph.legacyDatabase;
+    OutboxService& outbox = graph.outbox;
+    AccountingService& accounting = graph.accounting;
+    JournalEntryService& entries = graph.journalEntries;
+    PaymentService& payments = graph.payments;
+    ReconciliationService& reconciliations = graph.reconciliations;
+    UomConversionService& uoms = graph.uoms;
+    ProductMoveService& moves = graph.productMoves;
+    CloudOperations& cloud = graph.cloudOperations;
+    OrderCompletion& completion = graph.orderCompletion;
+    PosOrderService& orders = graph.posOrders;
     LogCapture log;
 
     long long piece = 0;
@@ -103,6 +108,13 @@ public:
     {
         Clock::reset();
         BranchContext::clear();
+    }
+
+    ServiceOptions completionOptions()
+    {
+        ServiceOptions options = testServiceOptions([this] { return enrolled; });
+        options.reconcilesWithCloud = [] { return false; };
+        return options;
     }
 
     long long unitNamed(const std::string& prefix)
@@ -206,3 +218,5 @@ public:
     }
     void healWrites(const std::string& table) { store.appDb().sql().exec("DROP TRIGGER fail_" + table); }
 };
+
+using CompletionFixture = CompletionFixtureOf<>;

@@ -5,6 +5,8 @@
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
+#include "support/test_graph.h"
+
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -144,14 +146,14 @@ TEST_F(PreferencesStoreTest, ADamagedFileFailsTheLoadAndIsLeftAlone)
     }
 }
 
-TEST_F(PreferencesStoreTest, SharedStoreRetriesAFailedLoad)
+TEST_F(PreferencesStoreTest, TheGraphsStoreRetriesAFailedLoad)
 {
+    TestGraph<CommonServices> graph;
+    PreferencesStore& store = graph.preferences;
     ASSERT_TRUE(TestFiles::write(PreferencesStore::defaultFilePath(), "{broken"));
-    EXPECT_THROW(PreferencesStore::instance().load(), PosError);
-    EXPECT_THROW((void)PreferencesStore::instance().getString("a"), PosError);
+    EXPECT_THROW(store.load(), PosError);
+    EXPECT_THROW((void)store.getString("a"), PosError);
     ASSERT_TRUE(TestFiles::write(PreferencesStore::defaultFilePath(), R"({"a":"b"})"));
-    PreferencesStore& store = PreferencesStore::instance();
-    EXPECT_EQ(&store, &PreferencesStore::instance());
     EXPECT_EQ(store.getString("a"), "b");
 }
 

@@ -140,8 +140,6 @@ TEST(SecureStore, EnvironmentChoosesTheFileBackend)
     TempDataFolder folder;
     ScopedEnv forced("VAXEL_SECURE_STORE", "file");
     EXPECT_EQ(SecureStore().backend(), SecureStore::Backend::File);
-    EXPECT_EQ(SecureStore::instance().backend(), SecureStore::Backend::File);
-    EXPECT_EQ(&SecureStore::instance(), &SecureStore::instance());
 }
 
 TEST(SecureStore, WithoutASessionBusTheFileIsChosenAtOnce)

@@ -2,6 +2,8 @@
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/currency_format.h"
+#include "core/settings/settings_services.h"
+#include "support/test_graph.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -28,11 +30,12 @@ protected:
     }
 };
 
-// Keeps the shared currency symbol empty around a test.
-class CurrencySymbolGuard {
-public:
-    CurrencySymbolGuard() { CurrencyFormat::instance().setSymbol(QString()); }
-    ~CurrencySymbolGuard() { CurrencyFormat::instance().setSymbol(QString()); }
+// A service graph whose shared currency format has no symbol, for a test.
+struct CurrencySymbolGuard {
+    CurrencySymbolGuard() { format.setSymbol(QString()); }
+
+    TestGraph<SettingsServices> graph;
+    CurrencyFormat& format = graph.currencyFormat;
 };
 
 }  // namespace
@@ -313,7 +316,7 @@ TEST(AppLocalizations, RulesThatUseAnotherTextOrAShownPiece)
 TEST(AppLocalizations, CurrencyTextFollowsTheSharedCurrencySymbol)
 {
     CurrencySymbolGuard guard;
-    CurrencyFormat& format = CurrencyFormat::instance();
+    CurrencyFormat& format = guard.format;
     EXPECT_EQ(&format, &CurrencyFormat::instance());
     EXPECT_EQ(format.position(), "before");
     EXPECT_EQ(format.decimals(), 2);

@@ -2,7 +2,6 @@
 
 #include "core/common/json.h"
 #include "core/l10n/app_localizations.h"
-#include "core/settings/currency_format.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -147,7 +146,7 @@ TEST(TextsTable, EveryKeyHasItsMember)
 // with each argument in its place (the members with a rule give the general case).
 TEST(TextsTable, MembersGiveTheTextsOfTheTable)
 {
-    CurrencyFormat::instance().setSymbol(QString());
+    // Outside a service graph: the general currency texts.
     const Json& texts = table().json;
     const AppLocalizations english(QLocale(QStringLiteral("en")));
     const AppLocalizations arabic(QLocale(QStringLiteral("ar")));

@@ -21,7 +21,8 @@ class PrintingFixture : public ::testing::Test {
 protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     SettingsService settings{preferences};
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;

@@ -3,7 +3,8 @@
 #include "core/common/preferences_store.h"
 #include "core/settings/countries_data.h"
 #include "core/settings/settings_service.h"
-#include "support/temp_data_folder.h"
+#include "core/settings/settings_services.h"
+#include "support/test_graph.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@ namespace {
 
 QString formatWith(const QString& symbol, const QString& position, qint64 decimals, double amount)
 {
-    TempDataFolder folder;
-    SettingsService settings{PreferencesStore::instance()};
+    TestGraph<SettingsServices> graph;
+    SettingsService& settings = graph.settings;
     settings.setServerCurrency("X", symbol, position, decimals);
     CurrencyFormat format(settings);
     format.load();
@@ -79,8 +80,8 @@ TEST(CurrencyFormat, PlacesTheSymbol)
 
 TEST(CurrencyFormat, DefaultsApplyBeforeTheFirstLoad)
 {
-    TempDataFolder folder;
-    SettingsService settings{PreferencesStore::instance()};
+    TestGraph<SettingsServices> graph;
+    SettingsService& settings = graph.settings;
     settings.setServerCurrency("KWD", "KD", "after", 3);
     CurrencyFormat format(settings);
     EXPECT_EQ(format.format(12.5), "12.50");
@@ -91,16 +92,16 @@ TEST(CurrencyFormat, DefaultsApplyBeforeTheFirstLoad)
 
 TEST(CurrencyFormat, SharedFormatLoadsTheSharedSettings)
 {
-    TempDataFolder folder;
-    EXPECT_EQ(&CurrencyFormat::instance(), &CurrencyFormat::instance());
-    SettingsService::instance().setCountry(*CountriesData::findByCountryCode("SA"));
+    TestGraph<SettingsServices> graph;
+    EXPECT_EQ(&CurrencyFormat::instance(), &graph.currencyFormat);
+    graph.settings.setCountry(*CountriesData::findByCountryCode("SA"));
     // An ERP symbol stored empty falls back to the country's.
-    PreferencesStore::instance().setString("server_currency_symbol", "");
+    graph.preferences.setString("server_currency_symbol", "");
     CurrencyFormat::instance().load();
     EXPECT_EQ(CurrencyFormat::instance().symbol(), QString::fromUtf8("ر.س"));
     EXPECT_EQ(CurrencyFormat::instance().format(5), QString::fromUtf8("ر.س 5.00"));
 
-    SettingsService::instance().setServerCurrency("KWD", "KD", "after", 3);
+    graph.settings.setServerCurrency("KWD", "KD", "after", 3);
     EXPECT_EQ(CurrencyFormat::instance().format(5), QString::fromUtf8("ر.س 5.00"));  // until the next load
     CurrencyFormat::instance().load();
     EXPECT_EQ(CurrencyFormat::instance().format(5), "5.000 KD");
@@ -108,10 +109,10 @@ TEST(CurrencyFormat, SharedFormatLoadsTheSharedSettings)
 
 TEST(CurrencyFormat, AFailedLoadKeepsWhatWasAlreadyRead)
 {
-    TempDataFolder folder;
-    SettingsService settings{PreferencesStore::instance()};
+    TestGraph<SettingsServices> graph;
+    SettingsService& settings = graph.settings;
     settings.setServerCurrency("USD", "$", "after", 2);
-    PreferencesStore::instance().setString("server_currency_decimals", "three");
+    graph.preferences.setString("server_currency_decimals", "three");
     CurrencyFormat format(settings);
     EXPECT_THROW(format.load(), PosError);
     EXPECT_EQ(format.symbol(), "$");

@@ -3,8 +3,10 @@
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/settings/countries_data.h"
+#include "core/settings/settings_services.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
+#include "support/test_graph.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,8 +112,11 @@ class SettingsServiceTest : public ::testing::Test {
 protected:
     QString prefsPath() const { return PreferencesStore::defaultFilePath(); }
 
-    TempDataFolder folder;
-    SettingsService settings{PreferencesStore::instance()};
+    TestGraph<SettingsServices> graph;
+    TempDataFolder& folder = graph.home;
+    PreferencesStore& preferences = graph.preferences;
+    SecureStore& secrets = graph.secureStore;
+    SettingsService& settings = graph.settings;
 };
 
 }  // namespace
@@ -147,7 +152,7 @@ TEST_F(SettingsServiceTest, EverySetterStoresItsKindUnderItsKey)
     }
     // A fresh load of the file sees the same kinds: 15.0 stays a floating-point
     // number, 9090 an integer, the prefixes a list.
-    PreferencesStore reloaded(prefsPath(), SecureStore::instance());
+    PreferencesStore reloaded(prefsPath(), secrets);
     const SettingsService again(reloaded);
     const Json file = Json::parse(TestFiles::read(prefsPath()).toStdString());
     for (const auto& p : plainSettings()) {
@@ -173,7 +178,7 @@ TEST_F(SettingsServiceTest, TheLabelPrinterTypeTakesTheSharedValueOnceAndThenGoe
         {"never set", std::nullopt, std::nullopt, "standard", true},
         {"already separate", "receipt", "thermal", "thermal", false},
     };
-    PreferencesStore& store = PreferencesStore::instance();
+    PreferencesStore& store = preferences;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store.remove("printer_type");
@@ -194,7 +199,7 @@ TEST_F(SettingsServiceTest, TheLabelPrinterTypeTakesTheSharedValueOnceAndThenGoe
 
 TEST_F(SettingsServiceTest, AStoredEmptyValueIsNotTheDefault)
 {
-    PreferencesStore& store = PreferencesStore::instance();
+    PreferencesStore& store = preferences;
     store.setString("business_name", "");
     store.setStringList("scale_barcode_prefixes", {});
     store.setString("receipt_footer", "");
@@ -222,13 +227,13 @@ TEST_F(SettingsServiceTest, AValueOfAnotherKindIsATypeErrorAndStaysStored)
         SCOPED_TRACE(what);
         EXPECT_THROW(read(), PosError);
     }
-    EXPECT_EQ(PreferencesStore::instance().getString("tax_rate"), "15");
+    EXPECT_EQ(preferences.getString("tax_rate"), "15");
     EXPECT_TRUE(TestFiles::read(prefsPath()).contains(R"("tax_rate":"15")"));
 }
 
 TEST_F(SettingsServiceTest, CurrencyFallsBackFromTheErpToTheCountryToEgypt)
 {
-    PreferencesStore& store = PreferencesStore::instance();
+    PreferencesStore& store = preferences;
     store.setString("selected_country_code", "SA");
     EXPECT_EQ(settings.getCurrencySymbol(), QString::fromUtf8("ر.س"));
     EXPECT_EQ(settings.getCurrencyCode(), "SAR");
@@ -262,7 +267,7 @@ TEST_F(SettingsServiceTest, SetCountryWritesTheCountryAndItsCurrency)
 {
     const CountryCurrency japan = *CountriesData::findByCountryCode("JP");
     settings.setCountry(japan);
-    PreferencesStore& store = PreferencesStore::instance();
+    PreferencesStore& store = preferences;
     EXPECT_EQ(store.getString("selected_country_code"), "JP");
     EXPECT_EQ(store.getString("selected_currency_code"), "JPY");
     EXPECT_EQ(store.getString("selected_currency_symbol"), QString::fromUtf8("¥"));
@@ -276,12 +281,12 @@ TEST_F(SettingsServiceTest, ServerCompanyIsKeptAsOneJsonText)
     profile.city = "Riyadh";
     profile.syncedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6));
     settings.setServerCompany(profile);
-    EXPECT_EQ(PreferencesStore::instance().getString("server_company_profile"), profile.encode());
+    EXPECT_EQ(preferences.getString("server_company_profile"), profile.encode());
     EXPECT_EQ(settings.getServerCompany(), profile);
 
     for (const char* text : {"not json", "[]", "{}", R"({"name":" "})"}) {
         SCOPED_TRACE(text);
-        PreferencesStore::instance().setString("server_company_profile", text);
+        preferences.setString("server_company_profile", text);
         EXPECT_EQ(settings.getServerCompany(), std::nullopt);
     }
 }
@@ -291,7 +296,7 @@ TEST_F(SettingsServiceTest, RemovingSettings)
     settings.setDefaultPrinterId(QStringLiteral("p-1"));
     settings.setDefaultPrinterId(std::nullopt);
     EXPECT_EQ(settings.getDefaultPrinterId(), std::nullopt);
-    EXPECT_FALSE(PreferencesStore::instance().contains("default_printer_id"));
+    EXPECT_FALSE(preferences.contains("default_printer_id"));
 
     settings.setAuthToken("tok");
     settings.clearAuthToken();
@@ -302,7 +307,7 @@ TEST_F(SettingsServiceTest, ClockMinutesAreThreeKeys)
 {
     settings.setClockMinutes(7, 8, 9);
     EXPECT_EQ(settings.getClockMinutes(), (S::ClockMinutes{7, 8, 9}));
-    EXPECT_EQ(PreferencesStore::instance().getInt("clock_blue_minutes"), 8);
+    EXPECT_EQ(preferences.getInt("clock_blue_minutes"), 8);
 }
 
 TEST_F(SettingsServiceTest, TokensAreKeptOutOfThePreferencesFile)
@@ -313,15 +318,14 @@ TEST_F(SettingsServiceTest, TokensAreKeptOutOfThePreferencesFile)
     settings.setSetting("website", "https://shop.example");
     EXPECT_EQ(settings.getAuthToken(), "cloud-token-1");
     EXPECT_EQ(settings.getStoreServerDeviceToken(), "device-token-2");
-    EXPECT_EQ(PreferencesStore::instance().getString("odoo_upload_key"), "upload-key-3");
-    EXPECT_EQ(PreferencesStore::instance().getString("website"), "https://shop.example");
+    EXPECT_EQ(preferences.getString("odoo_upload_key"), "upload-key-3");
+    EXPECT_EQ(preferences.getString("website"), "https://shop.example");
 
     const QByteArray prefs = TestFiles::read(prefsPath());
     for (const char* secret : {"cloud-token-1", "device-token-2", "upload-key-3"}) {
         EXPECT_FALSE(prefs.contains(secret)) << secret;
     }
-    const QString secrets = SecureStore::instance().filePath();
-    EXPECT_TRUE(TestFiles::read(secrets).contains("cloud-token-1"));
+    EXPECT_TRUE(TestFiles::read(secrets.filePath()).contains("cloud-token-1"));
 }
 
 TEST_F(SettingsServiceTest, TokensLeftInTheClearMoveOnFirstRead)
@@ -334,7 +338,7 @@ TEST_F(SettingsServiceTest, TokensLeftInTheClearMoveOnFirstRead)
     const QByteArray prefs = TestFiles::read(prefsPath());
     EXPECT_FALSE(prefs.contains("old-cloud"));
     EXPECT_FALSE(prefs.contains("old-device"));
-    EXPECT_EQ(SecureStore::instance().read("auth_token"), "old-cloud");
+    EXPECT_EQ(secrets.read("auth_token"), "old-cloud");
 }
 
 TEST_F(SettingsServiceTest, ASetterWhoseWriteIsLostFails)
@@ -348,9 +352,9 @@ TEST_F(SettingsServiceTest, ASetterWhoseWriteIsLostFails)
     EXPECT_EQ(settings.getTaxRate(), 0.0);
 }
 
-TEST_F(SettingsServiceTest, TheSharedInstanceSeesEveryWriter)
+TEST_F(SettingsServiceTest, TheSharedInstanceIsTheGraphs)
 {
-    EXPECT_EQ(&SettingsService::instance(), &SettingsService::instance());
+    EXPECT_EQ(&SettingsService::instance(), &settings);
     settings.setBusinessName("Written by one");
     EXPECT_EQ(SettingsService::instance().getBusinessName(), "Written by one");
     SettingsService::instance().setVatNumber("42");

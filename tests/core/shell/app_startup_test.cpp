@@ -2,7 +2,6 @@
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
-#include "core/common/shared_instance.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
@@ -30,11 +29,10 @@ struct Record {
 
 class StartupFixture : public ::testing::Test {
 protected:
-    void SetUp() override { StartupPlugins::instance().clear(); }
-    void TearDown() override { StartupPlugins::instance().clear(); }
-
     // Every plugin and host step records its call; `throwing` throws instead.
-    StartupSequence sequence(const QString& throwing = {})
+    StartupSequence sequence(const QString& throwing = {}) { return sequenceOver(preferences, secureStore, throwing); }
+    // The same over other preferences and secrets.
+    StartupSequence sequenceOver(PreferencesStore& prefs, SecureStore& secrets, const QString& throwing = {})
     {
         auto step = [this, throwing](const QString& name) {
             return [this, throwing, name] {
@@ -42,7 +40,7 @@ protected:
                 record.calls << name;
             };
         };
-        StartupPlugins& plugins = StartupPlugins::instance();
+        StartupPlugins& plugins = startupPlugins;
         plugins.backupFolder = step(QStringLiteral("backup folder"));
         plugins.posSessions = step(QStringLiteral("shifts"));
         plugins.accountingDefaults = step(QStringLiteral("accounting"));
@@ -61,14 +59,15 @@ protected:
         host.stopTimers = [this] { record.calls << QStringLiteral("timers stopped"); };
         host.applyThemeMode = [s = step(QStringLiteral("theme"))](bool) { s(); };
         host.launch = step(QStringLiteral("launch"));
-        return AppStartup::build({store, settings, notifications, versions, StartupPlugins::instance(),
-                                  PreferencesStore::instance(), SecureStore::instance()},
-                                 host);
+        return AppStartup::build({store, settings, notifications, versions, startupPlugins, prefs, secrets}, host);
     }
 
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings{PreferencesStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{PreferencesStore::defaultFilePath(), secureStore};
+    SettingsService settings{preferences};
+    StartupPlugins startupPlugins;
     NotificationDatabaseService notificationStore{home.path()};
     NotificationService notifications{notificationStore};
     VersionCheckService versions{QStringLiteral("http://127.0.0.1:9/api/v1"), {}, 500ms};
@@ -225,10 +224,12 @@ TEST_F(StartupFixture, ADamagedSettingsOrSecretsFileEndsStartUpNamingItAndTouche
         QFile::remove(SecureStore::defaultFilePath());
         QFile::remove(PreferencesStore::defaultFilePath());
         ASSERT_TRUE(TestFiles::write(c.path, c.text));
-        SharedInstances::resetDefaults();  // loaded afresh from the files just written
+        // Loaded afresh from the files just written.
+        SecureStore caseSecrets;
+        PreferencesStore casePreferences(PreferencesStore::defaultFilePath(), caseSecrets);
         record = {};
         LogCapture log;
-        const auto result = sequence().run();
+        const auto result = sequenceOver(casePreferences, caseSecrets).run();
         EXPECT_EQ(result.outcome, StartupSequence::Outcome::failed);
         // The could-not-start screen shows this text: the file and what to do.
         EXPECT_TRUE(
@@ -246,7 +247,6 @@ TEST_F(StartupFixture, SecretsAnOlderVersionLeftAmongTheSettingsMoveAtStartUp)
 {
     ASSERT_TRUE(
         TestFiles::write(PreferencesStore::defaultFilePath(), R"({"auth_token":"old-token","business_name":"Shop"})"));
-    SharedInstances::resetDefaults();
     EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
     EXPECT_FALSE(TestFiles::read(PreferencesStore::defaultFilePath()).contains("old-token"));
     EXPECT_TRUE(TestFiles::read(SecureStore::defaultFilePath()).contains("old-token"));
@@ -267,7 +267,7 @@ TEST_F(StartupFixture, BranchServerStartsWithItsSettingAndAFailedHostStartsNoInb
     {
         LogCapture log;
         auto seq = sequence();
-        StartupPlugins::instance().branchServerHost = [&](const BranchServerLaunch& launch) { seen = launch; };
+        startupPlugins.branchServerHost = [&](const BranchServerLaunch& launch) { seen = launch; };
         EXPECT_EQ(seq.run().outcome, StartupSequence::Outcome::completed);
         EXPECT_TRUE(record.has("inbox"));
         EXPECT_TRUE(log.contains("🚀 Branch server running on port 8181"));

@@ -1,8 +1,9 @@
 #include "core/shell/notification_service.h"
 #include "core/common/time.h"
 #include "core/data/sqlite_database.h"
+#include "core/shell/shell_services.h"
 #include "support/log_capture.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -23,9 +24,9 @@ protected:
         return out;
     }
 
-    TempDataFolder home;
-    NotificationDatabaseService store;
-    NotificationService service{store};
+    TestGraph<ShellServices> graph;
+    NotificationDatabaseService& store = graph.notificationStore;
+    NotificationService& service = graph.notifications;
     QSignalSpy changes{&service, &NotificationService::changed};
 };
 

@@ -1,9 +1,9 @@
 #include "core/shell/periodic_work.h"
 #include "core/common/pos_error.h"
-#include "core/common/preferences_store.h"
 #include "core/settings/settings_service.h"
+#include "core/settings/settings_services.h"
 #include "support/log_capture.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ protected:
         calls << call;
     }
 
-    TempDataFolder home;
-    SettingsService settings{PreferencesStore::instance()};
+    TestGraph<SettingsServices> graph;
+    SettingsService& settings = graph.settings;
     QStringList failing;
     QStringList calls;
 };

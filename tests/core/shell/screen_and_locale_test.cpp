@@ -53,11 +53,12 @@ TEST(AppLocale, ResolvesChosenThenSystemThenEnglish)
 TEST(AppLocale, SavedLanguageSurvivesARestart)
 {
     TempDataFolder home;
+    SecureStore secrets;
     {
-        PreferencesStore prefs(PreferencesStore::defaultFilePath(), SecureStore::instance());
+        PreferencesStore prefs(PreferencesStore::defaultFilePath(), secrets);
         EXPECT_FALSE(AppLocale::loadSaved(prefs));
         AppLocale::save(prefs, "ar");
     }
-    PreferencesStore again(PreferencesStore::defaultFilePath(), SecureStore::instance());
+    PreferencesStore again(PreferencesStore::defaultFilePath(), secrets);
     EXPECT_EQ(AppLocale::loadSaved(again), "ar");
 }

@@ -3,7 +3,7 @@
 #include "core/common/time.h"
 #include "support/log_capture.h"
 #include "support/scripted_http_server.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -240,12 +240,13 @@ TEST_F(VersionCheck, DownloadOpensOnlyWebLinks)
 
 TEST_F(VersionCheck, TheSharedPreferencesStoreHoldsTheLastCheck)
 {
-    TempDataFolder home;
+    TestGraph<CommonServices> graph;
+    PreferencesStore& preferences = graph.preferences;
     const QDateTime now = Time::parseIso(QStringLiteral("2025-04-10T08:00:00.000"));
     Clock::setFixed(now);
-    VersionCheckService shared(remote.apiUrl(), VersionCheckService::preferencesOf(PreferencesStore::instance()), 2s);
+    VersionCheckService shared(remote.apiUrl(), VersionCheckService::preferencesOf(preferences), 2s);
     ASSERT_FALSE(shared.checkForUpdates(true));
-    EXPECT_EQ(PreferencesStore::instance().getString("last_version_check"), Time::toLocalIso(now));
+    EXPECT_EQ(preferences.getString("last_version_check"), Time::toLocalIso(now));
 
     // Read back by the next unforced check, which then asks nothing.
     const int before = remote.requests();
@@ -254,7 +255,7 @@ TEST_F(VersionCheck, TheSharedPreferencesStoreHoldsTheLastCheck)
     EXPECT_EQ(remote.requests(), before);
 
     // A value of another kind fails the unforced check.
-    PreferencesStore::instance().setInt("last_version_check", 5);
+    preferences.setInt("last_version_check", 5);
     LogCapture log;
     EXPECT_FALSE(shared.checkForUpdates());
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Error checking for updates: ")));

@@ -246,14 +246,13 @@ TEST_P(CatalogLooks, CategoryScreen)
     store.writeTable("product_categories",
                      {Json{{"id", 1}, {"name", "Food"}, {"printer_id", 1}}, Json{{"id", 3}, {"name", "Drinks"}},
                       Json{{"id", 4}, {"name", "مشروبات"}}, Json{{"id", 12}, {"name", "Bar"}, {"printer_id", 9}}});
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
     NetworkPrinterService printers{store};
     auto* screen = new CategoryScreen(store, printers, users, CsvImportService(store, images, moves));
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Categories"); },
                                     QStringLiteral("inventory_app"), screen, frameServices()));
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));
     QCoreApplication::processEvents();
     saveScreenshot(navigator, QStringLiteral("categories") + suffix);
 

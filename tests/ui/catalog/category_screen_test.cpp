@@ -2,8 +2,6 @@
 #include "catalog_fixture.h"
 #include "core/common/app_paths.h"
 #include "core/common/time.h"
-#include "core/inventory/product_move_service.h"
-#include "core/inventory/uom_conversion_service.h"
 #include "core/printing/network_printer_service.h"
 #include "support/test_files.h"
 #include "ui/catalog/category_card.h"
@@ -44,7 +42,17 @@ protected:
         navigator.push(screen);
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+        EXPECT_TRUE(waitLoaded(screen));
         return screen;
+    }
+    static bool waitLoaded(const CategoryScreen* screen)
+    {
+        return QTest::qWaitFor([screen] { return !screen->loading(); }, 10000);
+    }
+    // Once the snack says text and the reload that follows a change has ended.
+    bool showsAfterReload(const CategoryScreen* screen, const QString& text)
+    {
+        return QTest::qWaitFor([&] { return snack() == text && !screen->loading(); }, 10000);
     }
     static QStringList names(const CategoryScreen* screen)
     {
@@ -68,8 +76,6 @@ protected:
     static QString downloads() { return AppPaths::downloadsDir(); }
 
     NetworkPrinterService printers{store};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
 };
 
 }  // namespace
@@ -89,6 +95,8 @@ TEST_F(Categories, SortedByCodeUnitsSearchedAndEmpty)
     };
     store.writeTable("product_categories", {});
     screen->loadCategories();
+    EXPECT_TRUE(screen->loading());
+    ASSERT_TRUE(waitLoaded(screen));
     for (const auto& [search, title] : empties) {
         screen->searchField()->setText(search);
         EXPECT_TRUE(screen->emptyTitle()->isVisible());
@@ -117,7 +125,7 @@ TEST_F(Categories, AddEditAndDeleteThroughTheDialogs)
     dialog->nameField()->setText(QStringLiteral("  Tea "));
     dialog->printerBox()->setCurrentIndex(1);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(snack(), QStringLiteral("Category added successfully!"));
+    ASSERT_TRUE(showsAfterReload(screen, QStringLiteral("Category added successfully!")));
     const Json added = storedCategory(8);
     EXPECT_EQ(added["name"], "Tea");
     EXPECT_EQ(added["printer_id"], 1);
@@ -130,7 +138,7 @@ TEST_F(Categories, AddEditAndDeleteThroughTheDialogs)
     EXPECT_EQ(dialog->printerBox()->currentIndex(), 1);
     dialog->printerBox()->setCurrentIndex(0);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(snack(), QStringLiteral("Category updated successfully!"));
+    ASSERT_TRUE(showsAfterReload(screen, QStringLiteral("Category updated successfully!")));
     EXPECT_EQ(storedCategory(8)["printer_id"], nullptr);
     EXPECT_EQ(storedCategory(8)["created_at"], added["created_at"]);
     EXPECT_EQ(cardNamed(screen, "Tea")->printerLabel(), nullptr);
@@ -139,7 +147,7 @@ TEST_F(Categories, AddEditAndDeleteThroughTheDialogs)
     ConfirmationDialog* confirm = screen->openConfirmation();
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
-    EXPECT_EQ(snack(), QStringLiteral("Category deleted successfully"));
+    ASSERT_TRUE(showsAfterReload(screen, QStringLiteral("Category deleted successfully")));
     EXPECT_EQ(storedCategory(8), nullptr);
     EXPECT_EQ(names(screen), (QStringList{"Bar", "Drinks", "Food"}));
 
@@ -147,7 +155,28 @@ TEST_F(Categories, AddEditAndDeleteThroughTheDialogs)
     screen->showCategoryDialog(std::nullopt);
     screen->openDialog()->nameField()->setText(QStringLiteral("Again"));
     QTest::mouseClick(screen->openDialog()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(showsAfterReload(screen, QStringLiteral("Category added successfully!")));
     EXPECT_EQ(storedCategory(8)["name"], "Again");
+}
+
+TEST_F(Categories, AChangeToAGoneCategoryAndTheLastLoadAskedFor)
+{
+    signIn(QStringLiteral("u"), {QStringLiteral("products.categories")});
+    CategoryScreen* screen = openScreen();
+    QTest::mouseClick(cardNamed(screen, "Food")->editButton(), Qt::LeftButton);
+    ASSERT_NE(screen->openDialog(), nullptr);
+    store.writeTable("product_categories", {Json{{"id", 3}, {"name", "Drinks"}}});
+    QTest::mouseClick(screen->openDialog()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(showsAfterReload(screen, QStringLiteral("Error saving category: The category no longer exists")));
+    EXPECT_EQ(names(screen), (QStringList{"Drinks"}));
+
+    // Two loads asked for one after the other: the list shows what the last read.
+    store.writeTable("product_categories", {Json{{"id", 1}, {"name", "Old"}}});
+    screen->loadCategories();
+    store.writeTable("product_categories", {Json{{"id", 2}, {"name", "New"}}});
+    screen->loadCategories();
+    ASSERT_TRUE(waitLoaded(screen));
+    EXPECT_EQ(names(screen), (QStringList{"New"}));
 }
 
 TEST_F(Categories, TheRightIsAskedAsEachChangeRuns)

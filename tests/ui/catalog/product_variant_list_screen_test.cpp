@@ -40,11 +40,7 @@ protected:
 
     ProductVariantListScreen* open(std::optional<long long> templateId = std::nullopt)
     {
-        auto* list = new ProductVariantListScreen(
-            templateId, ProductVariantListScreen::Services{
-                            services(), currency, [imports = CsvImportService(store, images, moves)](QWidget* host) {
-                                return CsvImportRunner::productVariants(host, imports);
-                            }});
+        auto* list = new ProductVariantListScreen(templateId, ProductVariantListScreen::Services::of(services()));
         navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Variants"); },
                                         QStringLiteral("inventory_app"), list, frameServices()));
         navigator.show();
@@ -53,7 +49,7 @@ protected:
         return list;
     }
 
-    CurrencyFormat currency{settings};
+    CurrencyFormat& currency = graph.currencyFormat;
 };
 
 }  // namespace

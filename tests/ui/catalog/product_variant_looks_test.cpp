@@ -72,14 +72,10 @@ TEST_P(VariantLooks, VariantList)
                             {"qty_available", 40},
                             {"active", 1}});
     store.writeTable("product_variants", variants);
-    CurrencyFormat currency(settings);
+    CurrencyFormat& currency = graph.currencyFormat;
     currency.setSymbol(arabic ? QStringLiteral("ر.س") : QStringLiteral("SAR"));
     currency.setPosition(QStringLiteral("after"));
-    auto* list = new ProductVariantListScreen(
-        std::nullopt, ProductVariantListScreen::Services{
-                          services(), currency, [imports = CsvImportService(store, images, moves)](QWidget* host) {
-                              return CsvImportRunner::productVariants(host, imports);
-                          }});
+    auto* list = new ProductVariantListScreen(std::nullopt, ProductVariantListScreen::Services::of(services()));
     navigator.push(new OdooScaffold([](const QObject*) { return QStringLiteral("Variants"); },
                                     QStringLiteral("inventory_app"), list, frameServices()));
     navigator.show();

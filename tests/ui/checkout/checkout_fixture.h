@@ -28,7 +28,8 @@
 // its own. Dialogs are shown on the offscreen platform.
 class CheckoutFixture : public CompletionFixture {
 public:
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     SettingsService settings{preferences};
     CurrencyFormat currency{settings};
     NetworkPrinterService networkPrinters{store};

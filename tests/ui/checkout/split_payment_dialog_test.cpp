@@ -2,7 +2,9 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
+#include "core/settings/settings_services.h"
 #include "support/screenshots.h"
+#include "support/test_graph.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -30,7 +32,8 @@ PaymentMethod method(long long id, const QString& name, const QString& type = "c
 class SplitPaymentDialogTest : public ::testing::Test {
 protected:
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
-    CurrencyFormat& currency = CurrencyFormat::instance();
+    TestGraph<SettingsServices> graph;
+    CurrencyFormat& currency = graph.currencyFormat;
     const std::vector<PaymentMethod> methods{method(1, "Cash"), method(2, "Card", "card"),
                                              method(3, "Customer Account", "customer_account", true)};
 

@@ -60,7 +60,8 @@ protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     AccountingService accounting{store};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     SettingsService settings{preferences};
     PaymentMethodService methods{store, accounting, [this] { return tendered; }};
     LocalizationsScope scope{nullptr};

@@ -48,7 +48,8 @@ class PrintedPagesTest : public ::testing::Test {
 protected:
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), SecureStore::instance()};
+    SecureStore secureStore;
+    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
     SettingsService settings{preferences};
     NetworkPrinterService networkPrinters{store};
     QtPrintBridge bridge;

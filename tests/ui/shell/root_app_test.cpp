@@ -4,6 +4,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/settings_service.h"
+#include "core/settings/settings_services.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/periodic_work.h"
@@ -103,11 +104,9 @@ TEST(MyApp, ASavedArabicComesBackAtTheNextStart)
 
 TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailure)
 {
-    TempDataFolder home;
-    SimpleDatabaseService db(home.dataDir());
-    SettingsService settings{PreferencesStore::instance()};
-    NotificationDatabaseService store(home.path());
-    NotificationService notifications(store);
+    TestGraph<ShellServices, SettingsServices> graph;
+    SimpleDatabaseService db(graph.home.dataDir());
+    SettingsService& settings = graph.settings;
     VersionCheckService versions(QStringLiteral("http://127.0.0.1:9/api/v1"), {}, 500ms);
     std::atomic<int> ticks = 0;
     PeriodicWork::setTasks({[&ticks](const QString&) { ++ticks; }, [&ticks] { ++ticks; }, {}, {}});
@@ -122,8 +121,8 @@ TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailu
         host.applyThemeMode = [themeFails](bool) {
             if (themeFails) throw PosError(QStringLiteral("no theme"));
         };
-        const auto result = AppStartup::build({db, settings, notifications, versions, StartupPlugins::instance(),
-                                               PreferencesStore::instance(), SecureStore::instance()},
+        const auto result = AppStartup::build({db, settings, graph.notifications, versions, graph.startupPlugins,
+                                               graph.preferences, graph.secureStore},
                                               host)
                                 .run();
         EXPECT_EQ(result.outcome, themeFails ? StartupSequence::Outcome::failed : StartupSequence::Outcome::completed);
@@ -139,10 +138,10 @@ TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailu
 
 TEST(PeriodicTimers, RestWhileARestoreSwapsTheDataFolder)
 {
-    TempDataFolder home;
-    SimpleDatabaseService db(home.dataDir());
+    TestGraph<SettingsServices> graph;
+    SimpleDatabaseService db(graph.home.dataDir());
     db.initialize();
-    SettingsService settings{PreferencesStore::instance()};
+    SettingsService& settings = graph.settings;
     PeriodicTimers timers(settings);
     timers.followRestores(db);
     timers.startSync(QStringLiteral("t"));

@@ -36,11 +36,12 @@ protected:
 
     ShiftScreenServices services()
     {
-        return {store,      sessions,
-                orders,     users,
-                backups,    currency,
-                settings,   printer,
-                printQueue, {movements, categories, partners, printer, printQueue, cashier, signedIn, currency}};
+        return {store,          sessions,
+                orders,         users,
+                backups,        currency,
+                settings,       printer,
+                printQueue,     {movements, categories, partners, printer, printQueue, cashier, signedIn, currency},
+                frameServices()};
     }
 
     // A user who may open and close shifts, signed in.
@@ -124,7 +125,7 @@ protected:
     }
 
     PreferencesStore backupPreferences{home.filePath(QStringLiteral("config/backup_preferences.json")),
-                                       SecureStore::instance()};
+                                       graph.secureStore};
     BackupService backups{store, backupPreferences, {}};
     AccountingService accounting{store};
     JournalEntryService entries{store, accounting};

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "core/common/preferences_store.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/inventory_services.h"
 #include "core/inventory/uom_conversion_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
+#include "core/settings/settings_services.h"
 #include "support/look_setup.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,11 +21,11 @@
 // category) and Gram (another).
 class PickerFixture : public ::testing::Test {
 protected:
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SettingsService settings{PreferencesStore::instance()};
-    CurrencyFormat currency{settings};
-    UomConversionService uoms{store};
+    TestGraph<InventoryServices, SettingsServices> graph;
+    SimpleDatabaseService& store = graph.store;
+    SettingsService& settings = graph.settings;
+    CurrencyFormat& currency = graph.currencyFormat;
+    UomConversionService& uoms = graph.uoms;
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     QWidget window;
 
