@@ -56,14 +56,7 @@ QString countEntryLabel(const AdjustmentLine& line)
 
 }  // namespace
 
-StockAdjustmentService& StockAdjustmentService::instance()
-{
-    return SharedInstance<StockAdjustmentService>::get([] {
-        return std::make_unique<StockAdjustmentService>(SimpleDatabaseService::instance(),
-                                                        ProductMoveService::instance(), AccountingService::instance(),
-                                                        JournalEntryService::instance());
-    });
-}
+StockAdjustmentService& StockAdjustmentService::instance() { return SharedInstance<StockAdjustmentService>::get(); }
 
 StockAdjustmentService::StockAdjustmentService(SimpleDatabaseService& store, ProductMoveService& moves,
                                                AccountingService& accounting, JournalEntryService& entries)

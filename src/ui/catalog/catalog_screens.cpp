@@ -65,7 +65,7 @@ void registerScreens()
                         CatalogAccessors(SimpleDatabaseService::instance()).getProductVariantById(*request.variantId))
                     variant = ProductVariant::fromMap(*row);
             if (!variant) return nullptr;
-            return new ProductVariantEditScreen(*variant, ProductVariantListScreen::Services::shared());
+            return new ProductVariantEditScreen(*variant, ProductVariantListScreen::Services::of(formServices()));
         });
 }
 

@@ -216,7 +216,7 @@ void CategoryScreen::load(bool withPrinters)
             if (serial != loadSerial_) return;
             SnackBar::showColored(this,
                                   catalogFailure(this, &L::errorLoadingCategories, "Error loading categories",
-                                                  PosError::displayOfMessage(message)),
+                                                 PosError::displayOfMessage(message)),
                                   kCategoryFailure);
             finish();
         });
@@ -360,7 +360,7 @@ void CategoryScreen::deleteCategory(const Json& category)
             [this](const QString& message) {
                 SnackBar::showColored(this,
                                       catalogFailure(this, &L::errorDeletingCategory, "Error deleting category",
-                                                      PosError::displayOfMessage(message)),
+                                                     PosError::displayOfMessage(message)),
                                       kCategoryFailure);
             });
     });

@@ -3,12 +3,14 @@
 #include "core/documents/document_frame.h"
 #include "core/documents/documents_services.h"
 #include "core/printing/pdf_pages.h"
+#include "support/environment_value.h"
 #include "support/printed_text.h"
 #include "support/test_graph.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -46,6 +48,10 @@ protected:
                     {"amount_tax", 0.0}};
     }
 
+    // A temporary folder of the test's own, so that parallel tests never
+    // share the documents folder.
+    QTemporaryDir ownTemp;
+    EnvironmentValue tmpdir{"TMPDIR", ownTemp.path().toUtf8()};
     TestGraph<DocumentsServices> graph;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/documents/share_dialog.h"
 #include "core/documents/document_files.h"
+#include "support/environment_value.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/documents/file_location_opener.h"
@@ -18,32 +19,6 @@
 // The share dialog through its widgets, with the home folder on a temporary
 // folder and a recording xdg-open first on PATH.
 namespace {
-
-// Sets an environment variable (or unsets it) for one test.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, std::optional<QByteArray> value) : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name)) before_ = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentValue()
-    {
-        if (before_)
-            qputenv(name_, *before_);
-        else
-            qunsetenv(name_);
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-private:
-    const char* name_;
-    std::optional<QByteArray> before_;
-};
 
 class ShareDialogTest : public ::testing::Test {
 protected:
@@ -97,6 +72,10 @@ protected:
         return bar ? bar->text() : QString();
     }
 
+    // A temporary folder of the test's own, so that parallel tests never
+    // share the documents folder.
+    QTemporaryDir ownTemp;
+    EnvironmentValue tmpdir{"TMPDIR", ownTemp.path().toUtf8()};
     QTemporaryDir scratch;
     QString home, bin, record, document;
     QWidget host;
