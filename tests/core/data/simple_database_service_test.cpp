@@ -196,9 +196,11 @@ TEST_F(StoreTest, QueuedWritesEndInCallOrderWithBakHoldingTheFirst)
     EXPECT_EQ(fileJson(QStringLiteral("customers.json")), Json(second));
     // The copy is the mirror before its last write: the first list, or, when
     // both writes came while the writer paused and became one mirror write,
-    // the list before them.
+    // the list before them; or the second list itself, when the writer read
+    // the table after both writes for the first one's mirror and then wrote
+    // it again for the second's. Never a mixture or a cut-off list.
     const Json bak = fileJson(QStringLiteral("customers.json.bak"));
-    EXPECT_TRUE(bak == Json(first) || bak == Json(orders(1, 100))) << bak.dump();
+    EXPECT_TRUE(bak == Json(first) || bak == Json(orders(1, 100)) || bak == Json(second)) << bak.dump();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("customers.json.tmp"))));
     EXPECT_EQ(store->writeLocks().queued("customers"), 0u);
 }
