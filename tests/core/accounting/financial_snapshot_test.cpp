@@ -37,10 +37,10 @@ const Json kFigureKeys = {"cash_balance", "today_revenue",  "today_cash",   "tod
 
 class FinancialSnapshot : public LedgerFixture {
 protected:
-    DatabaseService legacy{home.path() + "/legacy"};
-    OutboxService outbox{legacy};
-    AccountingReportService reports{store, accounting};
-    FinancialSnapshotService snapshots{store, accounting, reports, outbox};
+    DatabaseService& legacy = graph.legacyDatabase;
+    OutboxService& outbox = graph.outbox;
+    AccountingReportService& reports = graph.accountingReports;
+    FinancialSnapshotService& snapshots = graph.financialSnapshots;
 
     void add(const SnapshotEntry& e)
     {

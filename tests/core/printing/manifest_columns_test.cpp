@@ -33,6 +33,7 @@
 #include "core/shifts/cash_category.h"
 #include "core/shifts/cash_movement_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/shifts/shifts_services.h"
 #include "core/users/role_service.h"
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
@@ -106,24 +107,24 @@ const std::set<std::string>& notWrittenHere()
     return tables;
 }
 
-struct ManifestColumnsTest : PrintingFixture {
-    DatabaseService legacy{home.path() + "/vaxel_pos"};
-    OutboxService outbox{legacy};
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
-    UomConversionService uoms{store};
-    ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
-    CloudOperations cloud{[] { return false; }};
-    PaymentService payments{store, entries};
-    ReconciliationService reconciliations{store, payments, [] { return false; }};
-    OrderCompletion completion{store, moves, entries, payments, reconciliations, cloud};
-    PosOrderService orders{store, outbox, completion};
-    CashierSession cashier;
-    SignedInUser signedIn;
-    RoleService roles{store, signedIn};
-    UserService users{store, roles, settings, signedIn, cashier, [] { return false; }, PasswordHasher(1000)};
-    PosSessionService sessions{store, orders, outbox, cloud, cashier, [this] { return users.currentUser(); }, nullptr};
-    CashMovementService cash{store, sessions, entries, cloud, cashier};
+struct ManifestColumnsTest : PrintingFixtureOf<ShiftsServices> {
+    DatabaseService& legacy = graph.legacyDatabase;
+    OutboxService& outbox = graph.outbox;
+    AccountingService& accounting = graph.accounting;
+    JournalEntryService& entries = graph.journalEntries;
+    UomConversionService& uoms = graph.uoms;
+    ProductMoveService& moves = graph.productMoves;
+    CloudOperations& cloud = graph.cloudOperations;
+    PaymentService& payments = graph.payments;
+    ReconciliationService& reconciliations = graph.reconciliations;
+    OrderCompletion& completion = graph.orderCompletion;
+    PosOrderService& orders = graph.posOrders;
+    CashierSession& cashier = graph.cashierSession;
+    SignedInUser& signedIn = graph.signedInUser;
+    RoleService& roles = graph.roles;
+    UserService& users = graph.users;
+    PosSessionService& sessions = graph.posSessions;
+    CashMovementService& cash = graph.cashMovements;
     CatalogAccessors catalog{store};
     PartnerStore partners{store};
 

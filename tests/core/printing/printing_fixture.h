@@ -4,26 +4,29 @@
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/data/app_database.h"
+#include "core/data/data_services.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/settings/settings_service.h"
+#include "core/settings/settings_services.h"
 #include "support/broken_table.h"
 #include "support/recording_print_bridge.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 
 // A fresh table store on a temporary folder with the two printing services
-// over it and a recording print bridge.
-class PrintingFixture : public ::testing::Test {
+// over it and a recording print bridge; the parts given join the graph.
+template <typename... Parts>
+class PrintingFixtureOf : public ::testing::Test {
 protected:
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SecureStore secureStore;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
-    SettingsService settings{preferences};
+    TestGraph<DataServices, SettingsServices, Parts...> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    PreferencesStore& preferences = graph.preferences;
+    SettingsService& settings = graph.settings;
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;
     LocalPrinterService printing{store, settings, networkPrinters, bridge};
@@ -50,3 +53,5 @@ protected:
         return rows.empty() ? std::string() : rows[0]["data"].get<std::string>();
     }
 };
+
+using PrintingFixture = PrintingFixtureOf<>;

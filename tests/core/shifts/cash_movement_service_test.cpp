@@ -29,8 +29,8 @@ CashCategory category(const char* code)
 // enrolled till's cloud sync writes each operation of a unit into the cloud
 // log as "queued", unless failCloud is set.
 struct CashMovementTest : ShiftsTest {
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
+    AccountingService& accounting = graph.accounting;
+    JournalEntryService& entries = graph.journalEntries;
     CashMovementService service{store, *sessions, entries, cloud, cashier};
     std::vector<CloudOperation> unitRecorded;
     bool failCloud = false;

@@ -12,6 +12,7 @@
 #include "core/printing/printing_fixture.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
+#include "core/settings/settings_services.h"
 #include "support/fake_network_printer.h"
 #include "ui/checkout/payment_dialog.h"
 #include "ui/widgets/snack_bar.h"
@@ -26,12 +27,11 @@
 // printing services over it: the settings, a recording system print bridge,
 // the network printers, kitchen tickets without pauses, and a print queue of
 // its own. Dialogs are shown on the offscreen platform.
-class CheckoutFixture : public CompletionFixture {
+class CheckoutFixture : public CompletionFixtureOf<SettingsServices> {
 public:
-    SecureStore secureStore;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
-    SettingsService settings{preferences};
-    CurrencyFormat currency{settings};
+    PreferencesStore& preferences = graph.preferences;
+    SettingsService& settings = graph.settings;
+    CurrencyFormat& currency = graph.currencyFormat;
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;
     LocalPrinterService printer{store, settings, networkPrinters, bridge};
@@ -44,7 +44,7 @@ public:
 
     void SetUp() override
     {
-        CompletionFixture::SetUp();
+        CompletionFixtureOf::SetUp();
         currency.setSymbol(QStringLiteral("SAR"));
     }
     void TearDown() override
@@ -52,7 +52,7 @@ public:
         EXPECT_TRUE(printQueue.waitForIdle(10000));
         // The saves run on the shared pool and use the fixture's store.
         EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
-        CompletionFixture::TearDown();
+        CompletionFixtureOf::TearDown();
     }
 
     PaymentDialog::Services services()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/accounting/accounting_service.h"
+#include "core/accounting/accounting_services.h"
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/common/time.h"
@@ -9,7 +10,8 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/payments/payment_method_service.h"
 #include "core/settings/settings_service.h"
-#include "support/temp_data_folder.h"
+#include "core/settings/settings_services.h"
+#include "support/test_graph.h"
 #include "ui/payments/payment_methods_screen.h"
 
 #include <QSet>
@@ -57,12 +59,12 @@ protected:
 
     bool enrolled = false;
     QSet<QString> tendered;
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    AccountingService accounting{store};
-    SecureStore secureStore;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
-    SettingsService settings{preferences};
+    TestGraph<AccountingServices, SettingsServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    AccountingService& accounting = graph.accounting;
+    PreferencesStore& preferences = graph.preferences;
+    SettingsService& settings = graph.settings;
     PaymentMethodService methods{store, accounting, [this] { return tendered; }};
     LocalizationsScope scope{nullptr};
 };

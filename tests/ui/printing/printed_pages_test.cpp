@@ -1,19 +1,17 @@
-#include "core/common/preferences_store.h"
-#include "core/common/secure_store.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/pdf_pages.h"
+#include "core/printing/printing_services.h"
 #include "core/printing/qt_print_bridge.h"
 #include "core/printing/receipt_document.h"
 #include "core/printing/receipt_fonts.h"
 #include "core/printing/text_block.h"
-#include "core/settings/settings_service.h"
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
 #include "support/printed_text.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -46,14 +44,11 @@ std::pair<double, double> inkSpan(const QImage& image)
 
 class PrintedPagesTest : public ::testing::Test {
 protected:
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SecureStore secureStore;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
-    SettingsService settings{preferences};
-    NetworkPrinterService networkPrinters{store};
-    QtPrintBridge bridge;
-    LocalPrinterService printing{store, settings, networkPrinters, bridge};
+    TestGraph<PrintingServices> graph;
+    SimpleDatabaseService& store = graph.store;
+    NetworkPrinterService& networkPrinters = graph.networkPrinters;
+    QtPrintBridge& bridge = graph.printBridge;
+    LocalPrinterService& printing = graph.localPrinters;
 
     void TearDown() override { Clock::reset(); }
 };

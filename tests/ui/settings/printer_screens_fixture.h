@@ -3,14 +3,16 @@
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/data/branch_context.h"
+#include "core/data/data_services.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/print_queue.h"
 #include "core/settings/settings_service.h"
+#include "core/settings/settings_services.h"
 #include "support/recording_print_bridge.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -68,11 +70,11 @@ protected:
         return seen;
     }
 
-    TempDataFolder home;
-    SimpleDatabaseService store{home.dataDir()};
-    SecureStore secureStore;
-    PreferencesStore preferences{home.filePath(QStringLiteral("config/preferences.json")), secureStore};
-    SettingsService settings{preferences};
+    TestGraph<DataServices, SettingsServices> graph;
+    TempDataFolder& home = graph.home;
+    SimpleDatabaseService& store = graph.store;
+    PreferencesStore& preferences = graph.preferences;
+    SettingsService& settings = graph.settings;
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;
     LocalPrinterService printing{store, settings, networkPrinters, bridge};

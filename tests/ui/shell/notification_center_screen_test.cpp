@@ -2,9 +2,10 @@
 #include "core/common/time.h"
 #include "core/data/sqlite_database.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/shell_services.h"
 #include "core/shell/update_notice.h"
 #include "support/log_capture.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/notification_card.h"
 #include "ui/shell/update_available_dialog.h"
@@ -84,9 +85,9 @@ protected:
         QTest::mouseRelease(card, Qt::LeftButton, {}, start + QPoint(dx, 0));
     }
 
-    TempDataFolder home;
-    NotificationDatabaseService store;
-    NotificationService service{store};
+    TestGraph<ShellServices> graph;
+    NotificationDatabaseService& store = graph.notificationStore;
+    NotificationService& service = graph.notifications;
     std::unique_ptr<NotificationCenterScreen> screen;
     int downloads = 0;
 };

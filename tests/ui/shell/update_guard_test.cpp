@@ -1,9 +1,10 @@
 #include "ui/shell/update_guard.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/shell_services.h"
 #include "core/shell/version_check_service.h"
 #include "support/local_http_server.h"
 #include "support/log_capture.h"
-#include "support/temp_data_folder.h"
+#include "support/test_graph.h"
 #include "ui/shell/mandatory_update_screen.h"
 
 #include <QCoreApplication>
@@ -54,9 +55,9 @@ protected:
     LocalHttpServer remote;
     int status = 200;
     std::string answer;
-    TempDataFolder home;
-    NotificationDatabaseService store;
-    NotificationService notifications{store};
+    TestGraph<ShellServices> graph;
+    NotificationDatabaseService& store = graph.notificationStore;
+    NotificationService& notifications = graph.notifications;
     std::unique_ptr<VersionCheckService> versions;
 };
 

@@ -1,6 +1,4 @@
 #include "ui/shifts/cash_movement_dialog.h"
-#include "core/accounting/accounting_service.h"
-#include "core/accounting/journal_entry_service.h"
 #include "core/cloud/cloud_cash_categories.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/partners/partner_store.h"
@@ -26,13 +24,11 @@ namespace {
 
 class CashMovementDialogTest : public ShiftsTest {
 protected:
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
-    CashMovementService movements{store, *sessions, entries, cloud, cashier};
-    CloudCashCategories cloudCategories;
-    CashCategoryService categories{store, cloudCategories};
+    // Over the fixture's own shift service.
+    CashMovementService movements{store, *sessions, graph.journalEntries, cloud, cashier};
+    CashCategoryService categories{store, graph.cloudCashCategories};
     PartnerStore partners{store};
-    SettingsService settings{preferences};
+    SettingsService& settings = graph.settings;
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;
     LocalPrinterService printer{store, settings, networkPrinters, bridge};

@@ -127,11 +127,8 @@ protected:
     PreferencesStore backupPreferences{home.filePath(QStringLiteral("config/backup_preferences.json")),
                                        graph.secureStore};
     BackupService backups{store, backupPreferences, {}};
-    AccountingService accounting{store};
-    JournalEntryService entries{store, accounting};
-    CashMovementService movements{store, sessions, entries, graph.cloudOperations, cashier};
-    CloudCashCategories cloudCategories;
-    CashCategoryService categories{store, cloudCategories};
+    CashMovementService& movements = graph.cashMovements;
+    CashCategoryService& categories = graph.cashCategories;
     PartnerStore partners{store};
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;

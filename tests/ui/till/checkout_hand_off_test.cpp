@@ -20,8 +20,8 @@ namespace {
 // standard units, Cash and Card, and the receipt printer (a TCP listener
 // playing a network printer) set up for automatic printing.
 struct HandOffFixture : CheckoutTillFixture {
-    JournalEntryService entries{store, accounting};
-    PaymentService payments{store, entries};
+    JournalEntryService& entries = graph.journalEntries;
+    PaymentService& payments = graph.payments;
     FakeNetworkPrinter receiptPrinter;
 
     void SetUp() override

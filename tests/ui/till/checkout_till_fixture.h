@@ -17,7 +17,7 @@
 // chart, the standard units, the receipt printing services over a recording
 // print bridge, and the queues a sale hands its printing and stock to.
 struct CheckoutTillFixture : TillScreenFixture {
-    AccountingService accounting{store};
+    AccountingService& accounting = graph.accounting;
     NetworkPrinterService networkPrinters{store};
     RecordingBridge bridge;
     LocalPrinterService printer{store, settings, networkPrinters, bridge};
