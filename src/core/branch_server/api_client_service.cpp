@@ -34,7 +34,7 @@ ApiClientService::Pairing ApiClientService::pairDevice(const QString& name)
     const QString deviceUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const long long id = store_.inUnit({kTable}, [&](StoreUnit& unit) {
         StoreTable& clients = unit.table(kTable);
-        const long long next = clients.largestId() + 1;
+        const long long next = clients.nextId();
         clients.append({Json{{"id", next},
                              {"name", name},
                              {"device_uuid", deviceUuid},

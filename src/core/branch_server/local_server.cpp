@@ -181,7 +181,7 @@ void LocalServer::route()
             StoreTable& inbox = unit.table(kInbox);
             const std::vector<Json> found = inbox.where("client_op_id", opId);
             if (!found.empty()) return std::make_pair(found.front(), false);
-            Json record{{"id", inbox.largestId() + 1},
+            Json record{{"id", inbox.nextId()},
                         {"client_op_id", opId},
                         {"api_client_id", device},
                         {"device_name", servedDevice->value("name", Json(nullptr))},
