@@ -1,0 +1,99 @@
+// One pass of the branch server's inbox that finds one queued order among
+// 1,000 and 100,000 records already processed: the pass reads the queued
+// records through the indexed status, checks the order and stores it as a
+// draft with its record's mark. Prints the cost at 100,000 relative to 1,000,
+// measured in the same run; a pass that does not read the processed records
+// gives about 1.
+#include "bench_fixtures.h"
+#include "core/branch_server/branch_server_services.h"
+#include "core/branch_server/local_server.h"
+#include "core/checkout/pos_order.h"
+#include "core/common/log.h"
+#include "core/common/service_graph.h"
+#include "core/data/branch_context.h"
+#include "core/data/simple_database_service.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct InboxBench {
+    BenchHome home;
+    ServiceGraph<BranchServerServices> graph{benchServiceOptions()};
+    SimpleDatabaseService& store = graph.store;
+    long long nextId = 0;
+    std::string payload;
+
+    explicit InboxBench(long long processed)
+    {
+        store.initialize();
+        store.writeTable(
+            "pos_sessions",
+            {Json{{"id", 1}, {"state", "opened"}, {"terminal_id", BranchContext::instance().terminalId()}}});
+        store.writeTable("products", {Json{{"id", 1}, {"name", "Tea"}, {"type", "consu"}}});
+        PosOrder order;
+        order.name = QStringLiteral("T1-0001");
+        order.sessionId = 1;
+        order.dateOrder = QDateTime::currentDateTime();
+        PosOrderLine line;
+        line.productId = 1;
+        line.productName = QStringLiteral("Tea");
+        line.qty = 1;
+        line.priceUnit = 5;
+        order.lines = {line};
+        payload = order.toJson().dump();
+
+        std::vector<Json> records;
+        records.reserve(static_cast<std::size_t>(processed));
+        for (nextId = 1; nextId <= processed; ++nextId)
+            records.push_back(Json{{"id", nextId},
+                                   {"client_op_id", "op-" + std::to_string(nextId)},
+                                   {"api_client_id", 1},
+                                   {"payload", payload},
+                                   {"status", "processed"},
+                                   {"order_id", nextId}});
+        store.writeTable(LocalServer::kInbox, records);
+        store.flushMirrors();
+    }
+
+    void queueOne()
+    {
+        store.appendRecords(LocalServer::kInbox, {Json{{"id", nextId},
+                                                       {"client_op_id", "op-" + std::to_string(nextId)},
+                                                       {"api_client_id", 1},
+                                                       {"payload", payload},
+                                                       {"status", "queued"}}});
+        ++nextId;
+    }
+};
+
+void BM_InboxPass(benchmark::State& state)
+{
+    InboxBench bench(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.queueOne();
+        state.ResumeTiming();
+        if (bench.graph.terminalInbox.drainOnce() != 1) state.SkipWithError("the queued order was not processed");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_InboxPass)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
+BENCHMARK(BM_InboxPass)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios of one inbox pass to the pass over 1,000 processed records", "records",
+                           RatioReporter::Per::Run);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
