@@ -154,17 +154,20 @@ TEST(LocalServer, ATakenPortIsReportedAndAFloodIsTurnedAwayQuickly)
 
     // More connections at once than the one worker and its queue take: the
     // rest are answered 503 at once, and the server answers again after.
+    // Half of them carry a paired device's token.
+    const std::string token = branch.clients.pairDevice(QStringLiteral("Kiosk")).token.toStdString();
     std::vector<int> statuses(24, 0);
     std::vector<std::thread> flood;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         flood.emplace_back([&, i] {
             httplib::Client client = branch.client();
-            const auto r = client.Get("/api/v1/products", {{"X-Device-Token", "nobody"}});
+            const auto r = client.Get("/api/v1/products", {{"X-Device-Token", i % 2 ? token : "nobody"}});
             statuses[i] = r ? r->status : -1;
         });
     }
     for (auto& t : flood) t.join();
-    for (const int s : statuses) EXPECT_TRUE(s == 401 || s == 503) << s;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        EXPECT_TRUE(statuses[i] == (i % 2 ? 200 : 401) || statuses[i] == 503) << i << ": " << statuses[i];
 
     httplib::Client client = branch.client();
     const auto started = std::chrono::steady_clock::now();
