@@ -5,6 +5,7 @@
 #include "core/printing/printing_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
+#include "core/sync/sync_services.h"
 
 #include <utility>
 
@@ -25,7 +26,8 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual PrintingServices,
                               public virtual ShellServices,
                               public virtual CatalogServices,
-                              public virtual DocumentsServices {
+                              public virtual DocumentsServices,
+                              public virtual SyncServices {
 public:
     CompositionRoot() = default;
     // The program's graph with other options (the walk through every screen

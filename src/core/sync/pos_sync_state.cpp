@@ -1,0 +1,29 @@
+#include "core/sync/pos_sync_state.h"
+
+bool PosSyncState::isFinancial(const QString& opType)
+{
+    return opType == QLatin1String("pos.order.paid") || opType == QLatin1String("pos.order.refunded") ||
+           opType == QLatin1String("pos.shift.closed") || opType == QLatin1String("customer.payment") ||
+           opType == QLatin1String("pos.cash.move");
+}
+
+bool PosSyncState::requiresConfirmation(const QString& opType) { return opType != QLatin1String(kStockSnapshot); }
+
+bool PosSyncState::needsConfirmation(const QString& status)
+{
+    return status == QLatin1String(kAccepted) || status == QLatin1String(kFailed);
+}
+
+bool PosSyncState::isTerminal(const QString& status)
+{
+    return status == QLatin1String(kPosted) || status == QLatin1String(kDead);
+}
+
+QString PosSyncState::fromServerStatus(const QString& serverStatus)
+{
+    if (serverStatus == QLatin1String("posted")) return QString::fromLatin1(kPosted);
+    if (serverStatus == QLatin1String("dead") || serverStatus == QLatin1String("discarded"))
+        return QString::fromLatin1(kDead);
+    if (serverStatus == QLatin1String("failed")) return QString::fromLatin1(kFailed);
+    return QString::fromLatin1(kAccepted);
+}
