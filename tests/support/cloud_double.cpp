@@ -82,6 +82,12 @@ void CloudDouble::answer(const std::string& path, int status, const std::string&
     fixed_[path] = Fixed{status, body};
 }
 
+void CloudDouble::clearAnswer(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    fixed_.erase(path);
+}
+
 std::vector<CloudDouble::Request> CloudDouble::requests() const
 {
     std::lock_guard lock(mutex_);
@@ -113,7 +119,7 @@ std::optional<CloudDouble::Fault> CloudDouble::faultFor(const std::string& path)
             return f;
         }
     }
-    if (randomChance_ > 0 && path.rfind("/pos/sync/events", 0) == 0) {
+    if (randomChance_ > 0 && path == "/pos/sync/events") {
         std::uniform_real_distribution<double> chance(0, 1);
         if (chance(random_) < randomChance_) {
             std::uniform_int_distribution<std::size_t> pick(0, std::size(kAllFaults) - 1);

@@ -27,8 +27,8 @@
 // set for one operation.
 //
 // Faults are scripted per call: a fault pushed for a path prefix is met by
-// the next call whose path starts with it; with random faults on, each call
-// of the operation log meets one with the given chance. A stall holds the
+// the next call whose path starts with it; with random faults on, each send
+// of operations meets one with the given chance. A stall holds the
 // answer stallMs (then serves it, too late for the client), bounded and
 // released when the double goes.
 //
@@ -86,6 +86,7 @@ public:
     void setAnswerFor(const std::string& clientOpId, const Json& answer);
     // A fixed answer for an endpoint ("/pos/heartbeat"), instead of its own.
     void answer(const std::string& path, int status, const std::string& body);
+    void clearAnswer(const std::string& path);
 
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& pathPrefix) const;
