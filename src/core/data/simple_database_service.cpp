@@ -467,16 +467,6 @@ std::vector<Json> SimpleDatabaseService::findRecordsBetween(const std::string& t
     return withStore([&] { return repository(table).between(column, from, to); });
 }
 
-std::vector<Json> SimpleDatabaseService::findFirstRecords(const std::string& table, std::string_view column,
-                                                          const Json& value, std::string_view orderColumn,
-                                                          std::size_t limit, std::string_view boundColumn,
-                                                          const Json& bound)
-{
-    checkTableName(table);
-    return withStore(
-        [&] { return repository(table).firstWhere(column, value, orderColumn, limit, boundColumn, bound); });
-}
-
 std::vector<std::vector<Json>> SimpleDatabaseService::findFields(const std::string& table, std::string_view column,
                                                                  const Json& value,
                                                                  const std::vector<std::string>& recordPaths,

@@ -132,10 +132,6 @@ public:
     // The records whose column lies in [from, to].
     std::vector<Json> findRecordsBetween(const std::string& table, std::string_view column, const Json& from,
                                          const Json& to);
-    // See SqliteRecordRepository::firstWhere.
-    std::vector<Json> findFirstRecords(const std::string& table, std::string_view column, const Json& value,
-                                       std::string_view orderColumn, std::size_t limit,
-                                       std::string_view boundColumn = {}, const Json& bound = nullptr);
     // Fields of the records whose indexed column holds the value, without
     // decoding them (see SqliteRecordRepository::fieldsWhere).
     std::vector<std::vector<Json>> findFields(const std::string& table, std::string_view column, const Json& value,

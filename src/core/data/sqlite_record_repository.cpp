@@ -262,23 +262,6 @@ std::vector<Json> SqliteRecordRepository::between(std::string_view column, const
     return decodeAll(st);
 }
 
-std::vector<Json> SqliteRecordRepository::firstWhere(std::string_view column, const Json& value,
-                                                     std::string_view orderColumn, std::size_t limit,
-                                                     std::string_view boundColumn, const Json& bound)
-{
-    std::string sql = "SELECT data FROM " + quotedName_ + " WHERE " + indexedColumn(column) + " = ?";
-    SqlParams params{AppDatabase::columnValue(value)};
-    if (!boundColumn.empty()) {
-        sql += " AND " + indexedColumn(boundColumn) + " <= ?";
-        params.push_back(AppDatabase::columnValue(bound));
-    }
-    sql += " ORDER BY " + indexedColumn(orderColumn) + ", pk LIMIT ?";
-    params.emplace_back(static_cast<long long>(std::min<std::size_t>(limit, 1LL << 62)));
-    SqliteStatement st = db_.sql().prepare(sql);
-    st.bindAll(params);
-    return decodeAll(st);
-}
-
 std::vector<std::vector<Json>> SqliteRecordRepository::fieldsWhere(std::string_view column, const Json& value,
                                                                    const std::vector<std::string>& recordPaths,
                                                                    const std::string& arrayPath,

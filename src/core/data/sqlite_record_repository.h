@@ -48,13 +48,6 @@ public:
     std::vector<Json> where(std::string_view column, const Json& value);
     // The records whose column lies in [from, to] (dates: ISO texts compare in time order).
     std::vector<Json> between(std::string_view column, const Json& from, const Json& to);
-    // At most limit records whose column equals the value and, when a
-    // boundColumn is given, whose boundColumn is at most bound: the first in
-    // ascending order of orderColumn (storage order among equals). All three
-    // columns are indexed ones, so a queue of any length is read a page at a
-    // time.
-    std::vector<Json> firstWhere(std::string_view column, const Json& value, std::string_view orderColumn,
-                                 std::size_t limit, std::string_view boundColumn = {}, const Json& bound = nullptr);
     // Fields of the records whose column holds the value, read by SQLite
     // without decoding the records: one row per record (storage order) with
     // the values at recordPaths; with an arrayPath, one row per element of the

@@ -118,6 +118,16 @@ QString PosCloudOutboxService::withoutSecret(const QString& text, const QString&
     return cleaned;
 }
 
+std::vector<Json> PosCloudOutboxService::firstRows(const std::vector<RecordCondition>& where, std::size_t limit)
+{
+    RecordPageQuery query;
+    query.orderBy = "seq";
+    query.descending = false;
+    query.where = where;
+    query.limit = limit;
+    return store_.findPage(kTable, query).records;
+}
+
 std::optional<QString> PosCloudOutboxService::storedUnder(StoreUnit& unit, const QString& operationKey)
 {
     if (operationKey.isEmpty()) return std::nullopt;
@@ -207,8 +217,8 @@ void PosCloudOutboxService::deliverRun(const QString& token)
     do {
         deliverAgain_.store(false);
         while (batches < kMaxBatchesPerRun) {
-            const std::vector<Json> rows =
-                store_.findFirstRecords(kTable, "status", PosSyncState::kQueued, "seq", kBatchSize);
+            const std::vector<Json> rows = firstRows(
+                {RecordCondition{"status", RecordCondition::Op::Equal, PosSyncState::kQueued, true}}, kBatchSize);
             if (rows.empty()) break;
             // The oldest queued operation leads: while it waits for its
             // retry, nothing after it is sent.
@@ -336,15 +346,11 @@ void PosCloudOutboxService::confirmPending()
     rewriteOlderRows();
 
     const qint64 nowMs = Clock::nowMs();
-    std::vector<Json> due;
-    for (const char* status : {PosSyncState::kAccepted, PosSyncState::kFailed}) {
-        std::vector<Json> rows =
-            store_.findFirstRecords(kTable, "status", status, "seq", kConfirmPerRun, "next_confirm_at", nowMs);
-        due.insert(due.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Json& a, const Json& b) { return outboxNumber(a, "seq") < outboxNumber(b, "seq"); });
-    if (due.size() > kConfirmPerRun) due.resize(kConfirmPerRun);
+    const std::vector<Json> due =
+        firstRows({RecordCondition{"status", RecordCondition::Op::OneOf,
+                                   Json::array({PosSyncState::kAccepted, PosSyncState::kFailed}), true},
+                   RecordCondition{"next_confirm_at", RecordCondition::Op::AtMost, nowMs}},
+                  kConfirmPerRun);
     for (const Json& row : due) {
         if (!PosSyncState::requiresConfirmation(outboxText(row, "op_type"))) continue;
         confirmOne(row, *token);
@@ -457,20 +463,19 @@ PosCloudOutboxService::Counts PosCloudOutboxService::counts()
     c.failed = count(PosSyncState::kFailed);
     c.posted = count(PosSyncState::kPosted);
     c.queued = count(PosSyncState::kQueued);
-    for (const char* status : {PosSyncState::kAccepted, PosSyncState::kFailed, PosSyncState::kQueued}) {
-        for (const std::vector<Json>& fields : store_.findFields(kTable, "status", status, {"$.op_type"})) {
-            if (PosSyncState::isFinancial(JsonText::toText(fields.front()))) ++c.unconfirmedFinancial;
-        }
-    }
+    c.unconfirmedFinancial = static_cast<int>(store_.countMatching(
+        kTable,
+        {RecordCondition{"status", RecordCondition::Op::OneOf,
+                         Json::array({PosSyncState::kAccepted, PosSyncState::kFailed, PosSyncState::kQueued}), true},
+         RecordCondition{"op_type", RecordCondition::Op::OneOf, PosSyncState::financialKinds()}}));
     return c;
 }
 
 bool PosCloudOutboxService::hasQueuedSnapshot()
 {
-    for (const std::vector<Json>& fields : store_.findFields(kTable, "status", PosSyncState::kQueued, {"$.op_type"})) {
-        if (JsonText::toText(fields.front()) == QLatin1String(PosSyncState::kStockSnapshot)) return true;
-    }
-    return false;
+    return store_.countMatching(
+               kTable, {RecordCondition{"status", RecordCondition::Op::Equal, PosSyncState::kQueued, true},
+                        RecordCondition{"op_type", RecordCondition::Op::Equal, PosSyncState::kStockSnapshot}}) > 0;
 }
 
 void PosCloudOutboxService::changeRow(const QString& clientOpId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/data/record_page.h"
 
 #include <QString>
 #include <atomic>
@@ -100,6 +101,8 @@ public:
 
 private:
     struct RunFlag;
+    // The first rows in sequence order that meet the conditions.
+    std::vector<Json> firstRows(const std::vector<RecordCondition>& where, std::size_t limit);
     void deliverRun(const QString& token);
     // False when the batch failed or was parked: the run ends.
     bool deliverBatch(const std::vector<Json>& rows, const QString& token);

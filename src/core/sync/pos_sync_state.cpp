@@ -1,10 +1,18 @@
 #include "core/sync/pos_sync_state.h"
 
+Json PosSyncState::financialKinds()
+{
+    return Json::array(
+        {"pos.order.paid", "pos.order.refunded", "pos.shift.closed", "customer.payment", "pos.cash.move"});
+}
+
 bool PosSyncState::isFinancial(const QString& opType)
 {
-    return opType == QLatin1String("pos.order.paid") || opType == QLatin1String("pos.order.refunded") ||
-           opType == QLatin1String("pos.shift.closed") || opType == QLatin1String("customer.payment") ||
-           opType == QLatin1String("pos.cash.move");
+    const std::string kind = opType.toStdString();
+    for (const Json& k : financialKinds()) {
+        if (k.get<std::string>() == kind) return true;
+    }
+    return false;
 }
 
 bool PosSyncState::requiresConfirmation(const QString& opType) { return opType != QLatin1String(kStockSnapshot); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/json.h"
+
 #include <QString>
 
 // The rules on the kinds and states of the cloud log's operations.
@@ -22,6 +24,8 @@ public:
 
     // Sales, refunds, shift closings, customer payments and cash movements.
     static bool isFinancial(const QString& opType);
+    // Those kinds, as a JSON list.
+    static Json financialKinds();
     // Every kind but "stock.snapshot".
     static bool requiresConfirmation(const QString& opType);
     // "accepted" and "failed".
