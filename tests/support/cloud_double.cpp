@@ -19,6 +19,17 @@ void jsonAnswer(httplib::Response& res, int status, const Json& body)
     res.set_content(body.dump(), "application/json");
 }
 
+// The scripted keys put into an answer; a null one takes its key out.
+void mergeAnswer(Json& answer, const Json& scripted)
+{
+    for (const auto& [key, value] : scripted.items()) {
+        if (value.is_null())
+            answer.erase(key);
+        else
+            answer[key] = value;
+    }
+}
+
 }  // namespace
 
 CloudDouble::CloudDouble(std::string token) : token_(std::move(token))
@@ -275,14 +286,7 @@ void CloudDouble::serveEvents(const httplib::Request& req, httplib::Response& re
             if (ackStatus_.empty() && !answersFor_.count(id)) continue;
             Json ack{{"client_op_id", id}, {"status", ackStatus_}};
             if (ackStatus_ == "posted") ack["odoo_id"] = op.erpId;
-            if (const auto it = answersFor_.find(id); it != answersFor_.end()) {
-                for (const auto& [key, value] : it->second.items()) {
-                    if (value.is_null())
-                        ack.erase(key);
-                    else
-                        ack[key] = value;
-                }
-            }
+            if (const auto it = answersFor_.find(id); it != answersFor_.end()) mergeAnswer(ack, it->second);
             acks.push_back(std::move(ack));
         }
         for (const ErpOperation& op : erp_) {
@@ -317,13 +321,6 @@ void CloudDouble::serveStatus(const std::string& clientOpId, httplib::Response& 
         return;
     }
     Json answer{{"status", queryStatus_}, {"odoo_id", erp_[index->second].erpId}, {"error", nullptr}};
-    if (const auto it = answersFor_.find(clientOpId); it != answersFor_.end()) {
-        for (const auto& [key, value] : it->second.items()) {
-            if (value.is_null())
-                answer.erase(key);
-            else
-                answer[key] = value;
-        }
-    }
+    if (const auto it = answersFor_.find(clientOpId); it != answersFor_.end()) mergeAnswer(answer, it->second);
     jsonAnswer(res, 200, answer);
 }

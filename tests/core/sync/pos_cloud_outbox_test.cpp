@@ -4,7 +4,9 @@
 #include "core/sync/pos_sync_state.h"
 #include "sync_fixture.h"
 
+#include <QElapsedTimer>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -362,4 +364,29 @@ TEST(PosSyncState, StatesAndKinds)
     EXPECT_EQ((PosSyncHealth{PosConnectionState::offline, 0, 0, 1, 0}.state()), PosSyncUiState::error);
     EXPECT_EQ((PosSyncHealth{PosConnectionState::unknown, 0, 0, 0, 0}.state()), PosSyncUiState::offline);
     EXPECT_EQ((PosSyncHealth{PosConnectionState::online, 0, 0, 0, 0}.state()), PosSyncUiState::synced);
+}
+
+TEST_F(PosCloudOutbox, ARunOfEachKindAtATimeAndAConfirmationRunIsBounded)
+{
+    for (int i = 0; i < 150; ++i) queue();
+    cloud.setStallMs(1500);
+    cloud.pushFaults("/pos/sync/events", {Fault::stall});
+    std::thread first([&] { outbox().deliverPending(); });
+    // The stalled run holds the flag: a second call returns at once.
+    for (int i = 0; i < 200 && cloud.requestsTo("/pos/sync/events").empty(); ++i) std::this_thread::sleep_for(10ms);
+    QElapsedTimer timer;
+    timer.start();
+    outbox().deliverPending();
+    EXPECT_LT(timer.elapsed(), 300);
+    first.join();
+    EXPECT_EQ(cloud.requestsTo("/pos/sync/events").size(), 1u);
+
+    advance(1h);
+    outbox().deliverPending();
+    ASSERT_EQ(outbox().counts().accepted, 150);
+    advance(5s);
+    outbox().confirmPending();
+    EXPECT_EQ(cloud.requestsTo("/pos/sync/events/").size(), PosCloudOutboxService::kConfirmPerRun);
+    outbox().confirmPending();
+    EXPECT_EQ(outbox().counts().posted, 150);
 }
