@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/catalog_services.h"
+#include "core/clock_ring/clock_ring_services.h"
 #include "core/documents/documents_services.h"
 #include "core/printing/printing_services.h"
 #include "core/shell/shell_services.h"
@@ -27,6 +28,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual ShellServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
+                              public virtual ClockRingServices,
                               public virtual SyncServices {
 public:
     CompositionRoot() = default;
