@@ -9,6 +9,11 @@
 // after the usual table, the cost at 100,000 sales relative to the cost at
 // 1,000, measured in the same run.
 //
+// The till is enrolled: each sale records its "pos.order.paid" through the
+// cloud's event mapper into the cloud log, which holds as many operations
+// as there are stored sales (nothing is delivered: no delivery is
+// installed).
+//
 // The stored sales are copies of one sale completed by the program itself.
 // The two products the benchmark sells hold the same 50 moves at the start
 // at both sizes (the other sales' moves are spread over 1,000 products), and
@@ -19,9 +24,12 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/checkout/order_completion.h"
 #include "core/checkout/pos_order_service.h"
+#include "core/cloud/cashier_session.h"
 #include "core/cloud/cloud_operations.h"
+#include "core/cloud/machine_credentials.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/log.h"
+#include "core/common/secure_store.h"
 #include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
@@ -29,6 +37,9 @@
 #include "core/inventory/uom_conversion_service.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
+#include "core/sync/pos_cloud_client.h"
+#include "core/sync/pos_cloud_outbox_service.h"
+#include "core/sync/pos_event_mapper.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -73,6 +84,7 @@ PosOrder paid(PosOrder order)
 struct SaleRows {
     Json order;
     std::vector<Json> moves, entries, payments, reconciliations;
+    Json operation;
 };
 
 struct CompletionBench {
@@ -86,7 +98,13 @@ struct CompletionBench {
     ReconciliationService reconciliations{store, payments, [] { return false; }};
     UomConversionService uoms{store};
     ProductMoveService moves{store, uoms, [](std::chrono::milliseconds) {}};
-    CloudOperations cloud{[] { return false; }};
+    CloudOperations cloud{[] { return true; }};
+    SecureStore secrets{SecureStore::Backend::File, dir.path() + "/secrets.json"};
+    MachineCredentials credentials{secrets};
+    CashierSession cashier;
+    PosCloudClient cloudClient{QStringLiteral("http://127.0.0.1:9/api/middleware")};
+    PosCloudOutboxService cloudLog{store, cloudClient, credentials};
+    PosEventMapper mapper{store, cloudLog, cashier};
     OrderCompletion completion{store, moves, entries, payments, reconciliations, cloud};
     PosOrderService orders{store, outbox, completion};
     long long piece = 0;
@@ -96,6 +114,7 @@ struct CompletionBench {
     explicit CompletionBench(long long count)
     {
         store.initialize();
+        cloud.setUnitRecorder([this](StoreUnit& unit, const CloudOperation& op) { (void)mapper.record(unit, op); });
         accounting.initDefaultData();
         uoms.initialize();
         for (const Json& unit : store.readTable(UomConversionService::kUomTable)) {
@@ -121,6 +140,7 @@ struct CompletionBench {
         model.entries = store.readTable(JournalEntryService::kTable);
         model.payments = store.readTable(PaymentService::kTable);
         model.reconciliations = store.readTable(ReconciliationService::kTable);
+        model.operation = store.readTable(PosCloudOutboxService::kTable).at(0);
         storeCopies(count);
         next = count + 1;
         // The one check of the stored lines of a run happens before the clock starts.
@@ -164,6 +184,12 @@ struct CompletionBench {
             payment["reference_id"] = n;
             s.payments.push_back(std::move(payment));
         }
+        s.operation = model.operation;
+        s.operation["id"] = n;
+        s.operation["seq"] = n;
+        s.operation["client_op_id"] = "00000000-0000-4000-8000-" + std::to_string(100000000000 + n);
+        s.operation["operation_key"] = "pos.order.paid:bench:order-" + std::to_string(n);
+        s.operation["status"] = "posted";
         for (std::size_t i = 0; i < model.reconciliations.size(); ++i) {
             Json r = model.reconciliations[i];
             r["id"] = idOf(model.reconciliations, i);
@@ -180,10 +206,12 @@ struct CompletionBench {
         constexpr long long kBatch = 5000;
         for (long long first = 2; first <= count; first += kBatch) {
             std::vector<Json> orderRows;
+            std::vector<Json> operations;
             SaleRows batch;
             for (long long n = first; n <= std::min(count, first + kBatch - 1); ++n) {
                 SaleRows s = copyOf(n);
                 orderRows.push_back(std::move(s.order));
+                operations.push_back(std::move(s.operation));
                 const auto add = [](std::vector<Json>& to, std::vector<Json>& from) {
                     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
                 };
@@ -197,7 +225,9 @@ struct CompletionBench {
             store.appendRecords(JournalEntryService::kTable, batch.entries);
             store.appendRecords(PaymentService::kTable, batch.payments);
             store.appendRecords(ReconciliationService::kTable, batch.reconciliations);
+            store.appendRecords(PosCloudOutboxService::kTable, operations);
         }
+        store.setMigrationState(QString::fromLatin1(PosCloudOutboxService::kSeqCounterKey), QString::number(count));
         // The stored lines were written behind the order store's back: it looks at them again.
         store.setMigrationState(QString::fromLatin1(PosOrderService::kLinesCheckedKey), QStringLiteral("0"));
     }
@@ -234,6 +264,7 @@ void BM_StoreUnitOfASale(benchmark::State& state)
             unit.table(PaymentService::kTable).append(s.payments);
             unit.table(ReconciliationService::kTable).append(s.reconciliations);
             unit.table(PosOrderService::kTable).merge(id, Json{{"state", "paid"}, {"payments", s.order["payments"]}});
+            unit.table(PosCloudOutboxService::kTable).append(s.operation);
         });
     }
 }

@@ -7,7 +7,6 @@
 #include "core/catalog/catalog_registration.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
-#include "core/cloud/machine_credentials.h"
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_template_files.h"
 #include "core/inventory/csv_import_service.h"
@@ -55,7 +54,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerSettingsScreens({services.networkPrinters, services.localPrinters, services.settings, services.printQueue});
     registerShiftScreens(FrameServices{services.users, services.notifications, services.versions});
     registerPaymentsScreens(
-        paymentMethods_, services.settings, &MachineCredentials::isEnrolled,
+        paymentMethods_, services.settings, services.enrolment,
         PaymentFormScreen::Services{services.store, collectionPartners_, services.payments, services.reconciliations,
                                     services.cashMovements, services.posSessions, services.cashierSession,
                                     services.signedInUser, services.localPrinters, services.printQueue,

@@ -7,6 +7,7 @@
 #include "core/printing/printing_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
+#include "core/sync/sync_services.h"
 
 #include <utility>
 
@@ -29,7 +30,8 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
                               public virtual ClockRingServices,
-                              public virtual BranchServerServices {
+                              public virtual BranchServerServices,
+                              public virtual SyncServices {
 public:
     CompositionRoot() = default;
     // The program's graph with other options (the walk through every screen

@@ -5,6 +5,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/safe_address.h"
 #include "core/common/time.h"
 
 #include <QFile>
@@ -34,27 +35,10 @@ constexpr qint64 kChunk = 3 * 16 * 1024;
 
 Json failure(const QString& message) { return Json{{"success", false}, {"message", message}}; }
 
-bool isLoopbackV4(const QString& host)
-{
-    const QStringList parts = host.split(QLatin1Char('.'));
-    if (parts.size() != 4 || parts.first() != QLatin1String("127")) return false;
-    return std::all_of(parts.begin(), parts.end(), [](const QString& part) {
-        bool ok = false;
-        const int value = part.toInt(&ok);
-        return ok && value >= 0 && value <= 255;
-    });
-}
-
 // The upload key travels only over TLS, or to this computer.
 void requireSafeAddress(const QString& url)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    if (scheme == QLatin1String("https")) return;
-    const QString host = parsed.host();
-    const bool local = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-                       host == QLatin1String("::1") || isLoopbackV4(host);
-    if (scheme == QLatin1String("http") && local) return;
+    if (SafeAddress::isTlsOrLocal(url)) return;
     throw PosError(
         QStringLiteral("backups are only uploaded to an https address (plain http only to this computer): ") + url);
 }

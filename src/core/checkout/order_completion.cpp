@@ -407,8 +407,7 @@ bool OrderCompletion::hasTraces(long long orderId)
 
 QString OrderCompletion::cloudKey(const QString& type, const Json& storedRow, long long orderId)
 {
-    return type + QLatin1Char(':') + JsonText::toText(JsonFields::valueOf(storedRow, "terminal_id")) +
-           QStringLiteral(":order-") + QString::number(orderId);
+    return CloudOperations::orderKey(type, JsonText::toText(JsonFields::valueOf(storedRow, "terminal_id")), orderId);
 }
 
 void OrderCompletion::record(StoreUnit& unit, const QString& type, const Json& input, const QString& key,

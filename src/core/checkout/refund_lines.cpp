@@ -34,7 +34,7 @@ PosOrderLine RefundLines::refundLine(const PosOrder& order, const PosOrderLine& 
     line.discountType = sold.discountType;
     line.taxRate = sold.taxRate;
     line.taxIncluded = sold.taxIncluded;
-    line.note = QStringLiteral("Refund from ") + order.name;
+    line.note = QString::fromLatin1(kNotePrefix) + order.name;
     line.categId = sold.categId;
     line.variantInfo = sold.variantInfo;
     line.minPrice.reset();

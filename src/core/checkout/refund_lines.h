@@ -16,6 +16,8 @@ public:
 
     // A line counts as refundable while more than this remains of it.
     static constexpr double kRefundableAbove = 0.001;
+    // A refund line's note: this and the sold order's name.
+    static constexpr const char* kNotePrefix = "Refund from ";
 
     // The sold quantity less what other completed orders refunded of it.
     static double remaining(const PosOrderLine& sold, const std::map<long long, double>& refunded);

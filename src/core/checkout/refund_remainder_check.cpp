@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kNotePrefix = QStringLiteral("Refund from ");
+const QString kNotePrefix = QString::fromLatin1(RefundLines::kNotePrefix);
 
 bool isCompleted(const QString& state) { return state == QLatin1String("paid") || state == QLatin1String("done"); }
 

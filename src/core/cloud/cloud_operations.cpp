@@ -14,6 +14,11 @@ const std::vector<std::string>& CloudOperations::unitTables()
     return tables;
 }
 
+QString CloudOperations::orderKey(const QString& type, const QString& terminalId, long long orderId)
+{
+    return type + QLatin1Char(':') + terminalId + QStringLiteral(":order-") + QString::number(orderId);
+}
+
 void CloudOperations::setRecorder(Recorder recorder)
 {
     std::lock_guard lock(mutex_);

@@ -55,6 +55,9 @@ public:
 
     // The tables a caller's unit must hold for the in-unit record.
     static const std::vector<std::string>& unitTables();
+    // The key of an order's operation of this type: the type, the order's
+    // terminal and "order-" with its id.
+    static QString orderKey(const QString& type, const QString& terminalId, long long orderId);
 
     // An empty recorder takes the installed one away again.
     void setRecorder(Recorder recorder);

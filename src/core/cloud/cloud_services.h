@@ -15,10 +15,12 @@
 // seams between the areas and the cloud sync, the older outbox and the cloud
 // cashier signed in on this till.
 struct CloudServices : virtual DataServices {
+    MachineCredentials machineCredentials{secureStore};
     // Whether the till is enrolled: the options' check, else the machine's
     // credentials. The parts above hand it on too.
-    std::function<bool()> enrolment =
-        options.isEnrolled ? options.isEnrolled : std::function<bool()>(&MachineCredentials::isEnrolled);
+    std::function<bool()> enrolment = options.isEnrolled
+                                          ? options.isEnrolled
+                                          : std::function<bool()>([this] { return machineCredentials.enrolled(); });
     CashierSession cashierSession;
     OutboxService outbox{legacyDatabase};
     CloudOperations cloudOperations{enrolment};
@@ -26,5 +28,6 @@ struct CloudServices : virtual DataServices {
     CatalogSyncService catalogSync;
     StockCache stockCache{enrolment};
 
-    SharedInstalls cloudInstalls{cashierSession, outbox, cloudOperations, cloudCashCategories, catalogSync, stockCache};
+    SharedInstalls cloudInstalls{machineCredentials,  cashierSession, outbox,    cloudOperations,
+                                 cloudCashCategories, catalogSync,    stockCache};
 };

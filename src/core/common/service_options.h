@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -22,4 +23,8 @@ struct ServiceOptions {
     std::function<void(std::chrono::milliseconds)> recalculationPause;
     // Whether closing a shift makes the automatic backup.
     bool backupOnShiftClose = true;
+    // The cloud middleware's base address; empty: the built-in one.
+    QString cloudApiUrl;
+    // The time-out of each request to it; none: the built-in one.
+    std::optional<std::chrono::milliseconds> cloudTimeout;
 };

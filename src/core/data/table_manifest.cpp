@@ -95,8 +95,12 @@ std::vector<CoreTable> buildManifest()
         entry("stock_adjustment_reports", "id INTEGER, branch_id TEXT"),
         entry("api_clients", "id INTEGER, name TEXT, token_hash TEXT unique, device_uuid TEXT, active INTEGER"),
         entry("terminal_order_inbox", "id INTEGER, client_op_id TEXT unique, api_client_id INTEGER, status TEXT"),
+        // operation_key names the business change an operation reports (a
+        // second recording of it is the same operation); next_confirm_at
+        // orders the confirmation queue.
         entry("pos_cloud_outbox",
-              "id INTEGER, client_op_id TEXT unique, op_type TEXT, seq INTEGER, status TEXT, next_retry_at INTEGER"),
+              "id INTEGER, client_op_id TEXT unique, op_type TEXT, seq INTEGER, status TEXT, next_retry_at INTEGER, "
+              "next_confirm_at INTEGER, operation_key TEXT"),
     };
 }
 

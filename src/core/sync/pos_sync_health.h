@@ -1,0 +1,28 @@
+#pragma once
+
+// How the till reaches the cloud service, as far as it knows.
+enum class PosConnectionState { online, offline, unknown };
+
+// What the sync indicator shows.
+enum class PosSyncUiState { synced, syncing, offline, error };
+
+// A snapshot of the cloud log for the sync indicator: the connection and the
+// counts of queued, accepted, failed and dead operations.
+struct PosSyncHealth {
+    PosConnectionState connection = PosConnectionState::unknown;
+    int queued = 0;
+    int accepted = 0;
+    int failed = 0;
+    int dead = 0;
+
+    // error when any operation failed or is dead; else offline when the
+    // connection is not online; else synced when nothing is queued or
+    // accepted; else syncing.
+    PosSyncUiState state() const
+    {
+        if (failed + dead > 0) return PosSyncUiState::error;
+        if (connection != PosConnectionState::online) return PosSyncUiState::offline;
+        if (queued + accepted < 1) return PosSyncUiState::synced;
+        return PosSyncUiState::syncing;
+    }
+};

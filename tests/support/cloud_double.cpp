@@ -1,0 +1,326 @@
+#include "support/cloud_double.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr const char* kMiddleware = "/api/middleware";
+
+const CloudDouble::Fault kAllFaults[] = {
+    CloudDouble::Fault::drop,       CloudDouble::Fault::serverError, CloudDouble::Fault::unauthorized,
+    CloudDouble::Fault::forbidden,  CloudDouble::Fault::tooMany,     CloudDouble::Fault::stall,
+    CloudDouble::Fault::loseAnswer, CloudDouble::Fault::reorder,     CloudDouble::Fault::repeat,
+};
+
+void jsonAnswer(httplib::Response& res, int status, const Json& body)
+{
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+// The scripted keys put into an answer; a null one takes its key out.
+void mergeAnswer(Json& answer, const Json& scripted)
+{
+    for (const auto& [key, value] : scripted.items()) {
+        if (value.is_null())
+            answer.erase(key);
+        else
+            answer[key] = value;
+    }
+}
+
+}  // namespace
+
+CloudDouble::CloudDouble(std::string token) : token_(std::move(token))
+{
+    route();
+    server_.start();
+}
+
+CloudDouble::~CloudDouble()
+{
+    {
+        std::lock_guard lock(mutex_);
+        releasing_ = true;
+    }
+    released_.notify_all();
+    server_.stop();
+}
+
+QString CloudDouble::apiUrl() const { return server_.baseUrl() + QString::fromLatin1(kMiddleware); }
+
+void CloudDouble::pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults)
+{
+    std::lock_guard lock(mutex_);
+    for (Fault f : faults) faults_.emplace_back(pathPrefix, f);
+}
+
+void CloudDouble::setRandomFaults(unsigned seed, double chance)
+{
+    std::lock_guard lock(mutex_);
+    random_.seed(seed);
+    randomChance_ = chance;
+}
+
+void CloudDouble::setStallMs(int ms)
+{
+    std::lock_guard lock(mutex_);
+    stallMs_ = ms;
+}
+
+void CloudDouble::setAckStatus(const std::string& status)
+{
+    std::lock_guard lock(mutex_);
+    ackStatus_ = status;
+}
+
+void CloudDouble::setQueryStatus(const std::string& status)
+{
+    std::lock_guard lock(mutex_);
+    queryStatus_ = status;
+}
+
+void CloudDouble::setAnswerFor(const std::string& clientOpId, const Json& answer)
+{
+    std::lock_guard lock(mutex_);
+    answersFor_[clientOpId] = answer;
+}
+
+void CloudDouble::answer(const std::string& path, int status, const std::string& body)
+{
+    std::lock_guard lock(mutex_);
+    fixed_[path] = Fixed{status, body};
+}
+
+void CloudDouble::clearAnswer(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    fixed_.erase(path);
+}
+
+std::vector<CloudDouble::Request> CloudDouble::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<CloudDouble::Request> CloudDouble::requestsTo(const std::string& pathPrefix) const
+{
+    std::vector<Request> out;
+    for (const Request& r : requests()) {
+        if (r.path.rfind(pathPrefix, 0) == 0) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<CloudDouble::ErpOperation> CloudDouble::erp() const
+{
+    std::lock_guard lock(mutex_);
+    return erp_;
+}
+
+std::optional<CloudDouble::Fault> CloudDouble::faultFor(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (path.rfind(it->first, 0) == 0) {
+            const Fault f = it->second;
+            faults_.erase(it);
+            return f;
+        }
+    }
+    if (randomChance_ > 0 && path == "/pos/sync/events") {
+        std::uniform_real_distribution<double> chance(0, 1);
+        if (chance(random_) < randomChance_) {
+            std::uniform_int_distribution<std::size_t> pick(0, std::size(kAllFaults) - 1);
+            return kAllFaults[pick(random_)];
+        }
+    }
+    return std::nullopt;
+}
+
+void CloudDouble::record(const httplib::Request& req, const std::string& path)
+{
+    std::string query;
+    // The query exactly as it came, for order and encoding.
+    const auto mark = req.target.find('?');
+    if (mark != std::string::npos) query = req.target.substr(mark + 1);
+    std::lock_guard lock(mutex_);
+    requests_.push_back(Request{req.method, path, query, req.get_header_value("Authorization"),
+                                req.get_header_value("Content-Type"), req.body});
+}
+
+bool CloudDouble::authorized(const httplib::Request& req) const
+{
+    return req.get_header_value("Authorization") == "Bearer " + token_;
+}
+
+void CloudDouble::stall()
+{
+    std::unique_lock lock(mutex_);
+    const auto wait = std::chrono::milliseconds(stallMs_);
+    released_.wait_for(lock, wait, [this] { return releasing_; });
+}
+
+void CloudDouble::dropConnection(httplib::Response& res)
+{
+    // Headers announce a body that never comes: the client reads a broken answer.
+    res.status = 200;
+    res.set_content_provider(
+        64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
+}
+
+bool CloudDouble::answerFault(Fault fault, httplib::Response& res)
+{
+    switch (fault) {
+        case Fault::drop:
+            dropConnection(res);
+            return true;
+        case Fault::serverError:
+            jsonAnswer(res, 500, Json{{"error", "server_error"}, {"message", "the ERP is down"}});
+            return true;
+        case Fault::unauthorized:
+            jsonAnswer(res, 401, Json{{"error", "unauthorized"}});
+            return true;
+        case Fault::forbidden:
+            jsonAnswer(res, 403, Json{{"error", "forbidden"}});
+            return true;
+        case Fault::tooMany:
+            jsonAnswer(res, 429, Json{{"error", "rate_limited"}, {"message", "slow down"}});
+            return true;
+        case Fault::stall:
+            stall();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void CloudDouble::route()
+{
+    httplib::Server& http = server_.http();
+    const std::string base = kMiddleware;
+    const auto handle = [this, base](const httplib::Request& req, httplib::Response& res) {
+        const std::string path = req.path.substr(base.size());
+        record(req, path);
+        const std::optional<Fault> fault = faultFor(path);
+        if (fault && answerFault(*fault, res)) return;
+        const bool enrol = path == "/pos/enroll";
+        if (!enrol && !authorized(req)) {
+            jsonAnswer(res, 401, Json{{"error", "unauthorized"}});
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            const auto fixed = fixed_.find(path);
+            if (fixed != fixed_.end()) {
+                res.status = fixed->second.status;
+                res.set_content(fixed->second.body, "application/json");
+                if (fault == Fault::loseAnswer) dropConnection(res);
+                return;
+            }
+        }
+        if (path == "/pos/sync/events") {
+            serveEvents(req, res, fault);
+        } else if (path.rfind("/pos/sync/events/", 0) == 0) {
+            serveStatus(path.substr(std::string("/pos/sync/events/").size()), res);
+        } else if (enrol) {
+            jsonAnswer(res, 200,
+                       Json{{"machine_token", token_},
+                            {"branch_id", "branch-7"},
+                            {"branch_name", "Main Street"},
+                            {"tenant_code", "acme"},
+                            {"catalog_version", 1}});
+        } else if (path == "/pos/cashier/login") {
+            const Json body = Json::parse(req.body, nullptr, false);
+            if (body.is_object() && body.value("password", std::string()) == "cashier-password") {
+                jsonAnswer(
+                    res, 200,
+                    Json{{"user_id", "u-1"}, {"email", body.value("email", std::string())}, {"employee_id", "e-9"}});
+            } else {
+                res.status = 401;
+            }
+        } else if (path == "/pos/heartbeat") {
+            jsonAnswer(res, 200, Json{{"open_shift_ref", nullptr}});
+        } else if (path == "/pos/catalog/full" || path == "/pos/stock/full") {
+            jsonAnswer(res, 200, Json{{"version", 1}, {"next_cursor", nullptr}, {"items", Json::array()}});
+        } else if (path == "/pos/catalog/delta" || path == "/pos/stock/delta") {
+            jsonAnswer(res, 200, Json{{"version", 1}, {"items", Json::array()}});
+        } else if (path == "/pos/receivables") {
+            jsonAnswer(res, 200, Json{{"invoices", Json::array()}});
+        } else if (path == "/pos/cash-categories") {
+            jsonAnswer(res, 200,
+                       Json{{"categories",
+                             Json::array({Json{
+                                 {"code", "FUEL"}, {"name", "Fuel"}, {"direction", "out"}, {"sort_order", 1}}})}});
+        } else {
+            res.status = 404;
+        }
+        if (fault == Fault::loseAnswer) dropConnection(res);
+    };
+    http.Get(base + "/pos/.*", handle);
+    http.Post(base + "/pos/.*", handle);
+}
+
+void CloudDouble::serveEvents(const httplib::Request& req, httplib::Response& res, std::optional<Fault> fault)
+{
+    const Json body = Json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("events") || !body["events"].is_array()) {
+        jsonAnswer(res, 400, Json{{"error", "bad_request"}, {"message", "no events"}});
+        return;
+    }
+    Json acks = Json::array();
+    std::string foreign;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Json& event : body["events"]) {
+            const std::string id = event.value("client_op_id", std::string());
+            if (!erpIndex_.count(id)) {
+                erpIndex_[id] = erp_.size();
+                erp_.push_back(ErpOperation{id, event.value("op_type", std::string()),
+                                            event.value("terminal_ref", std::string()), event.value("seq", 0LL),
+                                            event.value("payload", Json::object()), nextErpId_++});
+            }
+            const ErpOperation& op = erp_[erpIndex_[id]];
+            if (ackStatus_.empty() && !answersFor_.count(id)) continue;
+            Json ack{{"client_op_id", id}, {"status", ackStatus_}};
+            if (ackStatus_ == "posted") ack["odoo_id"] = op.erpId;
+            if (const auto it = answersFor_.find(id); it != answersFor_.end()) mergeAnswer(ack, it->second);
+            acks.push_back(std::move(ack));
+        }
+        for (const ErpOperation& op : erp_) {
+            const bool inBatch = std::any_of(body["events"].begin(), body["events"].end(), [&](const Json& e) {
+                return e.value("client_op_id", std::string()) == op.clientOpId;
+            });
+            if (!inBatch) {
+                foreign = op.clientOpId;
+                break;
+            }
+        }
+    }
+    if (fault == Fault::reorder) std::reverse(acks.begin(), acks.end());
+    if (fault == Fault::repeat) {
+        Json twice = Json::array();
+        for (const Json& ack : acks) {
+            twice.push_back(ack);
+            twice.push_back(ack);
+        }
+        if (!foreign.empty()) twice.push_back(Json{{"client_op_id", foreign}, {"status", "dead"}, {"error", "stray"}});
+        acks = std::move(twice);
+    }
+    jsonAnswer(res, 200, Json{{"acks", acks}});
+}
+
+void CloudDouble::serveStatus(const std::string& clientOpId, httplib::Response& res)
+{
+    std::lock_guard lock(mutex_);
+    const auto index = erpIndex_.find(clientOpId);
+    if (index == erpIndex_.end()) {
+        jsonAnswer(res, 404, Json{{"error", "not_found"}});
+        return;
+    }
+    Json answer{{"status", queryStatus_}, {"odoo_id", erp_[index->second].erpId}, {"error", nullptr}};
+    if (const auto it = answersFor_.find(clientOpId); it != answersFor_.end()) mergeAnswer(answer, it->second);
+    jsonAnswer(res, 200, answer);
+}

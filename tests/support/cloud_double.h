@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "support/local_http_server.h"
+
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+// The cloud middleware in tests: a real HTTP server on 127.0.0.1 serving the
+// eleven endpoints under "/api/middleware" with the bodies and status codes
+// the till's client expects, in front of a pretend ERP.
+//
+// Every call but the enrolment must carry "Bearer " and the token; another
+// is answered 401. Each operation posted to /pos/sync/events is taken by the
+// ERP once, the first time its client_op_id arrives (a repeat is
+// acknowledged again, never posted twice); the ERP keeps them in the order
+// it first saw them. Sends are acknowledged with ackStatus ("queued" unless
+// set; an empty status leaves the operation without an ack), status queries
+// answer queryStatus ("posted" unless set) with the ERP id; either can be
+// set for one operation.
+//
+// Faults are scripted per call: a fault pushed for a path prefix is met by
+// the next call whose path starts with it; with random faults on, each send
+// of operations meets one with the given chance. A stall holds the
+// answer stallMs (then serves it, too late for the client), bounded and
+// released when the double goes.
+//
+// Threads: the server answers on its own threads; every call of the test
+// is guarded.
+class CloudDouble {
+public:
+    enum class Fault {
+        drop,          // the connection closes before the answer is complete
+        serverError,   // 500 with an error body
+        unauthorized,  // 401
+        forbidden,     // 403
+        tooMany,       // 429
+        stall,         // the answer comes after stallMs
+        loseAnswer,    // the call is served, then the connection closes
+        reorder,       // acknowledgements in reverse order
+        repeat,        // every acknowledgement twice, and one for an operation of another call
+    };
+
+    struct Request {
+        std::string method;
+        std::string path;   // below "/api/middleware"
+        std::string query;  // as sent, "a=1&b=2"
+        std::string authorization;
+        std::string contentType;
+        std::string body;
+    };
+
+    struct ErpOperation {
+        std::string clientOpId;
+        std::string opType;
+        std::string terminalRef;
+        long long seq = 0;
+        Json payload;
+        long long erpId = 0;
+    };
+
+    explicit CloudDouble(std::string token = "machine-token-of-the-test");
+    ~CloudDouble();
+    CloudDouble(const CloudDouble&) = delete;
+    CloudDouble& operator=(const CloudDouble&) = delete;
+
+    // http://127.0.0.1:<port>/api/middleware
+    QString apiUrl() const;
+    const std::string& token() const { return token_; }
+
+    void pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults);
+    void setRandomFaults(unsigned seed, double chance);
+    void setStallMs(int ms);
+    void setAckStatus(const std::string& status);
+    void setQueryStatus(const std::string& status);
+    // What the send and the query of one operation answer: keys merged into
+    // its acknowledgement and its status ("status", "error", "odoo_id",
+    // "zatca_qr"); a null value drops that key.
+    void setAnswerFor(const std::string& clientOpId, const Json& answer);
+    // A fixed answer for an endpoint ("/pos/heartbeat"), instead of its own.
+    void answer(const std::string& path, int status, const std::string& body);
+    void clearAnswer(const std::string& path);
+
+    std::vector<Request> requests() const;
+    std::vector<Request> requestsTo(const std::string& pathPrefix) const;
+    std::vector<ErpOperation> erp() const;
+
+private:
+    struct Fixed {
+        int status;
+        std::string body;
+    };
+    void route();
+    // The fault this call meets, if any.
+    std::optional<Fault> faultFor(const std::string& path);
+    void record(const httplib::Request& req, const std::string& path);
+    bool authorized(const httplib::Request& req) const;
+    void stall();
+    static void dropConnection(httplib::Response& res);
+    // Applies a fault that answers without serving; true when it did.
+    bool answerFault(Fault fault, httplib::Response& res);
+    void serveEvents(const httplib::Request& req, httplib::Response& res, std::optional<Fault> fault);
+    void serveStatus(const std::string& clientOpId, httplib::Response& res);
+
+    LocalHttpServer server_;
+    std::string token_;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool releasing_ = false;
+    int stallMs_ = 500;
+    std::string ackStatus_ = "queued";
+    std::string queryStatus_ = "posted";
+    std::map<std::string, Json> answersFor_;
+    std::map<std::string, Fixed> fixed_;
+    std::deque<std::pair<std::string, Fault>> faults_;
+    double randomChance_ = 0;
+    std::mt19937 random_;
+    std::vector<Request> requests_;
+    std::vector<ErpOperation> erp_;
+    std::map<std::string, std::size_t> erpIndex_;
+    long long nextErpId_ = 1001;
+};
