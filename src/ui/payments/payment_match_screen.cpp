@@ -124,6 +124,14 @@ PaymentMatchScreen::~PaymentMatchScreen()
     for (auto& f : work_) f.waitForFinished();
 }
 
+QString PaymentMatchScreen::leading(const QString& text, bool code) const
+{
+    // A right-to-left mark first in Arabic: a code or a Latin name alone still
+    // sits at the start of its line.
+    const QString run = code ? BidiText::leftToRightIn(this, text) : BidiText::ownDirectionIn(this, text);
+    return BidiText::rightToLeft(this) ? QString(QChar(0x200F)) + run : run;
+}
+
 QString PaymentMatchScreen::amountText(double amount) const
 {
     // Grouped, two decimals, no symbol; read left to right in Arabic too.
@@ -186,9 +194,10 @@ void PaymentMatchScreen::showMatch()
     headRow->setContentsMargins(14, 10, 14, 10);
     headRow->addWidget(MaterialIcons::label(head, QStringLiteral("payments"), 28, LedgerLook::kTeal));
     auto* names = new QVBoxLayout;
-    names->addWidget(PlainLabel::make(BidiText::ownDirectionIn(this, payment.name), head,
-                                      QStringLiteral("font-weight: 700; font-size: 15px;")));
-    names->addWidget(PlainLabel::make(payment.partnerName, head, QStringLiteral("color: palette(placeholder-text);")));
+    names->addWidget(
+        PlainLabel::make(leading(payment.name, true), head, QStringLiteral("font-weight: 700; font-size: 15px;")));
+    names->addWidget(
+        PlainLabel::make(leading(payment.partnerName), head, QStringLiteral("color: palette(placeholder-text);")));
     headRow->addLayout(names, 1);
     headRow->addWidget(PlainLabel::make(amountText(payment.amount), head, QStringLiteral("font-weight: 700;")));
     bodyLayout_->addWidget(head);
@@ -209,9 +218,8 @@ void PaymentMatchScreen::showMatch()
             h->setContentsMargins(12, 6, 12, 6);
             h->addWidget(MaterialIcons::label(row, QStringLiteral("check_circle"), 18, kMatchGreen));
             auto* v = new QVBoxLayout;
-            v->addWidget(PlainLabel::make(BidiText::ownDirectionIn(this, r.invoiceName), row,
-                                          QStringLiteral("font-weight: 600;")));
-            v->addWidget(PlainLabel::make(BidiText::leftToRightIn(this, r.reconciliationDate.toString(dateFormat)), row,
+            v->addWidget(PlainLabel::make(leading(r.invoiceName, true), row, QStringLiteral("font-weight: 600;")));
+            v->addWidget(PlainLabel::make(leading(r.reconciliationDate.toString(dateFormat), true), row,
                                           QStringLiteral("color: palette(placeholder-text);")));
             h->addLayout(v, 1);
             h->addWidget(PlainLabel::make(amountText(r.allocatedAmount), row, QStringLiteral("font-weight: 600;")));
@@ -284,9 +292,9 @@ void PaymentMatchScreen::showMatch()
         parts.tick->setChecked(doc.selected);
         top->addWidget(parts.tick);
         auto* docNames = new QVBoxLayout;
-        docNames->addWidget(PlainLabel::make(BidiText::ownDirectionIn(this, doc.invoiceName), card,
-                                             QStringLiteral("font-weight: 700;")));
-        docNames->addWidget(PlainLabel::make(BidiText::leftToRightIn(this, doc.invoiceDate.toString(dateFormat)), card,
+        docNames->addWidget(
+            PlainLabel::make(leading(doc.invoiceName, true), card, QStringLiteral("font-weight: 700;")));
+        docNames->addWidget(PlainLabel::make(leading(doc.invoiceDate.toString(dateFormat), true), card,
                                              QStringLiteral("color: palette(placeholder-text);")));
         top->addLayout(docNames, 1);
         auto* sums = new QVBoxLayout;

@@ -77,6 +77,7 @@ private:
     void showTotals();
     void retranslate();
     QString amountText(double amount) const;
+    QString leading(const QString& text, bool code = false) const;
 
     ReconciliationService& settlements_;
     const CurrencyFormat& currency_;
