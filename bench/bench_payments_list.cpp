@@ -25,8 +25,8 @@ namespace {
 
 const QDateTime kBenchNow(QDate(2025, 6, 30), QTime(18, 0));
 
-// This many payments, one every ten minutes back from now, of 200 partners
-// (partner 1 pays every 200th), in a store of its own.
+// This many payments, one every ten minutes back from now, of 20 partners
+// (partner 1 pays every 20th: a page's worth at 1,000), in a store of its own.
 struct StoredPayments {
     QTemporaryDir dir;
     std::unique_ptr<SimpleDatabaseService> store;
@@ -40,7 +40,7 @@ struct StoredPayments {
             Payment p;
             p.id = id;
             p.name = PaymentService::paymentNumber(QStringLiteral("inbound"), id);
-            p.partnerId = id % 200 + 1;
+            p.partnerId = id % 20 + 1;
             p.partnerName =
                 (id % 2 ? QStringLiteral("Mona Adel ") : QStringLiteral("Karim Fathy ")) + QString::number(p.partnerId);
             p.amount = 10;
@@ -120,6 +120,12 @@ void BM_StateChips(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(list.stateCounts(std::nullopt));
 }
 
+void BM_SettlementChips(benchmark::State& state)
+{
+    PaymentList list(*storedPayments(state.range(0)).store);
+    for (auto _ : state) benchmark::DoNotOptimize(list.settlementCounts(std::nullopt));
+}
+
 void BM_SearchMatchingNothing(benchmark::State& state)
 {
     PaymentList list(*storedPayments(state.range(0)).store);
@@ -136,6 +142,7 @@ BENCHMARK(BM_OnePartner)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_Unreconciled)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_StateChips)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SettlementChips)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_SearchMatchingNothing)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

@@ -102,7 +102,8 @@ PaymentList::StateCounts PaymentList::stateCounts(std::optional<long long> partn
     if (partnerId) scope.push_back({"partner_id", RecordCondition::Op::Equal, *partnerId, true});
     auto count = [&](const char* state) {
         std::vector<RecordCondition> where = scope;
-        if (state) where.push_back({"state", RecordCondition::Op::Equal, state});
+        // Through the state's index (without a partner): a count reads no record.
+        if (state) where.push_back({"state", RecordCondition::Op::Equal, state, !partnerId});
         return store_.countMatching(PaymentService::kTable, where);
     };
     return {count(nullptr), count(Payment::kDraft), count(Payment::kPosted), count(Payment::kCancel)};

@@ -46,12 +46,6 @@ const QColor kListRed(0xC6, 0x28, 0x28);
 // How long the search waits after a keystroke before it reads.
 constexpr int kSearchDelayMs = 250;
 
-// What a first page's read brings.
-struct PaymentsFirstPage {
-    PaymentList::Page page;
-    PaymentList::StateCounts counts;
-};
-
 QString chipKey(const char* row, const char* value)
 {
     return QString::fromLatin1(row) + QLatin1Char(':') + QString::fromLatin1(value);
@@ -282,23 +276,21 @@ void PaymentsScreen::loadPayments()
     const auto generation = generation_;
     SimpleDatabaseService* store = &form_.store;
     const PaymentList::Filters filters = filters_;
+    // The counts follow the stored payments, not the filters: read apart, so
+    // that the page shows first.
+    loadStateCounts();
     work_.push_back(AsyncRun::run(
         this,
         [store, filters, generation, run] {
-            PaymentList list(*store);
-            PaymentsFirstPage first;
-            first.page = list.page(filters, std::nullopt, PaymentList::kPageSize,
-                                   [generation, run] { return generation->load() != run; });
-            first.counts = list.stateCounts(filters.partnerId);
-            return first;
+            return PaymentList(*store).page(filters, std::nullopt, PaymentList::kPageSize,
+                                            [generation, run] { return generation->load() != run; });
         },
-        [this, run](PaymentsFirstPage first) {
+        [this, run](PaymentList::Page first) {
             // A later read was asked for: this one's answer is not shown.
             if (generation_->load() != run) return;
             loading_ = false;
-            next_ = first.page.next;
-            stateCounts_ = first.counts;
-            model_->reset(std::move(first.page.rows));
+            next_ = first.next;
+            model_->reset(std::move(first.rows));
             pages_->setCurrentIndex(model_->rowCount() == 0 ? 1 : 2);
             showChips();
             Q_EMIT loaded();
@@ -314,6 +306,20 @@ void PaymentsScreen::loadPayments()
             SnackBar::showColored(this, QStringLiteral("Error loading payments: ") + message, kListRed);
             Q_EMIT loaded();
         }));
+}
+
+void PaymentsScreen::loadStateCounts()
+{
+    SimpleDatabaseService* store = &form_.store;
+    const std::optional<long long> partner = filters_.partnerId;
+    work_.push_back(AsyncRun::run(
+        this, [store, partner] { return PaymentList(*store).stateCounts(partner); },
+        [this](PaymentList::StateCounts counts) {
+            stateCounts_ = counts;
+            showChips();
+            Q_EMIT countsLoaded();
+        },
+        [](const QString& message) { Log::warn(QStringLiteral("Error counting payments: ") + message); }));
 }
 
 void PaymentsScreen::loadMore()

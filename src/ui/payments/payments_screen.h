@@ -98,6 +98,7 @@ Q_SIGNALS:
     void loaded();
     // A later page was appended.
     void pageAppended();
+    // The state chips' or the settlement chips' counts were read.
     void countsLoaded();
     // A state change ended (changed or failed).
     void stateChanged();
@@ -110,6 +111,7 @@ private:
     void retranslate();
     void showChips();
     void loadSettlementCounts();
+    void loadStateCounts();
     void changeState(long long paymentId, const QString& state);
     void pickDate(bool start);
     bool allowed() const;

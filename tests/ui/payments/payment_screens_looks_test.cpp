@@ -43,8 +43,10 @@ TEST_P(PaymentScreensLooks, ThePaymentsList)
 {
     auto* screen = new PaymentsScreen(formServices(), ledger(), {});
     QSignalSpy loaded(screen, &PaymentsScreen::loaded);
+    QSignalSpy counted(screen, &PaymentsScreen::countsLoaded);
     framed(screen);
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counted.count() >= 2; }, 5000));
     QTest::qWait(100);
     saveScreenshot(navigator, QStringLiteral("payments_list") + suffix);
 }

@@ -41,7 +41,8 @@ protected:
         QSignalSpy counted(screen, &PaymentsScreen::countsLoaded);
         framed(screen);
         EXPECT_TRUE(loaded.count() > 0 || loaded.wait(5000));
-        EXPECT_TRUE(counted.count() > 0 || counted.wait(5000));
+        // The state chips' counts and the settlement chips'.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counted.count() >= 2; }, 5000));
         return screen;
     }
 
