@@ -886,21 +886,8 @@ void PaymentFormScreen::refuse(const QString& message, const QColor& colour)
     Q_EMIT saveFailed();
 }
 
-void PaymentFormScreen::save()
+std::optional<double> PaymentFormScreen::readAmount()
 {
-    if (saving_ || loading_) return;
-    error_->hide();
-    if (!collectionMode()) {
-        saveBackOffice();
-        return;
-    }
-    const bool ar = arabic();
-    // The right again as it runs: the form may have stood open a while.
-    if (!services_.signedIn.hasAccess(QStringLiteral("pos.financial.debts")) &&
-        !services_.signedIn.hasAccess(QStringLiteral("pos.financial.all"))) {
-        refuse(QStringLiteral("You do not have permission to collect customer payments"), kCollectionRed);
-        return;
-    }
     const QString amountText = amount_->text().trimmed();
     bool numeric = false;
     const double amount = amountText.toDouble(&numeric);
@@ -908,96 +895,98 @@ void PaymentFormScreen::save()
         error_->setText(amountText.isEmpty() ? QStringLiteral("Required") : QStringLiteral("Invalid amount"));
         error_->show();
         Q_EMIT saveFailed();
-        return;
+        return std::nullopt;
     }
-    if (!partnerId_) {
-        refuse(QStringLiteral("Please select a partner"), kCollectionRed);
-        return;
-    }
+    return amount;
+}
+
+std::optional<PaymentMethod> PaymentFormScreen::chosenMethod()
+{
     const int methodIndex = method_->currentIndex();
     if (methodIndex < 0 || methodIndex >= static_cast<int>(methods_.size())) {
         refuse(QStringLiteral("Please select a payment method"), kCollectionRed);
-        return;
+        return std::nullopt;
     }
-    const PaymentMethod method = methods_[static_cast<std::size_t>(methodIndex)];
-    std::vector<InvoiceAllocation> ticked;
-    double tickedSum = 0;
-    for (const auto& a : invoices_) {
-        if (a.selected && a.amountToAllocate > 0) {
-            ticked.push_back(a);
-            tickedSum += a.amountToAllocate;
-        }
-    }
-    if (ticked.empty()) {
-        refuse(collectionText(ar, "Tick the invoice(s) this payment settles.",
-                              "اختر الفاتورة (الفواتير) التي يسددها العميل."),
-               kCollectionOrange);
-        return;
-    }
-    if (std::fabs(tickedSum - amount) > ReconciliationService::kAmountTolerance) {
-        error_->setText(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(tickedSum) +
-                        QStringLiteral(" but the payment is ") + twoDecimals(amount) +
-                        QStringLiteral(" — adjust one of them"));
-        error_->show();
-        Q_EMIT saveFailed();
-        return;
-    }
+    return methods_[static_cast<std::size_t>(methodIndex)];
+}
 
-    Payment payment;
-    payment.name = QString();  // numbered inside the unit that stores it
-    payment.paymentType = QString::fromLatin1(Payment::kInbound);
-    payment.partnerType = QStringLiteral("customer");
-    payment.partnerId = *partnerId_;
-    payment.partnerName = partnerName_;
-    payment.amount = amount;
-    payment.paymentMethodId = method.id.value_or(1);
-    payment.paymentMethodName = method.name;
-    payment.paymentDate = Clock::now();
-    payment.state = QString::fromLatin1(Payment::kPosted);
-    payment.postedDate = Clock::now();
-    const QString memo = memo_->toPlainText().trimmed();
-    if (!memo.isEmpty()) payment.memo = memo;
-    const bool cashLike = PaymentMethod::isCashLike(method.name);
+std::vector<InvoiceAllocation> PaymentFormScreen::tickedInvoices() const
+{
+    std::vector<InvoiceAllocation> ticked;
+    for (const auto& a : invoices_) {
+        if (a.selected && a.amountToAllocate > 0) ticked.push_back(a);
+    }
+    return ticked;
+}
+
+bool PaymentFormScreen::tickedMatch(const std::vector<InvoiceAllocation>& ticked, double amount)
+{
+    double sum = 0;
+    for (const auto& a : ticked) sum += a.amountToAllocate;
+    if (ticked.empty() || std::fabs(sum - amount) <= ReconciliationService::kAmountTolerance) return true;
+    error_->setText(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(sum) +
+                    QStringLiteral(" but the payment is ") + twoDecimals(amount) +
+                    QStringLiteral(" — adjust one of them"));
+    error_->show();
+    Q_EMIT saveFailed();
+    return false;
+}
+
+void PaymentFormScreen::storePayment(const Payment& payment, const std::vector<InvoiceAllocation>& ticked,
+                                     const PaymentMethod& method, bool needsShift)
+{
+    const bool ar = arabic();
     // Read here, on the UI thread, where the cashier signs in and out.
     const std::optional<QString> cashier =
         services_.cashier.email && !services_.cashier.email->isEmpty() ? services_.cashier.email : std::nullopt;
-
-    saving_ = true;
-    confirm_->setEnabled(false);
     // The receipt names the cloud cashier, else the signed-in user.
     std::optional<QString> receiptCashier = cashier;
     if (!receiptCashier) {
         if (const auto user = services_.signedIn.get(); user && !user->name.isEmpty()) receiptCashier = user->name;
     }
+    saving_ = true;
+    confirm_->setEnabled(false);
     ReconciliationService* settlements = &services_.settlements;
     PaymentService* payments = &services_.payments;
     CashMovementService* movements = &services_.movements;
     PosSessionService* sessions = &services_.sessions;
+    const std::optional<long long> editedId = given_ ? given_->id : std::nullopt;
     work_.push_back(AsyncRun::run(
         this,
-        [settlements, payments, movements, sessions, payment, ticked, cashLike, cashier] {
-            if (cashLike) movements->requireOpenSession();
+        [settlements, payments, movements, sessions, payment, ticked, needsShift, cashier, editedId] {
             CollectionSaved saved;
+            if (editedId) {
+                if (!payments->updatePayment(*editedId, payment)) throw PosError(QStringLiteral("Payment not found"));
+                saved.id = *editedId;
+                saved.name = payment.name;
+                return saved;
+            }
+            if (needsShift) movements->requireOpenSession();
             saved.id = settlements->createSettledPayment(payment, ticked, cashier);
             if (const auto stored = payments->getPaymentById(saved.id)) saved.name = stored->name;
             if (const auto session = sessions->getCurrentSession(); session && session->id)
                 saved.shift = QStringLiteral("session-") + QString::number(*session->id);
             return saved;
         },
-        [this, ar, payment, ticked, method, receiptCashier](CollectionSaved saved) {
+        [this, ar, payment, ticked, method, receiptCashier, editedId](CollectionSaved saved) {
             saving_ = false;
-            CashMovementVoucher::Collection receipt;
-            receipt.number = saved.name;
-            receipt.customer = payment.partnerName;
-            receipt.method = method.name;
-            receipt.cashier = receiptCashier;
-            receipt.shift = saved.shift;
-            receipt.totalReceived = payment.amount;
-            for (const auto& a : ticked)
-                receipt.allocations.push_back(
-                    {a.invoiceName, a.amountToAllocate, a.amountResidual - a.amountToAllocate});
-            printReceipt(receipt, ar);
-            SnackBar::showColored(window(), QStringLiteral("✓ Payment created successfully"), kCollectionGreen);
+            if (!ticked.empty()) {
+                CashMovementVoucher::Collection receipt;
+                receipt.number = saved.name;
+                receipt.customer = payment.partnerName;
+                receipt.method = method.name;
+                receipt.cashier = receiptCashier;
+                receipt.shift = saved.shift;
+                receipt.totalReceived = payment.amount;
+                for (const auto& a : ticked)
+                    receipt.allocations.push_back(
+                        {a.invoiceName, a.amountToAllocate, a.amountResidual - a.amountToAllocate});
+                printReceipt(receipt, ar);
+            }
+            SnackBar::showColored(window(),
+                                  editedId ? QStringLiteral("✓ Payment updated successfully")
+                                           : QStringLiteral("✓ Payment created successfully"),
+                                  kCollectionGreen);
             finish(true);
         },
         [this, ar](const QString& message) {
@@ -1015,18 +1004,59 @@ void PaymentFormScreen::save()
         }));
 }
 
+void PaymentFormScreen::save()
+{
+    if (saving_ || loading_) return;
+    error_->hide();
+    if (!collectionMode()) {
+        saveBackOffice();
+        return;
+    }
+    // The right again as it runs: the form may have stood open a while.
+    if (!services_.signedIn.hasAccess(QStringLiteral("pos.financial.debts")) &&
+        !services_.signedIn.hasAccess(QStringLiteral("pos.financial.all"))) {
+        refuse(QStringLiteral("You do not have permission to collect customer payments"), kCollectionRed);
+        return;
+    }
+    const std::optional<double> amount = readAmount();
+    if (!amount) return;
+    if (!partnerId_) {
+        refuse(QStringLiteral("Please select a partner"), kCollectionRed);
+        return;
+    }
+    const std::optional<PaymentMethod> method = chosenMethod();
+    if (!method) return;
+    const std::vector<InvoiceAllocation> ticked = tickedInvoices();
+    if (ticked.empty()) {
+        refuse(collectionText(arabic(), "Tick the invoice(s) this payment settles.",
+                              "اختر الفاتورة (الفواتير) التي يسددها العميل."),
+               kCollectionOrange);
+        return;
+    }
+    if (!tickedMatch(ticked, *amount)) return;
+
+    Payment payment;
+    payment.name = QString();  // numbered inside the unit that stores it
+    payment.paymentType = QString::fromLatin1(Payment::kInbound);
+    payment.partnerType = QStringLiteral("customer");
+    payment.partnerId = *partnerId_;
+    payment.partnerName = partnerName_;
+    payment.amount = *amount;
+    payment.paymentMethodId = method->id.value_or(1);
+    payment.paymentMethodName = method->name;
+    payment.paymentDate = Clock::now();
+    payment.state = QString::fromLatin1(Payment::kPosted);
+    payment.postedDate = Clock::now();
+    const QString memo = memo_->toPlainText().trimmed();
+    if (!memo.isEmpty()) payment.memo = memo;
+    storePayment(payment, ticked, *method, PaymentMethod::isCashLike(method->name));
+}
+
 void PaymentFormScreen::saveBackOffice()
 {
     if (!canEdit()) return;
-    const QString amountText = amount_->text().trimmed();
-    bool numeric = false;
-    const double amount = amountText.toDouble(&numeric);
-    if (amountText.isEmpty() || !numeric || !(amount > 0) || !std::isfinite(amount)) {
-        error_->setText(amountText.isEmpty() ? QStringLiteral("Required") : QStringLiteral("Invalid amount"));
-        error_->show();
-        Q_EMIT saveFailed();
-        return;
-    }
+    const std::optional<double> amount = readAmount();
+    if (!amount) return;
     const bool expense = partnerType_ == QLatin1String(Payment::kExpense);
     if (!expense && !partnerId_) {
         refuse(QStringLiteral("Please select a partner"), kCollectionRed);
@@ -1037,31 +1067,13 @@ void PaymentFormScreen::saveBackOffice()
         refuse(QStringLiteral("Please select an expense account"), kCollectionRed);
         return;
     }
-    const int methodIndex = method_->currentIndex();
-    if (methodIndex < 0 || methodIndex >= static_cast<int>(methods_.size())) {
-        refuse(QStringLiteral("Please select a payment method"), kCollectionRed);
-        return;
-    }
-    const PaymentMethod method = methods_[static_cast<std::size_t>(methodIndex)];
+    const std::optional<PaymentMethod> method = chosenMethod();
+    if (!method) return;
     // Ticked invoices count only where the form offers them.
-    std::vector<InvoiceAllocation> ticked;
-    double tickedSum = 0;
-    if (!given_ && partnerType_ == QLatin1String("customer") && paymentType_ == QLatin1String(Payment::kInbound)) {
-        for (const auto& a : invoices_) {
-            if (a.selected && a.amountToAllocate > 0) {
-                ticked.push_back(a);
-                tickedSum += a.amountToAllocate;
-            }
-        }
-    }
-    if (!ticked.empty() && std::fabs(tickedSum - amount) > ReconciliationService::kAmountTolerance) {
-        error_->setText(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(tickedSum) +
-                        QStringLiteral(" but the payment is ") + twoDecimals(amount) +
-                        QStringLiteral(" — adjust one of them"));
-        error_->show();
-        Q_EMIT saveFailed();
-        return;
-    }
+    const bool settles =
+        !given_ && partnerType_ == QLatin1String("customer") && paymentType_ == QLatin1String(Payment::kInbound);
+    const std::vector<InvoiceAllocation> ticked = settles ? tickedInvoices() : std::vector<InvoiceAllocation>{};
+    if (!tickedMatch(ticked, *amount)) return;
 
     // An edit keeps what the form does not show: name, state, reference,
     // entry link, posted date, branch, terminal, creation time and lines.
@@ -1081,70 +1093,13 @@ void PaymentFormScreen::saveBackOffice()
     payment.partnerType = partnerType_;
     payment.partnerId = partnerId_.value_or(0);
     payment.partnerName = partnerId_ ? partnerName_ : QStringLiteral("Expense");
-    payment.amount = amount;
-    payment.paymentMethodId = method.id.value_or(1);
-    payment.paymentMethodName = method.name;
+    payment.amount = *amount;
+    payment.paymentMethodId = method->id.value_or(1);
+    payment.paymentMethodName = method->name;
     payment.paymentDate = paymentDate_;
     const QString memo = memo_->toPlainText().trimmed();
     payment.memo = memo.isEmpty() ? std::nullopt : std::optional<QString>(memo);
-
-    saving_ = true;
-    confirm_->setEnabled(false);
-    const bool ar = arabic();
-    std::optional<QString> receiptCashier =
-        services_.cashier.email && !services_.cashier.email->isEmpty() ? services_.cashier.email : std::nullopt;
-    const std::optional<QString> cashier = receiptCashier;
-    if (!receiptCashier) {
-        if (const auto user = services_.signedIn.get(); user && !user->name.isEmpty()) receiptCashier = user->name;
-    }
-    ReconciliationService* settlements = &services_.settlements;
-    PaymentService* payments = &services_.payments;
-    PosSessionService* sessions = &services_.sessions;
-    const bool editing = given_.has_value();
-    work_.push_back(AsyncRun::run(
-        this,
-        [settlements, payments, sessions, payment, ticked, cashier, editing] {
-            CollectionSaved saved;
-            if (editing) {
-                if (!payments->updatePayment(*payment.id, payment)) throw PosError(QStringLiteral("Payment not found"));
-                saved.id = *payment.id;
-                saved.name = payment.name;
-                return saved;
-            }
-            saved.id = settlements->createSettledPayment(payment, ticked, cashier);
-            if (const auto stored = payments->getPaymentById(saved.id)) saved.name = stored->name;
-            if (const auto session = sessions->getCurrentSession(); session && session->id)
-                saved.shift = QStringLiteral("session-") + QString::number(*session->id);
-            return saved;
-        },
-        [this, ar, payment, ticked, method, receiptCashier, editing](CollectionSaved saved) {
-            saving_ = false;
-            if (!ticked.empty()) {
-                CashMovementVoucher::Collection receipt;
-                receipt.number = saved.name;
-                receipt.customer = payment.partnerName;
-                receipt.method = method.name;
-                receipt.cashier = receiptCashier;
-                receipt.shift = saved.shift;
-                receipt.totalReceived = payment.amount;
-                for (const auto& a : ticked)
-                    receipt.allocations.push_back(
-                        {a.invoiceName, a.amountToAllocate, a.amountResidual - a.amountToAllocate});
-                printReceipt(receipt, ar);
-            }
-            SnackBar::showColored(window(),
-                                  editing ? QStringLiteral("✓ Payment updated successfully")
-                                          : QStringLiteral("✓ Payment created successfully"),
-                                  kCollectionGreen);
-            finish(true);
-        },
-        [this](const QString& message) {
-            saving_ = false;
-            confirm_->setEnabled(true);
-            error_->setText(QStringLiteral("Error saving payment: ") + message);
-            error_->show();
-            Q_EMIT saveFailed();
-        }));
+    storePayment(payment, ticked, *method, false);
 }
 
 void PaymentFormScreen::printReceipt(const CashMovementVoucher::Collection& receipt, bool arabic)

@@ -175,6 +175,16 @@ private:
     void openJournalEntry();
     void openMatch();
     void saveBackOffice();
+    // The checks both modes make before a save; each shows its own refusal.
+    std::optional<double> readAmount();
+    std::optional<PaymentMethod> chosenMethod();
+    std::vector<InvoiceAllocation> tickedInvoices() const;
+    bool tickedMatch(const std::vector<InvoiceAllocation>& ticked, double amount);
+    // Stores the payment (an edit, or a new one with its settlement) off the
+    // UI thread; a new one that needs an open shift asks for it first. Then
+    // prints the receipt of what it settled and takes the page away.
+    void storePayment(const Payment& payment, const std::vector<InvoiceAllocation>& ticked, const PaymentMethod& method,
+                      bool needsShift);
     void loadOpenInvoices();
     void showInvoices();
     void save();
