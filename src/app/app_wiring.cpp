@@ -58,7 +58,9 @@ AppWiring::AppWiring(CompositionRoot& services)
         PaymentFormScreen::Services{services.store, collectionPartners_, services.payments, services.reconciliations,
                                     services.cashMovements, services.posSessions, services.cashierSession,
                                     services.signedInUser, services.localPrinters, services.printQueue,
-                                    services.currencyFormat});
+                                    services.currencyFormat},
+        LedgerScreenServices{services.accounting, services.journalEntries,
+                             FrameServices{services.users, services.notifications, services.versions}});
     // The cloud sync hands in its reset service once it is built.
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});

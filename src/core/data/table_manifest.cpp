@@ -59,8 +59,9 @@ std::vector<CoreTable> buildManifest()
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),
         entry("payments",
               "id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, partner_id INTEGER, partner_type TEXT, "
-              "payment_date TEXT, state TEXT, payment_type TEXT, reference_id INTEGER"),
-        entry("payment_reconciliations", "id INTEGER, payment_id INTEGER, invoice_id INTEGER"),
+              "payment_date TEXT, state TEXT, payment_type TEXT, reference_id INTEGER, name TEXT, partner_name TEXT, "
+              "reference_type TEXT"),
+        entry("payment_reconciliations", "id INTEGER, payment_id INTEGER, invoice_id INTEGER, state TEXT"),
         entry(
             "sale_orders",
             "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT"),

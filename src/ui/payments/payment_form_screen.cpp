@@ -1,5 +1,7 @@
 #include "ui/payments/payment_form_screen.h"
 
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_entry_service.h"
 #include "core/cloud/cashier_session.h"
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
@@ -21,14 +23,23 @@
 #include "core/shifts/no_open_shift_exception.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/users/signed_in_user.h"
+#include "ui/accounting/journal_entry_form_screen.h"
+#include "ui/accounting/ledger_look.h"
+#include "ui/payments/payment_match_screen.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +49,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,7 +69,42 @@ constexpr std::size_t kShownCustomers = 50;
 struct CollectionFormData {
     std::vector<PaymentMethod> methods;
     std::shared_ptr<CustomerSearch> customers;
+    std::vector<Account> expenseAccounts;  // the back office's
 };
+
+// The partners a partner type picks from: suppliers, every partner for an
+// expense's payee, else customers.
+std::vector<Partner> formPartnersOf(PartnerStore& partners, const QString& partnerType)
+{
+    if (partnerType == QLatin1String("supplier")) return partners.suppliers();
+    if (partnerType == QLatin1String(Payment::kExpense)) return partners.partners();
+    return partners.customers();
+}
+
+// The label and colour of a payment's state on its status card.
+struct FormStateBadge {
+    QString label;
+    QColor colour;
+};
+FormStateBadge formStateBadgeOf(const QString& state)
+{
+    if (state == QLatin1String(Payment::kDraft)) return {QStringLiteral("Draft"), QColor(0xEF, 0x6C, 0x00)};
+    if (state == QLatin1String(Payment::kPosted)) return {QStringLiteral("Posted"), QColor(0x2E, 0x7D, 0x32)};
+    if (state == QLatin1String(Payment::kReconciled)) return {QStringLiteral("Reconciled"), QColor(0x15, 0x65, 0xC0)};
+    if (state == QLatin1String(Payment::kCancel)) return {QStringLiteral("Cancelled"), QColor(0xC6, 0x28, 0x28)};
+    return {state.toUpper(), QColor(0x75, 0x75, 0x75)};
+}
+
+QPushButton* formSegment(QWidget* parent, const QString& objectName)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(objectName);
+    b->setCheckable(true);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid palette(mid); padding: 6px 14px; }"
+                       "QPushButton:checked { background: #714B67; color: white; border-color: #714B67; }"));
+    return b;
+}
 
 // The result of a save's work.
 struct CollectionSaved {
@@ -75,6 +123,39 @@ QString twoDecimals(double amount) { return QString::number(amount, 'f', 2); }
 }  // namespace
 
 PaymentFormScreen::PaymentFormScreen(Services services, QWidget* parent) : QWidget(parent), services_(services)
+{
+    paymentDate_ = Clock::now();
+    build();
+    load();
+}
+
+PaymentFormScreen::PaymentFormScreen(Services services, LedgerScreenServices ledger, std::optional<Payment> payment,
+                                     QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      ledger_(ledger),
+      given_(std::move(payment))
+{
+    paymentDate_ = Clock::now();
+    if (given_) {
+        paymentType_ = given_->paymentType;
+        partnerType_ = given_->partnerType;
+        if (given_->partnerId > 0) {
+            partnerId_ = given_->partnerId;
+            partnerName_ = given_->partnerName;
+        }
+        paymentDate_ = given_->paymentDate;
+    }
+    build();
+    if (given_) {
+        amount_->setText(twoDecimals(given_->amount));
+        memo_->setPlainText(given_->memo.value_or(QString()));
+        chosen_->setText(partnerName_);
+    }
+    load();
+}
+
+void PaymentFormScreen::build()
 {
     setObjectName(QStringLiteral("paymentFormScreen"));
     auto* outer = new QVBoxLayout(this);
@@ -95,7 +176,23 @@ PaymentFormScreen::PaymentFormScreen(Services services, QWidget* parent) : QWidg
     discard_->setObjectName(QStringLiteral("discardPayment"));
     barLayout->addWidget(confirm_);
     barLayout->addWidget(discard_);
+    if (!collectionMode()) {
+        cancelDraft_ = new QPushButton(QStringLiteral("CANCEL"), bar);
+        cancelDraft_->setObjectName(QStringLiteral("cancelDraftPayment"));
+        cancelDraft_->setStyleSheet(QStringLiteral("color: #C62828; font-weight: 600;"));
+        resetCancelled_ = new QPushButton(QStringLiteral("RESET TO DRAFT"), bar);
+        resetCancelled_->setObjectName(QStringLiteral("resetCancelledPayment"));
+        barLayout->addWidget(cancelDraft_);
+        barLayout->addWidget(resetCancelled_);
+    }
     barLayout->addStretch(1);
+    if (!collectionMode()) {
+        refresh_ = new QToolButton(bar);
+        refresh_->setObjectName(QStringLiteral("refreshPaymentForm"));
+        refresh_->setAutoRaise(true);
+        refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, QColor(0x9E, 0x9E, 0x9E)));
+        barLayout->addWidget(refresh_);
+    }
     outer->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
@@ -106,10 +203,111 @@ PaymentFormScreen::PaymentFormScreen(Services services, QWidget* parent) : QWidg
     layout->setContentsMargins(24, 16, 24, 24);
     layout->setSpacing(10);
 
+    if (!collectionMode()) {
+        // The status card of a stored payment.
+        statusCard_ = new QFrame(body);
+        statusCard_->setObjectName(QStringLiteral("paymentStatusCard"));
+        statusCard_->setStyleSheet(
+            QStringLiteral("#paymentStatusCard { border: 1px solid palette(mid); border-radius: 8px; }"));
+        auto* card = new QVBoxLayout(statusCard_);
+        card->setContentsMargins(14, 10, 14, 10);
+        auto* top = new QHBoxLayout;
+        auto* states = new QVBoxLayout;
+        statusCaption_ = PlainLabel::make(QString(), statusCard_, QStringLiteral("color: palette(placeholder-text);"));
+        states->addWidget(statusCaption_);
+        badge_ = PlainLabel::make(QString(), statusCard_);
+        badge_->setObjectName(QStringLiteral("paymentStateBadge"));
+        states->addWidget(badge_, 0, Qt::AlignLeading);
+        top->addLayout(states);
+        top->addStretch(1);
+        statusName_ = PlainLabel::make(QString(), statusCard_, QStringLiteral("font-weight: 700;"));
+        statusName_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        top->addWidget(statusName_);
+        card->addLayout(top);
+        notice_ = PlainLabel::make(QString(), statusCard_, QStringLiteral("color: #EF6C00;"), true);
+        notice_->setObjectName(QStringLiteral("paymentNotice"));
+        card->addWidget(notice_);
+        auto* buttons = new QHBoxLayout;
+        viewEntry_ = new QPushButton(statusCard_);
+        viewEntry_->setObjectName(QStringLiteral("viewJournalEntry"));
+        statusReset_ = new QPushButton(statusCard_);
+        statusReset_->setObjectName(QStringLiteral("statusResetToDraft"));
+        statusCancel_ = new QPushButton(statusCard_);
+        statusCancel_->setObjectName(QStringLiteral("statusCancelPayment"));
+        statusCancel_->setStyleSheet(QStringLiteral("color: #C62828; font-weight: 600;"));
+        buttons->addWidget(viewEntry_);
+        buttons->addWidget(statusReset_);
+        buttons->addWidget(statusCancel_);
+        buttons->addStretch(1);
+        card->addLayout(buttons);
+        layout->addWidget(statusCard_);
+
+        match_ = new QPushButton(body);
+        match_->setObjectName(QStringLiteral("matchInvoices"));
+        match_->setMinimumHeight(36);
+        layout->addWidget(match_);
+
+        referenceCard_ = new QFrame(body);
+        referenceCard_->setObjectName(QStringLiteral("paymentReferenceCard"));
+        referenceCard_->setStyleSheet(
+            QStringLiteral("#paymentReferenceCard { border: 1px solid palette(mid); border-radius: 8px; }"));
+        auto* reference = new QVBoxLayout(referenceCard_);
+        reference->setContentsMargins(14, 8, 14, 8);
+        referenceHeading_ = PlainLabel::make(QString(), referenceCard_, QStringLiteral("font-weight: 600;"));
+        referenceLine_ = PlainLabel::make(QString(), referenceCard_);
+        referenceLine_->setObjectName(QStringLiteral("paymentReference"));
+        reference->addWidget(referenceHeading_);
+        reference->addWidget(referenceLine_);
+        layout->addWidget(referenceCard_);
+
+        // The payment type and partner type selectors.
+        selectors_ = new QWidget(body);
+        auto* sel = new QVBoxLayout(selectors_);
+        sel->setContentsMargins(0, 0, 0, 0);
+        typeHeading_ = PlainLabel::make(QString(), selectors_, QStringLiteral("font-weight: 600;"));
+        sel->addWidget(typeHeading_);
+        auto* types = new QHBoxLayout;
+        types->setSpacing(0);
+        send_ = formSegment(selectors_, QStringLiteral("sendMoney"));
+        receive_ = formSegment(selectors_, QStringLiteral("receiveMoney"));
+        types->addWidget(send_);
+        types->addWidget(receive_);
+        types->addStretch(1);
+        sel->addLayout(types);
+        partnerTypeHeading_ = PlainLabel::make(QString(), selectors_, QStringLiteral("font-weight: 600;"));
+        sel->addWidget(partnerTypeHeading_);
+        auto* kinds = new QHBoxLayout;
+        kinds->setSpacing(0);
+        supplier_ = formSegment(selectors_, QStringLiteral("supplierPartner"));
+        customer_ = formSegment(selectors_, QStringLiteral("customerPartner"));
+        expense_ = formSegment(selectors_, QStringLiteral("expensePartner"));
+        kinds->addWidget(supplier_);
+        kinds->addWidget(customer_);
+        kinds->addWidget(expense_);
+        kinds->addStretch(1);
+        sel->addLayout(kinds);
+        layout->addWidget(selectors_);
+        expense_->setVisible(given_ && given_->partnerType == QLatin1String(Payment::kExpense));
+    }
+
     auto* columns = new QHBoxLayout;
     columns->setSpacing(24);
     auto* left = new QVBoxLayout;
     left->setSpacing(8);
+    if (!collectionMode()) {
+        expenseBlock_ = new QWidget(body);
+        auto* e = new QVBoxLayout(expenseBlock_);
+        e->setContentsMargins(0, 0, 0, 0);
+        expenseHeading_ =
+            PlainLabel::make(QStringLiteral("Expense Account"), expenseBlock_, QStringLiteral("font-weight: 600;"));
+        e->addWidget(expenseHeading_);
+        accountCaption_ = PlainLabel::make(QStringLiteral("Account"), expenseBlock_);
+        e->addWidget(accountCaption_);
+        account_ = new QComboBox(expenseBlock_);
+        account_->setObjectName(QStringLiteral("expenseAccount"));
+        e->addWidget(account_);
+        left->addWidget(expenseBlock_);
+    }
     partnerHeading_ = PlainLabel::make(QString(), body, QStringLiteral("font-weight: 600;"));
     left->addWidget(partnerHeading_);
     search_ = new QLineEdit(body);
@@ -134,8 +332,19 @@ PaymentFormScreen::PaymentFormScreen(Services services, QWidget* parent) : QWidg
     method_ = new QComboBox(body);
     method_->setObjectName(QStringLiteral("paymentMethod"));
     left->addWidget(method_);
+    auto* dateRow = new QHBoxLayout;
     dateLine_ = PlainLabel::make(QString(), body);
-    left->addWidget(dateLine_);
+    dateLine_->setObjectName(QStringLiteral("paymentDateLine"));
+    dateRow->addWidget(dateLine_);
+    if (!collectionMode()) {
+        dateEdit_ = new QToolButton(body);
+        dateEdit_->setObjectName(QStringLiteral("editPaymentDate"));
+        dateEdit_->setAutoRaise(true);
+        dateEdit_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, QColor(0x71, 0x4B, 0x67)));
+        dateRow->addWidget(dateEdit_);
+    }
+    dateRow->addStretch(1);
+    left->addLayout(dateRow);
     columns->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     memoCaption_ = PlainLabel::make(QString(), body);
@@ -173,13 +382,70 @@ PaymentFormScreen::PaymentFormScreen(Services services, QWidget* parent) : QWidg
             [this](QListWidgetItem* item) { chooseCustomer(customers_->row(item)); });
     connect(confirm_, &QPushButton::clicked, this, &PaymentFormScreen::save);
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
+    if (!collectionMode()) {
+        connect(cancelDraft_, &QPushButton::clicked, this,
+                [this] { askPaymentState(QString::fromLatin1(Payment::kCancel)); });
+        connect(resetCancelled_, &QPushButton::clicked, this,
+                [this] { askPaymentState(QString::fromLatin1(Payment::kDraft)); });
+        connect(statusReset_, &QPushButton::clicked, this,
+                [this] { askPaymentState(QString::fromLatin1(Payment::kDraft)); });
+        connect(statusCancel_, &QPushButton::clicked, this,
+                [this] { askPaymentState(QString::fromLatin1(Payment::kCancel)); });
+        connect(refresh_, &QToolButton::clicked, this, &PaymentFormScreen::load);
+        connect(viewEntry_, &QPushButton::clicked, this, &PaymentFormScreen::openJournalEntry);
+        connect(match_, &QPushButton::clicked, this, &PaymentFormScreen::openMatch);
+        connect(send_, &QPushButton::clicked, this,
+                [this] { setPaymentType(QString::fromLatin1(Payment::kOutbound)); });
+        connect(receive_, &QPushButton::clicked, this,
+                [this] { setPaymentType(QString::fromLatin1(Payment::kInbound)); });
+        connect(supplier_, &QPushButton::clicked, this, [this] { setPartnerType(QStringLiteral("supplier")); });
+        connect(customer_, &QPushButton::clicked, this, [this] { setPartnerType(QStringLiteral("customer")); });
+        connect(expense_, &QPushButton::clicked, this,
+                [this] { setPartnerType(QString::fromLatin1(Payment::kExpense)); });
+        connect(dateEdit_, &QToolButton::clicked, this, [this] {
+            if (!canEdit()) return;
+            calendar_->setSelectedDate(paymentDate_.date());
+            datePicker_->open();
+        });
+        datePicker_ = new QDialog(this);
+        datePicker_->setObjectName(QStringLiteral("paymentDatePicker"));
+        auto* pickerLayout = new QVBoxLayout(datePicker_);
+        calendar_ = new QCalendarWidget(datePicker_);
+        calendar_->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+        pickerLayout->addWidget(calendar_);
+        connect(calendar_, &QCalendarWidget::activated, this, [this](const QDate& day) {
+            setPaymentDay(day);
+            datePicker_->accept();
+        });
+    }
 
     invoicesHeading_->hide();
     invoicesRing_->hide();
     noInvoices_->hide();
     confirm_->setEnabled(false);
     retranslate();
-    load();
+    showMode();
+}
+
+bool PaymentFormScreen::canEdit() const { return !given_ || given_->state == QLatin1String(Payment::kDraft); }
+
+QPushButton* PaymentFormScreen::typeButton(const QString& paymentType) const
+{
+    if (collectionMode()) return nullptr;
+    return paymentType == QLatin1String(Payment::kOutbound) ? send_ : receive_;
+}
+
+QPushButton* PaymentFormScreen::partnerTypeButton(const QString& partnerType) const
+{
+    if (collectionMode()) return nullptr;
+    if (partnerType == QLatin1String("supplier")) return supplier_;
+    if (partnerType == QLatin1String(Payment::kExpense)) return expense_;
+    return customer_;
+}
+
+ConfirmationDialog* PaymentFormScreen::question() const
+{
+    return question_ && question_->isVisible() ? question_.data() : nullptr;
 }
 
 PaymentFormScreen::~PaymentFormScreen()
@@ -191,27 +457,61 @@ bool PaymentFormScreen::arabic() const { return BidiText::rightToLeft(this); }
 
 void PaymentFormScreen::load()
 {
+    loading_ = true;
+    confirm_->setEnabled(false);
     SimpleDatabaseService* store = &services_.store;
     PartnerStore* partners = &services_.partners;
+    AccountingService* accounting = ledger_ ? &ledger_->accounting : nullptr;
+    const QString partnerType = partnerType_;
+    const int run = ++partnersRun_;
     work_.push_back(AsyncRun::run(
         this,
-        [store, partners] {
+        [store, partners, accounting, partnerType] {
             CollectionFormData data;
             for (const Json& row : store->readTable("payment_methods")) {
                 PaymentMethod m = PaymentMethod::fromMap(row);
                 if (m.isActive && m.type != QLatin1String("customer_account")) data.methods.push_back(std::move(m));
             }
-            data.customers = std::make_shared<CustomerSearch>(CustomerSearch::pickerList(partners->customers()));
+            std::vector<Partner> offered;
+            try {
+                offered = formPartnersOf(*partners, partnerType);
+            } catch (const std::exception& e) {
+                Log::warn(QStringLiteral("Error loading partners: ") + QString::fromUtf8(e.what()));
+            }
+            data.customers = std::make_shared<CustomerSearch>(CustomerSearch::pickerList(std::move(offered)));
+            if (accounting) {
+                for (Account& a : accounting->getAccounts()) {
+                    if (a.type == QLatin1String("expense")) data.expenseAccounts.push_back(std::move(a));
+                }
+            }
             return data;
         },
-        [this](CollectionFormData data) {
+        [this, run](CollectionFormData data) {
             methods_ = std::move(data.methods);
-            customerSearch_ = std::move(data.customers);
+            if (run == partnersRun_) customerSearch_ = std::move(data.customers);
             method_->clear();
             for (const PaymentMethod& m : methods_) method_->addItem(m.name);
+            // A stored payment shows its method while it is offered, else the first.
+            if (given_) {
+                for (std::size_t i = 0; i < methods_.size(); ++i) {
+                    if (methods_[i].id == given_->paymentMethodId) method_->setCurrentIndex(static_cast<int>(i));
+                }
+            }
+            expenseAccounts_ = std::move(data.expenseAccounts);
+            if (account_) {
+                account_->clear();
+                int chosen = 0;
+                for (std::size_t i = 0; i < expenseAccounts_.size(); ++i) {
+                    const Account& a = expenseAccounts_[i];
+                    account_->addItem(a.code + QStringLiteral(" - ") + a.name);
+                    if (a.code == QLatin1String("6100")) chosen = static_cast<int>(i);
+                }
+                if (!expenseAccounts_.empty()) account_->setCurrentIndex(chosen);
+            }
             loading_ = false;
             confirm_->setEnabled(!saving_);
             filterCustomers();
+            showMode();
             Q_EMIT loaded();
         },
         [this](const QString& message) {
@@ -220,6 +520,240 @@ void PaymentFormScreen::load()
             SnackBar::showColored(this, QStringLiteral("Error loading data: ") + message, kCollectionRed);
             Q_EMIT loaded();
         }));
+}
+
+void PaymentFormScreen::loadPartners()
+{
+    customerSearch_.reset();
+    filterCustomers();
+    PartnerStore* partners = &services_.partners;
+    const QString partnerType = partnerType_;
+    const int run = ++partnersRun_;
+    work_.push_back(AsyncRun::run(
+        this,
+        [partners, partnerType] {
+            return std::make_shared<CustomerSearch>(CustomerSearch::pickerList(formPartnersOf(*partners, partnerType)));
+        },
+        [this, run](std::shared_ptr<CustomerSearch> search) {
+            // Another partner type chosen since: its own list comes.
+            if (run != partnersRun_) return;
+            customerSearch_ = std::move(search);
+            filterCustomers();
+        },
+        [this, run](const QString& message) {
+            if (run != partnersRun_) return;
+            Log::warn(QStringLiteral("Error loading partners: ") + message);
+            customerSearch_ = std::make_shared<CustomerSearch>(std::vector<Partner>{});
+            filterCustomers();
+        }));
+}
+
+void PaymentFormScreen::setPaymentType(const QString& paymentType)
+{
+    if (collectionMode() || !canEdit()) {
+        showMode();
+        return;
+    }
+    paymentType_ = paymentType;
+    showMode();
+    showInvoices();
+}
+
+void PaymentFormScreen::setPartnerType(const QString& partnerType)
+{
+    if (collectionMode() || !canEdit()) {
+        showMode();
+        return;
+    }
+    partnerType_ = partnerType;
+    paymentType_ = partnerType == QLatin1String("customer") ? QString::fromLatin1(Payment::kInbound)
+                                                            : QString::fromLatin1(Payment::kOutbound);
+    partnerId_.reset();
+    partnerName_.clear();
+    chosen_->clear();
+    search_->clear();
+    invoices_.clear();
+    showInvoices();
+    loadPartners();
+    retranslate();
+    showMode();
+}
+
+void PaymentFormScreen::setPaymentDay(const QDate& day)
+{
+    if (collectionMode() || !canEdit() || !day.isValid()) return;
+    paymentDate_ = QDateTime(day, QTime(0, 0));
+    retranslate();
+}
+
+void PaymentFormScreen::showMode()
+{
+    if (collectionMode()) return;
+    const bool editable = canEdit();
+    const bool expense = partnerType_ == QLatin1String(Payment::kExpense);
+    confirm_->setVisible(editable);
+    cancelDraft_->setVisible(given_ && editable);
+    resetCancelled_->setVisible(given_ && given_->state == QLatin1String(Payment::kCancel));
+    send_->setChecked(paymentType_ == QLatin1String(Payment::kOutbound));
+    receive_->setChecked(paymentType_ == QLatin1String(Payment::kInbound));
+    supplier_->setChecked(partnerType_ == QLatin1String("supplier"));
+    customer_->setChecked(partnerType_ == QLatin1String("customer"));
+    expense_->setChecked(expense);
+    for (QWidget* w : std::initializer_list<QWidget*>{send_, receive_, supplier_, customer_, expense_, search_,
+                                                      customers_, amount_, method_, memo_, account_})
+        w->setEnabled(editable);
+    expenseBlock_->setVisible(expense);
+    dateEdit_->setVisible(editable);
+    const bool matchable = given_ && given_->id && given_->partnerType != QLatin1String(Payment::kExpense) &&
+                           given_->partnerId > 0 && given_->state == QLatin1String(Payment::kPosted) &&
+                           given_->referenceType != QLatin1String(ReconciliationService::kPosOrder) &&
+                           given_->referenceType != QLatin1String(ReconciliationService::kPurchaseOrder);
+    match_->setVisible(matchable);
+    referenceCard_->setVisible(given_ && given_->referenceType.has_value());
+    if (given_ && given_->referenceType) {
+        referenceLine_->setText(*given_->referenceType + QStringLiteral(": ") +
+                                BidiText::ownDirectionIn(this, given_->referenceName.value_or(QString())));
+    }
+    showStatus();
+}
+
+void PaymentFormScreen::showStatus()
+{
+    statusCard_->setVisible(given_.has_value());
+    if (!given_) return;
+    const FormStateBadge state = formStateBadgeOf(given_->state);
+    badge_->setText(state.label);
+    badge_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 3px 12px;"
+                                         " font-weight: 700;")
+                              .arg(state.colour.name()));
+    QString name = BidiText::ownDirectionIn(this, given_->name);
+    if (given_->postedDate.isValid())
+        name += QStringLiteral("\n") +
+                BidiText::leftToRightIn(this, given_->postedDate.toString(QStringLiteral("dd/MM/yyyy")));
+    statusName_->setText(name);
+    const auto texts = AppLocalizations::of(this);
+    notice_->setVisible(!canEdit());
+    notice_->setText(texts ? texts->paymentCannotBeEdited(given_->state)
+                           : QStringLiteral("This payment cannot be edited because it is ") + given_->state +
+                                 QStringLiteral(". Reset to draft to make changes."));
+    viewEntry_->setVisible(given_->journalEntryId.has_value());
+    statusReset_->setVisible(given_->state == QLatin1String(Payment::kPosted));
+    statusCancel_->setVisible(given_->state == QLatin1String(Payment::kDraft) ||
+                              given_->state == QLatin1String(Payment::kPosted));
+}
+
+void PaymentFormScreen::askPaymentState(const QString& state)
+{
+    if (collectionMode() || !given_ || !given_->id || question()) return;
+    const bool cancelling = state == QLatin1String(Payment::kCancel);
+    auto* dialog =
+        cancelling
+            ? new ConfirmationDialog(this, L::textOr(this, &L::cancelPaymentConfirm, QStringLiteral("Cancel Payment?")),
+                                     L::textOr(this, &L::cancelPaymentMessage,
+                                               QStringLiteral("This action cannot be undone. Are you sure?")),
+                                     QStringLiteral("No"),
+                                     L::textOr(this, &L::cancelPayment, QStringLiteral("Cancel Payment")), true)
+            : new ConfirmationDialog(
+                  this, L::textOr(this, &L::resetToDraftConfirm, QStringLiteral("Reset to Draft?")),
+                  L::textOr(this, &L::resetToDraftMessage,
+                            QStringLiteral("This will reset the payment to draft status. Are you sure?")),
+                  L::textOr(this, &L::cancel, QStringLiteral("Cancel")), QStringLiteral("Reset"), false);
+    dialog->setObjectName(QStringLiteral("paymentStateQuestion"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    question_ = dialog;
+    connect(dialog, &QDialog::accepted, this, [this, state] { changePaymentState(state); });
+    dialog->open();
+}
+
+void PaymentFormScreen::changePaymentState(const QString& state)
+{
+    if (!given_ || !given_->id || saving_) return;
+    // The right again as it runs: the form may have stood open a while.
+    const bool allowed = std::any_of(entryRights_.begin(), entryRights_.end(),
+                                     [this](const QString& right) { return services_.signedIn.hasAccess(right); });
+    if (!allowed) {
+        SnackBar::showColored(this, QStringLiteral("Error: You do not have permission to change payments"),
+                              kCollectionRed);
+        Q_EMIT actionFailed();
+        return;
+    }
+    saving_ = true;
+    confirm_->setEnabled(false);
+    ReconciliationService* settlements = &services_.settlements;
+    const long long id = *given_->id;
+    const QDateTime posted = state == QLatin1String(Payment::kPosted) ? Clock::now() : QDateTime();
+    work_.push_back(AsyncRun::run(
+        this, [settlements, id, state, posted] { return settlements->changePaymentState(id, state, posted); },
+        [this, state](bool changed) {
+            saving_ = false;
+            confirm_->setEnabled(true);
+            if (!changed) {
+                SnackBar::showColored(this, QStringLiteral("Error: Payment not found"), kCollectionRed);
+                Q_EMIT actionFailed();
+                return;
+            }
+            SnackBar::showColored(
+                window(),
+                state == QLatin1String(Payment::kCancel)
+                    ? L::textOr(this, &L::paymentCancelledSuccess, QStringLiteral("✓ Payment cancelled"))
+                    : L::textOr(this, &L::paymentResetSuccess, QStringLiteral("✓ Payment reset to draft")),
+                kCollectionGreen);
+            finish(true);
+        },
+        [this](const QString& message) {
+            saving_ = false;
+            confirm_->setEnabled(true);
+            SnackBar::showColored(this, QStringLiteral("Error: ") + message, kCollectionRed);
+            Q_EMIT actionFailed();
+        }));
+}
+
+void PaymentFormScreen::openJournalEntry()
+{
+    if (!ledger_ || !given_ || !given_->journalEntryId) return;
+    JournalEntryService* entries = &ledger_->journalEntries;
+    const long long id = *given_->journalEntryId;
+    work_.push_back(AsyncRun::run(
+        this, [entries, id] { return entries->getEntryById(id); },
+        [this](std::optional<JournalEntry> entry) {
+            if (!entry) {
+                SnackBar::showColored(this, QStringLiteral("Journal entry not found"), kCollectionRed);
+                Q_EMIT actionFailed();
+                return;
+            }
+            const LedgerScreenServices ledger = *ledger_;
+            const QString title = entry->name;
+            OdooScaffold::open(
+                this, [title](const QObject*) { return title; }, QStringLiteral("accounting_app"),
+                [ledger, entry] { return new JournalEntryFormScreen(ledger, entry); }, ledger.frame);
+        },
+        [this](const QString& message) {
+            SnackBar::showColored(this, QStringLiteral("Error: ") + message, kCollectionRed);
+            Q_EMIT actionFailed();
+        }));
+}
+
+void PaymentFormScreen::openMatch()
+{
+    if (!ledger_ || !given_ || !given_->id) return;
+    QPointer<PaymentFormScreen> self(this);
+    ReconciliationService* settlements = &services_.settlements;
+    const CurrencyFormat* currency = &services_.currency;
+    const Payment payment = *given_;
+    OdooScaffold::open(
+        this,
+        [](const QObject* context) { return L::textOr(context, &L::matchInvoices, QStringLiteral("Match Invoices")); },
+        QStringLiteral("accounting_app"),
+        [self, settlements, currency, payment]() -> QWidget* {
+            auto* screen = new PaymentMatchScreen(*settlements, *currency, payment);
+            QObject::connect(screen, &PaymentMatchScreen::closed, self, [self](bool settled) {
+                if (settled && self)
+                    SnackBar::showColored(self->window(), QStringLiteral("✓ Payment matched to invoices"),
+                                          kCollectionGreen);
+            });
+            return screen;
+        },
+        ledger_->frame);
 }
 
 void PaymentFormScreen::filterCustomers()
@@ -250,7 +784,10 @@ void PaymentFormScreen::loadOpenInvoices()
 {
     invoices_.clear();
     showInvoices();
-    if (!partnerId_) return;
+    // Only a new inbound customer payment settles invoices here.
+    if (!partnerId_ || given_ || partnerType_ != QLatin1String("customer") ||
+        paymentType_ != QLatin1String(Payment::kInbound))
+        return;
     const long long asked = *partnerId_;
     invoicesLoading_ = true;
     showInvoices();
@@ -281,7 +818,8 @@ void PaymentFormScreen::showInvoices()
 {
     for (QCheckBox* tick : ticks_) tick->parentWidget()->deleteLater();
     ticks_.clear();
-    const bool shown = partnerId_.has_value();
+    const bool shown = partnerId_.has_value() && !given_ && partnerType_ == QLatin1String("customer") &&
+                       paymentType_ == QLatin1String(Payment::kInbound);
     invoicesHeading_->setVisible(shown);
     invoicesRing_->setVisible(shown && invoicesLoading_);
     noInvoices_->setVisible(shown && !invoicesLoading_ && invoices_.empty());
@@ -348,17 +886,8 @@ void PaymentFormScreen::refuse(const QString& message, const QColor& colour)
     Q_EMIT saveFailed();
 }
 
-void PaymentFormScreen::save()
+std::optional<double> PaymentFormScreen::readAmount()
 {
-    if (saving_ || loading_) return;
-    error_->hide();
-    const bool ar = arabic();
-    // The right again as it runs: the form may have stood open a while.
-    if (!services_.signedIn.hasAccess(QStringLiteral("pos.financial.debts")) &&
-        !services_.signedIn.hasAccess(QStringLiteral("pos.financial.all"))) {
-        refuse(QStringLiteral("You do not have permission to collect customer payments"), kCollectionRed);
-        return;
-    }
     const QString amountText = amount_->text().trimmed();
     bool numeric = false;
     const double amount = amountText.toDouble(&numeric);
@@ -366,96 +895,98 @@ void PaymentFormScreen::save()
         error_->setText(amountText.isEmpty() ? QStringLiteral("Required") : QStringLiteral("Invalid amount"));
         error_->show();
         Q_EMIT saveFailed();
-        return;
+        return std::nullopt;
     }
-    if (!partnerId_) {
-        refuse(QStringLiteral("Please select a partner"), kCollectionRed);
-        return;
-    }
+    return amount;
+}
+
+std::optional<PaymentMethod> PaymentFormScreen::chosenMethod()
+{
     const int methodIndex = method_->currentIndex();
     if (methodIndex < 0 || methodIndex >= static_cast<int>(methods_.size())) {
         refuse(QStringLiteral("Please select a payment method"), kCollectionRed);
-        return;
+        return std::nullopt;
     }
-    const PaymentMethod method = methods_[static_cast<std::size_t>(methodIndex)];
-    std::vector<InvoiceAllocation> ticked;
-    double tickedSum = 0;
-    for (const auto& a : invoices_) {
-        if (a.selected && a.amountToAllocate > 0) {
-            ticked.push_back(a);
-            tickedSum += a.amountToAllocate;
-        }
-    }
-    if (ticked.empty()) {
-        refuse(collectionText(ar, "Tick the invoice(s) this payment settles.",
-                              "اختر الفاتورة (الفواتير) التي يسددها العميل."),
-               kCollectionOrange);
-        return;
-    }
-    if (std::fabs(tickedSum - amount) > ReconciliationService::kAmountTolerance) {
-        error_->setText(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(tickedSum) +
-                        QStringLiteral(" but the payment is ") + twoDecimals(amount) +
-                        QStringLiteral(" — adjust one of them"));
-        error_->show();
-        Q_EMIT saveFailed();
-        return;
-    }
+    return methods_[static_cast<std::size_t>(methodIndex)];
+}
 
-    Payment payment;
-    payment.name = QString();  // numbered inside the unit that stores it
-    payment.paymentType = QString::fromLatin1(Payment::kInbound);
-    payment.partnerType = QStringLiteral("customer");
-    payment.partnerId = *partnerId_;
-    payment.partnerName = partnerName_;
-    payment.amount = amount;
-    payment.paymentMethodId = method.id.value_or(1);
-    payment.paymentMethodName = method.name;
-    payment.paymentDate = Clock::now();
-    payment.state = QString::fromLatin1(Payment::kPosted);
-    payment.postedDate = Clock::now();
-    const QString memo = memo_->toPlainText().trimmed();
-    if (!memo.isEmpty()) payment.memo = memo;
-    const bool cashLike = PaymentMethod::isCashLike(method.name);
+std::vector<InvoiceAllocation> PaymentFormScreen::tickedInvoices() const
+{
+    std::vector<InvoiceAllocation> ticked;
+    for (const auto& a : invoices_) {
+        if (a.selected && a.amountToAllocate > 0) ticked.push_back(a);
+    }
+    return ticked;
+}
+
+bool PaymentFormScreen::tickedMatch(const std::vector<InvoiceAllocation>& ticked, double amount)
+{
+    double sum = 0;
+    for (const auto& a : ticked) sum += a.amountToAllocate;
+    if (ticked.empty() || std::fabs(sum - amount) <= ReconciliationService::kAmountTolerance) return true;
+    error_->setText(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(sum) +
+                    QStringLiteral(" but the payment is ") + twoDecimals(amount) +
+                    QStringLiteral(" — adjust one of them"));
+    error_->show();
+    Q_EMIT saveFailed();
+    return false;
+}
+
+void PaymentFormScreen::storePayment(const Payment& payment, const std::vector<InvoiceAllocation>& ticked,
+                                     const PaymentMethod& method, bool needsShift)
+{
+    const bool ar = arabic();
     // Read here, on the UI thread, where the cashier signs in and out.
     const std::optional<QString> cashier =
         services_.cashier.email && !services_.cashier.email->isEmpty() ? services_.cashier.email : std::nullopt;
-
-    saving_ = true;
-    confirm_->setEnabled(false);
     // The receipt names the cloud cashier, else the signed-in user.
     std::optional<QString> receiptCashier = cashier;
     if (!receiptCashier) {
         if (const auto user = services_.signedIn.get(); user && !user->name.isEmpty()) receiptCashier = user->name;
     }
+    saving_ = true;
+    confirm_->setEnabled(false);
     ReconciliationService* settlements = &services_.settlements;
     PaymentService* payments = &services_.payments;
     CashMovementService* movements = &services_.movements;
     PosSessionService* sessions = &services_.sessions;
+    const std::optional<long long> editedId = given_ ? given_->id : std::nullopt;
     work_.push_back(AsyncRun::run(
         this,
-        [settlements, payments, movements, sessions, payment, ticked, cashLike, cashier] {
-            if (cashLike) movements->requireOpenSession();
+        [settlements, payments, movements, sessions, payment, ticked, needsShift, cashier, editedId] {
             CollectionSaved saved;
+            if (editedId) {
+                if (!payments->updatePayment(*editedId, payment)) throw PosError(QStringLiteral("Payment not found"));
+                saved.id = *editedId;
+                saved.name = payment.name;
+                return saved;
+            }
+            if (needsShift) movements->requireOpenSession();
             saved.id = settlements->createSettledPayment(payment, ticked, cashier);
             if (const auto stored = payments->getPaymentById(saved.id)) saved.name = stored->name;
             if (const auto session = sessions->getCurrentSession(); session && session->id)
                 saved.shift = QStringLiteral("session-") + QString::number(*session->id);
             return saved;
         },
-        [this, ar, payment, ticked, method, receiptCashier](CollectionSaved saved) {
+        [this, ar, payment, ticked, method, receiptCashier, editedId](CollectionSaved saved) {
             saving_ = false;
-            CashMovementVoucher::Collection receipt;
-            receipt.number = saved.name;
-            receipt.customer = payment.partnerName;
-            receipt.method = method.name;
-            receipt.cashier = receiptCashier;
-            receipt.shift = saved.shift;
-            receipt.totalReceived = payment.amount;
-            for (const auto& a : ticked)
-                receipt.allocations.push_back(
-                    {a.invoiceName, a.amountToAllocate, a.amountResidual - a.amountToAllocate});
-            printReceipt(receipt, ar);
-            SnackBar::showColored(window(), QStringLiteral("✓ Payment created successfully"), kCollectionGreen);
+            if (!ticked.empty()) {
+                CashMovementVoucher::Collection receipt;
+                receipt.number = saved.name;
+                receipt.customer = payment.partnerName;
+                receipt.method = method.name;
+                receipt.cashier = receiptCashier;
+                receipt.shift = saved.shift;
+                receipt.totalReceived = payment.amount;
+                for (const auto& a : ticked)
+                    receipt.allocations.push_back(
+                        {a.invoiceName, a.amountToAllocate, a.amountResidual - a.amountToAllocate});
+                printReceipt(receipt, ar);
+            }
+            SnackBar::showColored(window(),
+                                  editedId ? QStringLiteral("✓ Payment updated successfully")
+                                           : QStringLiteral("✓ Payment created successfully"),
+                                  kCollectionGreen);
             finish(true);
         },
         [this, ar](const QString& message) {
@@ -471,6 +1002,104 @@ void PaymentFormScreen::save()
             error_->show();
             Q_EMIT saveFailed();
         }));
+}
+
+void PaymentFormScreen::save()
+{
+    if (saving_ || loading_) return;
+    error_->hide();
+    if (!collectionMode()) {
+        saveBackOffice();
+        return;
+    }
+    // The right again as it runs: the form may have stood open a while.
+    if (!services_.signedIn.hasAccess(QStringLiteral("pos.financial.debts")) &&
+        !services_.signedIn.hasAccess(QStringLiteral("pos.financial.all"))) {
+        refuse(QStringLiteral("You do not have permission to collect customer payments"), kCollectionRed);
+        return;
+    }
+    const std::optional<double> amount = readAmount();
+    if (!amount) return;
+    if (!partnerId_) {
+        refuse(QStringLiteral("Please select a partner"), kCollectionRed);
+        return;
+    }
+    const std::optional<PaymentMethod> method = chosenMethod();
+    if (!method) return;
+    const std::vector<InvoiceAllocation> ticked = tickedInvoices();
+    if (ticked.empty()) {
+        refuse(collectionText(arabic(), "Tick the invoice(s) this payment settles.",
+                              "اختر الفاتورة (الفواتير) التي يسددها العميل."),
+               kCollectionOrange);
+        return;
+    }
+    if (!tickedMatch(ticked, *amount)) return;
+
+    Payment payment;
+    payment.name = QString();  // numbered inside the unit that stores it
+    payment.paymentType = QString::fromLatin1(Payment::kInbound);
+    payment.partnerType = QStringLiteral("customer");
+    payment.partnerId = *partnerId_;
+    payment.partnerName = partnerName_;
+    payment.amount = *amount;
+    payment.paymentMethodId = method->id.value_or(1);
+    payment.paymentMethodName = method->name;
+    payment.paymentDate = Clock::now();
+    payment.state = QString::fromLatin1(Payment::kPosted);
+    payment.postedDate = Clock::now();
+    const QString memo = memo_->toPlainText().trimmed();
+    if (!memo.isEmpty()) payment.memo = memo;
+    storePayment(payment, ticked, *method, PaymentMethod::isCashLike(method->name));
+}
+
+void PaymentFormScreen::saveBackOffice()
+{
+    if (!canEdit()) return;
+    const std::optional<double> amount = readAmount();
+    if (!amount) return;
+    const bool expense = partnerType_ == QLatin1String(Payment::kExpense);
+    if (!expense && !partnerId_) {
+        refuse(QStringLiteral("Please select a partner"), kCollectionRed);
+        return;
+    }
+    const int accountIndex = account_->currentIndex();
+    if (expense && (accountIndex < 0 || accountIndex >= static_cast<int>(expenseAccounts_.size()))) {
+        refuse(QStringLiteral("Please select an expense account"), kCollectionRed);
+        return;
+    }
+    const std::optional<PaymentMethod> method = chosenMethod();
+    if (!method) return;
+    // Ticked invoices count only where the form offers them.
+    const bool settles =
+        !given_ && partnerType_ == QLatin1String("customer") && paymentType_ == QLatin1String(Payment::kInbound);
+    const std::vector<InvoiceAllocation> ticked = settles ? tickedInvoices() : std::vector<InvoiceAllocation>{};
+    if (!tickedMatch(ticked, *amount)) return;
+
+    // An edit keeps what the form does not show: name, state, reference,
+    // entry link, posted date, branch, terminal, creation time and lines.
+    Payment payment = given_ ? *given_ : Payment{};
+    if (!given_) {
+        payment.name = QString();  // numbered inside the unit that stores it
+        payment.state = QString::fromLatin1(Payment::kDraft);
+        payment.postedDate = QDateTime();
+        if (expense) {
+            const Account& account = expenseAccounts_[static_cast<std::size_t>(accountIndex)];
+            payment.referenceType = QString::fromLatin1(Payment::kAccountReference);
+            payment.referenceId = account.id;
+            payment.referenceName = account.name;
+        }
+    }
+    payment.paymentType = paymentType_;
+    payment.partnerType = partnerType_;
+    payment.partnerId = partnerId_.value_or(0);
+    payment.partnerName = partnerId_ ? partnerName_ : QStringLiteral("Expense");
+    payment.amount = *amount;
+    payment.paymentMethodId = method->id.value_or(1);
+    payment.paymentMethodName = method->name;
+    payment.paymentDate = paymentDate_;
+    const QString memo = memo_->toPlainText().trimmed();
+    payment.memo = memo.isEmpty() ? std::nullopt : std::optional<QString>(memo);
+    storePayment(payment, ticked, *method, false);
 }
 
 void PaymentFormScreen::printReceipt(const CashMovementVoucher::Collection& receipt, bool arabic)
@@ -507,9 +1136,39 @@ void PaymentFormScreen::finish(bool saved)
 
 void PaymentFormScreen::retranslate()
 {
-    confirm_->setText(L::textOr(this, &L::confirm, QStringLiteral("Confirm")).toUpper());
+    if (!collectionMode()) {
+        if (given_)
+            confirm_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")));
+        else
+            confirm_->setText(L::textOr(this, &L::confirm, QStringLiteral("Confirm")).toUpper());
+        refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+        statusCaption_->setText(L::textOr(this, &L::paymentStatus, QStringLiteral("Payment Status")));
+        viewEntry_->setText(L::textOr(this, &L::viewJournalEntry, QStringLiteral("View Journal Entry")));
+        statusReset_->setText(L::textOr(this, &L::resetToDraft, QStringLiteral("Reset to Draft")));
+        statusCancel_->setText(L::textOr(this, &L::cancelPayment, QStringLiteral("Cancel Payment")));
+        match_->setText(L::textOr(this, &L::matchInvoices, QStringLiteral("Match Invoices")));
+        referenceHeading_->setText(L::textOr(this, &L::reconciledDocument, QStringLiteral("Reconciled Document")));
+        typeHeading_->setText(L::textOr(this, &L::paymentType, QStringLiteral("Payment Type")));
+        send_->setText(L::textOr(this, &L::sendMoneyType, QStringLiteral("Send Money")));
+        receive_->setText(L::textOr(this, &L::receiveMoneyType, QStringLiteral("Receive Money")));
+        partnerTypeHeading_->setText(L::textOr(this, &L::partnerType, QStringLiteral("Partner Type")));
+        supplier_->setText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
+        customer_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
+        expense_->setText(L::textOr(this, &L::expense, QStringLiteral("Expense")));
+    } else {
+        confirm_->setText(L::textOr(this, &L::confirm, QStringLiteral("Confirm")).toUpper());
+    }
     discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
-    partnerHeading_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
+    if (collectionMode()) {
+        partnerHeading_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
+    } else if (partnerType_ == QLatin1String(Payment::kExpense)) {
+        partnerHeading_->setText(QStringLiteral("Payee / Vendor (Optional)"));
+    } else {
+        partnerHeading_->setText(
+            L::textOr(this, &L::selectPartner, QStringLiteral("Select Partner")) + QStringLiteral(" — ") +
+            (partnerType_ == QLatin1String("supplier") ? L::textOr(this, &L::supplier, QStringLiteral("Supplier"))
+                                                       : L::textOr(this, &L::customer, QStringLiteral("Customer"))));
+    }
     search_->setPlaceholderText(
         collectionText(arabic(), "Search by name, e-mail or phone", "ابحث بالاسم أو البريد أو الهاتف"));
     amountCaption_->setText(
@@ -518,7 +1177,7 @@ void PaymentFormScreen::retranslate()
         QLatin1Char(')'));
     methodCaption_->setText(L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method")));
     dateLine_->setText(L::textOr(this, &L::paymentDate, QStringLiteral("Payment Date")) + QStringLiteral(": ") +
-                       BidiText::leftToRightIn(this, Clock::now().toString(QStringLiteral("dd/MM/yyyy"))));
+                       BidiText::leftToRightIn(this, paymentDate_.toString(QStringLiteral("dd/MM/yyyy"))));
     memoCaption_->setText(L::textOr(this, &L::memoNotes, QStringLiteral("Memo / Notes")));
     memo_->setPlaceholderText(QStringLiteral("Add payment description..."));
     invoicesHeading_->setText(
@@ -530,6 +1189,7 @@ void PaymentFormScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
         retranslate();
+        showMode();
         showInvoices();
     }
     QWidget::changeEvent(event);

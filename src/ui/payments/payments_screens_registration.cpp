@@ -2,12 +2,20 @@
 
 #include "core/payments/reconciliation_service.h"
 #include "ui/payments/payment_methods_screen.h"
+#include "ui/payments/payments_screen.h"
 #include "ui/shell/collection_form.h"
 #include "ui/shell/menu_screens.h"
 
 void registerPaymentsScreens(PaymentMethodService& methods, SettingsService& settings, std::function<bool()> isEnrolled,
-                             PaymentFormScreen::Services collection)
+                             PaymentFormScreen::Services collection, LedgerScreenServices ledger)
 {
+    // The list is reached from the till's menu and the accounting menus.
+    MenuScreens::registerScreen(QStringLiteral("PaymentsScreen"), [collection, ledger] {
+        PaymentsScreen::Options options;
+        options.rights = {QStringLiteral("accounting.access"), QStringLiteral("pos.financial.debts"),
+                          QStringLiteral("pos.financial.all")};
+        return new PaymentsScreen(collection, ledger, options);
+    });
     MenuScreens::registerScreen(QStringLiteral("PaymentMethodsScreen"),
                                 [&methods, &settings, isEnrolled = std::move(isEnrolled)] {
                                     return new PaymentMethodsScreen(methods, settings, isEnrolled);

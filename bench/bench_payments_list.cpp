@@ -1,0 +1,158 @@
+// The payments list at 1,000 and 100,000 stored payments (a third settled by
+// a reconciliation row), as its reads run off the UI thread: the first page,
+// a week's dates, one partner's payments, a keystroke of a search that
+// matches recent payments, and the chips' counts. Prints each time at
+// 100,000 relative to 1,000, measured in the same run; a page that costs
+// what a page costs, whatever the table holds, gives about 1. A search that
+// matches nothing walks the whole table, off the UI thread; its time is
+// printed for the record (the UI thread only shows the empty page).
+#include "core/common/log.h"
+#include "core/data/simple_database_service.h"
+#include "core/payments/payment.h"
+#include "core/payments/payment_list.h"
+#include "core/payments/payment_reconciliation.h"
+#include "core/payments/payment_service.h"
+#include "core/payments/reconciliation_service.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QDateTime kBenchNow(QDate(2025, 6, 30), QTime(18, 0));
+
+// This many payments, one every ten minutes back from now, of 20 partners
+// (partner 1 pays every 20th: a page's worth at 1,000), in a store of its own.
+struct StoredPayments {
+    QTemporaryDir dir;
+    std::unique_ptr<SimpleDatabaseService> store;
+
+    explicit StoredPayments(long long count)
+    {
+        store = std::make_unique<SimpleDatabaseService>(dir.path() + "/vaxel_pos_data");
+        std::vector<Json> payments;
+        std::vector<Json> settlements;
+        for (long long id = 1; id <= count; ++id) {
+            Payment p;
+            p.id = id;
+            p.name = PaymentService::paymentNumber(QStringLiteral("inbound"), id);
+            p.partnerId = id % 20 + 1;
+            p.partnerName =
+                (id % 2 ? QStringLiteral("Mona Adel ") : QStringLiteral("Karim Fathy ")) + QString::number(p.partnerId);
+            p.amount = 10;
+            p.paymentDate = kBenchNow.addSecs(-600 * id);
+            p.state = QString::fromLatin1(id % 4 ? Payment::kPosted : Payment::kDraft);
+            if (id % 5 == 0) p.referenceType = QStringLiteral("pos_order");
+            payments.push_back(p.toMap());
+            if (id % 3 == 0) {
+                PaymentReconciliation r;
+                r.id = static_cast<long long>(settlements.size()) + 1;
+                r.paymentId = id;
+                r.invoiceId = id;
+                r.allocatedAmount = 10;
+                r.reconciliationDate = p.paymentDate;
+                r.state = QString::fromLatin1(PaymentReconciliation::kReconciled);
+                settlements.push_back(r.toMap());
+            }
+        }
+        store->appendRecords(PaymentService::kTable, payments);
+        store->appendRecords(ReconciliationService::kTable, settlements);
+        store->flushMirrors();
+    }
+};
+
+StoredPayments& storedPayments(long long count)
+{
+    static std::map<long long, std::unique_ptr<StoredPayments>> stores;
+    auto& stored = stores[count];
+    if (!stored) stored = std::make_unique<StoredPayments>(count);
+    return *stored;
+}
+
+void readPage(benchmark::State& state, const PaymentList::Filters& filters)
+{
+    PaymentList list(*storedPayments(state.range(0)).store);
+    for (auto _ : state) {
+        const auto page = list.page(filters);
+        if (page.rows.empty()) state.SkipWithError("nothing listed");
+        benchmark::DoNotOptimize(page);
+    }
+}
+
+void BM_FirstPage(benchmark::State& state) { readPage(state, {}); }
+
+void BM_WeekOfDates(benchmark::State& state)
+{
+    PaymentList::Filters f;
+    f.startDate = QDate(2025, 6, 20);
+    f.endDate = QDate(2025, 6, 26);
+    readPage(state, f);
+}
+
+void BM_OnePartner(benchmark::State& state)
+{
+    PaymentList::Filters f;
+    f.partnerId = 1;
+    readPage(state, f);
+}
+
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    PaymentList::Filters f;
+    f.search = QStringLiteral("mona");
+    readPage(state, f);
+}
+
+void BM_Unreconciled(benchmark::State& state)
+{
+    PaymentList::Filters f;
+    f.reconciliation = QStringLiteral("unreconciled");
+    readPage(state, f);
+}
+
+void BM_StateChips(benchmark::State& state)
+{
+    PaymentList list(*storedPayments(state.range(0)).store);
+    for (auto _ : state) benchmark::DoNotOptimize(list.stateCounts(std::nullopt));
+}
+
+void BM_SettlementChips(benchmark::State& state)
+{
+    PaymentList list(*storedPayments(state.range(0)).store);
+    for (auto _ : state) benchmark::DoNotOptimize(list.settlementCounts(std::nullopt));
+}
+
+void BM_SearchMatchingNothing(benchmark::State& state)
+{
+    PaymentList list(*storedPayments(state.range(0)).store);
+    PaymentList::Filters f;
+    f.search = QStringLiteral("zzz");
+    for (auto _ : state) benchmark::DoNotOptimize(list.page(f));
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_WeekOfDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_OnePartner)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Unreconciled)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_StateChips)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SettlementChips)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SearchMatchingNothing)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-payment list", "payments");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

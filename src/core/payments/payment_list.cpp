@@ -1,0 +1,133 @@
+#include "core/payments/payment_list.h"
+
+#include "core/data/simple_database_service.h"
+#include "core/payments/payment_reconciliation.h"
+#include "core/payments/payment_service.h"
+#include "core/payments/reconciliation_service.h"
+
+#include <algorithm>
+
+namespace {
+
+// The stored form of the start of a day, to compare with payment_date (local
+// ISO-8601 text, which sorts in time order).
+Json paymentListDayStart(const QDate& day) { return day.toString(Qt::ISODate).toStdString() + "T00:00:00"; }
+
+}  // namespace
+
+std::vector<RecordCondition> PaymentList::conditionsOf(const Filters& filters)
+{
+    using Op = RecordCondition::Op;
+    std::vector<RecordCondition> where;
+    if (filters.partnerId) where.push_back({"partner_id", Op::Equal, *filters.partnerId, true});
+    if (filters.state != QLatin1String("all")) where.push_back({"state", Op::Equal, filters.state.toStdString()});
+    if (filters.type != QLatin1String("all")) where.push_back({"payment_type", Op::Equal, filters.type.toStdString()});
+    if (filters.startDate.isValid())
+        where.push_back({"payment_date", Op::AtLeast, paymentListDayStart(filters.startDate)});
+    // The end day counts whole, up to (not including) 00:00 of the next day.
+    if (filters.endDate.isValid())
+        where.push_back({"payment_date", Op::Less, paymentListDayStart(filters.endDate.addDays(1))});
+    // Payments of the till's orders and of vendor bills were settled when
+    // they were made: never offered as unsettled.
+    if (filters.reconciliation == QLatin1String("unreconciled")) {
+        where.push_back({"reference_type", Op::NotEqual, ReconciliationService::kPosOrder});
+        where.push_back({"reference_type", Op::NotEqual, ReconciliationService::kPurchaseOrder});
+    }
+    return where;
+}
+
+std::vector<RecordSearch> PaymentList::searchesOf(const Filters& filters)
+{
+    if (filters.search.isEmpty()) return {};
+    return {RecordSearch{{"name", "partner_name"}, filters.search.toStdString()}};
+}
+
+std::set<long long> PaymentList::reconciledAmong(const std::vector<long long>& paymentIds)
+{
+    std::set<long long> settled;
+    if (paymentIds.empty()) return settled;
+    RecordPageQuery query;
+    query.where = {{"payment_id", RecordCondition::Op::OneOf, Json(paymentIds), true},
+                   {"state", RecordCondition::Op::Equal, PaymentReconciliation::kReconciled}};
+    query.limit = 1000;
+    for (;;) {
+        RecordPage rows = store_.findPage(ReconciliationService::kTable, query);
+        for (const Json& row : rows.records) settled.insert(PaymentReconciliation::fromMap(row).paymentId);
+        if (!rows.next) break;
+        query.after = rows.next;
+    }
+    return settled;
+}
+
+PaymentList::Page PaymentList::page(const Filters& filters, const std::optional<RecordPageCursor>& after,
+                                    std::size_t limit, const std::function<bool()>& stale)
+{
+    RecordPageQuery query;
+    query.orderBy = "payment_date";
+    query.where = conditionsOf(filters);
+    query.searches = searchesOf(filters);
+    query.limit = std::max<std::size_t>(limit, 1);
+    query.after = after;
+    const bool settledOnly = filters.reconciliation == QLatin1String("reconciled");
+    const bool unsettledOnly = filters.reconciliation == QLatin1String("unreconciled");
+    Page page;
+    for (;;) {
+        if (stale && stale()) return {};
+        RecordPage read = store_.findPage(PaymentService::kTable, query);
+        std::vector<Payment> payments;
+        std::vector<long long> ids;
+        payments.reserve(read.records.size());
+        for (const Json& record : read.records) {
+            payments.push_back(Payment::fromMap(record));
+            if (payments.back().id) ids.push_back(*payments.back().id);
+        }
+        const std::set<long long> settled = reconciledAmong(ids);
+        for (Payment& p : payments) {
+            const bool reconciled = p.id && settled.count(*p.id) > 0;
+            if ((settledOnly && !reconciled) || (unsettledOnly && reconciled)) continue;
+            page.rows.push_back({std::move(p), reconciled});
+        }
+        page.next = read.next;
+        // A settlement filter may leave a step empty: walk on, in longer
+        // steps, until something is found or the list ends.
+        if (!page.rows.empty() || !read.next) return page;
+        query.after = read.next;
+        query.limit = std::min<std::size_t>(query.limit * 2, 1000);
+    }
+}
+
+PaymentList::StateCounts PaymentList::stateCounts(std::optional<long long> partnerId)
+{
+    std::vector<RecordCondition> scope;
+    if (partnerId) scope.push_back({"partner_id", RecordCondition::Op::Equal, *partnerId, true});
+    auto count = [&](const char* state) {
+        std::vector<RecordCondition> where = scope;
+        // Through the state's index (without a partner): a count reads no record.
+        if (state) where.push_back({"state", RecordCondition::Op::Equal, state, !partnerId});
+        return store_.countMatching(PaymentService::kTable, where);
+    };
+    return {count(nullptr), count(Payment::kDraft), count(Payment::kPosted), count(Payment::kCancel)};
+}
+
+PaymentList::SettlementCounts PaymentList::settlementCounts(std::optional<long long> partnerId)
+{
+    // One pass over the settled rows' payment ids, read without decoding them.
+    std::set<long long> settled;
+    for (const auto& row : store_.findFields(ReconciliationService::kTable, "state", PaymentReconciliation::kReconciled,
+                                             {"$.payment_id"})) {
+        if (!row.empty() && row[0].is_number_integer()) settled.insert(row[0].get<long long>());
+    }
+    std::size_t all = 0;
+    std::size_t reconciled = 0;
+    if (partnerId) {
+        for (const auto& row : store_.findFields(PaymentService::kTable, "partner_id", *partnerId, {"$.id"})) {
+            ++all;
+            if (!row.empty() && row[0].is_number_integer() && settled.count(row[0].get<long long>())) ++reconciled;
+        }
+    } else {
+        all = store_.countRecords(PaymentService::kTable);
+        // Rows name stored payments (payments are never deleted).
+        reconciled = std::min(settled.size(), all);
+    }
+    return {reconciled, all - reconciled};
+}

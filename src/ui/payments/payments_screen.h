@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/payments/payment_list.h"
+#include "ui/accounting/ledger_screen_services.h"
+#include "ui/payments/payment_form_screen.h"
+
+#include <QDate>
+#include <QFuture>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ConfirmationDialog;
+class PaymentCardDelegate;
+class PaymentListModel;
+class QCalendarWidget;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+// The payments, newest first by payment date, a page at a time: a search
+// (name or partner, a moment after the last keystroke), start and end days,
+// the direction, chips by state and by settlement with their counts, and a
+// card per payment painted by one delegate. Create opens the payment form on
+// a new payment, a tap on a card opens it on that payment; the list reads
+// again when the form closes. A draft's Post and Cancel change its state
+// (Cancel asks first); both test again, as they run, the rights of the entry
+// that opened the list. Reads and writes run off the UI thread.
+class PaymentsScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        // "reconciled" or "unreconciled": the settlement chip to start on.
+        std::optional<QString> initialReconciliationFilter;
+        // One partner's payments (the partner screens).
+        std::optional<long long> partnerId;
+        QString partnerName;
+        // The rights that open the list (any one will do).
+        QStringList rights{QStringLiteral("accounting.access")};
+    };
+
+    PaymentsScreen(PaymentFormScreen::Services form, LedgerScreenServices ledger, Options options,
+                   QWidget* parent = nullptr);
+    ~PaymentsScreen() override;
+
+    bool isLoading() const { return loading_; }
+    const PaymentList::Filters& filters() const { return filters_; }
+    const PaymentList::StateCounts& stateCounts() const { return stateCounts_; }
+    const PaymentList::SettlementCounts& settlementCounts() const { return settlementCounts_; }
+    bool hasMore() const { return next_.has_value(); }
+
+    PaymentListModel* model() const { return model_; }
+    PaymentCardDelegate* delegate() const { return delegate_; }
+    QListView* listView() const { return list_; }
+    QLineEdit* searchField() const { return search_; }
+    QPushButton* startDateButton() const { return start_; }
+    QPushButton* endDateButton() const { return end_; }
+    QToolButton* clearStartButton() const { return clearStart_; }
+    QToolButton* clearEndButton() const { return clearEnd_; }
+    QComboBox* typeBox() const { return type_; }
+    QPushButton* createButton() const { return create_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QLabel* emptyLabel() const { return empty_; }
+    QDialog* datePicker() const { return datePicker_; }
+    QCalendarWidget* calendar() const { return calendar_; }
+    // "state:all", "state:draft", "state:posted", "state:cancel",
+    // "settlement:all", "settlement:reconciled", "settlement:unreconciled".
+    QPushButton* chip(const QString& key) const;
+    // Cancel's question, while it is open.
+    ConfirmationDialog* question() const;
+
+    void loadPayments();
+    // The next page, appended; nothing when none follows or one is on its way.
+    void loadMore();
+    void setStartDate(const QDate& day);
+    void setEndDate(const QDate& day);
+    void setStateFilter(const QString& state);
+    void setReconciliationFilter(const QString& filter);
+    void setTypeFilter(const QString& type);
+    // Opens the payment form on a new payment (none) or the row's payment.
+    void openPayment(std::optional<int> row);
+    // Post ("posted") at once, Cancel ("cancel") after asking.
+    void requestState(int row, const QString& state);
+
+Q_SIGNALS:
+    // A first page was read (or failed) and is shown.
+    void loaded();
+    // A later page was appended.
+    void pageAppended();
+    // The state chips' or the settlement chips' counts were read.
+    void countsLoaded();
+    // A state change ended (changed or failed).
+    void stateChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void retranslate();
+    void showChips();
+    void loadSettlementCounts();
+    void loadStateCounts();
+    void changeState(long long paymentId, const QString& state);
+    void pickDate(bool start);
+    bool allowed() const;
+
+    PaymentFormScreen::Services form_;
+    LedgerScreenServices ledger_;
+    Options options_;
+    PaymentList::Filters filters_;
+    PaymentList::StateCounts stateCounts_;
+    PaymentList::SettlementCounts settlementCounts_;
+    std::optional<RecordPageCursor> next_;
+    bool loading_ = true;
+    bool loadingMore_ = false;
+    bool pickingStart_ = true;
+    std::shared_ptr<std::atomic<int>> generation_ = std::make_shared<std::atomic<int>>(0);
+    std::vector<QFuture<void>> work_;
+
+    QPushButton* create_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QTimer* searchDelay_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* end_ = nullptr;
+    QToolButton* clearStart_ = nullptr;
+    QToolButton* clearEnd_ = nullptr;
+    QLabel* typeCaption_ = nullptr;
+    QComboBox* type_ = nullptr;
+    QLabel* partnerChip_ = nullptr;
+    std::map<QString, QPushButton*> chips_;
+    QStackedWidget* pages_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QListView* list_ = nullptr;
+    PaymentListModel* model_ = nullptr;
+    PaymentCardDelegate* delegate_ = nullptr;
+    QDialog* datePicker_ = nullptr;
+    QCalendarWidget* calendar_ = nullptr;
+    QPointer<ConfirmationDialog> question_;
+};
