@@ -447,7 +447,7 @@ void PartnerStatementScreen::fillModel()
     // The lines are collapsed, so the widths take room for their texts too.
     for (int c = 0; c < model_->columnCount(); ++c) tree_->resizeColumnToContents(c);
     const QFontMetrics metrics(tree_->font());
-    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + tree_->indentation() + 24;
+    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 2 * tree_->indentation() + 32;
     tree_->header()->resizeSection(0, std::max(tree_->header()->sectionSize(0), dateWidth));
     for (int c = 1; c < model_->columnCount(); ++c)
         tree_->header()->resizeSection(c, std::max(tree_->header()->sectionSize(c), 110));
