@@ -26,6 +26,7 @@
 #include "ui/catalog/catalog_screens.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
+#include "ui/partners/partner_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
@@ -77,6 +78,9 @@ AppWiring::AppWiring(CompositionRoot& services)
     CatalogScreens::registerScreens();
     registerUomScreens(services.store, services.images, services.productMoves);
     registerStockCountScreens();
+    registerPartnerScreens({services.store, services.cloudOperations, services.signedInUser, services.currencyFormat,
+                            services.accountingReports,
+                            FrameServices{services.users, services.notifications, services.versions}});
     services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
     services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);

@@ -42,7 +42,11 @@ std::vector<CoreTable> buildManifest()
         entry("product_uom_category", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("pricelists", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("taxes", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
-        entry("partners", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER"),
+        // The partner lists page by name, filter by the flags and search the
+        // name, e-mail and phone.
+        entry("partners",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER, "
+              "is_customer INTEGER, is_contractor INTEGER, email TEXT"),
         entry("customers", "id INTEGER, name TEXT"),
         entry("suppliers", "id INTEGER, name TEXT"),
         entry("delivery_men", "id INTEGER, name TEXT"),

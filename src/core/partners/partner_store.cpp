@@ -55,3 +55,27 @@ bool PartnerStore::update(long long id, const std::function<Partner(const Partne
         return true;
     });
 }
+
+const std::vector<std::string>& PartnerStore::referringTables()
+{
+    static const std::vector<std::string> tables{"pos_orders", "customer_invoices", "purchase_orders", "payments"};
+    return tables;
+}
+
+PartnerStore::Removal PartnerStore::remove(long long id)
+{
+    std::vector<std::string> tables{kTable};
+    tables.insert(tables.end(), referringTables().begin(), referringTables().end());
+    return store_.inUnit(tables, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(kTable);
+        const auto stored = rows.find(id);
+        if (!stored) return Removal::Missing;
+        for (const std::string& table : referringTables()) {
+            if (unit.table(table).count("partner_id", id) == 0) continue;
+            rows.merge(id, Json{{"is_active", 0}});
+            return Removal::MadeInactive;
+        }
+        rows.remove(id);
+        return Removal::Deleted;
+    });
+}

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class SimpleDatabaseService;
@@ -41,6 +42,17 @@ public:
     // as save() merges it. False, with nothing written, when no partner has
     // that id.
     bool update(long long id, const std::function<Partner(const Partner& stored)>& change);
+
+    // What remove() did.
+    enum class Removal { Deleted, MadeInactive, Missing };
+    // The tables whose partner_id names a partner that must stay: point-of-
+    // sale orders, customer invoices, vendor bills and payments.
+    static const std::vector<std::string>& referringTables();
+    // Deletes the partner of that id, in one unit with the tables that name
+    // partners: one they name is made inactive instead, so that its orders,
+    // documents and open balance keep their partner. Missing when no partner
+    // has that id.
+    Removal remove(long long id);
 
 private:
     SimpleDatabaseService& store_;

@@ -1,106 +1,11 @@
 #pragma once
 
-#include "core/partners/partner.h"
-#include "core/partners/partner_store.h"
-#include "ui/partners/customer_form_state.h"
+#include "ui/partners/partner_form_screen.h"
 
-#include <QWidget>
-#include <optional>
-
-class BusyRing;
-class CloudOperations;
-class FormField;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
-
-// Creates a customer or edits a partner as a customer: contact data, report
-// language, active flag and the list of addresses. It is a page of the
-// window's navigator (inside the back-office frame or plain); SAVE checks
-// the name, stores the partner off the UI thread, records its cloud upsert,
-// takes the page away and says closed(true); DISCARD takes it away at once
-// with closed(false), and a save under way then finishes on its own.
-class CustomerFormScreen : public QWidget {
+// Creates a customer or edits a partner as a customer (see PartnerFormScreen).
+class CustomerFormScreen : public PartnerFormScreen {
     Q_OBJECT
 public:
     CustomerFormScreen(std::optional<Partner> partner, PartnerStore& store, CloudOperations& cloud,
                        QWidget* parent = nullptr);
-
-    const CustomerFormState& state() const { return state_; }
-    bool isSaving() const { return saving_; }
-
-    QPushButton* saveButton() const { return saveButton_; }
-    QPushButton* discardButton() const { return discardButton_; }
-    BusyRing* savingRing() const { return ring_; }
-    FormField* nameField() const { return name_; }
-    FormField* emailField() const { return email_; }
-    FormField* phoneField() const { return phone_; }
-    FormField* websiteField() const { return website_; }
-    FormField* addressField() const { return address_; }
-    FormField* cityField() const { return city_; }
-    FormField* countryField() const { return country_; }
-    FormField* taxIdField() const { return taxId_; }
-    FormField* notesField() const { return notes_; }
-    QComboBox* reportLanguageBox() const { return language_; }
-    QCheckBox* activeSwitch() const { return active_; }
-    QPushButton* addAddressButton() const { return addAddressButton_; }
-    QLabel* noAddressesLabel() const { return noAddresses_; }
-    // The edit and delete buttons of the address row at `index`; null past the list.
-    QPushButton* editAddressButton(std::size_t index) const;
-    QPushButton* deleteAddressButton(std::size_t index) const;
-
-Q_SIGNALS:
-    // The page was taken away: after a save (true) or a discard (false).
-    void closed(bool saved);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    QWidget* buildAddressesCard();
-    QWidget* buildActiveCard();
-    void retranslate();
-    void showAddresses();
-    void addAddress();
-    void editAddress(std::size_t index);
-    void deleteAddress(std::size_t index);
-    void savePartner();
-    void setSaving(bool saving);
-    CustomerFormState::Input input() const;
-    // Takes the page off the navigator and says closed(saved).
-    void finish(bool saved);
-
-    PartnerStore store_;  // a copy over the shared table store
-    CloudOperations& cloud_;
-    CustomerFormState state_;
-    bool saving_ = false;
-    bool finished_ = false;
-
-    QPushButton* saveButton_;
-    BusyRing* ring_;
-    QPushButton* discardButton_;
-    FormField* name_;
-    FormField* email_;
-    FormField* phone_;
-    FormField* website_;
-    FormField* address_;
-    FormField* city_;
-    FormField* country_;
-    FormField* taxId_;
-    FormField* notes_;
-    QLabel* languageCaption_;
-    QComboBox* language_;
-    QLabel* addressesTitle_;
-    QPushButton* addAddressButton_;
-    QVBoxLayout* addressRows_;
-    QLabel* noAddresses_;
-    QCheckBox* active_;
-    QLabel* activeSubtitle_;
-    struct AddressButtons {
-        QPushButton* edit;
-        QPushButton* remove;
-    };
-    std::vector<AddressButtons> addressButtons_;
 };

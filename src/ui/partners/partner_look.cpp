@@ -78,3 +78,20 @@ QScrollArea* PartnerLook::scrollArea(QWidget* content, QWidget* parent, bool tra
     scroll->setWidget(content);
     return scroll;
 }
+
+QHBoxLayout* PartnerLook::actionBar(QWidget* screen, QVBoxLayout*& column, int horizontal, int vertical)
+{
+    // In the theme's colours, not the frame's white, in the dark theme too.
+    screen->setAutoFillBackground(true);
+    column = new QVBoxLayout(screen);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(screen);
+    bar->setObjectName(QStringLiteral("actionBar"));
+    bar->setAutoFillBackground(true);
+    bar->setBackgroundRole(QPalette::Base);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    column->addWidget(bar);
+    return row;
+}

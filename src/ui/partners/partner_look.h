@@ -5,6 +5,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QScrollArea;
 class QWidget;
 struct PartnerAddress;
@@ -29,6 +30,11 @@ public:
     // A frameless vertical scroll area around `content`, showing what lies
     // beneath it; `transparent` also clears the content's own background.
     static QScrollArea* scrollArea(QWidget* content, QWidget* parent, bool transparent);
+    // What a partner action says when the signed-in user lacks its right.
+    static QString deniedText() { return QStringLiteral("You do not have permission to do this."); }
+    // Lays `screen` out as a column without margins (returned in `column`)
+    // whose first row is its action bar ("actionBar"); gives the bar's row.
+    static QHBoxLayout* actionBar(QWidget* screen, QVBoxLayout*& column, int horizontal = 16, int vertical = 10);
     // A Material icon as a label of `size` pixels.
     static QLabel* iconLabel(const QString& name, int size, const QColor& color, QWidget* parent);
 };

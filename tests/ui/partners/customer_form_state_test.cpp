@@ -1,7 +1,7 @@
-#include "ui/partners/customer_form_state.h"
 #include "core/common/time.h"
 #include "partners_fixture.h"
 #include "support/log_capture.h"
+#include "ui/partners/partner_form_state.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +19,26 @@ PartnerAddress address(const QString& label, bool isDefault, std::optional<long 
     return a;
 }
 
-class CustomerFormStateTest : public PartnersFixture {
+class PartnerFormStateTest : public PartnersFixture {
 protected:
     void SetUp() override { Clock::setFixed(kFormNow); }
     void TearDown() override { Clock::reset(); }
 
-    CustomerFormState::Saved save(const CustomerFormState& state, const CustomerFormState::Input& in)
+    PartnerFormState::Saved save(const PartnerFormState& state, const PartnerFormState::Input& in)
     {
-        return CustomerFormState::save(partners, cloud, state.record(in, Clock::now()), state.isEdit());
+        return PartnerFormState::save(partners, cloud, state.record(in, Clock::now()), state.isEdit());
     }
-    static CustomerFormState::Input named(const QString& name)
+    static PartnerFormState::Input named(const QString& name)
     {
-        CustomerFormState::Input in;
+        PartnerFormState::Input in;
         in.name = name;
         return in;
     }
 };
 
-TEST_F(CustomerFormStateTest, AnAddressMarkedDefaultClearsTheOthersAndDeletingTheDefaultLeavesNone)
+TEST_F(PartnerFormStateTest, AnAddressMarkedDefaultClearsTheOthersAndDeletingTheDefaultLeavesNone)
 {
-    CustomerFormState state(std::nullopt);
+    PartnerFormState state(std::nullopt);
     state.addAddress(address(QStringLiteral("Home"), true));
     state.addAddress(address(QStringLiteral("Office"), false));
     state.addAddress(address(QStringLiteral("Shop"), true));
@@ -57,10 +57,10 @@ TEST_F(CustomerFormStateTest, AnAddressMarkedDefaultClearsTheOthersAndDeletingTh
     for (const auto& a : state.addresses()) EXPECT_FALSE(a.isDefault);
 }
 
-TEST_F(CustomerFormStateTest, TheRecordIsTrimmedAndBlankFieldsAreNone)
+TEST_F(PartnerFormStateTest, TheRecordIsTrimmedAndBlankFieldsAreNone)
 {
-    CustomerFormState state(std::nullopt);
-    CustomerFormState::Input in = named(QStringLiteral("  Mona Adel "));
+    PartnerFormState state(std::nullopt);
+    PartnerFormState::Input in = named(QStringLiteral("  Mona Adel "));
     in.email = QStringLiteral("   ");
     in.phone = QStringLiteral(" 0100 200 ");
     in.notes = QStringLiteral("\n");
@@ -86,9 +86,9 @@ TEST_F(CustomerFormStateTest, TheRecordIsTrimmedAndBlankFieldsAreNone)
     EXPECT_EQ(stored["is_customer"], 1);
 }
 
-TEST_F(CustomerFormStateTest, NewCustomersTakeTheLargestIdPlusOne)
+TEST_F(PartnerFormStateTest, NewCustomersTakeTheLargestIdPlusOne)
 {
-    CustomerFormState state(std::nullopt);
+    PartnerFormState state(std::nullopt);
     EXPECT_EQ(save(state, named(QStringLiteral("First"))).partner.id, 1);
     storeRow(Json{{"id", 5}, {"name", "Five"}});
     storeRow(Json{{"name", "No id"}});
@@ -96,9 +96,9 @@ TEST_F(CustomerFormStateTest, NewCustomersTakeTheLargestIdPlusOne)
     EXPECT_EQ(row(6)["name"], "Next");
 }
 
-TEST_F(CustomerFormStateTest, AddressesOfANewCustomerAreStoredWithOwnerZero)
+TEST_F(PartnerFormStateTest, AddressesOfANewCustomerAreStoredWithOwnerZero)
 {
-    CustomerFormState state(std::nullopt);
+    PartnerFormState state(std::nullopt);
     EXPECT_EQ(state.addressOwnerId(), 0);
     PartnerAddress home = address(QStringLiteral("Home"), true);
     home.partnerId = state.addressOwnerId();
@@ -110,7 +110,7 @@ TEST_F(CustomerFormStateTest, AddressesOfANewCustomerAreStoredWithOwnerZero)
     EXPECT_EQ(list[0]["is_default"], 1);
 }
 
-TEST_F(CustomerFormStateTest, AnEditMergesIntoTheStoredRowAndKeepsWhatTheFormDoesNotShow)
+TEST_F(PartnerFormStateTest, AnEditMergesIntoTheStoredRowAndKeepsWhatTheFormDoesNotShow)
 {
     const Json good{{"id", 1}, {"partner_id", 4}, {"label", "Home"}, {"street", "1 Nile St"}, {"is_default", 1}};
     const Json malformed{{"id", 2}, {"partner_id", 4}, {"label", "Shop"}};  // no street
@@ -128,9 +128,9 @@ TEST_F(CustomerFormStateTest, AnEditMergesIntoTheStoredRowAndKeepsWhatTheFormDoe
                   {"loyalty_tier", "gold"}});
     const Partner karim = *partners.find(4);
     ASSERT_EQ(karim.addresses.size(), 1u);
-    CustomerFormState state(karim);
+    PartnerFormState state(karim);
     EXPECT_EQ(state.addressOwnerId(), 4);
-    CustomerFormState::Input in = state.initialInput();
+    PartnerFormState::Input in = state.initialInput();
     EXPECT_EQ(in.name, "Karim");
     in.phone = QStringLiteral("0100");
     state.addAddress(address(QStringLiteral("Office"), false));
@@ -157,11 +157,11 @@ TEST_F(CustomerFormStateTest, AnEditMergesIntoTheStoredRowAndKeepsWhatTheFormDoe
     EXPECT_EQ(store.countRecords(PartnerStore::kTable), 1u);
 }
 
-TEST_F(CustomerFormStateTest, AnEditOfAPartnerWhoseRowHasGoneWritesNothingAndStillSendsTheUpsert)
+TEST_F(PartnerFormStateTest, AnEditOfAPartnerWhoseRowHasGoneWritesNothingAndStillSendsTheUpsert)
 {
     enrolled = true;
     storeRow(Json{{"id", 1}, {"name", "Other"}});
-    CustomerFormState state(Partner(9, QStringLiteral("Gone")));
+    PartnerFormState state(Partner(9, QStringLiteral("Gone")));
     const auto saved = save(state, named(QStringLiteral("Gone again")));
     EXPECT_FALSE(saved.stored);
     EXPECT_EQ(store.countRecords(PartnerStore::kTable), 1u);
@@ -169,14 +169,14 @@ TEST_F(CustomerFormStateTest, AnEditOfAPartnerWhoseRowHasGoneWritesNothingAndSti
     EXPECT_EQ(recorded[0].input["local_ref"], "c-9");
 }
 
-TEST_F(CustomerFormStateTest, EveryCloudSaveOfAnEnrolledTillRecordsOneUpsert)
+TEST_F(PartnerFormStateTest, EveryCloudSaveOfAnEnrolledTillRecordsOneUpsert)
 {
-    CustomerFormState fresh(std::nullopt);
+    PartnerFormState fresh(std::nullopt);
     save(fresh, named(QStringLiteral("Not sent")));
     EXPECT_TRUE(recorded.empty());  // not enrolled
 
     enrolled = true;
-    CustomerFormState::Input in = named(QStringLiteral("Mona"));
+    PartnerFormState::Input in = named(QStringLiteral("Mona"));
     in.taxId = QStringLiteral("300123");
     const long long id = save(fresh, in).partner.id.value();
     ASSERT_EQ(recorded.size(), 1u);
@@ -185,18 +185,18 @@ TEST_F(CustomerFormStateTest, EveryCloudSaveOfAnEnrolledTillRecordsOneUpsert)
         recorded[0].input,
         (Json{{"local_ref", "c-" + std::to_string(id)}, {"name", "Mona"}, {"phone", nullptr}, {"tax_id", "300123"}}));
 
-    CustomerFormState edit(*partners.find(id));
+    PartnerFormState edit(*partners.find(id));
     save(edit, in);
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_NE(recorded[0].key, recorded[1].key);  // two saves, two operations
 }
 
-TEST_F(CustomerFormStateTest, AFailedUpsertIsLoggedAndTheSaveStands)
+TEST_F(PartnerFormStateTest, AFailedUpsertIsLoggedAndTheSaveStands)
 {
     enrolled = true;
     recorderFails = true;
     LogCapture log;
-    CustomerFormState state(std::nullopt);
+    PartnerFormState state(std::nullopt);
     const auto saved = save(state, named(QStringLiteral("Mona")));
     EXPECT_EQ(row(*saved.partner.id)["name"], "Mona");
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Cloud sync: failed to enqueue customer upsert: ")));

@@ -1,4 +1,4 @@
-#include "ui/partners/customer_form_state.h"
+#include "ui/partners/partner_form_state.h"
 
 #include "core/cloud/cloud_operations.h"
 #include "core/common/log.h"
@@ -19,12 +19,22 @@ std::optional<QString> trimmedOrNone(const QString& text)
 Json textOrNull(const std::optional<QString>& text) { return text ? Json(*text) : Json(nullptr); }
 
 // The fields of the form laid over a stored partner.
-Partner overStored(Partner stored, const Partner& form)
+Partner overStored(Partner stored, const Partner& form, PartnerFormState::Kind kind)
 {
+    if (kind == PartnerFormState::Kind::Supplier) {
+        stored.isSupplier = true;
+        stored.isContractor = form.isContractor;
+        stored.identityNumber = form.identityNumber;
+        stored.motorcycleNumber = form.motorcycleNumber;
+        stored.licensePlateNumber = form.licensePlateNumber;
+    } else {
+        stored.website = form.website;
+        stored.isCustomer = true;
+        stored.isSupplier = form.isSupplier;
+    }
     stored.name = form.name;
     stored.email = form.email;
     stored.phone = form.phone;
-    stored.website = form.website;
     stored.address = form.address;
     stored.city = form.city;
     stored.country = form.country;
@@ -32,8 +42,6 @@ Partner overStored(Partner stored, const Partner& form)
     stored.notes = form.notes;
     stored.reportLanguage = form.reportLanguage;
     stored.isActive = form.isActive;
-    stored.isCustomer = true;
-    stored.isSupplier = form.isSupplier;
     stored.addresses = form.addresses;
     stored.createdAt = form.createdAt;
     stored.updatedAt = form.updatedAt;
@@ -42,14 +50,16 @@ Partner overStored(Partner stored, const Partner& form)
 
 }  // namespace
 
-CustomerFormState::CustomerFormState(std::optional<Partner> partner) : partner_(std::move(partner))
+PartnerFormState::PartnerFormState(std::optional<Partner> partner, Kind kind)
+    : partner_(std::move(partner)),
+      kind_(kind)
 {
     if (partner_) addresses_ = partner_->addresses;
 }
 
-long long CustomerFormState::addressOwnerId() const { return partner_ && partner_->id ? *partner_->id : 0; }
+long long PartnerFormState::addressOwnerId() const { return partner_ && partner_->id ? *partner_->id : 0; }
 
-CustomerFormState::Input CustomerFormState::initialInput() const
+PartnerFormState::Input PartnerFormState::initialInput() const
 {
     Input in;
     if (!partner_) return in;
@@ -63,41 +73,46 @@ CustomerFormState::Input CustomerFormState::initialInput() const
     in.country = p.country.value_or(QString());
     in.taxId = p.taxId.value_or(QString());
     in.notes = p.notes.value_or(QString());
+    in.identityNumber = p.identityNumber.value_or(QString());
+    in.motorcycleNumber = p.motorcycleNumber.value_or(QString());
+    in.licensePlateNumber = p.licensePlateNumber.value_or(QString());
     in.reportLanguage = p.reportLanguage;
     in.isActive = p.isActive;
+    in.isContractor = p.isContractor;
     return in;
 }
 
-void CustomerFormState::clearDefaults()
+void PartnerFormState::clearDefaults()
 {
     for (PartnerAddress& a : addresses_) a.isDefault = false;
 }
 
-void CustomerFormState::addAddress(const PartnerAddress& address)
+void PartnerFormState::addAddress(const PartnerAddress& address)
 {
     if (address.isDefault) clearDefaults();
     addresses_.push_back(address);
 }
 
-void CustomerFormState::replaceAddress(std::size_t index, const PartnerAddress& address)
+void PartnerFormState::replaceAddress(std::size_t index, const PartnerAddress& address)
 {
     if (index >= addresses_.size()) return;
     if (address.isDefault) clearDefaults();
     addresses_[index] = address;
 }
 
-void CustomerFormState::removeAddress(std::size_t index)
+void PartnerFormState::removeAddress(std::size_t index)
 {
     if (index >= addresses_.size()) return;
     addresses_.erase(addresses_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-Partner CustomerFormState::record(const Input& input, const QDateTime& now) const
+Partner PartnerFormState::record(const Input& input, const QDateTime& now) const
 {
     Partner p(partner_ ? partner_->id : std::nullopt, input.name.trimmed());
+    const bool supplier = kind_ == Kind::Supplier;
     p.email = trimmedOrNone(input.email);
     p.phone = trimmedOrNone(input.phone);
-    p.website = trimmedOrNone(input.website);
+    if (!supplier) p.website = trimmedOrNone(input.website);
     p.address = trimmedOrNone(input.address);
     p.city = trimmedOrNone(input.city);
     p.country = trimmedOrNone(input.country);
@@ -105,23 +120,32 @@ Partner CustomerFormState::record(const Input& input, const QDateTime& now) cons
     p.notes = trimmedOrNone(input.notes);
     p.reportLanguage = input.reportLanguage;
     p.isActive = input.isActive;
-    p.isCustomer = true;
-    p.isSupplier = partner_ && partner_->isSupplier;
-    p.isContractor = false;
+    if (supplier) {
+        p.isCustomer = partner_ && partner_->isCustomer;
+        p.isSupplier = true;
+        p.isContractor = input.isContractor;
+        p.identityNumber = trimmedOrNone(input.identityNumber);
+        p.motorcycleNumber = trimmedOrNone(input.motorcycleNumber);
+        p.licensePlateNumber = trimmedOrNone(input.licensePlateNumber);
+    } else {
+        p.isCustomer = true;
+        p.isSupplier = partner_ && partner_->isSupplier;
+        p.isContractor = false;
+    }
     p.addresses = addresses_;
     p.createdAt = partner_ && partner_->createdAt.isValid() ? partner_->createdAt : now;
     p.updatedAt = now;
     return p;
 }
 
-CustomerFormState::Saved CustomerFormState::save(PartnerStore& store, CloudOperations& cloud, const Partner& record,
-                                                 bool isEdit)
+PartnerFormState::Saved PartnerFormState::save(PartnerStore& store, CloudOperations& cloud, const Partner& record,
+                                               bool isEdit, Kind kind)
 {
     Saved saved{record, true};
     if (isEdit && record.id) {
         // Over the row as stored now, in the unit that writes it.
         saved.stored = store.update(*record.id, [&](const Partner& stored) {
-            saved.partner = overStored(stored, record);
+            saved.partner = overStored(stored, record, kind);
             return saved.partner;
         });
         if (!saved.stored) saved.partner = record;
@@ -131,11 +155,11 @@ CustomerFormState::Saved CustomerFormState::save(PartnerStore& store, CloudOpera
         added.id = store.save(added);
         saved.partner = added;
     }
-    enqueueCloudCustomerUpsert(cloud, saved.partner);
+    if (kind == Kind::Customer) enqueueCloudCustomerUpsert(cloud, saved.partner);
     return saved;
 }
 
-void CustomerFormState::enqueueCloudCustomerUpsert(CloudOperations& cloud, const Partner& partner)
+void PartnerFormState::enqueueCloudCustomerUpsert(CloudOperations& cloud, const Partner& partner)
 {
     try {
         const QString localRef = QStringLiteral("c-") + QString::number(partner.id.value_or(0));

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/data/record_page.h"
+#include "core/partners/partner.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class SimpleDatabaseService;
+
+// The partner lists read a page at a time: the customers or the suppliers,
+// by name as plain text (character codes, so capitals come first), each page
+// searched in the store over the name, e-mail and phone, letter case aside.
+// Nothing here reads the whole table.
+//
+// Threads: any thread, as the store.
+class PartnerListing {
+public:
+    enum class Group {
+        Customers,                // is_customer is 1, true or "1"
+        Suppliers,                // is_supplier is 1, true, "1" or "true"
+        SuppliersAndContractors,  // suppliers, and those flagged contractor
+    };
+    static constexpr std::size_t kPageSize = 50;
+
+    struct Page {
+        std::vector<Partner> partners;
+        std::optional<RecordPageCursor> next;  // set when more may follow
+    };
+
+    explicit PartnerListing(SimpleDatabaseService& store);
+
+    // The page of the group after `after` (none: the first) whose name,
+    // e-mail or phone contains `search` (not trimmed; empty: all).
+    // SuppliersAndContractors pages the suppliers only.
+    Page page(Group group, const QString& search, const std::optional<RecordPageCursor>& after = std::nullopt,
+              std::size_t limit = kPageSize);
+    // Of these ids, those of partners in the group (each once).
+    std::vector<long long> membersAmong(Group group, const std::vector<long long>& ids);
+    // At most `limit` partners of the group whose name, e-mail or phone
+    // contains `search`, by name (the statements' partner filter).
+    std::vector<Partner> firstMatches(Group group, const QString& search, std::size_t limit);
+
+private:
+    SimpleDatabaseService& store_;
+};

@@ -1,0 +1,372 @@
+#include "ui/partners/partner_details_screen.h"
+
+#include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
+#include "core/partners/partner_store.h"
+#include "core/settings/currency_format.h"
+#include "ui/partners/clickable_row.h"
+#include "ui/partners/customer_form_screen.h"
+#include "ui/partners/partner_look.h"
+#include "ui/partners/supplier_form_screen.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/list_pages.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+PartnerDetailsScreen::OrdersScreenBuilder& detailsOrdersBuilder()
+{
+    static PartnerDetailsScreen::OrdersScreenBuilder builder;
+    return builder;
+}
+
+QLabel* detailsPlain(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+void PartnerDetailsScreen::registerOrdersScreen(OrdersScreenBuilder builder)
+{
+    detailsOrdersBuilder() = std::move(builder);
+}
+
+bool PartnerDetailsScreen::hasOrdersScreen() { return static_cast<bool>(detailsOrdersBuilder()); }
+
+PartnerDetailsScreen::PartnerDetailsScreen(Kind kind, Partner partner, PartnerScreenServices services, QWidget* parent)
+    : QWidget(parent),
+      kind_(kind),
+      partner_(std::move(partner)),
+      services_(services)
+{
+    setObjectName(isSupplier() ? QStringLiteral("supplierDetailsScreen") : QStringLiteral("customerDetailsScreen"));
+    QVBoxLayout* outer = nullptr;
+    QHBoxLayout* barRow = PartnerLook::actionBar(this, outer);
+    QWidget* bar = barRow->parentWidget();
+    edit_ = new QPushButton(bar);
+    edit_->setObjectName(QStringLiteral("editButton"));
+    edit_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, Qt::white));
+    edit_->setAutoDefault(false);
+    refresh_ = new QToolButton(bar);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setAutoRaise(true);
+    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, PartnerLook::grey()));
+    barRow->addWidget(edit_);
+    barRow->addStretch(1);
+    barRow->addWidget(refresh_);
+    connect(edit_, &QPushButton::clicked, this, &PartnerDetailsScreen::openEdit);
+    connect(refresh_, &QToolButton::clicked, this, &PartnerDetailsScreen::loadOrders);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(10);
+    column->addWidget(PartnerLook::iconLabel(QStringLiteral("account_circle"), 72, PartnerLook::blue(), content), 0,
+                      Qt::AlignHCenter);
+    name_ = detailsPlain(partner_.name, content);
+    name_->setObjectName(QStringLiteral("partnerName"));
+    QFont big = name_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setWeight(QFont::Bold);
+    name_->setFont(big);
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setWordWrap(true);
+    column->addWidget(name_);
+    info_ = detailsPlain(partner_.displayInfo(), content);
+    info_->setObjectName(QStringLiteral("displayInfo"));
+    info_->setProperty("role", QStringLiteral("secondary"));
+    info_->setAlignment(Qt::AlignCenter);
+    info_->setVisible(!partner_.displayInfo().isEmpty());
+    column->addWidget(info_);
+    inactive_ = new QLabel(content);
+    inactive_->setObjectName(QStringLiteral("inactiveBadge"));
+    inactive_->setStyleSheet(
+        QStringLiteral("background: rgba(244,67,54,0.15); color: #F44336; border-radius: 10px; padding: 2px 12px;"));
+    inactive_->setVisible(!partner_.isActive);
+    column->addWidget(inactive_, 0, Qt::AlignHCenter);
+
+    // The figures, or a ring while they load.
+    figuresStack_ = new QStackedWidget(content);
+    figuresStack_->addWidget(ListPages::loading(PartnerLook::blue(), figuresStack_));
+    auto* tiles = new QWidget(figuresStack_);
+    auto* tileRow = new QHBoxLayout(tiles);
+    tileRow->setContentsMargins(0, 0, 0, 0);
+    tileRow->setSpacing(12);
+    const auto tile = [&](const QString& icon, const QColor& color, QLabel*& caption, QLabel*& value) {
+        auto* box = new ClickableRow(tiles);
+        box->setProperty("surface", QStringLiteral("card"));
+        box->setMinimumHeight(96);
+        auto* inner = new QHBoxLayout(box);
+        inner->setContentsMargins(16, 12, 16, 12);
+        inner->setSpacing(12);
+        inner->addWidget(PartnerLook::iconLabel(icon, 32, color, box));
+        auto* texts = new QVBoxLayout;
+        caption = new QLabel(box);
+        caption->setProperty("role", QStringLiteral("secondary"));
+        value = new QLabel(box);
+        QFont strong = value->font();
+        strong.setPointSizeF(strong.pointSizeF() * 1.4);
+        strong.setWeight(QFont::Bold);
+        value->setFont(strong);
+        texts->addWidget(caption);
+        texts->addWidget(value);
+        inner->addLayout(texts, 1);
+        tileRow->addWidget(box, 1);
+        return box;
+    };
+    ordersTile_ = tile(QStringLiteral("receipt"), PartnerLook::blue(), ordersCaption_, ordersValue_);
+    ordersTile_->setObjectName(QStringLiteral("ordersTile"));
+    ClickableRow* sales = tile(QStringLiteral("attach_money"), PartnerLook::green(), salesCaption_, salesValue_);
+    sales->setObjectName(QStringLiteral("salesTile"));
+    sales->setFocusPolicy(Qt::NoFocus);
+    sales->setCursor(Qt::ArrowCursor);
+    ordersValue_->setObjectName(QStringLiteral("ordersValue"));
+    salesValue_->setObjectName(QStringLiteral("salesValue"));
+    connect(ordersTile_, &ClickableRow::clicked, this, &PartnerDetailsScreen::openOrders);
+    figuresStack_->addWidget(tiles);
+    figuresStack_->setFixedHeight(110);
+    column->addWidget(figuresStack_);
+
+    sections_ = new QWidget(content);
+    auto* sectionColumn = new QVBoxLayout(sections_);
+    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->setSpacing(12);
+    column->addWidget(sections_);
+    column->addStretch(1);
+    outer->addWidget(PartnerLook::scrollArea(content, this, false), 1);
+
+    retranslate();
+    loadOrders();
+}
+
+void PartnerDetailsScreen::loadOrders()
+{
+    const int generation = ++generation_;
+    loading_ = true;
+    figuresStack_->setCurrentIndex(0);
+    const long long id = partner_.id.value_or(0);
+    work_.add(AsyncRun::run(
+        this, [&store = services_.store, id] { return PartnerOrderFigures::of(store, id); },
+        [this, generation](const PartnerOrderFigures& figures) {
+            if (generation != generation_) return;
+            figures_ = figures;
+            loading_ = false;
+            showFigures();
+            Q_EMIT ordersLoaded();
+        },
+        [this, generation](const QString& message) {
+            if (generation != generation_) return;
+            loading_ = false;
+            showFigures();
+            SnackBar::showMessage(this, QStringLiteral("Error loading orders: ") + message);
+        }));
+}
+
+void PartnerDetailsScreen::showFigures()
+{
+    figuresStack_->setCurrentIndex(1);
+    retranslate();
+}
+
+void PartnerDetailsScreen::retranslate()
+{
+    edit_->setText(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    inactive_->setText(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")));
+    ordersCaption_->setText(L::textOr(this, &L::menuOrders, QStringLiteral("Orders")));
+    const auto count = static_cast<qint64>(figures_.count);
+    // The supplier's English text has a singular of its own.
+    const QString supplierOne = QStringLiteral("1 order");
+    const QString ordersText = isSupplier()
+                                   ? L::textOr(
+                                         this,
+                                         [&](const L& t) {
+                                             return count == 1 && t.locale().language() != QLocale::Arabic
+                                                        ? supplierOne
+                                                        : t.supplierDetailsOrdersCount(count);
+                                         },
+                                         count == 1 ? supplierOne : QString::number(count) + QStringLiteral(" orders"))
+                                   : L::textOr(
+                                         this, [&](const L& t) { return t.customerDetailsOrdersCount(count); },
+                                         QString::number(count) + QStringLiteral(" Orders"));
+    ordersValue_->setText(ordersText);
+    salesCaption_->setText(L::textOr(this, &L::customerDetailsTotalSales, QStringLiteral("Total Sales")));
+    // The symbol in front, whatever the configured position; two decimals.
+    const QString amount = QLocale(QLocale::English).toString(figures_.totalSales, 'f', 2);
+    salesValue_->setText(BidiText::leftToRightIn(this, services_.currency.symbol() + QLatin1Char(' ') + amount));
+    ordersTile_->setCursor(canOpenOrders() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    ordersTile_->setFocusPolicy(canOpenOrders() ? Qt::StrongFocus : Qt::NoFocus);
+    rebuildSections();
+    LeadingAlignment::apply(this);
+}
+
+void PartnerDetailsScreen::rebuildSections()
+{
+    auto* column = static_cast<QVBoxLayout*>(sections_->layout());
+    // Deleted at once: nothing of the old sections is running a slot.
+    while (QLayoutItem* item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    struct Row {
+        QString icon, caption, value;
+        bool leftToRight = false;  // codes, numbers and dates
+    };
+    const auto text = [](const std::optional<QString>& v) { return v.value_or(QString()); };
+    const QString phoneCaption = isSupplier() ? L::textOr(this, &L::supplierFormPhone, QStringLiteral("Phone"))
+                                              : L::textOr(this, &L::customerFormPhone, QStringLiteral("Phone"));
+    std::vector<std::pair<QString, std::vector<Row>>> sections{
+        {L::textOr(this, &L::customerDetailsContactInfo, QStringLiteral("Contact Information")),
+         {{QStringLiteral("email"), L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), text(partner_.email),
+           true},
+          {QStringLiteral("phone"), phoneCaption, text(partner_.phone), true}}},
+        {L::textOr(this, &L::customerDetailsAddressInfo, QStringLiteral("Address Information")),
+         {{QStringLiteral("location_on"), L::textOr(this, &L::customerFormAddress, QStringLiteral("Address")),
+           text(partner_.address), false},
+          {QStringLiteral("location_city"), L::textOr(this, &L::customerFormCity, QStringLiteral("City")),
+           text(partner_.city), false},
+          {QStringLiteral("public"), L::textOr(this, &L::customerFormCountry, QStringLiteral("Country")),
+           text(partner_.country), false}}},
+        {L::textOr(this, &L::customerDetailsAdditionalInfo, QStringLiteral("Additional Information")),
+         {{QStringLiteral("receipt_long"), L::textOr(this, &L::customerFormTaxId, QStringLiteral("Tax ID")),
+           text(partner_.taxId), true},
+          {QStringLiteral("event"), L::textOr(this, &L::customerDetailsLastOrder, QStringLiteral("Last Order")),
+           figures_.lastOrder.isValid() ? figures_.lastOrder.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(),
+           true},
+          {QStringLiteral("notes"), L::textOr(this, &L::notes, QStringLiteral("Notes")), text(partner_.notes), false}}},
+    };
+    for (const auto& [title, rows] : sections) {
+        std::vector<Row> shown;
+        for (const Row& r : rows)
+            if (!r.value.isEmpty()) shown.push_back(r);
+        if (shown.empty()) continue;
+        auto* heading = detailsPlain(title, sections_);
+        heading->setObjectName(QStringLiteral("sectionTitle"));
+        QFont bold = heading->font();
+        bold.setWeight(QFont::Bold);
+        heading->setFont(bold);
+        column->addWidget(heading);
+        auto* card = new QFrame(sections_);
+        card->setProperty("surface", QStringLiteral("card"));
+        auto* cardColumn = new QVBoxLayout(card);
+        cardColumn->setContentsMargins(16, 10, 16, 10);
+        cardColumn->setSpacing(10);
+        for (const Row& r : shown) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(12);
+            line->addWidget(PartnerLook::iconLabel(r.icon, 20, PartnerLook::grey(), card));
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            QLabel* caption = detailsPlain(r.caption, card);
+            caption->setObjectName(QStringLiteral("infoCaption"));
+            caption->setProperty("role", QStringLiteral("secondary"));
+            QLabel* value = detailsPlain(
+                r.leftToRight ? BidiText::leftToRightIn(this, r.value) : BidiText::ownDirectionIn(this, r.value), card);
+            value->setObjectName(QStringLiteral("infoValue"));
+            texts->addWidget(caption);
+            texts->addWidget(value);
+            line->addLayout(texts, 1);
+            cardColumn->addLayout(line);
+        }
+        column->addWidget(card);
+    }
+}
+
+QList<QPair<QString, QString>> PartnerDetailsScreen::infoRows() const
+{
+    QList<QPair<QString, QString>> rows;
+    const auto captions = sections_->findChildren<QLabel*>(QStringLiteral("infoCaption"));
+    const auto values = sections_->findChildren<QLabel*>(QStringLiteral("infoValue"));
+    for (qsizetype i = 0; i < captions.size() && i < values.size(); ++i) {
+        rows.append({captions[i]->text(), BidiText::withoutMarks(values[i]->text())});
+    }
+    return rows;
+}
+
+QStringList PartnerDetailsScreen::sectionTitles() const
+{
+    QStringList titles;
+    for (QLabel* label : sections_->findChildren<QLabel*>(QStringLiteral("sectionTitle"))) titles << label->text();
+    return titles;
+}
+
+void PartnerDetailsScreen::openEdit()
+{
+    QPointer<PartnerDetailsScreen> self(this);
+    const bool supplier = isSupplier();
+    MenuItem::TitleBuilder title = [supplier](const QObject* context) {
+        return supplier ? L::textOr(context, &L::editSupplier, QStringLiteral("Edit Supplier"))
+                        : L::textOr(context, &L::paymentMethodsEdit, QStringLiteral("Edit Customer"));
+    };
+    OdooScaffold::open(
+        this, title, supplier ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"),
+        [self, supplier, partner = partner_, services = services_]() -> QWidget* {
+            PartnerStore store(services.store);  // the form keeps a copy
+            PartnerFormScreen* form = nullptr;
+            if (supplier)
+                form = new SupplierFormScreen(partner, store, services.cloud, services.rights);
+            else
+                form = new CustomerFormScreen(partner, store, services.cloud);
+            if (self) {
+                connect(form, &PartnerFormScreen::closed, self, [self](bool saved) {
+                    if (!saved || !self) return;
+                    Q_EMIT self->edited();
+                    self->closePage();
+                });
+            }
+            return form;
+        },
+        services_.frame);
+}
+
+void PartnerDetailsScreen::closePage()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    for (QWidget* page = this; page; page = page->parentWidget()) {
+        if (navigator->pages().contains(page)) {
+            if (navigator->top() == page) navigator->pop();
+            break;
+        }
+    }
+}
+
+void PartnerDetailsScreen::openOrders()
+{
+    if (!canOpenOrders()) return;
+    const long long id = partner_.id.value_or(0);
+    const QString name = partner_.name;
+    OdooScaffold::open(
+        this,
+        [name](const QObject* context) {
+            return L::textOr(context, &L::menuOrders, QStringLiteral("Orders")) + QStringLiteral(" - ") + name;
+        },
+        isSupplier() ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"),
+        [id, name] { return detailsOrdersBuilder() ? detailsOrdersBuilder()(id, name) : nullptr; }, services_.frame);
+}
+
+void PartnerDetailsScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LayoutDirectionChange) LeadingAlignment::apply(this);
+    QWidget::changeEvent(event);
+}

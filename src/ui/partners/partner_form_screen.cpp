@@ -1,0 +1,542 @@
+#include "ui/partners/partner_form_screen.h"
+
+#include "core/common/async_run.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/users/signed_in_user.h"
+#include "ui/partners/address_form_dialog.h"
+#include "ui/partners/form_field.h"
+#include "ui/partners/partner_look.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+QFrame* card(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setProperty("surface", QStringLiteral("card"));
+    return frame;
+}
+
+QPushButton* iconButton(const QString& icon, const QColor& color, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setProperty("flat", true);
+    button->setIcon(MaterialIcons::icon(icon, 20, color));
+    button->setIconSize(QSize(20, 20));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The outcome of a save on the worker thread.
+struct SaveOutcome {
+    bool ok = false;
+    QString error;
+};
+
+}  // namespace
+
+PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<Partner> partner, PartnerStore& store,
+                                     CloudOperations& cloud, const SignedInUser* rights, QString right, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      cloud_(cloud),
+      rights_(rights),
+      right_(std::move(right)),
+      state_(std::move(partner), kind)
+{
+    setObjectName(isSupplier() ? QStringLiteral("supplierFormScreen") : QStringLiteral("customerFormScreen"));
+    // The action bar: SAVE (a turning ring while saving) and DISCARD.
+    QVBoxLayout* outer = nullptr;
+    QHBoxLayout* barRow = PartnerLook::actionBar(this, outer, 24, 12);
+    QWidget* bar = barRow->parentWidget();
+    barRow->setSpacing(12);
+    saveButton_ = new QPushButton(bar);
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    saveButton_->setMinimumWidth(96);
+    saveButton_->setAutoDefault(false);
+    ring_ = new BusyRing(palette().color(QPalette::Highlight), 24, bar);
+    ring_->setObjectName(QStringLiteral("savingRing"));
+    ring_->hide();
+    discardButton_ = new QPushButton(bar);
+    discardButton_->setObjectName(QStringLiteral("discardButton"));
+    discardButton_->setAutoDefault(false);
+    discardButton_->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: palette(highlight);"
+                       " border: 1px solid palette(highlight); }"));
+    barRow->addWidget(saveButton_);
+    barRow->addWidget(ring_);
+    barRow->addWidget(discardButton_);
+    barRow->addStretch(1);
+    connect(saveButton_, &QPushButton::clicked, this, &PartnerFormScreen::savePartner);
+    connect(discardButton_, &QPushButton::clicked, this, [this] { finish(false); });
+
+    auto* form = new QWidget;
+    form->setObjectName(isSupplier() ? QStringLiteral("supplierForm") : QStringLiteral("customerForm"));
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(24, 8, 24, 24);
+    column->setSpacing(12);
+
+    name_ = new FormField(QString(), QString(), 1, form);
+    name_->setObjectName(QStringLiteral("nameField"));
+    email_ = new FormField(QString(), QString(), 1, form);
+    email_->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    phone_ = new FormField(QString(), QString(), 1, form);
+    phone_->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    if (!isSupplier()) {
+        website_ = new FormField(QString(), QStringLiteral("https://www.example.com"), 1, form);
+        website_->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+    }
+    address_ = new FormField(QString(), QString(), 2, form);
+    city_ = new FormField(QString(), QString(), 1, form);
+    country_ = new FormField(QString(), QString(), 1, form);
+    taxId_ = new FormField(QString(), QString(), 1, form);
+    notes_ = new FormField(QString(), QString(), 3, form);
+    name_->lineEdit()->addAction(MaterialIcons::icon(QStringLiteral("person"), 20, PartnerLook::grey()),
+                                 QLineEdit::LeadingPosition);
+
+    column->addWidget(name_);
+    column->addWidget(email_);
+    column->addWidget(phone_);
+    if (website_) column->addWidget(website_);
+    column->addWidget(address_);
+    auto* place = new QHBoxLayout;
+    place->setSpacing(12);
+    place->addWidget(city_, 1);
+    place->addWidget(country_, 1);
+    column->addLayout(place);
+    column->addWidget(taxId_);
+    column->addWidget(notes_);
+
+    // The report language: English or Arabic, named alike in both languages.
+    auto* languageColumn = new QVBoxLayout;
+    languageColumn->setSpacing(3);
+    languageCaption_ = new QLabel(form);
+    languageCaption_->setProperty("role", QStringLiteral("secondary"));
+    languageColumn->addWidget(languageCaption_);
+    language_ = new QComboBox(form);
+    language_->setObjectName(QStringLiteral("reportLanguageBox"));
+    language_->setMinimumHeight(38);
+    language_->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    language_->addItem(QStringLiteral("Arabic"), QStringLiteral("ar"));
+    languageColumn->addWidget(language_);
+    column->addLayout(languageColumn);
+
+    column->addWidget(buildAddressesCard());
+    if (isSupplier()) column->addWidget(buildContractorCard());
+    column->addWidget(buildActiveCard());
+    column->addStretch(1);
+
+    QScrollArea* scroll = PartnerLook::scrollArea(form, this, false);
+    outer->addWidget(scroll, 1);
+
+    const PartnerFormState::Input in = state_.initialInput();
+    name_->setText(in.name);
+    email_->setText(in.email);
+    phone_->setText(in.phone);
+    if (website_) website_->setText(in.website);
+    if (contractor_) {
+        identityNumber_->setText(in.identityNumber);
+        motorcycleNumber_->setText(in.motorcycleNumber);
+        licensePlate_->setText(in.licensePlateNumber);
+        contractor_->setChecked(in.isContractor);
+        contractorSection_->setVisible(in.isContractor);
+    }
+    address_->setText(in.address);
+    city_->setText(in.city);
+    country_->setText(in.country);
+    taxId_->setText(in.taxId);
+    notes_->setText(in.notes);
+    int languageIndex = language_->findData(in.reportLanguage);
+    if (languageIndex < 0) {
+        // A language the form does not offer is shown, and kept, as stored.
+        language_->addItem(in.reportLanguage, in.reportLanguage);
+        languageIndex = language_->count() - 1;
+    }
+    language_->setCurrentIndex(languageIndex);
+    active_->setChecked(in.isActive);
+
+    retranslate();
+    showAddresses();
+}
+
+QWidget* PartnerFormScreen::buildAddressesCard()
+{
+    QFrame* box = card(this);
+    box->setObjectName(QStringLiteral("addressesCard"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(PartnerLook::iconLabel(QStringLiteral("location_on"), 22, PartnerLook::blue(), box));
+    addressesTitle_ = new QLabel(box);
+    QFont bold = addressesTitle_->font();
+    bold.setWeight(QFont::DemiBold);
+    bold.setPointSizeF(bold.pointSizeF() * 1.1);
+    addressesTitle_->setFont(bold);
+    heading->addWidget(addressesTitle_, 1);
+    addAddressButton_ = new QPushButton(box);
+    addAddressButton_->setObjectName(QStringLiteral("addAddressButton"));
+    addAddressButton_->setProperty("flat", true);
+    addAddressButton_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, PartnerLook::blue()));
+    addAddressButton_->setAutoDefault(false);
+    connect(addAddressButton_, &QPushButton::clicked, this, &PartnerFormScreen::addAddress);
+    heading->addWidget(addAddressButton_);
+    column->addLayout(heading);
+    auto* rows = new QWidget(box);
+    addressRows_ = new QVBoxLayout(rows);
+    addressRows_->setContentsMargins(0, 0, 0, 0);
+    addressRows_->setSpacing(0);
+    column->addWidget(rows);
+    noAddresses_ = new QLabel(box);
+    noAddresses_->setObjectName(QStringLiteral("noAddressesLabel"));
+    noAddresses_->setProperty("role", QStringLiteral("secondary"));
+    noAddresses_->setWordWrap(true);
+    QFont italic = noAddresses_->font();
+    italic.setItalic(true);
+    noAddresses_->setFont(italic);
+    column->addWidget(noAddresses_);
+    return box;
+}
+
+QWidget* PartnerFormScreen::buildActiveCard()
+{
+    QFrame* box = card(this);
+    box->setObjectName(QStringLiteral("activeCard"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(2);
+    active_ = new QCheckBox(box);
+    active_->setObjectName(QStringLiteral("activeSwitch"));
+    activeSubtitle_ = new QLabel(box);
+    activeSubtitle_->setProperty("role", QStringLiteral("secondary"));
+    column->addWidget(active_);
+    column->addWidget(activeSubtitle_);
+    connect(active_, &QCheckBox::toggled, this, [this] { retranslate(); });
+    return box;
+}
+
+QWidget* PartnerFormScreen::buildContractorCard()
+{
+    QFrame* box = card(this);
+    box->setObjectName(QStringLiteral("contractorCard"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(2);
+    contractor_ = new QCheckBox(box);
+    contractor_->setObjectName(QStringLiteral("contractorSwitch"));
+    contractorSubtitle_ = new QLabel(box);
+    contractorSubtitle_->setProperty("role", QStringLiteral("secondary"));
+    column->addWidget(contractor_);
+    column->addWidget(contractorSubtitle_);
+
+    // Shown while the switch is on; turned off, it hides the fields and keeps
+    // their texts, which are stored all the same.
+    contractorSection_ = new QWidget(box);
+    contractorSection_->setObjectName(QStringLiteral("contractorSection"));
+    auto* section = new QVBoxLayout(contractorSection_);
+    section->setContentsMargins(0, 8, 0, 0);
+    section->setSpacing(8);
+    auto* divider = new QFrame(contractorSection_);
+    divider->setProperty("surface", QStringLiteral("divider"));
+    section->addWidget(divider);
+    contractorTitle_ = new QLabel(contractorSection_);
+    QFont bold = contractorTitle_->font();
+    bold.setWeight(QFont::Bold);
+    contractorTitle_->setFont(bold);
+    contractorTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(PartnerLook::blue().name()));
+    section->addWidget(contractorTitle_);
+    const auto compact = [this](const QString& icon, const QString& hint) {
+        auto* field = new FormField(QString(), hint, 1, contractorSection_);
+        field->lineEdit()->addAction(MaterialIcons::icon(icon, 20, PartnerLook::grey()), QLineEdit::LeadingPosition);
+        return field;
+    };
+    identityNumber_ = compact(QStringLiteral("badge"), QString());
+    identityNumber_->setObjectName(QStringLiteral("identityNumberField"));
+    motorcycleNumber_ = compact(QStringLiteral("two_wheeler"), QStringLiteral("e.g. 1234 ABC"));
+    motorcycleNumber_->setObjectName(QStringLiteral("motorcycleNumberField"));
+    licensePlate_ = compact(QStringLiteral("credit_card"), QStringLiteral("e.g. 5678 XYZ"));
+    licensePlate_->setObjectName(QStringLiteral("licensePlateNumberField"));
+    section->addWidget(identityNumber_);
+    section->addWidget(motorcycleNumber_);
+    section->addWidget(licensePlate_);
+    column->addWidget(contractorSection_);
+    contractorSection_->hide();
+    connect(contractor_, &QCheckBox::toggled, this, [this](bool on) {
+        contractorSection_->setVisible(on);
+        retranslate();
+    });
+    return box;
+}
+
+void PartnerFormScreen::retranslate()
+{
+    saveButton_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
+    discardButton_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
+    const auto label = [this](FormField* field, const QString& caption, const QString& hint) {
+        field->caption()->setText(caption);
+        if (field->lineEdit())
+            field->lineEdit()->setPlaceholderText(hint);
+        else
+            field->box()->setPlaceholderText(hint);
+    };
+    const bool supplier = isSupplier();
+    if (supplier) {
+        label(name_, L::textOr(this, &L::name, QStringLiteral("Name")),
+              L::textOr(this, &L::supplierFormNameHint, QStringLiteral("Enter supplier name")));
+        label(email_, L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")),
+              L::textOr(this, &L::supplierFormEmailHint, QStringLiteral("Enter email")));
+        label(phone_, L::textOr(this, &L::supplierFormPhone, QStringLiteral("Phone")),
+              L::textOr(this, &L::customerFormPhoneHint, QStringLiteral("Enter phone number")));
+    } else {
+        label(name_, L::textOr(this, &L::customerFormName, QStringLiteral("Customer Name")),
+              L::textOr(this, &L::customerFormNameHint, QStringLiteral("Enter customer name")));
+        label(email_, L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")),
+              L::textOr(this, &L::customerFormEmailHint, QStringLiteral("name@example.com")));
+        label(phone_, L::textOr(this, &L::customerFormPhone, QStringLiteral("Phone")),
+              L::textOr(this, &L::customerFormPhoneHint, QStringLiteral("Enter phone number")));
+        label(website_, L::textOr(this, &L::website, QStringLiteral("Website")),
+              QStringLiteral("https://www.example.com"));
+    }
+    label(address_, L::textOr(this, &L::customerFormAddress, QStringLiteral("Address")),
+          L::textOr(this, &L::customerFormAddressHint, QStringLiteral("Enter address")));
+    label(city_, L::textOr(this, &L::customerFormCity, QStringLiteral("City")),
+          L::textOr(this, &L::customerFormCityHint, QStringLiteral("Enter city")));
+    label(country_, L::textOr(this, &L::customerFormCountry, QStringLiteral("Country")),
+          L::textOr(this, &L::customerFormCountryHint, QStringLiteral("Enter country")));
+    label(taxId_, L::textOr(this, &L::customerFormTaxId, QStringLiteral("Tax ID")),
+          L::textOr(this, &L::customerFormTaxIdHint, QStringLiteral("Enter tax ID")));
+    label(notes_, L::textOr(this, &L::notes, QStringLiteral("Notes")),
+          supplier ? L::textOr(this, &L::supplierFormNotesHint, QStringLiteral("Enter notes"))
+                   : L::textOr(this, &L::customerFormNotesHint, QStringLiteral("Enter additional notes")));
+    if (contractor_) {
+        contractor_->setText(L::textOr(this, &L::isContractor, QStringLiteral("Contractor (Service Provider)")));
+        contractorSubtitle_->setText(contractor_->isChecked()
+                                         ? L::textOr(this, &L::contractor, QStringLiteral("Contractor"))
+                                         : QStringLiteral("Regular supplier"));
+        contractorTitle_->setText(L::textOr(this, &L::contractorInfo, QStringLiteral("Contractor Information")));
+        label(identityNumber_, L::textOr(this, &L::identityNumber, QStringLiteral("Identity Number")),
+              L::textOr(this, &L::nationalIdOrPassport, QStringLiteral("National ID or Passport")));
+        label(motorcycleNumber_, L::textOr(this, &L::motorcycleNumber, QStringLiteral("Motorcycle Number")),
+              QStringLiteral("e.g. 1234 ABC"));
+        label(licensePlate_, L::textOr(this, &L::licensePlateNumber, QStringLiteral("License plate number")),
+              QStringLiteral("e.g. 5678 XYZ"));
+    }
+    if (!name_->error().isEmpty())
+        name_->setError(L::textOr(this, &L::paymentMethodFormNameRequired, QStringLiteral("Name is required")));
+    languageCaption_->setText(L::textOr(this, &L::reportLanguage, QStringLiteral("Report Language")));
+    addressesTitle_->setText(L::textOr(this, &L::addressesTitle, QStringLiteral("Addresses")));
+    addAddressButton_->setText(L::textOr(this, &L::buttonAdd, QStringLiteral("Add")));
+    noAddresses_->setText(
+        L::textOr(this, &L::noAddressesAdded, QStringLiteral("No addresses added. Click \"Add\" to create one")));
+    active_->setText(supplier ? L::textOr(this, &L::status, QStringLiteral("Status"))
+                              : L::textOr(this, &L::paymentMethodFormIsActive, QStringLiteral("Active")));
+    activeSubtitle_->setText(active_->isChecked()
+                                 ? L::textOr(this, &L::active, QStringLiteral("Active"))
+                                 : L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")));
+    LeadingAlignment::apply(this);
+}
+
+void PartnerFormScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LayoutDirectionChange) LeadingAlignment::apply(this);
+    QWidget::changeEvent(event);
+}
+
+void PartnerFormScreen::showAddresses()
+{
+    while (QLayoutItem* item = addressRows_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    addressButtons_.clear();
+    const auto& addresses = state_.addresses();
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const PartnerAddress& a = addresses[i];
+        if (i > 0) {
+            auto* divider = new QFrame;
+            divider->setProperty("surface", QStringLiteral("divider"));
+            addressRows_->addWidget(divider);
+        }
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("addressRow"));
+        QHBoxLayout* line = PartnerLook::addressRow(a, row);
+        line->setContentsMargins(0, 8, 0, 8);
+        QPushButton* edit = iconButton(QStringLiteral("edit"), PartnerLook::blue(), row);
+        edit->setObjectName(QStringLiteral("editAddressButton"));
+        QPushButton* remove = iconButton(QStringLiteral("delete"), PartnerLook::red(), row);
+        remove->setObjectName(QStringLiteral("deleteAddressButton"));
+        line->addWidget(edit);
+        line->addWidget(remove);
+        connect(edit, &QPushButton::clicked, this, [this, i] { editAddress(i); });
+        connect(remove, &QPushButton::clicked, this, [this, i] { deleteAddress(i); });
+        addressRows_->addWidget(row);
+        addressButtons_.push_back({edit, remove});
+    }
+    noAddresses_->setVisible(addresses.empty());
+    LeadingAlignment::apply(this);
+}
+
+QPushButton* PartnerFormScreen::editAddressButton(std::size_t index) const
+{
+    return index < addressButtons_.size() ? addressButtons_[index].edit : nullptr;
+}
+
+QPushButton* PartnerFormScreen::deleteAddressButton(std::size_t index) const
+{
+    return index < addressButtons_.size() ? addressButtons_[index].remove : nullptr;
+}
+
+void PartnerFormScreen::addAddress()
+{
+    auto* dialog = new AddressFormDialog(std::nullopt, state_.addressOwnerId(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (!dialog->savedAddress()) return;
+        state_.addAddress(*dialog->savedAddress());
+        showAddresses();
+    });
+    dialog->open();
+}
+
+void PartnerFormScreen::editAddress(std::size_t index)
+{
+    if (index >= state_.addresses().size()) return;
+    auto* dialog = new AddressFormDialog(state_.addresses()[index], state_.addressOwnerId(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, index] {
+        if (!dialog->savedAddress()) return;
+        state_.replaceAddress(index, *dialog->savedAddress());
+        showAddresses();
+    });
+    dialog->open();
+}
+
+void PartnerFormScreen::deleteAddress(std::size_t index)
+{
+    state_.removeAddress(index);
+    showAddresses();
+}
+
+PartnerFormState::Input PartnerFormScreen::input() const
+{
+    PartnerFormState::Input in;
+    in.name = name_->text();
+    in.email = email_->text();
+    in.phone = phone_->text();
+    if (website_) in.website = website_->text();
+    if (contractor_) {
+        in.identityNumber = identityNumber_->text();
+        in.motorcycleNumber = motorcycleNumber_->text();
+        in.licensePlateNumber = licensePlate_->text();
+        in.isContractor = contractor_->isChecked();
+    }
+    in.address = address_->text();
+    in.city = city_->text();
+    in.country = country_->text();
+    in.taxId = taxId_->text();
+    in.notes = notes_->text();
+    in.reportLanguage = language_->currentData().toString();
+    in.isActive = active_->isChecked();
+    return in;
+}
+
+void PartnerFormScreen::setSaving(bool saving)
+{
+    saving_ = saving;
+    saveButton_->setVisible(!saving);
+    ring_->setVisible(saving);
+}
+
+void PartnerFormScreen::savePartner()
+{
+    if (saving_ || finished_) return;
+    if (name_->trimmed().isEmpty()) {
+        name_->setError(L::textOr(this, &L::paymentMethodFormNameRequired, QStringLiteral("Name is required")));
+        name_->input()->setFocus();
+        return;
+    }
+    name_->setError(QString());
+    if (rights_ && !rights_->hasAccess(right_)) {
+        SnackBar::showColored(this, PartnerLook::deniedText(), PartnerLook::red());
+        return;
+    }
+    setSaving(true);
+    const Partner record = state_.record(input(), Clock::now());
+    const bool isEdit = state_.isEdit();
+    const PartnerFormState::Kind kind = state_.kind();
+    const bool supplier = isSupplier();
+    // The work holds its own partner store over the shared table store and
+    // the shared cloud seam, not the page: it finishes its writing and its
+    // cloud upsert even when the page was discarded meanwhile.
+    const auto apply = [this, supplier](const SaveOutcome& outcome) {
+        if (finished_) return;
+        if (!outcome.ok) {
+            setSaving(false);
+            const QString message = supplier
+                                        ? L::textOr(
+                                              this, [&](const L& t) { return t.supplierErrorSaving(outcome.error); },
+                                              QStringLiteral("Error saving supplier: ") + outcome.error)
+                                        : L::textOr(
+                                              this, [&](const L& t) { return t.customerErrorSaving(outcome.error); },
+                                              QStringLiteral("Error saving customer: ") + outcome.error);
+            SnackBar::showColored(this, message, PartnerLook::red());
+            return;
+        }
+        const QString done =
+            supplier ? L::textOr(this, &L::supplierSavedSuccess, QStringLiteral("Supplier saved successfully"))
+                     : L::textOr(this, &L::customerSavedSuccess, QStringLiteral("Customer saved successfully"));
+        QWidget* host = Navigator::of(this);
+        finish(true);
+        SnackBar::showMessage(host ? host : window(), done);
+    };
+    AsyncRun::run(
+        this,
+        [store = store_, cloud = &cloud_, record, isEdit, kind]() mutable -> SaveOutcome {
+            try {
+                PartnerFormState::save(store, *cloud, record, isEdit, kind);
+                return {true, {}};
+            } catch (const std::exception& e) {
+                return {false, PosError::messageOf(e)};
+            }
+        },
+        apply);
+}
+
+void PartnerFormScreen::finish(bool saved)
+{
+    if (finished_) return;
+    finished_ = true;
+    if (Navigator* navigator = Navigator::of(this)) {
+        // The page is this form or the frame around it.
+        for (QWidget* page = this; page; page = page->parentWidget()) {
+            if (navigator->pages().contains(page)) {
+                if (navigator->top() == page) navigator->pop();
+                break;
+            }
+        }
+    }
+    Q_EMIT closed(saved);
+}

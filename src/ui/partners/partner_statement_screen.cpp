@@ -1,0 +1,547 @@
+#include "ui/partners/partner_statement_screen.h"
+
+#include "core/accounting/accounting_report_service.h"
+#include "core/common/async_run.h"
+#include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/l10n/app_localizations.h"
+#include "core/partners/partner_listing.h"
+#include "ui/partners/partner_look.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/list_pages.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QCompleter>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+using L = AppLocalizations;
+
+constexpr int kStatementPartnerIdRole = Qt::UserRole + 1;
+constexpr std::size_t kStatementPartnerMatches = 20;
+
+PartnerStatementScreen::PdfExport& statementPdfExport()
+{
+    static PartnerStatementScreen::PdfExport exporter;
+    return exporter;
+}
+
+QString statementText(const Json& map, const char* key)
+{
+    const Json& v = JsonFields::valueOf(map, key);
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_number_integer()) return QString::number(v.get<long long>());
+    if (v.is_number()) return QString::number(v.get<double>());
+    return {};
+}
+
+double statementNumber(const Json& map, const char* key)
+{
+    const Json& v = JsonFields::valueOf(map, key);
+    return v.is_number() ? v.get<double>() : 0.0;
+}
+
+// Whether the search (in lower case) finds the block: its partner's name, or
+// any line's entry, label or account code.
+bool statementBlockMatches(const Json& block, const QString& needle)
+{
+    if (needle.isEmpty()) return true;
+    if (statementText(block, "partner_name").toLower().contains(needle)) return true;
+    const Json& lines = JsonFields::valueOf(block, "lines");
+    if (!lines.is_array()) return false;
+    for (const Json& line : lines) {
+        for (const char* key : {"entry_name", "label", "account_code"})
+            if (statementText(line, key).toLower().contains(needle)) return true;
+    }
+    return false;
+}
+
+QToolButton* statementToolButton(const QString& icon, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIcon(MaterialIcons::icon(icon, 18, PartnerLook::grey()));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+void PartnerStatementScreen::registerPdfExport(PdfExport exporter) { statementPdfExport() = std::move(exporter); }
+
+PartnerStatementScreen::PartnerStatementScreen(Kind kind, PartnerScreenServices services, QWidget* parent)
+    : QWidget(parent),
+      kind_(kind),
+      services_(services)
+{
+    setObjectName(isSuppliers() ? QStringLiteral("supplierStatementScreen")
+                                : QStringLiteral("customerStatementScreen"));
+    QVBoxLayout* outer = nullptr;
+    QHBoxLayout* barRow = PartnerLook::actionBar(this, outer);
+    QWidget* bar = barRow->parentWidget();
+    back_ = statementToolButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), bar);
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
+    });
+    export_ = new QPushButton(bar);
+    export_->setObjectName(QStringLiteral("exportPdfButton"));
+    export_->setIcon(MaterialIcons::icon(QStringLiteral("picture_as_pdf"), 18, Qt::white));
+    export_->setAutoDefault(false);
+    export_->setVisible(static_cast<bool>(statementPdfExport()));
+    connect(export_, &QPushButton::clicked, this, &PartnerStatementScreen::exportPdf);
+    refresh_ = statementToolButton(QStringLiteral("refresh"), QStringLiteral("refreshButton"), bar);
+    connect(refresh_, &QToolButton::clicked, this, &PartnerStatementScreen::loadReport);
+    barRow->addWidget(back_);
+    barRow->addWidget(export_);
+    barRow->addStretch(1);
+    barRow->addWidget(refresh_);
+
+    // The filters, scrolling sideways in a narrow window.
+    auto* filters = new QWidget;
+    auto* filterRow = new QHBoxLayout(filters);
+    filterRow->setContentsMargins(16, 8, 16, 8);
+    filterRow->setSpacing(12);
+    search_ = new QLineEdit(filters);
+    search_->setObjectName(QStringLiteral("searchField"));
+    search_->setMinimumWidth(200);
+    search_->setMinimumHeight(36);
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, PartnerLook::grey()),
+                       QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::textChanged, this, &PartnerStatementScreen::applySearch);
+    filterRow->addWidget(search_);
+    const auto dateField = [&](QLabel*& caption, QPushButton*& button, QToolButton*& clear, const QString& name,
+                               bool start) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        caption = new QLabel(filters);
+        caption->setProperty("role", QStringLiteral("secondary"));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        button = new QPushButton(filters);
+        button->setObjectName(name);
+        button->setProperty("flat", true);
+        button->setIcon(MaterialIcons::icon(QStringLiteral("event"), 18, PartnerLook::blue()));
+        button->setMinimumWidth(130);
+        button->setAutoDefault(false);
+        clear = statementToolButton(QStringLiteral("clear"), name + QStringLiteral("Clear"), filters);
+        clear->hide();
+        row->addWidget(button);
+        row->addWidget(clear);
+        column->addWidget(caption);
+        column->addLayout(row);
+        filterRow->addLayout(column);
+        connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
+        connect(clear, &QToolButton::clicked, this, [this, start] {
+            if (start)
+                setStartDate(std::nullopt);
+            else
+                setEndDate(std::nullopt);
+        });
+    };
+    dateField(startCaption_, startButton_, startClear_, QStringLiteral("startDateButton"), true);
+    dateField(endCaption_, endButton_, endClear_, QStringLiteral("endDateButton"), false);
+
+    // The partner filter: a search over the screen's partners, offered as
+    // the user types (never a list of all of them); the first offer is all.
+    auto* partnerColumn = new QVBoxLayout;
+    partnerColumn->setSpacing(2);
+    partnerCaption_ = new QLabel(filters);
+    partnerCaption_->setProperty("role", QStringLiteral("secondary"));
+    partnerFilter_ = new QLineEdit(filters);
+    partnerFilter_->setObjectName(QStringLiteral("partnerFilter"));
+    partnerFilter_->setMinimumWidth(220);
+    partnerFilter_->setMinimumHeight(36);
+    partnerFilter_->setClearButtonEnabled(true);
+    partnerModel_ = new QStandardItemModel(this);
+    completer_ = new QCompleter(partnerModel_, this);
+    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer_->setCaseSensitivity(Qt::CaseInsensitive);
+    partnerFilter_->setCompleter(completer_);
+    partnerColumn->addWidget(partnerCaption_);
+    partnerColumn->addWidget(partnerFilter_);
+    filterRow->addLayout(partnerColumn);
+    filterRow->addStretch(1);
+    connect(partnerFilter_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty() && selected_) selectPartner(std::nullopt);
+        findPartners(text);
+    });
+    connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& index) {
+        const QVariant id = index.data(kStatementPartnerIdRole);
+        if (!id.isValid()) {
+            selectPartner(std::nullopt);
+            return;
+        }
+        for (const Partner& p : matches_) {
+            if (p.id && *p.id == id.toLongLong()) {
+                selectPartner(p);
+                return;
+            }
+        }
+    });
+    auto* filterScroll = new QScrollArea(this);
+    filterScroll->setProperty("plain", true);
+    filterScroll->setWidget(filters);
+    filterScroll->setWidgetResizable(true);
+    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    filterScroll->setFrameShape(QFrame::NoFrame);
+    filterScroll->setFixedHeight(filters->sizeHint().height() + 16);
+    outer->addWidget(filterScroll);
+
+    body_ = new QStackedWidget(this);
+    body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
+    noData_ = new QLabel(body_);
+    noData_->setObjectName(QStringLiteral("noDataLabel"));
+    noData_->setAlignment(Qt::AlignCenter);
+    noData_->setProperty("role", QStringLiteral("secondary"));
+    body_->addWidget(noData_);
+    auto* content = new QWidget(body_);
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(16, 4, 16, 16);
+    contentColumn->setSpacing(10);
+    auto* totalCard = new QFrame(content);
+    totalCard->setObjectName(QStringLiteral("totalCard"));
+    totalCard->setProperty("surface", QStringLiteral("card"));
+    const QColor tone = isSuppliers() ? PartnerLook::red() : PartnerLook::green();
+    totalCard->setStyleSheet(QStringLiteral("#totalCard { border: 1px solid %1; }").arg(tone.name()));
+    auto* totalRow = new QHBoxLayout(totalCard);
+    totalRow->setContentsMargins(16, 12, 16, 12);
+    totalIcon_ = PartnerLook::iconLabel(
+        isSuppliers() ? QStringLiteral("assignment_return") : QStringLiteral("account_balance_wallet"), 28, tone,
+        totalCard);
+    totalCaption_ = new QLabel(totalCard);
+    QFont bold = totalCaption_->font();
+    bold.setWeight(QFont::Bold);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    totalCaption_->setFont(bold);
+    totalValue_ = new QLabel(totalCard);
+    totalValue_->setObjectName(QStringLiteral("totalValue"));
+    totalValue_->setFont(bold);
+    totalValue_->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
+    totalRow->addWidget(totalIcon_);
+    totalRow->addWidget(totalCaption_);
+    totalRow->addStretch(1);
+    totalRow->addWidget(totalValue_);
+    contentColumn->addWidget(totalCard);
+    model_ = new QStandardItemModel(0, 6, this);
+    tree_ = new QTreeView(content);
+    tree_->setObjectName(QStringLiteral("statementTree"));
+    tree_->setModel(model_);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setSelectionMode(QAbstractItemView::NoSelection);
+    tree_->setUniformRowHeights(true);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    tree_->header()->setMinimumSectionSize(90);
+    tree_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
+    contentColumn->addWidget(tree_, 1);
+    body_->addWidget(content);
+    outer->addWidget(body_, 1);
+
+    retranslate();
+    loadReport();
+}
+
+PartnerStatementScreen::~PartnerStatementScreen() = default;
+
+void PartnerStatementScreen::setStartDate(const std::optional<QDate>& date)
+{
+    start_ = date;
+    retranslate();
+    loadReport();
+}
+
+void PartnerStatementScreen::setEndDate(const std::optional<QDate>& date)
+{
+    end_ = date;
+    retranslate();
+    loadReport();
+}
+
+void PartnerStatementScreen::selectPartner(const std::optional<Partner>& partner)
+{
+    selected_ = partner;
+    partnerFilter_->setText(partner ? partner->name : QString());
+    loadReport();
+}
+
+void PartnerStatementScreen::pickDate(bool start)
+{
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("datePicker"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(start ? startCaption_->text() : endCaption_->text());
+    auto* column = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setMinimumDate(QDate(2020, 1, 1));
+    calendar->setMaximumDate(QDate::currentDate());
+    const std::optional<QDate>& current = start ? start_ : end_;
+    calendar->setSelectedDate(current.value_or(QDate::currentDate()));
+    column->addWidget(calendar);
+    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    connect(calendar, &QCalendarWidget::clicked, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::accepted, this, [this, calendar, start] {
+        if (start)
+            setStartDate(calendar->selectedDate());
+        else
+            setEndDate(calendar->selectedDate());
+    });
+    dialog->open();
+}
+
+void PartnerStatementScreen::findPartners(const QString& text)
+{
+    const int generation = ++partnerGeneration_;
+    const PartnerListing::Group group =
+        isSuppliers() ? PartnerListing::Group::SuppliersAndContractors : PartnerListing::Group::Customers;
+    work_.add(AsyncRun::run(
+        this,
+        [&store = services_.store, group, text] {
+            return PartnerListing(store).firstMatches(group, text, kStatementPartnerMatches);
+        },
+        [this, generation](const std::vector<Partner>& found) {
+            if (generation != partnerGeneration_) return;
+            matches_ = found;
+            partnerModel_->clear();
+            auto* all =
+                new QStandardItem(isSuppliers() ? L::textOr(this, &L::allSuppliers, QStringLiteral("All Suppliers"))
+                                                : L::textOr(this, &L::allCustomers, QStringLiteral("All Customers")));
+            partnerModel_->appendRow(all);
+            for (const Partner& p : found) {
+                auto* item = new QStandardItem(p.name);
+                item->setData(QVariant::fromValue(p.id.value_or(0)), kStatementPartnerIdRole);
+                partnerModel_->appendRow(item);
+            }
+            completer_->complete();
+            Q_EMIT partnersFound();
+        }));
+}
+
+void PartnerStatementScreen::loadReport()
+{
+    const int generation = ++generation_;
+    loading_ = true;
+    body_->setCurrentIndex(0);
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    if (start_) from = QDateTime(*start_, QTime(0, 0));
+    // The end date covers its whole day.
+    if (end_) to = QDateTime(*end_, QTime(23, 59, 59, 999));
+    std::optional<long long> partnerId;
+    if (selected_ && selected_->id) partnerId = *selected_->id;
+    const PartnerListing::Group group =
+        isSuppliers() ? PartnerListing::Group::SuppliersAndContractors : PartnerListing::Group::Customers;
+    if (isSuppliers())
+        Log::debug(QStringLiteral("Loading report for ") +
+                   (selected_ ? selected_->name : QStringLiteral("All Suppliers")));
+    work_.add(AsyncRun::run(
+        this,
+        [&store = services_.store, &reports = services_.reports, from, to, partnerId, group] {
+            std::vector<Json> blocks = reports.getPartnerLedger(from, to, partnerId);
+            std::vector<long long> ids;
+            for (const Json& block : blocks) {
+                const Json& id = JsonFields::valueOf(block, "partner_id");
+                if (id.is_number_integer()) ids.push_back(id.get<long long>());
+            }
+            // Only the blocks of the screen's partners.
+            const std::vector<long long> members = PartnerListing(store).membersAmong(group, ids);
+            const std::set<long long> kept(members.begin(), members.end());
+            std::erase_if(blocks, [&](const Json& block) {
+                const Json& id = JsonFields::valueOf(block, "partner_id");
+                return !id.is_number_integer() || !kept.count(id.get<long long>());
+            });
+            return blocks;
+        },
+        [this, generation](const std::vector<Json>& blocks) {
+            if (generation != generation_) return;
+            blocks_ = blocks;
+            loading_ = false;
+            if (isSuppliers())
+                Log::debug(QStringLiteral("Filtered for suppliers: ") + QString::number(blocks_.size()) +
+                           QStringLiteral(" records"));
+            fillModel();
+            Q_EMIT reportLoaded();
+        },
+        [this, generation](const QString& message) {
+            if (generation != generation_) return;
+            loading_ = false;
+            if (isSuppliers()) Log::debug(QStringLiteral("Error in _loadReport: ") + message);
+            applySearch();
+            SnackBar::showMessage(this, QStringLiteral("Error: ") + message);
+        }));
+}
+
+QString PartnerStatementScreen::amountText(double amount) const
+{
+    return BidiText::leftToRightIn(this, QLocale(QLocale::English).toString(amount, 'f', 2));
+}
+
+void PartnerStatementScreen::fillModel()
+{
+    model_->removeRows(0, model_->rowCount());
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    const QString unknown = L::textOr(this, &L::unknownPartner, QStringLiteral("Unknown Partner"));
+    const QString balanceCaption = L::textOr(this, &L::balance, QStringLiteral("Balance"));
+    for (const Json& block : blocks_) {
+        QList<QStandardItem*> head;
+        const QString name = statementText(block, "partner_name");
+        head << new QStandardItem(name.isEmpty() ? unknown : name);
+        head.front()->setFont(bold);
+        for (int c = 1; c < 4; ++c) head << new QStandardItem;
+        head << new QStandardItem(balanceCaption);
+        const double balance = statementNumber(block, "balance");
+        auto* value = new QStandardItem(amountText(balance));
+        value->setFont(bold);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (balance < 0)
+            value->setForeground(PartnerLook::red());
+        else if (!isSuppliers())
+            value->setForeground(PartnerLook::green());
+        head << value;
+        const Json& lines = JsonFields::valueOf(block, "lines");
+        if (lines.is_array()) {
+            for (const Json& line : lines) {
+                QList<QStandardItem*> row;
+                const QString dateText = statementText(line, "date");
+                QDateTime at = QDateTime::fromString(dateText, Qt::ISODateWithMs);
+                if (!at.isValid()) at = QDateTime::fromString(dateText, Qt::ISODate);
+                row << new QStandardItem(at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd")) : dateText);
+                row << new QStandardItem(statementText(line, "entry_name"));
+                row << new QStandardItem(statementText(line, "account_code"));
+                row << new QStandardItem(statementText(line, "label"));
+                for (const char* key : {"debit", "credit"}) {
+                    auto* amount = new QStandardItem(amountText(statementNumber(line, key)));
+                    amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                    row << amount;
+                }
+                head.front()->appendRow(row);
+            }
+        }
+        model_->appendRow(head);
+    }
+    // The lines are collapsed, so the widths take room for their texts too.
+    for (int c = 0; c < model_->columnCount(); ++c) tree_->resizeColumnToContents(c);
+    const QFontMetrics metrics(tree_->font());
+    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 2 * tree_->indentation() + 32;
+    tree_->header()->resizeSection(0, std::max(tree_->header()->sectionSize(0), dateWidth));
+    for (int c = 1; c < model_->columnCount(); ++c)
+        tree_->header()->resizeSection(c, std::max(tree_->header()->sectionSize(c), 110));
+    applySearch();
+}
+
+std::vector<Json> PartnerStatementScreen::shownBlocks() const
+{
+    const QString needle = search_->text().toLower();
+    std::vector<Json> shown;
+    for (const Json& block : blocks_)
+        if (statementBlockMatches(block, needle)) shown.push_back(block);
+    return shown;
+}
+
+double PartnerStatementScreen::total() const
+{
+    double sum = 0;
+    for (const Json& block : shownBlocks()) sum += statementNumber(block, "balance");
+    return isSuppliers() ? std::abs(sum) : sum;
+}
+
+bool PartnerStatementScreen::showsNoData() const { return !loading_ && body_->currentWidget() == noData_; }
+
+void PartnerStatementScreen::applySearch()
+{
+    const QString needle = search_->text().toLower();
+    bool any = false;
+    for (int row = 0; row < model_->rowCount() && row < static_cast<int>(blocks_.size()); ++row) {
+        const bool keep = statementBlockMatches(blocks_[static_cast<std::size_t>(row)], needle);
+        tree_->setRowHidden(row, QModelIndex(), !keep);
+        any = any || keep;
+    }
+    totalValue_->setText(amountText(total()));
+    if (!loading_) body_->setCurrentIndex(any ? 2 : 1);
+}
+
+void PartnerStatementScreen::exportPdf()
+{
+    if (!statementPdfExport()) return;
+    // The partner's report language when one is chosen and it is one the
+    // documents know; else the interface's.
+    const auto texts = AppLocalizations::of(this);
+    QString language =
+        texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+    if (selected_ &&
+        (selected_->reportLanguage == QLatin1String("en") || selected_->reportLanguage == QLatin1String("ar")))
+        language = selected_->reportLanguage;
+    const QString title = isSuppliers() ? L::textOr(this, &L::supplierStatement, QStringLiteral("Supplier Statement"))
+                                        : L::textOr(this, &L::customerStatement, QStringLiteral("Customer Statement"));
+    statementPdfExport()(shownBlocks(), start_, end_, language, title);
+}
+
+void PartnerStatementScreen::retranslate()
+{
+    back_->setIcon(MaterialIcons::icon(
+        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 18,
+        PartnerLook::grey()));
+    export_->setText(L::textOr(this, &L::exportPdf, QStringLiteral("Export PDF")));
+    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    search_->setPlaceholderText(L::textOr(this, &L::search, QStringLiteral("Search")) + QStringLiteral("..."));
+    startCaption_->setText(L::textOr(this, &L::startDate, QStringLiteral("Start Date")));
+    endCaption_->setText(L::textOr(this, &L::endDate, QStringLiteral("End Date")));
+    const auto dateText = [this](const std::optional<QDate>& date) {
+        return date ? BidiText::leftToRightIn(this, date->toString(QStringLiteral("dd/MM/yyyy"))) : QString();
+    };
+    startButton_->setText(dateText(start_));
+    endButton_->setText(dateText(end_));
+    startClear_->setVisible(start_.has_value());
+    endClear_->setVisible(end_.has_value());
+    partnerCaption_->setText(isSuppliers() ? L::textOr(this, &L::filterSupplier, QStringLiteral("Filter Supplier"))
+                                           : L::textOr(this, &L::filterCustomer, QStringLiteral("Filter Customer")));
+    partnerFilter_->setPlaceholderText(isSuppliers()
+                                           ? L::textOr(this, &L::allSuppliers, QStringLiteral("All Suppliers"))
+                                           : L::textOr(this, &L::allCustomers, QStringLiteral("All Customers")));
+    noData_->setText(L::textOr(this, &L::noData, QStringLiteral("No data available")));
+    totalCaption_->setText((isSuppliers() ? L::textOr(this, &L::commonTotalDues, QStringLiteral("Total Dues"))
+                                          : L::textOr(this, &L::commonTotalBalance, QStringLiteral("Total Balance"))) +
+                           QStringLiteral(":"));
+    model_->setHorizontalHeaderLabels(
+        {L::textOr(this, &L::date, QStringLiteral("Date")), L::textOr(this, &L::name, QStringLiteral("Name")),
+         L::textOr(this, &L::accountCode, QStringLiteral("Account Code")),
+         L::textOr(this, &L::notes, QStringLiteral("Notes")), L::textOr(this, &L::debit, QStringLiteral("Debit")),
+         L::textOr(this, &L::credit, QStringLiteral("Credit"))});
+    for (int c : {4, 5}) model_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LeadingAlignment::apply(this);
+}
+
+void PartnerStatementScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        if (!loading_) fillModel();
+    }
+    if (event->type() == QEvent::LayoutDirectionChange) retranslate();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,220 @@
+#include "ui/partners/partner_list_screen.h"
+#include "partner_screens_fixture.h"
+#include "ui/partners/form_field.h"
+#include "ui/partners/partner_details_screen.h"
+#include "ui/partners/supplier_form_screen.h"
+#include "ui/widgets/confirmation_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+class PartnerListScreenTest : public PartnerScreensFixture {
+protected:
+    using Kind = PartnerListScreen::Kind;
+
+    PartnerListScreen* open(Kind kind)
+    {
+        return openFramed(new PartnerListScreen(kind, partnerServices()), &PartnerListScreen::loaded,
+                          kind == Kind::Suppliers ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"));
+    }
+    static QStringList shownNames(const PartnerListScreen* screen)
+    {
+        QStringList names;
+        for (const Partner& p : screen->partners()) names << p.name;
+        return names;
+    }
+    static bool typeSearch(PartnerListScreen* screen, const QString& text)
+    {
+        return waitFor(screen, &PartnerListScreen::loaded, [&] {
+            screen->searchField()->clear();
+            QTest::keyClicks(screen->searchField(), text);
+        });
+    }
+    // Waits (bounded) for a load under way.
+    static bool settled(PartnerListScreen* screen)
+    {
+        return !screen->isLoading() || QSignalSpy(screen, &PartnerListScreen::loaded).wait(5000);
+    }
+    // Presses Delete on the card of `name` and answers the question.
+    bool deleteNamed(PartnerListScreen* screen, const QString& name, bool confirm = true)
+    {
+        const auto& shown = screen->partners();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i].name != name) continue;
+            QFrame* card = screen->cards()[static_cast<qsizetype>(i)];
+            if (screen->kind() == Kind::Suppliers) {
+                QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("deleteButton")), Qt::LeftButton);
+            } else {
+                card->findChild<QMenu*>(QStringLiteral("partnerMenu"))
+                    ->findChild<QAction*>(QStringLiteral("deleteAction"))
+                    ->trigger();
+            }
+            // The one shown (an answered one goes later).
+            ConfirmationDialog* dialog = nullptr;
+            for (auto* shownDialog : screen->findChildren<ConfirmationDialog*>(QStringLiteral("deleteDialog")))
+                if (shownDialog->isVisible()) dialog = shownDialog;
+            if (!dialog) return false;
+            if (!confirm) {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+                return true;
+            }
+            return waitFor(screen, &PartnerListScreen::deleteFinished,
+                           [&] { QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); });
+        }
+        return false;
+    }
+};
+
+TEST_F(PartnerListScreenTest, CustomersAreListedByNameAndSearchedAsTheyAreTyped)
+{
+    addPartner({{"id", 1}, {"name", "zeina"}, {"is_customer", 1}, {"city", "Giza"}});
+    addPartner({{"id", 2}, {"name", "Omar"}, {"is_customer", 1}, {"phone", "0100 555"}, {"is_active", 0}});
+    addPartner({{"id", 3}, {"name", "Amal"}, {"is_customer", 1}, {"email", "amal@shop.example"}});
+    addPartner({{"id", 4}, {"name", "Supplier only"}, {"is_customer", 0}, {"is_supplier", 1}});
+    PartnerListScreen* screen = open(Kind::Customers);
+    EXPECT_EQ(shownNames(screen), (QStringList{"Amal", "Omar", "zeina"}));
+    // Only the inactive customer carries the chip.
+    EXPECT_EQ(screen->findChildren<QLabel*>(QStringLiteral("inactiveChip")).size(), 1);
+    EXPECT_EQ(screen->cards()[1]->findChild<QLabel*>(QStringLiteral("inactiveChip"))->text(), "Inactive");
+
+    const struct {
+        const char* text;
+        QStringList expected;
+    } cases[] = {{"555", {"Omar"}}, {"SHOP", {"Amal"}}, {"giza", {}}, {"", {"Amal", "Omar", "zeina"}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(typeSearch(screen, QString::fromUtf8(c.text))) << c.text;
+        EXPECT_EQ(shownNames(screen), c.expected) << c.text;
+        EXPECT_EQ(screen->showsEmpty(), c.expected.isEmpty()) << c.text;
+    }
+    ASSERT_TRUE(typeSearch(screen, QStringLiteral("giza")));
+    EXPECT_EQ(screen->emptyTitle()->text(), "No Customers Found");
+    EXPECT_EQ(screen->emptyMessage()->text(), "Add a new customer to get started");
+}
+
+TEST_F(PartnerListScreenTest, TheSupplierListTellsAnEmptyTableFromASearchThatFindsNothing)
+{
+    PartnerListScreen* screen = open(Kind::Suppliers);
+    EXPECT_TRUE(screen->showsEmpty());
+    EXPECT_EQ(screen->emptyTitle()->text(), "No suppliers yet");
+    EXPECT_FALSE(screen->emptyMessage()->isHidden());
+    EXPECT_EQ(screen->emptyMessage()->text(), "Add your first supplier");
+
+    addPartner({{"id", 1}, {"name", "Rider"}, {"is_customer", 0}, {"is_supplier", 1}, {"is_contractor", 1}});
+    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::loaded, [&] { screen->refreshButton()->click(); }));
+    EXPECT_EQ(shownNames(screen), QStringList{"Rider"});  // a delivery man is a supplier
+    ASSERT_TRUE(typeSearch(screen, QStringLiteral("nobody")));
+    EXPECT_EQ(screen->emptyTitle()->text(), "No suppliers found");
+    EXPECT_TRUE(screen->emptyMessage()->isHidden());
+}
+
+TEST_F(PartnerListScreenTest, TheNextPageComesWhenTheListIsScrolledToItsEnd)
+{
+    std::vector<Json> rows;
+    for (int i = 1; i <= 70; ++i)
+        rows.push_back(Json{{"id", i},
+                            {"name", QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
+                            {"is_customer", 1}});
+    store.appendRecords(PartnerStore::kTable, rows);
+    PartnerListScreen* screen = open(Kind::Customers);
+    EXPECT_EQ(screen->partners().size(), 50u);
+    EXPECT_TRUE(screen->morePages());
+    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::loaded, [&] {
+        QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }));
+    EXPECT_EQ(screen->partners().size(), 70u);
+    EXPECT_EQ(screen->partners().back().name, "Customer 070");
+    EXPECT_FALSE(screen->morePages());
+}
+
+// An unused customer goes; one that an order names is made inactive, so
+// that its orders and balance keep their partner; a partner flagged both
+// leaves both lists.
+TEST_F(PartnerListScreenTest, DeletingRemovesAnUnusedPartnerAndMakesAUsedOneInactive)
+{
+    addPartner({{"id", 1}, {"name", "Unused"}, {"is_customer", 1}, {"is_supplier", 1}});
+    addPartner({{"id", 2}, {"name", "Used"}, {"is_customer", 1}});
+    store.appendRecords("pos_orders", {Json{{"id", 9}, {"partner_id", 2}, {"state", "paid"}}});
+    PartnerListScreen* screen = open(Kind::Customers);
+
+    ASSERT_TRUE(deleteNamed(screen, QStringLiteral("Unused"), false));
+    EXPECT_FALSE(partnerRow(1).is_null());  // cancelled: nothing happens
+
+    ASSERT_TRUE(deleteNamed(screen, QStringLiteral("Unused")));
+    EXPECT_EQ(snack(), "Customer deleted successfully");
+    EXPECT_TRUE(partnerRow(1).is_null());
+    ASSERT_TRUE(settled(screen));
+
+    ASSERT_TRUE(deleteNamed(screen, QStringLiteral("Used")));
+    EXPECT_TRUE(snack().contains(QStringLiteral("made inactive")));
+    EXPECT_EQ(partnerRow(2)["is_active"], 0);
+    EXPECT_EQ(partnerRow(2)["name"], "Used");
+
+    PartnerListScreen* suppliers = open(Kind::Suppliers);
+    EXPECT_TRUE(suppliers->partners().empty());
+}
+
+TEST_F(PartnerListScreenTest, ADeleteWithoutTheRightOfItsListIsRefused)
+{
+    addUser({QStringLiteral("clerk"), {}, {}, false, {QStringLiteral("partners.customers")}});
+    signIn(QStringLiteral("clerk"));
+    addPartner({{"id", 1}, {"name", "Both"}, {"is_customer", 1}, {"is_supplier", 1}});
+    PartnerListScreen* screen = open(Kind::Suppliers);
+    ASSERT_TRUE(deleteNamed(screen, QStringLiteral("Both")));
+    EXPECT_EQ(snack(), "You do not have permission to do this.");
+    EXPECT_FALSE(partnerRow(1).is_null());
+}
+
+TEST_F(PartnerListScreenTest, ACardOpensTheDetailsAndNewOpensTheSupplierFormWhoseSaveShowsInTheList)
+{
+    addPartner({{"id", 1}, {"name", "Bakery"}, {"is_customer", 0}, {"is_supplier", 1}});
+    PartnerListScreen* screen = open(Kind::Suppliers);
+    QTest::mouseClick(screen->cards()[0], Qt::LeftButton);
+    auto* details = topPage<PartnerDetailsScreen>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->partner().name, "Bakery");
+    EXPECT_EQ(qobject_cast<OdooScaffold*>(navigator.top())->applicationId(), "purchases_app");
+    navigator.pop();
+    ASSERT_TRUE(QSignalSpy(screen, &PartnerListScreen::loaded).wait(5000));  // the suppliers reload
+
+    screen->createButton()->click();
+    auto* form = topPage<SupplierFormScreen>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(qobject_cast<OdooScaffold*>(navigator.top())->title(), "Add Supplier");
+    EXPECT_EQ(form->websiteField(), nullptr);
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("Fast Riders"));
+    form->contractorSwitch()->click();
+    EXPECT_FALSE(form->contractorSection()->isHidden());
+    QTest::keyClicks(form->identityNumberField()->lineEdit(), QStringLiteral("29001011234567"));
+    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::loaded, [&] { form->saveButton()->click(); }));
+    EXPECT_EQ(shownNames(screen), (QStringList{"Bakery", "Fast Riders"}));
+    EXPECT_EQ(snack(), "Supplier saved successfully");
+    EXPECT_EQ(partnerRow(2)["is_contractor"], 1);
+    EXPECT_EQ(partnerRow(2)["identity_number"], "29001011234567");
+}
+
+TEST_F(PartnerListScreenTest, TheSupplierFormAsksForItsRightAtSave)
+{
+    addUser({QStringLiteral("cashier"), {}, {}, false, {QStringLiteral("partners.customers")}});
+    signIn(QStringLiteral("cashier"));
+    PartnerListScreen* screen = open(Kind::Suppliers);
+    screen->createButton()->click();
+    auto* form = topPage<SupplierFormScreen>();
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("Refused"));
+    form->saveButton()->click();
+    EXPECT_EQ(snackText(form), "You do not have permission to do this.");
+    EXPECT_FALSE(form->isSaving());
+    EXPECT_EQ(store.countRecords(PartnerStore::kTable), 0u);
+    EXPECT_EQ(topPage<SupplierFormScreen>(), form);  // still open, with its input
+}
+
+}  // namespace
