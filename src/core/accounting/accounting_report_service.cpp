@@ -488,6 +488,45 @@ std::vector<Json> AccountingReportService::getPartnerLedger(const std::optional<
     return result;
 }
 
+std::vector<Json> AccountingReportService::getPartnerLedgerTotals(const std::optional<QDateTime>& fromDate,
+                                                                  const std::optional<QDateTime>& toDate,
+                                                                  std::optional<long long> partnerId)
+{
+    const auto [codes, codeParams] = partnerCodes(chart());
+    if (codeParams.empty()) return {};
+    const Period period = periodOf(fromDate, toDate);
+    std::vector<Json> rows;
+    reading([&](AppDatabase& db) {
+        Where w;
+        w.add("l.state = 'posted'");
+        w.add("l.partner_id IS NOT NULL");
+        if (partnerId) w.add("l.partner_id = ?", {*partnerId});
+        w.add("l.account_code IN " + codes, codeParams);
+        periodOfLines(w, period.from, period.to);
+        // With one min() in the query, SQLite takes the bare partner_name
+        // from the row holding that minimum: the partner's first line.
+        rows = db.sql().query(
+            "SELECT l.partner_id, MIN(l.entry_pk * 100000 + l.line_no) AS first_line, "
+            "l.partner_name AS partner_name, " +
+                kLineSums + " FROM " + q(Index::kLines) + " AS l" + w.clause() +
+                " GROUP BY l.partner_id ORDER BY first_line",
+            w.params);
+    });
+    std::vector<Json> result;
+    result.reserve(rows.size());
+    for (const Json& row : rows) {
+        const long long debit = intOf(row, "debit");
+        const long long credit = intOf(row, "credit");
+        const QString name = textOf(row, "partner_name");
+        result.push_back(Json{{"partner_id", intOf(row, "partner_id")},
+                              {"partner_name", name.isEmpty() ? QStringLiteral("Unknown Partner") : name},
+                              {"total_debit", amountOf(debit)},
+                              {"total_credit", amountOf(credit)},
+                              {"balance", amountOf(debit - credit)}});
+    }
+    return result;
+}
+
 std::vector<Json> AccountingReportService::getPartnerBalances()
 {
     const auto [codes, codeParams] = partnerCodes(chart());
