@@ -10,15 +10,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The open table's height: about a dozen lines, then it scrolls (and fetches).
+// The open table grows with its lines up to about a dozen, then it scrolls (and fetches).
 constexpr int kGroupTableHeight = 360;
+constexpr int kGroupRowHeight = 30;
 
 }  // namespace
 
@@ -76,12 +79,12 @@ void LedgerGroupCard::setExpanded(bool expanded)
         table_ = new QTableView(this);
         table_->setObjectName(QStringLiteral("linesTable"));
         table_->setModel(model_);
-        table_->setFixedHeight(kGroupTableHeight);
+        connect(model_, &LedgerLinesModel::pageLoaded, this, &LedgerGroupCard::fitTable);
         table_->setSelectionMode(QAbstractItemView::NoSelection);
         table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table_->setWordWrap(false);
         table_->verticalHeader()->hide();
-        table_->verticalHeader()->setDefaultSectionSize(30);
+        table_->verticalHeader()->setDefaultSectionSize(kGroupRowHeight);
         table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         QHeaderView* heads = table_->horizontalHeader();
         heads->setSectionResizeMode(QHeaderView::Interactive);
@@ -94,12 +97,22 @@ void LedgerGroupCard::setExpanded(bool expanded)
                 heads->setSectionResizeMode(i, QHeaderView::Stretch);
         }
         layout()->addWidget(table_);
+        fitTable();
         table_->show();
         model_->start();
     } else if (table_) {
         table_->setVisible(expanded);
     }
     showArrow();
+}
+
+void LedgerGroupCard::fitTable()
+{
+    const int rows = std::max(1, model_->rowCount());
+    const int frame = 2 * table_->frameWidth();
+    const int header = table_->horizontalHeader()->sizeHint().height();
+    const int sideways = table_->horizontalScrollBar()->sizeHint().height();
+    table_->setFixedHeight(std::min(kGroupTableHeight, frame + header + rows * kGroupRowHeight + sideways));
 }
 
 void LedgerGroupCard::mouseReleaseEvent(QMouseEvent* event)

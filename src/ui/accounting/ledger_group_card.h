@@ -45,6 +45,8 @@ protected:
 
 private:
     void showArrow();
+    // As tall as its lines, up to a dozen of them.
+    void fitTable();
 
     Content content_;
     QLabel* title_;

@@ -2,6 +2,7 @@
 
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
+#include "ui/widgets/leading_alignment.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -89,6 +90,7 @@ ReportDateDialog* ReportDateDialog::range(QWidget* parent, const std::optional<R
     auto* column = new QVBoxLayout(dialog);
     column->addLayout(calendars);
     column->addWidget(buttons);
+    LeadingAlignment::apply(dialog);
     return dialog;
 }
 
