@@ -22,6 +22,7 @@
 #include "core/shifts/shifts_registration.h"
 #include "ui/accounting/accounting_dashboard_registration.h"
 #include "ui/accounting/accounting_screens_registration.h"
+#include "ui/accounting/ledger_report_screens_registration.h"
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/inventory/stock_count_screens_registration.h"
@@ -94,6 +95,9 @@ AppWiring::AppWiring(CompositionRoot& services)
     AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults, services.accounting);
     AccountingStartup::registerLedgerIndex();
     registerAccountingDashboard(services.accountingReports, services.currencyFormat);
+    // The statement printer of the partner ledger is registered by the documents once they print statements.
+    registerLedgerReportScreens({services.accountingReports, services.accounting,
+                                 FrameServices{services.users, services.notifications, services.versions}});
     // The ledger's part of the periodic work; the other tasks stay as registered.
     PeriodicWork::Tasks periodic = PeriodicWork::tasks();
     periodic.financialSnapshot = [&snapshots = services.financialSnapshots] { snapshots.emit(); };

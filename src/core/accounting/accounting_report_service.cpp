@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -484,6 +485,85 @@ std::vector<Json> AccountingReportService::getPartnerLedger(const std::optional<
                               {"total_debit", amountOf(debit)},
                               {"total_credit", amountOf(credit)},
                               {"balance", amountOf(debit - credit)}});
+    }
+    return result;
+}
+
+std::vector<Json> AccountingReportService::getPartnerLedgerTotals(const std::optional<QDateTime>& fromDate,
+                                                                  const std::optional<QDateTime>& toDate,
+                                                                  std::optional<long long> partnerId)
+{
+    const auto [codes, codeParams] = partnerCodes(chart());
+    if (codeParams.empty()) return {};
+    const Period period = periodOf(fromDate, toDate);
+    struct Group {
+        long long id = 0;
+        QString name;
+        QString firstDate;
+        long long firstEntry = 0;
+        long long debit = 0;
+        long long credit = 0;
+    };
+    std::vector<Group> groups;
+    reading([&](AppDatabase& db) {
+        std::vector<Json> rows;
+        if (!period.from && !period.to) {
+            // The whole ledger: the kept totals per partner, and each partner's
+            // first line through the partner's own index.
+            Where w;
+            if (partnerId) w.add("partner_id = ?", {*partnerId});
+            w.add("account_code IN " + codes, codeParams);
+            rows =
+                db.sql().query("SELECT partner_id, SUM(debit) AS debit, SUM(credit) AS credit FROM " +
+                                   q(Index::kPartnerTotals) + w.clause() + " GROUP BY partner_id HAVING SUM(lines) > 0",
+                               w.params);
+            for (const Json& row : rows) {
+                Group g{intOf(row, "partner_id"), {}, {}, 0, intOf(row, "debit"), intOf(row, "credit")};
+                SqlParams params{g.id};
+                params.insert(params.end(), codeParams.begin(), codeParams.end());
+                const std::vector<Json> first =
+                    db.sql().query("SELECT partner_name, date, entry_pk FROM " + q(Index::kLines) +
+                                       " WHERE partner_id = ? AND account_code IN " + codes +
+                                       " AND state = 'posted' ORDER BY day, date, entry_pk, line_no LIMIT 1",
+                                   params);
+                if (!first.empty()) {
+                    g.name = textOf(first.front(), "partner_name");
+                    g.firstDate = textOf(first.front(), "date");
+                    g.firstEntry = intOf(first.front(), "entry_pk");
+                }
+                groups.push_back(std::move(g));
+            }
+            return;
+        }
+        Where w;
+        w.add("l.state = 'posted'");
+        w.add("l.partner_id IS NOT NULL");
+        if (partnerId) w.add("l.partner_id = ?", {*partnerId});
+        w.add("l.account_code IN " + codes, codeParams);
+        periodOfLines(w, period.from, period.to);
+        // With one min() in the query, SQLite takes the bare columns from the
+        // row holding that minimum: the partner's first line of the period.
+        rows = db.sql().query(
+            "SELECT l.partner_id, MIN(l.date) AS first_date, l.partner_name AS partner_name, "
+            "l.entry_pk AS entry_pk, " +
+                kLineSums + " FROM " + q(Index::kLines) + " AS l" + w.clause() + " GROUP BY l.partner_id",
+            w.params);
+        for (const Json& row : rows)
+            groups.push_back(Group{intOf(row, "partner_id"), textOf(row, "partner_name"), textOf(row, "first_date"),
+                                   intOf(row, "entry_pk"), intOf(row, "debit"), intOf(row, "credit")});
+    });
+    // In the order of the partners' first lines.
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        return std::tie(a.firstDate, a.firstEntry) < std::tie(b.firstDate, b.firstEntry);
+    });
+    std::vector<Json> result;
+    result.reserve(groups.size());
+    for (const Group& g : groups) {
+        result.push_back(Json{{"partner_id", g.id},
+                              {"partner_name", g.name.isEmpty() ? QStringLiteral("Unknown Partner") : g.name},
+                              {"total_debit", amountOf(g.debit)},
+                              {"total_credit", amountOf(g.credit)},
+                              {"balance", amountOf(g.debit - g.credit)}});
     }
     return result;
 }

@@ -65,6 +65,13 @@ public:
     std::vector<Json> getPartnerLedger(const std::optional<QDateTime>& fromDate = std::nullopt,
                                        const std::optional<QDateTime>& toDate = std::nullopt,
                                        std::optional<long long> partnerId = std::nullopt);
+    // The same groups without "lines" (what the partner ledger screen lists
+    // before it pages through a partner), in the order of each partner's
+    // first line by date. Over the whole ledger they come from the kept
+    // totals per partner, so the cost follows the partners, not the lines.
+    std::vector<Json> getPartnerLedgerTotals(const std::optional<QDateTime>& fromDate = std::nullopt,
+                                             const std::optional<QDateTime>& toDate = std::nullopt,
+                                             std::optional<long long> partnerId = std::nullopt);
     // Of every partner with receivable or payable lines, over all time:
     // {partner_id, total_debit, total_credit, balance}, by partner id.
     std::vector<Json> getPartnerBalances();

@@ -85,6 +85,27 @@ std::vector<JournalEntry> JournalEntryService::getAllEntries()
     return JsonFields::readEach<JournalEntry>(store_.readTable(kTable));
 }
 
+JournalEntryService::EntryPage JournalEntryService::page(const std::optional<RecordPageCursor>& after,
+                                                         std::size_t limit)
+{
+    RecordPageQuery query;
+    query.orderBy = "date";
+    query.limit = limit;
+    query.after = after;
+    RecordPage rows = store_.findPage(kTable, query);
+    EntryPage out;
+    out.entries.reserve(rows.records.size());
+    for (const Json& row : rows.records) {
+        try {
+            out.entries.push_back(JournalEntry::fromMap(row));
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Journal entry left out of the list: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    out.next = std::move(rows.next);
+    return out;
+}
+
 std::optional<JournalEntry> JournalEntryService::getEntryById(long long id)
 {
     const auto row = store_.findRecord(kTable, id);

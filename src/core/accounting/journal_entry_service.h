@@ -4,6 +4,7 @@
 #include "core/accounting/account_journal.h"
 #include "core/accounting/journal_entry.h"
 #include "core/common/json.h"
+#include "core/data/record_page.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,6 +41,14 @@ class JournalEntryService {
 public:
     static constexpr const char* kTable = "journal_entries";
 
+    // One page of entries, newest first.
+    struct EntryPage {
+        std::vector<JournalEntry> entries;
+        // Where the next page starts; none after the last page.
+        std::optional<RecordPageCursor> next;
+    };
+    static constexpr std::size_t kPageSize = 40;
+
     // The optional arguments of createInvoiceEntry.
     struct InvoiceOptions {
         std::optional<QString> expenseAccountCode;  // the expense account of a bill or supplier return
@@ -61,6 +70,10 @@ public:
     // In stored order.
     std::vector<JournalEntry> getAllEntries();
     std::optional<JournalEntry> getEntryById(long long id);
+    // A page of entries, newest first by their date (ties: the later stored
+    // first), after the cursor; only the page's rows are read and decoded. A
+    // row that cannot be decoded is left out and logged.
+    EntryPage page(const std::optional<RecordPageCursor>& after, std::size_t limit = kPageSize);
     // The entries of reference type "pos_order" and this reference id, any state.
     std::vector<JournalEntry> getEntriesByReference(long long orderId);
     // The number the next entry will take ("JE/" and five digits or more);

@@ -7,6 +7,7 @@
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "ui/accounting/ledger_look.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
@@ -104,11 +105,9 @@ AccountingDashboardScreen::~AccountingDashboardScreen() { running_.waitForFinish
 
 QString AccountingDashboardScreen::cardAmount(double amount, const QString& symbol)
 {
-    const long long cents = std::llround(amount * 100.0);
-    QLocale grouped = QLocale::c();
-    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-    const QString number = grouped.toString(static_cast<double>(std::llabs(cents)) / 100.0, 'f', 2);
-    return (cents < 0 ? QStringLiteral("-") : QString()) + symbol + QLatin1Char(' ') + number;
+    const bool negative = std::llround(amount * 100.0) < 0;
+    return (negative ? QStringLiteral("-") : QString()) + symbol + QLatin1Char(' ') +
+           LedgerLook::unsignedAmount(amount);
 }
 
 void AccountingDashboardScreen::build()

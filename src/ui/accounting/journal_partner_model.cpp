@@ -5,6 +5,13 @@
 
 JournalPartnerModel::JournalPartnerModel(QObject* parent) : QAbstractListModel(parent) {}
 
+void JournalPartnerModel::setNoneRow(const QString& text, bool muted)
+{
+    noneText_ = text;
+    noneMuted_ = muted;
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(0));
+}
+
 void JournalPartnerModel::setSearch(std::shared_ptr<CustomerSearch> search)
 {
     beginResetModel();
@@ -60,9 +67,8 @@ QVariant JournalPartnerModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     if (index.row() == 0) {
-        // The same words in both languages.
-        if (role == Qt::DisplayRole) return QStringLiteral("No Partner");
-        if (role == Qt::ForegroundRole) return QColor(0xFF9E9E9E);
+        if (role == Qt::DisplayRole) return noneText_;
+        if (role == Qt::ForegroundRole && noneMuted_) return QColor(0xFF9E9E9E);
         return {};
     }
     if (role == Qt::DisplayRole) return partnerAt(index.row())->name;

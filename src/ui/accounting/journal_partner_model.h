@@ -17,6 +17,9 @@ class JournalPartnerModel : public QAbstractListModel {
 public:
     explicit JournalPartnerModel(QObject* parent = nullptr);
 
+    // The first row's text and whether it is greyed ("No Partner", grey, by
+    // default; the partner ledger's filter puts "All Partners" there).
+    void setNoneRow(const QString& text, bool muted);
     // The partners offered from now on (none: only "No Partner").
     void setSearch(std::shared_ptr<CustomerSearch> search);
     // How many partners are offered (the search text aside).
@@ -36,4 +39,6 @@ public:
 private:
     std::shared_ptr<CustomerSearch> search_;
     std::vector<std::size_t> shown_;
+    QString noneText_ = QStringLiteral("No Partner");
+    bool noneMuted_ = true;
 };

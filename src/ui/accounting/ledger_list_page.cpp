@@ -73,14 +73,14 @@ LedgerListPage::LedgerListPage(QWidget* parent) : QWidget(parent)
     noData_->setAlignment(Qt::AlignCenter);
     noData_->setProperty("role", QStringLiteral("secondary"));
     body_->addWidget(noData_);
-    QScrollArea* scroll = ListPages::scrollArea(body_);
+    scroll_ = ListPages::scrollArea(body_);
     auto* content = new QWidget;
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(16, 4, 16, 16);
     list_->setSpacing(8);
     list_->addStretch(1);
-    scroll->setWidget(content);
-    body_->addWidget(scroll);
+    scroll_->setWidget(content);
+    body_->addWidget(scroll_);
 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +118,16 @@ void LedgerListPage::showCards(const QList<QFrame*>& cards)
     }
     LeadingAlignment::apply(list_->parentWidget());
     body_->setCurrentIndex(2);
+}
+
+void LedgerListPage::appendCards(const QList<QFrame*>& cards)
+{
+    if (cards.isEmpty()) return;
+    for (QFrame* card : cards) {
+        list_->insertWidget(list_->count() - 1, card);
+        cards_ << card;
+        LeadingAlignment::apply(card);
+    }
 }
 
 bool LedgerListPage::showsNoData() const { return !loading_ && body_->currentWidget() == noData_; }

@@ -14,6 +14,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -49,6 +50,9 @@ public:
     void showCards(const QList<QFrame*>& cards);
     const QList<QFrame*>& cards() const { return cards_; }
     bool showsNoData() const;
+    // Adds cards under those shown (the next page of a list).
+    void appendCards(const QList<QFrame*>& cards);
+    QScrollArea* scrollArea() const { return scroll_; }
 
     // One card: a round badge (the first letter of a code, or an icon), the
     // title and below it the subtitle, then an edit and a delete button.
@@ -92,6 +96,7 @@ private:
     QVBoxLayout* column_;
     QStackedWidget* body_;
     QLabel* noData_;
+    QScrollArea* scroll_;
     QVBoxLayout* list_;
     QList<QFrame*> cards_;
     bool loading_ = true;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -87,6 +89,21 @@ QLabel* LedgerLook::badge(QWidget* parent, const QColor& color, const QString& t
 QString LedgerLook::codeAndName(const QString& code, const QString& name)
 {
     return BidiText::leftToRight(code) + QStringLiteral(" - ") + BidiText::ownDirection(name);
+}
+
+QString LedgerLook::unsignedAmount(double value)
+{
+    // Whole cents first, so that -0.004 writes 0.00 and 0.005 rounds once.
+    const long long cents = std::llabs(std::llround(value * 100.0));
+    QString whole = QString::number(cents / 100);
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char(','));
+    return whole + QLatin1Char('.') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString LedgerLook::amount(double value)
+{
+    const bool negative = std::llround(value * 100.0) < 0;
+    return (negative ? QStringLiteral("-") : QString()) + unsignedAmount(value);
 }
 
 LedgerLook::FormBar LedgerLook::formBar(QWidget* parent, bool withRefresh)

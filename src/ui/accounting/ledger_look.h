@@ -34,6 +34,13 @@ public:
     // direction, so that neither moves the other in either language.
     static QString codeAndName(const QString& code, const QString& name);
 
+    // An amount as the ledger's reports write it, whatever the language:
+    // "," between thousands, "." and two decimals, a leading minus sign, no
+    // currency symbol, ASCII digits (1,234.50 and -1,234.50).
+    static QString amount(double value);
+    // The same without the sign (what goes after a currency symbol).
+    static QString unsignedAmount(double value);
+
     // A form's bar: [save, outlined, stretch]; a refresh button goes at its end
     // when asked for. The buttons are made here; the caller names their texts.
     struct FormBar {

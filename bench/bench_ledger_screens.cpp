@@ -1,0 +1,125 @@
+// What the ledger's screens read when they open, on a ledger of 1,000 and of
+// 100,000 posted entries: the first page of the journal entries list (newest
+// first), the first page of an opened general-ledger card and of an opened
+// partner card (the whole ledger, no range), and the cards of both ledgers.
+// The queried partner holds the same lines at both sizes; the other entries
+// spread over fifty other partners. Prints, after the usual table, the cost
+// at 100,000 entries relative to the cost at 1,000, measured in the same run.
+#include "core/accounting/accounting_report_service.h"
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/journal_entry_service.h"
+#include "core/common/log.h"
+#include "core/common/time.h"
+#include "core/data/simple_database_service.h"
+
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDateTime kScreensNow(QDate(2025, 3, 20), QTime(15, 0));
+constexpr long long kCardPartner = 5;
+constexpr int kCardPartnerEntries = 200;
+
+Json screenLine(const char* code, double debit, double credit, long long partner)
+{
+    Json line{{"account_code", code}, {"account_name", code}, {"debit", debit}, {"credit", credit}};
+    if (partner) line["partner_id"] = partner, line["partner_name"] = "Partner " + std::to_string(partner);
+    return line;
+}
+
+// A sale on account and its payment in one entry: receivable, income, tax, cash.
+Json screenEntry(long long id, const QDateTime& date, long long partner)
+{
+    return Json{{"id", id},
+                {"name", JournalEntryService::entryNumber(id).toStdString()},
+                {"date", Time::toLocalIso(date).toStdString()},
+                {"journal_id", 1},
+                {"journal_name", "Sales"},
+                {"state", "posted"},
+                {"reference_type", "payment"},
+                {"reference_id", id},
+                {"lines", Json::array({screenLine("1100", 115, 0, partner), screenLine("4000", 0, 100, 0),
+                                       screenLine("2200", 0, 15, 0), screenLine("1000", 115, 0, 0),
+                                       screenLine("1100", 0, 115, partner)})},
+                {"memo", "Order"}};
+}
+
+struct LedgerScreensBench {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+    AccountingService accounting{store};
+    JournalEntryService entries{store, accounting};
+    AccountingReportService reports{store, accounting};
+
+    explicit LedgerScreensBench(long long count)
+    {
+        Clock::setFixed(kScreensNow);
+        accounting.initDefaultData();
+        std::vector<Json> rows;
+        rows.reserve(static_cast<std::size_t>(count));
+        for (long long id = 1; id <= count; ++id) {
+            // A hundred entries a day back from today; the queried partner's the oldest ones.
+            const QDateTime date = kScreensNow.addDays(-(count - id) / 100).addSecs(-(id % 3600));
+            const long long partner = id <= kCardPartnerEntries ? kCardPartner : 6 + id % 50;
+            rows.push_back(screenEntry(id, date, partner));
+        }
+        store.writeTable(JournalEntryService::kTable, rows);
+        (void)reports.getPartnerBalances();  // lines built before the timing starts
+    }
+};
+
+template <typename Fn>
+void runScreens(benchmark::State& state, Fn&& fn)
+{
+    LedgerScreensBench b(state.range(0));
+    for (auto _ : state) fn(b);
+}
+
+void BM_EntriesFirstPage(benchmark::State& s)
+{
+    runScreens(s, [](LedgerScreensBench& b) { benchmark::DoNotOptimize(b.entries.page(std::nullopt)); });
+}
+void BM_AccountCardFirstPage(benchmark::State& s)
+{
+    runScreens(s, [](LedgerScreensBench& b) {
+        benchmark::DoNotOptimize(b.reports.accountLines("1000", std::nullopt, std::nullopt, std::nullopt, 50));
+    });
+}
+void BM_PartnerCardFirstPage(benchmark::State& s)
+{
+    runScreens(s, [](LedgerScreensBench& b) {
+        benchmark::DoNotOptimize(b.reports.partnerLines(kCardPartner, std::nullopt, std::nullopt, std::nullopt, 50));
+    });
+}
+void BM_GeneralLedgerCards(benchmark::State& s)
+{
+    runScreens(s, [](LedgerScreensBench& b) { benchmark::DoNotOptimize(b.reports.getGeneralLedgerTotals()); });
+}
+void BM_PartnerLedgerCards(benchmark::State& s)
+{
+    runScreens(s, [](LedgerScreensBench& b) { benchmark::DoNotOptimize(b.reports.getPartnerLedgerTotals()); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_EntriesFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_AccountCardFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PartnerCardFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_GeneralLedgerCards)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PartnerLedgerCards)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-entry ledger", "entries");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
