@@ -27,6 +27,7 @@
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
+#include "ui/sales/sales_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
 #include "ui/shell/app_launcher_screen.h"
@@ -59,6 +60,21 @@ AppWiring::AppWiring(CompositionRoot& services)
                                     services.cashMovements, services.posSessions, services.cashierSession,
                                     services.signedInUser, services.localPrinters, services.printQueue,
                                     services.currencyFormat});
+    // The invoices' print waits for an invoice PDF of the documents area.
+    registerSalesScreens(InvoiceScreenServices{
+        services.customerInvoices,
+        services.customerInvoiceActions,
+        collectionPartners_,
+        services.cloudOperations,
+        services.cashierSession,
+        services.currencyFormat,
+        ProductPickerDialog::Services{ProductTemplateFormScreen::Services{
+                                          services.store, services.products, services.legacyDatabase, services.images,
+                                          services.users, services.settings, services.currencyFormat,
+                                          services.productMoves, services.notifications, services.versions},
+                                      services.currencyFormat},
+        FrameServices{services.users, services.notifications, services.versions},
+        {}});
     // The cloud sync hands in its reset service once it is built.
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
