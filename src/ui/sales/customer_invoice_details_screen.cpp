@@ -15,6 +15,7 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -79,6 +80,8 @@ CustomerInvoiceDetailsScreen::CustomerInvoiceDetailsScreen(CustomerInvoice invoi
       invoice_(std::move(invoice))
 {
     setObjectName(QStringLiteral("customerInvoiceDetailsScreen"));
+    // The frame paints its body white; the screen takes its theme's window colour.
+    setAutoFillBackground(true);
     details_.invoice = invoice_;
     build();
     showInvoice();
@@ -356,6 +359,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
         row->addLayout(sums);
         history_->addWidget(card);
     }
+    LeadingAlignment::apply(this);
     setBusy(busy_);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -59,6 +60,8 @@ CustomerInvoiceFormScreen::CustomerInvoiceFormScreen(std::optional<CustomerInvoi
       editing_(std::move(editing))
 {
     setObjectName(QStringLiteral("customerInvoiceFormScreen"));
+    // The frame paints its body white; the screen takes its theme's window colour.
+    setAutoFillBackground(true);
     invoiceDate_ = Clock::now().date();
     if (editing_) {
         customerId_ = editing_->partnerId;
@@ -527,6 +530,7 @@ void CustomerInvoiceFormScreen::showLines()
         deleteButtons_.push_back(remove);
         lineRows_->addWidget(card);
     }
+    LeadingAlignment::apply(lineRowsHost_);
     noLines_->setVisible(lines_.empty());
     total_->setText(BidiText::leftToRightIn(this, services_.currency.format(sum)));
 }

@@ -7,6 +7,7 @@
 #include "ui/catalog/product_picker_dialog.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -137,6 +138,7 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
 
     product_ = Json{{"id", line.productId}, {"name", line.productName}};
     loadProduct(line.productId, line.productName, line.variantId, false);
+    LeadingAlignment::apply(this);
 }
 
 CustomerInvoiceLineDialog::~CustomerInvoiceLineDialog()

@@ -82,6 +82,8 @@ CustomerInvoicesScreen::CustomerInvoicesScreen(InvoiceScreenServices services, Q
       filter_(QStringLiteral("all"))
 {
     setObjectName(QStringLiteral("customerInvoicesScreen"));
+    // The frame paints its body white; the screen takes its theme's window colour.
+    setAutoFillBackground(true);
     build();
     retranslate();
     reload();
@@ -140,7 +142,7 @@ void CustomerInvoicesScreen::build()
         chip->setChecked(key == filter_);
         chip->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px;"
-                           " padding: 4px 14px; background: transparent; }"
+                           " padding: 4px 14px; background: transparent; color: palette(text); }"
                            "QPushButton:checked { background: rgba(113, 75, 103, 50);"
                            " border-color: #714B67; font-weight: 600; }"));
         connect(chip, &QPushButton::clicked, this, [this, key] { chooseFilter(key); });

@@ -42,7 +42,7 @@ QLabel* badge(QWidget* parent, const QString& text, const QColor& color)
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("invoiceBadge"));
-    label->setStyleSheet(QStringLiteral("QLabel#invoiceBadge { color: %1; background: rgba(%2, %3, %4, 36);"
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 36);"
                                         " border: 1px solid %1; border-radius: 4px; padding: 1px 6px;"
                                         " font-size: 11px; font-weight: 600; }")
                              .arg(color.name())

@@ -5,6 +5,7 @@
 #include "core/settings/currency_format.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/leading_alignment.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -76,6 +77,7 @@ RegisterPaymentDialog::RegisterPaymentDialog(const CustomerInvoice& invoice, std
     buttons->addWidget(cancel_);
     buttons->addWidget(confirm_);
     column->addLayout(buttons);
+    LeadingAlignment::apply(this);
 }
 
 void RegisterPaymentDialog::confirmPayment()

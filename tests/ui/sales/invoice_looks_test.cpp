@@ -52,6 +52,7 @@ TEST_P(InvoiceLooks, TheScreensAndDialogs)
                            QStringLiteral("INV/2026/002"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
     EXPECT_EQ(details->unreconcileButtons().size(), 1u);
+    QTest::qWait(50);  // cards added to a shown page show a moment later
     saveScreenshot(navigator, QStringLiteral("customer_invoice_details") + suffix);
     details->showPaymentDialog();
     ASSERT_TRUE(details->paymentDialog());
