@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,14 +124,8 @@ void CustomerInvoiceDetailsScreen::build()
     bar->addWidget(edit_);
     outer->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(24, 8, 24, 24);
-    layout->setSpacing(10);
+    QVBoxLayout* layout = scrolledBody(this, outer, 10);
+    QWidget* body = layout->parentWidget();
 
     auto* actions = detailsCard(body);
     auto* actionsColumn = new QVBoxLayout(actions);
@@ -216,8 +209,6 @@ void CustomerInvoiceDetailsScreen::build()
     history_->setSpacing(6);
     layout->addWidget(historyHost_);
     layout->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 }
 
 void CustomerInvoiceDetailsScreen::changeEvent(QEvent* event)

@@ -30,7 +30,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -115,14 +114,8 @@ void CustomerInvoiceFormScreen::build()
     bar->addWidget(refresh_);
     outer->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(24, 8, 24, 24);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = scrolledBody(this, outer, 8);
+    QWidget* body = layout->parentWidget();
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(24);
@@ -229,8 +222,6 @@ void CustomerInvoiceFormScreen::build()
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
     layout->addWidget(notes_);
     layout->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 }
 
 void CustomerInvoiceFormScreen::retranslate()

@@ -75,15 +75,7 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
     setObjectName(QStringLiteral("invoiceLineDialog"));
     setWindowTitle(L::textOr(this, &L::editProduct, QStringLiteral("Edit Product")));
     setMinimumWidth(420);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(8);
-    auto* title = InvoiceLook::text(this, windowTitle());
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(17);
-    title->setFont(bold);
-    column->addWidget(title);
+    QVBoxLayout* column = InvoiceLook::dialogColumn(this);
 
     column->addWidget(InvoiceLook::text(this, L::textOr(this, &L::product, QStringLiteral("Product")), "secondary"));
     productButton_ = new QPushButton(this);

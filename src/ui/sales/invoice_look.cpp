@@ -3,7 +3,11 @@
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice.h"
 
+#include <QDialog>
+#include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 
@@ -58,6 +62,35 @@ QLabel* text(QWidget* parent, const QString& text, const char* role)
     label->setTextFormat(Qt::PlainText);
     if (role) label->setProperty("role", QString::fromLatin1(role));
     return label;
+}
+
+QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setProperty("plain", true);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 8, 24, 24);
+    layout->setSpacing(spacing);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    return layout;
+}
+
+QVBoxLayout* dialogColumn(QDialog* dialog)
+{
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    auto* title = text(dialog, dialog->windowTitle());
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPixelSize(17);
+    title->setFont(bold);
+    column->addWidget(title);
+    return column;
 }
 
 QString plainNumber(double value)

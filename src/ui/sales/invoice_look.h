@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QString>
 
+class QDialog;
 class QLabel;
 class QObject;
+class QVBoxLayout;
 class QWidget;
 
 // The colours and small pieces the customer invoice screens share.
@@ -28,6 +30,11 @@ QColor paymentStateColor(const QString& paymentState);
 QLabel* badge(QWidget* parent, const QString& text, const QColor& color);
 // A plain-text label; with a role the theme colours it ("secondary").
 QLabel* text(QWidget* parent, const QString& text, const char* role = nullptr);
+// A page's scrolling body below its bar: a frameless scroll area added to the
+// page's outer column, and the column of the body inside it.
+QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing);
+// A dialog's column with its bold title (the window title) on top.
+QVBoxLayout* dialogColumn(QDialog* dialog);
 // A number written as the screens show quantities and prices: plain decimal
 // form, a whole number with ".0" (2 → 2.0, 2.5 → 2.5).
 QString plainNumber(double value);

@@ -31,15 +31,7 @@ RegisterPaymentDialog::RegisterPaymentDialog(const CustomerInvoice& invoice, std
     setObjectName(QStringLiteral("registerPaymentDialog"));
     setWindowTitle(QStringLiteral("Register Payment"));
     setMinimumWidth(380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(8);
-    auto* title = InvoiceLook::text(this, windowTitle());
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(17);
-    title->setFont(bold);
-    column->addWidget(title);
+    QVBoxLayout* column = InvoiceLook::dialogColumn(this);
     const auto money = [&](double v) { return BidiText::leftToRightIn(this, currency.format(v)); };
     column->addWidget(InvoiceLook::text(this, QStringLiteral("Total: ") + money(invoice.amountTotal)));
     column->addWidget(InvoiceLook::text(this, QStringLiteral("Paid: ") + money(invoice.amountPaid)));
