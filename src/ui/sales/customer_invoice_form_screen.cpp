@@ -298,7 +298,11 @@ void CustomerInvoiceFormScreen::reload()
         },
         [this](const QString& message) {
             loading_ = false;
-            SnackBar::showColored(this, QStringLiteral("Error loading data: ") + message, kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
+                                      QStringLiteral("Error loading data: ") + message),
+                                  kRed);
             Q_EMIT loaded();
         }));
 }
@@ -580,7 +584,11 @@ void CustomerInvoiceFormScreen::save()
             saving_ = false;
             savingRing_->hide();
             save_->show();
-            SnackBar::showColored(this, QStringLiteral("Error saving invoice: ") + message, kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorSavingInvoice(message); },
+                                      QStringLiteral("Error saving invoice: ") + message),
+                                  kRed);
             Q_EMIT saveFailed();
         }));
 }

@@ -201,7 +201,11 @@ void CustomerInvoiceLineDialog::loadProduct(long long productId, const QString& 
             if (generation != generation_) return;
             loading_ = false;
             showProduct();
-            SnackBar::showColored(this, QStringLiteral("Error loading data: ") + message, InvoiceLook::kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
+                                      QStringLiteral("Error loading data: ") + message),
+                                  InvoiceLook::kRed);
             Q_EMIT productLoaded();
         }));
 }

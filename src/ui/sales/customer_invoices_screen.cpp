@@ -279,7 +279,11 @@ void CustomerInvoicesScreen::load(bool more)
             if (generation != generation_) return;
             loading_ = false;
             if (!everLoaded_) pages_->setCurrentWidget(empty_);
-            SnackBar::showColored(this, QStringLiteral("Error loading invoices: ") + message, kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorLoadingInvoices(message); },
+                                      QStringLiteral("Error loading invoices: ") + message),
+                                  kRed);
             Q_EMIT loaded();
         }));
 }
