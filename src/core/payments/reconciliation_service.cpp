@@ -248,7 +248,14 @@ double ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments:
         if (since(r.createdAt.isValid() ? r.createdAt : r.reconciliationDate)) settled += r.allocatedAmount;
     }
     for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", document.id)) {
-        const Payment p = Payment::fromMap(row);
+        Payment p;
+        try {
+            p = Payment::fromMap(row);
+        } catch (const std::exception& e) {
+            // A payment that cannot be read pays nothing; the settlement goes on.
+            Log::warn(QStringLiteral("A payment of %1 cannot be read: %2").arg(document.name, PosError::messageOf(e)));
+            continue;
+        }
         if (!p.id || p.referenceType != invoiceType || p.referenceId != document.id ||
             p.state != QLatin1String(Payment::kPosted))
             continue;
