@@ -3,6 +3,7 @@
 #include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/backup/backup_service.h"
+#include "core/branch_server/branch_server_registration.h"
 #include "core/catalog/catalog_registration.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
@@ -109,4 +110,5 @@ AppWiring::AppWiring(CompositionRoot& services)
     periodic.financialSnapshot = [&snapshots = services.financialSnapshots] { snapshots.emit(); };
     PeriodicWork::setTasks(std::move(periodic));
     ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
+    registerBranchServer(services.startupPlugins, services.branchServerHost, services.terminalInbox);
 }

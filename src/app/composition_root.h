@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/branch_server/branch_server_services.h"
 #include "core/catalog/catalog_services.h"
 #include "core/clock_ring/clock_ring_services.h"
 #include "core/documents/documents_services.h"
@@ -29,7 +30,8 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
                               public virtual SalesServices,
-                              public virtual ClockRingServices {
+                              public virtual ClockRingServices,
+                              public virtual BranchServerServices {
 public:
     CompositionRoot() = default;
     // The program's graph with other options (the walk through every screen
