@@ -29,6 +29,7 @@
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/partners/partner_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
+#include "ui/sales/sales_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
 #include "ui/shell/app_launcher_screen.h"
@@ -63,6 +64,21 @@ AppWiring::AppWiring(CompositionRoot& services)
                                     services.currencyFormat},
         LedgerScreenServices{services.accounting, services.journalEntries,
                              FrameServices{services.users, services.notifications, services.versions}});
+    // The invoices' print waits for an invoice PDF of the documents area.
+    registerSalesScreens(InvoiceScreenServices{
+        services.customerInvoices,
+        services.customerInvoiceActions,
+        collectionPartners_,
+        services.cloudOperations,
+        services.cashierSession,
+        services.currencyFormat,
+        ProductPickerDialog::Services{ProductTemplateFormScreen::Services{
+                                          services.store, services.products, services.legacyDatabase, services.images,
+                                          services.users, services.settings, services.currencyFormat,
+                                          services.productMoves, services.notifications, services.versions},
+                                      services.currencyFormat},
+        FrameServices{services.users, services.notifications, services.versions},
+        {}});
     // The cloud sync hands in its reset service once it is built.
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});

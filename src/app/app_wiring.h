@@ -18,6 +18,6 @@ public:
 private:
     // The methods page keeps a method the open shift's tenders name.
     PaymentMethodService paymentMethods_;
-    // The customers of the collection form, over the shared store.
+    // The customers of the collection form and the invoice form, over the shared store.
     PartnerStore collectionPartners_;
 };

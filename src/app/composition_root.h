@@ -5,6 +5,7 @@
 #include "core/clock_ring/clock_ring_services.h"
 #include "core/documents/documents_services.h"
 #include "core/printing/printing_services.h"
+#include "core/sales/sales_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
 #include "core/sync/sync_services.h"
@@ -29,6 +30,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual ShellServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
+                              public virtual SalesServices,
                               public virtual ClockRingServices,
                               public virtual BranchServerServices,
                               public virtual SyncServices {

@@ -130,7 +130,7 @@ std::vector<ProductMove> OrderCompletion::plannedMoves(StoreUnit& unit, const Po
 {
     const long long orderId = *order.id;
     for (const Json& row : unit.table(ProductMoveService::kTable).where("reference_id", orderId)) {
-        if (isSaleMoveOf(row, orderId)) {
+        if (isSaleMoveOf(row, orderId, order.name)) {
             Log::warn(QStringLiteral("Inventory moves already exist for ") + order.name +
                       QStringLiteral(" — skipping stock decrement (retry)"));
             return {};
@@ -393,15 +393,24 @@ bool OrderCompletion::isSaleMoveOf(const Json& move, long long orderId)
     return namesOrder(move, orderId, "move_type", kSaleMove);
 }
 
-bool OrderCompletion::hasTraces(long long orderId)
+bool OrderCompletion::isSaleMoveOf(const Json& move, long long orderId, const QString& orderName)
+{
+    // A move without a name (an earlier version's) counts by its id alone.
+    return isSaleMoveOf(move, orderId) && (JsonFields::isMissing(move, "reference_name") ||
+                                           JsonText::toText(JsonFields::valueOf(move, "reference_name")) == orderName);
+}
+
+bool OrderCompletion::hasTraces(long long orderId, const QString& orderName)
 {
     const auto any = [&](const char* table, const char* key, const char* value) {
         const std::vector<Json> rows = store_.findRecords(table, "reference_id", orderId);
         return std::any_of(rows.begin(), rows.end(),
                            [&](const Json& row) { return namesOrder(row, orderId, key, value); });
     };
-    return any(ProductMoveService::kTable, "move_type", kSaleMove) ||
-           any(JournalEntryService::kTable, "reference_type", JournalEntry::kPosOrder) ||
+    const std::vector<Json> moves = store_.findRecords(ProductMoveService::kTable, "reference_id", orderId);
+    const bool moved =
+        std::any_of(moves.begin(), moves.end(), [&](const Json& row) { return isSaleMoveOf(row, orderId, orderName); });
+    return moved || any(JournalEntryService::kTable, "reference_type", JournalEntry::kPosOrder) ||
            any(PaymentService::kTable, "reference_type", ReconciliationService::kPosOrder);
 }
 

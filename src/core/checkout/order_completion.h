@@ -78,9 +78,14 @@ public:
     // an entry or a payment of the point-of-sale order. Reads the three
     // tables through their indexed reference_id; rows are looked at as
     // stored, so that one that cannot be decoded still counts.
-    bool hasTraces(long long orderId);
-    // Whether the move row is one of the order's "sale" moves (its stock moves).
+    bool hasTraces(long long orderId, const QString& orderName);
+    // Whether the move row is a "sale" move of that reference id: the
+    // order's, or a document's of the same id (a customer invoice's moves
+    // are "sale" moves too).
     static bool isSaleMoveOf(const Json& move, long long orderId);
+    // Whether the move row is one of the order's own "sale" moves: of its id
+    // and its name (a move without a name: of its id).
+    static bool isSaleMoveOf(const Json& move, long long orderId, const QString& orderName);
 
     // The cloud operation of a newly completed order ("pos.order.paid", or
     // "pos.order.refunded" for a refund) and of a cancelled one

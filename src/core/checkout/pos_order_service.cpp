@@ -398,7 +398,7 @@ bool PosOrderService::deleteOrder(StoreUnit& unit, long long id)
     // and payments behind without their order. The completion writes under
     // this table's lock, so what is read here stands until the unit ends.
     if (OrderTransition::isCompleted(JsonText::toText(JsonFields::valueOf(*current, "state"))) ||
-        completion_.hasTraces(id)) {
+        completion_.hasTraces(id, JsonText::toText(JsonFields::valueOf(*current, "name")))) {
         throw PosError(QString::fromLatin1(kSaleNotDeleted));
     }
     // The refund links of the order stay: a link whose order is gone is

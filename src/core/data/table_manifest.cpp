@@ -58,7 +58,10 @@ std::vector<CoreTable> buildManifest()
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "
               "stop_at TEXT"),
         entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT"),
-        entry("customer_invoices", "id INTEGER, name TEXT, partner_id INTEGER, state TEXT"),
+        // The invoices list pages by invoice_date and searches number and customer.
+        entry("customer_invoices",
+              "id INTEGER, name TEXT, partner_id INTEGER, state TEXT, invoice_date TEXT, payment_state TEXT, "
+              "partner_name TEXT, source_sale_order_id INTEGER, external_id TEXT"),
         entry("purchase_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),
         entry("payments",

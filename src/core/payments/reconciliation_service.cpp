@@ -234,17 +234,54 @@ QString ReconciliationService::paymentStateFor(double settled, double total)
     return QStringLiteral("not_paid");
 }
 
-double ReconciliationService::settledOf(const SettledDocuments::Document& document,
-                                        const std::vector<PaymentReconciliation>& live)
+double ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments::Document& document,
+                                        const QString& invoiceType)
 {
-    if (!document.pulledAmountPaid || !cloudIdOf(document.externalId)) return sumOf(live);
-    // The pull's figure holds what the server knew; rows made before it are in it already.
-    double settled = *document.pulledAmountPaid;
-    for (const auto& r : live) {
-        const QDateTime made = r.createdAt.isValid() ? r.createdAt : r.reconciliationDate;
-        if (!document.pulledAt.isValid() || made > document.pulledAt) settled += r.allocatedAmount;
+    StoreTable& rows = unit.table(kTable);
+    const bool pulled = document.pulledAmountPaid && cloudIdOf(document.externalId);
+    // The pull's figure holds what the server knew: what was made before it is in it already.
+    const auto since = [&](const QDateTime& made) {
+        return !pulled || !document.pulledAt.isValid() || made > document.pulledAt;
+    };
+    double settled = pulled ? *document.pulledAmountPaid : 0.0;
+    for (const auto& r : liveRowsOf(rows.where("invoice_id", document.id), invoiceType, document.id)) {
+        if (since(r.createdAt.isValid() ? r.createdAt : r.reconciliationDate)) settled += r.allocatedAmount;
+    }
+    for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", document.id)) {
+        Payment p;
+        try {
+            p = Payment::fromMap(row);
+        } catch (const std::exception& e) {
+            // A payment that cannot be read pays nothing; the settlement goes on.
+            Log::warn(QStringLiteral("A payment of %1 cannot be read: %2").arg(document.name, PosError::messageOf(e)));
+            continue;
+        }
+        if (!p.id || p.referenceType != invoiceType || p.referenceId != document.id ||
+            p.state != QLatin1String(Payment::kPosted))
+            continue;
+        if (rows.count("payment_id", *p.id) > 0) continue;
+        if (since(p.createdAt.isValid() ? p.createdAt : p.paymentDate)) settled += p.amount;
     }
     return settled;
+}
+
+std::optional<SettledDocuments::Document> ReconciliationService::refreshPaymentState(const QString& invoiceType,
+                                                                                     long long invoiceId)
+{
+    if (!hasDocument(invoiceType)) return std::nullopt;
+    SettledDocuments& documents = documentsFor(invoiceType);
+    return store_.inUnit(unitTables(), [&](StoreUnit& unit) -> std::optional<SettledDocuments::Document> {
+        auto document = documents.find(invoiceId);
+        if (!document) return std::nullopt;
+        if (cloudIdOf(document->externalId) && !document->pulledAmountPaid) return document;
+        const double settled = settledIn(unit, *document, invoiceType);
+        const QString state = paymentStateFor(settled, document->amountTotal);
+        if (settled == document->amountPaid && state == document->paymentState) return document;
+        documents.setPaid(unit, invoiceId, settled, state);
+        document->amountPaid = settled;
+        document->paymentState = state;
+        return document;
+    });
 }
 
 bool ReconciliationService::createReconciliations(long long paymentId,
@@ -345,8 +382,7 @@ void ReconciliationService::updateInvoicePaymentState(StoreUnit& unit, const QSt
     SettledDocuments& documents = documentsFor(invoiceType);
     const auto document = documents.find(invoiceId);
     if (!document) return;
-    const double settled =
-        settledOf(*document, liveRowsOf(unit.table(kTable).where("invoice_id", invoiceId), invoiceType, invoiceId));
+    const double settled = settledIn(unit, *document, invoiceType);
     documents.setPaid(unit, invoiceId, settled, paymentStateFor(settled, document->amountTotal));
 }
 

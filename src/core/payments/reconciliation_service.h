@@ -169,6 +169,13 @@ public:
     // written then.
     bool cancelReconciliation(long long id);
 
+    // Brings a customer invoice's or vendor bill's paid amount and payment
+    // state in step with what settles it (see settledIn) and stores them
+    // only when they differ, in a unit of its own; a cloud invoice that no
+    // receivables pull has brought keeps the server's figures. Gives the
+    // document as it stands after; none when there is none.
+    std::optional<SettledDocuments::Document> refreshPaymentState(const QString& invoiceType, long long invoiceId);
+
     // "paid" when the settled amount reaches the total, "partial" when it is
     // above 0, else "not_paid"; within kAmountTolerance (0.7 + 0.2 + 0.1
     // settles 1.00, a residue of a thousandth of a cent is nothing paid).
@@ -193,9 +200,12 @@ private:
     AfterCommit passCollectionOn(StoreUnit& unit, const CustomerCollection& collection);
     // Cancels the live row and recomputes its document.
     void cancelRow(StoreUnit& unit, const PaymentReconciliation& row);
-    // What a document's live rows settle: for a cloud invoice whose last pull
-    // is known, the paid amount of that pull plus its rows made since.
-    static double settledOf(const SettledDocuments::Document& document, const std::vector<PaymentReconciliation>& live);
+    // What settles a document, the one rule of the program: its live rows,
+    // and the posted payments made from it (reference_type and reference_id)
+    // that never had a settlement row, so that a row cancelled frees its
+    // amount; for a cloud invoice whose last pull is known, the paid amount
+    // of that pull plus what was made since.
+    double settledIn(StoreUnit& unit, const SettledDocuments::Document& document, const QString& invoiceType);
     // The live rows of one document among rows of its invoice id.
     static std::vector<PaymentReconciliation> liveRowsOf(const std::vector<Json>& rows, const QString& invoiceType,
                                                          long long invoiceId);

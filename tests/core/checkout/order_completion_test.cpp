@@ -443,6 +443,23 @@ TEST_F(OrderCompletionTest, AFailedCloudOperationLeavesTheSaleStanding)
 // ---------------------------------------------------------------------------
 // The retry of orders that an earlier version stopped half-way.
 
+TEST_F(OrderCompletionTest, ACustomerInvoicesMovesOfTheSameIdAreNotTheOrders)
+{
+    PosOrder o = wraps();
+    store.appendRecords(ProductMoveService::kTable, {Json{{"id", 902},
+                                                          {"product_id", kWrap},
+                                                          {"product_name", "Falafel wrap"},
+                                                          {"quantity", -1.0},
+                                                          {"move_type", "sale"},
+                                                          {"reference_id", *o.id},
+                                                          {"reference_name", "INV/2026/001"},
+                                                          {"move_date", "2026-03-02T11:00:00"}}});
+    ASSERT_TRUE(orders.updateOrder(*o.id, paid(o, {tender("Cash", 23)})));
+    const auto moved = movesOf(*o.id);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[1]["reference_name"], o.name.toStdString());
+}
+
 TEST_F(OrderCompletionTest, TheRetryWritesOnlyWhatTheOrderMisses)
 {
     // Its moves were written.
@@ -591,6 +608,14 @@ TEST_F(OrderCompletionTest, ADraftIsDeletedUnlessASaleLeftTracesOnIt)
              moves.createMove("sale", "POS Sale", kWrap, "Falafel wrap", -2, o);
          },
          true},
+        {"a customer invoice's sale move with the same number",
+         [&](long long id) {
+             ProductMoveService::MoveOptions o;
+             o.referenceId = id;
+             o.referenceName = QStringLiteral("INV/2026/001");
+             moves.createMove("sale", "Customer Invoice: Mona", kWrap, "Falafel wrap", -2, o);
+         },
+         false},
         {"a purchase move with the same number",
          [&](long long id) {
              ProductMoveService::MoveOptions o;

@@ -1,0 +1,66 @@
+#include "core/sales/customer_invoice_documents.h"
+
+#include "core/common/json.h"
+#include "core/data/store_unit.h"
+#include "core/payments/reconciliation_service.h"
+#include "core/sales/customer_invoice_service.h"
+
+class CustomerInvoiceDocuments::Store : public SettledDocuments {
+public:
+    explicit Store(CustomerInvoiceService& invoices) : invoices_(invoices) {}
+
+    ReceivablesPull pull;
+
+    std::vector<std::string> tables() const override { return CustomerInvoiceService::unitTables(); }
+
+    std::vector<Document> ofPartner(long long partnerId) override
+    {
+        if (pull) pull(partnerId);
+        std::vector<Document> out;
+        for (const auto& invoice : invoices_.getInvoicesByPartner(partnerId)) out.push_back(documentOf(invoice));
+        return out;
+    }
+
+    std::optional<Document> find(long long id) override
+    {
+        const auto invoice = invoices_.getInvoiceById(id);
+        return invoice ? std::optional<Document>(documentOf(*invoice)) : std::nullopt;
+    }
+
+    void setPaid(StoreUnit& unit, long long id, double amountPaid, const QString& paymentState) override
+    {
+        unit.table(CustomerInvoiceService::kTable)
+            .merge(id, Json{{"amount_paid", amountPaid}, {"payment_state", paymentState}});
+    }
+
+private:
+    static Document documentOf(const CustomerInvoice& invoice)
+    {
+        Document d;
+        d.id = invoice.id.value_or(0);
+        d.name = invoice.name;
+        d.date = invoice.invoiceDate;
+        d.state = invoice.state;
+        d.paymentState = invoice.paymentState;
+        d.amountTotal = invoice.amountTotal;
+        d.amountPaid = invoice.amountPaid;
+        d.externalId = invoice.externalId;
+        return d;
+    }
+
+    CustomerInvoiceService& invoices_;
+};
+
+CustomerInvoiceDocuments::CustomerInvoiceDocuments(ReconciliationService& settlements, CustomerInvoiceService& invoices)
+    : settlements_(settlements),
+      store_(std::make_shared<Store>(invoices))
+{
+    settlements_.setDocuments(QString::fromLatin1(ReconciliationService::kCustomerInvoice), store_);
+}
+
+CustomerInvoiceDocuments::~CustomerInvoiceDocuments()
+{
+    settlements_.setDocuments(QString::fromLatin1(ReconciliationService::kCustomerInvoice), nullptr);
+}
+
+void CustomerInvoiceDocuments::setReceivablesPull(ReceivablesPull pull) { store_->pull = std::move(pull); }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/inventory/inventory_services.h"
+#include "core/payments/payments_services.h"
+#include "core/sales/customer_invoice_actions.h"
+#include "core/sales/customer_invoice_documents.h"
+#include "core/sales/customer_invoice_service.h"
+#include "core/users/users_services.h"
+
+// The sales documents' part of the service graph (see CommonServices): the
+// customer invoices, plugged into the settlement of payments, and what the
+// invoice screens do to them.
+struct SalesServices : virtual InventoryServices, virtual PaymentsServices, virtual UsersServices {
+    CustomerInvoiceService customerInvoices{store};
+    CustomerInvoiceDocuments customerInvoiceDocuments{reconciliations, customerInvoices};
+    CustomerInvoiceActions customerInvoiceActions{store,    customerInvoices, productMoves, journalEntries,
+                                                  payments, reconciliations,  signedInUser};
+
+    SharedInstalls salesInstalls{customerInvoices};
+};

@@ -1,0 +1,602 @@
+#include "ui/sales/customer_invoice_form_screen.h"
+
+#include "core/common/async_run.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
+#include "core/partners/partner_store.h"
+#include "core/sales/customer_invoice_actions.h"
+#include "core/sales/customer_invoice_service.h"
+#include "core/settings/currency_format.h"
+#include "ui/catalog/product_picker_dialog.h"
+#include "ui/partners/customer_form_screen.h"
+#include "ui/sales/customer_invoice_line_dialog.h"
+#include "ui/sales/invoice_look.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using L = AppLocalizations;
+using namespace InvoiceLook;
+
+// What the form reads when it opens and on refresh.
+struct InvoiceFormData {
+    std::shared_ptr<CustomerSearch> customers;
+    long long newestCustomer = 0;
+    QString suggested;
+};
+
+QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QLabel* caption(QWidget* parent) { return text(parent, {}, "secondary"); }
+
+}  // namespace
+
+CustomerInvoiceFormScreen::CustomerInvoiceFormScreen(std::optional<CustomerInvoice> editing,
+                                                     InvoiceScreenServices services, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      editing_(std::move(editing))
+{
+    setObjectName(QStringLiteral("customerInvoiceFormScreen"));
+    // The frame paints its body white; the screen takes its theme's window colour.
+    setAutoFillBackground(true);
+    invoiceDate_ = Clock::now().date();
+    if (editing_) {
+        customerId_ = editing_->partnerId;
+        customerName_ = editing_->partnerName;
+        invoiceDate_ = editing_->invoiceDate.date();
+        if (editing_->dueDate) dueDate_ = editing_->dueDate->date();
+        lines_ = editing_->lines;
+    }
+    build();
+    if (editing_) {
+        number_->setText(editing_->name);
+        notes_->setPlainText(editing_->notes.value_or(QString()));
+    }
+    retranslate();
+    reload();
+}
+
+CustomerInvoiceFormScreen::~CustomerInvoiceFormScreen()
+{
+    for (auto& f : work_) f.waitForFinished();
+}
+
+void CustomerInvoiceFormScreen::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 10, 16, 6);
+    save_ = new QPushButton(this);
+    save_->setObjectName(QStringLiteral("saveInvoice"));
+    save_->setStyleSheet(
+        QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
+                       " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"
+                       "QPushButton:disabled { background: #B9A5B4; }"));
+    connect(save_, &QPushButton::clicked, this, &CustomerInvoiceFormScreen::save);
+    savingRing_ = new BusyRing(kPurple, 22, this);
+    savingRing_->hide();
+    discard_ = new QPushButton(this);
+    discard_->setObjectName(QStringLiteral("discardInvoice"));
+    connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
+    refresh_ = new QToolButton(this);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setAutoRaise(true);
+    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
+    connect(refresh_, &QToolButton::clicked, this, &CustomerInvoiceFormScreen::reload);
+    bar->addWidget(save_);
+    bar->addWidget(savingRing_);
+    bar->addWidget(discard_);
+    bar->addStretch(1);
+    bar->addWidget(refresh_);
+    outer->addLayout(bar);
+
+    QVBoxLayout* layout = scrolledBody(this, outer, 8);
+    QWidget* body = layout->parentWidget();
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(24);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    numberCaption_ = caption(body);
+    left->addWidget(numberCaption_);
+    number_ = new QLineEdit(body);
+    number_->setObjectName(QStringLiteral("invoiceNumber"));
+    left->addWidget(number_);
+    numberError_ = text(body, {}, "error");
+    numberError_->hide();
+    left->addWidget(numberError_);
+    customerCaption_ = caption(body);
+    left->addWidget(customerCaption_);
+    auto* chosenRow = new QHBoxLayout;
+    chosen_ = text(body, {});
+    chosen_->setObjectName(QStringLiteral("chosenCustomer"));
+    chosen_->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    chosenRow->addWidget(chosen_, 1);
+    newCustomer_ = new QToolButton(body);
+    newCustomer_->setObjectName(QStringLiteral("newCustomer"));
+    newCustomer_->setAutoRaise(true);
+    newCustomer_->setIcon(MaterialIcons::icon(QStringLiteral("person_add"), 20, kPurple));
+    connect(newCustomer_, &QToolButton::clicked, this, &CustomerInvoiceFormScreen::createCustomer);
+    chosenRow->addWidget(newCustomer_);
+    left->addLayout(chosenRow);
+    customerSearch_ = new QLineEdit(body);
+    customerSearch_->setObjectName(QStringLiteral("customerSearch"));
+    customerSearch_->setClearButtonEnabled(true);
+    customerSearch_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
+    connect(customerSearch_, &QLineEdit::textChanged, this, &CustomerInvoiceFormScreen::filterCustomers);
+    left->addWidget(customerSearch_);
+    customers_ = new QListWidget(body);
+    customers_->setObjectName(QStringLiteral("customerList"));
+    customers_->setMaximumHeight(130);
+    connect(customers_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { chooseCustomer(customers_->row(item)); });
+    left->addWidget(customers_);
+    customerError_ = text(body, {}, "error");
+    customerError_->hide();
+    left->addWidget(customerError_);
+    columns->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    invoiceDateCaption_ = caption(body);
+    right->addWidget(invoiceDateCaption_);
+    invoiceDateButton_ = new QPushButton(body);
+    invoiceDateButton_->setObjectName(QStringLiteral("invoiceDate"));
+    invoiceDateButton_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 16, kGrey));
+    connect(invoiceDateButton_, &QPushButton::clicked, this, [this] { pickDate(false); });
+    right->addWidget(invoiceDateButton_, 0, Qt::AlignLeading);
+    dueDateCaption_ = caption(body);
+    right->addWidget(dueDateCaption_);
+    dueDateButton_ = new QPushButton(body);
+    dueDateButton_->setObjectName(QStringLiteral("dueDate"));
+    dueDateButton_->setIcon(MaterialIcons::icon(QStringLiteral("event"), 16, kGrey));
+    connect(dueDateButton_, &QPushButton::clicked, this, [this] { pickDate(true); });
+    right->addWidget(dueDateButton_, 0, Qt::AlignLeading);
+    right->addStretch(1);
+    columns->addLayout(right, 1);
+    layout->addLayout(columns);
+
+    auto* productsRow = new QHBoxLayout;
+    productsHeading_ = text(body, {});
+    productsHeading_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+    productsRow->addWidget(productsHeading_);
+    productsRow->addStretch(1);
+    addProducts_ = new QPushButton(body);
+    addProducts_->setObjectName(QStringLiteral("addProducts"));
+    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, kPurple));
+    connect(addProducts_, &QPushButton::clicked, this, &CustomerInvoiceFormScreen::pickProducts);
+    productsRow->addWidget(addProducts_);
+    layout->addSpacing(8);
+    layout->addLayout(productsRow);
+    noLines_ = text(body, {}, "secondary");
+    noLines_->setObjectName(QStringLiteral("noProductsAdded"));
+    layout->addWidget(noLines_);
+    lineRowsHost_ = new QWidget(body);
+    lineRows_ = new QVBoxLayout(lineRowsHost_);
+    lineRows_->setContentsMargins(0, 0, 0, 0);
+    lineRows_->setSpacing(6);
+    layout->addWidget(lineRowsHost_);
+
+    auto* totalCard = new QFrame(body);
+    totalCard->setProperty("surface", QStringLiteral("card"));
+    auto* totalRow = new QHBoxLayout(totalCard);
+    totalRow->setContentsMargins(16, 10, 16, 10);
+    totalCaption_ = text(totalCard, {});
+    totalCaption_->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    total_ = text(totalCard, {});
+    total_->setObjectName(QStringLiteral("invoiceTotal"));
+    total_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+    totalRow->addWidget(totalCaption_);
+    totalRow->addStretch(1);
+    totalRow->addWidget(total_);
+    layout->addWidget(totalCard);
+
+    notesCaption_ = caption(body);
+    layout->addWidget(notesCaption_);
+    notes_ = new QPlainTextEdit(body);
+    notes_->setObjectName(QStringLiteral("invoiceNotes"));
+    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
+    layout->addWidget(notes_);
+    layout->addStretch(1);
+}
+
+void CustomerInvoiceFormScreen::retranslate()
+{
+    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
+    discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
+    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    numberCaption_->setText(L::textOr(this, &L::invoiceNumber, QStringLiteral("Invoice Number")));
+    customerCaption_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
+    customerSearch_->setPlaceholderText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
+    invoiceDateCaption_->setText(L::textOr(this, &L::invoiceDate, QStringLiteral("Invoice Date")));
+    dueDateCaption_->setText(L::textOr(this, &L::dueDate, QStringLiteral("Due Date")));
+    productsHeading_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
+    addProducts_->setText(L::textOr(this, &L::addProducts, QStringLiteral("Add products")));
+    noLines_->setText(L::textOr(this, &L::noProductsAdded, QStringLiteral("No products added")));
+    totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
+    notesCaption_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
+    const QString required = L::textOr(this, &L::required, QStringLiteral("Required"));
+    numberError_->setText(required);
+    customerError_->setText(required);
+    chosen_->setText(customerName_);
+    showDates();
+    showLines();
+}
+
+void CustomerInvoiceFormScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void CustomerInvoiceFormScreen::reload()
+{
+    loading_ = true;
+    PartnerStore* partners = &services_.partners;
+    CustomerInvoiceService* invoices = &services_.invoices;
+    const bool suggest = !editing_;
+    work_.push_back(AsyncRun::run(
+        this,
+        [partners, invoices, suggest] {
+            InvoiceFormData data;
+            std::vector<Partner> customers;
+            for (Partner& p : partners->partners()) {
+                if (p.isSupplier) continue;
+                data.newestCustomer = std::max(data.newestCustomer, p.id.value_or(0));
+                customers.push_back(std::move(p));
+            }
+            data.customers = std::make_shared<CustomerSearch>(CustomerSearch::pickerList(std::move(customers)));
+            if (suggest) data.suggested = invoices->generateInvoiceNumber();
+            return data;
+        },
+        [this](InvoiceFormData data) {
+            loading_ = false;
+            search_ = std::move(data.customers);
+            if (!editing_) {
+                suggested_ = data.suggested;
+                number_->setText(suggested_);
+            } else {
+                // The invoice's own customer, found among them or not.
+                customerId_ = editing_->partnerId;
+                customerName_ = editing_->partnerName;
+            }
+            if (selectNewest_ && data.newestCustomer > 0) {
+                for (const Partner& p : search_->partners()) {
+                    if (p.id != data.newestCustomer) continue;
+                    customerId_ = p.id;
+                    customerName_ = p.name;
+                }
+            }
+            selectNewest_ = false;
+            chosen_->setText(customerName_);
+            filterCustomers();
+            Q_EMIT loaded();
+        },
+        [this](const QString& message) {
+            loading_ = false;
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
+                                      QStringLiteral("Error loading data: ") + message),
+                                  kRed);
+            Q_EMIT loaded();
+        }));
+}
+
+void CustomerInvoiceFormScreen::filterCustomers()
+{
+    customers_->clear();
+    if (!search_) return;
+    const auto& matches = search_->filter(customerSearch_->text().trimmed());
+    for (std::size_t i = 0; i < matches.size() && i < kShownCustomers; ++i) {
+        const Partner& p = search_->partners()[matches[i]];
+        auto* item = new QListWidgetItem(p.name, customers_);
+        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(matches[i])));
+    }
+}
+
+void CustomerInvoiceFormScreen::chooseCustomer(int row)
+{
+    QListWidgetItem* item = customers_->item(row);
+    if (!item || !search_) return;
+    const Partner& p = search_->partners()[static_cast<std::size_t>(item->data(Qt::UserRole).toLongLong())];
+    if (!p.id) return;
+    customerId_ = *p.id;
+    customerName_ = p.name;
+    chosen_->setText(p.name);
+    customerError_->hide();
+}
+
+void CustomerInvoiceFormScreen::createCustomer()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) return;
+    auto* form = new CustomerFormScreen(std::nullopt, services_.partners, services_.cloud);
+    connect(form, &CustomerFormScreen::closed, this, [this](bool saved) {
+        if (!saved) return;
+        selectNewest_ = true;
+        reload();
+    });
+    navigator->push(new OdooScaffold(L::textOr(this, &L::customer, QStringLiteral("Customer")),
+                                     QStringLiteral("accounting_app"), form, services_.frame));
+}
+
+void CustomerInvoiceFormScreen::showDates()
+{
+    invoiceDateButton_->setText(BidiText::leftToRightIn(this, dateText(invoiceDate_)));
+    dueDateButton_->setText(dueDate_ ? BidiText::leftToRightIn(this, dateText(*dueDate_))
+                                     : L::textOr(this, &L::notSet, QStringLiteral("Not set")));
+}
+
+void CustomerInvoiceFormScreen::setInvoiceDate(const QDate& date)
+{
+    invoiceDate_ = date;
+    showDates();
+}
+
+void CustomerInvoiceFormScreen::setDueDate(const std::optional<QDate>& date)
+{
+    dueDate_ = date;
+    showDates();
+}
+
+void CustomerInvoiceFormScreen::pickDate(bool due)
+{
+    const QDate today = Clock::now().date();
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(due ? QStringLiteral("dueDatePicker") : QStringLiteral("invoiceDatePicker"));
+    auto* column = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
+    // The ranges follow today: back to 2020 for the invoice, from today for the due date.
+    calendar->setMinimumDate(due ? today : QDate(2020, 1, 1));
+    calendar->setMaximumDate(today.addYears(kYearsAhead));
+    calendar->setSelectedDate(due ? dueDate_.value_or(today.addDays(30)) : invoiceDate_);
+    column->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, calendar, due] {
+        if (due) {
+            setDueDate(calendar->selectedDate());
+        } else {
+            setInvoiceDate(calendar->selectedDate());
+        }
+        dialog->accept();
+    });
+    dialog->open();
+}
+
+void CustomerInvoiceFormScreen::pickProducts()
+{
+    auto* picker = new ProductPickerDialog(true, services_.picker, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QDialog::accepted, this, [this, picker] { addItems(picker->chosen()); });
+    picker->open();
+}
+
+void CustomerInvoiceFormScreen::addItems(const std::vector<ProductItem>& items)
+{
+    QStringList skipped;
+    for (const ProductItem& item : items) {
+        const bool isVariant = item.type == QLatin1String(ProductItem::kVariant);
+        double requested = 1;
+        for (const auto& l : lines_) {
+            if (isVariant ? l.variantId == item.id : l.productId == item.id) requested += l.quantity;
+        }
+        if (!item.allowNegativeStock && requested > item.qtyAvailable) {
+            skipped << item.name + QStringLiteral(" (Stock: ") + QString::number(item.qtyAvailable, 'f', 2) +
+                           QStringLiteral(", Requested Total: ") + QString::number(requested, 'f', 2) +
+                           QLatin1Char(')');
+            continue;
+        }
+        CustomerInvoiceLine l;
+        l.productId = isVariant && item.productTmplId ? *item.productTmplId : item.id;
+        l.productName = item.name;
+        if (isVariant) {
+            l.variantId = item.id;
+            l.variantName = item.name;
+        }
+        l.quantity = 1;
+        // The price the customer is sold at.
+        l.priceUnit = l.priceSubtotal = l.priceTotal = item.listPrice;
+        l.uomId = item.uomId;
+        l.uomName = item.uomName;
+        lines_.push_back(l);
+    }
+    showLines();
+    if (!skipped.isEmpty()) {
+        SnackBar::showColored(
+            this, QStringLiteral("⚠️ Skipped items due to insufficient stock:\n") + skipped.join(QLatin1Char('\n')),
+            kOrange);
+    }
+}
+
+void CustomerInvoiceFormScreen::replaceLine(std::size_t index, const CustomerInvoiceLine& line)
+{
+    if (index >= lines_.size()) return;
+    lines_[index] = line;
+    showLines();
+}
+
+void CustomerInvoiceFormScreen::removeLine(std::size_t index)
+{
+    if (index >= lines_.size()) return;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
+    showLines();
+}
+
+void CustomerInvoiceFormScreen::openLineEditor(std::size_t index)
+{
+    if (index >= lines_.size()) return;
+    auto* editor = new CustomerInvoiceLineDialog(lines_[index], services_, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &QDialog::accepted, this, [this, editor, index] {
+        if (editor->edited()) replaceLine(index, *editor->edited());
+    });
+    editor->open();
+}
+
+QPushButton* CustomerInvoiceFormScreen::editButton(std::size_t line) const
+{
+    return line < editButtons_.size() ? editButtons_[line] : nullptr;
+}
+
+QPushButton* CustomerInvoiceFormScreen::deleteButton(std::size_t line) const
+{
+    return line < deleteButtons_.size() ? deleteButtons_[line] : nullptr;
+}
+
+void CustomerInvoiceFormScreen::showLines()
+{
+    while (QLayoutItem* item = lineRows_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    editButtons_.clear();
+    deleteButtons_.clear();
+    double sum = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const CustomerInvoiceLine& l = lines_[i];
+        sum += l.priceTotal;
+        auto* card = new QFrame(lineRowsHost_);
+        card->setObjectName(QStringLiteral("invoiceLineCard"));
+        card->setProperty("surface", QStringLiteral("card"));
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(14, 8, 8, 8);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = text(card, l.productName);
+        name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        texts->addWidget(name);
+        if (l.variantName && !l.variantName->isEmpty()) {
+            texts->addWidget(text(
+                card, L::textOr(this, &L::variant, QStringLiteral("Variant")) + QStringLiteral(": ") + *l.variantName,
+                "secondary"));
+        }
+        texts->addWidget(text(card,
+                              BidiText::leftToRightIn(this, plainNumber(l.quantity) + QStringLiteral(" x ") +
+                                                                QString::number(l.priceUnit, 'f', 2)),
+                              "secondary"));
+        row->addLayout(texts, 1);
+        auto* amount = text(card, BidiText::leftToRightIn(this, services_.currency.format(l.priceTotal)));
+        amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        row->addWidget(amount);
+        auto* edit = new QPushButton(card);
+        edit->setObjectName(QStringLiteral("editLine"));
+        edit->setFlat(true);
+        edit->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, kBlue));
+        connect(edit, &QPushButton::clicked, this, [this, i] { openLineEditor(i); });
+        auto* remove = new QPushButton(card);
+        remove->setObjectName(QStringLiteral("deleteLine"));
+        remove->setFlat(true);
+        remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, kRed));
+        connect(remove, &QPushButton::clicked, this, [this, i] { removeLine(i); });
+        row->addWidget(edit);
+        row->addWidget(remove);
+        editButtons_.push_back(edit);
+        deleteButtons_.push_back(remove);
+        lineRows_->addWidget(card);
+    }
+    LeadingAlignment::apply(lineRowsHost_);
+    noLines_->setVisible(lines_.empty());
+    total_->setText(BidiText::leftToRightIn(this, services_.currency.format(sum)));
+}
+
+void CustomerInvoiceFormScreen::save()
+{
+    if (saving_ || loading_) return;
+    const bool numberMissing = number_->text().isEmpty();
+    numberError_->setVisible(numberMissing);
+    customerError_->setVisible(!customerId_);
+    if (numberMissing || !customerId_) {
+        if (!customerId_)
+            SnackBar::showMessage(
+                this, L::textOr(this, &L::pleaseSelectCustomer, QStringLiteral("Please select a customer")));
+        Q_EMIT saveFailed();
+        return;
+    }
+    if (lines_.empty()) {
+        SnackBar::showMessage(
+            this, L::textOr(this, &L::pleaseAddAtLeastOneProduct, QStringLiteral("Please add at least one product")));
+        Q_EMIT saveFailed();
+        return;
+    }
+    CustomerInvoice invoice = editing_.value_or(CustomerInvoice{});
+    invoice.name = number_->text().trimmed();
+    invoice.partnerId = *customerId_;
+    invoice.partnerName = customerName_;
+    invoice.invoiceDate = QDateTime(invoiceDate_, editing_ ? editing_->invoiceDate.time() : Clock::now().time());
+    invoice.dueDate = dueDate_ ? std::optional<QDateTime>(QDateTime(*dueDate_, QTime(0, 0))) : std::nullopt;
+    if (!editing_) invoice.state = QString::fromLatin1(CustomerInvoice::kDraft);
+    invoice.amountTotal = 0;
+    invoice.amountTax = 0;
+    for (const auto& l : lines_) {
+        invoice.amountTotal += l.priceTotal;
+        invoice.amountTax += l.priceTax;
+    }
+    invoice.amountPaid = 0;
+    invoice.paymentState = QString::fromLatin1(CustomerInvoice::kNotPaid);
+    const QString notes = notes_->toPlainText().trimmed();
+    invoice.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
+    invoice.lines = lines_;
+    // A suggestion left as it was is taken anew as the invoice is stored.
+    const auto numbering = !editing_ && number_->text() == suggested_ ? CustomerInvoiceService::Numbering::TakeNext
+                                                                      : CustomerInvoiceService::Numbering::AsGiven;
+    saving_ = true;
+    save_->hide();
+    savingRing_->show();
+    CustomerInvoiceActions* actions = &services_.actions;
+    work_.push_back(AsyncRun::run(
+        this, [actions, invoice, numbering] { return actions->save(invoice, numbering); },
+        [this](long long) {
+            saving_ = false;
+            finish(true);
+        },
+        [this](const QString& message) {
+            saving_ = false;
+            savingRing_->hide();
+            save_->show();
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorSavingInvoice(message); },
+                                      QStringLiteral("Error saving invoice: ") + message),
+                                  kRed);
+            Q_EMIT saveFailed();
+        }));
+}
+
+void CustomerInvoiceFormScreen::finish(bool saved)
+{
+    if (finished_) return;
+    finished_ = true;
+    Q_EMIT closed(saved);
+    if (Navigator* navigator = Navigator::of(this)) navigator->pop();
+}

@@ -1,0 +1,103 @@
+#include "ui/sales/invoice_look.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/sales/customer_invoice.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+
+namespace InvoiceLook {
+
+using L = AppLocalizations;
+
+QColor stateColor(const QString& state)
+{
+    if (state == QLatin1String(CustomerInvoice::kConfirmed)) return kBlue;
+    if (state == QLatin1String(CustomerInvoice::kCancel)) return kRed;
+    return kGrey;
+}
+
+QString paymentStateText(const QObject* context, const QString& paymentState)
+{
+    if (paymentState == QLatin1String(CustomerInvoice::kNotPaid))
+        return L::textOr(context, &L::notPaid, QStringLiteral("Not Paid"));
+    if (paymentState == QLatin1String(CustomerInvoice::kPartial))
+        return L::textOr(context, &L::partiallyPaid, QStringLiteral("Partially Paid"));
+    if (paymentState == QLatin1String(CustomerInvoice::kPaid))
+        return L::textOr(context, &L::posOrdersFilterPaid, QStringLiteral("Paid"));
+    return paymentState;
+}
+
+QColor paymentStateColor(const QString& paymentState)
+{
+    if (paymentState == QLatin1String(CustomerInvoice::kNotPaid)) return kRed;
+    if (paymentState == QLatin1String(CustomerInvoice::kPartial)) return kOrange;
+    if (paymentState == QLatin1String(CustomerInvoice::kPaid)) return kGreen;
+    return kGrey;
+}
+
+QLabel* badge(QWidget* parent, const QString& text, const QColor& color)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("invoiceBadge"));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 36);"
+                                        " border: 1px solid %1; border-radius: 4px; padding: 1px 6px;"
+                                        " font-size: 11px; font-weight: 600; }")
+                             .arg(color.name())
+                             .arg(color.red())
+                             .arg(color.green())
+                             .arg(color.blue()));
+    return label;
+}
+
+QLabel* text(QWidget* parent, const QString& text, const char* role)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (role) label->setProperty("role", QString::fromLatin1(role));
+    return label;
+}
+
+QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setProperty("plain", true);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 8, 24, 24);
+    layout->setSpacing(spacing);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    return layout;
+}
+
+QVBoxLayout* dialogColumn(QDialog* dialog)
+{
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    auto* title = text(dialog, dialog->windowTitle());
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPixelSize(17);
+    title->setFont(bold);
+    column->addWidget(title);
+    return column;
+}
+
+QString plainNumber(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(value, 'f', 1);
+    return QString::number(value, 'g', 15);
+}
+
+}  // namespace InvoiceLook

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QObject;
+class QVBoxLayout;
+class QWidget;
+
+// The colours and small pieces the customer invoice screens share.
+namespace InvoiceLook {
+
+inline const QColor kGrey{0xFF757575};
+inline const QColor kBlue{0xFF1976D2};
+inline const QColor kRed{0xFFD32F2F};
+inline const QColor kOrange{0xFFF57C00};
+inline const QColor kDarkOrange{0xFFE65100};
+inline const QColor kGreen{0xFF388E3C};
+inline const QColor kPurple{0xFF714B67};
+
+// Grey for "draft", blue for "confirmed", red for "cancel", grey otherwise.
+QColor stateColor(const QString& state);
+// The payment state's name ("Not Paid", "Partially Paid", "Paid"; another
+// state as stored) and its colour.
+QString paymentStateText(const QObject* context, const QString& paymentState);
+QColor paymentStateColor(const QString& paymentState);
+// A small rounded label of plain text in the colour.
+QLabel* badge(QWidget* parent, const QString& text, const QColor& color);
+// A plain-text label; with a role the theme colours it ("secondary").
+QLabel* text(QWidget* parent, const QString& text, const char* role = nullptr);
+// A page's scrolling body below its bar: a frameless scroll area added to the
+// page's outer column, and the column of the body inside it.
+QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing);
+// A dialog's column with its bold title (the window title) on top.
+QVBoxLayout* dialogColumn(QDialog* dialog);
+// A number written as the screens show quantities and prices: plain decimal
+// form, a whole number with ".0" (2 → 2.0, 2.5 → 2.5).
+QString plainNumber(double value);
+
+}  // namespace InvoiceLook

@@ -1,0 +1,127 @@
+#include "core/data/simple_database_service.h"
+#include "invoice_fixture.h"
+
+namespace {
+
+using InvoiceServiceTest = InvoiceFixture;
+
+}  // namespace
+
+TEST_F(InvoiceServiceTest, IdsFollowTheLargestAndLineIdsAreUniqueAndKept)
+{
+    EXPECT_EQ(invoices.generateInvoiceNumber(), "INV/2026/001");
+    const auto first = storedDraft({line(kWrap, "Wrap", 1, 5), line(kWrap, "Wrap", 2, 5)});
+    EXPECT_EQ(first.id, 1);
+    ASSERT_EQ(first.lines.size(), 2u);
+    EXPECT_GE(*first.lines[1].id - *first.lines[0].id, 1000);
+    EXPECT_EQ(first.createdAt, now);
+
+    store.appendRecords(CustomerInvoiceService::kTable, {Json{{"id", 7}, {"name", "INV/2026/002"}}});
+    auto kept = line(kWrap, "Wrap", 1, 5);
+    kept.id = 42;
+    const auto next = storedDraft({kept, line(kWrap, "Wrap", 1, 5)});
+    EXPECT_EQ(next.id, 8);
+    EXPECT_EQ(next.lines[0].id, 42);
+    EXPECT_GT(*next.lines[1].id, *first.lines[1].id);  // never one handed out before
+
+    CustomerInvoice changed = next;
+    changed.createdAt = QDateTime();
+    changed.lines.push_back(line(kWrap, "Wrap", 3, 5));
+    Clock::setFixed(now.addSecs(60));
+    ASSERT_TRUE(invoices.updateInvoice(8, changed));
+    const auto updated = *invoices.getInvoiceById(8);
+    EXPECT_EQ(updated.lines[0].id, 42);
+    EXPECT_TRUE(updated.lines[2].id.has_value());
+    EXPECT_EQ(updated.createdAt, now.addSecs(60));  // none given: written as the time of writing
+    EXPECT_FALSE(invoices.updateInvoice(99, changed));
+    EXPECT_TRUE(invoices.deleteInvoice(99));
+    EXPECT_EQ(store.countRecords(CustomerInvoiceService::kTable), 3u);
+}
+
+TEST_F(InvoiceServiceTest, NumbersNeverRepeatAfterADeletionAndCloudInvoicesDoNotCount)
+{
+    for (int i = 0; i < 3; ++i) invoices.createInvoice(CustomerInvoice{}, CustomerInvoiceService::Numbering::TakeNext);
+    EXPECT_EQ(invoices.getInvoiceById(3)->name, "INV/2026/003");
+    invoices.deleteInvoice(2);
+    EXPECT_EQ(invoices.generateInvoiceNumber(), "INV/2026/004");  // the count alone would repeat 003
+
+    CustomerInvoice cloud;
+    cloud.externalId = QStringLiteral("odoo:812");
+    cloud.name = QStringLiteral("INV/2026/0812");
+    invoices.createInvoice(cloud);
+    EXPECT_EQ(invoices.generateInvoiceNumber(), "INV/2026/004");
+
+    CustomerInvoice typed;
+    typed.name = QStringLiteral("INV/2026/010");
+    invoices.createInvoice(typed);
+    EXPECT_EQ(invoices.generateInvoiceNumber(), "INV/2026/011");
+
+    // A suggestion taken by another save meanwhile is not handed out twice.
+    const QString suggested = invoices.generateInvoiceNumber();
+    invoices.createInvoice(CustomerInvoice{}, CustomerInvoiceService::Numbering::TakeNext);
+    const long long mine = invoices.createInvoice(CustomerInvoice{}, CustomerInvoiceService::Numbering::TakeNext);
+    EXPECT_EQ(suggested, "INV/2026/011");
+    EXPECT_EQ(invoices.getInvoiceById(mine)->name, "INV/2026/012");
+}
+
+TEST_F(InvoiceServiceTest, ThePageFiltersAndSearchesNewestFirst)
+{
+    struct Row {
+        const char* name;
+        const char* partner;
+        int day;
+        const char* state;
+        double total;
+        double paid;
+        const char* paymentState;
+    };
+    const Row rows[] = {
+        {"INV/2026/001", "Mona", 1, "confirmed", 100, 99.996, "partial"},  // less than half a cent due
+        {"INV/2026/002", "Sami", 2, "confirmed", 100, 99.99, "partial"},
+        {"INV/2026/003", "mona lisa", 3, "draft", 50, 0, "not_paid"},
+        {"INV/2026/004", "Hala", 4, "confirmed", 100, 10, "paid"},
+        {"INV/2026/005", "Hala", 5, "cancel", 20, 0, "not_paid"},
+    };
+    for (const Row& r : rows) {
+        store.appendRecords(CustomerInvoiceService::kTable,
+                            {Json{{"id", store.largestId(CustomerInvoiceService::kTable) + 1},
+                                  {"name", r.name},
+                                  {"partner_name", r.partner},
+                                  {"invoice_date", Time::toLocalIso(QDateTime(QDate(2026, 2, r.day), QTime(9, 0)))},
+                                  {"state", r.state},
+                                  {"amount_total", r.total},
+                                  {"amount_paid", r.paid},
+                                  {"payment_state", r.paymentState}}});
+    }
+    const struct {
+        const char* filter;
+        const char* search;
+        std::vector<QString> names;
+    } cases[] = {
+        {"all", "", {"INV/2026/005", "INV/2026/004", "INV/2026/003", "INV/2026/002", "INV/2026/001"}},
+        {"open", "", {"INV/2026/002"}},
+        {"draft", "", {"INV/2026/003"}},
+        {"confirmed", "", {"INV/2026/004", "INV/2026/002", "INV/2026/001"}},
+        {"cancel", "", {"INV/2026/005"}},
+        {"all", "MONA", {"INV/2026/003", "INV/2026/001"}},
+        {"draft", "mona", {"INV/2026/003"}},
+        {"all", "inv/2026/00", {"INV/2026/005", "INV/2026/004", "INV/2026/003", "INV/2026/002", "INV/2026/001"}},
+        {"all", " lisa", {"INV/2026/003"}},
+        {"all", "%", {}},
+    };
+    for (const auto& c : cases) {
+        CustomerInvoiceService::ListQuery q;
+        q.filter = QString::fromLatin1(c.filter);
+        q.search = QString::fromLatin1(c.search);
+        q.limit = 2;
+        std::vector<QString> names;
+        for (int pages = 0; pages < 5; ++pages) {
+            const auto page = invoices.listPage(q);
+            for (const auto& i : page.invoices) names.push_back(i.name);
+            if (!page.next) break;
+            q.after = page.next;
+        }
+        EXPECT_EQ(names, c.names) << c.filter << " / " << c.search;
+    }
+    EXPECT_EQ(invoices.countMatching("confirmed", "mona"), 1u);
+}
