@@ -138,12 +138,12 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     if (hasDeliveryMan(o)) {
         const QString text = QStringLiteral("Delivery Man: ") + *o.deliveryManName;
-        const int chipWidth = std::min(width, smallMetrics.horizontalAdvance(text) + 24);
+        const int chipWidth = std::min(width, smallMetrics.horizontalAdvance(text) + 32);
         const QRect chip = place(QRect(left, y + 1, chipWidth, kOrderBadgeHeight));
         drawOrderBadge(painter, chip, UsersLook::tone(UsersLook::kGreen), QString(), small);
         painter->setPen(UsersLook::tone(UsersLook::kGreen));
-        CardText::draw(painter, chip.adjusted(12, 0, -12, 0), Qt::AlignCenter,
-                       smallMetrics.elidedText(text, Qt::ElideRight, chipWidth - 24), Qt::LeftToRight);
+        CardText::draw(painter, chip.adjusted(8, 0, -8, 0), Qt::AlignCenter,
+                       smallMetrics.elidedText(text, Qt::ElideRight, chipWidth - 16), Qt::LeftToRight);
         y += kOrderLineHeight;
     }
 

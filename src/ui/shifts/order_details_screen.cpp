@@ -95,10 +95,14 @@ void OrderDetailsScreen::rebuildCards()
         if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
-    cards_->addWidget(buildInfoCard());
-    cards_->addWidget(buildOrderLinesCard());
-    if (!order_.payments.empty()) cards_->addWidget(buildPaymentsCard());
-    cards_->addWidget(buildTotalsCard());
+    QList<QFrame*> cards{buildInfoCard(), buildOrderLinesCard()};
+    if (!order_.payments.empty()) cards << buildPaymentsCard();
+    cards << buildTotalsCard();
+    for (QFrame* card : cards) {
+        cards_->addWidget(card);
+        // Cards made again on a shown screen are shown at once, not a turn of the event loop later.
+        card->show();
+    }
     cards_->addStretch(1);
     LeadingAlignment::apply(this);
 }
@@ -250,10 +254,12 @@ QWidget* OrderDetailsScreen::buildOrderLineItem(const PosOrderLine& line)
     price->setProperty("role", QStringLiteral("secondary"));
     texts->addWidget(price);
     if (line.discount > 0) {
-        QString text = L::textOr(this, &L::discountLabel, QStringLiteral("Discount")) + QStringLiteral(": ") +
-                       twoDecimals(line.discount);
+        QString amount = twoDecimals(line.discount);
         if (line.discountType == QLatin1String("percent"))
-            text += L::textOr(this, &L::discountSymbol, QStringLiteral("%"));
+            amount += L::textOr(this, &L::discountSymbol, QStringLiteral("%"));
+        // The amount keeps its own order inside an Arabic line.
+        const QString text = L::textOr(this, &L::discountLabel, QStringLiteral("Discount")) + QStringLiteral(": ") +
+                             (layoutDirection() == Qt::RightToLeft ? QChar(0x2066) + amount + QChar(0x2069) : amount);
         auto* discount = detailsLabel(text, item);
         discount->setObjectName(QStringLiteral("lineDiscount"));
         discount->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::tone(UsersLook::kRed))));

@@ -149,7 +149,7 @@ void PosOrdersScreen::build()
     filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QWidget* filterBar = buildFilterBar();
     filterScroll->setWidget(filterBar);
-    filterScroll->setFixedHeight(filterBar->sizeHint().height() + 14);
+    filterScroll->setFixedHeight(filterBar->sizeHint().height() + 18);
 
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
@@ -205,6 +205,7 @@ void PosOrdersScreen::build()
     list_->setMouseTracking(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     pages_->addWidget(list_);
 
