@@ -1,7 +1,7 @@
 #include "ui/shifts/order_card_delegate.h"
 
 #include "core/settings/currency_format.h"
-#include "ui/shifts/card_text.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/order_history_model.h"
 #include "ui/shifts/order_state_look.h"
 #include "ui/users/users_look.h"
@@ -79,11 +79,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setLayoutDirection(dir);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(path, colors.card);
-    painter->setPen(QPen((option.state & QStyle::State_MouseOver) ? colors.primary : colors.divider, 1));
-    painter->drawPath(path);
+    ListCard::paintFrame(painter, option, card);
 
     const int left = card.left() + kOrderCardPadding;
     const int width = card.width() - kOrderCardPadding * 2;
@@ -123,16 +119,17 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(colors.text);
     painter->setFont(bold);
     const int nameWidth = width - badgeWidth - 8;
-    CardText::draw(painter, place(QRect(left, y, nameWidth, kOrderLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
-                   QFontMetrics(bold).elidedText(o.name, Qt::ElideRight, nameWidth), CardText::directionOf(o.name));
+    ListCard::drawText(
+        painter, place(QRect(left, y, nameWidth, kOrderLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
+        QFontMetrics(bold).elidedText(o.name, Qt::ElideRight, nameWidth), ListCard::textDirection(o.name));
     y += kOrderLineHeight;
     if (o.partnerName) {
         painter->setFont(base);
         painter->setPen(colors.secondaryText);
-        CardText::draw(painter, place(QRect(left, y, nameWidth, kOrderLineHeight)),
-                       align(Qt::AlignLeft | Qt::AlignVCenter),
-                       QFontMetrics(base).elidedText(*o.partnerName, Qt::ElideRight, nameWidth),
-                       CardText::directionOf(*o.partnerName));
+        ListCard::drawText(painter, place(QRect(left, y, nameWidth, kOrderLineHeight)),
+                           align(Qt::AlignLeft | Qt::AlignVCenter),
+                           QFontMetrics(base).elidedText(*o.partnerName, Qt::ElideRight, nameWidth),
+                           ListCard::textDirection(*o.partnerName));
     }
     y += kOrderLineHeight;
 
@@ -142,8 +139,8 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const QRect chip = place(QRect(left, y + 1, chipWidth, kOrderBadgeHeight));
         drawOrderBadge(painter, chip, UsersLook::tone(UsersLook::kGreen), QString(), small);
         painter->setPen(UsersLook::tone(UsersLook::kGreen));
-        CardText::draw(painter, chip.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                       smallMetrics.elidedText(text, Qt::ElideRight, chipWidth - 16), Qt::LeftToRight);
+        ListCard::drawText(painter, chip.adjusted(8, 0, -8, 0), Qt::AlignCenter,
+                           smallMetrics.elidedText(text, Qt::ElideRight, chipWidth - 16), Qt::LeftToRight);
         y += kOrderLineHeight;
     }
 
@@ -154,8 +151,8 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(place(QRect(left, y + 3, 16, 16)),
                         UsersLook::pixmap(QStringLiteral("calendar_today"), 16, UsersLook::kGrey, ratio));
-    CardText::draw(painter, place(QRect(left + 20, y, width / 2, kOrderLineHeight)),
-                   align(Qt::AlignLeft | Qt::AlignVCenter), CardText::dateTime(o.dateOrder), Qt::LeftToRight);
+    ListCard::drawText(painter, place(QRect(left + 20, y, width / 2, kOrderLineHeight)),
+                       align(Qt::AlignLeft | Qt::AlignVCenter), ListCard::dateTime(o.dateOrder), Qt::LeftToRight);
     painter->drawText(place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
                       align(Qt::AlignRight | Qt::AlignVCenter),
                       QString::number(o.lines.size()) + QLatin1Char(' ') + items_);
@@ -167,8 +164,8 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       total_);
     painter->setFont(bold);
     painter->setPen(UsersLook::tone(UsersLook::kGreen));
-    CardText::draw(painter, place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
-                   align(Qt::AlignRight | Qt::AlignVCenter), currency_.format(o.amountTotal), Qt::LeftToRight);
+    ListCard::drawText(painter, place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
+                       align(Qt::AlignRight | Qt::AlignVCenter), currency_.format(o.amountTotal), Qt::LeftToRight);
     painter->restore();
 }
 

@@ -6,7 +6,7 @@
 #include "core/printing/receipt_numbers.h"
 #include "core/settings/currency_format.h"
 #include "ui/shell/navigator.h"
-#include "ui/shifts/card_text.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/order_state_look.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/leading_alignment.h"
@@ -180,7 +180,7 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         column->addWidget(block);
     }
     column->addWidget(
-        buildInfoRow(L::textOr(this, &L::date, QStringLiteral("Date")), CardText::dateTime(order_.dateOrder)));
+        buildInfoRow(L::textOr(this, &L::date, QStringLiteral("Date")), ListCard::dateTime(order_.dateOrder)));
     column->addWidget(
         buildInfoRow(L::textOr(this, &L::status, QStringLiteral("Status")), OrderStateLook::label(this, order_.state)));
     if (order_.partnerName) {

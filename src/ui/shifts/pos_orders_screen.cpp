@@ -4,6 +4,7 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/order_card_delegate.h"
 #include "ui/shifts/order_details_screen.h"
 #include "ui/shifts/order_history_model.h"
@@ -178,35 +179,9 @@ void PosOrdersScreen::build()
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
-    auto* empty = new QWidget(pages_);
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(UsersLook::pixmap(QStringLiteral("receipt_long"), 64, UsersLook::kGrey, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(icon);
-    emptyTitle_ = new QLabel(empty);
-    emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyTitle_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    emptyColumn->addWidget(emptyTitle_);
-    emptySubtitle_ = new QLabel(empty);
-    emptySubtitle_->setAlignment(Qt::AlignCenter);
-    emptySubtitle_->setProperty("role", QStringLiteral("secondary"));
-    emptyColumn->addWidget(emptySubtitle_);
-    emptyColumn->addStretch(2);
-    pages_->addWidget(empty);
+    pages_->addWidget(ListCard::emptyPage(pages_, emptyTitle_, emptySubtitle_));
 
-    list_ = new QListView(pages_);
-    list_->setObjectName(QStringLiteral("orderCards"));
-    list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_ = ListCard::cardList(pages_, model_, delegate_, QStringLiteral("orderCards"));
     pages_->addWidget(list_);
 
     auto* column = new QVBoxLayout(this);

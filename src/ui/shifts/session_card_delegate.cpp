@@ -2,7 +2,7 @@
 
 #include "core/settings/currency_format.h"
 #include "core/shifts/pos_session.h"
-#include "ui/shifts/card_text.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/session_list_model.h"
 #include "ui/users/users_look.h"
 
@@ -69,11 +69,7 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setLayoutDirection(dir);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(path, colors.card);
-    painter->setPen(QPen((option.state & QStyle::State_MouseOver) ? colors.primary : colors.divider, 1));
-    painter->drawPath(path);
+    ListCard::paintFrame(painter, option, card);
 
     const int left = card.left() + kCardPadding;
     const int width = card.width() - kCardPadding * 2;
@@ -103,14 +99,15 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(colors.text);
     painter->setFont(bold);
     const QRect nameRect(left, y, width - chipWidth - 8, kLineHeight);
-    CardText::draw(painter, place(nameRect), align(Qt::AlignLeft | Qt::AlignVCenter),
-                   QFontMetrics(bold).elidedText(s.name, Qt::ElideRight, nameRect.width()),
-                   CardText::directionOf(s.name));
+    ListCard::drawText(painter, place(nameRect), align(Qt::AlignLeft | Qt::AlignVCenter),
+                       QFontMetrics(bold).elidedText(s.name, Qt::ElideRight, nameRect.width()),
+                       ListCard::textDirection(s.name));
     y += kLineHeight;
     painter->setFont(base);
     painter->setPen(colors.secondaryText);
-    CardText::draw(painter, place(QRect(left, y, width, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
-                   QFontMetrics(base).elidedText(s.userName, Qt::ElideRight, width), CardText::directionOf(s.userName));
+    ListCard::drawText(painter, place(QRect(left, y, width, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
+                       QFontMetrics(base).elidedText(s.userName, Qt::ElideRight, width),
+                       ListCard::textDirection(s.userName));
     y += kLineHeight + 4;
 
     // Start and stop times, each after a calendar icon.
@@ -120,10 +117,10 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const QPixmap pic = UsersLook::pixmap(icon, 16, UsersLook::kGrey, ratio);
         painter->drawPixmap(place(QRect(x, y + 3, 16, 16)), pic);
         x += 20;
-        const QString text = CardText::dateTime(t);
+        const QString text = ListCard::dateTime(t);
         const int w = QFontMetrics(base).horizontalAdvance(text) + 4;
-        CardText::draw(painter, place(QRect(x, y, w, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter), text,
-                       Qt::LeftToRight);
+        ListCard::drawText(painter, place(QRect(x, y, w, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter), text,
+                           Qt::LeftToRight);
         x += w + 16;
     };
     drawTime(QStringLiteral("calendar_today"), s.startAt);
