@@ -34,6 +34,7 @@
 #include "ui/settings/setup_wizard_screen.h"
 #include "ui/shell/app_launcher_screen.h"
 #include "ui/shell/frame_services.h"
+#include "ui/shifts/order_screens_registration.h"
 #include "ui/shifts/shift_screens_registration.h"
 #include "ui/till/till_registration.h"
 #include "ui/users/users_registration.h"
@@ -56,6 +57,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerUsersScreens();
     registerSettingsScreens({services.networkPrinters, services.localPrinters, services.settings, services.printQueue});
     registerShiftScreens(FrameServices{services.users, services.notifications, services.versions});
+    registerOrderScreens(FrameServices{services.users, services.notifications, services.versions});
     registerPaymentsScreens(
         paymentMethods_, services.settings, services.enrolment,
         PaymentFormScreen::Services{services.store, collectionPartners_, services.payments, services.reconciliations,

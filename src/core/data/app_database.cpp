@@ -30,9 +30,10 @@ std::string listedEntriesOf(const ListedColumn& column, const std::string& row, 
     const std::string memberPath = "'$.\"" + column.member + "\"'";
     const std::string member = "json_extract(item.value, " + memberPath + ")";
     const std::string data = "CASE WHEN json_valid(" + row + ".data) THEN " + row + ".data ELSE '{}' END";
+    const std::string kinds = column.wholeNumbers ? "IN ('text', 'integer')" : "= 'text'";
     return "SELECT " + row + ".pk, " + member + " FROM " + from + "json_each(" + data + ", " + listPath +
-           ") AS item WHERE item.type = 'object' AND json_type(item.value, " + memberPath + ") = 'text' AND " + member +
-           " <> ''";
+           ") AS item WHERE item.type = 'object' AND json_type(item.value, " + memberPath + ") " + kinds + " AND " +
+           member + " <> ''";
 }
 
 // The index table of each listed column of the table, with the triggers that

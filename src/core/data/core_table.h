@@ -18,6 +18,8 @@ struct ListedColumn {
     std::string name;    // the name the look-ups use
     std::string list;    // the record's top-level field holding the list
     std::string member;  // the field of each item; items whose member is not a non-empty text are left out
+    // Whole numbers are kept too (as their text), for a member that holds ids.
+    bool wholeNumbers = false;
 };
 
 // One business table of the core database and its indexed columns.

@@ -8,7 +8,9 @@
 #include <vector>
 
 // A condition on one indexed column of a table. Values are bound, never
-// written into the query; a column the table does not index is refused.
+// written into the query; a column the table does not index is refused. A
+// listed column of the table (see ListedColumn) may be tested for Equal: a
+// record meets it when one of its list items holds the value.
 struct RecordCondition {
     enum class Op { Equal, NotEqual, Less, AtMost, Greater, AtLeast, OneOf, IsNull, NotNull };
     std::string column;
@@ -24,8 +26,10 @@ struct RecordCondition {
 // A text that one of the columns must contain, letter case aside (the case
 // folding is Qt's, so Arabic and accented Latin fold as the screens do).
 struct RecordSearch {
-    std::vector<std::string> columns;  // indexed columns; a record matches when any of them contains the text
-    std::string text;                  // UTF-8; an empty text matches every record
+    // Indexed or listed columns; a record matches when any of them (any item,
+    // for a listed one) contains the text.
+    std::vector<std::string> columns;
+    std::string text;  // UTF-8; an empty text matches every record
 };
 
 // Where a page ended: the next page starts after this row.

@@ -229,6 +229,13 @@ std::string SqliteRecordRepository::indexedColumn(std::string_view column) const
                             QString::fromStdString(table_.name)));
 }
 
+const ListedColumn* SqliteRecordRepository::listedColumn(std::string_view column) const
+{
+    const auto found = std::find_if(table_.listed.begin(), table_.listed.end(),
+                                    [&](const ListedColumn& c) { return c.name == column; });
+    return found == table_.listed.end() ? nullptr : &*found;
+}
+
 std::optional<Json> SqliteRecordRepository::findById(long long id)
 {
     auto row = firstRowOf(id);
@@ -306,9 +313,8 @@ std::vector<std::vector<Json>> SqliteRecordRepository::fieldsWhere(std::string_v
 
 std::vector<Json> SqliteRecordRepository::whereListed(std::string_view listed, const Json& value)
 {
-    const auto column = std::find_if(table_.listed.begin(), table_.listed.end(),
-                                     [&](const ListedColumn& c) { return c.name == listed; });
-    if (column == table_.listed.end()) {
+    const ListedColumn* column = listedColumn(listed);
+    if (!column) {
         throw PosError(QStringLiteral("%1 is not a listed column of %2")
                            .arg(QString::fromUtf8(listed.data(), static_cast<qsizetype>(listed.size())),
                                 QString::fromStdString(table_.name)));
@@ -438,7 +444,23 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
                                               const std::vector<RecordSearch>& searches, SqlParams& params) const
 {
     std::vector<std::string> terms;
+    // A listed column matches a record when one of its list items does: through
+    // the column's index for a narrow condition, else row by row as the page
+    // walks its order.
+    const auto listedTerm = [&](const ListedColumn& listed, bool narrow, const std::string& test) {
+        const std::string index = quoteIdentifier(table_.listedTable(listed));
+        if (narrow) return quotedName_ + ".pk IN (SELECT pk FROM " + index + " WHERE " + test + ")";
+        return "EXISTS (SELECT 1 FROM " + index + " WHERE " + index + ".pk = " + quotedName_ + ".pk AND " + test + ")";
+    };
     for (const RecordCondition& condition : where) {
+        if (const ListedColumn* listed = listedColumn(condition.column)) {
+            if (condition.op == RecordCondition::Op::Equal) {
+                terms.push_back(listedTerm(*listed, condition.narrow, "value = ?"));
+                params.push_back(AppDatabase::columnValue(condition.value));
+                continue;
+            }
+            throw PosError(QStringLiteral("A listed column is only compared for equality"));
+        }
         // A unary plus keeps SQLite from choosing the column's index.
         const std::string column = (condition.narrow ? "" : "+") + indexedColumn(condition.column);
         switch (condition.op) {
@@ -472,8 +494,10 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
         const std::string pattern = containsPattern(QString::fromStdString(search.text).toLower().toStdString());
         std::string any;
         for (const std::string& name : search.columns) {
-            any +=
-                (any.empty() ? "" : " OR ") + std::string("vaxel_fold(") + indexedColumn(name) + ") LIKE ? ESCAPE '\\'";
+            const ListedColumn* listed = listedColumn(name);
+            any += (any.empty() ? "" : " OR ") +
+                   (listed ? listedTerm(*listed, false, "vaxel_fold(value) LIKE ? ESCAPE '\\'")
+                           : std::string("vaxel_fold(") + indexedColumn(name) + ") LIKE ? ESCAPE '\\'");
             params.emplace_back(pattern);
         }
         terms.push_back("(" + any + ")");

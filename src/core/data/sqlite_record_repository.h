@@ -96,6 +96,8 @@ private:
     std::string insertSql() const;
     // The quoted name of an indexed column; refuses any other name.
     std::string indexedColumn(std::string_view column) const;
+    // The listed column of that name; none for any other name.
+    const ListedColumn* listedColumn(std::string_view column) const;
     std::vector<Json> decodeAll(SqliteStatement& statement);
     // The WHERE terms of conditions and searches, joined by AND ("1" when none),
     // with their parameters appended to params.

@@ -50,9 +50,12 @@ std::vector<CoreTable> buildManifest()
         entry("customers", "id INTEGER, name TEXT"),
         entry("suppliers", "id INTEGER, name TEXT"),
         entry("delivery_men", "id INTEGER, name TEXT"),
+        // partner_name, barcode and the lines' products and categories serve
+        // the order history's search and filters.
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
-              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT"),
+              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, barcode TEXT",
+              {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}}),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         entry("pos_sessions",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "

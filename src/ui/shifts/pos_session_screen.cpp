@@ -10,6 +10,7 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/open_shift_guards.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
@@ -108,35 +109,9 @@ void PosSessionScreen::build()
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(UsersLook::colors().primary, pages_));
-    auto* empty = new QWidget(pages_);
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(UsersLook::pixmap(QStringLiteral("receipt_long"), 64, UsersLook::kGrey, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(icon);
-    emptyTitle_ = new QLabel(empty);
-    emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
-    emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyTitle_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    emptyColumn->addWidget(emptyTitle_);
-    emptySubtitle_ = new QLabel(empty);
-    emptySubtitle_->setAlignment(Qt::AlignCenter);
-    emptySubtitle_->setProperty("role", QStringLiteral("secondary"));
-    emptyColumn->addWidget(emptySubtitle_);
-    emptyColumn->addStretch(2);
-    pages_->addWidget(empty);
+    pages_->addWidget(ListCard::emptyPage(pages_, emptyTitle_, emptySubtitle_));
 
-    list_ = new QListView(pages_);
-    list_->setObjectName(QStringLiteral("sessionCards"));
-    list_->setModel(model_);
-    list_->setItemDelegate(delegate_);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setUniformItemSizes(false);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_ = ListCard::cardList(pages_, model_, delegate_, QStringLiteral("sessionCards"));
     pages_->addWidget(list_);
 
     auto* column = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "core/settings/currency_format.h"
 #include "core/shifts/pos_session.h"
+#include "ui/shifts/list_card.h"
 #include "ui/shifts/session_list_model.h"
 #include "ui/users/users_look.h"
 
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-#include <QTextOption>
 
 namespace {
 
@@ -19,25 +19,6 @@ constexpr int kCardPadding = 14;
 constexpr int kLineHeight = 22;
 constexpr int kButtonHeight = 36;
 constexpr int kBaseHeight = kCardPadding * 2 + kLineHeight * 4 + 8;
-
-QString cardDateTime(const QDateTime& t) { return t.toString(QStringLiteral("d/M/yyyy HH:mm")); }
-
-// Draws a text in its own direction (a shift's name, a user's name, a date),
-// so that its digits and Latin words keep their order on a right-to-left
-// card; the alignment stays the card's.
-void drawCardText(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text,
-                  Qt::LayoutDirection textDirection)
-{
-    QTextOption option(alignment | Qt::AlignAbsolute);
-    option.setTextDirection(textDirection);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter->drawText(QRectF(rect), text, option);
-}
-
-Qt::LayoutDirection ownDirection(const QString& text)
-{
-    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-}
 
 const SessionListModel* sessionModelOf(const QModelIndex& index)
 {
@@ -88,11 +69,7 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setLayoutDirection(dir);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(path, colors.card);
-    painter->setPen(QPen((option.state & QStyle::State_MouseOver) ? colors.primary : colors.divider, 1));
-    painter->drawPath(path);
+    ListCard::paintFrame(painter, option, card);
 
     const int left = card.left() + kCardPadding;
     const int width = card.width() - kCardPadding * 2;
@@ -122,13 +99,15 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(colors.text);
     painter->setFont(bold);
     const QRect nameRect(left, y, width - chipWidth - 8, kLineHeight);
-    drawCardText(painter, place(nameRect), align(Qt::AlignLeft | Qt::AlignVCenter),
-                 QFontMetrics(bold).elidedText(s.name, Qt::ElideRight, nameRect.width()), ownDirection(s.name));
+    ListCard::drawText(painter, place(nameRect), align(Qt::AlignLeft | Qt::AlignVCenter),
+                       QFontMetrics(bold).elidedText(s.name, Qt::ElideRight, nameRect.width()),
+                       ListCard::textDirection(s.name));
     y += kLineHeight;
     painter->setFont(base);
     painter->setPen(colors.secondaryText);
-    drawCardText(painter, place(QRect(left, y, width, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
-                 QFontMetrics(base).elidedText(s.userName, Qt::ElideRight, width), ownDirection(s.userName));
+    ListCard::drawText(painter, place(QRect(left, y, width, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter),
+                       QFontMetrics(base).elidedText(s.userName, Qt::ElideRight, width),
+                       ListCard::textDirection(s.userName));
     y += kLineHeight + 4;
 
     // Start and stop times, each after a calendar icon.
@@ -138,10 +117,10 @@ void SessionCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const QPixmap pic = UsersLook::pixmap(icon, 16, UsersLook::kGrey, ratio);
         painter->drawPixmap(place(QRect(x, y + 3, 16, 16)), pic);
         x += 20;
-        const QString text = cardDateTime(t);
+        const QString text = ListCard::dateTime(t);
         const int w = QFontMetrics(base).horizontalAdvance(text) + 4;
-        drawCardText(painter, place(QRect(x, y, w, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter), text,
-                     Qt::LeftToRight);
+        ListCard::drawText(painter, place(QRect(x, y, w, kLineHeight)), align(Qt::AlignLeft | Qt::AlignVCenter), text,
+                           Qt::LeftToRight);
         x += w + 16;
     };
     drawTime(QStringLiteral("calendar_today"), s.startAt);

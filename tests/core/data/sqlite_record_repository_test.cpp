@@ -438,3 +438,38 @@ TEST_F(RepoFixture, PageConditionsAndSearchesAreBoundAndFoldCase)
     EXPECT_THROW(r.page(bad), std::exception);
     EXPECT_THROW(r.countMatching({}, {{{}, "x"}}), std::exception);
 }
+
+TEST_F(RepoFixture, PagesTestListedColumnsByAnyOfTheirItems)
+{
+    auto r = repo("pos_orders");
+    const auto line = [](const char* product, Json category) {
+        return Json{{"product_name", product}, {"categ_id", std::move(category)}};
+    };
+    r.replaceAll({Json{{"id", 1}, {"lines", Json::array({line("Green Tea", 3), line("Cake", nullptr)})}},
+                  Json{{"id", 2}, {"lines", Json::array({line("Coffee", 4)})}},
+                  Json{{"id", 3}, {"lines", Json::array({line("TEA cup", "3")})}},
+                  Json{{"id", 4}, {"lines", "not a list"}}});
+    struct Case {
+        const char* what;
+        std::vector<RecordCondition> where;
+        std::vector<RecordSearch> searches;
+        std::vector<long long> ids;
+    };
+    const std::vector<Case> cases{
+        {"a whole number", {{"line_category", RecordCondition::Op::Equal, 3}}, {}, {3, 1}},
+        {"through its own index", {{"line_category", RecordCondition::Op::Equal, 4, true}}, {}, {2}},
+        {"a search over the items", {}, {{{"line_product"}, "tea"}}, {3, 1}},
+        {"beside a plain column", {}, {{{"name", "line_product"}, "coff"}}, {2}},
+        {"both", {{"line_category", RecordCondition::Op::Equal, 3}}, {{{"line_product"}, "cake"}}, {1}},
+    };
+    for (const Case& c : cases) {
+        RecordPageQuery query;
+        query.where = c.where;
+        query.searches = c.searches;
+        std::vector<long long> ids;
+        for (const Json& record : r.page(query).records) ids.push_back(record["id"].get<long long>());
+        EXPECT_EQ(ids, c.ids) << c.what;
+        EXPECT_EQ(r.countMatching(c.where, c.searches), c.ids.size()) << c.what;
+    }
+    EXPECT_THROW(r.countMatching({{"line_category", RecordCondition::Op::Greater, 1}}, {}), std::exception);
+}

@@ -1,0 +1,161 @@
+// The order history at 1,000 and 100,000 stored orders (seven lines each, a
+// hundred a day): the first page, one day's page, the page of one customer
+// (sixty orders at either size, spread over the whole history) and the pages
+// of a search typed key by key whose words every order's lines hold (the
+// mean over its keystrokes). A search that matches nothing walks the whole
+// table off the UI thread; its UI-thread share per keystroke (starting the
+// run and taking its empty page back) is measured apart, with the walk
+// itself for information. Prints, after the usual table, the cost at 100,000
+// orders relative to the cost at 1,000, measured in the same run.
+#include "bench_pos_order.h"
+#include "core/checkout/order_history.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/common/async_run.h"
+#include "core/common/log.h"
+#include "core/data/simple_database_service.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr long long kHistoryCustomer = 7;
+constexpr long long kCustomerOrders = 60;
+
+struct HistoryStore {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+    long long count = 0;
+};
+
+// One store per size, filled once for every benchmark of that size.
+HistoryStore& historyStore(long long count)
+{
+    static std::map<long long, std::unique_ptr<HistoryStore>> stores;
+    auto& slot = stores[count];
+    if (slot) return *slot;
+    slot = std::make_unique<HistoryStore>();
+    slot->store.initialize();
+    slot->count = count;
+    std::vector<Json> rows = benchStoredOrders(count);
+    const long long step = count / kCustomerOrders;
+    for (long long n = 0; n < count; ++n) {
+        Json& row = rows[static_cast<std::size_t>(n)];
+        row["partner_id"] = (n + 1) % step == 0 ? kHistoryCustomer : 100 + n % 5000;
+        row["partner_name"] = "Customer " + std::to_string(row["partner_id"].get<long long>());
+    }
+    for (std::size_t from = 0; from < rows.size(); from += 5000) {
+        const std::size_t to = std::min(rows.size(), from + 5000);
+        slot->store.appendRecords(PosOrderService::kTable, std::vector<Json>(rows.begin() + from, rows.begin() + to));
+    }
+    return *slot;
+}
+
+void runHistoryPages(benchmark::State& state, const std::vector<OrderHistoryFilter>& filters)
+{
+    OrderHistory history(historyStore(state.range(0)).store);
+    for (auto _ : state) {
+        for (const OrderHistoryFilter& filter : filters) benchmark::DoNotOptimize(history.page(filter).orders.size());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(filters.size()));
+}
+
+// The newest day of the history, five days back.
+QDate historyDay(long long count)
+{
+    return benchPosOrder(count, 1, QStringLiteral("paid")).dateOrder.date().addDays(-5);
+}
+
+void BM_HistoryFirstPage(benchmark::State& state) { runHistoryPages(state, {OrderHistoryFilter{}}); }
+
+void BM_HistoryDayFilter(benchmark::State& state)
+{
+    OrderHistoryFilter day;
+    day.startDate = day.endDate = historyDay(state.range(0));
+    runHistoryPages(state, {day});
+}
+
+void BM_HistoryCustomerFilter(benchmark::State& state)
+{
+    OrderHistoryFilter customer;
+    customer.partnerId = kHistoryCustomer;
+    runHistoryPages(state, {customer});
+}
+
+void BM_HistorySearchKeystroke(benchmark::State& state)
+{
+    std::vector<OrderHistoryFilter> keys;
+    const QString typed = QStringLiteral("product number 10");
+    for (int i = 1; i <= typed.size(); ++i) {
+        OrderHistoryFilter f;
+        f.searchText = typed.left(i);
+        keys.push_back(f);
+    }
+    runHistoryPages(state, keys);
+}
+
+void BM_HistoryNoMatchWalk(benchmark::State& state)
+{
+    OrderHistoryFilter nothing;
+    nothing.searchText = QStringLiteral("zzq");
+    runHistoryPages(state, {nothing});
+}
+
+// The UI thread's part of a keystroke whose search matches nothing: queueing
+// the walk and taking its empty page back; the walk runs on the pool.
+void BM_HistoryNoMatchUiShare(benchmark::State& state)
+{
+    OrderHistory history(historyStore(state.range(0)).store);
+    QObject receiver;
+    OrderHistoryFilter nothing;
+    nothing.searchText = QStringLiteral("zzq");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QEventLoop loop;
+        std::chrono::steady_clock::duration done{};
+        AsyncRun::run(
+            &receiver, [history, nothing]() mutable { return history.page(nothing); },
+            [&](OrderHistory::Page page) {
+                const auto taken = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(page.orders.size());
+                done = std::chrono::steady_clock::now() - taken;
+                loop.quit();
+            });
+        const auto queued = std::chrono::steady_clock::now() - start;
+        loop.exec();
+        state.SetIterationTime(std::chrono::duration<double>(queued + done).count());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_HistoryFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryDayFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryCustomerFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistorySearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryNoMatchWalk)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HistoryNoMatchUiShare)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to the 1,000-order history", "orders");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "ui/shifts/list_card.h"
+
+#include "ui/users/users_look.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+namespace ListCard {
+
+void paintFrame(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card)
+{
+    const auto& colors = UsersLook::colors();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter->fillPath(path, colors.card);
+    painter->setPen(QPen((option.state & QStyle::State_MouseOver) ? colors.primary : colors.divider, 1));
+    painter->drawPath(path);
+}
+
+void drawText(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text,
+              Qt::LayoutDirection textDirection)
+{
+    QTextOption option(alignment | Qt::AlignAbsolute);
+    option.setTextDirection(textDirection);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter->drawText(QRectF(rect), text, option);
+}
+
+Qt::LayoutDirection textDirection(const QString& text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+QString dateTime(const QDateTime& moment) { return moment.toString(QStringLiteral("d/M/yyyy HH:mm")); }
+
+QListView* cardList(QWidget* parent, QAbstractItemModel* model, QAbstractItemDelegate* delegate,
+                    const QString& objectName)
+{
+    auto* list = new QListView(parent);
+    list->setObjectName(objectName);
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setMouseTracking(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(false);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    return list;
+}
+
+QWidget* emptyPage(QWidget* parent, QLabel*& title, QLabel*& subtitle)
+{
+    auto* empty = new QWidget(parent);
+    auto* column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(
+        UsersLook::pixmap(QStringLiteral("receipt_long"), 64, UsersLook::kGrey, parent->devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    title = new QLabel(empty);
+    title->setObjectName(QStringLiteral("emptyTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    column->addWidget(title);
+    subtitle = new QLabel(empty);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setProperty("role", QStringLiteral("secondary"));
+    column->addWidget(subtitle);
+    column->addStretch(2);
+    return empty;
+}
+
+}  // namespace ListCard

@@ -1,0 +1,369 @@
+#include "ui/shifts/order_details_screen.h"
+
+#include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
+#include "core/printing/order_receipt_reprint.h"
+#include "core/printing/receipt_numbers.h"
+#include "core/settings/currency_format.h"
+#include "ui/shell/navigator.h"
+#include "ui/shifts/list_card.h"
+#include "ui/shifts/order_state_look.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/list_pages.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+QLabel* detailsLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
+
+}  // namespace
+
+OrderDetailsScreen::OrderDetailsScreen(PosOrder order, OrderScreenServices services, QWidget* parent)
+    : QWidget(parent),
+      order_(std::move(order)),
+      services_(std::move(services))
+{
+    UsersLook::followTheme(this, QStringLiteral("orderDetailsScreen"));
+    build();
+}
+
+void OrderDetailsScreen::build()
+{
+    const QColor iconColor = UsersLook::colors().secondaryText;
+    auto* bar = new QHBoxLayout;
+    back_ = UsersLook::iconButton(
+        layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
+        iconColor, QString(), this);
+    back_->setObjectName(QStringLiteral("backButton"));
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
+    });
+    bar->addWidget(back_);
+    title_ = new QLabel(this);
+    title_->setProperty("role", QStringLiteral("heading"));
+    bar->addWidget(title_, 1);
+    print_ = UsersLook::iconButton(QStringLiteral("print"), 22, iconColor, QString(), this);
+    print_->setObjectName(QStringLiteral("printButton"));
+    connect(print_, &QToolButton::clicked, this, &OrderDetailsScreen::printOrder);
+    bar->addWidget(print_);
+
+    QScrollArea* scroll = ListPages::scrollArea(this);
+    scroll->setProperty("plain", true);
+    content_ = new QWidget(scroll);
+    cards_ = new QVBoxLayout(content_);
+    cards_->setContentsMargins(0, 0, 0, 16);
+    cards_->setSpacing(12);
+    scroll->setWidget(content_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 0);
+    column->addLayout(bar);
+    column->addWidget(scroll, 1);
+    rebuildCards();
+}
+
+void OrderDetailsScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) rebuildCards();
+    QWidget::changeEvent(event);
+}
+
+void OrderDetailsScreen::rebuildCards()
+{
+    title_->setText(L::textOr(this, &L::orderDetailsTitle, QStringLiteral("Order Details")));
+    print_->setToolTip(QStringLiteral("Print"));
+    while (QLayoutItem* item = cards_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    QList<QFrame*> cards{buildInfoCard(), buildOrderLinesCard()};
+    if (!order_.payments.empty()) cards << buildPaymentsCard();
+    cards << buildTotalsCard();
+    for (QFrame* card : cards) {
+        cards_->addWidget(card);
+        // Cards made again on a shown screen are shown at once, not a turn of the event loop later.
+        card->show();
+    }
+    cards_->addStretch(1);
+    LeadingAlignment::apply(this);
+}
+
+QString OrderDetailsScreen::currencyText() const
+{
+    const QString symbol = services_.currency.symbol();
+    return symbol.isEmpty() ? L::textOr(this, &L::currencyEGP, QStringLiteral("EGP")) : symbol;
+}
+
+QFrame* OrderDetailsScreen::buildCard(const QString& title)
+{
+    auto* card = new QFrame(content_);
+    card->setProperty("card", true);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    auto* heading = detailsLabel(title, card);
+    heading->setProperty("role", QStringLiteral("title"));
+    column->addWidget(heading);
+    return card;
+}
+
+QWidget* OrderDetailsScreen::buildInfoRow(const QString& label, const QString& value, bool isBold)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    auto* name = detailsLabel(label, row);
+    auto* shown = detailsLabel(value, row);
+    shown->setObjectName(QStringLiteral("infoValue"));
+    QFont nameFont = name->font();
+    nameFont.setBold(isBold);
+    name->setFont(nameFont);
+    QFont valueFont = shown->font();
+    if (isBold) {
+        valueFont.setBold(true);
+    } else {
+        valueFont.setWeight(QFont::DemiBold);
+    }
+    shown->setFont(valueFont);
+    shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    line->addWidget(name);
+    line->addStretch(1);
+    line->addWidget(shown);
+    return row;
+}
+
+QFrame* OrderDetailsScreen::buildInfoCard()
+{
+    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsInfoTitle, QStringLiteral("Order Information")));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    column->addWidget(
+        buildInfoRow(L::textOr(this, &L::orderDetailsNumberLabel, QStringLiteral("Order Number")), order_.name));
+    if (order_.barcode) {
+        auto* block = new QFrame(card);
+        block->setObjectName(QStringLiteral("barcodeBlock"));
+        block->setProperty("box", true);
+        auto* inner = new QVBoxLayout(block);
+        auto* code = detailsLabel(*order_.barcode, block);
+        code->setObjectName(QStringLiteral("barcodeText"));
+        QFont mono(QStringLiteral("monospace"));
+        mono.setStyleHint(QFont::Monospace);
+        mono.setPointSizeF(font().pointSizeF() * 1.6);
+        mono.setBold(true);
+        mono.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+        code->setFont(mono);
+        code->setAlignment(Qt::AlignCenter);
+        code->setLayoutDirection(Qt::LeftToRight);
+        inner->addWidget(code);
+        auto* caption = detailsLabel(L::textOr(this, &L::barcode, QStringLiteral("Barcode")), block);
+        caption->setProperty("role", QStringLiteral("secondary"));
+        caption->setAlignment(Qt::AlignCenter);
+        inner->addWidget(caption);
+        column->addWidget(block);
+    }
+    column->addWidget(
+        buildInfoRow(L::textOr(this, &L::date, QStringLiteral("Date")), ListCard::dateTime(order_.dateOrder)));
+    column->addWidget(
+        buildInfoRow(L::textOr(this, &L::status, QStringLiteral("Status")), OrderStateLook::label(this, order_.state)));
+    if (order_.partnerName) {
+        column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")),
+                                       *order_.partnerName));
+    }
+    if (order_.forDelivery) {
+        auto* box = new QFrame(card);
+        box->setObjectName(QStringLiteral("deliveryBox"));
+        const QColor orange = UsersLook::tone(QColor(0xf5, 0x7c, 0x00));
+        box->setStyleSheet(QStringLiteral("#deliveryBox { border: 1px solid %1; border-radius: 8px; background: %2; }")
+                               .arg(UsersLook::css(orange), UsersLook::css(orange, 0.12)));
+        auto* inner = new QVBoxLayout(box);
+        auto* head = new QHBoxLayout;
+        auto* icon = new QLabel(box);
+        icon->setPixmap(UsersLook::pixmap(QStringLiteral("local_shipping"), 20, orange, devicePixelRatioF()));
+        head->addWidget(icon);
+        auto* title = detailsLabel(L::textOr(this, &L::deliveryOrderLabel, QStringLiteral("DELIVERY ORDER")), box);
+        title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(UsersLook::css(orange)));
+        head->addWidget(title, 1);
+        inner->addLayout(head);
+        if (order_.deliveryAddress) {
+            auto* address = detailsLabel(QStringLiteral("📍 ") + *order_.deliveryAddress, box);
+            address->setObjectName(QStringLiteral("deliveryAddress"));
+            address->setWordWrap(true);
+            inner->addWidget(address);
+        }
+        if (order_.deliveryManName) {
+            QLabel* chip = UsersLook::chip(L::textOr(this, &L::deliveryManLabel, QStringLiteral("Delivery Man")) +
+                                               QStringLiteral(": ") + *order_.deliveryManName,
+                                           UsersLook::Tone::green, box);
+            chip->setTextFormat(Qt::PlainText);
+            chip->setObjectName(QStringLiteral("deliveryManChip"));
+            inner->addWidget(chip, 0, Qt::AlignLeading);
+        }
+        column->addWidget(box);
+    }
+    if (order_.note) {
+        column->addWidget(
+            buildInfoRow(L::textOr(this, &L::orderDetailsNoteLabel, QStringLiteral("Note")), *order_.note));
+    }
+    return card;
+}
+
+QFrame* OrderDetailsScreen::buildOrderLinesCard()
+{
+    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsItemsTitle, QStringLiteral("Order Items")));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    for (const PosOrderLine& line : order_.lines) column->addWidget(buildOrderLineItem(line));
+    return card;
+}
+
+QWidget* OrderDetailsScreen::buildOrderLineItem(const PosOrderLine& line)
+{
+    auto* item = new QWidget;
+    item->setObjectName(QStringLiteral("orderLine"));
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 4, 0, 4);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = detailsLabel(line.productName, item);
+    QFont semi = name->font();
+    semi.setWeight(QFont::DemiBold);
+    name->setFont(semi);
+    texts->addWidget(name);
+    // The quantity as the receipt writes it (0.25, 2.5).
+    auto* price = detailsLabel(ReceiptNumbers::quantity(line.qty) + QStringLiteral(" x ") +
+                                   twoDecimals(line.priceUnit) + QLatin1Char(' ') + currencyText(),
+                               item);
+    price->setObjectName(QStringLiteral("lineQuantity"));
+    price->setProperty("role", QStringLiteral("secondary"));
+    texts->addWidget(price);
+    if (line.discount > 0) {
+        QString amount = twoDecimals(line.discount);
+        if (line.discountType == QLatin1String("percent"))
+            amount += L::textOr(this, &L::discountSymbol, QStringLiteral("%"));
+        // The amount keeps its own order inside an Arabic line.
+        const QString text = L::textOr(this, &L::discountLabel, QStringLiteral("Discount")) + QStringLiteral(": ") +
+                             (layoutDirection() == Qt::RightToLeft ? QChar(0x2066) + amount + QChar(0x2069) : amount);
+        auto* discount = detailsLabel(text, item);
+        discount->setObjectName(QStringLiteral("lineDiscount"));
+        discount->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::tone(UsersLook::kRed))));
+        texts->addWidget(discount);
+    }
+    row->addLayout(texts, 1);
+    auto* total = detailsLabel(twoDecimals(line.priceSubtotalIncl) + QLatin1Char(' ') + currencyText(), item);
+    total->setObjectName(QStringLiteral("lineTotal"));
+    QFont bold = total->font();
+    bold.setBold(true);
+    total->setFont(bold);
+    row->addWidget(total, 0, Qt::AlignTop);
+    return item;
+}
+
+QFrame* OrderDetailsScreen::buildPaymentsCard()
+{
+    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsPaymentsTitle, QStringLiteral("Payments")));
+    card->setObjectName(QStringLiteral("paymentsCard"));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    for (const PosPaymentLine& payment : order_.payments) column->addWidget(buildPaymentItem(payment));
+    return card;
+}
+
+QWidget* OrderDetailsScreen::buildPaymentItem(const PosPaymentLine& payment)
+{
+    const QString method = payment.paymentMethod.toLower();
+    QString icon = QStringLiteral("payment");
+    QColor tone = UsersLook::kGrey;
+    if (method == QLatin1String("cash")) {
+        icon = QStringLiteral("payments");
+        tone = UsersLook::kGreen;
+    } else if (method == QLatin1String("card")) {
+        icon = QStringLiteral("credit_card");
+        tone = UsersLook::kBlue;
+    } else if (method == QLatin1String("bank")) {
+        icon = QStringLiteral("account_balance");
+        tone = UsersLook::kPurple;
+    }
+    auto* item = new QWidget;
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 2, 0, 2);
+    auto* picture = new QLabel(item);
+    picture->setPixmap(UsersLook::pixmap(icon, 20, UsersLook::tone(tone), devicePixelRatioF()));
+    row->addWidget(picture);
+    row->addWidget(detailsLabel(payment.paymentMethod.toUpper(), item), 1);
+    auto* amount = detailsLabel(services_.currency.format(payment.amount), item);
+    amount->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(amount);
+    return item;
+}
+
+QFrame* OrderDetailsScreen::buildTotalsCard()
+{
+    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsTotalsTitle, QStringLiteral("Totals")));
+    card->setObjectName(QStringLiteral("totalsCard"));
+    auto* column = static_cast<QVBoxLayout*>(card->layout());
+    const CurrencyFormat& money = services_.currency;
+    column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsSubtotalLabel, QStringLiteral("Subtotal")),
+                                   money.format(order_.amountTotal - order_.amountTax)));
+    column->addWidget(
+        buildInfoRow(L::textOr(this, &L::orderDetailsTaxLabel, QStringLiteral("Tax")), money.format(order_.amountTax)));
+    column->addWidget(
+        buildInfoRow(L::textOr(this, &L::total, QStringLiteral("Total")), money.format(order_.amountTotal), true));
+    if (order_.amountPaid > 0) {
+        auto* divider = new QFrame(card);
+        divider->setFrameShape(QFrame::HLine);
+        column->addWidget(divider);
+        column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsPaidLabel, QStringLiteral("Paid")),
+                                       money.format(order_.amountPaid)));
+        if (order_.amountReturn > 0) {
+            column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")),
+                                           money.format(order_.amountReturn)));
+        }
+    }
+    return card;
+}
+
+void OrderDetailsScreen::printOrder()
+{
+    SnackBar::showMessage(this, L::textOr(this, &L::generatingPdf, QStringLiteral("Generating PDF...")));
+    const auto texts = L::of(this);
+    const QString language =
+        texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+    OrderReceiptReprint reprint(services_.store, services_.settings, services_.sessions, services_.printer);
+    const PosOrder order = order_;
+    const QString currency = currencyText();
+    AsyncRun::run(
+        this, [reprint, order, currency, language]() mutable { return reprint.pdfOf(order, currency, language); },
+        [this](const QByteArray& pdf) {
+            // A screen closed meanwhile (off its page stack) opens no dialog.
+            if (!isVisible()) return;
+            if (services_.printDialog) {
+                services_.printDialog(this, pdf, OrderReceiptReprint::jobNameOf(order_),
+                                      OrderReceiptReprint::pageFormat());
+            }
+            Q_EMIT printFinished();
+        },
+        [this](const QString& message) {
+            if (!isVisible()) return;
+            SnackBar::showColored(this,
+                                  L::textOr(this, &L::errorGeneratingPdf, QStringLiteral("Error generating PDF")) +
+                                      QStringLiteral(": ") + message,
+                                  UsersLook::kRed);
+            Q_EMIT printFinished();
+        });
+}

@@ -1,0 +1,84 @@
+#include "ui/shifts/order_screens_registration.h"
+
+#include "core/common/log.h"
+#include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
+#include "core/printing/local_printer_service.h"
+#include "core/printing/print_queue.h"
+#include "core/printing/qt_print_bridge.h"
+#include "core/settings/currency_format.h"
+#include "core/settings/settings_service.h"
+#include "core/shifts/pos_session_service.h"
+#include "ui/shell/menu_screens.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/pos_orders_screen.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+#include <optional>
+
+namespace {
+
+std::optional<FrameServices>& orderScreensFrame()
+{
+    static std::optional<FrameServices> frame;
+    return frame;
+}
+
+// The system print dialog on the page given; the PDF is then printed on the
+// printer chosen there, on the print queue.
+void printReceiptInSystemDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName,
+                                const ReceiptPageFormat& page)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(jobName);
+    const double mm = ReceiptPageFormat::kPointsPerMm;
+    const QSizeF size(page.width / mm, page.height.value_or(297 * mm) / mm);
+    printer->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait,
+                                       QMarginsF(page.margins.left() / mm, page.margins.top() / mm,
+                                                 page.margins.right() / mm, page.margins.bottom() / mm),
+                                       QPageLayout::Millimeter));
+    QPrintDialog dialog(printer.get(), parent);
+    dialog.setWindowTitle(jobName);
+    if (dialog.exec() != QDialog::Accepted) return;
+    (void)PrintQueue::instance().run([printer, pdf] {
+        const PrintResult result = QtPrintBridge::printPdfOn(*printer, pdf);
+        if (!result) Log::fail(QStringLiteral("Error printing receipt: ") + result.error);
+    });
+}
+
+OrderScreenServices sharedOrderScreenServices(FrameServices frame)
+{
+    return OrderScreenServices{SimpleDatabaseService::instance(), SettingsService::instance(),
+                               PosSessionService::instance(),     LocalPrinterService::instance(),
+                               CurrencyFormat::instance(),        frame,
+                               &printReceiptInSystemDialog};
+}
+
+}  // namespace
+
+void registerOrderScreens(FrameServices frame)
+{
+    orderScreensFrame().emplace(frame);
+    MenuScreens::registerScreen(QStringLiteral("PosOrdersScreen"),
+                                [frame] { return new PosOrdersScreen(sharedOrderScreenServices(frame)); });
+}
+
+void openPartnerOrders(QWidget* origin, long long partnerId, const QString& partnerName)
+{
+    const std::optional<FrameServices>& frame = orderScreensFrame();
+    Navigator* navigator = origin ? Navigator::of(origin) : nullptr;
+    if (!frame || !navigator) return;
+    auto* screen = new PosOrdersScreen(sharedOrderScreenServices(*frame), partnerId, partnerName);
+    auto* page = new OdooScaffold(
+        [partnerName](const QObject* context) {
+            return AppLocalizations::textOr(context, &AppLocalizations::menuOrders, QStringLiteral("Orders")) +
+                   QStringLiteral(" - ") + partnerName;
+        },
+        QStringLiteral("pos_app"), screen, *frame);
+    navigator->push(page);
+}
