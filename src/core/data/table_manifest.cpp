@@ -42,13 +42,16 @@ std::vector<CoreTable> buildManifest()
         entry("product_uom_category", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("pricelists", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("taxes", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
-        entry("partners", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER"),
+        entry("partners",
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER, "
+              "is_contractor INTEGER"),
         entry("customers", "id INTEGER, name TEXT"),
         entry("suppliers", "id INTEGER, name TEXT"),
         entry("delivery_men", "id INTEGER, name TEXT"),
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
-              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT"),
+              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, for_delivery INTEGER, "
+              "delivery_man_id INTEGER"),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         entry("pos_sessions",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "
