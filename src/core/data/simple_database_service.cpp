@@ -478,6 +478,19 @@ std::vector<std::vector<Json>> SimpleDatabaseService::findFields(const std::stri
         [&] { return repository(table).fieldsWhere(column, value, recordPaths, arrayPath, elementPaths); });
 }
 
+RecordPage SimpleDatabaseService::findPage(const std::string& table, const RecordPageQuery& query)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).page(query); });
+}
+
+std::size_t SimpleDatabaseService::countMatching(const std::string& table, const std::vector<RecordCondition>& where,
+                                                 const std::vector<RecordSearch>& searches)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).countMatching(where, searches); });
+}
+
 std::size_t SimpleDatabaseService::countRecords(const std::string& table)
 {
     checkTableName(table);

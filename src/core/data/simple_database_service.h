@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/data/record_page.h"
 #include "core/data/record_tables.h"
 #include "core/data/restore_barrier.h"
 #include "core/data/restore_gate.h"
@@ -137,6 +138,11 @@ public:
                                               const std::vector<std::string>& recordPaths,
                                               const std::string& arrayPath = {},
                                               const std::vector<std::string>& elementPaths = {});
+    // One page of a table in the order of an indexed column, filtered by
+    // bound conditions and searches (SqliteRecordRepository::page).
+    RecordPage findPage(const std::string& table, const RecordPageQuery& query);
+    std::size_t countMatching(const std::string& table, const std::vector<RecordCondition>& where,
+                              const std::vector<RecordSearch>& searches = {});
     std::size_t countRecords(const std::string& table);
     std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
     // See SqliteRecordRepository::sum.

@@ -2,8 +2,10 @@
 
 #include "core/data/sqlite_error.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QString>
 #include <sqlite3.h>
 
 std::string quoteIdentifier(std::string_view name)
@@ -18,6 +20,24 @@ std::string quoteIdentifier(std::string_view name)
     out.push_back('"');
     return out;
 }
+
+namespace {
+
+// vaxel_fold(x): a text in lower case as QString::toLower makes it, so that a
+// search folds Arabic and accented letters as the screens do (SQLite's own
+// lower() folds ASCII only); any other value is returned as it is.
+void foldTextFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toLower().toUtf8();
+    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
 
 SqliteDatabase::~SqliteDatabase() { close(); }
 
@@ -48,6 +68,8 @@ SqliteDatabase SqliteDatabase::openPlain(const QString& path)
         throw SqliteError(rc, "cannot open database " + path.toStdString() + ": " + msg);
     }
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_create_function_v2(db, "vaxel_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldTextFunction,
+                               nullptr, nullptr, nullptr);
     return SqliteDatabase(db, path);
 }
 

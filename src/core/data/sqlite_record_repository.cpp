@@ -397,3 +397,162 @@ std::size_t SqliteRecordRepository::deleteById(long long id)
 {
     return static_cast<std::size_t>(db_.sql().execute("DELETE FROM " + quotedName_ + " WHERE id = ?", {id}));
 }
+
+namespace {
+
+// The SQL comparison of a condition; OneOf and the null tests are written apart.
+const char* comparisonOf(RecordCondition::Op op)
+{
+    switch (op) {
+        case RecordCondition::Op::Equal:
+            return " = ?";
+        case RecordCondition::Op::NotEqual:
+            return " IS NOT ?";
+        case RecordCondition::Op::Less:
+            return " < ?";
+        case RecordCondition::Op::AtMost:
+            return " <= ?";
+        case RecordCondition::Op::Greater:
+            return " > ?";
+        case RecordCondition::Op::AtLeast:
+            return " >= ?";
+        default:
+            return nullptr;
+    }
+}
+
+// A LIKE pattern that finds the text anywhere, its wildcards taken literally.
+std::string containsPattern(const std::string& foldedText)
+{
+    std::string pattern = "%";
+    for (char c : foldedText) {
+        if (c == '%' || c == '_' || c == '\\') pattern.push_back('\\');
+        pattern.push_back(c);
+    }
+    return pattern + "%";
+}
+
+}  // namespace
+
+std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>& where,
+                                              const std::vector<RecordSearch>& searches, SqlParams& params) const
+{
+    std::vector<std::string> terms;
+    for (const RecordCondition& condition : where) {
+        // A unary plus keeps SQLite from choosing the column's index.
+        const std::string column = (condition.narrow ? "" : "+") + indexedColumn(condition.column);
+        switch (condition.op) {
+            case RecordCondition::Op::IsNull:
+                terms.push_back(column + " IS NULL");
+                break;
+            case RecordCondition::Op::NotNull:
+                terms.push_back(column + " IS NOT NULL");
+                break;
+            case RecordCondition::Op::OneOf: {
+                if (!condition.value.is_array() || condition.value.empty()) {
+                    terms.emplace_back("0");
+                    break;
+                }
+                std::string marks;
+                for (const Json& value : condition.value) {
+                    marks += marks.empty() ? "?" : ", ?";
+                    params.push_back(AppDatabase::columnValue(value));
+                }
+                terms.push_back(column + " IN (" + marks + ")");
+                break;
+            }
+            default:
+                terms.push_back(column + comparisonOf(condition.op));
+                params.push_back(AppDatabase::columnValue(condition.value));
+        }
+    }
+    for (const RecordSearch& search : searches) {
+        if (search.text.empty()) continue;
+        if (search.columns.empty()) throw PosError(QStringLiteral("A search names no column"));
+        const std::string pattern = containsPattern(QString::fromStdString(search.text).toLower().toStdString());
+        std::string any;
+        for (const std::string& name : search.columns) {
+            any +=
+                (any.empty() ? "" : " OR ") + std::string("vaxel_fold(") + indexedColumn(name) + ") LIKE ? ESCAPE '\\'";
+            params.emplace_back(pattern);
+        }
+        terms.push_back("(" + any + ")");
+    }
+    if (terms.empty()) return "1";
+    std::string sql;
+    for (const std::string& term : terms) sql += (sql.empty() ? "" : " AND ") + term;
+    return sql;
+}
+
+RecordPage SqliteRecordRepository::page(const RecordPageQuery& query)
+{
+    if (query.limit == 0) return {};
+    const std::string order = indexedColumn(query.orderBy);
+    SqlParams filterParams;
+    const std::string filter = filterSql(query.where, query.searches, filterParams);
+    const char* direction = query.descending ? " DESC" : " ASC";
+    const char* beyond = query.descending ? " < " : " > ";
+
+    // SQL sorts nulls first. The rows with a value and those without are read
+    // apart, each through the order index from the cursor on, so that a late
+    // page seeks to its place instead of stepping over the pages before it.
+    const std::optional<Json> cursorValue =
+        query.after ? std::optional<Json>(AppDatabase::columnValue(query.after->value)) : std::nullopt;
+    const bool cursorIsNull = cursorValue && cursorValue->is_null();
+    struct Segment {
+        bool nulls;
+        bool fromCursor;
+    };
+    std::vector<Segment> segments;
+    if (query.descending) {
+        if (!cursorIsNull) segments.push_back({false, cursorValue.has_value()});
+        segments.push_back({true, cursorIsNull});
+    } else {
+        if (!cursorValue || cursorIsNull) segments.push_back({true, cursorIsNull});
+        segments.push_back({false, cursorValue && !cursorIsNull});
+    }
+
+    RecordPage page;
+    std::vector<std::string> texts;
+    RecordPageCursor last;
+    for (const Segment& segment : segments) {
+        SqlParams params = filterParams;
+        std::string sql = "SELECT pk, " + order + ", data FROM " + quotedName_ + " WHERE " + filter + " AND " + order +
+                          (segment.nulls ? " IS NULL" : " IS NOT NULL");
+        if (segment.fromCursor) {
+            if (segment.nulls) {
+                sql += std::string(" AND pk") + beyond + "?";
+                params.push_back(query.after->pk);
+            } else {
+                sql += " AND (" + order + ", pk)" + beyond + "(?, ?)";
+                params.insert(params.end(), {*cursorValue, query.after->pk});
+            }
+        }
+        sql += " ORDER BY " + order + direction + ", pk" + direction + " LIMIT ?";
+        params.push_back(static_cast<long long>(query.limit - texts.size()) + 1);
+        SqliteStatement st = db_.sql().prepare(sql);
+        st.bindAll(params);
+        while (st.step()) {
+            if (texts.size() == query.limit) {
+                page.next = last;
+                break;
+            }
+            last = RecordPageCursor{st.column(1), st.columnInt(0)};
+            texts.emplace_back(st.columnText(2));
+        }
+        if (page.next) break;
+    }
+    page.records.reserve(texts.size());
+    for (const std::string& text : texts) page.records.push_back(AppDatabase::decodeData(text));
+    return page;
+}
+
+std::size_t SqliteRecordRepository::countMatching(const std::vector<RecordCondition>& where,
+                                                  const std::vector<RecordSearch>& searches)
+{
+    SqlParams params;
+    SqliteStatement st =
+        db_.sql().prepare("SELECT COUNT(*) FROM " + quotedName_ + " WHERE " + filterSql(where, searches, params));
+    st.bindAll(params);
+    return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
+}

@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/data/core_table.h"
+#include "core/data/record_page.h"
 #include "core/data/sqlite_statement.h"
 
 #include <functional>
@@ -69,6 +70,12 @@ public:
     // column of the manifest entry (each record once), through that column's
     // index; any other name is refused.
     std::vector<Json> whereListed(std::string_view listed, const Json& value);
+    // One page in the order of an indexed column, through its index: the
+    // conditions, searches and cursor are bound parameters, the column names
+    // are checked against the manifest entry. Only the page's rows are decoded.
+    RecordPage page(const RecordPageQuery& query);
+    // The number of records that meet the conditions and searches.
+    std::size_t countMatching(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches);
     // The largest numeric id stored (a fractional one counts by its whole
     // part); 0 when none. Ids that are not numbers are not counted.
     long long largestId();
@@ -90,6 +97,10 @@ private:
     // The quoted name of an indexed column; refuses any other name.
     std::string indexedColumn(std::string_view column) const;
     std::vector<Json> decodeAll(SqliteStatement& statement);
+    // The WHERE terms of conditions and searches, joined by AND ("1" when none),
+    // with their parameters appended to params.
+    std::string filterSql(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches,
+                          SqlParams& params) const;
     // The pk and record of the first row of this id.
     std::optional<std::pair<long long, Json>> firstRowOf(long long id);
     std::string updateSql() const;

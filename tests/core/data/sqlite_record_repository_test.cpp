@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 struct RepoFixture : ::testing::Test {
@@ -307,4 +310,131 @@ TEST_F(RepoFixture, FieldsWhereReadsTheMatchingRowsFieldsAndTheirArrayElementsIn
               (Rows{{1, "Cash", 5}, {3, "Visa", 2.5}, {3, "Cash", nullptr}}));
     EXPECT_TRUE(r.fieldsWhere("session_id", 9, {"$.id"}).empty());
     EXPECT_THROW(r.fieldsWhere("amount_total", 7, {"$.id"}), std::exception);
+}
+
+namespace {
+
+// Orders with ties and missing dates, stored out of date order.
+std::vector<Json> pagedOrders()
+{
+    std::vector<Json> orders;
+    const std::vector<Json> dates{"2026-03-02", "2026-03-01", nullptr,      "2026-03-02", "2026-03-03",
+                                  "2026-03-01", nullptr,      "2026-03-02", "2026-03-04", "2026-03-02"};
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        Json order{{"id", static_cast<long long>(i + 1)},
+                   {"name", "Order " + std::to_string(i + 1)},
+                   {"state", i % 3 == 0 ? "paid" : (i % 3 == 1 ? "draft" : "cancel")}};
+        if (!dates[i].is_null()) order["date_order"] = dates[i];
+        orders.push_back(order);
+    }
+    return orders;
+}
+
+// Every page of the query, walked through the cursors; the ids in the order read.
+std::vector<long long> walkPages(SqliteRecordRepository& r, RecordPageQuery query)
+{
+    std::vector<long long> ids;
+    for (int guard = 0; guard < 100; ++guard) {
+        const RecordPage page = r.page(query);
+        EXPECT_LE(page.records.size(), query.limit);
+        for (const Json& record : page.records) ids.push_back(record["id"].get<long long>());
+        if (!page.next) return ids;
+        query.after = page.next;
+    }
+    ADD_FAILURE() << "the pages never ended";
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(RepoFixture, PagesWalkTheWholeOrderOnceInBothDirections)
+{
+    auto r = repo("pos_orders");
+    const std::vector<Json> orders = pagedOrders();
+    r.replaceAll(orders);
+
+    // Storage order is id order here, so ties break by id.
+    const auto expected = [&](bool descending, const std::set<std::string>& states) {
+        std::vector<Json> kept;
+        for (const Json& o : orders)
+            if (states.empty() || states.count(o["state"].get<std::string>())) kept.push_back(o);
+        const auto key = [](const Json& o) {
+            return std::make_pair(o.contains("date_order") ? o["date_order"].get<std::string>() : std::string(),
+                                  o["id"].get<long long>());
+        };
+        std::stable_sort(kept.begin(), kept.end(), [&](const Json& a, const Json& b) { return key(a) < key(b); });
+        if (descending) std::reverse(kept.begin(), kept.end());
+        std::vector<long long> ids;
+        for (const Json& o : kept) ids.push_back(o["id"].get<long long>());
+        return ids;
+    };
+
+    for (const bool descending : {true, false}) {
+        for (const std::size_t limit : {1u, 3u, 10u, 11u}) {
+            RecordPageQuery query;
+            query.orderBy = "date_order";
+            query.descending = descending;
+            query.limit = limit;
+            EXPECT_EQ(walkPages(r, query), expected(descending, {})) << descending << " " << limit;
+
+            query.where = {{"state", RecordCondition::Op::OneOf, Json::array({"paid", "cancel"}), limit % 2 == 0}};
+            EXPECT_EQ(walkPages(r, query), expected(descending, {"paid", "cancel"})) << descending << " " << limit;
+        }
+    }
+    RecordPageQuery none;
+    none.where = {{"state", RecordCondition::Op::OneOf, Json::array()}};
+    EXPECT_TRUE(r.page(none).records.empty());
+    EXPECT_EQ(r.countMatching(none.where, {}), 0u);
+}
+
+TEST_F(RepoFixture, PageConditionsAndSearchesAreBoundAndFoldCase)
+{
+    auto r = repo("pos_orders");
+    r.replaceAll({Json{{"id", 1}, {"name", "ÉMILE 50%"}, {"state", "paid"}, {"partner_id", 4}},
+                  Json{{"id", 2}, {"name", "émile 500"}, {"state", "draft"}, {"partner_id", 4}},
+                  Json{{"id", 3}, {"name", "مطعم الشرق"}, {"state", "paid"}, {"partner_id", 5}},
+                  Json{{"id", 4}, {"name", "Someone'); DROP TABLE pos_orders; --"}, {"state", "paid"}}});
+
+    struct Case {
+        const char* what;
+        std::vector<RecordCondition> where;
+        std::vector<RecordSearch> searches;
+        std::vector<long long> ids;
+    };
+    const std::vector<Case> cases{
+        {"accented letters fold", {}, {{{"name"}, "Émile"}}, {2, 1}},
+        {"a wildcard is a plain letter", {}, {{{"name"}, "50%"}}, {1}},
+        {"an underscore is a plain letter", {}, {{{"name"}, "5_0"}}, {}},
+        {"arabic", {}, {{{"name"}, "الشرق"}}, {3}},
+        {"searches must all match", {}, {{{"name"}, "émile"}, {{"name", "state"}, "DRAFT"}}, {2}},
+        {"any of the columns", {}, {{{"name", "state"}, "draf"}}, {2}},
+        {"an empty text matches all", {{"partner_id", RecordCondition::Op::Equal, 4}}, {{{"name"}, ""}}, {2, 1}},
+        {"a quote is data", {}, {{{"name"}, "'); DROP"}}, {4}},
+        {"not equal keeps nulls", {{"partner_id", RecordCondition::Op::NotEqual, 4}}, {}, {4, 3}},
+        {"null test", {{"partner_id", RecordCondition::Op::IsNull}}, {}, {4}},
+        {"through the condition's own index", {{"partner_id", RecordCondition::Op::Equal, 4, true}}, {}, {2, 1}},
+        {"range", {{"id", RecordCondition::Op::Greater, 1}, {"id", RecordCondition::Op::AtMost, 3}}, {}, {3, 2}},
+    };
+    for (const Case& c : cases) {
+        RecordPageQuery query;
+        query.where = c.where;
+        query.searches = c.searches;
+        std::vector<long long> ids;
+        for (const Json& record : r.page(query).records) ids.push_back(record["id"].get<long long>());
+        EXPECT_EQ(ids, c.ids) << c.what;
+        EXPECT_EQ(r.countMatching(c.where, c.searches), c.ids.size()) << c.what;
+    }
+    EXPECT_EQ(r.count(), 4u);
+
+    // Names are checked against the table's indexed columns.
+    RecordPageQuery bad;
+    bad.orderBy = "amount_total";
+    EXPECT_THROW(r.page(bad), std::exception);
+    bad.orderBy = "id";
+    bad.where = {{"id) OR (1", RecordCondition::Op::Equal, 1}};
+    EXPECT_THROW(r.page(bad), std::exception);
+    bad.where = {};
+    bad.searches = {{{"lines"}, "x"}};
+    EXPECT_THROW(r.page(bad), std::exception);
+    EXPECT_THROW(r.countMatching({}, {{{}, "x"}}), std::exception);
 }

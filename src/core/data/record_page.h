@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/common/json.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A condition on one indexed column of a table. Values are bound, never
+// written into the query; a column the table does not index is refused.
+struct RecordCondition {
+    enum class Op { Equal, NotEqual, Less, AtMost, Greater, AtLeast, OneOf, IsNull, NotNull };
+    std::string column;
+    Op op = Op::Equal;
+    Json value = nullptr;  // OneOf: an array of values (an empty one matches nothing)
+    // A page walks the index of its order column and tests the conditions on
+    // the way, which suits conditions that most records meet (a state, a type).
+    // Set this for one that few records meet (one partner, one shift): the page
+    // then finds them through this column's index and sorts just those.
+    bool narrow = false;
+};
+
+// A text that one of the columns must contain, letter case aside (the case
+// folding is Qt's, so Arabic and accented Latin fold as the screens do).
+struct RecordSearch {
+    std::vector<std::string> columns;  // indexed columns; a record matches when any of them contains the text
+    std::string text;                  // UTF-8; an empty text matches every record
+};
+
+// Where a page ended: the next page starts after this row.
+struct RecordPageCursor {
+    Json value = nullptr;  // the order column's value in the last row
+    long long pk = 0;      // the storage position of that row, which breaks ties
+};
+
+// One page of a table in the order of an indexed column (ties in storage
+// order), filtered by conditions that must all hold and searches that must
+// all match.
+struct RecordPageQuery {
+    std::string orderBy = "id";
+    bool descending = true;  // newest first
+    std::vector<RecordCondition> where = {};
+    std::vector<RecordSearch> searches = {};
+    std::size_t limit = 50;
+    std::optional<RecordPageCursor> after = std::nullopt;  // none: the first page
+};
+
+struct RecordPage {
+    std::vector<Json> records;
+    // Set when more records may follow; pass it as the next query's `after`.
+    std::optional<RecordPageCursor> next;
+};
