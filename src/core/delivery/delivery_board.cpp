@@ -10,30 +10,89 @@ namespace {
 
 using Tab = DeliveryOrderRules::Tab;
 
-// Whether a comes after b on the board: older, or as old with a lower id.
-bool olderThan(const PosOrder& a, const PosOrder& b)
+// Rows read at a time where every row of a query is wanted.
+constexpr std::size_t kWholeReadPage = 500;
+
+Json statesOf(Tab tab)
 {
-    if (a.dateOrder != b.dateOrder) return a.dateOrder < b.dateOrder;
-    return a.id.value_or(0) < b.id.value_or(0);
+    return tab == Tab::pending ? Json::array({"for_delivery", "draft"}) : Json::array({"paid", "cancelled"});
 }
 
-DeliveryBoard::Page firstOf(std::vector<PosOrder> orders, int pageSize)
+std::vector<PosOrder> ordersOf(const std::vector<Json>& rows)
 {
-    DeliveryBoard::Page page;
-    const auto limit = static_cast<std::size_t>(std::max(1, pageSize));
-    page.more = orders.size() > limit;
-    if (page.more) orders.resize(limit);
-    page.orders = std::move(orders);
-    return page;
+    std::vector<PosOrder> orders;
+    orders.reserve(rows.size());
+    for (const Json& row : rows) orders.push_back(PosOrder::fromJson(row));
+    return orders;
 }
 
 }  // namespace
 
-DeliveryBoard::DeliveryBoard(SimpleDatabaseService& store, PosOrderService& orders, DeliveryMenSource& deliveryMen)
+DeliveryBoard::DeliveryBoard(SimpleDatabaseService& store, DeliveryMenSource& deliveryMen)
     : store_(store),
-      orders_(orders),
       deliveryMen_(deliveryMen)
 {}
+
+std::vector<RecordCondition> DeliveryBoard::conditions(std::optional<long long> sessionId, const Filter& filter,
+                                                       Tab tab)
+{
+    using Op = RecordCondition::Op;
+    // Few orders are pending at a time; a shift, a delivery man or three days
+    // hold few orders of all: those are found through their own index.
+    std::vector<RecordCondition> where{{"for_delivery", Op::Equal, 1, false},
+                                       {"state", Op::OneOf, statesOf(tab), tab == Tab::pending}};
+    if (sessionId) where.push_back({"session_id", Op::Equal, *sessionId, true});
+    if (filter.deliveryManId) where.push_back({"delivery_man_id", Op::Equal, *filter.deliveryManId, true});
+    if (filter.day) {
+        // The stored texts of local times begin with their date; a day on
+        // each side holds the texts written with a zone of their own.
+        where.push_back({"date_order", Op::AtLeast, filter.day->addDays(-1).toString(Qt::ISODate).toStdString(), true});
+        where.push_back({"date_order", Op::Less, filter.day->addDays(2).toString(Qt::ISODate).toStdString(), false});
+    }
+    return where;
+}
+
+std::vector<PosOrder> DeliveryBoard::everyOrder(std::optional<long long> sessionId, const Filter& filter, Tab tab)
+{
+    RecordPageQuery query;
+    query.orderBy = "date_order";
+    query.where = conditions(sessionId, filter, tab);
+    query.limit = kWholeReadPage;
+    std::vector<PosOrder> orders;
+    while (true) {
+        RecordPage page = store_.findPage(PosOrderService::kTable, query);
+        for (PosOrder& order : ordersOf(page.records)) {
+            if (DeliveryOrderRules::tabOf(order) == tab && DeliveryOrderRules::passes(order, filter))
+                orders.push_back(std::move(order));
+        }
+        if (!page.next) break;
+        query.after = page.next;
+    }
+    DeliveryOrderRules::sortNewestFirst(orders);
+    return orders;
+}
+
+DeliveryBoard::Page DeliveryBoard::completedPage(std::optional<long long> sessionId, const Filter& filter,
+                                                 std::optional<RecordPageCursor> after, int pageSize)
+{
+    Page page;
+    if (filter.day) {
+        // One day is read whole and shown on one page.
+        if (!after) page.orders = everyOrder(sessionId, filter, Tab::completed);
+        return page;
+    }
+    RecordPageQuery query;
+    query.orderBy = "date_order";
+    query.where = conditions(sessionId, filter, Tab::completed);
+    query.limit = static_cast<std::size_t>(std::max(1, pageSize));
+    query.after = std::move(after);
+    RecordPage rows = store_.findPage(PosOrderService::kTable, query);
+    for (PosOrder& order : ordersOf(rows.records)) {
+        if (DeliveryOrderRules::tabOf(order) == Tab::completed) page.orders.push_back(std::move(order));
+    }
+    page.next = rows.next;
+    return page;
+}
 
 DeliveryBoard::Contents DeliveryBoard::load(std::optional<long long> sessionId, const Filter& filter, int pageSize)
 {
@@ -43,66 +102,22 @@ DeliveryBoard::Contents DeliveryBoard::load(std::optional<long long> sessionId, 
     return contents;
 }
 
-std::vector<PosOrder> DeliveryBoard::sessionOrders(long long sessionId, Tab tab, const Filter& filter)
-{
-    std::vector<PosOrder> out;
-    for (PosOrder& order : orders_.getOrdersBySession(sessionId)) {
-        if (DeliveryOrderRules::tabOf(order) == tab && DeliveryOrderRules::passes(order, filter))
-            out.push_back(std::move(order));
-    }
-    DeliveryOrderRules::sortNewestFirst(out);
-    return out;
-}
-
 DeliveryBoard::Orders DeliveryBoard::orders(std::optional<long long> sessionId, const Filter& filter, int pageSize)
 {
     Orders orders;
-    if (sessionId) {
-        orders.pending = sessionOrders(*sessionId, Tab::pending, filter);
-        std::vector<PosOrder> completed = sessionOrders(*sessionId, Tab::completed, filter);
-        orders.completedCount = completed.size();
-        Page page = firstOf(std::move(completed), pageSize);
-        orders.completed = std::move(page.orders);
-        orders.moreCompleted = page.more;
-    } else {
-        for (const char* state : {"for_delivery", "draft"}) {
-            for (const Json& row : store_.findRecords(PosOrderService::kTable, "state", state)) {
-                PosOrder order = PosOrder::fromJson(row);
-                if (DeliveryOrderRules::isPending(order) && DeliveryOrderRules::passes(order, filter))
-                    orders.pending.push_back(std::move(order));
-            }
-        }
-        DeliveryOrderRules::sortNewestFirst(orders.pending);
-        std::vector<PosOrder> completed;
-        for (const Json& row : store_.findRecords(PosOrderService::kTable, "for_delivery", 1)) {
-            PosOrder order = PosOrder::fromJson(row);
-            if (DeliveryOrderRules::tabOf(order) == Tab::completed && DeliveryOrderRules::passes(order, filter))
-                completed.push_back(std::move(order));
-        }
-        DeliveryOrderRules::sortNewestFirst(completed);
-        orders.completedCount = completed.size();
-        Page page = firstOf(std::move(completed), pageSize);
-        orders.completed = std::move(page.orders);
-        orders.moreCompleted = page.more;
-    }
+    orders.pending = everyOrder(sessionId, filter, Tab::pending);
     orders.pendingCount = orders.pending.size();
+    Page completed = completedPage(sessionId, filter, std::nullopt, pageSize);
+    orders.completedCount =
+        filter.day ? completed.orders.size()
+                   : store_.countMatching(PosOrderService::kTable, conditions(sessionId, filter, Tab::completed));
+    orders.completed = std::move(completed.orders);
+    orders.nextCompleted = std::move(completed.next);
     return orders;
 }
 
 DeliveryBoard::Page DeliveryBoard::completedAfter(std::optional<long long> sessionId, const Filter& filter,
-                                                  const PosOrder& last, int pageSize)
+                                                  const RecordPageCursor& after, int pageSize)
 {
-    std::vector<PosOrder> completed;
-    if (sessionId) {
-        completed = sessionOrders(*sessionId, Tab::completed, filter);
-    } else {
-        for (const Json& row : store_.findRecords(PosOrderService::kTable, "for_delivery", 1)) {
-            PosOrder order = PosOrder::fromJson(row);
-            if (DeliveryOrderRules::tabOf(order) == Tab::completed && DeliveryOrderRules::passes(order, filter))
-                completed.push_back(std::move(order));
-        }
-        DeliveryOrderRules::sortNewestFirst(completed);
-    }
-    std::erase_if(completed, [&](const PosOrder& order) { return !olderThan(order, last); });
-    return firstOf(std::move(completed), pageSize);
+    return completedPage(sessionId, filter, after, pageSize);
 }

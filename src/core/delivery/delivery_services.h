@@ -11,6 +11,6 @@
 // delivery orders and its actions on them.
 struct DeliveryServices : virtual CheckoutServices, virtual UsersServices {
     DeliveryMenSource deliveryMen{store, enrolment};
-    DeliveryBoard deliveryBoard{store, posOrders, deliveryMen};
+    DeliveryBoard deliveryBoard{store, deliveryMen};
     DeliveryOrderActions deliveryActions{store, posOrders, signedInUser, settings};
 };

@@ -1,3 +1,5 @@
+#include "core/data/app_database.h"
+#include "core/data/sqlite_database.h"
 #include "delivery_fixture.h"
 
 namespace {
@@ -23,7 +25,7 @@ TEST_F(DeliveryBoardTest, ListsPendingAndCompletedOrdersNewestFirstOfTheStoreOrO
     EXPECT_EQ(idsOf(all.orders.completed), (std::vector<long long>{*cancelled.id, *paid.id}));
     EXPECT_EQ(all.orders.pendingCount, 3u);
     EXPECT_EQ(all.orders.completedCount, 2u);
-    EXPECT_FALSE(all.orders.moreCompleted);
+    EXPECT_FALSE(all.orders.nextCompleted.has_value());
     EXPECT_EQ(all.deliveryMen.size(), 2u);
 
     const auto shift = board.orders(1, {});
@@ -68,15 +70,35 @@ TEST_F(DeliveryBoardTest, CompletedOrdersComeAPageAtATime)
     for (const std::optional<long long>& session : {std::optional<long long>(), std::optional<long long>(1)}) {
         const auto first = board.orders(session, {}, 2);
         EXPECT_EQ(first.completedCount, 5u);
-        ASSERT_TRUE(first.moreCompleted);
+        ASSERT_TRUE(first.nextCompleted.has_value());
         EXPECT_EQ(idsOf(first.completed), (std::vector<long long>{made[4], made[3]}));
-        const auto second = board.completedAfter(session, {}, first.completed.back(), 2);
+        const auto second = board.completedAfter(session, {}, *first.nextCompleted, 2);
         EXPECT_EQ(idsOf(second.orders), (std::vector<long long>{made[2], made[1]}));
-        ASSERT_TRUE(second.more);
-        const auto third = board.completedAfter(session, {}, second.orders.back(), 2);
+        ASSERT_TRUE(second.next.has_value());
+        const auto third = board.completedAfter(session, {}, *second.next, 2);
         EXPECT_EQ(idsOf(third.orders), std::vector<long long>{made[0]});
-        EXPECT_FALSE(third.more);
+        EXPECT_FALSE(third.next.has_value());
     }
+    // A day is shown whole.
+    const auto day = board.orders(std::nullopt, {std::nullopt, QDate(2026, 3, 1)}, 2);
+    EXPECT_EQ(day.completed.size(), 5u);
+    EXPECT_FALSE(day.nextCompleted.has_value());
+}
+
+TEST_F(DeliveryBoardTest, OrdersOfAnOlderFileAreFoundByTheirNewColumns)
+{
+    // Rows written before for_delivery and delivery_man_id were indexed: the
+    // store fills the columns from the records when it opens the file.
+    const auto order = stored(Made{.state = "paid", .deliveryManId = 9, .deliveryManName = "Sami"});
+    store.withDatabase([](AppDatabase& db) {
+        db.sql().exec("DROP INDEX idx_pos_orders_for_delivery");
+        db.sql().exec("DROP INDEX idx_pos_orders_delivery_man_id");
+        db.sql().exec("ALTER TABLE pos_orders DROP COLUMN for_delivery");
+        db.sql().exec("ALTER TABLE pos_orders DROP COLUMN delivery_man_id");
+    });
+    store.prepareForRestore();
+    store.reinitializeAfterRestore();
+    EXPECT_EQ(idsOf(board.orders(std::nullopt, {9, std::nullopt}).completed), std::vector<long long>{*order.id});
 }
 
 TEST_F(DeliveryBoardTest, AnUnreadableOrderFailsTheLoad)
