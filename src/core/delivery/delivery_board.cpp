@@ -108,9 +108,15 @@ DeliveryBoard::Orders DeliveryBoard::orders(std::optional<long long> sessionId, 
     orders.pending = everyOrder(sessionId, filter, Tab::pending);
     orders.pendingCount = orders.pending.size();
     Page completed = completedPage(sessionId, filter, std::nullopt, pageSize);
-    orders.completedCount =
-        filter.day ? completed.orders.size()
-                   : store_.countMatching(PosOrderService::kTable, conditions(sessionId, filter, Tab::completed));
+    if (filter.day) {
+        orders.completedCount = completed.orders.size();
+    } else {
+        // Counted through the flag's index where no narrower one is in the
+        // conditions: the rows of other orders are never read for it.
+        std::vector<RecordCondition> where = conditions(sessionId, filter, Tab::completed);
+        if (!sessionId && !filter.deliveryManId) where.front().narrow = true;
+        orders.completedCount = store_.countMatching(PosOrderService::kTable, where);
+    }
     orders.completed = std::move(completed.orders);
     orders.nextCompleted = std::move(completed.next);
     return orders;

@@ -10,6 +10,7 @@
 #include "ui/delivery/delivery_payment_method_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +194,29 @@ TEST_F(DeliveryScreenTest, CancellingAnAssignedOrderAsksForAReasonThatJoinsTheNo
     waitIdle();
     EXPECT_EQ(orders.getOrderById(*unassigned.id)->state, QStringLiteral("cancelled"));
     EXPECT_EQ(screen->completedCards().size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeliveryScreenTest, TheDayPickerEndsTodayAndAPickedDayFiltersTheBoard)
+{
+    stored(Made{});
+    open();
+    QTest::mouseClick(screen->dateButton(), Qt::LeftButton);
+    QDialog* picker = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (picker = screen->openDialog()) && picker->isVisible(); }, 5000));
+    auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->maximumDate(), kNow.date());
+    EXPECT_EQ(calendar->minimumDate(), QDate(2020, 1, 1));
+    calendar->setSelectedDate(QDate(2026, 2, 27));
+    picker->accept();
+    waitIdle();
+    EXPECT_EQ(screen->dateButton()->text(), QStringLiteral("27/2/2026"));
+    EXPECT_TRUE(screen->pendingOrders().empty());
+    EXPECT_TRUE(screen->clearFiltersButton()->isVisibleTo(screen.get()));
 }
 
 }  // namespace
