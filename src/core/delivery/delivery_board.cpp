@@ -34,19 +34,26 @@ DeliveryBoard::DeliveryBoard(SimpleDatabaseService& store, DeliveryMenSource& de
 {}
 
 std::vector<RecordCondition> DeliveryBoard::conditions(std::optional<long long> sessionId, const Filter& filter,
-                                                       Tab tab)
+                                                       Tab tab, bool counting)
 {
     using Op = RecordCondition::Op;
-    // Few orders are pending at a time; a shift, a delivery man or three days
-    // hold few orders of all: those are found through their own index.
-    std::vector<RecordCondition> where{{"for_delivery", Op::Equal, 1, false},
-                                       {"state", Op::OneOf, statesOf(tab), tab == Tab::pending}};
-    if (sessionId) where.push_back({"session_id", Op::Equal, *sessionId, true});
-    if (filter.deliveryManId) where.push_back({"delivery_man_id", Op::Equal, *filter.deliveryManId, true});
+    // Which index finds the rows: few orders are pending at a time, and a
+    // shift or three days hold few orders of all. The completed orders of a
+    // delivery man are many: his page walks down the order date like the
+    // others, and only his count goes through his index (as the count of
+    // them all goes through the flag's).
+    const bool pending = tab == Tab::pending;
+    const bool throughMan = counting && !sessionId;
+    std::vector<RecordCondition> where{{"for_delivery", Op::Equal, 1, counting && !sessionId && !filter.deliveryManId},
+                                       {"state", Op::OneOf, statesOf(tab), pending}};
+    if (sessionId) where.push_back({"session_id", Op::Equal, *sessionId, !pending});
+    if (filter.deliveryManId)
+        where.push_back({"delivery_man_id", Op::Equal, *filter.deliveryManId, !pending && throughMan});
     if (filter.day) {
         // The stored texts of local times begin with their date; a day on
         // each side holds the texts written with a zone of their own.
-        where.push_back({"date_order", Op::AtLeast, filter.day->addDays(-1).toString(Qt::ISODate).toStdString(), true});
+        where.push_back(
+            {"date_order", Op::AtLeast, filter.day->addDays(-1).toString(Qt::ISODate).toStdString(), !pending});
         where.push_back({"date_order", Op::Less, filter.day->addDays(2).toString(Qt::ISODate).toStdString(), false});
     }
     return where;
@@ -111,11 +118,8 @@ DeliveryBoard::Orders DeliveryBoard::orders(std::optional<long long> sessionId, 
     if (filter.day) {
         orders.completedCount = completed.orders.size();
     } else {
-        // Counted through the flag's index where no narrower one is in the
-        // conditions: the rows of other orders are never read for it.
-        std::vector<RecordCondition> where = conditions(sessionId, filter, Tab::completed);
-        if (!sessionId && !filter.deliveryManId) where.front().narrow = true;
-        orders.completedCount = store_.countMatching(PosOrderService::kTable, where);
+        orders.completedCount =
+            store_.countMatching(PosOrderService::kTable, conditions(sessionId, filter, Tab::completed, true));
     }
     orders.completed = std::move(completed.orders);
     orders.nextCompleted = std::move(completed.next);

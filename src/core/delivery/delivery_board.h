@@ -61,9 +61,9 @@ public:
                         int pageSize = kPageSize);
 
 private:
-    // The conditions of the orders of one tab.
+    // The conditions of the orders of one tab, for its pages or its count.
     static std::vector<RecordCondition> conditions(std::optional<long long> sessionId, const Filter& filter,
-                                                   DeliveryOrderRules::Tab tab);
+                                                   DeliveryOrderRules::Tab tab, bool counting = false);
     // Every order of the tab, newest first, that passes the filter.
     std::vector<PosOrder> everyOrder(std::optional<long long> sessionId, const Filter& filter,
                                      DeliveryOrderRules::Tab tab);
