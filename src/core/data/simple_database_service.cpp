@@ -478,6 +478,17 @@ std::vector<std::vector<Json>> SimpleDatabaseService::findFields(const std::stri
         [&] { return repository(table).fieldsWhere(column, value, recordPaths, arrayPath, elementPaths); });
 }
 
+void SimpleDatabaseService::forEachRecordText(const std::string& table,
+                                              const std::function<void(std::string_view text)>& fn)
+{
+    checkTableName(table);
+    withStore([&] {
+        SqliteReadTransaction read(connection().db->sql());
+        repository(table).forEachData(fn);
+        read.end();
+    });
+}
+
 RecordPage SimpleDatabaseService::findPage(const std::string& table, const RecordPageQuery& query)
 {
     checkTableName(table);

@@ -138,6 +138,9 @@ public:
                                               const std::vector<std::string>& recordPaths,
                                               const std::string& arrayPath = {},
                                               const std::vector<std::string>& elementPaths = {});
+    // The stored JSON text of every record, in storage order, as of one
+    // moment, one at a time: a table of any size is never held whole.
+    void forEachRecordText(const std::string& table, const std::function<void(std::string_view text)>& fn);
     // One page of a table in the order of an indexed column, filtered by
     // bound conditions and searches (SqliteRecordRepository::page).
     RecordPage findPage(const std::string& table, const RecordPageQuery& query);
