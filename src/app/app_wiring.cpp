@@ -25,6 +25,7 @@
 #include "ui/accounting/ledger_report_screens_registration.h"
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
+#include "ui/delivery/delivery_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/partners/partner_screens_registration.h"
@@ -85,6 +86,8 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
     registerTillScreens();
+    registerDeliveryScreens({services.deliveryBoard, services.deliveryActions, services.currencyFormat},
+                            FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,
                                FrameServices{services.users, services.notifications, services.versions}});
     // The setup wizard's product page: the catalogue's template and import.

@@ -3,6 +3,7 @@
 #include "core/branch_server/branch_server_services.h"
 #include "core/catalog/catalog_services.h"
 #include "core/clock_ring/clock_ring_services.h"
+#include "core/delivery/delivery_services.h"
 #include "core/documents/documents_services.h"
 #include "core/printing/printing_services.h"
 #include "core/sales/sales_services.h"
@@ -31,6 +32,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
                               public virtual SalesServices,
+                              public virtual DeliveryServices,
                               public virtual ClockRingServices,
                               public virtual BranchServerServices,
                               public virtual SyncServices {

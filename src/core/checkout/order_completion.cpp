@@ -226,9 +226,16 @@ void OrderCompletion::postDeliveryBill(StoreUnit& unit, const PosOrder& order)
     const double fee = std::fabs(order.deliveryFee);
     Log::info(QStringLiteral("🔵 Creating Contractor Payable Entry for delivery fee: ") + amount(fee));
     Party contractor{0, *order.deliveryManName};
-    if (const auto partner = partners_.firstNamed(*order.deliveryManName)) {
-        contractor = Party{partner->id.value_or(0), partner->name};
+    // A till that is not enrolled keeps its delivery men as contractor
+    // partners, and the order names his row: two men of one name each get
+    // their own fees. On an enrolled till the id is the cloud's service man.
+    std::optional<Partner> named;
+    if (order.deliveryManId && !cloud_.enrolled()) {
+        named = partners_.find(*order.deliveryManId);
+        if (named && !named->isContractor) named.reset();
     }
+    if (!named) named = partners_.firstNamed(*order.deliveryManName);
+    if (named) contractor = Party{named->id.value_or(0), named->name};
     Log::info(QStringLiteral("🔵 Found contractor partner: %1 (ID: %2)").arg(contractor.name).arg(contractor.id));
 
     JournalEntryService::InvoiceOptions options;

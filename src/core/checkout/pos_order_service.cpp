@@ -314,6 +314,11 @@ void PosOrderService::noteDailyNumber(StoreUnit& unit, const QString& name)
 
 bool PosOrderService::updateOrder(long long id, const PosOrder& order)
 {
+    return changeOrder(id, [&order](const PosOrder&) { return order; });
+}
+
+bool PosOrderService::changeOrder(long long id, const OrderChange& change)
+{
     std::vector<std::string> tables = unitTables();
     const auto completing = completion_.unitTables();
     tables.insert(tables.end(), completing.begin(), completing.end());
@@ -323,6 +328,7 @@ bool PosOrderService::updateOrder(long long id, const PosOrder& order)
         if (!current) return false;
         // A stored order that cannot be read is not written over.
         const PosOrder old = PosOrder::fromJson(*current);
+        const PosOrder order = change(old);
         const OrderTransition transition = OrderTransition::of(old.state, order.state);
         if (transition.refused) {
             throw PosError(QString::fromLatin1(order.state == QLatin1String("cancelled") ? kCompletedNotCancelled

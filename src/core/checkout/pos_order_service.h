@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -159,6 +160,12 @@ public:
     // others): nothing of the sale is written, the order stays open, and the
     // same call may be made again.
     bool updateOrder(long long id, const PosOrder& order);
+    // updateOrder of the order that change makes of the order as stored when
+    // the unit runs, so that a caller holding an older copy changes only
+    // what it means to: change may throw to refuse, and nothing is written
+    // then. False, with nothing written, when no order has that id.
+    using OrderChange = std::function<PosOrder(const PosOrder& stored)>;
+    bool changeOrder(long long id, const OrderChange& change);
     // The saving part of updateOrder inside a caller's unit: the row only,
     // without the completion or the cloud operation.
     bool saveOrder(StoreUnit& unit, long long id, const PosOrder& order);

@@ -72,9 +72,10 @@ public:
     // After a unit that recorded operations has committed: starts their
     // delivery, on an enrolled till, without waiting for it.
     void startDelivery();
+    // Whether the till is enrolled, as the check given says.
+    bool enrolled() const;
 
 private:
-    bool enrolled() const;
     static void logNotRecorded(const CloudOperation& operation);
 
     EnrolmentCheck isEnrolled_;

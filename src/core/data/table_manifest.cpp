@@ -54,7 +54,8 @@ std::vector<CoreTable> buildManifest()
         // the order history's search and filters.
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
-              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, barcode TEXT",
+              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, barcode TEXT, "
+              "for_delivery INTEGER, delivery_man_id INTEGER",
               {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}}),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         entry("pos_sessions",

@@ -2,6 +2,7 @@
 
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/refundable_orders.h"
+#include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
@@ -11,6 +12,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/refund_orders_screen.h"
+#include "ui/shifts/shift_screen_hooks.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -43,9 +45,10 @@ bool TillActionsMenu::hasAccess(const QString& key) const { return cash_.signedI
 
 std::vector<TillActions::Entry> TillActionsMenu::entries() const
 {
-    // The delivery board is not part of this program yet; the collection
-    // form is once customer invoices are.
+    // The delivery board once its area registers it; the collection form
+    // once customer invoices are plugged in.
     TillActions::Available available;
+    available.deliveryBoard = static_cast<bool>(ShiftScreenHooks::deliveryOrdersBoard());
     available.collectionForm = CollectionForm::available();
     return TillActions::menuEntries([this](const QString& key) { return hasAccess(key); }, available);
 }
@@ -119,6 +122,9 @@ void TillActionsMenu::handle(Entry entry)
         case Entry::Collect:
             handleCollect();
             break;
+        case Entry::DeliveryOrders:
+            handleDeliveryOrders();
+            break;
         default:
             break;
     }
@@ -162,6 +168,29 @@ void TillActionsMenu::handleCollect()
         Q_EMIT actionFinished();
     });
     navigator->push(frame);
+}
+
+void TillActionsMenu::handleDeliveryOrders()
+{
+    if (!screen_) return;
+    const ShiftScreenHooks::OrdersBoard& board = ShiftScreenHooks::deliveryOrdersBoard();
+    Navigator* navigator = Navigator::of(screen_);
+    if (!board || !navigator) return;
+    std::optional<long long> shiftId;
+    try {
+        if (const auto shift = sessions_.getCurrentSession()) shiftId = shift->id;
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Delivery board: the open shift could not be read: ") + PosError::messageOf(e));
+    }
+    // The board of the open shift; without one, of every order.
+    QWidget* page = board(shiftId);
+    if (!page) return;
+    connect(page, &QObject::destroyed, this, [this] {
+        if (!screen_) return;
+        if (till_.reloadOrders) till_.reloadOrders();
+        Q_EMIT actionFinished();
+    });
+    navigator->push(page);
 }
 
 void TillActionsMenu::handleRefund()

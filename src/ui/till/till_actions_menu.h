@@ -18,8 +18,8 @@ class RefundableOrders;
 class SignedInUser;
 
 // The selling screen's actions menu (the dots at the end of the cart's tool
-// row) and what its entries do: refunds of earlier sales into the current
-// order, the drawer's cash in, cash out and expense, and Collect (the
+// row) and what its entries do: the delivery board of the open shift (once
+// it is registered), refunds of earlier sales into the current order, the drawer's cash in, cash out and expense, and Collect (the
 // collection form in the frame titled "Collect", once it is registered). The menu is built
 // each time it opens, from the signed-in user's rights at that moment; each
 // cash action tests its right again when it runs (and the dialog once more
@@ -68,6 +68,8 @@ private:
     void handleDrawerAction(TillActions::Entry entry);
     // Opens the collection form in the frame titled "Collect".
     void handleCollect();
+    // Opens the delivery board of the open shift in its frame.
+    void handleDeliveryOrders();
     bool hasAccess(const QString& key) const;
 
     QPointer<QWidget> screen_;

@@ -1,4 +1,5 @@
 #include "till_cash_fixture.h"
+#include "ui/shifts/shift_screen_hooks.h"
 
 #include <QAction>
 #include <QMenu>
@@ -64,4 +65,24 @@ TEST_F(TillActionsMenuTest, LeavingThePickerChangesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.top() == till; }, 5000));
     EXPECT_FALSE(draftId);
     EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(TillActionsMenuTest, TheDeliveryBoardOfTheOpenShiftOpensOnceItIsRegistered)
+{
+    const long long shift = sessions->createSession(newShift(100));
+    TillActionsMenu* actions = actionsFor(shift);
+    std::vector<std::optional<long long>> opened;
+    ShiftScreenHooks::setDeliveryOrdersBoard([&opened](std::optional<long long> shiftId) -> QWidget* {
+        opened.push_back(shiftId);
+        return new QLabel(QStringLiteral("board"));
+    });
+    EXPECT_EQ(menuTexts(*actions).front(), QStringLiteral("Delivery Orders"));
+    actions->handle(TillActions::Entry::DeliveryOrders);
+    ASSERT_EQ(opened, (std::vector<std::optional<long long>>{shift}));
+    ASSERT_NE(navigator.top(), till);
+    // Leaving the board reads the till's drafts again: the board may have changed them.
+    navigator.pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    ShiftScreenHooks::setDeliveryOrdersBoard({});
+    EXPECT_NE(menuTexts(*actions).front(), QStringLiteral("Delivery Orders"));
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/checkout/pos_order.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Collecting the money of a delivery order: what is expected (the order's
+// total and its delivery fee), the amount the user confirms, the shortfall,
+// and the paid order with the one tender of what was collected. Stateless;
+// any thread.
+class DeliveryCollection {
+public:
+    DeliveryCollection() = delete;
+
+    static double expectedAmount(const PosOrder& order) { return order.amountTotal + order.deliveryFee; }
+    // The amount field: trimmed, a decimal number with a point (a comma is
+    // refused), finite and not below zero; none otherwise.
+    static std::optional<double> parseCollected(const QString& text);
+    // Expected less collected: negative when more was collected.
+    static double shortfall(const PosOrder& order, double collected) { return expectedAmount(order) - collected; }
+    // Whether the shortfall is worth a line: more than half a cent either way.
+    static bool showsShortfall(double shortfall);
+
+    // The order "paid", its tenders followed by one of the method for the
+    // amount collected (naming the order, made now), and the amount paid
+    // what was collected.
+    static PosOrder paidOrder(const PosOrder& order, const QString& method, double collected, const QDateTime& now);
+};

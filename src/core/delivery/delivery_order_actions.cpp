@@ -1,0 +1,92 @@
+#include "core/delivery/delivery_order_actions.h"
+
+#include "core/checkout/checkout_payment.h"
+#include "core/checkout/pos_order_service.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/common/time.h"
+#include "core/data/simple_database_service.h"
+#include "core/delivery/delivery_collection.h"
+#include "core/delivery/delivery_order_edit.h"
+#include "core/delivery/delivery_order_rules.h"
+#include "core/settings/settings_service.h"
+#include "core/users/signed_in_user.h"
+
+#include <functional>
+
+DeliveryOrderActions::DeliveryOrderActions(SimpleDatabaseService& store, PosOrderService& orders,
+                                           SignedInUser& signedIn, SettingsService& settings)
+    : store_(store),
+      orders_(orders),
+      signedIn_(signedIn),
+      settings_(settings)
+{}
+
+void DeliveryOrderActions::requireRight(const char* right, const char* refusal) const
+{
+    if (signedIn_.hasAccess(QString::fromLatin1(right))) return;
+    Log::warn(QStringLiteral("Delivery board: %1 was refused (%2): %3")
+                  .arg(actor(), QString::fromLatin1(right), QString::fromLatin1(refusal)));
+    throw PosError(QString::fromLatin1(refusal));
+}
+
+QString DeliveryOrderActions::actor() const
+{
+    const auto user = signedIn_.get();
+    return user ? user->username : QStringLiteral("nobody signed in");
+}
+
+PosOrder DeliveryOrderActions::changePending(long long id,
+                                             const std::function<PosOrder(const PosOrder& stored)>& change)
+{
+    PosOrder saved;
+    const bool found = orders_.changeOrder(id, [&](const PosOrder& stored) {
+        if (!DeliveryOrderRules::isPending(stored)) throw PosError(QString::fromLatin1(kNotPending));
+        saved = change(stored);
+        return saved;
+    });
+    if (!found) throw PosError(QString::fromLatin1(kNotUpdated));
+    return saved;
+}
+
+PosOrder DeliveryOrderActions::editOrder(long long id, const QString& address, const std::vector<QString>& qtyTexts)
+{
+    requireRight(kAccessRight, kNoAccess);
+    const PosOrder saved = changePending(id, [&](const PosOrder& stored) {
+        if (stored.deliveryManId) throw PosError(QString::fromLatin1(kAssignedNotEdited));
+        return DeliveryOrderEdit::editedOrder(stored, address, qtyTexts);
+    });
+    Log::ok(QStringLiteral("Delivery order %1 edited by %2").arg(saved.name, actor()));
+    return saved;
+}
+
+PosOrder DeliveryOrderActions::cancelOrder(long long id, const QString& reason)
+{
+    requireRight(kAccessRight, kNoAccess);
+    requireRight(kCancelRight, kNoCancelRight);
+    const PosOrder saved = changePending(id, [&](const PosOrder& stored) {
+        PosOrder cancelled = stored;
+        cancelled.state = QStringLiteral("cancelled");
+        cancelled.note = DeliveryOrderEdit::cancelNote(stored.note, reason);
+        return cancelled;
+    });
+    Log::ok(QStringLiteral("Delivery order %1 cancelled by %2").arg(saved.name, actor()));
+    return saved;
+}
+
+PosOrder DeliveryOrderActions::collectPayment(long long id, const QString& method, double collected)
+{
+    requireRight(kAccessRight, kNoAccess);
+    const PosOrder saved = changePending(id, [&](const PosOrder& stored) {
+        if (!stored.deliveryManId) throw PosError(QString::fromLatin1(kNotAssigned));
+        return DeliveryCollection::paidOrder(stored, method, collected, Clock::now());
+    });
+    Log::ok(QStringLiteral("Delivery order %1 paid (%2 collected by %3) on the delivery board by %4")
+                .arg(saved.name, QString::number(collected, 'f', 2), method, actor()));
+    return saved;
+}
+
+std::vector<PaymentMethod> DeliveryOrderActions::offeredPaymentMethods()
+{
+    return CheckoutPayment::offeredMethods(store_.readTable("payment_methods"), settings_.getBranchPosConfigId());
+}

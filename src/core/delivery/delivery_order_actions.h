@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/checkout/pos_order.h"
+#include "core/payments/payment_method.h"
+
+#include <QString>
+#include <vector>
+
+class PosOrderService;
+class SettingsService;
+class SignedInUser;
+class SimpleDatabaseService;
+
+// The actions of the delivery board on one pending order: editing its
+// address and quantities, cancelling it, and collecting its payment, which
+// completes the sale as every paid order is completed.
+//
+// Each action checks the signed-in user's rights as it runs ("pos.access";
+// a cancel also "pos.operations.delete_order") and logs who acted. It works
+// on the order as stored when its save runs, not on the board's copy: it
+// acts only while that order is still pending (and, for an edit, still
+// unassigned; for a collection, assigned), and changes only its own fields.
+// A refusal throws PosError with nothing written.
+//
+// Threads: any thread (the saves belong off the UI thread).
+class DeliveryOrderActions {
+public:
+    static constexpr const char* kAccessRight = "pos.access";
+    static constexpr const char* kCancelRight = "pos.operations.delete_order";
+    static constexpr const char* kNoAccess = "You do not have permission to work on delivery orders";
+    static constexpr const char* kNoCancelRight = "You do not have permission to cancel orders";
+    static constexpr const char* kNotPending = "The order is no longer pending; the board shows it as it is now";
+    static constexpr const char* kAssignedNotEdited =
+        "A delivery man has been assigned meanwhile; the order can no longer be edited";
+    static constexpr const char* kNotAssigned = "No delivery man is assigned to this order";
+    static constexpr const char* kNotUpdated = "Failed to update order";
+
+    DeliveryOrderActions(SimpleDatabaseService& store, PosOrderService& orders, SignedInUser& signedIn,
+                         SettingsService& settings);
+
+    // The address and one quantity text per line (DeliveryOrderEdit::editedOrder).
+    PosOrder editOrder(long long id, const QString& address, const std::vector<QString>& qtyTexts);
+    // "cancelled", the reason (trimmed, may be empty) added to the note.
+    PosOrder cancelOrder(long long id, const QString& reason);
+    // "paid" with one tender of the method for the amount collected
+    // (DeliveryCollection::paidOrder), and the sale completed.
+    PosOrder collectPayment(long long id, const QString& method, double collected);
+
+    // The active payment methods this till's point-of-sale configuration
+    // offers, in table order (CheckoutPayment::offeredMethods).
+    std::vector<PaymentMethod> offeredPaymentMethods();
+
+private:
+    void requireRight(const char* right, const char* refusal) const;
+    QString actor() const;
+    // Saves what change makes of the stored order, once it is pending.
+    PosOrder changePending(long long id, const std::function<PosOrder(const PosOrder& stored)>& change);
+
+    SimpleDatabaseService& store_;
+    PosOrderService& orders_;
+    SignedInUser& signedIn_;
+    SettingsService& settings_;
+};

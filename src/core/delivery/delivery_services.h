@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/checkout/checkout_services.h"
+#include "core/delivery/delivery_board.h"
+#include "core/delivery/delivery_men_source.h"
+#include "core/delivery/delivery_order_actions.h"
+#include "core/users/users_services.h"
+
+// The delivery's part of the service graph (see CommonServices): where the
+// delivery men come from (as the enrolment says), the board's reads of the
+// delivery orders and its actions on them.
+struct DeliveryServices : virtual CheckoutServices, virtual UsersServices {
+    DeliveryMenSource deliveryMen{store, enrolment};
+    DeliveryBoard deliveryBoard{store, deliveryMen};
+    DeliveryOrderActions deliveryActions{store, posOrders, signedInUser, settings};
+};

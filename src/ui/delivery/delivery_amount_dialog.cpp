@@ -1,0 +1,58 @@
+#include "ui/delivery/delivery_amount_dialog.h"
+
+#include "core/delivery/delivery_collection.h"
+#include "core/l10n/app_localizations.h"
+#include "ui/delivery/delivery_look.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/leading_alignment.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+using L = AppLocalizations;
+}
+
+DeliveryAmountDialog::DeliveryAmountDialog(double expected, const CurrencyFormat& currency, QWidget* parent)
+    : QDialog(parent),
+      field_(new QLineEdit(QString::number(expected, 'f', 2), this)),
+      next_(new QPushButton(this))
+{
+    DeliveryLook::setUpDialog(this, QStringLiteral("deliveryAmountDialog"), 380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->addWidget(
+        DeliveryLook::title(this, L::textOr(parent, &L::amountCollectedTitle, QStringLiteral("Amount Collected"))));
+    QLabel* expectedLine =
+        DeliveryLook::label(L::textOr(parent, &L::expectedLabel, QStringLiteral("Expected")) + QStringLiteral(": ") +
+                                DeliveryLook::money(parent, currency, expected),
+                            this, QStringLiteral("font-weight: bold;"));
+    expectedLine->setObjectName(QStringLiteral("expectedAmount"));
+    column->addWidget(expectedLine);
+    column->addWidget(UsersLook::fieldLabel(
+        L::textOr(parent, &L::amountCollectedLabel, QStringLiteral("Amount actually collected")), this));
+    field_->setObjectName(QStringLiteral("amountField"));
+    field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field_->setLayoutDirection(Qt::LeftToRight);
+    field_->selectAll();
+    column->addWidget(field_);
+    next_->setObjectName(QStringLiteral("nextButton"));
+    next_->setText(L::textOr(parent, &L::next, QStringLiteral("Next")));
+    next_->setDefault(true);
+    UsersLook::fill(next_, UsersLook::Tone::blue);
+    connect(next_, &QPushButton::clicked, this, &DeliveryAmountDialog::next);
+    column->addSpacing(8);
+    column->addLayout(DeliveryLook::buttonRow(DeliveryLook::cancelButton(this), next_));
+    setFocusProxy(field_);
+    LeadingAlignment::apply(this);
+}
+
+void DeliveryAmountDialog::next()
+{
+    const auto amount = DeliveryCollection::parseCollected(field_->text());
+    if (!amount) return;
+    amount_ = amount;
+    accept();
+}

@@ -1,0 +1,64 @@
+#include "ui/delivery/delivery_look.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/plain_label.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+const QColor DeliveryLook::kOrange(0xEF, 0x6C, 0x00);
+
+QString DeliveryLook::money(const QWidget* where, const CurrencyFormat& currency, double amount)
+{
+    const auto texts = AppLocalizations::of(where);
+    const QString symbol = texts ? texts->priceSymbol() : currency.symbol();
+    return BidiText::leftToRightIn(where, symbol + QLatin1Char(' ') + QString::number(amount, 'f', 2));
+}
+
+void DeliveryLook::setUpDialog(QDialog* dialog, const QString& objectName, int minimumWidth)
+{
+    dialog->setObjectName(objectName);
+    dialog->setModal(true);
+    dialog->setMinimumWidth(minimumWidth);
+    UsersLook::followTheme(dialog, objectName, UsersLook::Surface::dialog);
+}
+
+QLabel* DeliveryLook::title(QDialog* dialog, const QString& text)
+{
+    dialog->setWindowTitle(text);
+    QLabel* heading = PlainLabel::make(text, dialog);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setProperty("role", QStringLiteral("heading"));
+    return heading;
+}
+
+QLabel* DeliveryLook::label(const QString& text, QWidget* parent, const QString& style)
+{
+    return PlainLabel::make(text, parent, style, true);
+}
+
+QHBoxLayout* DeliveryLook::buttonRow(QPushButton* cancel, QPushButton* confirm)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(cancel);
+    if (confirm) row->addWidget(confirm);
+    return row;
+}
+
+QPushButton* DeliveryLook::cancelButton(QDialog* dialog)
+{
+    auto* cancel =
+        new QPushButton(AppLocalizations::textOr(dialog, &AppLocalizations::cancel, QStringLiteral("Cancel")), dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    UsersLook::tintTextButton(cancel, UsersLook::Tone::grey);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return cancel;
+}
+
+QString DeliveryLook::accent(const QColor& color) { return UsersLook::css(UsersLook::tone(color)); }

@@ -1,0 +1,75 @@
+#include "ui/delivery/delivery_payment_confirm_dialog.h"
+
+#include "core/delivery/delivery_collection.h"
+#include "core/l10n/app_localizations.h"
+#include "ui/delivery/delivery_look.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/leading_alignment.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+using L = AppLocalizations;
+}
+
+DeliveryPaymentConfirmDialog::DeliveryPaymentConfirmDialog(const PosOrder& order, double collected,
+                                                           const QString& method, const CurrencyFormat& currency,
+                                                           QWidget* parent)
+    : QDialog(parent),
+      confirm_(new QPushButton(this))
+{
+    DeliveryLook::setUpDialog(this, QStringLiteral("deliveryPaymentConfirmDialog"), 420);
+    const auto texts = L::of(parent);
+    const QString name = BidiText::leftToRightIn(parent, order.name);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->addWidget(
+        DeliveryLook::title(this, L::textOr(parent, &L::confirmPayment, QStringLiteral("Confirm Payment"))));
+    column->addWidget(DeliveryLook::label(
+        texts ? texts->confirmOrderPayment(name) : QStringLiteral("Mark order ") + name + QStringLiteral(" as paid?"),
+        this));
+    const QString bold = QStringLiteral("font-weight: bold;");
+    column->addWidget(DeliveryLook::label(L::textOr(parent, &L::customer, QStringLiteral("Customer")) +
+                                              QStringLiteral(": ") +
+                                              BidiText::ownDirectionIn(parent, order.partnerName.value_or("N/A")),
+                                          this, bold));
+    QLabel* collectedLine =
+        DeliveryLook::label(L::textOr(parent, &L::amountCollectedLabel, QStringLiteral("Amount actually collected")) +
+                                QStringLiteral(": ") + DeliveryLook::money(parent, currency, collected),
+                            this, bold);
+    collectedLine->setObjectName(QStringLiteral("collectedAmount"));
+    column->addWidget(collectedLine);
+    const double shortfall = DeliveryCollection::shortfall(order, collected);
+    if (DeliveryCollection::showsShortfall(shortfall)) {
+        shortfall_ =
+            DeliveryLook::label(L::textOr(parent, &L::shortfallLabel, QStringLiteral("Shortfall")) +
+                                    QStringLiteral(": ") + DeliveryLook::money(parent, currency, shortfall),
+                                this, bold + QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kRed)));
+        shortfall_->setObjectName(QStringLiteral("shortfallLine"));
+        column->addWidget(shortfall_);
+    }
+    if (order.deliveryManName && !order.deliveryManName->isEmpty()) {
+        column->addWidget(DeliveryLook::label(L::textOr(parent, &L::deliveryManLabel, QStringLiteral("Delivery Man")) +
+                                                  QStringLiteral(": ") +
+                                                  BidiText::ownDirectionIn(parent, *order.deliveryManName),
+                                              this, bold));
+    }
+    column->addWidget(
+        DeliveryLook::label(L::textOr(parent, &L::paymentMethod, QStringLiteral("Payment Method")) +
+                                QStringLiteral(": ") + BidiText::ownDirectionIn(parent, method),
+                            this, bold + QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kGreen))));
+    column->addWidget(
+        DeliveryLook::label(L::textOr(parent, &L::confirmPaymentCollection,
+                                      QStringLiteral("This confirms that the payment has been collected.")),
+                            this, QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey))));
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setText(L::textOr(parent, &L::confirmPayment, QStringLiteral("Confirm Payment")));
+    UsersLook::fill(confirm_, UsersLook::Tone::green);
+    connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    column->addSpacing(8);
+    column->addLayout(DeliveryLook::buttonRow(DeliveryLook::cancelButton(this), confirm_));
+    LeadingAlignment::apply(this);
+}

@@ -1,0 +1,181 @@
+#include "core/accounting/journal_entry_service.h"
+#include "core/common/pos_error.h"
+#include "core/inventory/product_move_service.h"
+#include "core/payments/payment_service.h"
+#include "core/settings/settings_service.h"
+#include "delivery_fixture.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+class DeliveryActionsTest : public DeliveryFixtureOf<> {
+public:
+    // The row counts of every table a completion writes.
+    std::map<std::string, std::size_t> completionCounts()
+    {
+        std::map<std::string, std::size_t> out;
+        for (const char* t :
+             {"product_moves", "journal_entries", "payments", "payment_reconciliations", "purchase_orders"}) {
+            out[t] = store.countRecords(t);
+        }
+        return out;
+    }
+    PosOrder assigned(double fee = 15, long long man = 10)
+    {
+        return stored(Made{.deliveryManId = man, .deliveryManName = "Sami", .fee = fee});
+    }
+    std::string refusalOf(const std::function<void()>& act)
+    {
+        try {
+            act();
+        } catch (const PosError& e) {
+            return e.what();
+        }
+        return "no refusal";
+    }
+};
+
+TEST_F(DeliveryActionsTest, ACollectionLeavesTheOrderPaidWithItsSaleAndOnePaymentOfWhatWasCollected)
+{
+    const PosOrder order = assigned();
+    actions.collectPayment(*order.id, QStringLiteral("Cash"), 35);
+
+    const PosOrder paid = *orders.getOrderById(*order.id);
+    EXPECT_EQ(paid.state, QStringLiteral("paid"));
+    EXPECT_DOUBLE_EQ(paid.amountPaid, 35);
+    ASSERT_EQ(paid.payments.size(), 1u);
+    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 35);
+    EXPECT_EQ(store.findRecords(ProductMoveService::kTable, "reference_id", *order.id).size(), 1u);
+    EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
+    const auto payments = graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id);
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_DOUBLE_EQ(payments[0].amount, 35);
+    const auto bills = store.readTable("purchase_orders");
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_DOUBLE_EQ(bills[0]["amount_total"].get<double>(), 15);
+}
+
+TEST_F(DeliveryActionsTest, NothingCollectedMakesTheOrderPaidWithoutAPayment)
+{
+    const PosOrder order = assigned(0);
+    actions.collectPayment(*order.id, QStringLiteral("Cash"), 0);
+    const PosOrder paid = *orders.getOrderById(*order.id);
+    EXPECT_EQ(paid.state, QStringLiteral("paid"));
+    ASSERT_EQ(paid.payments.size(), 1u);
+    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 0);
+    EXPECT_TRUE(graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id).empty());
+    EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
+}
+
+TEST_F(DeliveryActionsTest, TheFeeGoesToTheContractorTheOrderNamesNotTheFirstOfHisName)
+{
+    for (const long long man : {10LL, 9LL}) {
+        const PosOrder order = assigned(15, man);
+        actions.collectPayment(*order.id, QStringLiteral("Cash"), 38);
+        const auto bills = store.readTable("purchase_orders");
+        EXPECT_EQ(bills.back()["partner_id"].get<long long>(), man);
+    }
+}
+
+TEST_F(DeliveryActionsTest, AStaleBoardIsRefusedAndWritesNothing)
+{
+    struct Case {
+        const char* storedState;
+        const char* action;
+    };
+    for (const Case& c :
+         {Case{"cancelled", "collect"}, Case{"paid", "cancel"}, Case{"cancelled", "edit"}, Case{"paid", "collect"}}) {
+        // The board read the order pending and assigned; since then another till or board moved it on.
+        const PosOrder onBoard = stored(Made{.deliveryManId = 9, .deliveryManName = "Sami", .fee = 15});
+        if (QLatin1String(c.storedState) == QLatin1String("paid")) {
+            actions.collectPayment(*onBoard.id, QStringLiteral("Card"), 38);
+        } else {
+            actions.cancelOrder(*onBoard.id, QString());
+        }
+        const Json before = *store.findRecord("pos_orders", *onBoard.id);
+        const auto counts = completionCounts();
+        const std::string refusal = refusalOf([&] {
+            if (QLatin1String(c.action) == QLatin1String("collect")) {
+                actions.collectPayment(*onBoard.id, QStringLiteral("Cash"), 38);
+            } else if (QLatin1String(c.action) == QLatin1String("cancel")) {
+                actions.cancelOrder(*onBoard.id, QStringLiteral("late"));
+            } else {
+                actions.editOrder(*onBoard.id, QStringLiteral("elsewhere"), {QStringLiteral("5")});
+            }
+        });
+        EXPECT_EQ(refusal, DeliveryOrderActions::kNotPending) << c.storedState << " " << c.action;
+        EXPECT_EQ(*store.findRecord("pos_orders", *onBoard.id), before) << c.storedState << " " << c.action;
+        EXPECT_EQ(completionCounts(), counts) << c.storedState << " " << c.action;
+    }
+}
+
+TEST_F(DeliveryActionsTest, AnOrderAssignedSinceTheBoardReadItIsNotEditedAndAnUnassignedOneNotCollected)
+{
+    const PosOrder unassigned = stored(Made{});
+    EXPECT_EQ(refusalOf([&] { actions.collectPayment(*unassigned.id, QStringLiteral("Cash"), 23); }),
+              DeliveryOrderActions::kNotAssigned);
+    const PosOrder order = assigned();
+    EXPECT_EQ(refusalOf([&] { actions.editOrder(*order.id, QString(), {QStringLiteral("9")}); }),
+              DeliveryOrderActions::kAssignedNotEdited);
+    EXPECT_DOUBLE_EQ(orders.getOrderById(*order.id)->lines[0].qty, 2);
+    EXPECT_EQ(refusalOf([&] { actions.editOrder(404, QString(), {}); }), DeliveryOrderActions::kNotUpdated);
+}
+
+TEST_F(DeliveryActionsTest, EachActionWritesOnlyItsOwnFieldsOverTheStoredOrder)
+{
+    const PosOrder order = stored(Made{});
+    // Written after the board read the order: a note and a key of another writer.
+    store.mergeRecord("pos_orders", *order.id, Json{{"note", "Ring twice"}, {"zatca_qr", "QR"}});
+
+    actions.editOrder(*order.id, QStringLiteral("4 Tahrir Square"), {QStringLiteral("3")});
+    PosOrder edited = *orders.getOrderById(*order.id);
+    EXPECT_EQ(edited.deliveryAddress, QStringLiteral("4 Tahrir Square"));
+    EXPECT_DOUBLE_EQ(edited.lines[0].qty, 3);
+    EXPECT_DOUBLE_EQ(edited.amountTotal, 34.5);
+    EXPECT_EQ(edited.note, QStringLiteral("Ring twice"));
+    EXPECT_EQ(edited.state, QStringLiteral("for_delivery"));
+
+    actions.cancelOrder(*order.id, QStringLiteral("Customer left"));
+    const Json row = *store.findRecord("pos_orders", *order.id);
+    EXPECT_EQ(row["state"], "cancelled");
+    EXPECT_EQ(row["note"], "Ring twice\nCustomer left");
+    EXPECT_EQ(row["zatca_qr"], "QR");
+    EXPECT_EQ(row["delivery_address"], "4 Tahrir Square");
+}
+
+TEST_F(DeliveryActionsTest, EachActionChecksItsRightsAsItRuns)
+{
+    const PosOrder order = assigned();
+    signIn({QStringLiteral("pos.access")});
+    EXPECT_EQ(refusalOf([&] { actions.cancelOrder(*order.id, QString()); }), DeliveryOrderActions::kNoCancelRight);
+    signIn({});
+    EXPECT_EQ(refusalOf([&] { actions.collectPayment(*order.id, QStringLiteral("Cash"), 38); }),
+              DeliveryOrderActions::kNoAccess);
+    EXPECT_EQ(refusalOf([&] { actions.editOrder(*order.id, QString(), {}); }), DeliveryOrderActions::kNoAccess);
+    graph.signedInUser.clear();
+    EXPECT_EQ(refusalOf([&] { actions.cancelOrder(*order.id, QString()); }), DeliveryOrderActions::kNoAccess);
+    EXPECT_EQ(orders.getOrderById(*order.id)->state, QStringLiteral("for_delivery"));
+    EXPECT_EQ(store.countRecords("payments"), 0u);
+}
+
+TEST_F(DeliveryActionsTest, OffersTheActiveMethodsOfThisTillsConfiguration)
+{
+    const auto names = [this] {
+        QStringList out;
+        for (const auto& method : actions.offeredPaymentMethods()) out << method.name;
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Cash"), QStringLiteral("Card")}));
+    store.writeTable(
+        "payment_methods",
+        {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}, {"config_ids", Json::array()}},
+         Json{{"id", 2}, {"name", "Card"}, {"type", "card"}, {"is_active", 1}, {"config_ids", {4, 5}}},
+         Json{{"id", 3}, {"name", "Bank"}, {"type", "bank"}, {"is_active", 1}, {"config_ids", {7}}},
+         Json{{"id", 4}, {"name", "Wallet"}, {"type", "other"}, {"is_active", 1}}});
+    graph.settings.setBranchPosConfigId(5);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Cash"), QStringLiteral("Card"), QStringLiteral("Wallet")}));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/delivery/delivery_fixture.h"
+#include "core/l10n/localizations_scope.h"
+#include "core/shell/shell_services.h"
+#include "ui/delivery/delivery_order_card.h"
+#include "ui/delivery/delivery_orders_screen.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+// The delivery fixture with texts and a board over it: open() shows the
+// board (of one shift, or of the store) and waits for its first read.
+class DeliveryScreenTest : public DeliveryFixtureOf<ShellServices> {
+public:
+    LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+    std::unique_ptr<DeliveryOrdersScreen> screen;
+
+    void TearDown() override
+    {
+        screen.reset();
+        DeliveryFixtureOf<ShellServices>::TearDown();
+    }
+
+    DeliveryOrdersScreen& open(std::optional<long long> sessionId = std::nullopt)
+    {
+        screen = std::make_unique<DeliveryOrdersScreen>(
+            DeliveryOrdersScreen::Services{board, actions, graph.currencyFormat}, sessionId);
+        screen->resize(900, 700);
+        screen->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        waitIdle();
+        return *screen;
+    }
+
+    // Until no read or action of the board runs any more.
+    void waitIdle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isBusy() && !screen->isLoading(); }, 10000));
+        QCoreApplication::processEvents();
+    }
+
+    DeliveryOrderCard* pendingCard(long long id) const
+    {
+        for (DeliveryOrderCard* card : screen->pendingCards()) {
+            if (card->order().id == id) return card;
+        }
+        return nullptr;
+    }
+
+    // The dialog of the running action once it is of this kind.
+    template <typename Dialog>
+    Dialog* dialogOf()
+    {
+        Dialog* found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (found = qobject_cast<Dialog*>(screen->openDialog())) && found->isVisible(); }, 5000));
+        return found;
+    }
+
+    QString snackText() const
+    {
+        SnackBar* bar = SnackBar::current(screen.get());
+        return bar ? bar->text() : QString();
+    }
+};
