@@ -24,6 +24,7 @@
 #include "ui/accounting/accounting_screens_registration.h"
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
+#include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -75,6 +76,9 @@ AppWiring::AppWiring(CompositionRoot& services)
     CatalogScreens::registerScreens();
     registerUomScreens(services.store, services.images, services.productMoves);
     registerStockCountScreens();
+    registerInventoryReportScreens(services.store, services.legacyDatabase, services.productMoves, services.stockLots,
+                                   services.currencyFormat,
+                                   FrameServices{services.users, services.notifications, services.versions});
     services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
     services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);
