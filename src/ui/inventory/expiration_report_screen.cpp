@@ -63,7 +63,7 @@ void ExpirationReportScreen::build()
     column->setSpacing(0);
 
     auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 10, 8, 4);
+    bar->setContentsMargins(16, 10, 16, 4);
     title_ = InventoryReportLook::label(this, QStringLiteral("expiryTitle"), 20, true);
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
