@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/catalog_services.h"
+#include "core/clock_ring/clock_ring_services.h"
 #include "core/documents/documents_services.h"
 #include "core/printing/printing_services.h"
 #include "core/shell/shell_services.h"
@@ -25,7 +26,8 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual PrintingServices,
                               public virtual ShellServices,
                               public virtual CatalogServices,
-                              public virtual DocumentsServices {
+                              public virtual DocumentsServices,
+                              public virtual ClockRingServices {
 public:
     CompositionRoot() = default;
     // The program's graph with other options (the walk through every screen

@@ -66,9 +66,6 @@ TillCartActions::~TillCartActions() = default;
 
 void TillCartActions::attachToEveryScreen()
 {
-    static bool attached = false;
-    if (attached) return;
-    attached = true;
     VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) { new TillCartActions(screen); });
 }
 

@@ -29,8 +29,8 @@ public:
     explicit TillCartActions(VaxelPOSScreen& screen, UomConversionService* uoms = nullptr);
     ~TillCartActions() override;
 
-    // Attaches one to every selling screen made from now on (once, however
-    // often it is called).
+    // Attaches one to every selling screen made from now on, until the
+    // screen's setups are cleared.
     static void attachToEveryScreen();
 
     TillCart& cart() { return *cart_; }

@@ -256,4 +256,6 @@ TEST_F(TillScreenFixture, TheScreenIsRegisteredForTheShiftScreens)
     registerTillScreens();
     EXPECT_TRUE(MenuScreens::builderFor("VaxelPOSScreen"));
     MenuScreens::registerScreen("VaxelPOSScreen", {});
+    // The setups it added build from the program's graph, which tests do not install.
+    VaxelPOSScreen::clearSetups();
 }
