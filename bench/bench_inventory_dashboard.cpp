@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -65,21 +67,36 @@ struct DashboardBench {
     }
 };
 
+// One store per size, made once for every benchmark of that size (and
+// closed before the program's end).
+std::map<long long, std::unique_ptr<DashboardBench>>& benchStores()
+{
+    static std::map<long long, std::unique_ptr<DashboardBench>> made;
+    return made;
+}
+
+DashboardBench& benchAt(long long count)
+{
+    std::unique_ptr<DashboardBench>& bench = benchStores()[count];
+    if (!bench) bench = std::make_unique<DashboardBench>(count);
+    return *bench;
+}
+
 void BM_KeyFigures(benchmark::State& state)
 {
-    DashboardBench b(state.range(0));
+    DashboardBench& b = benchAt(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(b.state.keyFigures().totalProducts);
 }
 
 void BM_StockAlerts(benchmark::State& state)
 {
-    DashboardBench b(state.range(0));
+    DashboardBench& b = benchAt(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(b.state.stockAlerts().size());
 }
 
 void BM_TopListsAfresh(benchmark::State& state)
 {
-    DashboardBench b(state.range(0));
+    DashboardBench& b = benchAt(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         b.store.mergeRecord("pos_orders", 1, Json{{"note", "touched"}});
@@ -92,7 +109,7 @@ void BM_TopListsAfresh(benchmark::State& state)
 
 void BM_TopListsKept(benchmark::State& state)
 {
-    DashboardBench b(state.range(0));
+    DashboardBench& b = benchAt(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(b.state.topSelling().size());
         benchmark::DoNotOptimize(b.state.topPurchased().size());
@@ -101,10 +118,10 @@ void BM_TopListsKept(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_KeyFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_StockAlerts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TopListsAfresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TopListsKept)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_KeyFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StockAlerts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TopListsAfresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TopListsKept)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {
@@ -114,6 +131,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter("Ratios to 1,000 products and orders", "products and orders");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchStores().clear();
     benchmark::Shutdown();
     return 0;
 }

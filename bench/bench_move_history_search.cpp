@@ -3,7 +3,7 @@
 // pause starts), the pause's end handing the search to a worker, and the
 // first page's arrival replacing the list's rows. The read itself runs on
 // the worker and is not counted. The keystrokes type "tea", take it back and
-// type "order 4" (twenty a run, each a search of its own). Prints, after the
+// type "order 4" (twenty a run, each a search of its own; three runs). Prints, after the
 // usual table, the cost at 100,000 moves relative to the cost at 1,000; each
 // keystroke must leave the UI thread within 16 ms.
 #include "core/common/log.h"
@@ -84,7 +84,7 @@ void BM_SearchKeystroke(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
