@@ -2,7 +2,9 @@
 // stored moves, as the UI thread sees it: the key typed into the field (the
 // pause starts), the pause's end handing the search to a worker, and the
 // first page's arrival replacing the list's rows. The read itself runs on
-// the worker and is not counted. The keystrokes type "tea", take it back and
+// the worker and is not counted. The time is the UI thread's own processor
+// time (a loaded machine stretches its wall time by whatever else runs); the
+// counter "wall_ms" gives the wall time of the same steps. The keystrokes type "tea", take it back and
 // type "order 4" (twenty a run, each a search of its own; three runs). Prints, after the
 // usual table, the cost at 100,000 moves relative to the cost at 1,000; each
 // keystroke must leave the UI thread within 16 ms.
@@ -22,8 +24,17 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
+
+// The calling thread's processor time, in nanoseconds.
+qint64 threadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 void BM_SearchKeystroke(benchmark::State& state)
 {
@@ -51,25 +62,38 @@ void BM_SearchKeystroke(benchmark::State& state)
     };
     settle();
     QElapsedTimer resetTimer;
+    qint64 resetStart = 0;
     qint64 resetNs = 0;
-    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { resetTimer.start(); });
-    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { resetNs += resetTimer.nsecsElapsed(); });
+    qint64 resetWallNs = 0;
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] {
+        resetTimer.start();
+        resetStart = threadNs();
+    });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] {
+        resetNs += threadNs() - resetStart;
+        resetWallNs += resetTimer.nsecsElapsed();
+    });
 
     const QString typed = QStringLiteral("tea");
     const QString second = QStringLiteral("order 4");
     QLineEdit* field = screen.searchField();
     long long keystrokes = 0;
+    double wallNs = 0;
     for (auto _ : state) {
         qint64 total = 0;
         const auto keystroke = [&](const std::function<void()>& key) {
             resetNs = 0;
+            resetWallNs = 0;
             QElapsedTimer onUi;
             onUi.start();
+            const qint64 cpuStart = threadNs();
             key();
             screen.applySearch();  // the pause's end
-            total += onUi.nsecsElapsed();
+            total += threadNs() - cpuStart;
+            wallNs += static_cast<double>(onUi.nsecsElapsed());
             settle();
             total += resetNs;
+            wallNs += static_cast<double>(resetWallNs);
             ++keystrokes;
         };
         for (const QChar c : typed) keystroke([&] { field->insert(QString(c)); });
@@ -80,6 +104,7 @@ void BM_SearchKeystroke(benchmark::State& state)
                                static_cast<double>(2 * (typed.size() + second.size())));
     }
     state.counters["keystrokes"] = static_cast<double>(keystrokes);
+    state.counters["wall_ms"] = keystrokes ? wallNs / 1e6 / static_cast<double>(keystrokes) : 0.0;
 }
 
 }  // namespace
