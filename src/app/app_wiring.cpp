@@ -26,6 +26,7 @@
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/delivery/delivery_registration.h"
+#include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
 #include "ui/partners/partner_screens_registration.h"
@@ -103,6 +104,9 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerPartnerScreens({services.store, services.cloudOperations, services.signedInUser, services.currencyFormat,
                             services.accountingReports,
                             FrameServices{services.users, services.notifications, services.versions}});
+    registerInventoryReportScreens(services.store, services.legacyDatabase, services.productMoves, services.stockLots,
+                                   services.currencyFormat,
+                                   FrameServices{services.users, services.notifications, services.versions});
     services.startupPlugins.backupFolder = [] { BackupService::protectBackupFolder(); };
     services.startupPlugins.backupCheck = [&preferences = services.preferences] {
         (void)BackupConfigHelper::ensureBackupConfigured(preferences);

@@ -55,3 +55,24 @@ struct RecordPage {
     // Set when more records may follow; pass it as the next query's `after`.
     std::optional<RecordPageCursor> next;
 };
+
+// Totals over the items of a list field (the lines of orders or bills) of the
+// records that meet the conditions, gathered by one member of each item: for
+// each group the sum of the quantity member and of the quantity times the
+// price member, the largest quantities first (ties by the group's text).
+// Members are keys of letters, digits and "_"; an item that is not an object
+// adds nothing, a missing member counts as null (the group "") or adds 0.
+struct ListedTotalsQuery {
+    std::vector<RecordCondition> where = {};
+    std::string list = "lines";
+    std::string groupBy;   // "product_name"
+    std::string quantity;  // "qty"
+    std::string price;     // "price_unit"
+    std::size_t limit = 5;
+};
+
+struct ListedTotal {
+    std::string group;  // UTF-8
+    double quantity = 0.0;
+    double amount = 0.0;  // the sum of quantity × price
+};

@@ -502,6 +502,19 @@ std::size_t SimpleDatabaseService::countMatching(const std::string& table, const
     return withStore([&] { return repository(table).countMatching(where, searches); });
 }
 
+double SimpleDatabaseService::sumMatching(const std::string& table, const std::vector<RecordCondition>& where,
+                                          std::string_view column, const std::vector<RecordSearch>& searches)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).sumMatching(where, searches, column); });
+}
+
+std::vector<ListedTotal> SimpleDatabaseService::listedTotals(const std::string& table, const ListedTotalsQuery& query)
+{
+    checkTableName(table);
+    return withStore([&] { return repository(table).listedTotals(query); });
+}
+
 std::size_t SimpleDatabaseService::countRecords(const std::string& table)
 {
     checkTableName(table);

@@ -146,6 +146,10 @@ public:
     RecordPage findPage(const std::string& table, const RecordPageQuery& query);
     std::size_t countMatching(const std::string& table, const std::vector<RecordCondition>& where,
                               const std::vector<RecordSearch>& searches = {});
+    // See SqliteRecordRepository::sumMatching and listedTotals.
+    double sumMatching(const std::string& table, const std::vector<RecordCondition>& where, std::string_view column,
+                       const std::vector<RecordSearch>& searches = {});
+    std::vector<ListedTotal> listedTotals(const std::string& table, const ListedTotalsQuery& query);
     std::size_t countRecords(const std::string& table);
     std::size_t countRecords(const std::string& table, std::string_view column, const Json& value);
     // See SqliteRecordRepository::sum.

@@ -340,15 +340,26 @@ std::size_t SqliteRecordRepository::count(std::string_view column, const Json& v
     return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
 }
 
-double SqliteRecordRepository::sum(std::string_view column, const Json& value, std::string_view field)
+namespace {
+
+// A record key of letters, digits and "_", or a PosError "<key> is not <what>".
+void requirePlainKey(std::string_view key, const char* what)
 {
-    const bool plainKey = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
+    const bool plainKey = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
     if (!plainKey) {
-        throw PosError(QStringLiteral("%1 is not a field that can be summed")
-                           .arg(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()))));
+        throw PosError(
+            QStringLiteral("%1 is not %2")
+                .arg(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), QString::fromLatin1(what)));
     }
+}
+
+}  // namespace
+
+double SqliteRecordRepository::sum(std::string_view column, const Json& value, std::string_view field)
+{
+    requirePlainKey(field, "a field that can be summed");
     // TOTAL is 0.0 over no rows and passes over the NULL of a non-number.
     SqliteStatement st = db_.sql().prepare(
         "SELECT TOTAL(CASE WHEN json_type(data, ?1) IN ('integer', 'real') THEN json_extract(data, ?1) END) FROM " +
@@ -579,4 +590,47 @@ std::size_t SqliteRecordRepository::countMatching(const std::vector<RecordCondit
         db_.sql().prepare("SELECT COUNT(*) FROM " + quotedName_ + " WHERE " + filterSql(where, searches, params));
     st.bindAll(params);
     return st.step() ? static_cast<std::size_t>(st.columnInt(0)) : 0;
+}
+
+double SqliteRecordRepository::sumMatching(const std::vector<RecordCondition>& where,
+                                           const std::vector<RecordSearch>& searches, std::string_view column)
+{
+    SqlParams params;
+    SqliteStatement st = db_.sql().prepare("SELECT TOTAL(" + indexedColumn(column) + ") FROM " + quotedName_ +
+                                           " WHERE " + filterSql(where, searches, params));
+    st.bindAll(params);
+    if (!st.step()) return 0.0;
+    const Json total = st.column(0);
+    return total.is_number() ? total.get<double>() : 0.0;
+}
+
+std::vector<ListedTotal> SqliteRecordRepository::listedTotals(const ListedTotalsQuery& query)
+{
+    for (const std::string* member : {&query.list, &query.groupBy, &query.quantity, &query.price})
+        requirePlainKey(*member, "a list member that can be summed");
+    if (query.limit == 0) return {};
+    const auto path = [](const std::string& key) { return Json("$.\"" + key + "\""); };
+    // The records are chosen first, so that the conditions' columns stay apart
+    // from those of the list's items.
+    SqlParams params{path(query.groupBy), path(query.quantity), path(query.quantity), path(query.price)};
+    const std::string chosen = filterSql(query.where, {}, params);
+    params.push_back(path(query.list));
+    params.emplace_back(static_cast<long long>(query.limit));
+    SqliteStatement st = db_.sql().prepare(
+        "SELECT COALESCE(CAST(json_extract(item.value, ?) AS TEXT), '') AS grp, "
+        "TOTAL(json_extract(item.value, ?)) AS quantity, "
+        "TOTAL(json_extract(item.value, ?) * json_extract(item.value, ?)) AS amount FROM (SELECT data FROM " +
+        quotedName_ + " WHERE " + chosen +
+        " AND json_valid(data)) AS r, json_each(r.data, ?) AS item WHERE item.type = 'object' "
+        "GROUP BY grp ORDER BY quantity DESC, grp LIMIT ?");
+    st.bindAll(params);
+    std::vector<ListedTotal> totals;
+    while (st.step()) {
+        const std::string_view group = st.columnText(0);
+        const Json quantity = st.column(1);
+        const Json amount = st.column(2);
+        totals.push_back(ListedTotal{std::string(group), quantity.is_number() ? quantity.get<double>() : 0.0,
+                                     amount.is_number() ? amount.get<double>() : 0.0});
+    }
+    return totals;
 }

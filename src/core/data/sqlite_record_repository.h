@@ -76,6 +76,12 @@ public:
     RecordPage page(const RecordPageQuery& query);
     // The number of records that meet the conditions and searches.
     std::size_t countMatching(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches);
+    // The sum of an indexed column over those records, 0 when none (a null adds nothing).
+    double sumMatching(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches,
+                       std::string_view column);
+    // The groups of ListedTotalsQuery, read by SQLite from the stored records
+    // without decoding them here.
+    std::vector<ListedTotal> listedTotals(const ListedTotalsQuery& query);
     // The largest numeric id stored (a fractional one counts by its whole
     // part); 0 when none. Ids that are not numbers are not counted.
     long long largestId();

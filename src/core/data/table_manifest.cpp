@@ -26,15 +26,18 @@ std::vector<CoreTable> buildManifest()
 {
     return {
         // uom_id, uom_po_id and the units of uom_barcodes tell which products
-        // name a unit of measure.
+        // name a unit of measure; type, the stock limits, the cost and the
+        // quantity on hand give the inventory dashboard's figures and alerts.
         entry("products",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, default_code TEXT, barcode TEXT, "
-              "uom_id INTEGER, uom_po_id INTEGER",
+              "uom_id INTEGER, uom_po_id INTEGER, type TEXT, min_qty REAL, max_qty REAL, standard_price REAL, "
+              "qty_available REAL",
               {{"uom_barcode", "uom_barcodes", "barcode"}, {"uom_barcode_unit", "uom_barcodes", "uomId"}}),
         entry("product_templates", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("product_variants",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, product_tmpl_id INTEGER, barcode TEXT, "
-              "default_code TEXT, list_price REAL, uom_id INTEGER, qty_available REAL, uom_po_id INTEGER"),
+              "default_code TEXT, list_price REAL, uom_id INTEGER, qty_available REAL, uom_po_id INTEGER, "
+              "min_qty REAL, max_qty REAL, standard_price REAL"),
         entry("product_categories", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("categories", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("product_attributes", "id INTEGER, name TEXT"),
@@ -89,10 +92,12 @@ std::vector<CoreTable> buildManifest()
         entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
         // A move carries its date as move_date (an older file's column "date"
-        // stays empty and unused).
+        // stays empty and unused); the move history sums the quantities and
+        // searches the names and notes.
         entry("product_moves",
               "id INTEGER, external_id TEXT, branch_id TEXT, product_id INTEGER, move_date TEXT, variant_id INTEGER, "
-              "move_type TEXT, reference_id INTEGER"),
+              "move_type TEXT, reference_id INTEGER, quantity REAL, product_name TEXT, reference_name TEXT, "
+              "notes TEXT"),
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
         entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
         entry("manufacturing_order_lines", "id INTEGER, manufacturing_order_id INTEGER"),

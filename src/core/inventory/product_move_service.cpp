@@ -240,19 +240,38 @@ std::vector<ProductMove> ProductMoveService::getProductMoves(const std::optional
 
 ProductMoveService::MoveStatistics ProductMoveService::getMoveStatistics()
 {
+    using Op = RecordCondition::Op;
+    const auto quantities = [this](Op op) {
+        return store_.sumMatching(kTable, {RecordCondition{"quantity", op, 0, true}}, "quantity");
+    };
+    const auto ofType = [this](const char* type) {
+        return static_cast<int>(store_.countMatching(kTable, {RecordCondition{"move_type", Op::Equal, type, true}}));
+    };
     MoveStatistics stats;
-    for (const ProductMove& move : getProductMoves()) {
-        ++stats.totalMoves;
-        if (move.quantity > 0)
-            stats.totalIn += move.quantity;
-        else
-            stats.totalOut += std::abs(move.quantity);
-        if (move.moveType == QLatin1String("purchase")) ++stats.purchaseCount;
-        if (move.moveType == QLatin1String("sale")) ++stats.saleCount;
-        if (move.moveType == QLatin1String("adjustment")) ++stats.adjustmentCount;
-    }
+    stats.totalMoves = static_cast<int>(store_.countMatching(kTable, {}));
+    stats.totalIn = quantities(Op::Greater);
+    stats.totalOut = -quantities(Op::AtMost);
     stats.netChange = stats.totalIn - stats.totalOut;
+    stats.purchaseCount = ofType("purchase");
+    stats.saleCount = ofType("sale");
+    stats.adjustmentCount = ofType("adjustment");
     return stats;
+}
+
+ProductMoveService::MovePage ProductMoveService::historyPage(const std::optional<QString>& moveType,
+                                                             const QString& search,
+                                                             const std::optional<RecordPageCursor>& after,
+                                                             std::size_t limit)
+{
+    RecordPageQuery query;
+    query.orderBy = "move_date";
+    query.limit = limit;
+    query.after = after;
+    if (moveType) query.where.push_back({"move_type", RecordCondition::Op::Equal, Json(*moveType)});
+    if (!search.isEmpty())
+        query.searches.push_back({{"product_name", "reference_name", "notes"}, search.toStdString()});
+    RecordPage page = store_.findPage(kTable, query);
+    return MovePage{JsonFields::readEach<ProductMove>(page.records), page.next};
 }
 
 ProductMoveService::RebuildResult ProductMoveService::recomputeProductQuantities()

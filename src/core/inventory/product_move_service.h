@@ -2,12 +2,14 @@
 
 #include "core/catalog/catalog_accessors.h"
 #include "core/common/json.h"
+#include "core/data/record_page.h"
 #include "core/inventory/product_move.h"
 #include "core/inventory/working_stock.h"
 
 #include <QDateTime>
 #include <QString>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <set>
@@ -65,6 +67,14 @@ public:
         int adjustmentCount = 0;
     };
 
+    // One page of the move history.
+    struct MovePage {
+        std::vector<ProductMove> moves;
+        // Set when more moves may follow: the next page starts after it.
+        std::optional<RecordPageCursor> next;
+    };
+    static constexpr std::size_t kHistoryPageSize = 50;
+
     // The numbers of template and variant rows whose qty_available the
     // rebuild changed.
     struct RebuildResult {
@@ -115,7 +125,20 @@ public:
     // moves of that type when one is given. A row that cannot be read fails
     // the call.
     std::vector<ProductMove> getProductMoves(const std::optional<QString>& moveType = std::nullopt);
+    // The figures of every move, summed and counted by SQL over the indexed
+    // quantity and move_type: the cost does not follow the number of moves
+    // decoded, for none is.
     MoveStatistics getMoveStatistics();
+    // A page of the move history, through the indexed columns: newest
+    // move_date first (equal dates newest stored first), only moves of the
+    // type when one is given, and only those whose product name, reference
+    // name or notes hold the search text in any letter case (the variant name
+    // is not searched; an empty text keeps every move). The page after
+    // `after` (none: the first). Only the page's rows are decoded; one that
+    // cannot be read fails the call.
+    MovePage historyPage(const std::optional<QString>& moveType, const QString& search,
+                         const std::optional<RecordPageCursor>& after = std::nullopt,
+                         std::size_t limit = kHistoryPageSize);
 
     // Rebuilds qty_available of every template and variant from every move:
     // a template takes its working-stock figure when it has a cloud figure,

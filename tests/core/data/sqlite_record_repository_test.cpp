@@ -473,3 +473,57 @@ TEST_F(RepoFixture, PagesTestListedColumnsByAnyOfTheirItems)
     }
     EXPECT_THROW(r.countMatching({{"line_category", RecordCondition::Op::Greater, 1}}, {}), std::exception);
 }
+
+TEST_F(RepoFixture, SumsOfAColumnFollowTheConditionsAndSearches)
+{
+    auto r = repo("product_moves");
+    r.replaceAll({Json{{"id", 1}, {"quantity", 5.5}, {"move_type", "purchase"}, {"product_name", "Tea"}},
+                  Json{{"id", 2}, {"quantity", -2}, {"move_type", "sale"}, {"product_name", "tea cup"}},
+                  Json{{"id", 3}, {"quantity", 0}, {"move_type", "sale"}, {"product_name", "Coffee"}},
+                  Json{{"id", 4}, {"move_type", "sale"}, {"product_name", "Tea"}}});
+    using Op = RecordCondition::Op;
+    EXPECT_DOUBLE_EQ(r.sumMatching({}, {}, "quantity"), 3.5) << "a missing quantity adds nothing";
+    EXPECT_DOUBLE_EQ(r.sumMatching({{"quantity", Op::Greater, 0, true}}, {}, "quantity"), 5.5);
+    EXPECT_DOUBLE_EQ(r.sumMatching({{"move_type", Op::Equal, "sale"}}, {{{"product_name"}, "TEA"}}, "quantity"), -2);
+    EXPECT_DOUBLE_EQ(r.sumMatching({{"move_type", Op::Equal, "out"}}, {}, "quantity"), 0) << "none";
+    EXPECT_THROW(r.sumMatching({}, {}, "data"), std::exception);
+}
+
+TEST_F(RepoFixture, ListedTotalsGatherTheChosenRecordsItemsByOneMember)
+{
+    auto r = repo("pos_orders");
+    const auto line = [](Json name, Json qty, Json price) {
+        Json l = Json::object();
+        if (!name.is_null()) l["product_name"] = name;
+        if (!qty.is_null()) l["qty"] = qty;
+        if (!price.is_null()) l["price_unit"] = price;
+        return l;
+    };
+    r.replaceAll({Json{{"id", 1},
+                       {"state", "paid"},
+                       {"lines", Json::array({line("Tea", 2, 1.5), line("Cake", 1, 4), line("Tea", -1, 1.5)})}},
+                  Json{{"id", 2}, {"state", "done"}, {"lines", Json::array({line("Cake", 3, 5), "not a line"})}},
+                  Json{{"id", 3}, {"state", "draft"}, {"lines", Json::array({line("Tea", 50, 1)})}},
+                  Json{{"id", 4}, {"state", "paid"}, {"lines", Json::array({line(nullptr, 1, nullptr)})}},
+                  Json{{"id", 5}, {"state", "paid"}, {"lines", "broken"}}, Json{{"id", 6}, {"state", "paid"}}});
+    ListedTotalsQuery query;
+    query.where = {{"state", RecordCondition::Op::OneOf, Json::array({"paid", "done"})}};
+    query.groupBy = "product_name";
+    query.quantity = "qty";
+    query.price = "price_unit";
+    const std::vector<ListedTotal> totals = r.listedTotals(query);
+    ASSERT_EQ(totals.size(), 3u);
+    EXPECT_EQ(totals[0].group, "Cake");
+    EXPECT_DOUBLE_EQ(totals[0].quantity, 4);
+    EXPECT_DOUBLE_EQ(totals[0].amount, 19);
+    EXPECT_EQ(totals[1].group, "") << "a line without a name";
+    EXPECT_DOUBLE_EQ(totals[1].amount, 0);
+    EXPECT_EQ(totals[2].group, "Tea") << "the draft's 50 are not counted, the negative line lowers both";
+    EXPECT_DOUBLE_EQ(totals[2].quantity, 1);
+    EXPECT_DOUBLE_EQ(totals[2].amount, 1.5);
+
+    query.limit = 1;
+    ASSERT_EQ(r.listedTotals(query).size(), 1u);
+    query.groupBy = "product_name') --";
+    EXPECT_THROW(r.listedTotals(query), std::exception);
+}

@@ -219,7 +219,7 @@ TEST_F(RowsTest, ASumGoesOverTheMatchingRecordsOnly)
     // The summed key is a plain key name, the column an indexed one.
     for (const char* field : {"", "quantity') --", "$.quantity", "a.b"})
         EXPECT_THROW(store->sumRecords("product_moves", "product_id", 4, field), PosError) << field;
-    EXPECT_THROW(store->sumRecords("product_moves", "quantity", 4, "quantity"), PosError);
+    EXPECT_THROW(store->sumRecords("product_moves", "variant_name", 4, "quantity"), PosError);
 }
 
 // Moves stored while the table indexed a "date" that no move carries: once

@@ -1,0 +1,137 @@
+// The inventory dashboard's four reads at 1,000 and 100,000 products (half
+// templates without variants, half variants; every tenth below its minimum)
+// and as many point-of-sale orders and vendor bills: the key figures, the
+// stock alerts, and the two top lists read afresh (a write between two reads)
+// and kept (no write between them). Prints, after the usual table, the cost at
+// 100,000 relative to the cost at 1,000, measured in the same run.
+#include "core/common/log.h"
+#include "core/data/database_service.h"
+#include "core/data/simple_database_service.h"
+#include "ui/inventory/inventory_dashboard_state.h"
+
+#include "bench_fixtures.h"
+#include "ratio_reporter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct DashboardBench {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+    DatabaseService legacy{dir.path() + "/vaxel_pos"};
+    InventoryDashboardState state{store, legacy};
+
+    explicit DashboardBench(long long count)
+    {
+        std::vector<Json> templates;
+        std::vector<Json> variants;
+        for (long long id = 1; id <= count / 2; ++id) {
+            const double qty = id % 10 == 0 ? 1.0 : 50.0;
+            templates.push_back(Json{{"id", id},
+                                     {"name", "Product number " + std::to_string(id)},
+                                     {"default_code", "P" + std::to_string(id)},
+                                     {"type", "product"},
+                                     {"qty_available", qty},
+                                     {"min_qty", 5.0},
+                                     {"max_qty", 60.0},
+                                     {"standard_price", 3.5}});
+            variants.push_back(Json{{"id", id},
+                                    {"product_tmpl_id", count + id % 100},
+                                    {"name", "Variant number " + std::to_string(id)},
+                                    {"qty_available", qty},
+                                    {"min_qty", 5.0},
+                                    {"standard_price", 2.0}});
+        }
+        store.appendRecords("products", templates);
+        store.appendRecords("product_variants", variants);
+        std::vector<Json> orders;
+        std::vector<Json> bills;
+        for (long long id = 1; id <= count; ++id) {
+            Json order = benchOrder(id);
+            order["state"] = id % 5 == 0 ? "draft" : "paid";
+            orders.push_back(std::move(order));
+            bills.push_back(
+                Json{{"id", id},
+                     {"state", id % 7 == 0 ? "cancel" : "received"},
+                     {"lines", Json::array({Json{{"product_name", "Product number " + std::to_string(id % 50)},
+                                                 {"quantity", 4.0},
+                                                 {"price_unit", 2.5}}})}});
+        }
+        store.appendRecords("pos_orders", orders);
+        store.appendRecords("purchase_orders", bills);
+    }
+};
+
+// One store per size, made once for every benchmark of that size (and
+// closed before the program's end).
+std::map<long long, std::unique_ptr<DashboardBench>>& benchStores()
+{
+    static std::map<long long, std::unique_ptr<DashboardBench>> made;
+    return made;
+}
+
+DashboardBench& benchAt(long long count)
+{
+    std::unique_ptr<DashboardBench>& bench = benchStores()[count];
+    if (!bench) bench = std::make_unique<DashboardBench>(count);
+    return *bench;
+}
+
+void BM_KeyFigures(benchmark::State& state)
+{
+    DashboardBench& b = benchAt(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(b.state.keyFigures().totalProducts);
+}
+
+void BM_StockAlerts(benchmark::State& state)
+{
+    DashboardBench& b = benchAt(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(b.state.stockAlerts().size());
+}
+
+void BM_TopListsAfresh(benchmark::State& state)
+{
+    DashboardBench& b = benchAt(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.store.mergeRecord("pos_orders", 1, Json{{"note", "touched"}});
+        b.store.mergeRecord("purchase_orders", 1, Json{{"note", "touched"}});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(b.state.topSelling().size());
+        benchmark::DoNotOptimize(b.state.topPurchased().size());
+    }
+}
+
+void BM_TopListsKept(benchmark::State& state)
+{
+    DashboardBench& b = benchAt(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.state.topSelling().size());
+        benchmark::DoNotOptimize(b.state.topPurchased().size());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_KeyFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StockAlerts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TopListsAfresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TopListsKept)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter("Ratios to 1,000 products and orders", "products and orders");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchStores().clear();
+    benchmark::Shutdown();
+    return 0;
+}
