@@ -29,6 +29,7 @@
 #include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
+#include "ui/partners/partner_details_screen.h"
 #include "ui/partners/partner_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
 #include "ui/sales/sales_screens_registration.h"
@@ -104,6 +105,8 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerPartnerScreens({services.store, services.cloudOperations, services.signedInUser, services.currencyFormat,
                             services.accountingReports,
                             FrameServices{services.users, services.notifications, services.versions}});
+    // The partner details' Orders tile opens the order history of that partner.
+    PartnerDetailsScreen::registerOrdersScreen(&partnerOrdersScreen);
     registerInventoryReportScreens(services.store, services.legacyDatabase, services.productMoves, services.stockLots,
                                    services.currencyFormat,
                                    FrameServices{services.users, services.notifications, services.versions});

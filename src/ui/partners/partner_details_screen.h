@@ -2,6 +2,7 @@
 
 #include "core/partners/partner.h"
 #include "core/partners/partner_order_figures.h"
+#include "ui/partners/clickable_row.h"
 #include "ui/partners/partner_screen_services.h"
 #include "ui/partners/pending_work.h"
 
@@ -11,7 +12,6 @@
 #include <QWidget>
 #include <functional>
 
-class ClickableRow;
 class QFrame;
 class QLabel;
 class QPushButton;

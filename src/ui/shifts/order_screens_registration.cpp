@@ -68,6 +68,13 @@ void registerOrderScreens(FrameServices frame)
                                 [frame] { return new PosOrdersScreen(sharedOrderScreenServices(frame)); });
 }
 
+QWidget* partnerOrdersScreen(long long partnerId, const QString& partnerName)
+{
+    const std::optional<FrameServices>& frame = orderScreensFrame();
+    if (!frame) return nullptr;
+    return new PosOrdersScreen(sharedOrderScreenServices(*frame), partnerId, partnerName);
+}
+
 void openPartnerOrders(QWidget* origin, long long partnerId, const QString& partnerName)
 {
     const std::optional<FrameServices>& frame = orderScreensFrame();

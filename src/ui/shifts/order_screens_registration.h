@@ -15,3 +15,7 @@ void registerOrderScreens(FrameServices frame);
 // "Orders - " and the partner's name, on origin's page stack (the partner
 // screens' way in). Does nothing before registerOrderScreens or off a stack.
 void openPartnerOrders(QWidget* origin, long long partnerId, const QString& partnerName);
+
+// The order history of one partner, for a caller that frames it itself (the
+// partner details' Orders tile); none before registerOrderScreens.
+QWidget* partnerOrdersScreen(long long partnerId, const QString& partnerName);
