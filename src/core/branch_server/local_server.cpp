@@ -1,6 +1,7 @@
 #include "core/branch_server/local_server.h"
 
 #include "core/branch_server/bounded_task_queue.h"
+#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
@@ -47,12 +48,6 @@ Json acknowledgement(const Json& record)
                 {"status", field("status")},
                 {"order_id", field("order_id")},
                 {"error", field("error")}};
-}
-
-long long integerField(const Json& record, const char* key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_number_integer() ? it->get<long long>() : 0;
 }
 
 }  // namespace
@@ -123,7 +118,7 @@ void LocalServer::route()
             return httplib::Server::HandlerResponse::Handled;
         }
         try {
-            clients_.touchLastSeen(integerField(*servedDevice, "id"));
+            clients_.touchLastSeen(JsonFields::integerOr(*servedDevice, "id", 0));
         } catch (const std::exception&) {
             // The last-seen time never changes the answer.
         }
@@ -174,7 +169,7 @@ void LocalServer::route()
         const auto order = body.find("order");
         if (order == body.end() || !order->is_object()) return answerError(res, 400, "order object is required");
         const std::string opId = *op;
-        const long long device = integerField(*servedDevice, "id");
+        const long long device = JsonFields::integerOr(*servedDevice, "id", 0);
 
         // One unit: the look-up and the insert cannot interleave with another submission's.
         const auto [stored, fresh] = store_.inUnit({kInbox}, [&](StoreUnit& unit) {
@@ -195,7 +190,7 @@ void LocalServer::route()
             inbox.append(record);
             return std::make_pair(record, true);
         });
-        if (!fresh && integerField(stored, "api_client_id") != device)
+        if (!fresh && JsonFields::integerOr(stored, "api_client_id", 0) != device)
             return answerError(res, 409, "client_op_id belongs to another device");
         Json ack = acknowledgement(stored);
         if (!fresh) ack["duplicate"] = true;
@@ -204,7 +199,8 @@ void LocalServer::route()
 
     http.Get(R"(/api/v1/sync/orders/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::vector<Json> found = store_.findRecords(kInbox, "client_op_id", std::string(req.matches[1]));
-        if (found.empty() || integerField(found.front(), "api_client_id") != integerField(*servedDevice, "id"))
+        if (found.empty() ||
+            JsonFields::integerOr(found.front(), "api_client_id", 0) != JsonFields::integerOr(*servedDevice, "id", 0))
             return answerError(res, 404, "unknown client_op_id");
         answerJson(res, 200, acknowledgement(found.front()));
     });

@@ -5,6 +5,7 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/async_run.h"
+#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
@@ -28,12 +29,6 @@ QString textField(const Json& record, const char* key)
 {
     const auto it = record.find(key);
     return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-long long idField(const Json& record, const char* key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_number_integer() ? it->get<long long>() : 0;
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ int TerminalInboxService::drainOnce()
             const QString error = PosError::messageOf(e);
             Log::fail(QStringLiteral("Terminal order ") + textField(record, "client_op_id") +
                       QStringLiteral(" failed: ") + error);
-            markFailed(idField(record, "id"), error);
+            markFailed(JsonFields::integerOr(record, "id", 0), error);
         }
     }
     return processed;
@@ -133,7 +128,7 @@ PosOrder TerminalInboxService::acceptedOrder(const Json& record)
 
 void TerminalInboxService::process(const Json& record)
 {
-    const long long recordId = idField(record, "id");
+    const long long recordId = JsonFields::integerOr(record, "id", 0);
     const PosOrder order = acceptedOrder(record);
     PosOrder draft = order;
     draft.state = QStringLiteral("draft");
