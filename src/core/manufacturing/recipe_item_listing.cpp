@@ -1,6 +1,7 @@
 #include "core/manufacturing/recipe_item_listing.h"
 
 #include "core/common/json_fields.h"
+#include "core/manufacturing/recipe_row_fields.h"
 
 #include <QChar>
 #include <unordered_map>
@@ -11,20 +12,6 @@ namespace {
 
 // Apart the fields of a search key: no typed query holds it.
 constexpr QChar kRecipeKeySeparator(0x1F);
-
-std::optional<QString> recipeItemText(const Json& row, const char* key)
-{
-    const Json& value = valueOf(row, key);
-    if (!value.is_string()) return std::nullopt;
-    return QString::fromStdString(value.get<std::string>());
-}
-
-std::optional<long long> recipeItemWhole(const Json& row, const char* key)
-{
-    const Json& value = valueOf(row, key);
-    if (!value.is_number_integer()) return std::nullopt;
-    return value.get<long long>();
-}
 
 double recipeItemPrice(const Json& row)
 {
@@ -39,17 +26,15 @@ RecipeItem recipeItemOf(const Json& row, bool variant)
 {
     RecipeItem item;
     item.variant = variant;
-    item.id = recipeItemWhole(row, "id").value_or(0);
-    item.displayName = recipeItemText(row, "name").value_or(QString());
-    item.code = recipeItemText(row, "default_code");
-    item.barcode = recipeItemText(row, "barcode");
+    item.id = RecipeRowFields::whole(row, "id").value_or(0);
+    item.displayName = RecipeRowFields::text(row, "name").value_or(QString());
+    item.code = RecipeRowFields::text(row, "default_code");
+    item.barcode = RecipeRowFields::text(row, "barcode");
     item.price = recipeItemPrice(row);
-    item.uomId = recipeItemWhole(row, "uom_id");
-    item.uomName = recipeItemText(row, "uom_name");
-    item.categoryId = recipeItemWhole(row, "category_id");
-    if (!item.categoryId) item.categoryId = recipeItemWhole(row, "categ_id");
-    item.categoryName = recipeItemText(row, "category");
-    if (!item.categoryName) item.categoryName = recipeItemText(row, "categ_name");
+    item.uomId = RecipeRowFields::whole(row, "uom_id");
+    item.uomName = RecipeRowFields::text(row, "uom_name");
+    item.categoryId = RecipeRowFields::categoryId(row);
+    item.categoryName = RecipeRowFields::categoryName(row);
     item.searchKey = item.displayName.toLower() + kRecipeKeySeparator + item.code.value_or(QString()).toLower() +
                      kRecipeKeySeparator + item.barcode.value_or(QString()).toLower();
     return item;
@@ -67,7 +52,7 @@ RecipeItemListing::Items RecipeItemListing::build(const std::vector<Json>& produ
     auto items = std::make_shared<std::vector<RecipeItem>>();
     items->reserve(productRows.size());
     for (const Json& product : productRows) {
-        const std::optional<long long> id = recipeItemWhole(product, "id");
+        const std::optional<long long> id = RecipeRowFields::whole(product, "id");
         const auto variants = id ? variantsOf.find(*id) : variantsOf.end();
         if (variants == variantsOf.end()) {
             items->push_back(recipeItemOf(product, false));

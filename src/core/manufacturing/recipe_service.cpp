@@ -6,6 +6,7 @@
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
+#include "core/manufacturing/recipe_row_fields.h"
 
 #include <functional>
 #include <map>
@@ -20,22 +21,6 @@ const std::string kRecipeTable = "restaurant_bom";
 const std::string kRecipeLineTable = "restaurant_bom_line";
 const std::string kProductTable = "products";
 const std::string kVariantTable = "product_variants";
-
-// A text field of a joined row; none when missing or not text.
-std::optional<QString> joinedText(const Json& row, const char* key)
-{
-    const Json& value = valueOf(row, key);
-    if (!value.is_string()) return std::nullopt;
-    return QString::fromStdString(value.get<std::string>());
-}
-
-// The category of a product row: its "category" where the row carries one,
-// else the catalogue's own "categ_name".
-QString recipeCategoryOf(const Json& product)
-{
-    if (std::optional<QString> name = joinedText(product, "category")) return *name;
-    return joinedText(product, "categ_name").value_or(QString());
-}
 
 Json nowStamp() { return Time::toLocalIso(Clock::now()); }
 
@@ -56,15 +41,15 @@ public:
     {
         const long long productId = integerOr(row, "product_id", 0);
         const std::optional<Json>& found = product(productId);
-        const std::optional<QString> productName = found ? joinedText(*found, "name") : std::nullopt;
+        const std::optional<QString> productName = found ? RecipeRowFields::text(*found, "name") : std::nullopt;
         row["product_name"] = productName.value_or(QStringLiteral("Unknown Product"));
         row["variant_name"] = nullptr;
         if (const std::optional<long long> variantId = optionalWholeNumber(row, "product_variant_id")) {
             if (const std::optional<Json>& v = variant(*variantId)) {
-                if (std::optional<QString> name = joinedText(*v, "name")) row["variant_name"] = *name;
+                if (std::optional<QString> name = RecipeRowFields::text(*v, "name")) row["variant_name"] = *name;
             }
         }
-        row["category_name"] = found ? recipeCategoryOf(*found) : QString();
+        row["category_name"] = found ? RecipeRowFields::categoryName(*found).value_or(QString()) : QString();
         return row;
     }
 
@@ -74,10 +59,11 @@ public:
         const std::optional<long long> variantId = optionalWholeNumber(row, "ingredient_variant_id");
         const std::optional<Json>& ingredient =
             variantId ? variant(*variantId) : product(integerOr(row, "ingredient_id", 0));
-        row["ingredient_name"] = ingredient
-                                     ? joinedText(*ingredient, "name").value_or(QStringLiteral("Unknown Ingredient"))
-                                     : QStringLiteral("Unknown Ingredient");
-        row["ingredient_code"] = ingredient ? joinedText(*ingredient, "default_code").value_or(QString()) : QString();
+        row["ingredient_name"] =
+            ingredient ? RecipeRowFields::text(*ingredient, "name").value_or(QStringLiteral("Unknown Ingredient"))
+                       : QStringLiteral("Unknown Ingredient");
+        row["ingredient_code"] =
+            ingredient ? RecipeRowFields::text(*ingredient, "default_code").value_or(QString()) : QString();
         row["ingredient_price"] = ingredient ? realOr(*ingredient, "standard_price", 0.0) : 0.0;
         return RestaurantBomLine::fromMap(row);
     }

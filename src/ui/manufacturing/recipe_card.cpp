@@ -4,6 +4,7 @@
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/recipe_money.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -79,6 +80,7 @@ RecipeCard::RecipeCard(const RestaurantBom& recipe, const CurrencyFormat& curren
     menu_->setProperty("plain", true);
     menu_->setIcon(MaterialIcons::icon(QStringLiteral("more_vert"), 20, CatalogLook::kGrey));
     menu_->setPopupMode(QToolButton::InstantPopup);
+    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto* menu = new QMenu(menu_);
     const auto item = [this, menu](const char* value, const QString& iconName, const QColor& color,
                                    const QString& text) {
@@ -116,9 +118,10 @@ RecipeCard::RecipeCard(const RestaurantBom& recipe, const CurrencyFormat& curren
                                     QStringLiteral("%1 ingredients").arg(count)),
                                 CatalogLook::kOrange, QStringLiteral("ingredientsChip"), this));
     chips->addStretch(1);
-    chips->addWidget(recipeChip(QStringLiteral("attach_money"), recipeMoney(currency, recipe_.totalCost, this),
+    chips->addWidget(recipeChip(QStringLiteral("payments"), recipeMoney(currency, recipe_.totalCost, this),
                                 CatalogLook::kGreen, QStringLiteral("costChip"), this));
     column->addLayout(chips);
+    LeadingAlignment::apply(this);
 }
 
 void RecipeCard::mouseReleaseEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/l10n/app_localizations.h"
+#include "core/manufacturing/recipe_row_fields.h"
 #include "core/manufacturing/recipe_service.h"
 #include "core/users/signed_in_user.h"
 #include "ui/catalog/access_denied_panel.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
@@ -40,14 +42,6 @@ using L = AppLocalizations;
 
 const QString kUnsavedLinesNote =
     QStringLiteral("Changes to the lines that are not saved yet are not part of this cost.");
-
-// A text field of a product or variant row; none when missing or not text.
-std::optional<QString> recipeFormText(const Json& row, const char* key)
-{
-    const Json& value = JsonFields::valueOf(row, key);
-    if (!value.is_string()) return std::nullopt;
-    return QString::fromStdString(value.get<std::string>());
-}
 
 const Json* recipeFormRow(const std::vector<Json>& rows, long long id)
 {
@@ -324,17 +318,15 @@ void RecipeFormScreen::loadData()
                 loaded.recipe = recipes.getRecipeById(*recipeId);
             } else if (productId) {
                 const Json* product = recipeFormRow(productRows, *productId);
-                loaded.productName =
-                    (product ? recipeFormText(*product, "name") : std::nullopt).value_or(QStringLiteral("Unknown"));
+                loaded.productName = (product ? RecipeRowFields::text(*product, "name") : std::nullopt)
+                                         .value_or(QStringLiteral("Unknown"));
                 if (product) {
-                    loaded.categoryId = JsonFields::optionalWholeNumber(*product, "category_id");
-                    if (!loaded.categoryId) loaded.categoryId = JsonFields::lenientId(*product, "categ_id");
-                    loaded.categoryName = recipeFormText(*product, "category");
-                    if (!loaded.categoryName) loaded.categoryName = recipeFormText(*product, "categ_name");
+                    loaded.categoryId = RecipeRowFields::categoryId(*product);
+                    loaded.categoryName = RecipeRowFields::categoryName(*product);
                 }
                 if (variantId)
                     if (const Json* variant = recipeFormRow(variantRows, *variantId))
-                        loaded.variantName = recipeFormText(*variant, "name");
+                        loaded.variantName = RecipeRowFields::text(*variant, "name");
             }
             return loaded;
         },
@@ -397,6 +389,7 @@ void RecipeFormScreen::showProduct()
                                        : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
     variantLine_->setVisible(variantId_.has_value());
     variantLine_->setText(QStringLiteral("Variant: ") + variantName_.value_or(QString()));
+    LeadingAlignment::apply(product_);
 }
 
 void RecipeFormScreen::showLines()
@@ -455,6 +448,7 @@ void RecipeFormScreen::showLines()
         actionRow->addWidget(remove);
         grid_->addWidget(actions, row, 4);
     }
+    LeadingAlignment::apply(table_);
 }
 
 void RecipeFormScreen::calculateTotalCost()

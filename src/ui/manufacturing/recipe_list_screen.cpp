@@ -221,6 +221,8 @@ QWidget* RecipeListScreen::buildFilters()
         chip->setObjectName(QStringLiteral("categoryChip_") + category);
         chip->setCheckable(true);
         chip->setProperty("outlined", true);
+        chip->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; color: white; border-color: %1; }")
+                                .arg(CatalogLook::css(CatalogLook::kBlue)));
         chip->setChecked(category == category_);
         chips_->addButton(chip);
         connect(chip, &QPushButton::clicked, this, [this, category] { selectCategory(category); });

@@ -29,6 +29,7 @@ TEST_P(RecipeLooks, List)
     list = openList(kCheese, kCheddar, QStringLiteral("Cheddar"));
     saveScreenshot(navigator, QStringLiteral("recipe_list_variant") + suffix);
     list->searchField()->setText(QStringLiteral("nothing"));
+    QCoreApplication::processEvents();
     saveScreenshot(navigator, QStringLiteral("recipe_list_empty") + suffix);
 }
 
@@ -56,6 +57,7 @@ TEST_P(RecipeLooks, Dialogs)
         showAndSaveScreenshot(dialog, QStringLiteral("recipe_line_new") + suffix);
         dialog.takeIngredient((*ingredients)[2]);
         dialog.quantityField()->setText(QStringLiteral("1.5"));
+        QCoreApplication::processEvents();
         saveScreenshot(dialog, QStringLiteral("recipe_line_filled") + suffix);
     }
     {
@@ -63,6 +65,7 @@ TEST_P(RecipeLooks, Dialogs)
                                       &navigator);
         showAndSaveScreenshot(picker, QStringLiteral("recipe_ingredient_picker") + suffix);
         picker.searchField()->setText(QStringLiteral("ch"));
+        QCoreApplication::processEvents();
         saveScreenshot(picker, QStringLiteral("recipe_ingredient_picker_search") + suffix);
     }
     {
