@@ -29,6 +29,7 @@
 #include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
+#include "ui/manufacturing/manufacturing_registration.h"
 #include "ui/partners/partner_details_screen.h"
 #include "ui/partners/partner_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
@@ -132,4 +133,6 @@ AppWiring::AppWiring(CompositionRoot& services)
     PeriodicWork::setTasks(std::move(periodic));
     ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     registerBranchServer(services.startupPlugins, services.branchServerHost, services.terminalInbox);
+    registerManufacturingScreens({services.recipes, services.products, services.signedInUser, services.currencyFormat,
+                                  FrameServices{services.users, services.notifications, services.versions}});
 }

@@ -5,6 +5,7 @@
 #include "core/clock_ring/clock_ring_services.h"
 #include "core/delivery/delivery_services.h"
 #include "core/documents/documents_services.h"
+#include "core/manufacturing/manufacturing_services.h"
 #include "core/printing/printing_services.h"
 #include "core/sales/sales_services.h"
 #include "core/shell/shell_services.h"
@@ -35,6 +36,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual DeliveryServices,
                               public virtual ClockRingServices,
                               public virtual BranchServerServices,
+                              public virtual ManufacturingServices,
                               public virtual SyncServices {
 public:
     CompositionRoot() = default;

@@ -101,7 +101,9 @@ std::vector<CoreTable> buildManifest()
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
         entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
         entry("manufacturing_order_lines", "id INTEGER, manufacturing_order_id INTEGER"),
-        entry("restaurant_bom", "id INTEGER, external_id TEXT, name TEXT"),
+        // The product forms ask whether a product or a variant has a recipe.
+        entry("restaurant_bom",
+              "id INTEGER, external_id TEXT, name TEXT, product_id INTEGER, product_variant_id INTEGER"),
         entry("restaurant_bom_line", "id INTEGER, bom_id INTEGER"),
         entry("analytics_cache", "id INTEGER"),
         entry("local_printer_settings", "id INTEGER, name TEXT"),

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/manufacturing/recipe_item_listing.h"
+#include "core/manufacturing/restaurant_bom.h"
+#include "ui/manufacturing/recipe_screen_services.h"
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+// Creates a recipe or edits one: its name, the product or variant it makes,
+// its active flag and its ingredient lines, with the total cost worked out
+// again after every change of the lines. An existing recipe's saved total
+// can be written into its product's or variant's cost price. A save stores
+// the recipe, its lines and its total in one unit, emits saved() and closes
+// the page; the lines belong to the form until then. Reads and writes run
+// off the UI thread.
+//
+// Threads: the UI thread.
+class RecipeFormScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Services = RecipeScreenServices;
+
+    // productId and variantId preset a new recipe (a list of one product or
+    // variant); they are ignored when a recipe is given.
+    RecipeFormScreen(Services services, std::optional<RestaurantBom> recipe,
+                     std::optional<long long> productId = std::nullopt,
+                     std::optional<long long> variantId = std::nullopt, QWidget* parent = nullptr);
+    ~RecipeFormScreen() override;
+
+    bool isLoading() const { return loading_; }
+    bool isSaving() const { return saving_; }
+    const std::vector<RestaurantBomLine>& lines() const { return lines_; }
+    double totalCost() const { return totalCost_; }
+    std::optional<long long> productId() const { return productId_; }
+    std::optional<long long> variantId() const { return variantId_; }
+    std::optional<long long> categoryId() const { return categoryId_; }
+
+    QLineEdit* nameField() const { return name_; }
+    QLabel* nameError() const { return nameError_; }
+    QPushButton* productField() const { return product_; }
+    QLabel* productText() const { return productName_; }
+    QLabel* variantText() const { return variantLine_; }
+    QCheckBox* activeSwitch() const { return active_; }
+    QLabel* totalText() const { return total_; }
+    QPushButton* saveButton() const { return saveTop_; }
+    QPushButton* bottomSaveButton() const { return saveBottom_; }
+    QPushButton* updateCostButton() const { return updateCost_; }
+    QPushButton* discardButton() const { return discard_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QPushButton* addLineButton() const { return addLine_; }
+    QWidget* linesTable() const { return table_; }
+    QWidget* linesEmptyState() const { return linesEmpty_; }
+    QWidget* deniedPanel() const { return denied_; }
+
+    // Reads the lists and the recipe again.
+    void loadData();
+    // The pickers' choices, as the dialogs hand them back.
+    void takeProduct(const RecipeItem& item);
+    void addLine(const RestaurantBomLine& line);
+    void replaceLine(std::size_t index, const RestaurantBomLine& line);
+    void deleteIngredientLine(std::size_t index);
+    void saveRecipe();
+    void updateProductCost();
+
+Q_SIGNALS:
+    void loaded();
+    // A save stored the recipe (the list reloads).
+    void saved();
+    // A cost update ended (its message is shown).
+    void costUpdateFinished();
+
+private:
+    struct Loaded;
+
+    void build();
+    QWidget* buildActions();
+    QWidget* buildRecipeCard(QWidget* parent);
+    QWidget* buildLinesCard(QWidget* parent);
+    void apply(Loaded loaded);
+    void showProduct();
+    void showLines();
+    void calculateTotalCost();
+    void showTotal();
+    void showProductPicker();
+    void addIngredientLine();
+    void editIngredientLine(std::size_t index);
+    void setSaving(bool saving);
+    void closePage();
+    void changeEvent(QEvent* event) override;
+
+    Services services_;
+    std::optional<RestaurantBom> given_;
+    std::optional<long long> presetProductId_;
+    std::optional<long long> presetVariantId_;
+
+    std::optional<long long> productId_;
+    QString productNameText_;
+    std::optional<long long> variantId_;
+    std::optional<QString> variantName_;
+    std::optional<long long> categoryId_;
+    std::optional<QString> categoryName_;
+    double totalCost_ = 0.0;
+    std::vector<RestaurantBomLine> lines_;
+    bool linesChanged_ = false;
+    RecipeItemListing::Items productItems_;
+    RecipeItemListing::Items ingredientItems_;
+    bool loading_ = true;
+    bool saving_ = false;
+    int loadSerial_ = 0;
+
+    QStackedWidget* pages_ = nullptr;
+    QWidget* body_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QWidget* denied_ = nullptr;
+    QPushButton* saveTop_ = nullptr;
+    QPushButton* discard_ = nullptr;
+    QPushButton* updateCost_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QLabel* nameError_ = nullptr;
+    QPushButton* product_ = nullptr;
+    QLabel* productName_ = nullptr;
+    QLabel* variantLine_ = nullptr;
+    QCheckBox* active_ = nullptr;
+    QPushButton* addLine_ = nullptr;
+    QWidget* table_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    QWidget* linesEmpty_ = nullptr;
+    QLabel* total_ = nullptr;
+    QPushButton* saveBottom_ = nullptr;
+};
