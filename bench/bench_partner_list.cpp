@@ -46,6 +46,13 @@ Json benchListCustomer(long long i)
     return p.toMap();
 }
 
+void storeBenchCustomers(SimpleDatabaseService& store, long long count)
+{
+    std::vector<Json> rows;
+    for (long long i = 1; i <= count; ++i) rows.push_back(benchListCustomer(i));
+    store.appendRecords(PartnerStore::kTable, rows);
+}
+
 // The calling thread's processor time, in nanoseconds.
 qint64 partnerListThreadNs()
 {
@@ -68,9 +75,7 @@ void BM_ListKeystroke(benchmark::State& state)
     BenchHome home;
     ServiceGraph<AccountingServices, ShellServices, SettingsServices, UsersServices> graph{benchServiceOptions()};
     graph.store.initialize();
-    std::vector<Json> rows;
-    for (long long i = 1; i <= state.range(0); ++i) rows.push_back(benchListCustomer(i));
-    graph.store.appendRecords(PartnerStore::kTable, rows);
+    storeBenchCustomers(graph.store, state.range(0));
     PartnerListScreen screen(PartnerListScreen::Kind::Customers, {graph.store,
                                                                   graph.cloudOperations,
                                                                   graph.signedInUser,
@@ -108,9 +113,7 @@ void BM_ListRead(benchmark::State& state)
     QTemporaryDir dir;
     SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
     store.initialize();
-    std::vector<Json> rows;
-    for (long long i = 1; i <= state.range(0); ++i) rows.push_back(benchListCustomer(i));
-    store.appendRecords(PartnerStore::kTable, rows);
+    storeBenchCustomers(store, state.range(0));
     PartnerListing listing(store);
     for (auto _ : state) {
         CustomerSearch search(listing.all(PartnerListing::Group::Customers));
@@ -123,9 +126,7 @@ void BM_StorePageSearch(benchmark::State& state)
     QTemporaryDir dir;
     SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
     store.initialize();
-    std::vector<Json> rows;
-    for (long long i = 1; i <= state.range(0); ++i) rows.push_back(benchListCustomer(i));
-    store.appendRecords(PartnerStore::kTable, rows);
+    storeBenchCustomers(store, state.range(0));
     PartnerListing listing(store);
     const QStringList& keys = benchListKeys();
     for (auto _ : state) {
