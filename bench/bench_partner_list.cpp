@@ -1,21 +1,38 @@
-// The partner lists and details over growing tables. A keystroke of the
-// customer list's search: the first page (50 by name) the store finds for
-// the text, and its next page, at 1,000 and 100,000 customers (the mean over
-// typing "0100 1", a backspace and a fresh word: twelve keystrokes a run);
-// it runs off the UI thread and must stay well inside a frame. The details'
-// figures of one partner with 20 orders, at 1,000 and 100,000 stored orders,
-// read through the orders' partner index. Prints, after the usual table,
-// each cost at the larger size relative to the smaller, measured in one run.
+// The partner lists and details over growing tables, at 1,000 and 100,000
+// customers. A keystroke of the customer list's search as the UI thread sees
+// it: the key typed into the field, the matches filtered in memory and the
+// cards refilled, laid out and painted (the mean over typing "0100 1", a
+// backspace and a fresh word: twelve keystrokes a run); the time is the UI
+// thread's own processor time, the counter "wall_ms" its wall time, and each
+// keystroke must stay well inside a frame. The list's read, which runs once
+// off the UI thread when it opens (every customer by name, the search keys
+// made). The store's own search of a page (the statements' partner filter).
+// The details' figures of one partner with 20 orders, at 1,000 and 100,000
+// stored orders, read through the orders' partner index. Prints, after the
+// usual table, each cost at the larger size relative to the smaller,
+// measured in one run.
+#include "bench_fixtures.h"
+#include "core/accounting/accounting_services.h"
 #include "core/common/log.h"
+#include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
+#include "core/partners/customer_search.h"
 #include "core/partners/partner_listing.h"
 #include "core/partners/partner_order_figures.h"
 #include "core/partners/partner_store.h"
+#include "core/settings/settings_services.h"
+#include "core/shell/shell_services.h"
+#include "core/users/users_services.h"
 #include "ratio_reporter.h"
+#include "ui/partners/partner_list_screen.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -29,19 +46,89 @@ Json benchListCustomer(long long i)
     return p.toMap();
 }
 
+void storeBenchCustomers(SimpleDatabaseService& store, long long count)
+{
+    std::vector<Json> rows;
+    for (long long i = 1; i <= count; ++i) rows.push_back(benchListCustomer(i));
+    store.appendRecords(PartnerStore::kTable, rows);
+}
+
+// The calling thread's processor time, in nanoseconds.
+qint64 partnerListThreadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+const QStringList& benchListKeys()
+{
+    static const QStringList keys{QStringLiteral("0"),     QStringLiteral("01"),     QStringLiteral("010"),
+                                  QStringLiteral("0100"),  QStringLiteral("0100 "),  QStringLiteral("0100 1"),
+                                  QStringLiteral("0100 "), QStringLiteral("c"),      QStringLiteral("cu"),
+                                  QStringLiteral("cus"),   QStringLiteral("cust 9"), QStringLiteral("")};
+    return keys;
+}
+
 void BM_ListKeystroke(benchmark::State& state)
+{
+    BenchHome home;
+    ServiceGraph<AccountingServices, ShellServices, SettingsServices, UsersServices> graph{benchServiceOptions()};
+    graph.store.initialize();
+    storeBenchCustomers(graph.store, state.range(0));
+    PartnerListScreen screen(PartnerListScreen::Kind::Customers, {graph.store,
+                                                                  graph.cloudOperations,
+                                                                  graph.signedInUser,
+                                                                  graph.currencyFormat,
+                                                                  graph.accountingReports,
+                                                                  {graph.users, graph.notifications, graph.versions}});
+    screen.resize(1100, 800);
+    screen.show();
+    QSignalSpy loaded(&screen, &PartnerListScreen::loaded);
+    for (int guard = 0; guard < 600 && loaded.isEmpty(); ++guard) loaded.wait(100);
+    QCoreApplication::processEvents();
+    QLineEdit* field = screen.searchField();
+    long long keystrokes = 0;
+    double wallNs = 0;
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (const QString& text : benchListKeys()) {
+            QElapsedTimer onUi;
+            onUi.start();
+            const qint64 cpuStart = partnerListThreadNs();
+            field->setText(text);
+            QCoreApplication::processEvents();  // the refilled cards laid out and painted
+            total += partnerListThreadNs() - cpuStart;
+            wallNs += static_cast<double>(onUi.nsecsElapsed());
+            ++keystrokes;
+        }
+        state.SetIterationTime(static_cast<double>(total) / 1e9 / static_cast<double>(benchListKeys().size()));
+    }
+    state.counters["keystrokes"] = static_cast<double>(keystrokes);
+    state.counters["wall_ms"] = keystrokes ? wallNs / 1e6 / static_cast<double>(keystrokes) : 0.0;
+}
+
+void BM_ListRead(benchmark::State& state)
 {
     QTemporaryDir dir;
     SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
     store.initialize();
-    std::vector<Json> rows;
-    for (long long i = 1; i <= state.range(0); ++i) rows.push_back(benchListCustomer(i));
-    store.appendRecords(PartnerStore::kTable, rows);
+    storeBenchCustomers(store, state.range(0));
     PartnerListing listing(store);
-    const QStringList keys{QStringLiteral("0"),     QStringLiteral("01"),     QStringLiteral("010"),
-                           QStringLiteral("0100"),  QStringLiteral("0100 "),  QStringLiteral("0100 1"),
-                           QStringLiteral("0100 "), QStringLiteral("c"),      QStringLiteral("cu"),
-                           QStringLiteral("cus"),   QStringLiteral("cust 9"), QStringLiteral("")};
+    for (auto _ : state) {
+        CustomerSearch search(listing.all(PartnerListing::Group::Customers));
+        benchmark::DoNotOptimize(search.size());
+    }
+}
+
+void BM_StorePageSearch(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
+    store.initialize();
+    storeBenchCustomers(store, state.range(0));
+    PartnerListing listing(store);
+    const QStringList& keys = benchListKeys();
     for (auto _ : state) {
         for (const QString& text : keys) {
             const auto page = listing.page(PartnerListing::Group::Customers, text);
@@ -78,12 +165,15 @@ void BM_DetailsFigures(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ListKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ListRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StorePageSearch)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DetailsFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Log::setSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

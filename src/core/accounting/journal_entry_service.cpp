@@ -317,6 +317,31 @@ long long JournalEntryService::createPaymentEntry(StoreUnit& unit, const std::op
                                           referenceName, paymentType, state, options));
 }
 
+bool JournalEntryService::rewritePaymentEntry(StoreUnit& unit, long long id, const std::optional<QString>& memo,
+                                              long long partnerId, const QString& partnerName,
+                                              const QString& partnerType, const QString& paymentMethod, double amount,
+                                              const QString& referenceName, const QString& paymentType,
+                                              const PaymentOptions& options)
+{
+    StoreTable& rows = unit.table(kTable);
+    const auto row = rows.find(id);
+    if (!row) return false;
+    const JournalEntry stored = JournalEntry::fromMap(*row);
+    if (stored.state != QLatin1String(JournalEntry::kDraft)) {
+        throw PosError(QStringLiteral("Only a draft journal entry can be rewritten"));
+    }
+    JournalEntry fresh = paymentEntry(&unit, memo, partnerId, partnerName, partnerType, paymentMethod, amount,
+                                      referenceName, paymentType, stored.state, options);
+    if (!fresh.isBalanced()) throw PosError(fresh.unbalancedMessage());
+    fresh.id = id;
+    fresh.name = stored.name;
+    fresh.postedDate = stored.postedDate;
+    fresh.createdAt = stored.createdAt;
+    fresh.updatedAt = Clock::now();
+    // Merged, so that keys this entry does not know stay with it.
+    return rows.merge(id, fresh.toMap());
+}
+
 JournalEntry JournalEntryService::paymentEntry(StoreUnit* unit, const std::optional<QString>& memo, long long partnerId,
                                                const QString& partnerName, const QString& partnerType,
                                                const QString& paymentMethod, double amount,

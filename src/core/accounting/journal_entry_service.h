@@ -133,6 +133,15 @@ public:
     long long createCashMoveEntry(StoreUnit& unit, const QDateTime& date, const QString& kind,
                                   const QString& description, std::optional<long long> partnerId,
                                   const std::optional<QString>& partnerName, double amount, const QString& reference);
+    // Makes the draft entry of that id the entry of a payment as it stands
+    // now (createPaymentEntry's arguments): its journal, date, lines, memo
+    // and references are made afresh; its id, number, state and creation
+    // time stay. False when no entry has the id; refuses an entry that is
+    // not a draft ("Only a draft journal entry can be rewritten").
+    bool rewritePaymentEntry(StoreUnit& unit, long long id, const std::optional<QString>& memo, long long partnerId,
+                             const QString& partnerName, const QString& partnerType, const QString& paymentMethod,
+                             double amount, const QString& referenceName, const QString& paymentType,
+                             const PaymentOptions& options = {});
 
     // "JE/" and the number, padded to five digits.
     static QString entryNumber(long long number);

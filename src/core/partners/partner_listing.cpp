@@ -1,9 +1,11 @@
 #include "core/partners/partner_listing.h"
 
 #include "core/data/simple_database_service.h"
+#include "core/partners/customer_search.h"
 #include "core/partners/partner_store.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -62,6 +64,32 @@ PartnerListing::Page PartnerListing::page(Group group, const QString& search,
     query.after = after;
     RecordPage rows = store_.findPage(PartnerStore::kTable, query);
     return Page{listingPartnersOf(rows.records), rows.next};
+}
+
+std::vector<Partner> PartnerListing::all(Group group)
+{
+    constexpr std::size_t kWholeGroupPage = 5000;
+    std::vector<Partner> partners;
+    std::optional<RecordPageCursor> after;
+    do {
+        Page read = page(group, QString(), after, kWholeGroupPage);
+        partners.insert(partners.end(), std::make_move_iterator(read.partners.begin()),
+                        std::make_move_iterator(read.partners.end()));
+        after = read.next;
+    } while (after);
+    // The store orders by its own text order; the lists by character codes.
+    return CustomerSearch::byName(std::move(partners));
+}
+
+std::optional<Partner> PartnerListing::member(Group group, long long id)
+{
+    RecordPageQuery query;
+    query.where = listingConditionsOf(group, false);
+    query.where.push_back(RecordCondition{"id", RecordCondition::Op::Equal, id, true});
+    query.limit = 1;
+    const RecordPage rows = store_.findPage(PartnerStore::kTable, query);
+    if (rows.records.empty()) return std::nullopt;
+    return Partner::fromMap(rows.records.front());
 }
 
 std::vector<long long> PartnerListing::membersAmong(Group group, const std::vector<long long>& ids)

@@ -11,8 +11,9 @@ class SimpleDatabaseService;
 
 // The partner lists read a page at a time: the customers or the suppliers,
 // by name as plain text (character codes, so capitals come first), each page
-// searched in the store over the name, e-mail and phone, letter case aside.
-// Nothing here reads the whole table.
+// searched in the store over the name, e-mail and phone, letter case aside;
+// or a whole group once, for a list that searches in memory, and one
+// partner of a group by id, for the writes such a list follows.
 //
 // Threads: any thread, as the store.
 class PartnerListing {
@@ -36,6 +37,12 @@ public:
     // SuppliersAndContractors pages the suppliers only.
     Page page(Group group, const QString& search, const std::optional<RecordPageCursor>& after = std::nullopt,
               std::size_t limit = kPageSize);
+    // Every partner of the group (SuppliersAndContractors: the suppliers),
+    // by name as CustomerSearch::byName sorts them, read in large pages.
+    std::vector<Partner> all(Group group);
+    // The partner of that id when it is one of the group (SuppliersAndContractors:
+    // a supplier), read by its id; none when it is not, or has gone.
+    std::optional<Partner> member(Group group, long long id);
     // Of these ids, those of partners in the group (each once).
     std::vector<long long> membersAmong(Group group, const std::vector<long long>& ids);
     // At most `limit` partners of the group whose name, e-mail or phone

@@ -11,6 +11,20 @@
 
 namespace {
 
+// What a payment's journal entry is made from besides its figures: its date,
+// the payment's id and, for an expense booked to an account, that account.
+JournalEntryService::PaymentOptions paymentEntryOptions(const Payment& payment, long long paymentId)
+{
+    JournalEntryService::PaymentOptions options;
+    options.date = payment.paymentDate;
+    options.referenceId = paymentId;
+    if (payment.partnerType == QLatin1String(Payment::kExpense) &&
+        payment.referenceType == QLatin1String(Payment::kAccountReference)) {
+        options.expenseAccountId = payment.referenceId;
+    }
+    return options;
+}
+
 void logUnreadable(const std::exception& e)
 {
     Log::info(QStringLiteral("Payment table not found, returning empty list: ") + QString::fromUtf8(e.what()));
@@ -141,13 +155,7 @@ long long PaymentService::createPayment(StoreUnit& unit, const Payment& payment)
     Payment stored = payment;
     stored.id = rows.nextId();
 
-    JournalEntryService::PaymentOptions options;
-    options.date = payment.paymentDate;
-    options.referenceId = stored.id;
-    if (payment.partnerType == QLatin1String(Payment::kExpense) &&
-        payment.referenceType == QLatin1String(Payment::kAccountReference)) {
-        options.expenseAccountId = payment.referenceId;
-    }
+    const JournalEntryService::PaymentOptions options = paymentEntryOptions(payment, *stored.id);
     stored.journalEntryId = entries_.createPaymentEntry(unit, payment.memo, payment.partnerId, payment.partnerName,
                                                         payment.partnerType, payment.paymentMethodName, payment.amount,
                                                         payment.name, payment.paymentType, payment.state, options);
@@ -197,10 +205,18 @@ bool PaymentService::updatePaymentState(StoreUnit& unit, long long id, const QSt
 
 bool PaymentService::updatePayment(long long id, const Payment& payment)
 {
-    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+    return store_.inUnit(unitTables(), [&](StoreUnit& unit) {
         Payment replacing = payment;
         replacing.id = id;
         replacing.updatedAt = Clock::now();
-        return unit.table(kTable).replace(id, replacing.toMap());
+        if (!unit.table(kTable).replace(id, replacing.toMap())) return false;
+        if (replacing.state == QLatin1String(Payment::kDraft) && replacing.journalEntryId) {
+            // Posting the draft later books what it says now.
+            entries_.rewritePaymentEntry(unit, *replacing.journalEntryId, replacing.memo, replacing.partnerId,
+                                         replacing.partnerName, replacing.partnerType, replacing.paymentMethodName,
+                                         replacing.amount, replacing.name, replacing.paymentType,
+                                         paymentEntryOptions(replacing, id));
+        }
+        return true;
     });
 }

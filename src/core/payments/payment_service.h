@@ -91,8 +91,13 @@ public:
     // Replaces the stored payment of that id by the given one with that id,
     // updated now; nothing of the stored row survives (the entry id, posted
     // date, branch, terminal and creation time are the given payment's, a
-    // missing creation time written as now). The journal entry is not
-    // touched. False when no payment has the id.
+    // missing creation time written as now). A draft's journal entry (the
+    // given payment's entry id) is made afresh from its amount, partner,
+    // method, type, date, memo and expense account in the same unit
+    // (JournalEntryService::rewritePaymentEntry), so that posting it books
+    // what the payment says; when that fails (the entry is no longer a
+    // draft) nothing is written. Any other state leaves the entry alone.
+    // False when no payment has the id.
     bool updatePayment(long long id, const Payment& payment);
 
 private:

@@ -52,6 +52,7 @@ QPushButton* iconButton(const QString& icon, const QColor& color, QWidget* paren
 struct SaveOutcome {
     bool ok = false;
     QString error;
+    std::optional<long long> id;  // the partner's, once saved
 };
 
 }  // namespace
@@ -509,6 +510,7 @@ void PartnerFormScreen::savePartner()
             supplier ? L::textOr(this, &L::supplierSavedSuccess, QStringLiteral("Supplier saved successfully"))
                      : L::textOr(this, &L::customerSavedSuccess, QStringLiteral("Customer saved successfully"));
         QWidget* host = Navigator::of(this);
+        if (outcome.id) Q_EMIT saved(*outcome.id);
         finish(true);
         SnackBar::showMessage(host ? host : window(), done);
     };
@@ -516,10 +518,10 @@ void PartnerFormScreen::savePartner()
         this,
         [store = store_, cloud = &cloud_, record, isEdit, kind]() mutable -> SaveOutcome {
             try {
-                PartnerFormState::save(store, *cloud, record, isEdit, kind);
-                return {true, {}};
+                const PartnerFormState::Saved saved = PartnerFormState::save(store, *cloud, record, isEdit, kind);
+                return {true, {}, saved.partner.id};
             } catch (const std::exception& e) {
-                return {false, PosError::messageOf(e)};
+                return {false, PosError::messageOf(e), std::nullopt};
             }
         },
         apply);

@@ -65,6 +65,8 @@ public:
     QPushButton* deleteAddressButton(std::size_t index) const;
 
 Q_SIGNALS:
+    // The partner of that id was stored (closed(true) follows).
+    void saved(long long id);
     // The page was taken away: after a save (true) or a discard (false).
     void closed(bool saved);
 

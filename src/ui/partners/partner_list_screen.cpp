@@ -18,6 +18,7 @@
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -80,7 +84,9 @@ struct ListRemoval {
 PartnerListScreen::PartnerListScreen(Kind kind, PartnerScreenServices services, QWidget* parent)
     : QWidget(parent),
       kind_(kind),
-      services_(services)
+      services_(services),
+      model_(new PartnerMatchesModel(this)),
+      shownLimit_(PartnerListing::kPageSize)
 {
     setObjectName(isSuppliers() ? QStringLiteral("suppliersScreen") : QStringLiteral("customersScreen"));
     QVBoxLayout* column = nullptr;
@@ -107,7 +113,14 @@ PartnerListScreen::PartnerListScreen(Kind kind, PartnerScreenServices services, 
     searchRow->setContentsMargins(16, 8, 16, 8);
     searchRow->addWidget(search_);
     column->addLayout(searchRow);
-    connect(search_, &QLineEdit::textChanged, this, &PartnerListScreen::reload);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        shownLimit_ = PartnerListing::kPageSize;
+        model_->setFilterText(text);
+    });
+    // Every change of the matches refills the cards (a keystroke, a read, one row).
+    connect(model_, &QAbstractItemModel::modelReset, this, &PartnerListScreen::fillCards);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &PartnerListScreen::fillCards);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &PartnerListScreen::fillCards);
 
     body_ = new QStackedWidget(this);
     body_->addWidget(ListPages::loading(PartnerLook::blue(), body_));
@@ -149,50 +162,27 @@ PartnerListScreen::PartnerListScreen(Kind kind, PartnerScreenServices services, 
 
 bool PartnerListScreen::showsEmpty() const { return !loading_ && body_->currentWidget() == empty_; }
 
-void PartnerListScreen::reload() { loadPage(true); }
+bool PartnerListScreen::morePages() const { return shown_.size() < static_cast<std::size_t>(model_->rowCount()); }
 
-void PartnerListScreen::loadMore()
-{
-    if (loading_ || !next_) return;
-    loadPage(false);
-}
-
-void PartnerListScreen::loadPage(bool fromFirst)
+void PartnerListScreen::reload()
 {
     const int generation = ++generation_;
     loading_ = true;
-    if (fromFirst) body_->setCurrentIndex(0);
+    if (!model_->hasPartners()) body_->setCurrentIndex(0);
     const PartnerListing::Group group =
         isSuppliers() ? PartnerListing::Group::Suppliers : PartnerListing::Group::Customers;
-    const QString text = search_->text().toLower();
-    const std::optional<RecordPageCursor> after = fromFirst ? std::nullopt : next_;
     work_.add(AsyncRun::run(
-        this, [&store = services_.store, group, text, after] { return PartnerListing(store).page(group, text, after); },
-        [this, generation, fromFirst](const PartnerListing::Page& page) {
+        this,
+        [&store = services_.store, group] {
+            // The search keys are made here too, off the UI thread.
+            return std::make_shared<CustomerSearch>(PartnerListing(store).all(group));
+        },
+        [this, generation](const std::shared_ptr<CustomerSearch>& partners) {
             if (generation != generation_) return;
             loading_ = false;
-            if (fromFirst) {
-                for (QFrame* card : cards_) {
-                    card->hide();
-                    list_->removeWidget(card);
-                    card->deleteLater();
-                }
-                cards_.clear();
-                shown_.clear();
-            }
-            for (const Partner& p : page.partners) {
-                QFrame* card = buildCard(p);
-                list_->insertWidget(list_->count() - 1, card);
-                cards_.push_back(card);
-                shown_.push_back(p);
-            }
-            next_ = page.next;
-            showBody();
+            model_->setPartners(partners);
             Q_EMIT loaded();
-            // A page that does not fill the view cannot be scrolled to its end.
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible() && scroll_->verticalScrollBar()->maximum() == 0) loadMore();
-            });
+            for (long long id : std::exchange(refreshAfterLoad_, {})) refreshPartner(id);
         },
         [this, generation](const QString& message) {
             if (generation != generation_) return;
@@ -200,92 +190,213 @@ void PartnerListScreen::loadPage(bool fromFirst)
             showBody();
             SnackBar::showMessage(this, isSuppliers() ? QStringLiteral("Error loading suppliers: ") + message
                                                       : QStringLiteral("Error loading customers: ") + message);
+            Q_EMIT loaded();
         }));
+}
+
+void PartnerListScreen::loadMore()
+{
+    if (!morePages()) return;
+    shownLimit_ += PartnerListing::kPageSize;
+    fillCards();
+}
+
+void PartnerListScreen::refreshPartner(long long id)
+{
+    if (loading_) {
+        // The read under way may have started before the write.
+        refreshAfterLoad_.push_back(id);
+        return;
+    }
+    const int request = ++refreshSerial_;
+    refreshes_[id] = request;
+    const PartnerListing::Group group =
+        isSuppliers() ? PartnerListing::Group::Suppliers : PartnerListing::Group::Customers;
+    work_.add(AsyncRun::run(
+        this, [&store = services_.store, group, id] { return PartnerListing(store).member(group, id); },
+        [this, id, request](const std::optional<Partner>& partner) {
+            if (!latestRefresh(id, request)) return;
+            if (partner)
+                model_->put(*partner);
+            else
+                model_->remove(id);
+            Q_EMIT listChanged();
+        },
+        [this, id, request](const QString& message) {
+            if (!latestRefresh(id, request)) return;
+            SnackBar::showMessage(this, isSuppliers() ? QStringLiteral("Error loading suppliers: ") + message
+                                                      : QStringLiteral("Error loading customers: ") + message);
+        }));
+}
+
+bool PartnerListScreen::latestRefresh(long long id, int request)
+{
+    const auto found = refreshes_.find(id);
+    if (found == refreshes_.end() || found->second != request) return false;
+    refreshes_.erase(found);
+    return true;
+}
+
+void PartnerListScreen::fillCards()
+{
+    const std::size_t count = std::min<std::size_t>(shownLimit_, static_cast<std::size_t>(model_->rowCount()));
+    shown_.clear();
+    shown_.reserve(count);
+    cards_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == pool_.size()) {
+            pool_.push_back(buildCard());
+            list_->insertWidget(list_->count() - 1, pool_.back().frame);
+        }
+        shown_.push_back(model_->partnerAt(static_cast<int>(i)));
+        bindCard(pool_[i], shown_.back());
+        cards_.push_back(pool_[i].frame);
+        pool_[i].frame->show();
+    }
+    for (std::size_t i = count; i < pool_.size(); ++i) pool_[i].frame->hide();
+    if (model_->hasPartners()) showBody();
+    Q_EMIT listChanged();
+    // Cards that do not fill the view cannot be scrolled to their end.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && scroll_->verticalScrollBar()->maximum() == 0) loadMore();
+    });
 }
 
 void PartnerListScreen::showBody()
 {
     body_->setCurrentWidget(shown_.empty() ? empty_ : static_cast<QWidget*>(scroll_));
-    retranslate();
+    showEmptyTexts();
 }
 
-QFrame* PartnerListScreen::buildCard(const Partner& partner)
+void PartnerListScreen::showEmptyTexts()
 {
-    auto* card = new ClickableRow;
-    card->setObjectName(QStringLiteral("partnerCard"));
-    card->setProperty("surface", QStringLiteral("card"));
-    auto* row = new QHBoxLayout(card);
+    const bool searching = !search_->text().isEmpty();
+    if (isSuppliers()) {
+        emptyTitle_->setText(searching ? L::textOr(this, &L::noSuppliersFound, QStringLiteral("No suppliers found"))
+                                       : L::textOr(this, &L::noSuppliers, QStringLiteral("No suppliers yet")));
+        emptyMessage_->setText(L::textOr(this, &L::addFirstSupplier, QStringLiteral("Add your first supplier")));
+        emptyMessage_->setVisible(!searching);
+    } else {
+        emptyTitle_->setText(L::textOr(this, &L::customersEmptyTitle, QStringLiteral("No Customers Found")));
+        emptyMessage_->setText(
+            L::textOr(this, &L::customersEmptyMessage, QStringLiteral("Add a new customer to get started")));
+    }
+    LeadingAlignment::apply(empty_);
+}
+
+PartnerListScreen::Card PartnerListScreen::buildCard()
+{
+    Card card;
+    auto* frame = new ClickableRow;
+    card.frame = frame;
+    frame->setObjectName(QStringLiteral("partnerCard"));
+    frame->setProperty("surface", QStringLiteral("card"));
+    auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(12);
-    if (isSuppliers()) {
-        const QString letter = partner.name.isEmpty() ? QStringLiteral("S") : partner.name.left(1).toUpper();
-        row->addWidget(listAvatar(QString(), letter, PartnerLook::blue(), card));
-    } else {
-        row->addWidget(listAvatar(QStringLiteral("person"), QString(),
-                                  partner.isActive ? PartnerLook::blue() : PartnerLook::grey(), card));
-    }
+    card.avatar = isSuppliers() ? listAvatar(QString(), QStringLiteral("S"), PartnerLook::blue(), frame)
+                                : listAvatar(QStringLiteral("person"), QString(), PartnerLook::blue(), frame);
+    card.avatarState = 1;
+    row->addWidget(card.avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* name = listPlainLabel(partner.name, card);
-    name->setObjectName(QStringLiteral("partnerName"));
-    QFont bold = name->font();
+    card.name = listPlainLabel(QString(), frame);
+    card.name->setObjectName(QStringLiteral("partnerName"));
+    QFont bold = card.name->font();
     bold.setWeight(QFont::Bold);
-    name->setFont(bold);
-    texts->addWidget(name);
-    const auto secondary = [&](const QString& text) {
-        if (text.isEmpty()) return;
-        QLabel* line = listPlainLabel(text, card);
-        line->setProperty("role", QStringLiteral("secondary"));
-        texts->addWidget(line);
-    };
-    if (isSuppliers()) {
-        secondary(partner.email.value_or(QString()));
-        secondary(partner.phone.value_or(QString()));
-    } else {
-        secondary(partner.displayInfo());
+    card.name->setFont(bold);
+    texts->addWidget(card.name);
+    for (QLabel** line : {&card.first, &card.second}) {
+        if (line == &card.second && !isSuppliers()) break;
+        *line = listPlainLabel(QString(), frame);
+        (*line)->setProperty("role", QStringLiteral("secondary"));
+        texts->addWidget(*line);
     }
     row->addLayout(texts, 1);
+    // The card's actions find its partner by its place among those shown.
+    const auto partnerOf = [this, frame]() -> std::optional<Partner> {
+        const qsizetype index = cards_.indexOf(frame);
+        if (index < 0 || static_cast<std::size_t>(index) >= shown_.size()) return std::nullopt;
+        return shown_[static_cast<std::size_t>(index)];
+    };
+    const auto onPartner = [partnerOf](auto action) {
+        return [partnerOf, action] {
+            if (const std::optional<Partner> partner = partnerOf()) action(*partner);
+        };
+    };
     if (isSuppliers()) {
-        QToolButton* edit =
-            listIconButton(QStringLiteral("edit"), PartnerLook::blue(), QStringLiteral("editButton"), card);
-        QToolButton* remove =
-            listIconButton(QStringLiteral("delete"), PartnerLook::red(), QStringLiteral("deleteButton"), card);
-        edit->setToolTip(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
-        remove->setToolTip(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
-        row->addWidget(edit);
-        row->addWidget(remove);
-        connect(edit, &QToolButton::clicked, this, [this, partner] { openForm(partner); });
-        connect(remove, &QToolButton::clicked, this, [this, partner] { askDelete(partner); });
+        card.edit = listIconButton(QStringLiteral("edit"), PartnerLook::blue(), QStringLiteral("editButton"), frame);
+        card.remove =
+            listIconButton(QStringLiteral("delete"), PartnerLook::red(), QStringLiteral("deleteButton"), frame);
+        row->addWidget(card.edit);
+        row->addWidget(card.remove);
+        connect(card.edit, &QToolButton::clicked, this, onPartner([this](const Partner& p) { openForm(p); }));
+        connect(card.remove, &QToolButton::clicked, this, onPartner([this](const Partner& p) { askDelete(p); }));
     } else {
-        if (!partner.isActive) {
-            QLabel* chip =
-                listPlainLabel(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")), card);
-            chip->setObjectName(QStringLiteral("inactiveChip"));
-            chip->setStyleSheet(
-                QStringLiteral("background: rgba(158,158,158,0.25); border-radius: 10px; padding: 2px 10px;"));
-            row->addWidget(chip);
-        }
+        card.chip = listPlainLabel(QString(), frame);
+        card.chip->setObjectName(QStringLiteral("inactiveChip"));
+        card.chip->setStyleSheet(
+            QStringLiteral("background: rgba(158,158,158,0.25); border-radius: 10px; padding: 2px 10px;"));
+        row->addWidget(card.chip);
         QToolButton* more =
-            listIconButton(QStringLiteral("more_vert"), PartnerLook::grey(), QStringLiteral("menuButton"), card);
+            listIconButton(QStringLiteral("more_vert"), PartnerLook::grey(), QStringLiteral("menuButton"), frame);
         more->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(more);
         menu->setObjectName(QStringLiteral("partnerMenu"));
-        QAction* view = menu->addAction(L::textOr(this, &L::customersViewDetails, QStringLiteral("View Details")));
-        view->setObjectName(QStringLiteral("viewAction"));
-        QAction* edit = menu->addAction(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
-        edit->setObjectName(QStringLiteral("editAction"));
-        QAction* remove = menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, PartnerLook::red()),
-                                          L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
-        remove->setObjectName(QStringLiteral("deleteAction"));
+        card.viewAction = menu->addAction(QString());
+        card.viewAction->setObjectName(QStringLiteral("viewAction"));
+        card.editAction = menu->addAction(QString());
+        card.editAction->setObjectName(QStringLiteral("editAction"));
+        card.deleteAction =
+            menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, PartnerLook::red()), QString());
+        card.deleteAction->setObjectName(QStringLiteral("deleteAction"));
         more->setMenu(menu);
         row->addWidget(more);
-        connect(view, &QAction::triggered, this, [this, partner] { openDetails(partner); });
-        connect(edit, &QAction::triggered, this, [this, partner] { openForm(partner); });
-        connect(remove, &QAction::triggered, this, [this, partner] { askDelete(partner); });
+        connect(card.viewAction, &QAction::triggered, this, onPartner([this](const Partner& p) { openDetails(p); }));
+        connect(card.editAction, &QAction::triggered, this, onPartner([this](const Partner& p) { openForm(p); }));
+        connect(card.deleteAction, &QAction::triggered, this, onPartner([this](const Partner& p) { askDelete(p); }));
     }
-    connect(card, &ClickableRow::clicked, this, [this, partner] { openDetails(partner); });
-    LeadingAlignment::apply(card);
+    connect(frame, &ClickableRow::clicked, this, onPartner([this](const Partner& p) { openDetails(p); }));
+    retranslateCard(card);
+    LeadingAlignment::apply(frame);
     return card;
+}
+
+void PartnerListScreen::bindCard(Card& card, const Partner& partner)
+{
+    card.name->setText(partner.name);
+    const auto setLine = [](QLabel* line, const QString& text) {
+        line->setText(text);
+        line->setVisible(!text.isEmpty());
+    };
+    if (isSuppliers()) {
+        card.avatar->setText(partner.name.isEmpty() ? QStringLiteral("S") : partner.name.left(1).toUpper());
+        setLine(card.first, partner.email.value_or(QString()));
+        setLine(card.second, partner.phone.value_or(QString()));
+        return;
+    }
+    setLine(card.first, partner.displayInfo());
+    card.chip->setVisible(!partner.isActive);
+    const int avatarState = partner.isActive ? 1 : 0;
+    if (card.avatarState != avatarState) {
+        card.avatarState = avatarState;
+        card.avatar->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 20px; color: white; font-weight: bold;")
+                .arg((partner.isActive ? PartnerLook::blue() : PartnerLook::grey()).name()));
+    }
+}
+
+void PartnerListScreen::retranslateCard(const Card& card)
+{
+    if (isSuppliers()) {
+        card.edit->setToolTip(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+        card.remove->setToolTip(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
+        return;
+    }
+    card.chip->setText(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")));
+    card.viewAction->setText(L::textOr(this, &L::customersViewDetails, QStringLiteral("View Details")));
+    card.editAction->setText(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+    card.deleteAction->setText(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
 }
 
 void PartnerListScreen::openDetails(const Partner& partner)
@@ -298,11 +409,16 @@ void PartnerListScreen::openDetails(const Partner& partner)
         [self, kind, partner, services = services_]() -> QWidget* {
             auto* details = new PartnerDetailsScreen(kind, partner, services);
             if (!self) return details;
-            // The customers reload after a saved edit, the suppliers whenever the details close.
+            // The customers read the partner again after a saved edit, the suppliers
+            // whenever the details close.
+            if (!partner.id) return details;
+            const long long id = *partner.id;
             if (kind == PartnerDetailsScreen::Kind::Supplier)
-                connect(details, &QObject::destroyed, self, [self] { self->reload(); });
+                connect(details, &QObject::destroyed, self, [self, id] {
+                    if (self) self->refreshPartner(id);
+                });
             else
-                connect(details, &PartnerDetailsScreen::edited, self, &PartnerListScreen::reload);
+                connect(details, &PartnerDetailsScreen::edited, self, [self, id] { self->refreshPartner(id); });
             return details;
         },
         services_.frame);
@@ -329,11 +445,7 @@ void PartnerListScreen::openForm(const std::optional<Partner>& partner)
                 form = new SupplierFormScreen(partner, store, services.cloud, services.rights);
             else
                 form = new CustomerFormScreen(partner, store, services.cloud);
-            if (self) {
-                connect(form, &PartnerFormScreen::closed, self, [self](bool saved) {
-                    if (saved && self) self->reload();
-                });
-            }
+            if (self) connect(form, &PartnerFormScreen::saved, self, &PartnerListScreen::refreshPartner);
             return form;
         },
         services_.frame);
@@ -376,7 +488,7 @@ void PartnerListScreen::remove(const Partner& partner)
             if (outcome.allowed) outcome.removal = PartnerStore(store).remove(id);
             return outcome;
         },
-        [this, name](const ListRemoval& outcome) {
+        [this, name, id](const ListRemoval& outcome) {
             if (!outcome.allowed) {
                 SnackBar::showColored(this, PartnerLook::deniedText(), PartnerLook::red());
             } else if (outcome.removal == PartnerStore::Removal::MadeInactive) {
@@ -389,7 +501,10 @@ void PartnerListScreen::remove(const Partner& partner)
                 SnackBar::showMessage(
                     this, L::textOr(this, &L::customerDeletedSuccess, QStringLiteral("Customer deleted successfully")));
             }
-            reload();
+            if (outcome.removal == PartnerStore::Removal::MadeInactive)
+                refreshPartner(id);
+            else if (outcome.allowed)
+                model_->remove(id);
             Q_EMIT deleteFinished();
         },
         [this](const QString& message) {
@@ -407,21 +522,14 @@ void PartnerListScreen::remove(const Partner& partner)
 
 void PartnerListScreen::retranslate()
 {
-    const bool searching = !search_->text().isEmpty();
     if (isSuppliers()) {
         create_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
         search_->setPlaceholderText(L::textOr(this, &L::searchSuppliers, QStringLiteral("Search suppliers...")));
-        emptyTitle_->setText(searching ? L::textOr(this, &L::noSuppliersFound, QStringLiteral("No suppliers found"))
-                                       : L::textOr(this, &L::noSuppliers, QStringLiteral("No suppliers yet")));
-        emptyMessage_->setText(L::textOr(this, &L::addFirstSupplier, QStringLiteral("Add your first supplier")));
-        emptyMessage_->setVisible(!searching);
     } else {
         create_->setText(L::textOr(this, &L::dashboardAddCustomer, QStringLiteral("Add Customer")));
         search_->setPlaceholderText(L::textOr(this, &L::customersSearchHint, QStringLiteral("Search customers...")));
-        emptyTitle_->setText(L::textOr(this, &L::customersEmptyTitle, QStringLiteral("No Customers Found")));
-        emptyMessage_->setText(
-            L::textOr(this, &L::customersEmptyMessage, QStringLiteral("Add a new customer to get started")));
     }
+    showEmptyTexts();
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     LeadingAlignment::apply(this);
 }
@@ -430,7 +538,7 @@ void PartnerListScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        reload();  // the cards' texts
+        for (const Card& card : pool_) retranslateCard(card);
     }
     if (event->type() == QEvent::LayoutDirectionChange) LeadingAlignment::apply(this);
     QWidget::changeEvent(event);

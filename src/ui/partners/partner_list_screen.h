@@ -1,15 +1,17 @@
 #pragma once
 
-#include "core/data/record_page.h"
 #include "core/partners/partner.h"
+#include "ui/partners/partner_matches_model.h"
 #include "ui/partners/partner_screen_services.h"
 #include "ui/partners/pending_work.h"
 
 #include <QList>
 #include <QWidget>
+#include <map>
 #include <optional>
 #include <vector>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -21,14 +23,18 @@ class QVBoxLayout;
 
 // The customers ("CustomersScreen") or the suppliers ("SuppliersScreen"),
 // contractors included: a bar with the create button and Refresh, a search
-// field and one card per partner, by name. The list is read a page at a time
-// off the UI thread (the next page when it is scrolled to its end), searched
-// in the store over name, e-mail and phone; the newest load asked for is the
-// one shown. A card opens the partner's details; the customer's menu and the
-// supplier's icons open its form or delete it. A delete needs the right of
-// its list ("partners.customers", "partners.suppliers"), asked as it runs;
-// a partner that orders, invoices, bills or payments name is made inactive
-// instead, so that its documents and balance keep it.
+// field and one card per partner, by name. The whole list is read once off
+// the UI thread (Refresh reads it again; the newest read asked for is the one
+// shown) and sorted once; a keystroke filters it in memory over name, e-mail
+// and phone (PartnerMatchesModel), the latest text shown. The cards show the
+// matches 50 at a time (50 more when the list is scrolled to its end), the
+// same cards refilled as the matches change. A partner saved through the
+// form or the details, or deleted here, is read again by its id and changes
+// its one row. A card opens the partner's details; the customer's menu and
+// the supplier's icons open its form or delete it. A delete needs the right
+// of its list ("partners.customers", "partners.suppliers"), asked as it
+// runs; a partner that orders, invoices, bills or payments name is made
+// inactive instead, so that its documents and balance keep it.
 class PartnerListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +44,9 @@ public:
 
     Kind kind() const { return kind_; }
     bool isLoading() const { return loading_; }
-    bool morePages() const { return next_.has_value(); }
+    // More matches than the cards show.
+    bool morePages() const;
+    PartnerMatchesModel* model() const { return model_; }
     // The partners shown, in order.
     const std::vector<Partner>& partners() const { return shown_; }
     const QList<QFrame*>& cards() const { return cards_; }
@@ -50,10 +58,13 @@ public:
     bool showsEmpty() const;
     QScrollArea* scrollArea() const { return scroll_; }
 
-    // From the first page, with the search field's text.
+    // Reads the whole list again; the search field's text stays.
     void reload();
-    // The page after those shown; nothing while a load runs or after the last.
+    // 50 more of the matches; nothing after the last.
     void loadMore();
+    // Reads the partner of that id again and changes its row (it leaves the
+    // list when it has gone or is no longer of the list's group).
+    void refreshPartner(long long id);
     // The card's actions (as its menu or icons give them).
     void openDetails(const Partner& partner);
     void openForm(const std::optional<Partner>& partner);
@@ -61,16 +72,42 @@ public:
     void askDelete(const Partner& partner);
 
 Q_SIGNALS:
+    // The list was read (or a read failed).
     void loaded();
+    // The cards were filled again: after a read, a keystroke, more matches
+    // or a partner's row read again.
+    void listChanged();
     void deleteFinished();
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void loadPage(bool fromFirst);
+    // One card and the parts a refill changes.
+    struct Card {
+        QFrame* frame = nullptr;
+        QLabel* avatar = nullptr;
+        QLabel* name = nullptr;
+        QLabel* first = nullptr;   // a customer's info, a supplier's e-mail
+        QLabel* second = nullptr;  // a supplier's phone
+        QLabel* chip = nullptr;    // a customer's "Inactive"
+        QToolButton* edit = nullptr;
+        QToolButton* remove = nullptr;
+        QAction* viewAction = nullptr;
+        QAction* editAction = nullptr;
+        QAction* deleteAction = nullptr;
+        int avatarState = -1;  // the colour painted: 1 active, 0 inactive
+    };
     void showBody();
-    QFrame* buildCard(const Partner& partner);
+    // The empty state's texts, which tell a search from an empty list.
+    void showEmptyTexts();
+    // Fills the cards from the model's first matches.
+    void fillCards();
+    // True (and forgotten) when `request` is the latest re-read of the partner.
+    bool latestRefresh(long long id, int request);
+    Card buildCard();
+    void bindCard(Card& card, const Partner& partner);
+    void retranslateCard(const Card& card);
     void remove(const Partner& partner);
     void retranslate();
     bool isSuppliers() const { return kind_ == Kind::Suppliers; }
@@ -80,9 +117,17 @@ private:
     PendingWork work_;  // reads of the store still running
     bool loading_ = false;
     int generation_ = 0;
-    std::optional<RecordPageCursor> next_;
+    PartnerMatchesModel* model_;
+    std::size_t shownLimit_;
+    // The partners shown and their cards; the cards past them wait, hidden.
     std::vector<Partner> shown_;
     QList<QFrame*> cards_;
+    std::vector<Card> pool_;
+    // Rows asked again while the list was being read; asked once more after.
+    std::vector<long long> refreshAfterLoad_;
+    // The latest re-read of each partner, so that an older one is dropped.
+    std::map<long long, int> refreshes_;
+    int refreshSerial_ = 0;
 
     QPushButton* create_;
     QToolButton* refresh_;

@@ -4,6 +4,7 @@
 #include "core/partners/partner_store.h"
 #include "support/temp_data_folder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +42,31 @@ TEST_F(PartnerListingTest, ListsSortByNameAsPlainTextAndTakeTheirFlagsAsStored)
 }
 
 // The search: name, e-mail or phone, letter case aside; never the city.
+// The whole group a list searches in memory, and the one row it reads again
+// after a write, hold the partners the pages hold.
+TEST_F(PartnerListingTest, AWholeGroupAndOneMemberAgreeWithThePages)
+{
+    add({{"id", 1}, {"name", "zeina"}, {"is_customer", 1}});
+    add({{"id", 2}, {"name", "Omar"}, {"is_customer", true}, {"is_supplier", 1}, {"is_active", 0}});
+    add({{"id", 3}, {"name", "Amal"}, {"is_customer", "1"}});
+    add({{"id", 4}, {"name", "Text true"}, {"is_customer", "true"}});
+    add({{"id", 5}, {"name", "Rider"}, {"is_customer", 0}, {"is_supplier", "TRUE"}});
+    add({{"id", 6}, {"name", "\u00c9cole"}, {"is_customer", 1}});
+    for (Group group : {Group::Customers, Group::Suppliers}) {
+        Names whole;
+        for (const Partner& p : listing.all(group)) whole.push_back(p.name);
+        EXPECT_EQ(whole, names(group));
+        for (long long id = 1; id <= 7; ++id) {
+            const std::optional<Partner> member = listing.member(group, id);
+            const Names paged = names(group);
+            const bool listed = member && std::find(paged.begin(), paged.end(), member->name) != paged.end();
+            EXPECT_EQ(member.has_value(), listed) << id;
+            EXPECT_EQ(listing.membersAmong(group, {id}).size(), member ? 1u : 0u) << id;
+        }
+    }
+    EXPECT_FALSE(listing.member(Group::Customers, 2)->isActive);  // inactive partners stay in the lists
+}
+
 TEST_F(PartnerListingTest, TheSearchFindsNameEmailAndPartOfAPhoneButNotACity)
 {
     add({{"id", 1},

@@ -4,6 +4,9 @@
 #include "core/data/store_unit.h"
 #include "payments_fixture.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 struct PaymentServiceTest : PaymentsFixture {
@@ -252,6 +255,85 @@ TEST_F(PaymentServiceTest, PaymentsByReferenceAndReplacement)
     EXPECT_FALSE(stored.contains("cloud_note"));
     EXPECT_EQ(entries.getEntryById(1)->state, "draft");  // the entry is not touched
     EXPECT_FALSE(payments.updatePayment(99, replacing));
+}
+
+// An edited draft's entry is made afresh in the same unit: posting it books
+// the amount, partner, method and account the draft says now.
+TEST_F(PaymentServiceTest, AnEditedDraftPostsItsNewFigures)
+{
+    const auto accounts = accounting.getAccounts();
+    const auto delivery = std::find_if(accounts.begin(), accounts.end(),
+                                       [](const Account& a) { return a.code == QLatin1String("6200"); });
+    ASSERT_NE(delivery, accounts.end());
+    const struct {
+        const char* edit;
+        std::function<void(Payment&)> change;
+        std::vector<std::string> lines;
+        const char* partner;
+    } cases[] = {
+        {"amount", [](Payment& p) { p.amount = 80; }, {"1000 80 0", "1100 0 80"}, "Mona"},
+        {"partner",
+         [](Payment& p) {
+             p.partnerId = 6;
+             p.partnerName = QStringLiteral("Karim");
+         },
+         {"1000 50 0", "1100 0 50"},
+         "Karim"},
+        {"method",
+         [](Payment& p) { p.paymentMethodName = QStringLiteral("Bank"); },
+         {"1001 50 0", "1100 0 50"},
+         "Mona"},
+        {"supplier paid",
+         [](Payment& p) {
+             p.partnerType = QStringLiteral("supplier");
+             p.paymentType = QString::fromLatin1(Payment::kOutbound);
+         },
+         {"2000 50 0", "1000 0 50"},
+         "Mona"},
+        {"expense account",
+         [&](Payment& p) {
+             p.partnerType = QString::fromLatin1(Payment::kExpense);
+             p.paymentType = QString::fromLatin1(Payment::kOutbound);
+             p.referenceType = QString::fromLatin1(Payment::kAccountReference);
+             p.referenceId = delivery->id;
+         },
+         {"6200 50 0", "1000 0 50"},
+         "Mona"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const long long id = payments.createPayment(payment(50));
+        const JournalEntry before = *entryOf(id);
+        Payment edited = *payments.getPaymentById(id);
+        c.change(edited);
+        const auto entriesBefore = store.countRecords("journal_entries");
+        ASSERT_TRUE(payments.updatePayment(id, edited));
+        ASSERT_TRUE(payments.updatePaymentState(id, Payment::kPosted));
+        EXPECT_EQ(store.countRecords("journal_entries"), entriesBefore);
+        const JournalEntry posted = *entryOf(id);
+        EXPECT_EQ(posted.id, before.id);
+        EXPECT_EQ(posted.name, before.name);
+        EXPECT_EQ(posted.state, "posted");
+        EXPECT_TRUE(posted.isBalanced());
+        EXPECT_EQ(linesOf(posted), c.lines);
+        QStringList partners;  // of the lines that name one: the counterpart's
+        for (const auto& line : posted.lines)
+            if (line.partnerName) partners << *line.partnerName;
+        EXPECT_EQ(partners, QStringList{QString::fromUtf8(c.partner)});
+        EXPECT_EQ(posted.referenceId, id);
+    }
+}
+
+// A draft whose entry was posted meanwhile is not rewritten: nothing changes.
+TEST_F(PaymentServiceTest, AnEditedDraftWhoseEntryIsNoLongerADraftIsRefused)
+{
+    const long long id = payments.createPayment(payment(50));
+    Payment edited = *payments.getPaymentById(id);
+    entries.postEntry(*edited.journalEntryId);
+    edited.amount = 90;
+    EXPECT_THROW(payments.updatePayment(id, edited), PosError);
+    EXPECT_EQ(payments.getPaymentById(id)->amount, 50.0);
+    EXPECT_EQ(linesOf(*entryOf(id)), (std::vector<std::string>{"1000 50 0", "1100 0 50"}));
 }
 
 TEST_F(PaymentServiceTest, InsideACallersUnitThePaymentCommitsWithTheCallersRows)

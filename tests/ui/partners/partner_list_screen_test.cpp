@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -33,10 +34,17 @@ protected:
     }
     static bool typeSearch(PartnerListScreen* screen, const QString& text)
     {
-        return waitFor(screen, &PartnerListScreen::loaded, [&] {
+        return waitFor(screen, &PartnerListScreen::listChanged, [&] {
             screen->searchField()->clear();
             QTest::keyClicks(screen->searchField(), text);
         });
+    }
+    static int visibleChips(const PartnerListScreen* screen)
+    {
+        int count = 0;
+        for (const QFrame* card : screen->cards())
+            if (!card->findChild<QLabel*>(QStringLiteral("inactiveChip"))->isHidden()) ++count;
+        return count;
     }
     // Waits (bounded) for a load under way.
     static bool settled(PartnerListScreen* screen)
@@ -82,7 +90,7 @@ TEST_F(PartnerListScreenTest, CustomersAreListedByNameAndSearchedAsTheyAreTyped)
     PartnerListScreen* screen = open(Kind::Customers);
     EXPECT_EQ(shownNames(screen), (QStringList{"Amal", "Omar", "zeina"}));
     // Only the inactive customer carries the chip.
-    EXPECT_EQ(screen->findChildren<QLabel*>(QStringLiteral("inactiveChip")).size(), 1);
+    EXPECT_EQ(visibleChips(screen), 1);
     EXPECT_EQ(screen->cards()[1]->findChild<QLabel*>(QStringLiteral("inactiveChip"))->text(), "Inactive");
 
     const struct {
@@ -115,6 +123,72 @@ TEST_F(PartnerListScreenTest, TheSupplierListTellsAnEmptyTableFromASearchThatFin
     EXPECT_TRUE(screen->emptyMessage()->isHidden());
 }
 
+// A partner written elsewhere changes its one row, at its place by name,
+// under the search typed; the list is not read again.
+TEST_F(PartnerListScreenTest, APartnerReadAgainChangesItsOneRow)
+{
+    addPartner({{"id", 1}, {"name", "Amal"}, {"is_customer", 1}});
+    addPartner({{"id", 2}, {"name", "Basma"}, {"is_customer", 1}});
+    addPartner({{"id", 3}, {"name", "Karim"}, {"is_customer", 1}});
+    PartnerListScreen* screen = open(Kind::Customers);
+    ASSERT_TRUE(typeSearch(screen, QStringLiteral("a")));
+    QSignalSpy reads(screen, &PartnerListScreen::loaded);
+    const struct {
+        const char* step;
+        std::function<void()> write;
+        long long id;
+        QStringList expected;
+    } cases[] = {
+        {"renamed",
+         [&] {
+             store.mergeRecord(PartnerStore::kTable, 2, {{"name", "Zaina"}});
+         },
+         2,
+         {"Amal", "Karim", "Zaina"}},
+        {"no longer a customer",
+         [&] {
+             store.mergeRecord(PartnerStore::kTable, 1, {{"is_customer", 0}});
+         },
+         1,
+         {"Karim", "Zaina"}},
+        {"new, matching",
+         [&] {
+             addPartner({{"id", 4}, {"name", "Laila"}, {"is_customer", 1}});
+         },
+         4,
+         {"Karim", "Laila", "Zaina"}},
+        {"new, not matching",
+         [&] {
+             addPartner({{"id", 5}, {"name", "Omer"}, {"is_customer", 1}});
+         },
+         5,
+         {"Karim", "Laila", "Zaina"}},
+        {"gone", [&] { store.deleteRecord(PartnerStore::kTable, 3); }, 3, {"Laila", "Zaina"}},
+    };
+    for (const auto& c : cases) {
+        c.write();
+        ASSERT_TRUE(waitFor(screen, &PartnerListScreen::listChanged, [&] { screen->refreshPartner(c.id); })) << c.step;
+        EXPECT_EQ(shownNames(screen), c.expected) << c.step;
+    }
+    ASSERT_TRUE(typeSearch(screen, QString()));
+    EXPECT_EQ(shownNames(screen), (QStringList{"Laila", "Omer", "Zaina"}));
+    EXPECT_EQ(reads.count(), 0);
+}
+
+// The newest text is the one shown, even when typed before the list arrived.
+TEST_F(PartnerListScreenTest, TextTypedWhileTheListIsReadFiltersItWhenItArrives)
+{
+    addPartner({{"id", 1}, {"name", "Amal"}, {"is_customer", 1}});
+    addPartner({{"id", 2}, {"name", "Karim"}, {"is_customer", 1}, {"phone", "0122"}});
+    auto* screen = new PartnerListScreen(Kind::Customers, partnerServices());
+    ASSERT_TRUE(screen->isLoading());
+    QTest::keyClicks(screen->searchField(), QStringLiteral("01"));
+    QTest::keyClicks(screen->searchField(), QStringLiteral("22"));
+    ASSERT_TRUE(QSignalSpy(screen, &PartnerListScreen::loaded).wait(5000));
+    EXPECT_EQ(shownNames(screen), QStringList{"Karim"});
+    delete screen;
+}
+
 TEST_F(PartnerListScreenTest, TheNextPageComesWhenTheListIsScrolledToItsEnd)
 {
     std::vector<Json> rows;
@@ -126,7 +200,7 @@ TEST_F(PartnerListScreenTest, TheNextPageComesWhenTheListIsScrolledToItsEnd)
     PartnerListScreen* screen = open(Kind::Customers);
     EXPECT_EQ(screen->partners().size(), 50u);
     EXPECT_TRUE(screen->morePages());
-    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::loaded, [&] {
+    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::listChanged, [&] {
         QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
         bar->setValue(bar->maximum());
     }));
@@ -157,6 +231,10 @@ TEST_F(PartnerListScreenTest, DeletingRemovesAnUnusedPartnerAndMakesAUsedOneInac
     EXPECT_TRUE(snack().contains(QStringLiteral("made inactive")));
     EXPECT_EQ(partnerRow(2)["is_active"], 0);
     EXPECT_EQ(partnerRow(2)["name"], "Used");
+    // The list follows both rows: the deleted one gone, the other inactive.
+    ASSERT_TRUE(QSignalSpy(screen, &PartnerListScreen::listChanged).wait(5000));
+    EXPECT_EQ(shownNames(screen), QStringList{"Used"});
+    EXPECT_EQ(visibleChips(screen), 1);
 
     PartnerListScreen* suppliers = open(Kind::Suppliers);
     EXPECT_TRUE(suppliers->partners().empty());
@@ -183,7 +261,7 @@ TEST_F(PartnerListScreenTest, ACardOpensTheDetailsAndNewOpensTheSupplierFormWhos
     EXPECT_EQ(details->partner().name, "Bakery");
     EXPECT_EQ(qobject_cast<OdooScaffold*>(navigator.top())->applicationId(), "purchases_app");
     navigator.pop();
-    ASSERT_TRUE(QSignalSpy(screen, &PartnerListScreen::loaded).wait(5000));  // the suppliers reload
+    ASSERT_TRUE(QSignalSpy(screen, &PartnerListScreen::listChanged).wait(5000));  // the supplier is read again
 
     screen->createButton()->click();
     auto* form = topPage<SupplierFormScreen>();
@@ -194,7 +272,7 @@ TEST_F(PartnerListScreenTest, ACardOpensTheDetailsAndNewOpensTheSupplierFormWhos
     form->contractorSwitch()->click();
     EXPECT_FALSE(form->contractorSection()->isHidden());
     QTest::keyClicks(form->identityNumberField()->lineEdit(), QStringLiteral("29001011234567"));
-    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::loaded, [&] { form->saveButton()->click(); }));
+    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::listChanged, [&] { form->saveButton()->click(); }));
     EXPECT_EQ(shownNames(screen), (QStringList{"Bakery", "Fast Riders"}));
     EXPECT_EQ(snack(), "Supplier saved successfully");
     EXPECT_EQ(partnerRow(2)["is_contractor"], 1);

@@ -58,7 +58,7 @@ TEST_P(PartnerScreensLooks, Lists)
     auto* empty = openFramed(new PartnerListScreen(PartnerListScreen::Kind::Suppliers, partnerServices()),
                              &PartnerListScreen::loaded, QStringLiteral("purchases_app"));
     ASSERT_TRUE(
-        waitFor(empty, &PartnerListScreen::loaded, [&] { empty->searchField()->setText(QStringLiteral("zz")); }));
+        waitFor(empty, &PartnerListScreen::listChanged, [&] { empty->searchField()->setText(QStringLiteral("zz")); }));
     settle();
     saveScreenshot(navigator, QStringLiteral("suppliers_list_none_found") + suffix);
 }

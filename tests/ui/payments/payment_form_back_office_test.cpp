@@ -174,6 +174,31 @@ TEST_F(PaymentFormBackOffice, ADraftEditKeepsWhatTheFormDoesNotShow)
     EXPECT_EQ(edited->paymentDate.date(), QDate(2025, 3, 4));
 }
 
+// The edited draft's entry follows the edit, so posting it books 75 in cash.
+TEST_F(PaymentFormBackOffice, AnEditedDraftPostsWhatTheFormSaved)
+{
+    const Payment stored = storedPayment(Payment::kDraft);
+    PaymentFormScreen* form = openForm(stored);
+    EXPECT_EQ(form->methodBox()->currentText(), "Visa");
+    form->amountField()->setText("75");
+    form->methodBox()->setCurrentIndex(form->methodBox()->findText(QStringLiteral("Cash")));
+    ASSERT_TRUE(saved(form));
+
+    ASSERT_TRUE(graph.payments.updatePaymentState(*stored.id, Payment::kPosted));
+    const auto entry = graph.journalEntries.getEntryById(*stored.journalEntryId);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->state, "posted");
+    EXPECT_TRUE(entry->isBalanced());
+    QStringList lines;
+    for (const auto& line : entry->lines)
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(line.accountCode)
+                     .arg(line.debit)
+                     .arg(line.credit)
+                     .arg(line.partnerName.value_or(QString()));
+    EXPECT_EQ(lines, (QStringList{"1000 75 0 ", "1100 0 75 Mona Adel"}));
+}
+
 TEST_F(PaymentFormBackOffice, WhatAStoredPaymentOffersFollowsItsState)
 {
     struct Case {
