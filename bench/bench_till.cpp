@@ -1,15 +1,22 @@
 // The selling screen's hot paths on a till of 1,000 and of 100,000 products
-// and stored orders: scan-to-line (the search field's exact-barcode lookup,
-// the line added to the current draft, and the draft saved by the order queue
-// off the UI thread, waited for), the grid's filter for one typed letter, and
-// the catalogue's load (read and built off the UI thread when the screen
-// opens), and its building part alone. Prints, after the usual table, each size's time relative to the
-// 1,000 one, measured in the same run.
+// and stored orders, with three stock moves per product: the opening of the
+// screen until it is usable (its catalogue, quantities, grid and draft tabs
+// shown); scan-to-line (the search field's exact-barcode lookup, the line
+// added to the current draft, and the draft saved by the order queue off the
+// UI thread, waited for), the same scan typed key by key as a wedge scanner
+// types it (the UI thread's CPU time alone, the grid's filters and the save
+// included); the grid's filter for one typed letter; the stock work after a
+// sale until the till shows the sold product's recomputed figure, with a
+// draft saved meanwhile (its wait as a counter); and the catalogue's load
+// (read and built off the UI thread when the screen opens), and its building
+// part alone. Prints, after the usual table, each size's time relative to
+// the 1,000 one, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
 #include "core/catalog/catalog_services.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
+#include "core/checkout/sale_stock_updates.h"
 #include "core/cloud/catalog_sync_service.h"
 #include "core/cloud/stock_cache.h"
 #include "core/common/log.h"
@@ -28,7 +35,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -74,7 +85,7 @@ struct TillBench {
     UserService& users = graph.users;
     PosSessionService& sessions = graph.posSessions;
     ProductSyncService& products = graph.products;
-    ProductMoveService& moves = graph.productMoves;
+    SaleStockUpdates& saleStock = graph.saleStockUpdates;
     StockCache& stock = graph.stockCache;
     CatalogSyncService& catalogSync = graph.catalogSync;
     std::unique_ptr<VaxelPOSScreenState> state;
@@ -87,6 +98,12 @@ struct TillBench {
         for (long long id = 1; id <= size; ++id) rows.push_back(benchProduct(id));
         store.writeTable("products", rows);
         store.writeTable(PosOrderService::kTable, benchStoredOrders(size));
+        std::vector<Json> moves;
+        moves.reserve(static_cast<size_t>(kMovesPerProduct * size));
+        for (long long id = 1; id <= kMovesPerProduct * size; ++id) moves.push_back(benchMove(id, 1 + id % size, {}));
+        store.writeTable(ProductMoveService::kTable, moves);
+        nextMove = kMovesPerProduct * size + 1;
+        store.flushMirrors();
 
         User cashierUser;
         cashierUser.username = QStringLiteral("cashier");
@@ -101,16 +118,30 @@ struct TillBench {
         shift.startAt = QDateTime::currentDateTime();
         sessions.createSession(shift);
 
-        state = std::make_unique<VaxelPOSScreenState>(VaxelPOSScreenState::Services{
-            products, settings, store, sessions, orders, users, moves, currency, stock, catalogSync});
+        state = std::make_unique<VaxelPOSScreenState>(services());
         state->start();
         // The screen's start: the catalogue, the shift, its new draft and the
         // check of the stored lines, all before the clock starts.
+        waitUntil(*state, [this] { return !state->saveQueue().isIdle(); });
+    }
+
+    VaxelPOSScreenState::Services services()
+    {
+        return {products, settings, store, sessions, orders, users, currency, stock, catalogSync};
+    }
+
+    // Runs the events of the UI thread until the state's catalogue, grid and
+    // draft tabs are shown and `busy` no longer holds, asleep while no event
+    // comes, so that the wait itself costs the thread next to no time. A timer
+    // wakes it now and then: the order queue may fall idle without one.
+    template <typename Busy>
+    static void waitUntil(VaxelPOSScreenState& till, Busy busy)
+    {
+        QTimer wake;
+        wake.start(2);
         QDeadlineTimer deadline(600000);
-        while (!deadline.hasExpired() &&
-               (state->isLoading() || state->orders().empty() || !state->saveQueue().isIdle())) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        while (!deadline.hasExpired() && (till.isLoading() || till.isFiltering() || till.orders().empty() || busy()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     void settle()
@@ -118,7 +149,18 @@ struct TillBench {
         state->saveQueue().waitForIdle();
         QCoreApplication::processEvents();
     }
+
+    static constexpr long long kMovesPerProduct = 3;
+    long long nextMove = 1;
 };
+
+// The calling thread's CPU time, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // One till per size for the whole run: building 100,000 orders and products
 // takes far longer than the measurements.
@@ -130,16 +172,18 @@ TillBench& tillOf(long long size)
     return *till;
 }
 
+// The barcode of the scan-th scan: one of five products in the middle of the
+// catalogue, in turn, so that the draft holds five lines at most.
+QString scannedCode(long long size, long long scan) { return QString::number(6200000000000 + size / 2 + scan % 5); }
+
 // A scan of one of five products: found by its barcode, added to the draft
 // (a new line, or one more of its line), the draft saved and the save back.
 void BM_ScanToLine(benchmark::State& run)
 {
     TillBench& b = tillOf(run.range(0));
-    const long long size = run.range(0);
     long long scan = 0;
     for (auto _ : run) {
-        const long long id = size / 2 + (scan++ % 5);
-        const QString code = QString::number(6200000000000 + id);
+        const QString code = scannedCode(run.range(0), scan++);
         if (!b.state->searchTextChanged(code)) run.SkipWithError("the barcode was not found");
         b.settle();
     }
@@ -148,9 +192,34 @@ void BM_ScanToLine(benchmark::State& run)
         run.SkipWithError("the draft does not hold its lines");
 }
 
-// A letter typed into an empty search field: the grid's list filtered
-// anew over the whole catalogue (every later letter filters only the list
-// the one before it left).
+// The same scans typed into the search field key by key, as a wedge scanner
+// types them, with the events of the UI thread run between two keys and the
+// grid asking for its list after each: the UI thread's CPU time from the
+// first key until the line is saved and the grid shows every product again.
+void BM_ScanKeyByKey(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    long long scan = 0;
+    for (auto _ : run) {
+        const QString code = scannedCode(run.range(0), scan++);
+        const double start = threadSeconds();
+        bool added = false;
+        for (qsizetype typed = 1; typed <= code.size(); ++typed) {
+            added = b.state->searchTextChanged(code.left(typed));
+            benchmark::DoNotOptimize(b.state->visibleProducts().size());
+            QCoreApplication::processEvents();
+        }
+        TillBench::waitUntil(*b.state, [&b] { return !b.state->saveQueue().isIdle(); });
+        run.SetIterationTime(threadSeconds() - start);
+        if (!added) run.SkipWithError("the scan added no line");
+    }
+    if (b.state->visibleProducts().size() != b.state->catalog().size())
+        run.SkipWithError("the grid does not show every product again");
+}
+
+// A letter typed into an empty search field: the grid's list filtered anew
+// over the whole catalogue on the thread pool, until the grid has it (every
+// later letter filters only the list the one before it left).
 void BM_GridFilter(benchmark::State& run)
 {
     TillBench& b = tillOf(run.range(0));
@@ -158,9 +227,68 @@ void BM_GridFilter(benchmark::State& run)
     int i = 0;
     for (auto _ : run) {
         b.state->searchTextChanged(texts[i++ % 2]);
+        TillBench::waitUntil(*b.state, [] { return false; });
         benchmark::DoNotOptimize(b.state->visibleProducts().size());
     }
     b.state->searchTextChanged(QString());
+    TillBench::waitUntil(*b.state, [] { return false; });
+}
+
+// The screen opened on the till's shift: from its start until its catalogue
+// with the stored quantities, its grid and its draft tabs are shown.
+void BM_TillOpen(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    for (auto _ : run) {
+        QElapsedTimer clock;
+        clock.start();
+        VaxelPOSScreenState opened(b.services());
+        opened.start();
+        TillBench::waitUntil(opened, [] { return false; });
+        run.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        if (opened.catalog().size() != static_cast<std::size_t>(run.range(0)))
+            run.SkipWithError("the catalogue is not whole");
+        opened.saveQueue().waitForIdle();
+    }
+}
+
+// After a sale of one product (its sale move stored): the lowered figure
+// shown, the stock work after the sale (the figure written, the product
+// recomputed from its moves) until the till shows the recomputed figure;
+// a draft saved at the same moment, its wait from the request to its end
+// the counter save_ms (the longest).
+void BM_SaleStockToTill(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    const long long size = run.range(0);
+    int arrived = 0;
+    const QMetaObject::Connection follow = QObject::connect(&b.saleStock, &SaleStockUpdates::recomputed, b.state.get(),
+                                                            [&b, &arrived](const SoldStock::Figures& figures) {
+                                                                b.state->applyStockFigures(figures);
+                                                                ++arrived;
+                                                            });
+    long long sale = 0;
+    double longestSave = 0;
+    for (auto _ : run) {
+        const long long product = 1 + (sale * 7919) % size;
+        const long long order = 10 * size + ++sale;
+        b.store.appendRecords(ProductMoveService::kTable, {benchMove(b.nextMove++, product, {}, order)});
+        const double lowered = b.state->findProductData(product)->qtyAvailable - 1;
+        const int before = arrived;
+        bool saved = false;
+        QElapsedTimer clock;
+        clock.start();
+        b.state->applyStockFigures({{{product, lowered}}, {}});
+        b.saleStock.afterSale({{product, lowered}}, order);
+        b.state->saveOrder(b.state->currentOrder(), [&](const std::optional<QString>&) {
+            saved = true;
+            longestSave = std::max(longestSave, static_cast<double>(clock.nsecsElapsed()) * 1e-6);
+        });
+        TillBench::waitUntil(*b.state, [&] { return arrived == before || !saved; });
+        run.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+    QObject::disconnect(follow);
+    run.counters["save_ms"] = longestSave;
 }
 
 // The catalogue read and built (on the thread pool when the screen opens).
@@ -182,8 +310,11 @@ void BM_CatalogBuild(benchmark::State& run)
 
 }  // namespace
 
+BENCHMARK(BM_TillOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ScanToLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScanKeyByKey)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_GridFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SaleStockToTill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_CatalogLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CatalogBuild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

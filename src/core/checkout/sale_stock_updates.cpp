@@ -31,10 +31,7 @@ void SaleStockUpdates::afterSale(const SoldStock::Lowered& lowered, long long or
         }
         bool ok = true;
         try {
-            const auto result = recomputeSold(orderId);
-            Log::info(QStringLiteral("On-hand quantities recomputed after a sale: %1 products, %2 variants changed")
-                          .arg(result.productsUpdated)
-                          .arg(result.variantsUpdated));
+            Q_EMIT recomputed(recomputeSold(orderId));
         } catch (const std::exception& e) {
             ok = false;
             Log::fail(QStringLiteral("Error recomputing on-hand quantities after a sale: ") +
@@ -44,7 +41,7 @@ void SaleStockUpdates::afterSale(const SoldStock::Lowered& lowered, long long or
     });
 }
 
-ProductMoveService::RebuildResult SaleStockUpdates::recomputeSold(long long orderId)
+SoldStock::Figures SaleStockUpdates::recomputeSold(long long orderId)
 {
     std::set<long long> templates;
     std::set<long long> variants;
@@ -53,7 +50,11 @@ ProductMoveService::RebuildResult SaleStockUpdates::recomputeSold(long long orde
         if (const auto product = JsonFields::lenientId(move, "product_id")) templates.insert(*product);
         if (const auto variant = JsonFields::lenientId(move, "variant_id")) variants.insert(*variant);
     }
-    return moves_.recomputeQuantitiesOf(templates, variants);
+    const auto result = moves_.recomputeQuantitiesOf(templates, variants);
+    Log::info(QStringLiteral("On-hand quantities recomputed after a sale: %1 products, %2 variants changed")
+                  .arg(result.productsUpdated)
+                  .arg(result.variantsUpdated));
+    return SoldStock::figuresOf(store_, templates, variants);
 }
 
 void SaleStockUpdates::rebuild()

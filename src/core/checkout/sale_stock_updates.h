@@ -14,11 +14,12 @@ class SimpleDatabaseService;
 // quantities of the sold products are written (one store unit), then the
 // on-hand quantities of the products and variants the sale moved are
 // recomputed from their moves, by the rule of the full rebuild, so the moves
-// always have the last word. The full rebuild of every quantity stays for
-// the explicit request (and start-up); one asked for while another is still
-// waiting to start is not queued twice. Failures are logged; the next
-// recompute, at the latest the rebuild at start-up, sets the quantities from
-// the moves.
+// always have the last word, and their new figures are handed on
+// (recomputed), for the till to show them without reading its catalogue
+// again. The full rebuild of every quantity stays for the explicit request
+// (and start-up); one asked for while another is still waiting to start is
+// not queued twice. Failures are logged; the next recompute, at the latest
+// the start-up's, sets the quantities from the moves.
 //
 // Threads: call from any thread; rebuilt() reaches the object's thread queued.
 class SaleStockUpdates : public QObject {
@@ -38,13 +39,16 @@ public:
 
     // The recompute that follows the sale, on the calling thread: the
     // templates and variants of the order's "sale" moves, found through
-    // their indexed reference_id, each from its own moves.
-    ProductMoveService::RebuildResult recomputeSold(long long orderId);
+    // their indexed reference_id, each from its own moves. Gives their
+    // stored figures afterwards.
+    SoldStock::Figures recomputeSold(long long orderId);
 
     // Waits until every job asked for so far has ended; false when msecs ran out.
     bool waitForIdle(int msecs);
 
 Q_SIGNALS:
+    // The recompute after a sale has ended: the figures of what it moved.
+    void recomputed(const SoldStock::Figures& figures);
     // A rebuild or a recompute after a sale has ended (ok false when it failed).
     void rebuilt(bool ok);
 

@@ -18,3 +18,18 @@ void SoldStock::writeQuantities(SimpleDatabaseService& store, const Lowered& low
         for (const auto& [id, qty] : lowered) products.merge(id, Json{{"qty_available", qty}});
     });
 }
+
+SoldStock::Figures SoldStock::figuresOf(SimpleDatabaseService& store, const std::set<long long>& templateIds,
+                                        const std::set<long long>& variantIds)
+{
+    const auto read = [&store](const char* table, const std::set<long long>& ids) {
+        Lowered figures;
+        for (const long long id : ids) {
+            const std::optional<Json> row = store.findRecord(table, id);
+            const Json qty = row && row->is_object() ? row->value("qty_available", Json()) : Json();
+            if (qty.is_number()) figures.emplace_back(id, qty.get<double>());
+        }
+        return figures;
+    };
+    return {read("products", templateIds), read("product_variants", variantIds)};
+}

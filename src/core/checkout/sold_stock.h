@@ -4,6 +4,7 @@
 #include "core/common/json.h"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,12 @@ class SoldStock {
 public:
     // A product id and its new on-hand quantity.
     using Lowered = std::vector<std::pair<long long, double>>;
+    // The stored on-hand quantities of the templates and of the variants a
+    // sale moved, once they are recomputed from their moves.
+    struct Figures {
+        Lowered products;
+        Lowered variants;
+    };
 
     SoldStock() = delete;
 
@@ -26,4 +33,9 @@ public:
     // in one store unit; products that are not stored are left out. A
     // failure reaches the caller with nothing written.
     static void writeQuantities(SimpleDatabaseService& store, const Lowered& lowered);
+    // qty_available of the stored rows of these templates and variants, each
+    // found by its id; ids that name no row, or a row without a number, are
+    // left out.
+    static Figures figuresOf(SimpleDatabaseService& store, const std::set<long long>& templateIds,
+                             const std::set<long long>& variantIds);
 };

@@ -27,11 +27,18 @@ StockAvailability availabilityOf(const StockCache& stock, const Json& row)
     return stock.availabilityFor(lenientId(row, "odoo_id"), lenientId(row, "id"));
 }
 
-bool variantIsSellable(StockAvailability availability, const Json& variantRow)
+// A variant the branch stock tracks is sold only while its quantity (when it
+// has one) is above 0.
+bool variantIsSellableAt(StockAvailability availability, std::optional<double> quantity)
 {
     if (availability != StockAvailability::inStock && availability != StockAvailability::blocked) return true;
+    return !(quantity && *quantity <= 0);
+}
+
+bool variantIsSellable(StockAvailability availability, const Json& variantRow)
+{
     const Json& qty = valueOf(variantRow, "qty_available");
-    return !(qty.is_number() && qty.get<double>() <= 0);
+    return variantIsSellableAt(availability, qty.is_number() ? std::optional<double>(qty.get<double>()) : std::nullopt);
 }
 
 TillVariant variantOf(const TillProduct& product, const Json& row, StockAvailability availability)
@@ -209,6 +216,11 @@ void TillCatalog::index()
         const TillProduct& p = products_[i];
         const auto id = p.productId();
         if (id && !byId_.contains(*id)) byId_.insert(*id, i);
+        for (std::size_t v = 0; v < p.variants.size(); ++v) {
+            const Json& variantId = p.variants[v].id;
+            if (variantId.is_number_integer() && !byVariantId_.contains(variantId.get<long long>()))
+                byVariantId_.insert(variantId.get<long long>(), {i, v});
+        }
         const QString barcode = codeKey(p.barcode);
         const QString code = codeKey(p.defaultCode);
         if (!barcode.isEmpty()) {
@@ -298,11 +310,22 @@ bool TillCatalog::isPrefixOfLongerCode(const QString& code) const
     return false;
 }
 
-bool TillCatalog::lowerQuantity(long long id, double quantity)
+bool TillCatalog::setQuantity(long long id, double quantity)
 {
     const auto index = indexOfId(id);
     if (!index) return false;
-    products_[*index].qtyAvailable -= quantity;
+    products_[*index].qtyAvailable = quantity;
+    return true;
+}
+
+bool TillCatalog::setVariantQuantity(long long variantId, double quantity, const StockCache& stock)
+{
+    const auto it = byVariantId_.constFind(variantId);
+    if (it == byVariantId_.cend()) return false;
+    const TillProduct& product = products_[it->first];
+    TillVariant& variant = products_[it->first].variants[it->second];
+    variant.stock = quantity;
+    variant.inStock = variantIsSellableAt(stock.availabilityFor(product.odooId, product.productId()), quantity);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ProductSyncService;
@@ -21,8 +22,9 @@ class StockCache;
 // at ten.
 //
 // A catalogue is built off the UI thread (its products made side by side on
-// the shared thread pool) and then handed to the screen,
-// which alone changes it (the sold quantities after a sale).
+// the shared thread pool) and then handed to the screen, which alone changes
+// it, and only its quantities (after a sale): the search keys and positions
+// stay as built, so the grid's filter may read them on a worker meanwhile.
 //
 // Threads: build and load on any thread; a built catalogue belongs to the
 // thread that holds it.
@@ -80,9 +82,12 @@ public:
     // typing.
     bool isPrefixOfLongerCode(const QString& code) const;
 
-    // Lowers the product's qty_available by quantity (after a sale); false
-    // when no product has that id.
-    bool lowerQuantity(long long id, double quantity);
+    // Sets the product's qty_available (a sale's figure); false when no
+    // product has that id.
+    bool setQuantity(long long id, double quantity);
+    // Sets the variant's stock and, by the rule of the load, whether it may be
+    // sold; false when no product holds a variant of that id.
+    bool setVariantQuantity(long long variantId, double quantity, const StockCache& stock);
 
     // Whether the row is published to the till (its available_in_pos).
     static bool publishedToPos(const Json& row);
@@ -98,6 +103,8 @@ private:
 
     std::vector<TillProduct> products_;
     QHash<long long, std::size_t> byId_;
+    // variant id -> the product's position and the variant's within it
+    QHash<long long, std::pair<std::size_t, std::size_t>> byVariantId_;
     QHash<QString, std::size_t> byBarcode_;
     QHash<QString, std::size_t> byDefaultCode_;
     QHash<QString, std::size_t> byScaleCode_;

@@ -11,7 +11,6 @@
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
-#include "core/inventory/product_move_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
@@ -59,22 +58,27 @@ VaxelPOSScreenState::VaxelPOSScreenState(Services services, QObject* parent)
     : QObject(parent),
       services_(services),
       catalog_(std::make_shared<TillCatalog>()),
+      grid_(std::make_shared<const std::vector<std::size_t>>()),
       currencySymbol_(services.currency.symbol()),
       savedLines_(std::make_shared<std::map<long long, std::vector<PosOrderLine>>>()),
       saves_(std::make_unique<OrderSaveQueue>())
-{}
+{
+    gridFilter_ = wantedFilter();
+}
 
 VaxelPOSScreenState::~VaxelPOSScreenState() = default;
 
 bool VaxelPOSScreenState::hasRight(const QString& key) const { return services_.users.hasAccess(key); }
 
-// The start-up, in this order: the stock on hand is rebuilt from the moves,
-// the branch stock reloaded and the catalogue loaded (off the UI thread); the
-// changes of the branch stock and of the catalogue sync are followed; the
-// categories, the currency settings, the currency format, the open shift
-// (with its drafts) and the scale settings are read; the lines of the stored
-// orders are checked ahead of the first sale; the search field takes the
-// focus. Nothing of it runs without pos_access.
+// The start-up, in this order: the branch stock is reloaded; its changes and
+// those of the catalogue sync are followed from then on; the catalogue is
+// loaded once (off the UI thread), with the on-hand quantities as stored: the
+// start-up repairs keep them true to the stock moves, and each sale
+// recomputes what it moved. Then the categories, the currency settings, the
+// currency format, the open shift (with its drafts) and the scale settings
+// are read; the lines of the stored orders are checked ahead of the first
+// sale; the search field takes the focus. Nothing of it runs without
+// pos_access.
 void VaxelPOSScreenState::start()
 {
     if (started_) return;
@@ -82,22 +86,11 @@ void VaxelPOSScreenState::start()
     hasAccess_ = services_.users.hasAccess(QStringLiteral("pos_access"));
     if (!hasAccess_) return;
 
-    AsyncRun::run(
-        this,
-        [&moves = services_.moves] {
-            try {
-                (void)moves.recomputeProductQuantities();
-            } catch (const std::exception& error) {
-                Log::fail(QStringLiteral("Error recomputing product quantities: ") + errorText(error));
-            }
-        },
-        [this] {
-            services_.stock.reload();
-            loadProducts(false);
-        });
-
+    // Before its changes are followed: the load below reads what it brought.
+    services_.stock.reload();
     connect(&services_.stock, &StockCache::revisionChanged, this, &VaxelPOSScreenState::onStockChanged);
     connect(&services_.catalogSync, &CatalogSyncService::revisionChanged, this, &VaxelPOSScreenState::onCatalogChanged);
+    loadProducts(false);
     loadCategories();
     loadCurrencySettings();
     try {
@@ -160,15 +153,22 @@ void VaxelPOSScreenState::loadProducts(bool silent)
         isLoading_ = true;
         Q_EMIT changed();
     }
-    Services services = services_;
+    CatalogReader reader = catalogReader_;
+    if (!reader) {
+        reader = [&products = services_.products, &store = services_.store, &stock = services_.stock] {
+            return TillCatalog::load(products, store, stock);
+        };
+    }
     AsyncRun::run(
         this,
-        [services] {
+        [&store = services_.store, reader, sequence = ++loadsBegun_, filter = wantedFilter()] {
             LoadResult result;
+            result.sequence = sequence;
+            result.filter = filter;
             try {
-                result.fingerprint = fingerprintOf(services.store);
-                result.catalog =
-                    std::make_shared<TillCatalog>(TillCatalog::load(services.products, services.store, services.stock));
+                result.fingerprint = fingerprintOf(store);
+                result.catalog = std::make_shared<TillCatalog>(reader());
+                result.grid = filtered(*result.catalog, filter, nullptr);
             } catch (const std::exception& error) {
                 result.error = errorText(error);
             }
@@ -179,26 +179,53 @@ void VaxelPOSScreenState::loadProducts(bool silent)
 
 void VaxelPOSScreenState::applyCatalog(const LoadResult& result)
 {
+    // A load begun before the one shown read older rows: it would bring
+    // older figures back.
+    if (result.sequence < loadApplied_) return;
+    loadApplied_ = result.sequence;
+    ++catalogSerial_;
+    // The catalogue replaced is freed on the thread pool: a hundred thousand
+    // products take the UI thread a while to free.
+    AsyncRun::run(
+        this, [replaced = std::move(catalog_)]() mutable { replaced.reset(); }, [] {});
     if (result.error) {
         const QString text = QStringLiteral("Error loading products: ") + *result.error;
         Log::info(text);
         catalog_ = std::make_shared<TillCatalog>();
         loadedFingerprint_.reset();
+        grid_ = std::make_shared<const std::vector<std::size_t>>();
         tell(text, MessageKind::error);
     } else {
         catalog_ = result.catalog;
         loadedFingerprint_ = result.fingerprint;
+        grid_ = result.grid;
     }
+    gridFilter_ = result.filter;
+    gridFilter_.catalog = catalogSerial_;
+    // What the till changed after this load began is not in what it read.
+    std::erase_if(patches_, [&](const StockPatch& patch) { return patch.afterLoad < result.sequence; });
+    for (const StockPatch& patch : patches_) patchCatalog(patch.figures);
     ++catalogVersion_;
     isLoading_ = false;
+    // The text or the category may have changed while it was read.
+    refilter();
     Q_EMIT catalogLoaded();
     Q_EMIT changed();
 }
 
-void VaxelPOSScreenState::bumpCatalogVersion()
+void VaxelPOSScreenState::applyStockFigures(const SoldStock::Figures& figures)
 {
+    patchCatalog(figures);
+    // Only a load still under way may have read the figures before them.
+    if (loadsBegun_ > loadApplied_) patches_.push_back({loadsBegun_, figures});
     ++catalogVersion_;
     Q_EMIT changed();
+}
+
+void VaxelPOSScreenState::patchCatalog(const SoldStock::Figures& figures)
+{
+    for (const auto& [id, quantity] : figures.products) catalog_->setQuantity(id, quantity);
+    for (const auto& [id, quantity] : figures.variants) catalog_->setVariantQuantity(id, quantity, services_.stock);
 }
 
 void VaxelPOSScreenState::loadCategories()
@@ -242,6 +269,7 @@ void VaxelPOSScreenState::loadCategories()
         categories_ = QStringList{QString::fromLatin1(kAll)};
         for (const auto& entry : categoryIds_) categories_.append(entry.first);
         ++catalogVersion_;
+        refilter();
         Q_EMIT changed();
     } catch (const std::exception&) {
         // The bar keeps its old entries.
@@ -251,6 +279,7 @@ void VaxelPOSScreenState::loadCategories()
 void VaxelPOSScreenState::setSelectedCategory(const QString& name)
 {
     selectedCategory_ = name;
+    refilter();
     Q_EMIT changed();
 }
 
@@ -259,45 +288,73 @@ QString VaxelPOSScreenState::highlightedCategory() const
     return categories_.contains(selectedCategory_) ? selectedCategory_ : QString::fromLatin1(kAll);
 }
 
-const std::vector<std::size_t>& VaxelPOSScreenState::visibleProducts()
+VaxelPOSScreenState::GridFilter VaxelPOSScreenState::wantedFilter() const
 {
-    const QString key = searchQuery_.toLower() + QLatin1Char('|') + selectedCategory_.toLower() + QLatin1Char('|') +
-                        QString::number(catalog_->size()) + QLatin1Char('|') + QString::number(catalogVersion_);
-    if (gridCacheKey_ == key) return gridCache_;
-
-    const bool all = selectedCategory_ == QLatin1String(kAll);
-    std::optional<long long> categoryId;
+    GridFilter filter;
+    filter.search = searchQuery_.toLower();
+    filter.category = selectedCategory_.toLower();
+    filter.allCategories = selectedCategory_ == QLatin1String(kAll);
     const auto found = std::find_if(categoryIds_.begin(), categoryIds_.end(),
                                     [&](const auto& entry) { return entry.first == selectedCategory_; });
-    if (found != categoryIds_.end() && found->second >= 1) categoryId = found->second;
-    const QString category = selectedCategory_.toLower();
-    const ProductSearch::Text search(searchQuery_.toLower());
+    if (found != categoryIds_.end() && found->second >= 1) filter.categoryId = found->second;
+    filter.catalog = catalogSerial_;
+    return filter;
+}
 
-    // A text that goes on from the last one (the next letter typed) keeps
-    // only products of the last list.
-    const GridFilter filter{search.text, category, categoryId, catalog_->size(), catalogVersion_};
-    const bool narrowing = gridCacheKey_ && gridFilter_.narrowsTo(filter);
-    const auto& products = catalog_->products();
-    std::vector<std::size_t> visible;
+bool VaxelPOSScreenState::isFiltering() const { return filterRunning_ || !(gridFilter_ == wantedFilter()); }
+
+void VaxelPOSScreenState::refilter()
+{
+    const GridFilter wanted = wantedFilter();
+    if (filterRunning_ || gridFilter_ == wanted) return;
+    filterRunning_ = true;
+    // A text that goes on from the shown one (the next letter typed) keeps
+    // only products of the shown list.
+    const GridList within = gridFilter_.narrowsTo(wanted) ? grid_ : nullptr;
+    AsyncRun::run(
+        this,
+        [catalog = std::shared_ptr<const TillCatalog>(catalog_), wanted, within] {
+            return filtered(*catalog, wanted, within);
+        },
+        [this, wanted](const GridList& visible) {
+            filterRunning_ = false;
+            if (!(wanted == wantedFilter())) {
+                refilter();
+                return;
+            }
+            grid_ = visible;
+            gridFilter_ = wanted;
+            Q_EMIT changed();
+        },
+        [this](const QString& error) {
+            filterRunning_ = false;
+            Log::error(QStringLiteral("Error filtering products: ") + error);
+        });
+}
+
+VaxelPOSScreenState::GridList VaxelPOSScreenState::filtered(const TillCatalog& catalog, const GridFilter& filter,
+                                                            const GridList& within)
+{
+    const ProductSearch::Text search(filter.search);
+    const auto& products = catalog.products();
+    auto visible = std::make_shared<std::vector<std::size_t>>();
     const auto keep = [&](std::size_t i) {
-        if (ProductSearch::matches(products[i], all, category, categoryId, search)) visible.push_back(i);
+        if (ProductSearch::matches(products[i], filter.allCategories, filter.category, filter.categoryId, search))
+            visible->push_back(i);
     };
-    if (narrowing) {
-        for (const std::size_t i : gridCache_) keep(i);
+    if (within) {
+        for (const std::size_t i : *within) keep(i);
     } else {
-        visible.reserve(search.text.isEmpty() && all ? products.size() : 256);
+        visible->reserve(search.text.isEmpty() && filter.allCategories ? products.size() : 256);
         for (std::size_t i = 0; i < products.size(); ++i) keep(i);
     }
-    gridCacheKey_ = key;
-    gridFilter_ = filter;
-    gridCache_ = std::move(visible);
-    return gridCache_;
+    return visible;
 }
 
 bool VaxelPOSScreenState::GridFilter::narrowsTo(const GridFilter& next) const
 {
-    return next.search.startsWith(search) && next.category == category && next.categoryId == categoryId &&
-           next.size == size && next.version == version;
+    return next.search.startsWith(search) && next.category == category && next.allCategories == allCategories &&
+           next.categoryId == categoryId && next.catalog == catalog;
 }
 
 const TillProduct* VaxelPOSScreenState::findProductData(long long id) const { return catalog_->findById(id); }
@@ -322,6 +379,7 @@ bool VaxelPOSScreenState::searchTextChanged(const QString& text)
         if (found && !catalog_->isPrefixOfLongerCode(code)) {
             addToCart(*found, options);
             searchQuery_.clear();
+            refilter();
             Q_EMIT searchCleared();
             Q_EMIT changed();
             Q_EMIT focusSearchRequested();
@@ -329,6 +387,7 @@ bool VaxelPOSScreenState::searchTextChanged(const QString& text)
         }
     }
     searchQuery_ = text;
+    refilter();
     Q_EMIT changed();
     Log::debug(QStringLiteral("DEBUG: Search changed to: \"") + text + QLatin1Char('"'));
     return false;
@@ -359,6 +418,7 @@ void VaxelPOSScreenState::handleSearchSubmit(const QString& value)
     }
     if (added) {
         searchQuery_.clear();
+        refilter();
         Q_EMIT searchCleared();
         Q_EMIT changed();
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/checkout/pos_order.h"
+#include "core/checkout/sold_stock.h"
 #include "core/partners/partner.h"
 #include "core/partners/partner_with_address.h"
 #include "core/shifts/pos_session.h"
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,7 +25,6 @@ class CurrencyFormat;
 class OrderSaveQueue;
 class PosOrderService;
 class PosSessionService;
-class ProductMoveService;
 class ProductSyncService;
 class SettingsService;
 class SimpleDatabaseService;
@@ -42,17 +43,23 @@ class UserService;
 // Without the right pos_access the state does nothing at all: start() looks
 // up no shift, reads no catalogue and creates no draft.
 //
-// Slow work never runs on the UI thread: the catalogue is read and built on
-// the shared thread pool; the open shift, the drafts and every write of an
-// order run on the state's OrderSaveQueue, one after another. Each result is
-// applied when it arrives, on the UI thread; a state that is gone by then
-// applies nothing, and its queued saves still run.
+// Slow work never runs on the UI thread: the catalogue is read and built, and
+// the grid's list filtered, on the shared thread pool; the open shift, the
+// drafts and every write of an order run on the state's OrderSaveQueue, one
+// after another. Each result is applied when it arrives, on the UI thread; a
+// state that is gone by then applies nothing, and its queued saves still run.
+//
+// Catalogue loads may overlap; each is numbered when it starts, and a result
+// older than the one applied is dropped. Quantities the till changed itself
+// (applyStockFigures, after a sale) stay over a load that was read before
+// them.
 //
 // Hook points for the features built on the state (each with a plain
 // default): the add to the cart (setAddToCart), the scale barcodes of the
-// search field's Enter (setScaleBarcodeParser) and the confirmation of a tab's
-// deletion (setConfirm). The screen has its own for the customer area, the
-// pay button and the header's actions.
+// search field's Enter (setScaleBarcodeParser), the confirmation of a tab's
+// deletion (setConfirm) and the catalogue's reading (setCatalogReader). The
+// screen has its own for the customer area, the pay button and the header's
+// actions.
 //
 // Threads: the UI thread only.
 class VaxelPOSScreenState : public QObject {
@@ -67,7 +74,6 @@ public:
         PosSessionService& sessions;
         PosOrderService& orders;
         UserService& users;
-        ProductMoveService& moves;
         CurrencyFormat& currency;
         StockCache& stock;
         CatalogSyncService& catalogSync;
@@ -95,6 +101,10 @@ public:
     // Asks a yes/no question (title, text); true for yes. The default says no.
     using Confirm = std::function<bool(const QString& title, const QString& text)>;
 
+    // Reads and builds the catalogue, on a worker thread. The default reads
+    // the store (TillCatalog::load).
+    using CatalogReader = std::function<TillCatalog()>;
+
     // The customer chosen for the current order: a partner, or a partner with
     // the address to deliver to.
     using SelectedPartner = std::variant<Partner, PartnerWithAddress>;
@@ -112,6 +122,7 @@ public:
 
     // The start-up of the screen (see the source for its steps).
     void start();
+    void setCatalogReader(CatalogReader reader) { catalogReader_ = std::move(reader); }
     // The application came back to the foreground: the catalogue is loaded
     // again, shown as loading, when the products changed meanwhile.
     void applicationResumed();
@@ -120,16 +131,17 @@ public:
 
     // --- Catalogue and categories ---
     // Reads and builds the catalogue off the UI thread; unless silent it is
-    // shown as loading meanwhile. Several loads may overlap; each applies its
-    // result when it ends.
+    // shown as loading meanwhile. Several loads may overlap; a result that
+    // ends after a later load's was applied is dropped.
     void loadProducts(bool silent = false);
     void loadCategories();
     const TillCatalog& catalog() const { return *catalog_; }
-    TillCatalog& mutableCatalog() { return *catalog_; }
     bool isLoading() const { return isLoading_; }
     int catalogVersion() const { return catalogVersion_; }
-    // Raises the catalogue version (after the checkout changed quantities).
-    void bumpCatalogVersion();
+    // New on-hand quantities of some products and variants (a sale's): shown
+    // at once, without reading the catalogue, and kept over a load that was
+    // read before them.
+    void applyStockFigures(const SoldStock::Figures& figures);
     const QStringList& categories() const { return categories_; }
     const std::vector<std::pair<QString, long long>>& categoryIds() const { return categoryIds_; }
     const QString& selectedCategory() const { return selectedCategory_; }
@@ -137,9 +149,17 @@ public:
     // The highlighted entry of the category bar: the chosen one while the bar
     // lists it, else "All".
     QString highlightedCategory() const;
-    // Positions in catalog() of the products the grid shows, cached per
-    // search text, category, catalogue size and version.
-    const std::vector<std::size_t>& visibleProducts();
+    // Positions in catalog() of the products the grid shows. The list is
+    // filtered on the thread pool whenever the search text, the category or
+    // the catalogue changes, one filter at a time: a change made while one
+    // runs waits for it, and only the newest text and category are filtered
+    // next (a scanner's burst of keys filters once); a list for a text that
+    // is no longer the field's is dropped. Until the new list arrives the
+    // grid keeps the one it has, which always belongs to catalog().
+    const std::vector<std::size_t>& visibleProducts() const { return *grid_; }
+    // Whether the list of visibleProducts() is not yet the one of the
+    // current search text, category and catalogue.
+    bool isFiltering() const;
     // The first product with that id; null when none.
     const TillProduct* findProductData(long long id) const;
 
@@ -279,25 +299,44 @@ private:
         std::uint64_t variantWrites = 0;
         bool operator==(const Fingerprint&) const = default;
     };
-    // What the cached grid list was filtered by.
+    // What a grid list is filtered by: the search text and category, in
+    // lower case, and the catalogue (its serial, raised by every applied load).
     struct GridFilter {
         QString search;
         QString category;
+        bool allCategories = true;
         std::optional<long long> categoryId;
-        std::size_t size = 0;
-        int version = 0;
+        std::uint64_t catalog = 0;
+        bool operator==(const GridFilter&) const = default;
         bool narrowsTo(const GridFilter& next) const;
     };
+    using GridList = std::shared_ptr<const std::vector<std::size_t>>;
     struct LoadResult {
+        std::uint64_t sequence = 0;
         std::shared_ptr<TillCatalog> catalog;
+        // The grid's list over it, for the filter wanted when the load began.
+        GridFilter filter;
+        GridList grid;
         Fingerprint fingerprint;
         std::optional<QString> error;
+    };
+    // Quantities the till changed itself, with the number of the last load
+    // begun before them.
+    struct StockPatch {
+        std::uint64_t afterLoad = 0;
+        SoldStock::Figures figures;
     };
 
     void loadCurrentSession();
     void onStockChanged();
     void onCatalogChanged();
     void applyCatalog(const LoadResult& result);
+    void patchCatalog(const SoldStock::Figures& figures);
+    // The filter of the current search text and category over catalog().
+    GridFilter wantedFilter() const;
+    // Starts the filter of the wanted list unless it is shown or one runs.
+    void refilter();
+    static GridList filtered(const TillCatalog& catalog, const GridFilter& filter, const GridList& within);
     void resetViewStateTo(const PosOrder& order);
     void adoptLineIds(long long orderId, const std::vector<PosOrderLine>& saved);
     static void keepLineIds(std::vector<PosOrderLine>& lines, const std::vector<PosOrderLine>& saved);
@@ -309,11 +348,16 @@ private:
     bool started_ = false;
 
     std::shared_ptr<TillCatalog> catalog_;
+    CatalogReader catalogReader_;
     bool isLoading_ = true;
     std::optional<Fingerprint> loadedFingerprint_;
-    std::optional<QString> gridCacheKey_;
-    std::vector<std::size_t> gridCache_;
+    std::uint64_t loadsBegun_ = 0;
+    std::uint64_t loadApplied_ = 0;
+    std::uint64_t catalogSerial_ = 0;
+    std::vector<StockPatch> patches_;
+    GridList grid_;
     GridFilter gridFilter_;
+    bool filterRunning_ = false;
     int catalogVersion_ = 0;
     QString currencySymbol_;
     bool clockTimeEnabled_ = false;

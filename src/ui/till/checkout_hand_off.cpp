@@ -46,9 +46,10 @@ CheckoutHandOff::CheckoutHandOff(VaxelPOSScreen& screen, PaymentDialog::Services
         }
         queue->enqueue(std::move(work), std::move(done));
     };
-    // After each rebuild from the stock moves, the catalogue is read again silently.
-    connect(&stock_, &SaleStockUpdates::rebuilt, this, [this] {
-        if (shown()) state_.loadProducts(true);
+    // The figures the moves gave what a sale sold replace the lowered ones:
+    // the catalogue changes in those products alone.
+    connect(&stock_, &SaleStockUpdates::recomputed, this, [this](const SoldStock::Figures& figures) {
+        if (shown()) state_.applyStockFigures(figures);
     });
 }
 
@@ -193,13 +194,12 @@ void CheckoutHandOff::resetView()
 
 SoldStock::Lowered CheckoutHandOff::applySoldQuantitiesLocally(const std::map<long long, double>& sold)
 {
-    SoldStock::Lowered lowered;
-    if (sold.empty() || !shown()) return lowered;
-    TillCatalog& catalog = state_.mutableCatalog();
+    SoldStock::Figures lowered;
+    if (sold.empty() || !shown()) return lowered.products;
     for (const auto& [id, qty] : sold) {
-        if (!catalog.lowerQuantity(id, qty)) continue;
-        if (const TillProduct* product = catalog.findById(id)) lowered.emplace_back(id, product->qtyAvailable);
+        if (const TillProduct* product = state_.catalog().findById(id))
+            lowered.products.emplace_back(id, product->qtyAvailable - qty);
     }
-    state_.bumpCatalogVersion();
-    return lowered;
+    state_.applyStockFigures(lowered);
+    return lowered.products;
 }

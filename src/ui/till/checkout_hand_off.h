@@ -18,7 +18,8 @@ class VaxelPOSScreenState;
 // quantities are lowered in the catalogue at once, and the lowered figures
 // are written and the on-hand quantities of what the sale moved recomputed
 // from their stock moves in the background, one job at a time
-// (SaleStockUpdates), followed by a silent reload of the catalogue.
+// (SaleStockUpdates); the catalogue then takes those products' and variants'
+// figures, and is not read again.
 //
 // It lives as long as its screen (a child of it). Threads: the UI thread.
 class CheckoutHandOff : public QObject {
@@ -38,7 +39,7 @@ public:
     static CheckoutSale saleOf(const VaxelPOSScreenState& state);
     // The quantities sold per product of the lines the catalogue lists by
     // product id: lines of a variant carry the variant's id, which names no
-    // catalogue product, and are left to the rebuild.
+    // catalogue product, and are left to the recompute after the sale.
     static std::map<long long, double> soldQuantities(const std::vector<PosOrderLine>& lines);
 
     // The payment dialog while it is open; null otherwise.

@@ -9,7 +9,6 @@
 #include "core/cloud/stock_cache.h"
 #include "core/data/image_storage_service.h"
 #include "core/data/simple_database_service.h"
-#include "core/inventory/product_move_service.h"
 #include "core/printing/kitchen_print_service.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
@@ -39,8 +38,7 @@ void registerTillScreens()
         const VaxelPOSScreenState::Services state{
             ProductSyncService::instance(), SettingsService::instance(), SimpleDatabaseService::instance(),
             PosSessionService::instance(),  PosOrderService::instance(), UserService::instance(),
-            ProductMoveService::instance(), CurrencyFormat::instance(),  StockCache::instance(),
-            CatalogSyncService::instance()};
+            CurrencyFormat::instance(),     StockCache::instance(),      CatalogSyncService::instance()};
         const FrameServices frame{UserService::instance(), NotificationService::instance(),
                                   VersionCheckService::instance()};
         return new VaxelPOSScreen(state, frame, ImageStorageService::instance());

@@ -88,10 +88,16 @@ TEST_F(SoldStockTest, AfterASaleOnlyWhatItMovedIsRecomputedAsTheRebuildWould)
     ASSERT_TRUE(orders.updateOrder(*order.id, paid(order, {tender("Cash", 63.25)})));
     SaleStockUpdates updates(store, moves);
     QSignalSpy rebuilt(&updates, &SaleStockUpdates::rebuilt);
+    QSignalSpy recomputed(&updates, &SaleStockUpdates::recomputed);
     updates.afterSale({{kWrap, 40.0}}, *order.id);
     ASSERT_TRUE(updates.waitForIdle(10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rebuilt.size() == 1; }, 5000));
     EXPECT_TRUE(rebuilt[0][0].toBool());
+    // The till is handed the stored figures of what the sale moved.
+    ASSERT_EQ(recomputed.size(), 1);
+    const auto figures = recomputed[0][0].value<SoldStock::Figures>();
+    EXPECT_EQ(figures.products, (SoldStock::Lowered{{kWrap, 8.0}, {kShirt, 6.0}, {kCola, 29.0}}));
+    EXPECT_EQ(figures.variants, (SoldStock::Lowered{{kShirtLarge, 4.0}}));
 
     const auto qty = [&](const char* table, long long id) {
         return store.findRecord(table, id)->value("qty_available", Json(0.0)).get<double>();

@@ -143,6 +143,26 @@ TEST(TillCatalog, LookupsTakeTheFirstProductInOrder)
     EXPECT_EQ(catalog.findById(8), nullptr);
 }
 
+// A sale's figures land on the product or variant of that id alone; an id
+// the catalogue does not hold changes nothing.
+TEST(TillCatalog, SoldFiguresSetTheQuantityOfThatProductOrVariant)
+{
+    TillCatalog catalog = catalogOf({Json{{"id", 5}, {"name", "Shirt"}, {"qty_available", 9}},
+                                     Json{{"id", 6}, {"name", "Tea"}, {"qty_available", 4}}},
+                                    {Json{{"id", 11}, {"product_tmpl_id", 5}, {"qty_available", 3}},
+                                     Json{{"id", 12}, {"product_tmpl_id", 5}, {"qty_available", 6}}});
+    EXPECT_TRUE(catalog.setQuantity(6, 1.5));
+    EXPECT_TRUE(catalog.setVariantQuantity(12, 2, noStock()));
+    EXPECT_FALSE(catalog.setQuantity(12, 0));  // a variant's id names no product
+    EXPECT_FALSE(catalog.setVariantQuantity(6, 0, noStock()));
+    EXPECT_FALSE(catalog.setQuantity(99, 0));
+    EXPECT_DOUBLE_EQ(catalog.findById(6)->qtyAvailable, 1.5);
+    EXPECT_DOUBLE_EQ(catalog.findById(5)->qtyAvailable, 9);
+    EXPECT_DOUBLE_EQ(catalog.findById(5)->variants[0].stock, 3);
+    EXPECT_DOUBLE_EQ(catalog.findById(5)->variants[1].stock, 2);
+    EXPECT_TRUE(catalog.findById(5)->variants[1].inStock);  // no branch stock: sellable
+}
+
 TEST(TillCatalog, ACodeThatBeginsALongerOne)
 {
     const TillCatalog catalog = catalogOf({Json{{"id", 1}, {"default_code", "1"}}, Json{{"id", 2}, {"barcode", "12"}},

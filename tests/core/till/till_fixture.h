@@ -70,7 +70,7 @@ struct TillFixtureOf : ::testing::Test {
 
     VaxelPOSScreenState::Services services()
     {
-        return {products, settings, store, sessions, orders, users, moves, currency, stock, catalogSync};
+        return {products, settings, store, sessions, orders, users, currency, stock, catalogSync};
     }
 
     // A signed-in user holding exactly these rights (an administrator holds all).
@@ -122,11 +122,13 @@ struct TillFixtureOf : ::testing::Test {
         return true;
     }
 
-    // Waits until the state's queue and catalogue loads are through and the
-    // results of the queue's jobs are applied.
+    // Waits until the state's queue, catalogue loads and grid filter are
+    // through and the results of the queue's jobs are applied.
     static bool settle(VaxelPOSScreenState& state)
     {
-        const auto through = [&] { return state.saveQueue().isIdle() && (!state.hasAccess() || !state.isLoading()); };
+        const auto through = [&] {
+            return state.saveQueue().isIdle() && (!state.hasAccess() || (!state.isLoading() && !state.isFiltering()));
+        };
         return waitFor([&] {
             if (!through()) return false;
             // The callbacks of the finished jobs are posted by now.

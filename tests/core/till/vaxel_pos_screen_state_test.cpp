@@ -4,7 +4,9 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <future>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -12,15 +14,54 @@ struct StateTest : TillFixture {
     std::unique_ptr<VaxelPOSScreenState> state;
     std::vector<QString> messages;
 
-    VaxelPOSScreenState& startState()
+    VaxelPOSScreenState& startState(VaxelPOSScreenState::CatalogReader reader = {}, bool settled = true)
     {
         state = std::make_unique<VaxelPOSScreenState>(services());
         QObject::connect(
             state.get(), &VaxelPOSScreenState::message,
             [this](const QString& text, VaxelPOSScreenState::MessageKind, int) { messages.push_back(text); });
+        state->setCatalogReader(std::move(reader));
         state->start();
-        EXPECT_TRUE(settle(*state));
+        if (settled) {
+            EXPECT_TRUE(settle(*state));
+        }
         return *state;
+    }
+
+    // Reads the store's catalogue; the reads numbered in `held` wait until
+    // release() (one, two, ...).
+    VaxelPOSScreenState::CatalogReader readerHolding(std::set<int> held)
+    {
+        return [this, held] {
+            const int read = ++reads;
+            TillCatalog catalog = TillCatalog::load(products, store, stock);
+            if (held.count(read)) released.wait();
+            return catalog;
+        };
+    }
+    void release() { releaser.set_value(); }
+    // The jobs of the thread pool have ended and their results are applied.
+    static void drainPool()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    std::atomic<int> reads{0};
+    std::promise<void> releaser;
+    std::shared_future<void> released = releaser.get_future().share();
+
+    double shownQuantity(long long id) const
+    {
+        const TillProduct* product = state->findProductData(id);
+        return product ? product->qtyAvailable : -1;
+    }
+
+    void TearDown() override
+    {
+        // A read still held is let go before the services end.
+        if (released.wait_for(std::chrono::seconds(0)) != std::future_status::ready) release();
+        TillFixture::TearDown();
     }
 
     void putProducts(const std::vector<Json>& rows) { store.writeTable("products", rows); }
@@ -305,10 +346,12 @@ TEST_F(StateTest, TheGridFiltersByCategoryAndTextAndCachesTheList)
     const auto* first = &s.visibleProducts();
     EXPECT_EQ(first, &s.visibleProducts());
     s.setSelectedCategory("Food");
+    ASSERT_TRUE(settle(s));
     ASSERT_EQ(s.visibleProducts().size(), 1u);
     EXPECT_EQ(s.catalog().at(s.visibleProducts()[0]).name, "Fish");
     s.setSelectedCategory("All");
     s.searchTextChanged("BRE");
+    ASSERT_TRUE(settle(s));
     ASSERT_EQ(s.visibleProducts().size(), 1u);
     EXPECT_EQ(s.catalog().at(s.visibleProducts()[0]).name, "Bread");
 }
@@ -347,6 +390,93 @@ TEST_F(StateTest, ResumingReloadsOnlyWhenTheProductsChanged)
     const auto priceOfTea = [&s] { return s.findProductData(1) ? s.findProductData(1)->price : -1.0; };
     for (int i = 0; i < 5 && priceOfTea() != 4.5; ++i) ASSERT_TRUE(loaded.wait(5000));
     EXPECT_DOUBLE_EQ(priceOfTea(), 4.5);
+}
+
+// The start-up repairs keep the stored quantities true to the moves: the
+// till reads its catalogue once and shows them as stored.
+TEST_F(StateTest, OpeningReadsTheCatalogueOnceWithTheStoredQuantities)
+{
+    signIn({QStringLiteral("pos_access")});
+    openShift();
+    putProducts({Json{{"id", 1}, {"name", "Tea"}, {"type", "consu"}}});
+    moves.createMove("adjustment", std::nullopt, 1, "Tea", 4);
+    products.updateProduct(1, Json{{"qty_available", 9.0}});
+    VaxelPOSScreenState& s = startState(readerHolding({}));
+    ASSERT_TRUE(waitFor([&] { return s.orders().size() == 1; }));
+    EXPECT_EQ(reads.load(), 1);
+    EXPECT_DOUBLE_EQ(shownQuantity(1), 9);
+    EXPECT_DOUBLE_EQ(store.findRecord("products", 1)->at("qty_available").get<double>(), 9);
+}
+
+TEST_F(StateTest, ALoadThatEndsAfterALaterOneIsDropped)
+{
+    signIn({QStringLiteral("pos_access")});
+    putProducts({Json{{"id", 1}, {"name", "Tea"}, {"qty_available", 0.0}}});
+    VaxelPOSScreenState& s = startState(readerHolding({1}), false);
+    ASSERT_TRUE(waitFor([&] { return reads.load() == 1; }));
+    // The first load has read 0 and is held; a later one reads 5 and ends first.
+    products.updateProduct(1, Json{{"qty_available", 5.0}});
+    QSignalSpy loaded(&s, &VaxelPOSScreenState::catalogLoaded);
+    s.loadProducts(true);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_DOUBLE_EQ(shownQuantity(1), 5);
+    release();
+    drainPool();
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_DOUBLE_EQ(shownQuantity(1), 5);
+    EXPECT_FALSE(s.isLoading());
+}
+
+// A sale's figures are shown at once and stay over a load that was read
+// before them; a load begun after them shows what the store holds.
+TEST_F(StateTest, TheTillsOwnFiguresOutliveALoadReadBeforeThem)
+{
+    signIn({QStringLiteral("pos_access")});
+    putProducts({Json{{"id", 1}, {"name", "Tea"}, {"qty_available", 10.0}},
+                 Json{{"id", 2}, {"name", "Coffee"}, {"qty_available", 3.0}}});
+    VaxelPOSScreenState& s = startState(readerHolding({2}));
+    QSignalSpy loaded(&s, &VaxelPOSScreenState::catalogLoaded);
+    s.loadProducts(true);
+    ASSERT_TRUE(waitFor([&] { return reads.load() == 2; }));
+    const int version = s.catalogVersion();
+    s.applyStockFigures({{{1, 8.0}}, {}});
+    EXPECT_DOUBLE_EQ(shownQuantity(1), 8);
+    EXPECT_GT(s.catalogVersion(), version);
+    release();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_DOUBLE_EQ(shownQuantity(1), 8);
+    EXPECT_DOUBLE_EQ(shownQuantity(2), 3);
+
+    products.updateProduct(1, Json{{"qty_available", 7.0}});
+    s.loadProducts(true);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_DOUBLE_EQ(shownQuantity(1), 7);
+}
+
+// Keys that come faster than the grid is filtered (a scanner's) are filtered
+// once, for the last text: the grid never shows a list of an older one.
+TEST_F(StateTest, ABurstOfKeysFiltersTheGridForItsLastText)
+{
+    signIn({QStringLiteral("pos_access")});
+    putProducts({Json{{"id", 1}, {"name", "Tea"}}, Json{{"id", 2}, {"name", "Teapot"}},
+                 Json{{"id", 3}, {"name", "Tomato"}}, Json{{"id", 4}, {"name", "Bread"}}});
+    VaxelPOSScreenState& s = startState();
+    std::vector<std::vector<std::size_t>> shown{s.visibleProducts()};
+    QObject::connect(&s, &VaxelPOSScreenState::changed, [&] {
+        if (s.visibleProducts() != shown.back()) shown.push_back(s.visibleProducts());
+    });
+    for (const char* text : {"t", "te", "tea", "teap"}) s.searchTextChanged(QString::fromLatin1(text));
+    EXPECT_TRUE(s.isFiltering());
+    ASSERT_TRUE(settle(s));
+    EXPECT_EQ(shown, (std::vector<std::vector<std::size_t>>{{0, 1, 2, 3}, {1}}));
+
+    // A text typed after it narrows that list; clearing the field shows every product again.
+    s.searchTextChanged("teapo");
+    ASSERT_TRUE(settle(s));
+    EXPECT_EQ(s.visibleProducts(), (std::vector<std::size_t>{1}));
+    s.searchTextChanged("");
+    ASSERT_TRUE(settle(s));
+    EXPECT_EQ(s.visibleProducts().size(), 4u);
 }
 
 TEST(OrderSaveQueue, JobsRunOneAfterAnotherOffTheCallingThread)

@@ -1,6 +1,7 @@
 #include "ui/till/checkout_hand_off.h"
 #include "checkout_till_fixture.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/checkout/sale_stock_updates.h"
 #include "core/inventory/product_move_service.h"
 #include "core/payments/payment_service.h"
 #include "core/printing/local_printer_service.h"
@@ -143,8 +144,8 @@ TEST_F(HandOffFixture, AScannedSalePaidInCashWithChange)
     ASSERT_TRUE(waitFor([&] { return s.state().orders().size() == 1 && s.state().orders()[0].id != draft.id; }));
     EXPECT_TRUE(s.state().currentCart().empty());
     EXPECT_EQ(s.state().currentOrderIndex(), 0);
-    // The catalogue shows the sold quantities lowered; the rebuild from the
-    // moves agrees, and the catalogue is read again after it.
+    // The catalogue shows the sold quantities lowered; the recompute from the
+    // moves agrees, and the till takes its figures.
     EXPECT_DOUBLE_EQ(s.state().catalog().findById(2)->qtyAvailable, 3);
     ASSERT_TRUE(stockUpdates.waitForIdle(10000));
     EXPECT_DOUBLE_EQ((*store.findRecord("products", 1))["qty_available"].get<double>(), 9.0);
@@ -187,6 +188,33 @@ TEST_F(HandOffFixture, TheSoldQuantitiesAreLoweredAtOnce)
     QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return shownAtOnce.has_value(); }));
     EXPECT_DOUBLE_EQ(*shownAtOnce, 5.0);
+}
+
+// After a sale the till takes the figures the moves give what it sold, and
+// reads nothing else again: a product it did not sell keeps what it showed.
+TEST_F(HandOffFixture, AfterASaleOnlyTheSoldProductsTakeTheirRecomputedFigures)
+{
+    signIn({QStringLiteral("pos_access")}, true);
+    openShift();
+    putProducts({Json{{"id", 1}, {"name", "Tea"}, {"list_price", 2}, {"type", "consu"}},
+                 Json{{"id", 2}, {"name", "Bread"}, {"list_price", 1}, {"qty_available", 5}, {"type", "consu"}}});
+    moves.createMove("adjustment", std::nullopt, 1, "Tea", 12);
+    products.updateProduct(1, Json{{"qty_available", 10}});  // behind the moves
+    VaxelPOSScreen& s = openTill();
+    products.updateProduct(2, Json{{"qty_available", 50}});  // changed behind the till's back
+    s.state().addToCart(*s.state().findProductData(1));
+    ASSERT_TRUE(settle(s.state()));
+    QSignalSpy loaded(&s.state(), &VaxelPOSScreenState::catalogLoaded);
+    QSignalSpy recomputed(&stockUpdates, &SaleStockUpdates::recomputed);
+
+    PaymentDialog* dialog = payNow();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
+    ASSERT_TRUE(recomputed.wait(10000));
+    ASSERT_TRUE(waitFor([&] { return s.state().findProductData(1)->qtyAvailable == 11; }));
+    ASSERT_TRUE(settle(s.state()));
+    EXPECT_DOUBLE_EQ(s.state().findProductData(2)->qtyAvailable, 5);
+    EXPECT_EQ(loaded.count(), 0);
 }
 
 TEST_F(HandOffFixture, ADialogClosedWithoutPayingLeavesTheTillAsItWas)

@@ -100,6 +100,7 @@ TEST_F(TillScreenFixture, TypingABarcodeAddsTheProductAndEmptiesTheField)
     ASSERT_TRUE(waitFor([&] { return s.state().orders().size() == 1; }));
     QLineEdit* search = productPanel().searchField();
     QTest::keyClicks(search, "co");
+    ASSERT_TRUE(settle(s.state()));
     EXPECT_EQ(productPanel().gridModel()->productCount(), 1);
     search->clear();
     QTest::keyClicks(search, "6281");
@@ -158,6 +159,7 @@ TEST_F(TillScreenFixture, CategoriesFilterTheGrid)
     EXPECT_EQ(bar->item(0)->text(), "All");
     EXPECT_EQ(bar->currentRow(), 0);
     QTest::mouseClick(bar->viewport(), Qt::LeftButton, {}, bar->visualItemRect(bar->item(1)).center());
+    ASSERT_TRUE(settle(screen->state()));
     EXPECT_EQ(productPanel().gridModel()->productCount(), 1);
     EXPECT_EQ(bar->currentRow(), 1);
 }
