@@ -370,19 +370,25 @@ long long sinceOf(const httplib::Request& req)
 
 }  // namespace
 
-void CloudDouble::putCatalogRow(const std::string& kind, const Json& row)
+void CloudDouble::putVersioned(std::vector<Versioned>& rows, long long& version, const std::string& kind,
+                               const Json& row)
 {
-    std::lock_guard lock(mutex_);
     const long long id = row.at("id").get<long long>();
-    ++catalogVersion_;
-    for (Versioned& v : catalog_) {
+    ++version;
+    for (Versioned& v : rows) {
         if (v.kind == kind && v.id == id) {
             v.row = row;
-            v.version = catalogVersion_;
+            v.version = version;
             return;
         }
     }
-    catalog_.push_back(Versioned{kind, id, row, catalogVersion_, Json()});
+    rows.push_back(Versioned{kind, id, row, version, Json()});
+}
+
+void CloudDouble::putCatalogRow(const std::string& kind, const Json& row)
+{
+    std::lock_guard lock(mutex_);
+    putVersioned(catalog_, catalogVersion_, kind, row);
 }
 
 void CloudDouble::removeCatalogRow(const std::string& kind, long long id)
@@ -415,16 +421,7 @@ long long CloudDouble::catalogVersion() const
 void CloudDouble::putStockItem(const Json& item)
 {
     std::lock_guard lock(mutex_);
-    const long long id = item.at("id").get<long long>();
-    ++stockVersion_;
-    for (Versioned& v : stock_) {
-        if (v.id == id) {
-            v.row = item;
-            v.version = stockVersion_;
-            return;
-        }
-    }
-    stock_.push_back(Versioned{"stock", id, item, stockVersion_, Json()});
+    putVersioned(stock_, stockVersion_, "stock", item);
 }
 
 void CloudDouble::setStockExtras(const Json& extras)

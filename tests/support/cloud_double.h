@@ -143,6 +143,9 @@ private:
         long long version = 0;
         Json removedAs;  // what the deltas' deletes name a removed row by
     };
+    // Puts or changes the row of its id, raising the version; under mutex_.
+    static void putVersioned(std::vector<Versioned>& rows, long long& version, const std::string& kind,
+                             const Json& row);
 
     LocalHttpServer server_;
     std::string token_;

@@ -1,5 +1,6 @@
 #include "core/cloud/stock_cache.h"
 
+#include "core/cloud/cloud_reply.h"
 #include "core/cloud/stock_rules.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -8,22 +9,11 @@
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 
-#include <cmath>
 #include <mutex>
 
 namespace {
 
 constexpr const char* kStockCacheTable = "product_stock";
-
-// The product id of a figure: a whole number; none for anything else.
-std::optional<long long> stockProductIdOf(const Json& value)
-{
-    if (value.is_number_integer()) return value.get<long long>();
-    if (value.is_number_float() && std::isfinite(value.get<double>()) &&
-        value.get<double>() == std::trunc(value.get<double>()))
-        return static_cast<long long>(value.get<double>());
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -44,12 +34,8 @@ void StockCache::reload()
         store_->forEachRecordText(kStockCacheTable, [&](std::string_view text) {
             const Json record = Json::parse(text, nullptr, false);
             if (!record.is_object()) return;
-            const std::optional<long long> id = stockProductIdOf(JsonFields::valueOf(record, "product_id"));
-            if (!id) return;
-            figures[*id] = Figure{StockRules::quantityOf(JsonFields::valueOf(record, "qty")),
-                                  StockRules::syncedAtOf(JsonFields::valueOf(record, "synced_at")),
-                                  StockRules::storableOf(JsonFields::valueOf(record, "is_storable")),
-                                  JsonFields::valueOf(record, "product_type") == Json("consu")};
+            const std::optional<long long> id = CloudReply::wholeNumber(JsonFields::valueOf(record, "product_id"));
+            if (id) figures[*id] = figureOf(record);
         });
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Branch stock could not be loaded: ") + PosError::messageOf(e));
@@ -77,11 +63,7 @@ void StockCache::refresh(const std::vector<long long>& productIds)
         for (const long long id : productIds) {
             std::optional<Figure> figure;
             for (const Json& record : store_->findRecords(kStockCacheTable, "product_id", Json(id))) {
-                if (stockProductIdOf(JsonFields::valueOf(record, "product_id")) != id) continue;
-                figure = Figure{StockRules::quantityOf(JsonFields::valueOf(record, "qty")),
-                                StockRules::syncedAtOf(JsonFields::valueOf(record, "synced_at")),
-                                StockRules::storableOf(JsonFields::valueOf(record, "is_storable")),
-                                JsonFields::valueOf(record, "product_type") == Json("consu")};
+                if (CloudReply::wholeNumber(JsonFields::valueOf(record, "product_id")) == id) figure = figureOf(record);
             }
             read.emplace_back(id, std::move(figure));
         }
@@ -100,6 +82,14 @@ void StockCache::refresh(const std::vector<long long>& productIds)
         }
     }
     raiseRevision();
+}
+
+StockCache::Figure StockCache::figureOf(const Json& record)
+{
+    return Figure{StockRules::quantityOf(JsonFields::valueOf(record, "qty")),
+                  StockRules::syncedAtOf(JsonFields::valueOf(record, "synced_at")),
+                  StockRules::storableOf(JsonFields::valueOf(record, "is_storable")),
+                  JsonFields::valueOf(record, "product_type") == Json("consu")};
 }
 
 void StockCache::markNotLoaded()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cloud/stock_availability.h"
+#include "core/common/json.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -65,6 +66,7 @@ private:
         bool consu = false;
     };
 
+    static Figure figureOf(const Json& record);
     const Figure* figureFor(std::optional<long long> odooId, std::optional<long long> id) const;
     StockAvailability judge(const Figure* figure) const;
     void raiseRevision();

@@ -62,17 +62,9 @@ std::map<long long, double> WorkingStock::computeAll(const std::vector<Json>& mo
 
 std::optional<double> WorkingStock::computeFor(long long productId)
 {
-    Figures figures;
-    try {
-        figures = figuresOf(store_.findRecords(kStockTable, "product_id", Json(productId)), productId);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (figures.empty()) return std::nullopt;
-    Reflected reflected;
-    const auto working =
-        apply(figures, store_.findRecords(ProductMoveService::kTable, "product_id", Json(productId)), reflected);
-    return working.at(productId);
+    const auto working = computeFor(std::vector<long long>{productId});
+    const auto found = working.find(productId);
+    return found == working.end() ? std::nullopt : std::optional<double>(found->second);
 }
 
 std::map<long long, double> WorkingStock::computeFor(const std::vector<long long>& productIds)
