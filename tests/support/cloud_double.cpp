@@ -50,10 +50,10 @@ CloudDouble::~CloudDouble()
 
 QString CloudDouble::apiUrl() const { return server_.baseUrl() + QString::fromLatin1(kMiddleware); }
 
-void CloudDouble::pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults)
+void CloudDouble::pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults, int skip)
 {
     std::lock_guard lock(mutex_);
-    for (Fault f : faults) faults_.emplace_back(pathPrefix, f);
+    for (Fault f : faults) faults_.push_back(Scripted{pathPrefix, f, skip});
 }
 
 void CloudDouble::setRandomFaults(unsigned seed, double chance)
@@ -124,11 +124,16 @@ std::optional<CloudDouble::Fault> CloudDouble::faultFor(const std::string& path)
 {
     std::lock_guard lock(mutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (path.rfind(it->first, 0) == 0) {
-            const Fault f = it->second;
-            faults_.erase(it);
-            return f;
+        if (path.rfind(it->prefix, 0) != 0) continue;
+        if (it->skip > 0) {
+            // A call to let through: every waiting fault of the prefix counts it.
+            for (Scripted& s : faults_)
+                if (path.rfind(s.prefix, 0) == 0 && s.skip > 0) --s.skip;
+            return std::nullopt;
         }
+        const Fault f = it->fault;
+        faults_.erase(it);
+        return f;
     }
     if (randomChance_ > 0 && path == "/pos/sync/events") {
         std::uniform_real_distribution<double> chance(0, 1);
@@ -243,12 +248,13 @@ void CloudDouble::route()
             }
         } else if (path == "/pos/heartbeat") {
             jsonAnswer(res, 200, Json{{"open_shift_ref", nullptr}});
-        } else if (path == "/pos/catalog/full" || path == "/pos/stock/full") {
-            jsonAnswer(res, 200, Json{{"version", 1}, {"next_cursor", nullptr}, {"items", Json::array()}});
-        } else if (path == "/pos/catalog/delta" || path == "/pos/stock/delta") {
-            jsonAnswer(res, 200, Json{{"version", 1}, {"items", Json::array()}});
+        } else if (path == "/pos/catalog/full" || path == "/pos/catalog/delta") {
+            serveCatalog(req, res, path == "/pos/catalog/full");
+        } else if (path == "/pos/stock/full" || path == "/pos/stock/delta") {
+            serveStock(req, res, path == "/pos/stock/full");
         } else if (path == "/pos/receivables") {
-            jsonAnswer(res, 200, Json{{"invoices", Json::array()}});
+            std::lock_guard lock(mutex_);
+            jsonAnswer(res, 200, Json{{"invoices", receivables_}});
         } else if (path == "/pos/cash-categories") {
             jsonAnswer(res, 200,
                        Json{{"categories",
@@ -323,4 +329,183 @@ void CloudDouble::serveStatus(const std::string& clientOpId, httplib::Response& 
     Json answer{{"status", queryStatus_}, {"odoo_id", erp_[index->second].erpId}, {"error", nullptr}};
     if (const auto it = answersFor_.find(clientOpId); it != answersFor_.end()) mergeAnswer(answer, it->second);
     jsonAnswer(res, 200, answer);
+}
+
+namespace {
+
+const char* const kDoubleCatalogKinds[] = {"products",        "product_variants", "pricelists",    "taxes",
+                                           "payment_methods", "service_men",      "pos_categories"};
+
+// The rows a full page may hold: the query's limit, within 1 to 1000.
+std::size_t pageLimitOf(const httplib::Request& req)
+{
+    std::size_t limit = 1000;
+    if (req.has_param("limit")) {
+        try {
+            limit = std::clamp<std::size_t>(std::stoul(req.get_param_value("limit")), 1, 1000);
+        } catch (const std::exception&) {}
+    }
+    return limit;
+}
+
+std::size_t cursorOf(const httplib::Request& req)
+{
+    if (!req.has_param("cursor")) return 0;
+    try {
+        return std::stoul(req.get_param_value("cursor"));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+long long sinceOf(const httplib::Request& req)
+{
+    if (!req.has_param("since")) return 0;
+    try {
+        return std::stoll(req.get_param_value("since"));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+void CloudDouble::putVersioned(std::vector<Versioned>& rows, long long& version, const std::string& kind,
+                               const Json& row)
+{
+    const long long id = row.at("id").get<long long>();
+    ++version;
+    for (Versioned& v : rows) {
+        if (v.kind == kind && v.id == id) {
+            v.row = row;
+            v.version = version;
+            return;
+        }
+    }
+    rows.push_back(Versioned{kind, id, row, version, Json()});
+}
+
+void CloudDouble::putCatalogRow(const std::string& kind, const Json& row)
+{
+    std::lock_guard lock(mutex_);
+    putVersioned(catalog_, catalogVersion_, kind, row);
+}
+
+void CloudDouble::removeCatalogRow(const std::string& kind, long long id)
+{
+    std::lock_guard lock(mutex_);
+    ++catalogVersion_;
+    for (Versioned& v : catalog_) {
+        if (v.kind == kind && v.id == id && !v.row.is_null()) {
+            // The delta names it by what it was known as.
+            const Json ext = v.row.value("external_id", Json());
+            v.removedAs = ext.is_string() ? ext : Json(id);
+            v.row = nullptr;
+            v.version = catalogVersion_;
+        }
+    }
+}
+
+void CloudDouble::setCatalogResyncRequired(bool required)
+{
+    std::lock_guard lock(mutex_);
+    catalogResync_ = required;
+}
+
+long long CloudDouble::catalogVersion() const
+{
+    std::lock_guard lock(mutex_);
+    return catalogVersion_;
+}
+
+void CloudDouble::putStockItem(const Json& item)
+{
+    std::lock_guard lock(mutex_);
+    putVersioned(stock_, stockVersion_, "stock", item);
+}
+
+void CloudDouble::setStockExtras(const Json& extras)
+{
+    std::lock_guard lock(mutex_);
+    mergeAnswer(stockExtras_, extras);
+}
+
+void CloudDouble::setStockResyncRequired(bool required)
+{
+    std::lock_guard lock(mutex_);
+    stockResync_ = required;
+}
+
+long long CloudDouble::stockVersion() const
+{
+    std::lock_guard lock(mutex_);
+    return stockVersion_;
+}
+
+void CloudDouble::setReceivables(const Json& invoices)
+{
+    std::lock_guard lock(mutex_);
+    receivables_ = invoices;
+}
+
+void CloudDouble::serveCatalog(const httplib::Request& req, httplib::Response& res, bool full)
+{
+    std::lock_guard lock(mutex_);
+    if (full) {
+        // Live rows in the kinds' order, then the customers.
+        std::vector<const Versioned*> live;
+        for (const char* kind : kDoubleCatalogKinds) {
+            for (const Versioned& v : catalog_)
+                if (!v.row.is_null() && v.kind == kind) live.push_back(&v);
+        }
+        for (const Versioned& v : catalog_)
+            if (!v.row.is_null() && v.kind == "customers") live.push_back(&v);
+        const std::size_t from = std::min(cursorOf(req), live.size());
+        const std::size_t to = std::min(live.size(), from + pageLimitOf(req));
+        Json items = Json::object();
+        for (std::size_t i = from; i < to; ++i) items[live[i]->kind].push_back(live[i]->row);
+        jsonAnswer(res, 200,
+                   Json{{"version", catalogVersion_},
+                        {"items", items},
+                        {"next_cursor", to < live.size() ? Json(std::to_string(to)) : Json()}});
+        return;
+    }
+    if (catalogResync_) {
+        jsonAnswer(res, 200, Json{{"full_resync_required", true}, {"version", catalogVersion_}});
+        return;
+    }
+    const long long since = sinceOf(req);
+    Json changes = Json::object();
+    Json deletes = Json::object();
+    for (const Versioned& v : catalog_) {
+        if (v.version <= since) continue;
+        if (!v.row.is_null()) {
+            changes[v.kind].push_back(v.row);
+        } else {
+            deletes[v.kind].push_back(v.removedAs);
+        }
+    }
+    jsonAnswer(res, 200, Json{{"version", catalogVersion_}, {"changes", changes}, {"deletes", deletes}});
+}
+
+void CloudDouble::serveStock(const httplib::Request& req, httplib::Response& res, bool full)
+{
+    std::lock_guard lock(mutex_);
+    Json reply = stockExtras_;
+    reply["version"] = stockVersion_;
+    Json items = Json::array();
+    if (full) {
+        const std::size_t from = std::min(cursorOf(req), stock_.size());
+        const std::size_t to = std::min(stock_.size(), from + pageLimitOf(req));
+        for (std::size_t i = from; i < to; ++i) items.push_back(stock_[i].row);
+        reply["next_cursor"] = to < stock_.size() ? Json(std::to_string(to)) : Json();
+    } else if (stockResync_) {
+        reply["full_resync_required"] = true;
+    } else {
+        const long long since = sinceOf(req);
+        for (const Versioned& v : stock_)
+            if (v.version > since) items.push_back(v.row);
+    }
+    reply["items"] = items;
+    jsonAnswer(res, 200, reply);
 }

@@ -26,6 +26,13 @@
 // answer queryStatus ("posted" unless set) with the ERP id; either can be
 // set for one operation.
 //
+// The ERP's catalogue, branch stock and receivables are kept here too, each
+// change raising its version: the full pulls page through them (at most the
+// query's limit, and never more than 1000, rows a page; the cursor is the
+// offset), the deltas answer what changed after "since". The stock replies
+// carry the branch extras the test sets (configuration id, currency,
+// company, reflected sequence number, an unmapped warehouse).
+//
 // Faults are scripted per call: a fault pushed for a path prefix is met by
 // the next call whose path starts with it; with random faults on, each send
 // of operations meets one with the given chance. A stall holds the
@@ -75,7 +82,8 @@ public:
     QString apiUrl() const;
     const std::string& token() const { return token_; }
 
-    void pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults);
+    // The faults meet the calls to the prefix after the first skip of them.
+    void pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults, int skip = 0);
     void setRandomFaults(unsigned seed, double chance);
     void setStallMs(int ms);
     void setAckStatus(const std::string& status);
@@ -87,6 +95,23 @@ public:
     // A fixed answer for an endpoint ("/pos/heartbeat"), instead of its own.
     void answer(const std::string& path, int status, const std::string& body);
     void clearAnswer(const std::string& path);
+
+    // The catalogue: a row of a kind ("products", …, "customers"), put or
+    // changed by its id; a removed row is listed in the deltas' deletes by
+    // its external_id (its id when it has none).
+    void putCatalogRow(const std::string& kind, const Json& row);
+    void removeCatalogRow(const std::string& kind, long long id);
+    // Every delta answers full_resync_required while set.
+    void setCatalogResyncRequired(bool required);
+    long long catalogVersion() const;
+    // Branch stock: an item (id, qty, is_storable, type, variants) put or
+    // changed by its id, and keys merged into every stock reply.
+    void putStockItem(const Json& item);
+    void setStockExtras(const Json& extras);
+    void setStockResyncRequired(bool required);
+    long long stockVersion() const;
+    // The open receivables the next replies list.
+    void setReceivables(const Json& invoices);
 
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& pathPrefix) const;
@@ -108,6 +133,19 @@ private:
     bool answerFault(Fault fault, httplib::Response& res);
     void serveEvents(const httplib::Request& req, httplib::Response& res, std::optional<Fault> fault);
     void serveStatus(const std::string& clientOpId, httplib::Response& res);
+    void serveCatalog(const httplib::Request& req, httplib::Response& res, bool full);
+    void serveStock(const httplib::Request& req, httplib::Response& res, bool full);
+
+    struct Versioned {
+        std::string kind;
+        long long id = 0;
+        Json row;  // null once removed
+        long long version = 0;
+        Json removedAs;  // what the deltas' deletes name a removed row by
+    };
+    // Puts or changes the row of its id, raising the version; under mutex_.
+    static void putVersioned(std::vector<Versioned>& rows, long long& version, const std::string& kind,
+                             const Json& row);
 
     LocalHttpServer server_;
     std::string token_;
@@ -119,11 +157,24 @@ private:
     std::string queryStatus_ = "posted";
     std::map<std::string, Json> answersFor_;
     std::map<std::string, Fixed> fixed_;
-    std::deque<std::pair<std::string, Fault>> faults_;
+    struct Scripted {
+        std::string prefix;
+        Fault fault;
+        int skip = 0;
+    };
+    std::deque<Scripted> faults_;
     double randomChance_ = 0;
     std::mt19937 random_;
     std::vector<Request> requests_;
     std::vector<ErpOperation> erp_;
     std::map<std::string, std::size_t> erpIndex_;
     long long nextErpId_ = 1001;
+    std::vector<Versioned> catalog_;  // in the order rows first came
+    long long catalogVersion_ = 1;
+    bool catalogResync_ = false;
+    std::vector<Versioned> stock_;
+    long long stockVersion_ = 1;
+    bool stockResync_ = false;
+    Json stockExtras_ = Json::object();
+    Json receivables_ = Json::array();
 };

@@ -25,8 +25,8 @@ struct CloudServices : virtual DataServices {
     OutboxService outbox{legacyDatabase};
     CloudOperations cloudOperations{enrolment};
     CloudCashCategories cloudCashCategories;
-    CatalogSyncService catalogSync;
-    StockCache stockCache{enrolment};
+    CatalogSyncService catalogSync{store, machineCredentials};
+    StockCache stockCache{store, enrolment};
 
     SharedInstalls cloudInstalls{machineCredentials,  cashierSession, outbox,    cloudOperations,
                                  cloudCashCategories, catalogSync,    stockCache};

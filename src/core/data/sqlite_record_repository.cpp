@@ -415,6 +415,27 @@ std::size_t SqliteRecordRepository::deleteById(long long id)
     return static_cast<std::size_t>(db_.sql().execute("DELETE FROM " + quotedName_ + " WHERE id = ?", {id}));
 }
 
+std::size_t SqliteRecordRepository::deleteUnkept(std::string_view presentColumn, const std::vector<long long>& keptIds)
+{
+    const std::string column = indexedColumn(presentColumn);
+    auto& db = db_.sql();
+    return db.transaction([&] {
+        db.execute("CREATE TEMP TABLE IF NOT EXISTS vaxel_kept_ids (id INTEGER PRIMARY KEY)");
+        db.execute("DELETE FROM temp.vaxel_kept_ids");
+        SqliteStatement keep = db.prepare("INSERT OR IGNORE INTO temp.vaxel_kept_ids (id) VALUES (?)");
+        for (const long long id : keptIds) {
+            keep.reset();
+            keep.bind(1, Json(id));
+            keep.run();
+        }
+        const int removed =
+            db.execute("DELETE FROM " + quotedName_ + " WHERE " + column +
+                       " IS NOT NULL AND (id IS NULL OR id NOT IN (SELECT id FROM temp.vaxel_kept_ids))");
+        db.execute("DELETE FROM temp.vaxel_kept_ids");
+        return static_cast<std::size_t>(removed);
+    });
+}
+
 namespace {
 
 // The SQL comparison of a condition; OneOf and the null tests are written apart.

@@ -97,6 +97,11 @@ public:
     bool replaceById(long long id, const Json& record);
     // Removes every record of this id; the number removed.
     std::size_t deleteById(long long id);
+    // Removes every record whose indexed column holds a value (not null) and
+    // whose id is not one of keptIds; the number removed. The ids go through
+    // a temporary table of this connection, one bound parameter per insert,
+    // so any number of them stays within the engine's limit on parameters.
+    std::size_t deleteUnkept(std::string_view presentColumn, const std::vector<long long>& keptIds);
 
 private:
     std::string insertSql() const;

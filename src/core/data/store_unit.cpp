@@ -72,6 +72,13 @@ bool StoreTable::remove(long long id)
     return found;
 }
 
+std::size_t StoreTable::removeUnkept(std::string_view presentColumn, const std::vector<long long>& keptIds)
+{
+    const std::size_t removed = repository_->deleteUnkept(presentColumn, keptIds);
+    changed_ = changed_ || removed > 0;
+    return removed;
+}
+
 void StoreTable::replaceAll(const std::vector<Json>& records)
 {
     repository_->replaceAll(records);

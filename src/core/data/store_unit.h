@@ -48,6 +48,9 @@ public:
     bool replace(long long id, const Json& record);
     // Removes every record of this id; false when none.
     bool remove(long long id);
+    // Removes every record whose indexed column is not null and whose id is
+    // not kept (SqliteRecordRepository::deleteUnkept); the number removed.
+    std::size_t removeUnkept(std::string_view presentColumn, const std::vector<long long>& keptIds);
     // Makes the table hold exactly these records, in this order.
     void replaceAll(const std::vector<Json>& records);
 

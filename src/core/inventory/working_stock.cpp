@@ -56,20 +56,34 @@ std::map<long long, double> WorkingStock::computeAll(const std::vector<Json>& mo
         return {};
     }
     if (figures.empty()) return {};
-    return apply(figures, moves);
+    Reflected reflected;
+    return apply(figures, moves, reflected);
 }
 
 std::optional<double> WorkingStock::computeFor(long long productId)
 {
-    Figures figures;
-    try {
-        figures = figuresOf(store_.findRecords(kStockTable, "product_id", Json(productId)), productId);
-    } catch (const std::exception&) {
-        return std::nullopt;
+    const auto working = computeFor(std::vector<long long>{productId});
+    const auto found = working.find(productId);
+    return found == working.end() ? std::nullopt : std::optional<double>(found->second);
+}
+
+std::map<long long, double> WorkingStock::computeFor(const std::vector<long long>& productIds)
+{
+    std::map<long long, double> out;
+    Reflected reflected;
+    for (const long long productId : productIds) {
+        Figures figures;
+        try {
+            figures = figuresOf(store_.findRecords(kStockTable, "product_id", Json(productId)), productId);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (figures.empty()) continue;
+        const auto working =
+            apply(figures, store_.findRecords(ProductMoveService::kTable, "product_id", Json(productId)), reflected);
+        out[productId] = working.at(productId);
     }
-    if (figures.empty()) return std::nullopt;
-    const auto working = apply(figures, store_.findRecords(ProductMoveService::kTable, "product_id", Json(productId)));
-    return working.at(productId);
+    return out;
 }
 
 bool WorkingStock::hasCloudFigure(long long productId)
@@ -89,12 +103,13 @@ WorkingStock::Figures WorkingStock::figuresOf(const std::vector<Json>& rows, std
     return figures;
 }
 
-std::map<long long, double> WorkingStock::apply(const Figures& figures, const std::vector<Json>& moves)
+std::map<long long, double> WorkingStock::apply(const Figures& figures, const std::vector<Json>& moves,
+                                                Reflected& reflected)
 {
     std::map<long long, double> working;
     for (const auto& [id, figure] : figures) working[id] = figure.qty;
-    std::optional<std::map<QString, long long>> paid;  // read at the first move that needs it
-    std::optional<long long> reflects;
+    std::optional<std::map<QString, long long>>& paid = reflected.paid;
+    std::optional<long long>& reflects = reflected.seq;
     for (const Json& move : moves) {
         const std::optional<long long> id = numberAsId(valueOf(move, "product_id"));
         if (!id) continue;

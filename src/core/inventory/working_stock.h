@@ -42,6 +42,9 @@ public:
     // The working quantity of one product, through the product_id index of
     // both tables; none when the product has no cloud figure.
     std::optional<double> computeFor(long long productId);
+    // The same for several products, the cloud log read at most once; a
+    // product without a cloud figure is left out.
+    std::map<long long, double> computeFor(const std::vector<long long>& productIds);
     // Whether the product has a cloud figure (a "product_stock" row); a
     // failure of the read reaches the caller.
     bool hasCloudFigure(long long productId);
@@ -53,7 +56,12 @@ private:
     // The cloud figures of the rows, a later row of a product replacing an
     // earlier one; only rows of productId when one is given.
     static Figures figuresOf(const std::vector<Json>& rows, std::optional<long long> productId);
-    std::map<long long, double> apply(const Figures& figures, const std::vector<Json>& moves);
+    // What the cloud log says of the orders, read at the first move that needs it.
+    struct Reflected {
+        std::optional<std::map<QString, long long>> paid;
+        std::optional<long long> seq;
+    };
+    std::map<long long, double> apply(const Figures& figures, const std::vector<Json>& moves, Reflected& reflected);
     // The sequence number of the paid operation of each order; an unreadable
     // log gives none.
     std::map<QString, long long> paidSequences();

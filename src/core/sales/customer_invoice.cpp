@@ -43,6 +43,8 @@ CustomerInvoice CustomerInvoice::fromMap(const Json& map)
     }
     i.createdAt = timeOrNone(map, "created_at");
     i.updatedAt = timeOrNone(map, "updated_at");
+    i.pulledAmountPaid = optionalReal(map, "pulled_amount_paid");
+    i.pulledAt = timeOrNone(map, "pulled_at");
     return i;
 }
 
@@ -50,25 +52,30 @@ Json CustomerInvoice::toMap() const
 {
     Json lineMaps = Json::array();
     for (const auto& l : lines) lineMaps.push_back(l.toMap());
-    return Json{{"id", optionalWholeNumberJson(id)},
-                {"external_id", optionalTextJson(externalId)},
-                {"name", name},
-                {"partner_id", partnerId},
-                {"partner_name", partnerName},
-                {"invoice_date", localStampOrNow(invoiceDate)},
-                {"due_date", dueDate ? Json(Time::toLocalIso(*dueDate)) : Json(nullptr)},
-                {"state", state},
-                {"amount_total", amountTotal},
-                {"amount_tax", amountTax},
-                {"amount_paid", amountPaid},
-                {"payment_state", paymentState},
-                {"notes", optionalTextJson(notes)},
-                {"email_sent_to", optionalTextJson(emailSentTo)},
-                {"source_sale_order_id", optionalWholeNumberJson(sourceSaleOrderId)},
-                {"source_sale_order_name", optionalTextJson(sourceSaleOrderName)},
-                {"lines", lineMaps},
-                {"created_at", localStampOrNow(createdAt)},
-                {"updated_at", localStampOrNow(updatedAt)}};
+    Json map{{"id", optionalWholeNumberJson(id)},
+             {"external_id", optionalTextJson(externalId)},
+             {"name", name},
+             {"partner_id", partnerId},
+             {"partner_name", partnerName},
+             {"invoice_date", localStampOrNow(invoiceDate)},
+             {"due_date", dueDate ? Json(Time::toLocalIso(*dueDate)) : Json(nullptr)},
+             {"state", state},
+             {"amount_total", amountTotal},
+             {"amount_tax", amountTax},
+             {"amount_paid", amountPaid},
+             {"payment_state", paymentState},
+             {"notes", optionalTextJson(notes)},
+             {"email_sent_to", optionalTextJson(emailSentTo)},
+             {"source_sale_order_id", optionalWholeNumberJson(sourceSaleOrderId)},
+             {"source_sale_order_name", optionalTextJson(sourceSaleOrderName)},
+             {"lines", lineMaps},
+             {"created_at", localStampOrNow(createdAt)},
+             {"updated_at", localStampOrNow(updatedAt)}};
+    if (pulledAmountPaid) {
+        map["pulled_amount_paid"] = *pulledAmountPaid;
+        map["pulled_at"] = localStampOrNow(pulledAt);
+    }
+    return map;
 }
 
 bool CustomerInvoice::isCloud() const { return externalId && externalId->startsWith(QLatin1String("odoo:")); }

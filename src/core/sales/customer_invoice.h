@@ -40,6 +40,11 @@ struct CustomerInvoice {
     std::vector<CustomerInvoiceLine> lines;
     QDateTime createdAt;  // invalid: none
     QDateTime updatedAt;
+    // A cloud invoice's paid amount as the last receivables pull set it, and
+    // when (pulled_amount_paid, pulled_at): the settlement adds what was
+    // settled here since. None for every other invoice.
+    std::optional<double> pulledAmountPaid;
+    QDateTime pulledAt;
 
     // name, external_id, partner_name, state and payment_state are read as
     // the text of whatever is stored; a partner_id that is not an integer
@@ -48,7 +53,8 @@ struct CustomerInvoice {
     // amount, an id, the notes, an invoice_date that is not a date, a line)
     // throws a FormatError naming the field.
     static CustomerInvoice fromMap(const Json& map);
-    // Every key, nulls included; missing time stamps as now.
+    // Every key, nulls included; missing time stamps as now. The pulled
+    // figure's two keys only when there is one.
     Json toMap() const;
 
     bool isDraft() const { return state == QLatin1String(kDraft); }

@@ -45,6 +45,8 @@ private:
         d.amountTotal = invoice.amountTotal;
         d.amountPaid = invoice.amountPaid;
         d.externalId = invoice.externalId;
+        d.pulledAmountPaid = invoice.pulledAmountPaid;
+        d.pulledAt = invoice.pulledAt;
         return d;
     }
 
