@@ -51,6 +51,7 @@ AppWiring::AppWiring(CompositionRoot& services)
 {
     registerPartnersRepairs();
     registerCatalogRepairs();
+    InventoryRegistration::registerOpeningStock();
     registerPurchasingRepairs();
     registerSalesRepairs();
     registerCheckoutRepairs();

@@ -288,6 +288,7 @@ MigrationReport JsonToSqliteMigrator::run()
         db_.setMigrationState(QStringLiteral("json_migration_completed_at"), Time::toLocalIso(report.finishedAt));
         db_.setMigrationState(QStringLiteral("json_migration_clean"),
                               report.clean() ? QStringLiteral("true") : QStringLiteral("false"));
+        db_.setMigrationState(QString::fromLatin1(kOpeningStockKey), QString::fromLatin1(kOpeningStockPending));
     }
     return report;
 }
