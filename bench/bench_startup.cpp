@@ -40,7 +40,6 @@ Json product(long long id)
                 {"active", 1},
                 {"can_be_sold", 1},
                 {"can_be_purchased", 1},
-                {"qty_available", 40.0},
                 {"uom_id", 1},
                 {"created_at", "2025-01-31T14:05:09.123"},
                 {"updated_at", "2025-01-31T14:05:09.123"}};
@@ -75,22 +74,28 @@ void fill(const QString& folder, long long products, long long orders, long long
     SimpleDatabaseService store(folder);
     store.initialize();
     std::vector<Json> records;
-    for (long long id = 1; id <= products; ++id) records.push_back(product(id));
-    store.writeTable("products", records);
-    records.clear();
-    for (long long id = 1; id <= orders; ++id) records.push_back(order(id));
-    store.writeTable("pos_orders", records);
-    records.clear();
     // Three or four moves an order, over every product; appended in batches,
-    // as sales append them.
+    // as sales append them. Each product holds what its moves give, as on a
+    // till whose quantities follow its moves.
     constexpr long long kMovesPerBatch = 10000;
+    std::vector<double> onHand(static_cast<std::size_t>(products) + 1, 0.0);
     for (long long id = 1; id <= moves; ++id) {
-        records.push_back(benchMove(id, 1 + id % products, std::nullopt));
+        const long long productId = 1 + id % products;
+        records.push_back(benchMove(id, productId, std::nullopt));
+        onHand[static_cast<std::size_t>(productId)] += records.back()["quantity"].get<double>();
         if (id % kMovesPerBatch == 0 || id == moves) {
             store.appendRecords(ProductMoveService::kTable, records);
             records.clear();
         }
     }
+    for (long long id = 1; id <= products; ++id) {
+        records.push_back(product(id));
+        records.back()["qty_available"] = onHand[static_cast<std::size_t>(id)];
+    }
+    store.writeTable("products", records);
+    records.clear();
+    for (long long id = 1; id <= orders; ++id) records.push_back(order(id));
+    store.writeTable("pos_orders", records);
     BranchContext::clear();
 }
 
