@@ -52,6 +52,7 @@ AppWiring::AppWiring(CompositionRoot& services)
 {
     registerPartnersRepairs();
     registerCatalogRepairs();
+    InventoryRegistration::registerOpeningStock();
     registerPurchasingRepairs();
     registerSalesRepairs();
     registerCheckoutRepairs();

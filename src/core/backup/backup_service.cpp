@@ -9,6 +9,7 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/json_to_sqlite_migrator.h"
+#include "core/data/repair_marks.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_error.h"
 #include "core/data/sqlite_transaction.h"
@@ -712,7 +713,8 @@ void BackupService::reopenAfterFailure()
 }
 
 // The backup's migration_state keys over those of the restored store, as one
-// transaction; this till's identity stays.
+// transaction; this till's identity stays, and the start-up repairs look at
+// the restored tables whole (their marks stay behind).
 void BackupService::bringBackMigrationState(const Json& state)
 {
     try {
@@ -721,7 +723,7 @@ void BackupService::bringBackMigrationState(const Json& state)
             for (auto it = state.begin(); it != state.end(); ++it) {
                 const QString name = QString::fromStdString(it.key());
                 const Json& value = it.value();
-                if (kIdentityKeys.contains(name)) continue;
+                if (kIdentityKeys.contains(name) || RepairMarks::isMark(name)) continue;
                 db.setMigrationState(name, value.is_string() ? QString::fromStdString(value.get<std::string>())
                                                              : QString::fromStdString(value.dump()));
             }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -152,12 +153,14 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
         // being copied page by page (the engine caps the size where it must).
         // Every commit reaches the disk before it returns (synchronous FULL),
         // so that a write that returned survives a power loss.
-        for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL",
-                                   "PRAGMA synchronous = FULL", "PRAGMA mmap_size = 1073741824"}) {
+        const std::string lockWait = "PRAGMA busy_timeout = " + std::to_string(kLockWait.count());
+        for (const std::string& pragma :
+             {lockWait, std::string("PRAGMA journal_mode = WAL"), std::string("PRAGMA synchronous = FULL"),
+              std::string("PRAGMA mmap_size = 1073741824")}) {
             try {
                 db.query(pragma);
             } catch (const std::exception& e) {
-                Log::warn(QString::fromUtf8(pragma) + QStringLiteral(" refused: ") + QString::fromUtf8(e.what()));
+                Log::warn(QString::fromStdString(pragma) + QStringLiteral(" refused: ") + QString::fromUtf8(e.what()));
             }
         }
     };
@@ -308,4 +311,18 @@ Json AppDatabase::decodeRow(const Json& row)
     const auto it = row.find("data");
     if (it == row.end() || !it->is_string()) throw PosError(QStringLiteral("Stored data is not a JSON object"));
     return decodeData(it->get_ref<const std::string&>());
+}
+
+AppDatabase::LockWait::LockWait(AppDatabase& db, std::chrono::milliseconds wait) : db_(db)
+{
+    db_.sql().query("PRAGMA busy_timeout = " + std::to_string(wait.count()));
+}
+
+AppDatabase::LockWait::~LockWait()
+{
+    try {
+        db_.sql().query("PRAGMA busy_timeout = " + std::to_string(kLockWait.count()));
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("The lock wait could not be set back: ") + QString::fromUtf8(e.what()));
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/data/sqlite_database.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,21 @@ class AppDatabase {
 public:
     static constexpr int kSchemaVersion = 3;
     static constexpr const char* kFileName = "tesk_core.db";
+    // How long a statement waits for a lock another connection holds.
+    static constexpr std::chrono::milliseconds kLockWait{5000};
+
+    // Another wait for locks on the connection while it lives (RAII); the
+    // usual one comes back after it.
+    class LockWait {
+    public:
+        LockWait(AppDatabase& db, std::chrono::milliseconds wait);
+        ~LockWait();
+        LockWait(const LockWait&) = delete;
+        LockWait& operator=(const LockWait&) = delete;
+
+    private:
+        AppDatabase& db_;
+    };
 
     // Creates the folder when missing and opens (or creates, or upgrades) the
     // database in it.

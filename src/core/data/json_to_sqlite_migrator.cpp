@@ -285,6 +285,8 @@ MigrationReport JsonToSqliteMigrator::run()
     bool unreadable = false;
     for (const auto& t : report.tables) unreadable = unreadable || t.sourceStatus == SourceStatus::unreadable;
     if (!unreadable) {
+        // Before the import counts as done: a stop in between imports again.
+        db_.setMigrationState(QString::fromLatin1(kOpeningStockKey), QString::fromLatin1(kOpeningStockPending));
         db_.setMigrationState(QStringLiteral("json_migration_completed_at"), Time::toLocalIso(report.finishedAt));
         db_.setMigrationState(QStringLiteral("json_migration_clean"),
                               report.clean() ? QStringLiteral("true") : QStringLiteral("false"));

@@ -15,9 +15,14 @@ class AppDatabase;
 // report files and the state keys. Each file is read one record at a time and
 // its records go to the table in batches, so a table of any size needs no
 // more memory than its largest record, and a table costs the same whatever
-// the number of tables.
+// the number of tables. An import that read every table leaves
+// kOpeningStockKey at kOpeningStockPending: the stock area then records the
+// imported on-hand quantities as opening moves (OpeningStock).
 class JsonToSqliteMigrator {
 public:
+    static constexpr const char* kOpeningStockKey = "json_migration_opening_stock";
+    static constexpr const char* kOpeningStockPending = "pending";
+
     JsonToSqliteMigrator(QString dataFolder, AppDatabase& db);
 
     // Refuses (PosError) before anything is written when the folder holds

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-MirrorWriter::MirrorWriter(std::function<void(const std::string& table)> write) : write_(std::move(write)) {}
+MirrorWriter::MirrorWriter(std::function<bool(const std::string& table)> write) : write_(std::move(write)) {}
 
 MirrorWriter::~MirrorWriter() { stop(); }
 
@@ -19,19 +19,32 @@ void MirrorWriter::markStale(const std::string& table)
 void MirrorWriter::writeTaken(const std::string& table)
 {
     const auto started = Clock::now();
+    bool written = false;
+    QString failure;
     try {
-        write_(table);
+        written = write_(table);
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("JSON mirror failed for \"") + QString::fromStdString(table) + QStringLiteral("\": ") +
-                  QString::fromUtf8(e.what()));
-    } catch (...) {
-        Log::warn(QStringLiteral("JSON mirror failed for \"") + QString::fromStdString(table) + QStringLiteral("\""));
-    }
+        failure = QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {}
     const auto ended = Clock::now();
     std::lock_guard lock(mutex_);
     Table& entry = tables_[table];
     entry.busy = false;
-    entry.notBefore = ended + std::max<Clock::duration>(minimumPause_, (ended - started) * kPauseFactor);
+    if (written) {
+        entry.failures = 0;
+        entry.notBefore = ended + std::max<Clock::duration>(minimumPause_, (ended - started) * kPauseFactor);
+    } else {
+        // Kept pending: the thread tries again after the back-off.
+        entry.stale = true;
+        const int doublings = std::min(entry.failures, 16);
+        ++entry.failures;
+        const auto retry = std::min<Clock::duration>(kFirstRetry * (1LL << doublings), kLongestRetry);
+        entry.notBefore = ended + retry;
+        Log::warn(QStringLiteral("JSON mirror failed for \"") + QString::fromStdString(table) + QStringLiteral("\"") +
+                  failure +
+                  QStringLiteral(" (kept pending, tried again in %1 ms)")
+                      .arg(std::chrono::duration_cast<std::chrono::milliseconds>(retry).count()));
+    }
     changed_.notify_all();
 }
 

@@ -17,6 +17,12 @@
 // at most about a tenth of its time on any one table, however large; other
 // tables are written meanwhile.
 //
+// A mirror write that fails (the database busy with a long write of another
+// connection, a file that cannot be replaced) is never given up: the table
+// stays stale and the thread tries again after kFirstRetry, twice as long
+// after each further failure, at most kLongestRetry; a success ends the
+// back-off.
+//
 // The mirror of one table is never written by two threads at once: flush
 // waits for the mirror the thread is writing, and writes the rest itself on
 // the calling thread.
@@ -28,11 +34,13 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kMinimumPause{50};
     static constexpr int kPauseFactor = 10;
+    static constexpr std::chrono::milliseconds kFirstRetry{250};
+    static constexpr std::chrono::milliseconds kLongestRetry{30000};
 
     // write brings one table's mirror up to date from the database, on the
-    // calling thread, and logs its own failures; a table whose mirror could
-    // not be written waits for its next write.
-    explicit MirrorWriter(std::function<void(const std::string& table)> write);
+    // calling thread: false (or an exception, which the writer logs) when it
+    // could not.
+    explicit MirrorWriter(std::function<bool(const std::string& table)> write);
     // Stops the thread; marks left are not written (the caller flushes first).
     ~MirrorWriter();
     MirrorWriter(const MirrorWriter&) = delete;
@@ -42,7 +50,8 @@ public:
     void markStale(const std::string& table);
     // Writes every mirror that is stale now on the calling thread, after
     // waiting for one the thread is writing: on return every write that had
-    // returned before the call is in the mirrors.
+    // returned before the call is in the mirrors, unless its mirror failed
+    // (it stays stale for the thread's next try).
     void flush();
     // The same for one table.
     void flush(const std::string& table);
@@ -66,6 +75,7 @@ private:
         bool stale = false;
         bool busy = false;              // being written by some thread
         Clock::time_point notBefore{};  // the thread's pause after its last write
+        int failures = 0;               // of the mirror writes since the last that succeeded
     };
 
     void run();
@@ -75,7 +85,7 @@ private:
     // Flushes the table with the lock held (released while writing).
     void flushLocked(std::unique_lock<std::mutex>& lock, const std::string& table);
 
-    const std::function<void(const std::string&)> write_;
+    const std::function<bool(const std::string&)> write_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::map<std::string, Table> tables_;

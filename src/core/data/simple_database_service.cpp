@@ -8,10 +8,10 @@
 #include "core/data/active_operation.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
-#include "core/data/document_lines.h"
 #include "core/data/import_decision.h"
 #include "core/data/instance_lock.h"
 #include "core/data/mirror_writer.h"
+#include "core/data/repair_marks.h"
 #include "core/data/sqlite_read_transaction.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/sqlite_transaction.h"
@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <set>
 
 struct SimpleDatabaseService::Attempt {
     bool done = false;
@@ -73,7 +74,7 @@ SimpleDatabaseService::SimpleDatabaseService(QString dataFolder)
 SimpleDatabaseService::SimpleDatabaseService(std::optional<QString> fixedFolder)
     : fixedFolder_(std::move(fixedFolder)),
       connections_(std::make_shared<TableStoreConnections>()),
-      mirrors_(std::make_unique<MirrorWriter>([this](const std::string& table) { refreshMirror(table); })),
+      mirrors_(std::make_unique<MirrorWriter>([this](const std::string& table) { return refreshMirror(table); })),
       // Marks of this run differ from those an earlier run left.
       nextMark_(QDateTime::currentMSecsSinceEpoch() * 1000),
       gate_(*connections_)
@@ -337,7 +338,7 @@ std::uint64_t SimpleDatabaseService::writeCount(const std::string& table) const
     return it == writeCounts_.end() ? 0 : it->second;
 }
 
-void SimpleDatabaseService::refreshMirror(const std::string& table)
+bool SimpleDatabaseService::refreshMirror(const std::string& table)
 {
     AppDatabase& db = *connection().db;
     SqliteRecordRepository& rows = repository(table);
@@ -354,7 +355,15 @@ void SimpleDatabaseService::refreshMirror(const std::string& table)
         });
         read.end();
     }
-    if (written && mark) db.sql().execute("DELETE FROM migration_state WHERE key = ? AND value = ?", {key, *mark});
+    if (!written) return false;
+    if (mark) {
+        // Removing the mark takes the write lock: a long write of another
+        // connection is waited for a short while only, and the mirror stays
+        // pending for the writer's next try rather than holding up the others.
+        const AppDatabase::LockWait shortWait(db, kMirrorLockWait);
+        db.sql().execute("DELETE FROM migration_state WHERE key = ? AND value = ?", {key, *mark});
+    }
+    return true;
 }
 
 void SimpleDatabaseService::refreshLeftStale(AppDatabase& db)
@@ -364,10 +373,11 @@ void SimpleDatabaseService::refreshLeftStale(AppDatabase& db)
         const std::string table = key.mid(kStaleMirrorPrefix.size()).toStdString();
         try {
             checkTableName(table);
-            refreshMirror(table);
+            if (!refreshMirror(table)) mirrors_->markStale(table);
         } catch (const std::exception& e) {
             Log::warn(QStringLiteral("JSON mirror failed for \"") + QString::fromStdString(table) +
                       QStringLiteral("\": ") + QString::fromUtf8(e.what()));
+            mirrors_->markStale(table);
         }
     }
 }
@@ -382,9 +392,9 @@ void SimpleDatabaseService::writeLocked(const std::string& table, const std::vec
         SqliteTransaction transaction(db.sql());
         rows.replaceAll(records, texts);
         markMirrorStale(db, table);
-        if (std::any_of(records.begin(), records.end(),
-                        [&](const Json& r) { return DocumentLines::mayNeedRepair(table, r); }))
-            db.deleteMigrationState(DocumentLines::checkedKey(table));
+        std::set<QString> forgotten;
+        RepairMarks::forgottenBy(table, RepairMarks::Write::replaceAll, records, forgotten);
+        for (const QString& key : forgotten) db.deleteMigrationState(key);
         transaction.commit();
     }
     mirrorAfterWrite(table, hadMirror);
@@ -429,8 +439,6 @@ void SimpleDatabaseService::runUnit(const std::vector<std::string>& tables, cons
             fn(unit);
             for (const auto& rows : unit.tables()) {
                 if (rows.changed()) markMirrorStale(db, rows.name());
-                // The next start's line repair reads the table again.
-                if (rows.linesToRepair()) db.deleteMigrationState(DocumentLines::checkedKey(rows.name()));
             }
             transaction.commit();
         }

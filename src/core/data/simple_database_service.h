@@ -61,6 +61,9 @@ public:
 
     // How long beginRestore waits for operations that are already running.
     static constexpr std::chrono::milliseconds kRestoreDrainTimeout{30000};
+    // How long a mirror write waits for the database's write lock before it
+    // is left pending for the mirror writer's next try.
+    static constexpr std::chrono::milliseconds kMirrorLockWait{500};
 
     // The graph's (see SharedInstance), for the registrations of the areas.
     static SimpleDatabaseService& instance();
@@ -78,8 +81,9 @@ public:
     // repairs that the areas registered run by ascending order; a repair
     // registered again under its name replaces the former. A step that throws
     // fails the initialisation. The areas' repairs take the orders 100
-    // (accounting), 200 and 300 (partners), 400 (catalogue), 500
-    // (purchasing), 600 (sales), 700 (checkout) and 800 (payments).
+    // (accounting), 200 and 300 (partners), 400 (catalogue), 450
+    // (inventory), 500 (purchasing), 600 (sales), 700 (checkout) and 800
+    // (payments).
     static void setImportDecision(InitStep step);
     static void registerStartupRepair(int order, const std::string& name, InitStep step);
     static void unregisterStartupRepair(const std::string& name);
@@ -249,8 +253,8 @@ private:
     void mirrorAfterWrite(const std::string& table, bool hadMirror);
     // Writes the table's mirror from the rows as the calling thread's
     // connection sees them, and removes the stale mark it read when no later
-    // write has set it again.
-    void refreshMirror(const std::string& table);
+    // write has set it again; false when the mirror could not be written.
+    bool refreshMirror(const std::string& table);
     // The mirrors left stale by a run that ended without writing them.
     void refreshLeftStale(AppDatabase& db);
     struct RememberedIds {

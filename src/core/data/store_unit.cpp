@@ -2,7 +2,6 @@
 
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
-#include "core/data/document_lines.h"
 #include "core/data/record_ids.h"
 #include "core/data/sqlite_record_repository.h"
 
@@ -35,9 +34,13 @@ std::vector<Json> StoreTable::all() { return repository_->readAll(); }
 
 void StoreTable::append(const Json& record) { append(std::vector<Json>{record}); }
 
-void StoreTable::see(const Json& recordOrChange)
+void StoreTable::see(RepairMarks::Write write, const std::vector<Json>& records)
 {
-    if (!linesToRepair_ && DocumentLines::mayNeedRepair(name_, recordOrChange)) linesToRepair_ = true;
+    std::set<QString> keys = forgotten_;
+    RepairMarks::forgottenBy(name_, write, records, keys);
+    for (const QString& key : keys) {
+        if (forgotten_.insert(key).second) db_->deleteMigrationState(key);
+    }
 }
 
 void StoreTable::append(const std::vector<Json>& records)
@@ -45,7 +48,7 @@ void StoreTable::append(const std::vector<Json>& records)
     if (records.empty()) return;
     repository_->append(records);
     changed_ = true;
-    for (const Json& record : records) see(record);
+    see(RepairMarks::Write::append, records);
 }
 
 bool StoreTable::merge(long long id, const Json& changes)
@@ -53,7 +56,7 @@ bool StoreTable::merge(long long id, const Json& changes)
     if (!changes.is_object()) throw PosError(QStringLiteral("The changes must be a map"));
     const bool found = repository_->updateById(id, changes);
     changed_ = changed_ || found;
-    if (found) see(changes);  // a merge replaces the lines whole, or leaves them
+    if (found) see(RepairMarks::Write::merge, {changes});  // a merge replaces the lines whole, or leaves them
     return found;
 }
 
@@ -61,7 +64,7 @@ bool StoreTable::replace(long long id, const Json& record)
 {
     const bool found = repository_->replaceById(id, record);
     changed_ = changed_ || found;
-    if (found) see(record);
+    if (found) see(RepairMarks::Write::replace, {record});
     return found;
 }
 
@@ -69,6 +72,7 @@ bool StoreTable::remove(long long id)
 {
     const bool found = repository_->deleteById(id) > 0;
     changed_ = changed_ || found;
+    if (found) see(RepairMarks::Write::remove, {});
     return found;
 }
 
@@ -83,7 +87,7 @@ void StoreTable::replaceAll(const std::vector<Json>& records)
 {
     repository_->replaceAll(records);
     changed_ = true;
-    for (const Json& record : records) see(record);
+    see(RepairMarks::Write::replaceAll, records);
 }
 
 StoreTable& StoreUnit::table(const std::string& name)
@@ -96,7 +100,7 @@ StoreTable& StoreUnit::table(const std::string& name)
 
 void StoreUnit::add(const std::string& name, SqliteRecordRepository& repository)
 {
-    tables_.push_back(StoreTable(name, repository));
+    tables_.push_back(StoreTable(name, repository, *db_));
 }
 
 std::optional<QString> StoreUnit::migrationState(const QString& key) { return db_->getMigrationState(key); }

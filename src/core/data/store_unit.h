@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/data/repair_marks.h"
 
 #include <QString>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,21 +57,24 @@ public:
     void replaceAll(const std::vector<Json>& records);
 
     bool changed() const { return changed_; }
-    // Whether a record written through it may need the start-up line repair
-    // (DocumentLines::mayNeedRepair).
-    bool linesToRepair() const { return linesToRepair_; }
 
 private:
     friend class StoreUnit;
-    StoreTable(std::string name, SqliteRecordRepository& repository) : name_(std::move(name)), repository_(&repository)
+    StoreTable(std::string name, SqliteRecordRepository& repository, AppDatabase& db)
+        : name_(std::move(name)),
+          repository_(&repository),
+          db_(&db)
     {}
 
-    void see(const Json& recordOrChange);
+    // Forgets, inside the unit's transaction, the repair marks the write
+    // undoes (RepairMarks), each once per unit.
+    void see(RepairMarks::Write write, const std::vector<Json>& records);
 
     std::string name_;
     SqliteRecordRepository* repository_;
+    AppDatabase* db_;
     bool changed_ = false;
-    bool linesToRepair_ = false;
+    std::set<QString> forgotten_;
 };
 
 // The tables of one unit of work of the table store (SimpleDatabaseService::

@@ -289,33 +289,17 @@ void CsvImportService::recordImportedStock(StoreUnit& unit, const std::vector<Im
 {
     CatalogAccessors catalog(store_);
     std::map<long long, QString> templateNames;  // of the variants' templates, read once each
-    const QDateTime now = Clock::now();
-    std::vector<ProductMove> moves;
-    moves.reserve(std::min(stock.size(), kRowsPerWrite));
-    for (const ImportedStock& s : stock) {
-        ProductMove& move = moves.emplace_back();
-        move.productId = s.productId;
-        move.productName = s.productName;
-        if (s.variantId) {
-            auto [name, added] = templateNames.try_emplace(s.productId);
-            if (added) {
-                const std::optional<Json> owner = catalog.getProductById(s.productId);
-                name->second = owner ? text(*owner, "name") : QString();
-            }
-            move.productName = name->second.isEmpty() ? s.variantName.value_or(QString()) : name->second;
+    std::vector<ImportedStock> entries = stock;
+    for (ImportedStock& s : entries) {
+        if (!s.variantId) continue;
+        auto [name, added] = templateNames.try_emplace(s.productId);
+        if (added) {
+            const std::optional<Json> owner = catalog.getProductById(s.productId);
+            name->second = owner ? text(*owner, "name") : QString();
         }
-        move.variantId = s.variantId;
-        move.variantName = s.variantName;
-        move.quantity = s.quantity;
-        move.moveType = QStringLiteral("adjustment");
-        move.notes = QStringLiteral("CSV import");
-        move.moveDate = now;
-        if (moves.size() == kRowsPerWrite) {
-            moves_.writeMoves(unit, moves);
-            moves.clear();
-        }
+        s.productName = name->second.isEmpty() ? s.variantName.value_or(QString()) : name->second;
     }
-    if (!moves.empty()) moves_.writeMoves(unit, moves);
+    OpeningStock::record(unit, entries, QStringLiteral("CSV import"), Clock::now());
 }
 
 void CsvImportService::recalculateTemplates(const std::vector<ImportedStock>& stock)

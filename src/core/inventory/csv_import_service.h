@@ -6,6 +6,7 @@
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_import_result.h"
 #include "core/csv/csv_progress.h"
+#include "core/inventory/opening_stock.h"
 #include "core/inventory/stock_count_line.h"
 
 #include <QString>
@@ -82,13 +83,7 @@ private:
         std::variant<ProductTemplate, ProductVariant> record;  // no id when the store hands one out
     };
     // An on-hand quantity an imported row brings.
-    struct ImportedStock {
-        long long productId = 0;  // the template
-        QString productName;
-        std::optional<long long> variantId;
-        std::optional<QString> variantName;
-        double quantity = 0.0;
-    };
+    using ImportedStock = OpeningStock::Entry;
     enum class Kind { templates, variants };
 
     // Steps shared by both imports: the file, the required columns, the rows.

@@ -1,5 +1,7 @@
 #include "core/inventory/inventory_registration.h"
 
+#include "core/data/simple_database_service.h"
+#include "core/inventory/opening_stock.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
 
@@ -12,8 +14,14 @@ void registerInventory(std::function<void()>& uomDefaults, UomConversionService&
 
 std::vector<Repair> stockRepairs(ProductMoveService& moves)
 {
-    return {{QStringLiteral("sanitize moves"), [&moves] { moves.sanitizeMoves(); }},
-            {QStringLiteral("recompute product quantities"), [&moves] { moves.recomputeProductQuantities(); }}};
+    return {{QStringLiteral("sanitize moves"), [&moves] { moves.sanitizeMovesSinceLastPass(); }},
+            {QStringLiteral("recompute product quantities"), [&moves] { moves.recomputeQuantitiesSinceLastPass(); }}};
+}
+
+void registerOpeningStock()
+{
+    SimpleDatabaseService::registerStartupRepair(
+        450, "legacyOpeningStock", [](SimpleDatabaseService& store) { (void)OpeningStock::recordLegacyImport(store); });
 }
 
 }  // namespace InventoryRegistration

@@ -24,4 +24,9 @@ void registerInventory(std::function<void()>& uomDefaults, UomConversionService&
 // the rebuild of the on-hand quantities. Each throws on failure.
 std::vector<Repair> stockRepairs(ProductMoveService& moves);
 
+// Registers with the table store's initialisation the opening moves of an
+// import of legacy table files (OpeningStock::recordLegacyImport), so that
+// the stock repairs above keep the imported quantities.
+void registerOpeningStock();
+
 }  // namespace InventoryRegistration

@@ -8,13 +8,17 @@
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/record_ids.h"
+#include "core/data/repair_marks.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/uom_category_error.h"
 #include "core/inventory/uom_conversion_service.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -60,6 +64,103 @@ void decideQuantity(const Json& row, long long id, double target, const char* ki
 void mergeQuantities(StoreTable& rows, const std::vector<Change>& changes)
 {
     for (const Change& change : changes) rows.merge(change.id, Json{{"qty_available", change.target}});
+}
+
+// A pass of a start-up repair over the moves, and the mark it leaves: the
+// largest move id it looked at. The pass first puts a token of its own under
+// the key; a write meanwhile that forgets the key removes the token, and the
+// pass then leaves no mark, so the next one looks at every move again.
+class MovePass {
+public:
+    MovePass(SimpleDatabaseService& store, const char* key) : key_(QString::fromLatin1(key))
+    {
+        static std::atomic<long long> passes{0};
+        const std::optional<QString> stored = store.migrationState(key_);
+        bool whole = false;
+        const long long mark = stored ? stored->toLongLong(&whole) : 0;
+        if (whole && mark >= 0) since_ = mark;
+        token_ = QStringLiteral("looking %1.%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++passes);
+        store.setMigrationState(key_, token_);
+    }
+
+    // The mark of the last pass; none when every move is to be looked at.
+    const std::optional<long long>& since() const { return since_; }
+    // Notes a move the pass looks at.
+    void see(const Json& move)
+    {
+        const Json& id = JsonFields::valueOf(move, "id");
+        if (id.is_number_integer()) largest_ = std::max(largest_, id.get<long long>());
+    }
+    // Inside the unit that writes the pass's results, before its writes:
+    // whether no write has forgotten the key since the pass began.
+    bool stillOurs(StoreUnit& unit) const { return unit.migrationState(key_) == token_; }
+    // After the unit's writes.
+    void leaveMark(StoreUnit& unit) const
+    {
+        unit.setMigrationState(key_, QString::number(std::max(largest_, since_.value_or(0))));
+    }
+
+private:
+    QString key_;
+    QString token_;
+    std::optional<long long> since_;
+    long long largest_ = 0;
+};
+
+// The moves above the pass's mark, through the id index.
+std::vector<Json> movesAbove(StoreTable& moves, long long mark)
+{
+    return moves.between("id", Json(mark + 1), Json(std::numeric_limits<long long>::max()));
+}
+
+// The move repair of one move: a product_id that names a variant instead of a
+// template becomes the variant's template, with the variant as variant_id.
+// True when the move changed.
+bool repairVariantMove(Json& row, const std::function<bool(long long)>& isTemplate,
+                       const std::function<const Json*(long long)>& variantOf)
+{
+    JsonFields::requireObject(row);
+    const long long productId = JsonFields::requireWholeNumber(row, "product_id");
+    if (isTemplate(productId)) return false;
+    const QString moveId = shownValue(valueOf(row, "id"));
+    const Json* variant = variantOf(productId);
+    if (!variant) {
+        Log::warn(QStringLiteral("Move %1 points to unknown productId %2 (not a product, not a variant)")
+                      .arg(moveId)
+                      .arg(productId));
+        return false;
+    }
+    const std::optional<long long> templateId = JsonFields::lenientId(*variant, "product_tmpl_id");
+    if (!templateId) {
+        Log::warn(QStringLiteral("Move %1 points to known variant %2, but variant has no template ID!")
+                      .arg(moveId)
+                      .arg(productId));
+        return false;
+    }
+    Log::info(QStringLiteral("🔧 Fixing Move %1: productId %2 -> %3 (Variant is %4)")
+                  .arg(moveId)
+                  .arg(productId)
+                  .arg(*templateId)
+                  .arg(shownValue(valueOf(*variant, "name"))));
+    row["product_id"] = *templateId;
+    row["variant_id"] = productId;
+    if (JsonFields::isMissing(row, "variant_name")) row["variant_name"] = valueOf(*variant, "name");
+    return true;
+}
+
+void logSanitized(int fixed)
+{
+    if (fixed > 0)
+        Log::ok(QStringLiteral("sanitizeMoves: Fixed %1 malformed moves").arg(fixed));
+    else
+        Log::ok(QStringLiteral("sanitizeMoves: No malformed moves found"));
+}
+
+void logRebuilt(const ProductMoveService::RebuildResult& result)
+{
+    Log::ok(QStringLiteral("Recalculation complete. Products updated: %1, Variants updated: %2")
+                .arg(result.productsUpdated)
+                .arg(result.variantsUpdated));
 }
 
 }  // namespace
@@ -113,7 +214,11 @@ long long ProductMoveService::writeMove(StoreUnit& unit, const ProductMove& move
 
 std::vector<long long> ProductMoveService::writeMoves(StoreUnit& unit, const std::vector<ProductMove>& moves)
 {
-    StoreTable& table = unit.table(kTable);
+    return appendMoves(unit.table(kTable), moves);
+}
+
+std::vector<long long> ProductMoveService::appendMoves(StoreTable& table, const std::vector<ProductMove>& moves)
+{
     long long largest = table.largestId();
     std::vector<long long> ids;
     std::vector<Json> rows;
@@ -277,11 +382,13 @@ ProductMoveService::MovePage ProductMoveService::historyPage(const std::optional
 ProductMoveService::RebuildResult ProductMoveService::recomputeProductQuantities()
 {
     Log::info(QStringLiteral("🔧 recomputeProductQuantities: Starting full inventory recalculation..."));
+    MovePass pass(store_, RepairMarks::kStockQuantitiesChecked);
     const std::vector<Json> rows = store_.readTable(kTable);
     Log::info(QStringLiteral("🔧 Found %1 total moves").arg(rows.size()));
     std::map<long long, double> byProduct;
     std::map<long long, double> byVariant;
     for (const Json& row : rows) {
+        pass.see(row);
         const ProductMove move = ProductMove::fromMap(row);
         byProduct[move.productId] += move.quantity;
         if (move.variantId) byVariant[*move.variantId] += move.quantity;
@@ -290,6 +397,7 @@ ProductMoveService::RebuildResult ProductMoveService::recomputeProductQuantities
 
     RebuildResult result;
     store_.inUnit({kProducts, kVariants}, [&](StoreUnit& unit) {
+        const bool ours = pass.stillOurs(unit);
         StoreTable& products = unit.table(kProducts);
         StoreTable& variants = unit.table(kVariants);
         // Everything is read and decided before the first change.
@@ -313,10 +421,35 @@ ProductMoveService::RebuildResult ProductMoveService::recomputeProductQuantities
         mergeQuantities(products, productChanges);
         mergeQuantities(variants, variantChanges);
         result = {static_cast<int>(productChanges.size()), static_cast<int>(variantChanges.size())};
+        if (ours) pass.leaveMark(unit);
     });
-    Log::ok(QStringLiteral("Recalculation complete. Products updated: %1, Variants updated: %2")
-                .arg(result.productsUpdated)
-                .arg(result.variantsUpdated));
+    logRebuilt(result);
+    return result;
+}
+
+ProductMoveService::RebuildResult ProductMoveService::recomputeQuantitiesSinceLastPass()
+{
+    MovePass pass(store_, RepairMarks::kStockQuantitiesChecked);
+    if (!pass.since()) return recomputeProductQuantities();
+    std::set<long long> templateIds;
+    std::set<long long> variantIds;
+    RebuildResult result;
+    store_.inUnit({kProducts, kVariants, kTable}, [&](StoreUnit& unit) {
+        const bool ours = pass.stillOurs(unit);
+        const std::vector<Json> moves = movesAbove(unit.table(kTable), *pass.since());
+        for (const Json& row : moves) {
+            pass.see(row);
+            const ProductMove move = ProductMove::fromMap(row);
+            templateIds.insert(move.productId);
+            if (move.variantId) variantIds.insert(*move.variantId);
+        }
+        Log::info(QStringLiteral("🔧 recomputeProductQuantities: %1 moves since move %2")
+                      .arg(moves.size())
+                      .arg(*pass.since()));
+        result = recomputeIn(unit, templateIds, variantIds);
+        if (ours) pass.leaveMark(unit);
+    });
+    logRebuilt(result);
     return result;
 }
 
@@ -325,7 +458,17 @@ ProductMoveService::RebuildResult ProductMoveService::recomputeQuantitiesOf(cons
 {
     RebuildResult result;
     if (templateIds.empty() && variantIds.empty()) return result;
-    store_.inUnit({kProducts, kVariants}, [&](StoreUnit& unit) {
+    store_.inUnit({kProducts, kVariants},
+                  [&](StoreUnit& unit) { result = recomputeIn(unit, templateIds, variantIds); });
+    return result;
+}
+
+ProductMoveService::RebuildResult ProductMoveService::recomputeIn(StoreUnit& unit,
+                                                                  const std::set<long long>& templateIds,
+                                                                  const std::set<long long>& variantIds)
+{
+    RebuildResult result;
+    {
         std::vector<Change> productChanges;
         std::vector<Change> variantChanges;
         for (const long long id : templateIds) {
@@ -347,59 +490,83 @@ ProductMoveService::RebuildResult ProductMoveService::recomputeQuantitiesOf(cons
         mergeQuantities(unit.table(kProducts), productChanges);
         mergeQuantities(unit.table(kVariants), variantChanges);
         result = {static_cast<int>(productChanges.size()), static_cast<int>(variantChanges.size())};
-    });
+    }
     return result;
 }
 
 int ProductMoveService::sanitizeMoves()
 {
     Log::info(QStringLiteral("🔧 sanitizeMoves: Checking for malformed moves..."));
+    MovePass pass(store_, RepairMarks::kStockMovesChecked);
     QSet<long long> templateIds;
     for (const Json& product : catalog_.getProducts())
         templateIds.insert(JsonFields::requireWholeNumber(product, "id"));
     std::map<long long, Json> variantsById;
     for (Json& variant : catalog_.getProductVariants())
         variantsById.try_emplace(JsonFields::requireWholeNumber(variant, "id"), std::move(variant));
+    const auto isTemplate = [&](long long id) { return templateIds.contains(id); };
+    const auto variantOf = [&](long long id) -> const Json* {
+        const auto it = variantsById.find(id);
+        return it == variantsById.end() ? nullptr : &it->second;
+    };
 
     int fixed = 0;
     store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        const bool ours = pass.stillOurs(unit);
         StoreTable& moves = unit.table(kTable);
         std::vector<Json> rows = moves.all();
         fixed = 0;
         for (Json& row : rows) {
-            JsonFields::requireObject(row);
-            const long long productId = JsonFields::requireWholeNumber(row, "product_id");
-            if (templateIds.contains(productId)) continue;
-            const QString moveId = shownValue(valueOf(row, "id"));
-            const auto variant = variantsById.find(productId);
-            if (variant == variantsById.end()) {
-                Log::warn(QStringLiteral("Move %1 points to unknown productId %2 (not a product, not a variant)")
-                              .arg(moveId)
-                              .arg(productId));
-                continue;
-            }
-            const std::optional<long long> templateId = JsonFields::lenientId(variant->second, "product_tmpl_id");
-            if (!templateId) {
-                Log::warn(QStringLiteral("Move %1 points to known variant %2, but variant has no template ID!")
-                              .arg(moveId)
-                              .arg(productId));
-                continue;
-            }
-            Log::info(QStringLiteral("🔧 Fixing Move %1: productId %2 -> %3 (Variant is %4)")
-                          .arg(moveId)
-                          .arg(productId)
-                          .arg(*templateId)
-                          .arg(shownValue(valueOf(variant->second, "name"))));
-            row["product_id"] = *templateId;
-            row["variant_id"] = productId;
-            if (JsonFields::isMissing(row, "variant_name")) row["variant_name"] = valueOf(variant->second, "name");
-            ++fixed;
+            pass.see(row);
+            if (repairVariantMove(row, isTemplate, variantOf)) ++fixed;
         }
         if (fixed > 0) moves.replaceAll(rows);
+        if (ours) pass.leaveMark(unit);
     });
-    if (fixed > 0)
-        Log::ok(QStringLiteral("sanitizeMoves: Fixed %1 malformed moves").arg(fixed));
-    else
-        Log::ok(QStringLiteral("sanitizeMoves: No malformed moves found"));
+    logSanitized(fixed);
+    return fixed;
+}
+
+int ProductMoveService::sanitizeMovesSinceLastPass()
+{
+    MovePass pass(store_, RepairMarks::kStockMovesChecked);
+    if (!pass.since()) return sanitizeMoves();
+    // The products the new moves name, each looked up once by its id.
+    std::map<long long, bool> templates;
+    std::map<long long, std::optional<Json>> variants;
+    const auto wholeIdRow = [](std::vector<Json> rows, long long id) -> std::optional<Json> {
+        for (Json& row : rows) {
+            const Json& stored = valueOf(row, "id");
+            if (stored.is_number() && JsonFields::requireWholeNumber(row, "id") == id) return std::move(row);
+        }
+        return std::nullopt;
+    };
+    const auto isTemplate = [&](long long id) {
+        auto [it, added] = templates.try_emplace(id, false);
+        if (added) it->second = wholeIdRow(store_.findRecords(kProducts, "id", Json(id)), id).has_value();
+        return it->second;
+    };
+    const auto variantOf = [&](long long id) -> const Json* {
+        auto [it, added] = variants.try_emplace(id);
+        if (added) it->second = wholeIdRow(store_.findRecords(kVariants, "id", Json(id)), id);
+        return it->second ? &*it->second : nullptr;
+    };
+
+    int fixed = 0;
+    store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        const bool ours = pass.stillOurs(unit);
+        StoreTable& moves = unit.table(kTable);
+        fixed = 0;
+        for (Json& row : movesAbove(moves, *pass.since())) {
+            pass.see(row);
+            if (!repairVariantMove(row, isTemplate, variantOf)) continue;
+            moves.merge(JsonFields::requireWholeNumber(row, "id"), Json{{"product_id", row["product_id"]},
+                                                                        {"variant_id", row["variant_id"]},
+                                                                        {"variant_name", row["variant_name"]}});
+            ++fixed;
+        }
+        if (ours) pass.leaveMark(unit);
+    });
+    logSanitized(fixed);
     return fixed;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class SimpleDatabaseService;
+class StoreTable;
 class StoreUnit;
 class UomConversionService;
 
@@ -29,7 +30,8 @@ class UomConversionService;
 // largest stored id plus one handed out under the table's write lock; the
 // quantities after it come from the moves of the one variant or template,
 // read through their indexed columns (variant_id, product_id). The rebuild
-// and the move repair read every move.
+// and the move repair read every move; their start-up forms read only the
+// moves appended since their last pass while its mark stands (RepairMarks).
 //
 // A template whose stock comes from the cloud (it has a "product_stock" row)
 // and that has no variants takes the working-stock figure after a move as in
@@ -114,6 +116,8 @@ public:
     long long writeMove(StoreUnit& unit, const ProductMove& move);
     // The same for many moves at once (an import): ids in their order, one append.
     std::vector<long long> writeMoves(StoreUnit& unit, const std::vector<ProductMove>& moves);
+    // The same on the moves table of a unit, for writers without a service.
+    static std::vector<long long> appendMoves(StoreTable& table, const std::vector<ProductMove>& moves);
     // The variant's quantity (when a variant is given) from its moves, the
     // pause, then the template's: the sum of its variants' quantities, else
     // its working-stock figure when it is cloud-managed, else the sum of its
@@ -160,9 +164,22 @@ public:
     // template: product_id becomes the variant's template, variant_id the
     // variant, variant_name the variant's name when the move has none. Runs
     // under the move table's lock; returns the number of moves repaired.
+    // Leaves the moves mark as the rebuild does.
     int sanitizeMoves();
 
+    // The start-up repairs: the results of sanitizeMoves and
+    // recomputeProductQuantities from the moves appended since their last
+    // pass (whose ids are above its mark) alone; every move when the mark is
+    // gone (RepairMarks says which writes forget it) or was never set. The
+    // move repair looks the moves' products up by id; the rebuild recomputes
+    // the templates and variants the new moves name, as recomputeQuantitiesOf.
+    int sanitizeMovesSinceLastPass();
+    RebuildResult recomputeQuantitiesSinceLastPass();
+
 private:
+    // recomputeQuantitiesOf inside a unit that holds the templates and variants.
+    RebuildResult recomputeIn(StoreUnit& unit, const std::set<long long>& templateIds,
+                              const std::set<long long>& variantIds);
     // The quantity in the product's unit (createMove, step 1).
     double quantityInProductUnit(long long productId, double quantity, long long uomId);
     // The unit the product counts in: its template's unit, else a reference

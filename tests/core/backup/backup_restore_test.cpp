@@ -7,6 +7,7 @@
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
 #include "core/data/json_to_sqlite_migrator.h"
+#include "core/data/repair_marks.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
@@ -115,6 +116,9 @@ struct RestoreTest : ::testing::Test {
             SqliteRecordRepository(other.appDb(), manifestFor("pos_cloud_outbox"))
                 .insert(Json{{"client_op_id", "op-1"}, {"seq", 41}, {"status", "pending"}});
             other.setMigrationState(QStringLiteral("pos_cloud_seq_counter"), QStringLiteral("41"));
+            // How far that till's stock repairs had looked at its own moves.
+            other.setMigrationState(QString::fromLatin1(RepairMarks::kStockMovesChecked), QStringLiteral("41"));
+            other.setMigrationState(QString::fromLatin1(RepairMarks::kStockQuantitiesChecked), QStringLiteral("41"));
             EXPECT_TRUE(TestFiles::write(AppPaths::imagesDir() + QStringLiteral("/products/tea.png"), "tea"));
             const BackupInfo info = BackupService(other, otherPreferences, noUpload()).createBackup(false);
             zip = QDir(AppPaths::backupsDir()).absoluteFilePath(info.fileName);
@@ -153,6 +157,9 @@ TEST_F(RestoreTest, AnotherTillsBackupBringsItsDataAndStateButKeepsThisTillsIds)
     EXPECT_EQ(store.migrationState(QStringLiteral("pos_cloud_seq_counter")), QStringLiteral("41"));
     EXPECT_EQ(store.migrationState(QStringLiteral("branch_id")), branchId);
     EXPECT_EQ(store.migrationState(QStringLiteral("terminal_id")), terminalId);
+    // The next start's stock repairs look at the restored moves whole.
+    EXPECT_FALSE(store.migrationState(QString::fromLatin1(RepairMarks::kStockMovesChecked)).has_value());
+    EXPECT_FALSE(store.migrationState(QString::fromLatin1(RepairMarks::kStockQuantitiesChecked)).has_value());
     EXPECT_EQ(BranchContext::instance().branchId(), branchId);
     EXPECT_EQ(BranchContext::instance().terminalId(), terminalId);
 

@@ -1,19 +1,23 @@
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
 #include "core/data/sqlite_read_transaction.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
 #include "support/held_write.h"
 #include "support/helper_process.h"
+#include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
 #include <QFileInfo>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -49,6 +53,17 @@ struct MirrorsBehindTest : ::testing::Test {
 };
 
 Json order(long long id) { return Json{{"id", id}, {"name", "Order " + std::to_string(id)}, {"state", "draft"}}; }
+
+// Whether the condition came true before the time-out, looked at every few milliseconds.
+bool becomesTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -238,4 +253,31 @@ TEST_F(MirrorsBehindTest, RowLevelWritersOfOneTableRunInCallOrder)
     EXPECT_EQ(store->findRecord("pos_orders", 2).value()["state"], "paid");
     store->flushMirrors();
     EXPECT_EQ(mirrorNow("pos_orders"), rows("pos_orders"));
+}
+
+TEST_F(MirrorsBehindTest, AMirrorWaitsOutAnotherConnectionsWriteLockAndIsNeverGivenUp)
+{
+    store->appendRecords("pos_orders", {order(1)});
+    store->setMirrorMinimumPause(1h);
+    store->appendRecords("pos_orders", {order(2)});
+    ASSERT_TRUE(store->isMirrorStale("pos_orders"));
+
+    // Another connection takes the write lock, as a long write of many rows does.
+    SqliteDatabase other = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
+    other.exec("BEGIN IMMEDIATE");
+    LogCapture log;
+    const auto failures = [&log] {
+        return log.lines().filter(QStringLiteral("JSON mirror failed for \"pos_orders\"")).size();
+    };
+    store->setMirrorMinimumPause(1ms);
+    // Tried, failed, kept pending and tried again.
+    ASSERT_TRUE(becomesTrue([&] { return failures() >= 2; }, 20s));
+    EXPECT_TRUE(log.contains(QStringLiteral("(kept pending, tried again in")));
+    EXPECT_TRUE(store->isMirrorStale("pos_orders"));
+    EXPECT_EQ(staleMarks(store->appDb()).size(), 1u);
+
+    other.exec("ROLLBACK");
+    ASSERT_TRUE(store->waitForMirrors(30s));
+    EXPECT_EQ(mirrorNow("pos_orders"), rows("pos_orders"));
+    EXPECT_TRUE(staleMarks(store->appDb()).empty());
 }
