@@ -13,8 +13,6 @@
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 
-#include <QThread>
-
 namespace {
 
 const char* const kSessions = "pos_sessions";
@@ -40,7 +38,7 @@ TerminalInboxService::TerminalInboxService(SimpleDatabaseService& store, PosOrde
 {
     timer_.setInterval(kInterval);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (busy_) return;
+        if (passRunning()) return;
         AsyncRun::run(
             this, [this] { return drainOnce(); }, [](int) {});
     });
@@ -49,8 +47,17 @@ TerminalInboxService::TerminalInboxService(SimpleDatabaseService& store, PosOrde
 TerminalInboxService::~TerminalInboxService()
 {
     timer_.stop();
-    // A pass that reaches this service ends before it goes.
-    while (busy_) QThread::msleep(10);
+    // A pass that reaches this service ends before it goes, after the record
+    // it is storing.
+    closing_ = true;
+    std::unique_lock<std::mutex> lock(passMutex_);
+    passEnded_.wait(lock, [this] { return !passRunning_; });
+}
+
+bool TerminalInboxService::passRunning() const
+{
+    std::lock_guard<std::mutex> lock(passMutex_);
+    return passRunning_;
 }
 
 TerminalInboxService& TerminalInboxService::instance() { return SharedInstance<TerminalInboxService>::get(); }
@@ -64,14 +71,25 @@ void TerminalInboxService::stop() { timer_.stop(); }
 
 int TerminalInboxService::drainOnce()
 {
-    if (busy_.exchange(true)) return 0;
-    struct Idle {
-        std::atomic<bool>& busy;
-        ~Idle() { busy = false; }
-    } idle{busy_};
+    {
+        std::lock_guard<std::mutex> lock(passMutex_);
+        if (passRunning_) return 0;
+        passRunning_ = true;
+    }
+    struct PassEnd {
+        TerminalInboxService& inbox;
+        ~PassEnd()
+        {
+            // Told under the lock: the service cannot go before the notice is out.
+            std::lock_guard<std::mutex> lock(inbox.passMutex_);
+            inbox.passRunning_ = false;
+            inbox.passEnded_.notify_all();
+        }
+    } passEnd{*this};
 
     int processed = 0;
     for (const Json& record : store_.findRecords(LocalServer::kInbox, "status", "queued")) {
+        if (closing_) break;
         try {
             process(record);
             ++processed;

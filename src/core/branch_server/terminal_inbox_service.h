@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 class OutboxService;
 class PosOrderService;
@@ -20,7 +23,9 @@ struct PosOrder;
 // never makes two orders; a paid or done order then completes as a sale of
 // this till would (its moves, entry, payments and cloud operation).
 //
-// Threads: start and stop on the UI thread; the passes run off it, one at a time.
+// Threads: start and stop on the UI thread; the passes run off it, one at a
+// time. The service waits for a running pass when it goes; the pass ends after
+// the record it is storing.
 class TerminalInboxService final : public QObject {
     Q_OBJECT
 
@@ -40,6 +45,9 @@ public:
     // at once while another pass runs.
     int drainOnce();
 
+    // Whether a pass runs now (on any thread).
+    bool passRunning() const;
+
 private:
     // The order a record's payload makes, checked and prepared for this till.
     PosOrder acceptedOrder(const Json& record);
@@ -50,5 +58,9 @@ private:
     PosOrderService& orders_;
     OutboxService& outbox_;
     QTimer timer_;
-    std::atomic<bool> busy_{false};
+    mutable std::mutex passMutex_;
+    std::condition_variable passEnded_;
+    bool passRunning_ = false;  // guarded by passMutex_
+    // Set when the service goes: a pass ends after the record in hand.
+    std::atomic<bool> closing_{false};
 };

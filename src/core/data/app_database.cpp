@@ -12,6 +12,18 @@
 
 namespace {
 
+// The indexes of columns held together; those a file lacks are made from its
+// rows (an older file gets them on its next opening).
+void createIndexesTogether(SqliteDatabase& db, const CoreTable& table)
+{
+    for (const IndexedTogether& together : table.together) {
+        std::string columns;
+        for (const std::string& c : together.columns) columns += (columns.empty() ? "" : ", ") + quoteIdentifier(c);
+        db.exec("CREATE INDEX IF NOT EXISTS " + quoteIdentifier(together.indexName(table.name)) + " ON " +
+                quoteIdentifier(table.name) + " (" + columns + ")");
+    }
+}
+
 void createIndexes(SqliteDatabase& db, const CoreTable& table)
 {
     for (const auto& c : table.columns) {
@@ -19,6 +31,7 @@ void createIndexes(SqliteDatabase& db, const CoreTable& table)
                 quoteIdentifier("idx_" + table.name + "_" + c.name) + " ON " + quoteIdentifier(table.name) + " (" +
                 quoteIdentifier(c.name) + ")");
     }
+    createIndexesTogether(db, table);
 }
 
 // The entries rows give a listed column: the pk of each, with the member of
@@ -199,7 +212,14 @@ void AppDatabase::ensureTable(const std::string& name)
     for (const auto& c : table.columns) {
         if (std::find(present.begin(), present.end(), c.name) == present.end()) missing.push_back(&c);
     }
-    if (missing.empty()) return;
+    if (missing.empty()) {
+        const bool lacksIndex =
+            std::any_of(table.together.begin(), table.together.end(), [&](const IndexedTogether& together) {
+                return db_.query("SELECT 1 FROM pragma_index_info(?) LIMIT 1", {together.indexName(name)}).empty();
+            });
+        if (lacksIndex) db_.transaction([&] { createIndexesTogether(db_, table); });
+        return;
+    }
     db_.transaction([&] {
         std::vector<std::string> added;
         for (const IndexedColumn* c : missing) {

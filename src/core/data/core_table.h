@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,28 @@ struct ListedColumn {
     bool wholeNumbers = false;
 };
 
+// Indexed columns of a table (names of its IndexedColumns) that one index
+// holds together, in this order, for the look-ups that test them at once: a
+// count of the records of one flag in some states reads that index alone, and
+// a page of one partner's records walks it in the order of its last column.
+struct IndexedTogether {
+    std::vector<std::string> columns;
+
+    // "idx_<table>_<first>__<second>…"
+    std::string indexName(const std::string& table) const
+    {
+        std::string name = "idx_" + table + "_";
+        for (std::size_t i = 0; i < columns.size(); ++i) name += (i ? "__" : "") + columns[i];
+        return name;
+    }
+};
+
 // One business table of the core database and its indexed columns.
 struct CoreTable {
     std::string name;
     std::vector<IndexedColumn> columns;
     std::vector<ListedColumn> listed = {};
+    std::vector<IndexedTogether> together = {};
 
     // The index table of a listed column: "<table>__<listed name>". It is not
     // a business table: backups and mirrors leave it out.

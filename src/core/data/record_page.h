@@ -20,6 +20,9 @@ struct RecordCondition {
     // the way, which suits conditions that most records meet (a state, a type).
     // Set this for one that few records meet (one partner, one shift): the page
     // then finds them through this column's index and sorts just those.
+    // Conditions set so on columns that one index holds together (see
+    // IndexedTogether) go through that index: a page whose order column ends
+    // it walks it without sorting, and a count reads it alone.
     bool narrow = false;
 };
 

@@ -5,9 +5,10 @@
 namespace {
 
 // "name TYPE[ unique], ..." — compact form of the manifest below.
-CoreTable entry(std::string name, const char* spec, std::vector<ListedColumn> listed = {})
+CoreTable entry(std::string name, const char* spec, std::vector<ListedColumn> listed = {},
+                std::vector<IndexedTogether> together = {})
 {
-    CoreTable t{std::move(name), {}, {}};
+    CoreTable t{std::move(name), {}, {}, std::move(together)};
     std::stringstream ss(spec);
     std::string item;
     while (std::getline(ss, item, ',')) {
@@ -54,12 +55,14 @@ std::vector<CoreTable> buildManifest()
         entry("suppliers", "id INTEGER, name TEXT"),
         entry("delivery_men", "id INTEGER, name TEXT"),
         // partner_name, barcode and the lines' products and categories serve
-        // the order history's search and filters.
+        // the order history's search and filters; the delivery board counts
+        // the flagged orders by state (and delivery man) from one index.
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
               "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, barcode TEXT, "
               "for_delivery INTEGER, delivery_man_id INTEGER",
-              {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}}),
+              {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}},
+              {{{"for_delivery", "state", "delivery_man_id"}}}),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         entry("pos_sessions",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "
@@ -71,10 +74,12 @@ std::vector<CoreTable> buildManifest()
               "partner_name TEXT, source_sale_order_id INTEGER, external_id TEXT"),
         entry("purchase_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),
+        // The payments list pages one partner's payments down their dates.
         entry("payments",
               "id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, partner_id INTEGER, partner_type TEXT, "
               "payment_date TEXT, state TEXT, payment_type TEXT, reference_id INTEGER, name TEXT, partner_name TEXT, "
-              "reference_type TEXT"),
+              "reference_type TEXT",
+              {}, {{{"partner_id", "payment_date"}}}),
         entry("payment_reconciliations", "id INTEGER, payment_id INTEGER, invoice_id INTEGER, state TEXT"),
         entry(
             "sale_orders",

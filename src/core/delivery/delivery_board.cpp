@@ -38,17 +38,16 @@ std::vector<RecordCondition> DeliveryBoard::conditions(std::optional<long long> 
 {
     using Op = RecordCondition::Op;
     // Which index finds the rows: few orders are pending at a time, and a
-    // shift or three days hold few orders of all. The completed orders of a
-    // delivery man are many: his page walks down the order date like the
-    // others, and only his count goes through his index (as the count of
-    // them all goes through the flag's).
+    // shift or three days hold few orders of all. The completed orders are
+    // many: their pages walk down the order date, and their count (of all or
+    // of one delivery man) reads the index of the flag, the state and the
+    // delivery man alone.
     const bool pending = tab == Tab::pending;
-    const bool throughMan = counting && !sessionId;
-    std::vector<RecordCondition> where{{"for_delivery", Op::Equal, 1, counting && !sessionId && !filter.deliveryManId},
-                                       {"state", Op::OneOf, statesOf(tab), pending}};
+    const bool throughFlag = counting && !sessionId;
+    std::vector<RecordCondition> where{{"for_delivery", Op::Equal, 1, throughFlag},
+                                       {"state", Op::OneOf, statesOf(tab), pending || throughFlag}};
     if (sessionId) where.push_back({"session_id", Op::Equal, *sessionId, !pending});
-    if (filter.deliveryManId)
-        where.push_back({"delivery_man_id", Op::Equal, *filter.deliveryManId, !pending && throughMan});
+    if (filter.deliveryManId) where.push_back({"delivery_man_id", Op::Equal, *filter.deliveryManId, throughFlag});
     if (filter.day) {
         // The stored texts of local times begin with their date; a day on
         // each side holds the texts written with a zone of their own.

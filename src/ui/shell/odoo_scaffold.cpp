@@ -7,6 +7,8 @@
 #include "ui/shell/menu_config.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/notification_bell_icon.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/theme_notifier.h"
 #include "ui/shell/top_menu_button.h"
 #include "ui/shell/top_menu_dropdown.h"
 #include "ui/widgets/material_icons.h"
@@ -36,6 +38,34 @@ QToolButton* barButton(const QString& icon, QWidget* parent)
     return button;
 }
 
+// The frame's look in one theme: the bar keeps its blue in both, the body
+// and the menus take the theme's colours.
+QString scaffoldSheet(const OdooTheme::Colors& theme)
+{
+    const QString selected = QStringLiteral("rgba(%1, %2, %3, %4)")
+                                 .arg(theme.primary.red())
+                                 .arg(theme.primary.green())
+                                 .arg(theme.primary.blue())
+                                 .arg(theme.dark ? 90 : 30);
+    return QStringLiteral(
+               "#frameBar { background: %1; }"
+               "#frameBar QToolButton { background: transparent; border: none; padding: 4px; border-radius: 4px; }"
+               "#frameBar QToolButton:hover { background: rgba(255, 255, 255, 40); }"
+               "#frameBar QToolButton::menu-indicator { image: none; }"
+               "#frameTitle { color: white; font-size: 16px; font-weight: bold; background: transparent; }"
+               "#frameBar QPushButton[topMenu=\"true\"] { color: white; font-size: 13px; background: transparent;"
+               " border: none; padding: 0px 12px; }"
+               "#frameBar QPushButton[topMenu=\"true\"]:hover { background: rgba(255, 255, 255, 40); }"
+               "#frameStrip, #frameStrip > QWidget > QWidget { background: transparent; border: none; }"
+               "#frameBody { background: %2; }"
+               "QMenu { background: %3; color: %4; border: 1px solid %5; padding: 4px 0px; }"
+               "QMenu::item { font-size: 13px; padding: 7px 24px; }"
+               "QMenu::item:selected { background: %6; color: %4; }"
+               "QMenu#userMenu::item { padding: 14px 24px 14px 12px; }")
+        .arg(kBarColor.name(), theme.background.name(), theme.dialog.name(), theme.text.name(), theme.divider.name(),
+             selected);
+}
+
 }  // namespace
 
 OdooScaffold::OdooScaffold(const QString& title, const QString& applicationId, QWidget* body, FrameServices frame,
@@ -59,24 +89,6 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
       logout_(nullptr)
 {
     setObjectName(QStringLiteral("odooScaffold"));
-    setStyleSheet(
-        QStringLiteral(
-            "#frameBar { background: %1; }"
-            "#frameBar QToolButton { background: transparent; border: none; padding: 4px; border-radius: 4px; }"
-            "#frameBar QToolButton:hover { background: rgba(255, 255, 255, 40); }"
-            "#frameBar QToolButton::menu-indicator { image: none; }"
-            "#frameTitle { color: white; font-size: 16px; font-weight: bold; background: transparent; }"
-            "#frameBar QPushButton[topMenu=\"true\"] { color: white; font-size: 13px; background: transparent;"
-            " border: none; padding: 0px 12px; }"
-            "#frameBar QPushButton[topMenu=\"true\"]:hover { background: rgba(255, 255, 255, 40); }"
-            "#frameStrip, #frameStrip > QWidget > QWidget { background: transparent; border: none; }"
-            "#frameBody { background: white; }"
-            "QMenu { background: white; color: #1A1A1A; border: 1px solid #D0D7DE; padding: 4px 0px; }"
-            "QMenu::item { font-size: 13px; padding: 7px 24px; }"
-            "QMenu::item:selected { background: #E3F0FD; }"
-            "QMenu#userMenu::item { padding: 14px 24px 14px 12px; }")
-            .arg(kBarColor.name()));
-
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("frameBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -108,8 +120,7 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
     userButton_->setPopupMode(QToolButton::InstantPopup);
     userMenu_ = new QMenu(userButton_);
     userMenu_->setObjectName(QStringLiteral("userMenu"));
-    logout_ =
-        userMenu_->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0x42, 0x42, 0x42)), QString());
+    logout_ = userMenu_->addAction(QString());
     logout_->setData(QStringLiteral("logout"));
     userButton_->setMenu(userMenu_);
     connect(logout_, &QAction::triggered, this, &OdooScaffold::signOut);
@@ -144,8 +155,17 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
     column->addWidget(bar);
     column->addWidget(bodyHost, 1);
 
+    followTheme(ThemeNotifier::instance().mode());
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, &OdooScaffold::followTheme);
     retranslate();
     rebuildMenus();
+}
+
+void OdooScaffold::followTheme(ThemeMode mode)
+{
+    const OdooTheme::Colors& theme = OdooTheme::of(mode);
+    setStyleSheet(scaffoldSheet(theme));
+    logout_->setIcon(MaterialIcons::icon(QStringLiteral("logout"), 18, theme.secondaryText));
 }
 
 void OdooScaffold::open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,

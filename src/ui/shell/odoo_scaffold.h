@@ -2,6 +2,7 @@
 
 #include "ui/shell/frame_services.h"
 #include "ui/shell/menu_item.h"
+#include "ui/shell/theme_notifier.h"
 
 #include <QList>
 #include <QWidget>
@@ -15,7 +16,8 @@ class QToolButton;
 // The frame of every back-office screen: a slim bar with the launcher
 // button, the title, the top menus of the current application (filtered by
 // the signed-in user's rights), the sync warning, the bell and the user
-// menu; the screen itself below on white.
+// menu; the screen itself below on the theme's background, following the
+// theme as it changes.
 class OdooScaffold : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void followTheme(ThemeMode mode);
     void rebuildMenus();
     void retranslate();
     void signOut();

@@ -3,6 +3,10 @@
 #include "core/checkout/completion_fixture.h"
 #include "core/data/branch_context.h"
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace {
 
 class InboxTest : public CompletionFixtureOf<BranchServerServices> {
@@ -141,4 +145,36 @@ TEST_F(InboxTest, TwoRecordsMakeTwoOrdersAndADraftStaysADraft)
     EXPECT_EQ(inbox.drainOnce(), 2);
     EXPECT_EQ(store.countRecords(PosOrderService::kTable), 2u);
     for (const PosOrder& o : orders.getOrdersBySession(1)) EXPECT_EQ(o.state, "draft");
+}
+
+TEST_F(InboxTest, AnInboxThatGoesWaitsForItsPassWhichStopsAfterTheRecordInHand)
+{
+    Json draft = terminalSale();
+    draft["state"] = "draft";
+    draft["payments"] = Json::array();
+    std::vector<long long> ids;
+    for (int n = 0; n < 30; ++n) ids.push_back(queue("op-" + std::to_string(n), draft));
+
+    auto leaving = std::make_unique<TerminalInboxService>(store, orders, graph.outbox);
+    std::thread pass([&leaving] { leaving->drainOnce(); });
+    // Until the pass has begun (or already stored the first record).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!leaving->passRunning() && record(ids.front())["status"] == "queued" &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    leaving.reset();
+    pass.join();
+
+    // Every record was stored whole with its order, or is still queued for the next start.
+    std::size_t processed = 0;
+    for (long long id : ids) {
+        const Json r = record(id);
+        if (r["status"] == "processed") {
+            ++processed;
+            EXPECT_TRUE(r.contains("order_id")) << id;
+        } else {
+            EXPECT_EQ(r["status"], "queued") << id;
+        }
+    }
+    EXPECT_EQ(store.countRecords(PosOrderService::kTable), processed);
 }

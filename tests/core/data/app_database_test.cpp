@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,45 @@ TEST(AppDatabase, FreshOpenCreatesFolderAndFullManifest)
     db.reset();
     db = AppDatabase::open(folder);
     EXPECT_EQ(db->sql().userVersion(), 3);
+}
+
+TEST(AppDatabase, ColumnsIndexedTogetherHaveOneIndexThatAnOlderFileGetsWhenItOpens)
+{
+    TempDataFolder home;
+    auto db = AppDatabase::open(home.dataDir());
+    auto& sql = db->sql();
+    const auto indexColumns = [&](const std::string& index) {
+        std::vector<std::string> out;
+        for (const auto& row : sql.query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}))
+            out.push_back(row["name"].get<std::string>());
+        return out;
+    };
+    std::size_t together = 0;
+    for (const CoreTable& t : coreManifest()) {
+        for (const IndexedTogether& index : t.together) {
+            ++together;
+            for (const std::string& c : index.columns) {
+                EXPECT_TRUE(std::any_of(t.columns.begin(), t.columns.end(),
+                                        [&](const IndexedColumn& indexed) { return indexed.name == c; }))
+                    << t.name << "." << c << " is not an indexed column";
+            }
+            EXPECT_EQ(indexColumns(index.indexName(t.name)), index.columns) << t.name;
+        }
+    }
+    EXPECT_GT(together, 0u);
+    EXPECT_EQ(indexColumns("idx_pos_orders_for_delivery__state__delivery_man_id"),
+              (std::vector<std::string>{"for_delivery", "state", "delivery_man_id"}));
+
+    // A file written before the index existed gets it, over the rows it holds.
+    sql.exec("DROP INDEX idx_pos_orders_for_delivery__state__delivery_man_id");
+    sql.execute("INSERT INTO pos_orders (id, for_delivery, state, data) VALUES (1, 1, 'paid', '{}')");
+    db->ensureTable("pos_orders");
+    EXPECT_FALSE(indexColumns("idx_pos_orders_for_delivery__state__delivery_man_id").empty());
+    EXPECT_EQ(
+        sql.query(
+            "SELECT COUNT(*) AS n FROM pos_orders INDEXED BY "
+            "idx_pos_orders_for_delivery__state__delivery_man_id WHERE for_delivery = 1 AND state = 'paid'")[0]["n"],
+        1);
 }
 
 TEST(AppDatabase, MigrationStateKeepsOneRowPerKey)

@@ -1,13 +1,17 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "core/l10n/localizations_scope.h"
 #include "shell_fixture.h"
+#include "support/screenshots.h"
 #include "support/shown_text.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/theme_notifier.h"
 #include "ui/shell/top_menu_button.h"
 #include "ui/shell/top_menu_dropdown.h"
 
 #include <QAction>
 #include <QEnterEvent>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -175,4 +179,20 @@ TEST_F(Frame, TextsFollowTheLanguageAndTheBarMirrors)
     const auto x = [frame](QWidget* w) { return w->mapTo(frame, QPoint()).x(); };
     EXPECT_GT(x(frame->launcherButton()), x(frame->userMenuButton()));
     EXPECT_GT(x(frame->topMenus()[0]), x(frame->topMenus()[1]));
+}
+
+TEST_F(Frame, TheBodyTakesTheThemesBackgroundAsTheThemeChanges)
+{
+    OdooScaffold* frame = open("Sales", "sales");
+    QWidget* body = frame->body()->parentWidget();
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        ThemeNotifier::instance().setMode(mode);
+        OdooTheme::apply(mode, false);
+        QCoreApplication::processEvents();
+        saveScreenshot(navigator, mode == ThemeMode::dark ? QStringLiteral("frame_body_dark")
+                                                          : QStringLiteral("frame_body_light"));
+        const QImage picture = body->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(picture.width() - 2, picture.height() - 2), OdooTheme::of(mode).background)
+            << (mode == ThemeMode::dark ? "dark" : "light");
+    }
 }
