@@ -6,6 +6,7 @@
 #include "core/delivery/delivery_services.h"
 #include "core/documents/documents_services.h"
 #include "core/printing/printing_services.h"
+#include "core/purchasing/purchasing_services.h"
 #include "core/sales/sales_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
@@ -32,6 +33,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
                               public virtual SalesServices,
+                              public virtual PurchasingServices,
                               public virtual DeliveryServices,
                               public virtual ClockRingServices,
                               public virtual BranchServerServices,
