@@ -117,6 +117,7 @@ void PurchaseOrderFormScreen::build()
     savingRing_->hide();
     discard_ = new QPushButton(this);
     discard_->setObjectName(QStringLiteral("discardBill"));
+    discard_->setFlat(true);
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
     bar->addWidget(save_);
     bar->addWidget(savingRing_);
@@ -188,7 +189,8 @@ void PurchaseOrderFormScreen::build()
     layout->addLayout(columns);
 
     auto* linesCard = new QFrame(body);
-    linesCard->setProperty("surface", QStringLiteral("card"));
+    // A panel: its fields stand out from it in both themes.
+    linesCard->setProperty("surface", QStringLiteral("panel"));
     auto* lines = new QVBoxLayout(linesCard);
     lines->setContentsMargins(12, 8, 12, 8);
     lines->setSpacing(4);

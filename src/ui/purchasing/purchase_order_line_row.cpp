@@ -47,7 +47,8 @@ PurchaseOrderLineRow::PurchaseOrderLineRow(PurchaseOrderFormState& state, std::s
     product_->setCursor(Qt::PointingHandCursor);
     product_->setStyleSheet(l.productName.isEmpty() ? QStringLiteral("text-align: left; color: #9E9E9E;")
                                                     : QStringLiteral("text-align: left; font-weight: 600;"));
-    product_->setText(l.productName.isEmpty() ? QStringLiteral("Select product...") : l.productName);
+    product_->setText(l.productName.isEmpty() ? BidiText::leftToRightIn(this, QStringLiteral("Select product..."))
+                                              : l.productName);
     product_->setToolTip(l.productName);
     product_->setMinimumWidth(140);
     product_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
