@@ -88,8 +88,13 @@ void BM_BillScanToLine(benchmark::State& run)
     const QString codes[] = {
         QString::number(6200000000000 + middle + 1),
         QString::number(7200000000000 + middle),
-        QStringLiteral("20%1012507").arg(middle % 100000, 5, 10, QLatin1Char('0')),
+        QStringLiteral("20") + QStringLiteral("%1").arg(middle % 100000, 5, 10, QLatin1Char('0')) +
+            QStringLiteral("012507"),
     };
+    if (b.data.error) {
+        run.SkipWithError(b.data.error->toStdString().c_str());
+        return;
+    }
     PurchaseOrderFormState state;
     state.setUnits(b.data.units);
     std::size_t scan = 0;
