@@ -149,11 +149,8 @@ double PurchaseOrderFormState::calculatePrice(std::optional<long long> from, lon
     return price / fromRatio * toRatio;
 }
 
-void PurchaseOrderFormState::giveUnit(PurchaseLineItem& line, long long wanted) const
+void PurchaseOrderFormState::takeUnit(PurchaseLineItem& line, const Json* unit)
 {
-    const Json* unit = unitOf(wanted);
-    if (!unit) unit = unitOf(1);
-    if (!unit && !units_.empty()) unit = &units_.front();
     if (!unit) {
         line.uomId = 1;
         line.uomName = QStringLiteral("Unit");
@@ -163,6 +160,14 @@ void PurchaseOrderFormState::giveUnit(PurchaseLineItem& line, long long wanted) 
     line.uomId = integerField(*unit, "id");
     line.uomName = textField(*unit, "name");
     line.uomCategoryId = integerField(*unit, "category_id");
+}
+
+void PurchaseOrderFormState::giveUnit(PurchaseLineItem& line, long long wanted) const
+{
+    const Json* unit = unitOf(wanted);
+    if (!unit) unit = unitOf(1);
+    if (!unit && !units_.empty()) unit = &units_.front();
+    takeUnit(line, unit);
 }
 
 PurchaseLineItem PurchaseOrderFormState::lineFor(const ProductItem& item) const
@@ -203,15 +208,7 @@ PurchaseLineItem PurchaseOrderFormState::lineForScanned(const Json& product, dou
     } else {
         const auto wanted =
             JsonFields::lenientId(product, "uom_po_id").value_or(JsonFields::lenientId(product, "uom_id").value_or(1));
-        if (const Json* unit = unitOf(wanted)) {
-            line.uomId = wanted;
-            line.uomName = textField(*unit, "name");
-            line.uomCategoryId = integerField(*unit, "category_id");
-        } else {
-            line.uomId = 1;
-            line.uomName = QStringLiteral("Unit");
-            line.uomCategoryId = 1;
-        }
+        takeUnit(line, unitOf(wanted));
     }
     const Json& cost = valueOf(product, "standard_price");
     line.priceUnit = safeDouble(cost);

@@ -117,6 +117,8 @@ public:
 private:
     // The unit a picked item is bought in.
     void giveUnit(PurchaseLineItem& line, long long wanted) const;
+    // The unit's id, name and category; 1 "Unit" of category 1 without one.
+    static void takeUnit(PurchaseLineItem& line, const Json* unit);
 
     std::vector<Json> units_;
     std::vector<TaxChoice> taxChoices_{TaxChoice{0.0, QStringLiteral("0%")}};
