@@ -182,3 +182,29 @@ TEST_F(PurchaseOrderStoreTest, SupplierPaymentsSettleAgainstReceivedBills)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchaseOrderStoreTest, AReplenishmentReadsTheBillsOfItsProductAndTheNewest)
+{
+    const auto billRow = [](long long id, const char* date, Json line) {
+        return Json{{"id", id}, {"partner_id", 7}, {"order_date", date}, {"lines", Json::array({std::move(line)})}};
+    };
+    store.appendRecords(PurchaseOrderService::kTable,
+                        {billRow(1, "2026-01-01T10:00:00.000", Json{{"product_id", 3}}),
+                         billRow(2, "2026-01-05T10:00:00.000", Json{{"product_id", 7}, {"variant_id", 21}}),
+                         billRow(3, "2026-02-01T10:00:00.000", Json{{"product_id", 9}}),
+                         billRow(4, "2026-02-01T10:00:00.000", Json{{"product_id", 21}}),
+                         billRow(5, "2026-01-20T10:00:00.000", Json{{"product_id", 7}})});
+    const auto idsOf = [](const std::vector<Json>& rows) {
+        std::vector<long long> ids;
+        for (const Json& row : rows) ids.push_back(row["id"].get<long long>());
+        return ids;
+    };
+    // The product's bills, then every bill of the newest date, each once.
+    EXPECT_EQ(idsOf(PurchaseOrderService::replenishmentBills(store, 3)), (std::vector<long long>{1, 3, 4}));
+    // A variant's: its own lines, an older bill's line under its id, its template's.
+    EXPECT_EQ(idsOf(PurchaseOrderService::replenishmentBills(store, 7, 21)), (std::vector<long long>{2, 4, 5, 3}));
+}
+
+}  // namespace
