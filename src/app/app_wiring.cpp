@@ -33,6 +33,7 @@
 #include "ui/partners/partner_details_screen.h"
 #include "ui/partners/partner_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
+#include "ui/purchasing/purchasing_screens_registration.h"
 #include "ui/sales/sales_screens_registration.h"
 #include "ui/settings/settings_registration.h"
 #include "ui/settings/setup_wizard_screen.h"
@@ -86,6 +87,16 @@ AppWiring::AppWiring(CompositionRoot& services)
                                       services.currencyFormat},
         FrameServices{services.users, services.notifications, services.versions},
         {}});
+    // The vendor bill form of the replenishments; the bill list and details come with their own screens.
+    registerPurchasingScreens(PurchaseOrderFormScreen::Services{
+        services.purchaseOrders, services.store, collectionPartners_, services.products, services.settings,
+        services.cloudOperations, services.signedInUser, services.currencyFormat,
+        ProductPickerDialog::Services{ProductTemplateFormScreen::Services{
+                                          services.store, services.products, services.legacyDatabase, services.images,
+                                          services.users, services.settings, services.currencyFormat,
+                                          services.productMoves, services.notifications, services.versions},
+                                      services.currencyFormat},
+        FrameServices{services.users, services.notifications, services.versions}});
     // The cloud sync hands in its reset service once it is built.
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});

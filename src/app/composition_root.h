@@ -7,6 +7,7 @@
 #include "core/documents/documents_services.h"
 #include "core/manufacturing/manufacturing_services.h"
 #include "core/printing/printing_services.h"
+#include "core/purchasing/purchasing_services.h"
 #include "core/sales/sales_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
@@ -33,6 +34,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
                               public virtual SalesServices,
+                              public virtual PurchasingServices,
                               public virtual DeliveryServices,
                               public virtual ClockRingServices,
                               public virtual BranchServerServices,

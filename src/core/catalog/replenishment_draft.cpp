@@ -14,13 +14,19 @@ QString dateOf(const Json& bill)
     return date.is_string() ? QString::fromStdString(date.get<std::string>()) : QString();
 }
 
-bool mentions(const Json& bill, long long productId)
+// A line of the bill names the product (product_id) or the variant
+// (variant_id; older bills put a variant's id under product_id alone).
+bool mentions(const Json& bill, const ReplenishmentDraft::Bought& bought)
 {
     const Json& lines = valueOf(bill, "lines");
     if (!lines.is_array()) return false;
+    const auto is = [&](const Json& id) {
+        return id.is_number() && id.get<double>() == static_cast<double>(bought.id);
+    };
     return std::any_of(lines.begin(), lines.end(), [&](const Json& line) {
-        const Json& id = valueOf(line, "product_id");
-        return id.is_number() && id.get<double>() == static_cast<double>(productId);
+        if (!bought.variant) return is(valueOf(line, "product_id"));
+        const Json& variant = valueOf(line, "variant_id");
+        return variant.is_null() ? is(valueOf(line, "product_id")) : is(variant);
     });
 }
 
@@ -38,8 +44,8 @@ ReplenishmentDraft ReplenishmentDraft::prepare(const ProductTemplate& product, c
                                                const std::vector<Json>& suppliers, const QString& billName,
                                                const QString& now)
 {
-    std::vector<long long> bought;
-    if (product.id) bought.push_back(*product.id);
+    std::vector<Bought> bought;
+    if (product.id) bought.push_back(Bought{*product.id, false});
     return draftFor(replenishmentLine(product.id ? Json(*product.id) : Json(nullptr), product.name, product.uomPoId,
                                       product.standardPrice),
                     product.standardPrice, bought, bills, suppliers, billName, now);
@@ -49,15 +55,17 @@ ReplenishmentDraft ReplenishmentDraft::prepare(const ProductVariant& variant, co
                                                const std::vector<Json>& suppliers, const QString& billName,
                                                const QString& now)
 {
-    std::vector<long long> bought;
-    if (variant.id) bought.push_back(*variant.id);
-    bought.push_back(variant.productTmplId);
-    return draftFor(replenishmentLine(variant.id ? Json(*variant.id) : Json(nullptr), variant.name, variant.uomPoId,
-                                      variant.standardPrice),
-                    variant.standardPrice, bought, bills, suppliers, billName, now);
+    std::vector<Bought> bought;
+    if (variant.id) bought.push_back(Bought{*variant.id, true});
+    bought.push_back(Bought{variant.productTmplId, false});
+    // The line names the template as its product and the variant apart.
+    Json line = replenishmentLine(Json(variant.productTmplId), variant.name, variant.uomPoId, variant.standardPrice);
+    line["variant_id"] = variant.id ? Json(*variant.id) : Json(nullptr);
+    line["variant_name"] = variant.name;
+    return draftFor(std::move(line), variant.standardPrice, bought, bills, suppliers, billName, now);
 }
 
-ReplenishmentDraft ReplenishmentDraft::draftFor(Json line, double cost, const std::vector<long long>& bought,
+ReplenishmentDraft ReplenishmentDraft::draftFor(Json line, double cost, const std::vector<Bought>& bought,
                                                 const std::vector<Json>& bills, const std::vector<Json>& suppliers,
                                                 const QString& billName, const QString& now)
 {
@@ -70,9 +78,9 @@ ReplenishmentDraft ReplenishmentDraft::draftFor(Json line, double cost, const st
     std::stable_sort(newest.begin(), newest.end(),
                      [](const Json* a, const Json* b) { return dateOf(*a) > dateOf(*b); });
     const Json* source = nullptr;
-    for (long long id : bought) {
+    for (const Bought& b : bought) {
         const auto found =
-            std::find_if(newest.begin(), newest.end(), [&](const Json* bill) { return mentions(*bill, id); });
+            std::find_if(newest.begin(), newest.end(), [&](const Json* bill) { return mentions(*bill, b); });
         if (found != newest.end()) {
             source = *found;
             break;

@@ -17,6 +17,12 @@ struct ReplenishmentDraft {
     Json line;                 // the bill line for one unit
     std::optional<Json> bill;  // the draft bill, when a supplier was found
 
+    // What a bill line is looked for: a product (its product_id) or a variant.
+    struct Bought {
+        long long id = 0;
+        bool variant = false;
+    };
+
     // bills: the vendor bills as stored (partner_id, order_date, lines);
     // suppliers: the partner rows that are suppliers (id, name). The newest
     // bill by order date (stored order among equal dates) with a line of this
@@ -25,7 +31,7 @@ struct ReplenishmentDraft {
     static ReplenishmentDraft prepare(const ProductTemplate& product, const std::vector<Json>& bills,
                                       const std::vector<Json>& suppliers, const QString& billName, const QString& now);
     // The same for one variant: the line is the variant's (its purchase unit
-    // and cost), and the supplier comes from the newest bill with a line of
+    // and cost, its template as the product and the variant apart), and the supplier comes from the newest bill with a line of
     // the variant, else of its template, else the newest bill of all.
     static ReplenishmentDraft prepare(const ProductVariant& variant, const std::vector<Json>& bills,
                                       const std::vector<Json>& suppliers, const QString& billName, const QString& now);
@@ -33,7 +39,7 @@ struct ReplenishmentDraft {
 private:
     // The draft for `line` from the newest bill that mentions the first of
     // `bought` it finds, else the newest bill.
-    static ReplenishmentDraft draftFor(Json line, double cost, const std::vector<long long>& bought,
+    static ReplenishmentDraft draftFor(Json line, double cost, const std::vector<Bought>& bought,
                                        const std::vector<Json>& bills, const std::vector<Json>& suppliers,
                                        const QString& billName, const QString& now);
 };

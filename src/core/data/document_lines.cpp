@@ -3,8 +3,30 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/time.h"
 #include "core/data/record_ids.h"
 #include "core/data/record_tables.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// The last document line id handed out in this process.
+std::atomic<long long> lastDocumentLineId{0};
+
+}  // namespace
+
+long long DocumentLines::takeLineIdBase(std::size_t lines)
+{
+    const long long span = lines == 0 ? 0 : static_cast<long long>(lines - 1) * kLineIdStep;
+    long long last = lastDocumentLineId.load();
+    long long base = 0;
+    do {
+        base = std::max(Clock::nowMs() * 1000, last + 1);
+    } while (!lastDocumentLineId.compare_exchange_weak(last, base + span));
+    return base;
+}
 
 bool DocumentLines::giveIds(std::vector<Json>& documents, const LineStep& step)
 {

@@ -39,6 +39,13 @@ public:
     // record of the table has been seen or written without needing it since.
     static QString checkedKey(const std::string& table);
 
+    // The first id of `lines` new lines of one document, the others following
+    // it kLineIdStep apart: the time in microseconds, or one above the last id
+    // handed out in this process when that is larger, so that the ids stay
+    // unique over a table however fast documents are stored.
+    static constexpr long long kLineIdStep = 1000;
+    static long long takeLineIdBase(std::size_t lines);
+
 private:
     // Gives every line without an id (absent or null) the largest integer
     // line id of the whole table plus one, so that line ids are unique across

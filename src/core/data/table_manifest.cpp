@@ -72,8 +72,12 @@ std::vector<CoreTable> buildManifest()
         entry("customer_invoices",
               "id INTEGER, name TEXT, partner_id INTEGER, state TEXT, invoice_date TEXT, payment_state TEXT, "
               "partner_name TEXT, source_sale_order_id INTEGER, external_id TEXT"),
+        // order_date orders the bills (the newest a replenishment takes its
+        // supplier from); the lines' products find the bills that bought one.
         entry("purchase_orders",
-              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT"),
+              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT, "
+              "order_date TEXT",
+              {{"line_product", "lines", "product_id", true}, {"line_variant", "lines", "variant_id", true}}),
         // The payments list pages one partner's payments down their dates.
         entry("payments",
               "id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, partner_id INTEGER, partner_type TEXT, "

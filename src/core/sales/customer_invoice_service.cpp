@@ -3,20 +3,17 @@
 #include "core/common/json_fields.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/document_lines.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
 const char* const kInvoicesTable = CustomerInvoiceService::kTable;
-
-// The last line id handed out in this process.
-std::atomic<long long> lastInvoiceLineId{0};
 
 // The counter of a number of the series ("INV/2025/042" gives 42); none for another text.
 std::optional<long long> counterOf(const QString& name)
@@ -97,16 +94,9 @@ std::vector<CustomerInvoice> CustomerInvoiceService::getInvoicesByPartner(long l
 void CustomerInvoiceService::giveLineIds(std::vector<CustomerInvoiceLine>& lines)
 {
     if (lines.empty()) return;
-    // The ids of this call lie above every one handed out before in this
-    // process, the lines 1000 apart: a base taken once, then reserved.
-    const long long span = static_cast<long long>(lines.size() - 1) * 1000;
-    long long last = lastInvoiceLineId.load();
-    long long base = 0;
-    do {
-        base = std::max(Clock::nowMs() * 1000, last + 1);
-    } while (!lastInvoiceLineId.compare_exchange_weak(last, base + span));
+    const long long base = DocumentLines::takeLineIdBase(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].id) lines[i].id = base + static_cast<long long>(i) * 1000;
+        if (!lines[i].id) lines[i].id = base + static_cast<long long>(i) * DocumentLines::kLineIdStep;
     }
 }
 

@@ -775,7 +775,8 @@ void ProductTemplateFormScreen::replenishProduct()
         [product = *state_.given(), store = &services_.store, suppliers = sources_.suppliers]() -> Prepared {
             Prepared prepared;
             try {
-                const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
+                const std::vector<Json> bills =
+                    product.id ? PurchaseOrderService::replenishmentBills(*store, *product.id) : std::vector<Json>{};
                 prepared.draft = ReplenishmentDraft::prepare(
                     product, bills, suppliers ? suppliers() : std::vector<Json>{},
                     PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),

@@ -712,7 +712,8 @@ void ProductVariantEditScreen::replenishVariant()
     AsyncRun::run(
         this,
         [variant = variant_, store = &services_.form.store, suppliers = sources_.suppliers] {
-            const std::vector<Json> bills = store->readTable(PurchaseOrderService::kTable);
+            const std::vector<Json> bills =
+                PurchaseOrderService::replenishmentBills(*store, variant.productTmplId, variant.id);
             return ReplenishmentDraft::prepare(
                 variant, bills, suppliers ? suppliers() : std::vector<Json>{},
                 PurchaseOrderService::billName(RecordIds::after(store->largestId(PurchaseOrderService::kTable))),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/till/scale_barcode_parser.h"
-#include "core/till/scan_buffer.h"
+#include "core/catalog/scale_barcode_parser.h"
+#include "core/catalog/scan_buffer.h"
 
 #include <QObject>
 #include <QPointer>

@@ -80,6 +80,15 @@ TEST(ReplenishmentDraft, AVariantIsBoughtFromItsLastSupplierElseItsTemplates)
          {bill(3, "2025-03-01T10:00:00.000", {7}), bill(2, "2025-02-01T10:00:00.000", {21}),
           bill(1, "2025-04-01T10:00:00.000", {5})},
          "Y Foods"},
+        {"a: the variant bought on its template's line",
+         {bill(3, "2025-03-01T10:00:00.000", {7}),
+          Json{{"partner_id", 2},
+               {"order_date", "2025-02-01T10:00:00.000"},
+               {"lines", Json::array({Json{{"product_id", 7}, {"variant_id", 21}}})}},
+          Json{{"partner_id", 1},
+               {"order_date", "2025-04-01T10:00:00.000"},
+               {"lines", Json::array({Json{{"product_id", 7}, {"variant_id", 22}}})}}},
+         "Y Foods"},
         {"b: never the variant, but its template",
          {bill(3, "2025-03-01T10:00:00.000", {7}), bill(1, "2025-04-01T10:00:00.000", {5})},
          "Z Imports"},
@@ -92,14 +101,16 @@ TEST(ReplenishmentDraft, AVariantIsBoughtFromItsLastSupplierElseItsTemplates)
         SCOPED_TRACE(c.what);
         const ReplenishmentDraft d = ReplenishmentDraft::prepare(small, c.bills, suppliers, QStringLiteral("BILL/002"),
                                                                  QStringLiteral("2025-05-01T09:00:00.000"));
-        EXPECT_EQ(d.line, (Json{{"product_id", 21},
+        EXPECT_EQ(d.line, (Json{{"product_id", 7},
                                 {"product_name", "Tea S"},
                                 {"quantity", 1.0},
                                 {"product_uom", 4},
                                 {"price_unit", 0.5},
                                 {"price_subtotal", 0.5},
                                 {"price_tax", 0.0},
-                                {"price_total", 0.5}}));
+                                {"price_total", 0.5},
+                                {"variant_id", 21},
+                                {"variant_name", "Tea S"}}));
         ASSERT_EQ(d.bill.has_value(), c.supplier != nullptr);
         if (d.bill) {
             EXPECT_EQ((*d.bill)["partner_name"], c.supplier);

@@ -277,7 +277,9 @@ TEST_F(VariantEditScreen, TheLinksOpenForTheVariantAndTheScreenReadsAgainWhenThe
     const ProductScreens::Request& bill = requests[2].second;
     ASSERT_TRUE(bill.draftBill.has_value());
     EXPECT_EQ((*bill.draftBill)["partner_id"], 5);
-    EXPECT_EQ(bill.initialLine["product_id"], 7);
+    // The line names the template as its product and the variant apart.
+    EXPECT_EQ(bill.initialLine["product_id"], 1);
+    EXPECT_EQ(bill.initialLine["variant_id"], 7);
     EXPECT_EQ(bill.initialLine["product_uom"], 2);
     EXPECT_EQ(qobject_cast<OdooScaffold*>(navigator.top())->title(), QStringLiteral("Purchase Orders"));
     navigator.pop();

@@ -1,4 +1,4 @@
-#include "core/till/scale_barcode_parser.h"
+#include "core/catalog/scale_barcode_parser.h"
 
 #include <gtest/gtest.h>
 #include <optional>

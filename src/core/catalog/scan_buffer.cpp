@@ -1,4 +1,4 @@
-#include "core/till/scan_buffer.h"
+#include "core/catalog/scan_buffer.h"
 
 std::optional<QString> ScanBuffer::take(const QString& text, bool isEnter, qint64 nowMs)
 {

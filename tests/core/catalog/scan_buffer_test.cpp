@@ -1,4 +1,4 @@
-#include "core/till/scan_buffer.h"
+#include "core/catalog/scan_buffer.h"
 
 #include <gtest/gtest.h>
 #include <optional>

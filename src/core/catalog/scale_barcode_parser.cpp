@@ -1,4 +1,4 @@
-#include "core/till/scale_barcode_parser.h"
+#include "core/catalog/scale_barcode_parser.h"
 
 #include "core/common/log.h"
 #include "core/settings/settings_service.h"

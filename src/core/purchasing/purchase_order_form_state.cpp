@@ -1,0 +1,292 @@
+#include "core/purchasing/purchase_order_form_state.h"
+
+#include "core/common/json_fields.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+using JsonFields::valueOf;
+
+std::optional<long long> unitRowId(const Json& value)
+{
+    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return static_cast<long long>(d);
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const long long id = value.get<QString>().trimmed().toLongLong(&ok);
+        if (ok) return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> integerField(const Json& row, const char* key)
+{
+    const Json& value = valueOf(row, key);
+    if (value.is_number_integer()) return value.get<long long>();
+    return std::nullopt;
+}
+
+std::optional<QString> textField(const Json& row, const char* key)
+{
+    const Json& value = valueOf(row, key);
+    if (value.is_null()) return std::nullopt;
+    return JsonText::toText(value);
+}
+
+}  // namespace
+
+std::vector<Json> PurchaseOrderFormState::unitsOf(const std::vector<Json>& rows)
+{
+    std::vector<Json> units;
+    QSet<long long> seen;
+    for (const Json& row : rows) {
+        if (!row.is_object()) continue;
+        const auto id = unitRowId(valueOf(row, "id"));
+        if (!id || seen.contains(*id)) continue;
+        seen.insert(*id);
+        Json unit = row;
+        unit["id"] = *id;
+        units.push_back(std::move(unit));
+    }
+    if (!units.empty()) return units;
+    return {Json{{"id", 1}, {"name", "Unit"}, {"conversion_ratio", 1.0}, {"uom_type", "reference"}},
+            Json{{"id", 2}, {"name", "kg"}, {"conversion_ratio", 1.0}, {"uom_type", "reference"}}};
+}
+
+double PurchaseOrderFormState::safeDouble(const Json& value)
+{
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double d = value.get<QString>().trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    return 0.0;
+}
+
+QString PurchaseOrderFormState::rateLabel(double rate) { return QString::number(rate, 'g', 12) + QLatin1Char('%'); }
+
+std::vector<PurchaseOrderFormState::TaxChoice> PurchaseOrderFormState::taxChoicesOf(const std::vector<Json>& taxes)
+{
+    std::vector<TaxChoice> choices{TaxChoice{0.0, QStringLiteral("0%")}};
+    for (const Json& tax : taxes) {
+        if (!tax.is_object()) continue;
+        // The catalogue pull keeps a percentage under "amount"; taxes made here under "rate".
+        const bool percent = valueOf(tax, "amount_type") == "percent" && valueOf(tax, "amount").is_number();
+        const Json& value = percent ? valueOf(tax, "amount") : valueOf(tax, "rate");
+        const double rate = value.is_number() ? value.get<double>() : 0.0;
+        choices.push_back(TaxChoice{rate, rateLabel(rate)});
+    }
+    return choices;
+}
+
+void PurchaseOrderFormState::start(const std::optional<PurchaseOrder>& order,
+                                   const std::vector<PurchaseOrderLine>& initialLines)
+{
+    lines_.clear();
+    const std::vector<PurchaseOrderLine>& source = order ? order->lines : initialLines;
+    for (const PurchaseOrderLine& l : source) {
+        PurchaseLineItem item;
+        item.productId = l.productId;
+        item.productName = l.productName;
+        item.variantId = l.variantId;
+        item.quantity = l.quantity;
+        item.uomId = l.productUom;
+        item.uomName = l.uomName;
+        item.priceUnit = l.priceUnit;
+        // An edited line keeps the rate it was saved with.
+        item.taxRate = l.priceSubtotal != 0.0 ? std::round(l.priceTax / l.priceSubtotal * 10000.0) / 100.0 : 0.0;
+        lines_.push_back(std::move(item));
+    }
+}
+
+void PurchaseOrderFormState::setUnits(std::vector<Json> units)
+{
+    units_ = std::move(units);
+    for (PurchaseLineItem& line : lines_) {
+        const Json* unit = unitOf(line.uomId);
+        line.uomCategoryId = unit ? integerField(*unit, "category_id") : std::nullopt;
+    }
+}
+
+const Json* PurchaseOrderFormState::unitOf(std::optional<long long> id) const
+{
+    if (!id) return nullptr;
+    for (const Json& unit : units_) {
+        if (valueOf(unit, "id") == *id) return &unit;
+    }
+    return nullptr;
+}
+
+std::vector<const Json*> PurchaseOrderFormState::unitsFor(const PurchaseLineItem& line) const
+{
+    std::vector<const Json*> out;
+    for (const Json& unit : units_) {
+        if (!line.uomCategoryId || integerField(unit, "category_id") == line.uomCategoryId) out.push_back(&unit);
+    }
+    return out;
+}
+
+double PurchaseOrderFormState::calculatePrice(std::optional<long long> from, long long to, double price) const
+{
+    if (!from || *from == to) return price;
+    const Json* fromUnit = unitOf(from);
+    const Json* toUnit = unitOf(to);
+    if (!fromUnit || !toUnit) return price;
+    const auto ratioOf = [](const Json& unit) {
+        return unit.contains("conversion_ratio") ? safeDouble(unit["conversion_ratio"]) : 1.0;
+    };
+    const double fromRatio = ratioOf(*fromUnit);
+    const double toRatio = ratioOf(*toUnit);
+    // A unit without a size above 0 converts nothing.
+    if (!(fromRatio > 0.0) || !(toRatio > 0.0)) return price;
+    return price / fromRatio * toRatio;
+}
+
+void PurchaseOrderFormState::takeUnit(PurchaseLineItem& line, const Json* unit)
+{
+    if (!unit) {
+        line.uomId = 1;
+        line.uomName = QStringLiteral("Unit");
+        line.uomCategoryId = 1;
+        return;
+    }
+    line.uomId = integerField(*unit, "id");
+    line.uomName = textField(*unit, "name");
+    line.uomCategoryId = integerField(*unit, "category_id");
+}
+
+void PurchaseOrderFormState::giveUnit(PurchaseLineItem& line, long long wanted) const
+{
+    const Json* unit = unitOf(wanted);
+    if (!unit) unit = unitOf(1);
+    if (!unit && !units_.empty()) unit = &units_.front();
+    takeUnit(line, unit);
+}
+
+PurchaseLineItem PurchaseOrderFormState::lineFor(const ProductItem& item) const
+{
+    PurchaseLineItem line;
+    const bool variant = item.type == QLatin1String(ProductItem::kVariant);
+    line.productId = variant && item.productTmplId ? *item.productTmplId : item.id;
+    line.productName = item.name;
+    line.variantId = variant ? std::optional<long long>(item.id) : std::nullopt;
+    giveUnit(line, item.uomPoId);
+    line.priceUnit = calculatePrice(item.uomId, line.uomId.value_or(1), item.standardPrice);
+    return line;
+}
+
+void PurchaseOrderFormState::chooseProduct(std::size_t index, const ProductItem& item)
+{
+    if (index >= lines_.size()) return;
+    PurchaseLineItem chosen = lineFor(item);
+    PurchaseLineItem& line = lines_[index];
+    chosen.quantity = line.quantity;
+    chosen.taxRate = line.taxRate;
+    line = std::move(chosen);
+}
+
+PurchaseLineItem PurchaseOrderFormState::lineForScanned(const Json& product, double quantity,
+                                                        std::optional<long long> uomId,
+                                                        std::optional<QString> uomName) const
+{
+    PurchaseLineItem line;
+    line.productId = JsonFields::lenientId(product, "id").value_or(0);
+    line.productName = textField(product, "name").value_or(QString());
+    line.quantity = quantity;
+    if (uomId && uomName) {
+        line.uomId = uomId;
+        line.uomName = uomName;
+        const Json* unit = unitOf(uomId);
+        line.uomCategoryId = unit ? integerField(*unit, "category_id") : std::nullopt;
+    } else {
+        const auto wanted =
+            JsonFields::lenientId(product, "uom_po_id").value_or(JsonFields::lenientId(product, "uom_id").value_or(1));
+        takeUnit(line, unitOf(wanted));
+    }
+    const Json& cost = valueOf(product, "standard_price");
+    line.priceUnit = safeDouble(cost);
+    const auto productUnit = JsonFields::lenientId(product, "uom_id");
+    if (productUnit && productUnit != line.uomId)
+        line.priceUnit = calculatePrice(productUnit, line.uomId.value_or(1), line.priceUnit);
+    return line;
+}
+
+void PurchaseOrderFormState::removeLine(std::size_t index)
+{
+    if (index < lines_.size()) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void PurchaseOrderFormState::changeUnit(std::size_t index, long long uomId)
+{
+    if (index >= lines_.size()) return;
+    PurchaseLineItem& line = lines_[index];
+    line.priceUnit = calculatePrice(line.uomId, uomId, line.priceUnit);
+    line.uomId = uomId;
+    const Json* unit = unitOf(uomId);
+    line.uomName = unit ? textField(*unit, "name") : std::optional<QString>(QStringLiteral("Unit"));
+}
+
+double PurchaseOrderFormState::total() const
+{
+    double sum = 0.0;
+    for (const PurchaseLineItem& line : lines_) sum += line.amount();
+    return sum;
+}
+
+std::optional<QString> PurchaseOrderFormState::linesError() const
+{
+    for (const PurchaseLineItem& line : lines_) {
+        if (line.productName.isEmpty()) return QStringLiteral("Please select a product for all lines");
+        if (!(line.quantity > 0.0)) return QStringLiteral("Quantity must be greater than 0");
+        if (line.uomCategoryId && line.uomId) {
+            const Json* unit = unitOf(line.uomId);
+            if (unit && integerField(*unit, "category_id") != line.uomCategoryId) {
+                return QStringLiteral("Invalid UOM for ") + line.productName +
+                       QStringLiteral(". Please select a unit from the correct category.");
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+PurchaseOrder PurchaseOrderFormState::bill(const std::optional<PurchaseOrder>& editing, const Header& header) const
+{
+    PurchaseOrder bill = editing.value_or(PurchaseOrder{});
+    bill.name = header.name.trimmed();
+    bill.partnerId = header.partnerId;
+    bill.partnerName = header.partnerName;
+    bill.orderDate = header.orderDate;
+    bill.expectedDate = header.expectedDate;
+    if (!editing) bill.state = QString::fromLatin1(PurchaseOrder::kDraft);
+    bill.amountTotal = 0.0;
+    bill.amountTax = 0.0;
+    bill.amountPaid = 0.0;
+    bill.paymentState = QString::fromLatin1(PurchaseOrder::kNotPaid);
+    const QString notes = header.notes.trimmed();
+    bill.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
+    bill.lines.clear();
+    for (const PurchaseLineItem& item : lines_) {
+        PurchaseOrderLine l;
+        l.productId = item.productId;
+        l.productName = item.productName;
+        l.variantId = item.variantId;
+        l.quantity = item.quantity;
+        l.productUom = item.uomId;
+        l.uomName = item.uomName;
+        l.priceUnit = item.priceUnit;
+        l.priceSubtotal = item.quantity * item.priceUnit;
+        l.priceTax = item.taxRate / 100.0 * l.priceSubtotal;
+        l.priceTotal = l.priceSubtotal + l.priceTax;
+        bill.amountTotal += l.priceTotal;
+        bill.amountTax += l.priceTax;
+        bill.lines.push_back(std::move(l));
+    }
+    return bill;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/catalog/product_item.h"
+#include "core/common/json.h"
+#include "core/purchasing/purchase_order.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// One line of the bill form while it is edited.
+struct PurchaseLineItem {
+    long long productId = 0;  // the template of a variant
+    QString productName;      // empty while no product is chosen
+    std::optional<long long> variantId;
+    double quantity = 1.0;
+    std::optional<long long> uomId;
+    std::optional<QString> uomName;
+    // The category of the line's unit, which limits the units offered.
+    std::optional<long long> uomCategoryId;
+    double priceUnit = 0.0;  // per the line's unit, without tax
+    double taxRate = 0.0;    // percent
+
+    // quantity x unit price x (1 + rate / 100).
+    double amount() const { return quantity * priceUnit * (1.0 + taxRate / 100.0); }
+};
+
+// What the bill form edits, without the screen: the lines, the units and
+// taxes they choose from, the unit conversion of prices, the checks before a
+// save and the bill a save stores.
+//
+// Threads: the thread that holds it.
+class PurchaseOrderFormState {
+public:
+    // One entry of a line's tax menu.
+    struct TaxChoice {
+        double rate = 0.0;
+        QString label;  // "15%"
+    };
+
+    // The units the form offers: the rows of "product_uom" with an id that
+    // reads as an integer (an integer, a text of one, a real cut), the first
+    // of each id, each copied with that integer id; when none is left, the
+    // two built-in units 1 "Unit" and 2 "kg".
+    static std::vector<Json> unitsOf(const std::vector<Json>& rows);
+    // The tax menu: "0%" first, then one entry per tax record: the
+    // percentage of a catalogue tax (amount_type "percent": its amount),
+    // else its rate (0 when it is not a number).
+    static std::vector<TaxChoice> taxChoicesOf(const std::vector<Json>& taxes);
+    // A real as it is, an integer as a real, a text read as a real; else 0.
+    static double safeDouble(const Json& value);
+    // "15%": the rate without trailing decimals.
+    static QString rateLabel(double rate);
+
+    // Starts from the bill being edited (its lines, each keeping the rate of
+    // its price_tax over its price_subtotal), or, without one, from the
+    // initial lines (a replenishment's).
+    void start(const std::optional<PurchaseOrder>& order, const std::vector<PurchaseOrderLine>& initialLines);
+    // Sets the units (see unitsOf) and gives every line the category of its
+    // unit (none when the unit is unknown).
+    void setUnits(std::vector<Json> units);
+    void setTaxes(const std::vector<Json>& taxes) { taxChoices_ = taxChoicesOf(taxes); }
+
+    const std::vector<Json>& units() const { return units_; }
+    const std::vector<TaxChoice>& taxChoices() const { return taxChoices_; }
+    const std::vector<PurchaseLineItem>& lines() const { return lines_; }
+    std::vector<PurchaseLineItem>& lines() { return lines_; }
+    // The unit row of that id; none when the form has no such unit.
+    const Json* unitOf(std::optional<long long> id) const;
+    // The units a line may choose: those of its category (all without one).
+    std::vector<const Json*> unitsFor(const PurchaseLineItem& line) const;
+
+    // The price in `to` of a price in `from`: divided by from's
+    // conversion_ratio and multiplied by to's. Unchanged when from is none or
+    // equals to, when either unit is unknown, or when a ratio is not above 0.
+    double calculatePrice(std::optional<long long> from, long long to, double price) const;
+
+    // A line for a picked product or variant: quantity 1 in its purchase unit
+    // (else unit 1, else the first unit; 1 "Unit" of category 1 without
+    // units) at its cost converted from its own unit. A variant's line names
+    // its template as the product and the variant apart.
+    PurchaseLineItem lineFor(const ProductItem& item) const;
+    // The same product fields given to the line at `index` (quantity and
+    // rate stay).
+    void chooseProduct(std::size_t index, const ProductItem& item);
+    // A line for a scanned product record: in the scanned unit when both its
+    // id and name are given, else in the product's purchase unit (uom_po_id,
+    // else uom_id, else 1; 1 "Unit" of category 1 when the form has no such
+    // unit), at standard_price converted from the product's uom_id.
+    PurchaseLineItem lineForScanned(const Json& product, double quantity, std::optional<long long> uomId,
+                                    std::optional<QString> uomName) const;
+    void addLine(PurchaseLineItem line) { lines_.push_back(std::move(line)); }
+    void removeLine(std::size_t index);
+    // The line's price converted into the unit, which it then takes (its
+    // name "Unit" when the form does not know it); quantity and category stay.
+    void changeUnit(std::size_t index, long long uomId);
+
+    double total() const;
+
+    // The first fault of the lines that stops a save: none, a line without a
+    // product, a quantity not above 0, or a unit outside the line's category.
+    std::optional<QString> linesError() const;
+
+    // What the save stores: the bill as edited (or a new draft), the lines
+    // with subtotal, tax and total, the sums, nothing paid.
+    struct Header {
+        QString name;
+        long long partnerId = 0;
+        QString partnerName;
+        QDateTime orderDate;
+        std::optional<QDateTime> expectedDate;
+        QString notes;
+    };
+    PurchaseOrder bill(const std::optional<PurchaseOrder>& editing, const Header& header) const;
+
+private:
+    // The unit a picked item is bought in.
+    void giveUnit(PurchaseLineItem& line, long long wanted) const;
+    // The unit's id, name and category; 1 "Unit" of category 1 without one.
+    static void takeUnit(PurchaseLineItem& line, const Json* unit);
+
+    std::vector<Json> units_;
+    std::vector<TaxChoice> taxChoices_{TaxChoice{0.0, QStringLiteral("0%")}};
+    std::vector<PurchaseLineItem> lines_;
+};
