@@ -152,7 +152,12 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& dataFolder)
         // being copied page by page (the engine caps the size where it must).
         // Every commit reaches the disk before it returns (synchronous FULL),
         // so that a write that returned survives a power loss.
-        for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL",
+        // The engine lets one connection write at a time, whatever the table,
+        // while writers of different tables do not queue for each other here:
+        // a write waits out another table's long unit (a start-up repair over
+        // every product, the import of a year of data) instead of failing with
+        // "database is locked" after a few seconds and losing a draft or a sale.
+        for (const char* pragma : {"PRAGMA busy_timeout = 120000", "PRAGMA journal_mode = WAL",
                                    "PRAGMA synchronous = FULL", "PRAGMA mmap_size = 1073741824"}) {
             try {
                 db.query(pragma);
