@@ -135,6 +135,11 @@ TillBench& tillOf(long long size)
 void BM_ScanToLine(benchmark::State& run)
 {
     TillBench& b = tillOf(run.range(0));
+    // Without its draft (one that could not be stored) a scan adds nothing.
+    if (!b.state->hasCurrentOrder()) {
+        run.SkipWithError("the till opened without a draft");
+        return;
+    }
     const long long size = run.range(0);
     long long scan = 0;
     for (auto _ : run) {
