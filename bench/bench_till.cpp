@@ -181,6 +181,11 @@ QString scannedCode(long long size, long long scan) { return QString::number(620
 void BM_ScanToLine(benchmark::State& run)
 {
     TillBench& b = tillOf(run.range(0));
+    // Without its draft (one that could not be stored) a scan adds nothing.
+    if (!b.state->hasCurrentOrder()) {
+        run.SkipWithError("the till opened without a draft");
+        return;
+    }
     long long scan = 0;
     for (auto _ : run) {
         const QString code = scannedCode(run.range(0), scan++);

@@ -19,8 +19,13 @@ class AppDatabase {
 public:
     static constexpr int kSchemaVersion = 3;
     static constexpr const char* kFileName = "tesk_core.db";
-    // How long a statement waits for a lock another connection holds.
-    static constexpr std::chrono::milliseconds kLockWait{5000};
+    // How long a statement waits for a lock another connection holds. The
+    // engine lets one connection write at a time, whatever the table, while
+    // writers of different tables do not queue for each other in the store: a
+    // write waits out another table's long unit (a start-up repair over every
+    // product, the import of a year of data) instead of failing with "database
+    // is locked" after a few seconds and losing a draft or a sale.
+    static constexpr std::chrono::milliseconds kLockWait{120000};
 
     // Another wait for locks on the connection while it lives (RAII); the
     // usual one comes back after it.
