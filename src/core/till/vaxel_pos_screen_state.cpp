@@ -86,11 +86,17 @@ void VaxelPOSScreenState::start()
     hasAccess_ = services_.users.hasAccess(QStringLiteral("pos_access"));
     if (!hasAccess_) return;
 
-    // Before its changes are followed: the load below reads what it brought.
-    services_.stock.reload();
-    connect(&services_.stock, &StockCache::revisionChanged, this, &VaxelPOSScreenState::onStockChanged);
-    connect(&services_.catalogSync, &CatalogSyncService::revisionChanged, this, &VaxelPOSScreenState::onCatalogChanged);
-    loadProducts(false);
+    // The branch stock is read off the UI thread (an enrolled till holds a
+    // figure per product) before its changes are followed: the catalogue load
+    // after it reads what it brought.
+    AsyncRun::run(
+        this, [&stock = services_.stock] { stock.reload(); },
+        [this] {
+            connect(&services_.stock, &StockCache::revisionChanged, this, &VaxelPOSScreenState::onStockChanged);
+            connect(&services_.catalogSync, &CatalogSyncService::revisionChanged, this,
+                    &VaxelPOSScreenState::onCatalogChanged);
+            loadProducts(false);
+        });
     loadCategories();
     loadCurrencySettings();
     try {
