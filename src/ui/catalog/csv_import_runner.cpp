@@ -60,6 +60,7 @@ void CsvImportRunner::start()
 {
     if (running() || !host_) return;
     const QString path = picker_(host_);
+    busy_ = true;
     dialog_ = new CsvImportProgressDialog(host_);
     dialog_->open();
     // The progress comes from the pool's thread; the dialog is changed on
@@ -89,6 +90,7 @@ void CsvImportRunner::onFinished(const CsvImportResult& result)
 {
     if (dialog_) dialog_->finish();
     dialog_ = nullptr;
+    busy_ = false;
     showSummary(result);
     Q_EMIT finished(result);
 }

@@ -49,7 +49,9 @@ public:
 
     // Picks the file and starts the import; does nothing while one runs.
     void start();
-    bool running() const { return running_.isRunning(); }
+    // From start() until the summary is shown and finished() is sent: the
+    // pool's work ends a moment before its result reaches this thread.
+    bool running() const { return busy_; }
     // The progress dialog of the running import, if any.
     CsvImportProgressDialog* progressDialog() const { return dialog_; }
 
@@ -71,4 +73,5 @@ private:
     Summary summary_;
     QPointer<CsvImportProgressDialog> dialog_;
     QFuture<void> running_;
+    bool busy_ = false;
 };

@@ -159,6 +159,7 @@ TEST_F(ImportRunner, ProgressDialogWhileTheImportRuns)
 
     release.set_value();
     ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(runner.running());
     EXPECT_FALSE(runner.progressDialog());
     EXPECT_EQ(SnackBar::current(&window)->text(), QStringLiteral("Imported 3, 0 errors"));
 }
