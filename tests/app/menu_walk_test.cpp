@@ -64,14 +64,17 @@ QStringList unreachableByTab(QWidget* window)
     if (!QApplication::focusWidget()) QTest::keyClick(window, Qt::Key_Tab);
     QWidget* first = QApplication::focusWidget();
     QStringList missing;
+    QString stuckIn;
     for (int step = 0; step < 500 && first; ++step) {
         QWidget* focused = QApplication::focusWidget();
         if (!focused) break;
         reached.insert(focused);
         QTest::keyClick(focused, Qt::Key_Tab);
+        // Tab staying put is a fault only where it leaves inputs unreached
+        // (a screen with one input keeps it, rightly).
         if (QApplication::focusWidget() == focused) {
-            missing << QStringLiteral("Tab stays in %1 \"%2\"")
-                           .arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName());
+            stuckIn = QStringLiteral("Tab stays in %1 \"%2\"")
+                          .arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName());
             break;
         }
         if (QApplication::focusWidget() == first) break;
@@ -89,6 +92,7 @@ QStringList unreachableByTab(QWidget* window)
                        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
                             button ? button->text() : QString());
     }
+    if (!missing.isEmpty() && !stuckIn.isEmpty()) missing.prepend(stuckIn);
     return missing;
 }
 
