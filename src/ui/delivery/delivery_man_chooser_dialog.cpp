@@ -29,7 +29,10 @@ DeliveryManChooserDialog::DeliveryManChooserDialog(std::vector<DeliveryMan> men,
 {
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryManChooserDialog"), 420);
     QString title = L::textOr(parent, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man"));
-    if (batchCount) title += QStringLiteral(" (") + QString::number(*batchCount) + QStringLiteral(" orders)");
+    // The count is English only: kept left to right inside an Arabic title.
+    if (batchCount)
+        title += QLatin1Char(' ') + BidiText::leftToRightIn(parent, QStringLiteral("(") + QString::number(*batchCount) +
+                                                                        QStringLiteral(" orders)"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->addWidget(DeliveryLook::title(this, title));

@@ -147,7 +147,7 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
             if (assigned) {
                 assign_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                       " border-radius: 6px; font-weight: 600; padding: 6px 12px; }")
-                                           .arg(DeliveryLook::accent(DeliveryLook::kOrange)));
+                                           .arg(DeliveryLook::kOrange.name()));
             } else {
                 UsersLook::fill(assign_, UsersLook::Tone::blue);
             }

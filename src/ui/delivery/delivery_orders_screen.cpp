@@ -376,8 +376,8 @@ void DeliveryOrdersScreen::rebuild()
     refresh_->setVisible(!selecting_);
     clearFilters_->setText(L::textOr(this, &L::clearFilters, QStringLiteral("Clear Filters")));
     clearFilters_->setVisible(filter_.any() && !selecting_);
-    selectedLabel_->setText(BidiText::leftToRightIn(this, QString::number(selection_.size())) +
-                            QStringLiteral(" selected"));
+    selectedLabel_->setText(
+        BidiText::leftToRightIn(this, QString::number(selection_.size()) + QStringLiteral(" selected")));
     selectedLabel_->setVisible(selecting_);
     select_->setText(selecting_ ? L::textOr(this, &L::cancel, QStringLiteral("Cancel")) : QStringLiteral("Select"));
     select_->setIcon(UsersLook::icon(selecting_ ? QStringLiteral("close") : QStringLiteral("checklist"), 18,

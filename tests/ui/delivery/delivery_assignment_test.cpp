@@ -6,6 +6,7 @@
 #include "ui/delivery/delivery_select_row.h"
 #include "ui/partners/form_field.h"
 #include "ui/shell/navigator.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 
 #include <QCheckBox>
@@ -210,7 +211,7 @@ TEST_F(DeliveryAssignmentScreenTest, ABatchOverAFilteredBoardAssignsOnlyTheShown
     QTest::mouseClick(screen->batchButton(), Qt::LeftButton);
     auto* chooser = dialogOf<DeliveryManChooserDialog>();
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Assign Service Provider (4 orders)"));
+    EXPECT_EQ(BidiText::withoutMarks(chooser->windowTitle()), QStringLiteral("Assign Service Provider (4 orders)"));
     QTest::mouseClick(chooser->entries()[1], Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("orders")); }, 10000));
     waitIdle();
