@@ -5,6 +5,7 @@
 #include "ui/partners/form_field.h"
 #include "ui/partners/partner_look.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/navigator_pages.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -72,29 +73,13 @@ DeliveryManFormScreen::DeliveryManFormScreen(std::optional<DeliveryMan> man, Del
     setBackgroundRole(QPalette::Window);
 
     QVBoxLayout* outer = nullptr;
-    QHBoxLayout* barRow = PartnerLook::actionBar(this, outer, 24, 12);
-    QWidget* bar = barRow->parentWidget();
-    barRow->setSpacing(12);
-    save_ = new QPushButton(bar);
-    save_->setObjectName(QStringLiteral("saveButton"));
-    save_->setMinimumWidth(96);
-    save_->setAutoDefault(false);
+    const PartnerLook::FormBar bar = PartnerLook::formActionBar(this, outer, kFormSaveBlue);
+    save_ = bar.save;
+    ring_ = bar.ring;
+    discard_ = bar.discard;
     save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
                                         " padding: 6px 16px; font-weight: bold; }")
                              .arg(kFormSaveBlue.name()));
-    ring_ = new BusyRing(kFormSaveBlue, 24, bar);
-    ring_->setObjectName(QStringLiteral("savingRing"));
-    ring_->hide();
-    discard_ = new QPushButton(bar);
-    discard_->setObjectName(QStringLiteral("discardButton"));
-    discard_->setAutoDefault(false);
-    discard_->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: palette(highlight);"
-                       " border: 1px solid palette(highlight); border-radius: 4px; padding: 6px 16px; }"));
-    barRow->addWidget(save_);
-    barRow->addWidget(ring_);
-    barRow->addWidget(discard_);
-    barRow->addStretch(1);
     connect(save_, &QPushButton::clicked, this, &DeliveryManFormScreen::saveDeliveryMan);
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
 
@@ -239,16 +224,9 @@ void DeliveryManFormScreen::finish(bool saved)
 {
     if (finished_) return;
     finished_ = true;
-    if (Navigator* navigator = Navigator::of(this)) {
-        for (QWidget* page = this; page; page = page->parentWidget()) {
-            if (navigator->pages().contains(page)) {
-                if (navigator->top() == page) navigator->pop();
-                break;
-            }
-        }
-    } else if (isWindow()) {
-        close();
-    }
+    // The page is this form or the frame around it; without a navigator the
+    // form is a window of its own.
+    if (!NavigatorPages::popPageOf(this) && isWindow()) close();
     Q_EMIT closed(saved);
 }
 
