@@ -2,12 +2,10 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/delivery/delivery_look.h"
-#include "ui/shell/odoo_theme.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
-#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -40,23 +38,15 @@ DeliveryManChooserDialog::DeliveryManChooserDialog(std::vector<DeliveryMan> men,
     auto* list = new QWidget;
     auto* entries = new QVBoxLayout(list);
     entries->setContentsMargins(0, 0, 0, 0);
-    const OdooTheme::Colors& theme = UsersLook::colors();
     for (std::size_t i = 0; i < men_.size(); ++i) {
         const DeliveryMan& man = men_[i];
         auto* entry = new QPushButton(list);
         entry->setObjectName(QStringLiteral("deliveryManEntry"));
-        entry->setIcon(MaterialIcons::icon(QStringLiteral("delivery_dining"), 28, UsersLook::tone(UsersLook::kBlue)));
-        entry->setIconSize(QSize(28, 28));
         // The motorcycle mark shows also when the number is empty.
-        entry->setText(LiteralText::of(man.name + QLatin1Char('\n') + QStringLiteral("🏍️ ") +
-                                       BidiText::leftToRightIn(parent, man.motorcycleNumber)));
-        entry->setMinimumHeight(56);
-        entry->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                           " text-align: left; padding: 6px 12px; font-weight: 600; }"
-                           "QPushButton:hover { border-color: %4; }")
-                .arg(UsersLook::css(theme.card), UsersLook::css(theme.text), UsersLook::css(theme.divider),
-                     UsersLook::css(theme.primary)));
+        DeliveryLook::choiceCard(
+            entry, MaterialIcons::icon(QStringLiteral("delivery_dining"), 28, UsersLook::tone(UsersLook::kBlue)),
+            man.name + QLatin1Char('\n') + QStringLiteral("🏍️ ") +
+                BidiText::leftToRightIn(parent, man.motorcycleNumber));
         connect(entry, &QPushButton::clicked, this, [this, i] { choose(i); });
         entries->addWidget(entry);
         entries_.push_back(entry);
