@@ -101,7 +101,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
     registerTillScreens();
-    registerDeliveryScreens({services.deliveryBoard, services.deliveryActions, services.currencyFormat},
+    registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,
                                FrameServices{services.users, services.notifications, services.versions}});

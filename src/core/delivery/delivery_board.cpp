@@ -103,6 +103,7 @@ DeliveryBoard::Page DeliveryBoard::completedPage(std::optional<long long> sessio
 DeliveryBoard::Contents DeliveryBoard::load(std::optional<long long> sessionId, const Filter& filter, int pageSize)
 {
     Contents contents;
+    contents.enrolled = deliveryMen_.enrolled();
     contents.deliveryMen = deliveryMen_.activeDeliveryMen();
     contents.orders = orders(sessionId, filter, pageSize);
     return contents;

@@ -44,6 +44,8 @@ public:
     struct Contents {
         std::vector<DeliveryMan> deliveryMen;
         Orders orders;
+        // Whether the till is enrolled: its delivery men are the cloud's.
+        bool enrolled = false;
     };
     struct Page {
         std::vector<PosOrder> orders;

@@ -49,6 +49,35 @@ PosOrder DeliveryOrderActions::changePending(long long id,
     return saved;
 }
 
+PosOrder DeliveryOrderActions::assignDeliveryMan(long long id, const DeliveryMan& man)
+{
+    requireRight(kAccessRight, kNoAccess);
+    const PosOrder saved = changePending(id, [&](const PosOrder& stored) {
+        PosOrder assigned = stored;
+        assigned.deliveryManId = man.id;
+        assigned.deliveryManName = man.name;
+        return assigned;
+    });
+    Log::ok(QStringLiteral("Delivery order %1 assigned to %2 by %3").arg(saved.name, man.name, actor()));
+    return saved;
+}
+
+std::vector<PosOrder> DeliveryOrderActions::assignDeliveryMen(const std::vector<long long>& ids, const DeliveryMan& man)
+{
+    requireRight(kAccessRight, kNoAccess);
+    std::vector<PosOrder> assigned;
+    for (const long long id : ids) {
+        try {
+            assigned.push_back(assignDeliveryMan(id, man));
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("Delivery order %1 was left out of the assignment to %2: %3")
+                          .arg(id)
+                          .arg(man.name, PosError::messageOf(e)));
+        }
+    }
+    return assigned;
+}
+
 PosOrder DeliveryOrderActions::editOrder(long long id, const QString& address, const std::vector<QString>& qtyTexts)
 {
     requireRight(kAccessRight, kNoAccess);

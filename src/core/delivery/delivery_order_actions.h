@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/checkout/pos_order.h"
+#include "core/delivery/delivery_man.h"
 #include "core/payments/payment_method.h"
 
 #include <QString>
@@ -11,9 +12,10 @@ class SettingsService;
 class SignedInUser;
 class SimpleDatabaseService;
 
-// The actions of the delivery board on one pending order: editing its
-// address and quantities, cancelling it, and collecting its payment, which
-// completes the sale as every paid order is completed.
+// The actions of the delivery board on one pending order: assigning it to a
+// delivery man, editing its address and quantities, cancelling it, and
+// collecting its payment, which completes the sale as every paid order is
+// completed.
 //
 // Each action checks the signed-in user's rights as it runs ("pos.access";
 // a cancel also "pos.operations.delete_order") and logs who acted. It works
@@ -38,6 +40,13 @@ public:
     DeliveryOrderActions(SimpleDatabaseService& store, PosOrderService& orders, SignedInUser& signedIn,
                          SettingsService& settings);
 
+    // The delivery man's id and name on the order; nothing else changes. A
+    // reassignment simply replaces them.
+    PosOrder assignDeliveryMan(long long id, const DeliveryMan& man);
+    // The same for each order in turn; an order that cannot be assigned (no
+    // longer pending, gone, a failing save) is skipped and logged. The
+    // orders assigned, in the order given; only the right check throws.
+    std::vector<PosOrder> assignDeliveryMen(const std::vector<long long>& ids, const DeliveryMan& man);
     // The address and one quantity text per line (DeliveryOrderEdit::editedOrder).
     PosOrder editOrder(long long id, const QString& address, const std::vector<QString>& qtyTexts);
     // "cancelled", the reason (trimmed, may be empty) added to the note.

@@ -2,12 +2,15 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
+#include "ui/shell/odoo_theme.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/literal_text.h"
 #include "ui/widgets/plain_label.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -59,6 +62,21 @@ QPushButton* DeliveryLook::cancelButton(QDialog* dialog)
     UsersLook::tintTextButton(cancel, UsersLook::Tone::grey);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return cancel;
+}
+
+void DeliveryLook::choiceCard(QPushButton* card, const QIcon& icon, const QString& lines)
+{
+    card->setIcon(icon);
+    card->setIconSize(QSize(28, 28));
+    card->setText(LiteralText::of(lines));
+    card->setMinimumHeight(56);
+    const OdooTheme::Colors& theme = UsersLook::colors();
+    card->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                       " text-align: left; padding: 6px 12px; font-weight: 600; }"
+                       "QPushButton:hover { border-color: %4; }")
+            .arg(UsersLook::css(theme.card), UsersLook::css(theme.text), UsersLook::css(theme.divider),
+                 UsersLook::css(theme.primary)));
 }
 
 QString DeliveryLook::accent(const QColor& color) { return UsersLook::css(UsersLook::tone(color)); }

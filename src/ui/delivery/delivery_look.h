@@ -6,6 +6,7 @@
 class CurrencyFormat;
 class QDialog;
 class QHBoxLayout;
+class QIcon;
 class QLabel;
 class QObject;
 class QPushButton;
@@ -33,6 +34,9 @@ public:
     static QLabel* label(const QString& text, QWidget* parent, const QString& style = {});
     // The buttons at the end of a dialog, Cancel first.
     static QHBoxLayout* buttonRow(QPushButton* cancel, QPushButton* confirm);
+    // A two-line choice of a dialog: its icon (28 pixels) before the lines,
+    // on a card of the current theme.
+    static void choiceCard(QPushButton* card, const QIcon& icon, const QString& lines);
     // A "Cancel" that rejects the dialog.
     static QPushButton* cancelButton(QDialog* dialog);
     // The accent as the current theme draws it, as style-sheet text.

@@ -136,8 +136,25 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         row->addWidget(edit_, 1);
         row->addWidget(cancel_, 1);
         detail->addSpacing(6);
+        if (!cancelled) {
+            // Blue while nobody has the order, orange once someone does.
+            assign_ = new QPushButton(
+                assigned ? L::textOr(parent, &L::reassignDeliveryMan, QStringLiteral("Reassign Delivery Man"))
+                         : L::textOr(parent, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man")),
+                details_);
+            assign_->setObjectName(QStringLiteral("assignButton"));
+            assign_->setMinimumHeight(40);
+            if (assigned) {
+                assign_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                                      " border-radius: 6px; font-weight: 600; padding: 6px 12px; }")
+                                           .arg(DeliveryLook::kOrange.name()));
+            } else {
+                UsersLook::fill(assign_, UsersLook::Tone::blue);
+            }
+            connect(assign_, &QPushButton::clicked, this, [this] { Q_EMIT assignRequested(order_); });
+            detail->addWidget(assign_);
+        }
         detail->addLayout(row);
-        // The assignment of a delivery man is a step of its own, not part of this board yet.
         if (assigned && !cancelled) {
             collect_ = new QPushButton(
                 L::textOr(parent, &L::markAsPaidPaymentCollected, QStringLiteral("Mark as Paid (Payment Collected)")),

@@ -5,16 +5,23 @@
 #include "core/common/time.h"
 #include "core/delivery/delivery_collection.h"
 #include "core/delivery/delivery_order_actions.h"
+#include "core/delivery/delivery_receipts.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/delivery/delivery_amount_dialog.h"
 #include "ui/delivery/delivery_cancel_reason_dialog.h"
 #include "ui/delivery/delivery_edit_dialog.h"
 #include "ui/delivery/delivery_look.h"
+#include "ui/delivery/delivery_man_chooser_dialog.h"
+#include "ui/delivery/delivery_man_form_screen.h"
 #include "ui/delivery/delivery_order_card.h"
 #include "ui/delivery/delivery_payment_confirm_dialog.h"
 #include "ui/delivery/delivery_payment_method_dialog.h"
+#include "ui/delivery/delivery_receipt_dialog.h"
+#include "ui/delivery/delivery_screen_hooks.h"
+#include "ui/delivery/delivery_select_row.h"
 #include "ui/shell/navigator.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
@@ -23,6 +30,7 @@
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -32,8 +40,11 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -87,6 +98,8 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
       back_(new QToolButton(this)),
       clearFilters_(new QPushButton(this)),
       refresh_(new QToolButton(this)),
+      selectedLabel_(PlainLabel::make(QString(), this)),
+      select_(new QPushButton(this)),
       tabs_(new QTabBar(this)),
       body_(new QStackedWidget(this)),
       content_(new QWidget(this)),
@@ -96,7 +109,11 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
       dateButton_(new QPushButton(this)),
       summary_(PlainLabel::make(QString(), this)),
       lists_(new QStackedWidget(this)),
-      loadMore_(new QPushButton(this))
+      loadMore_(new QPushButton(this)),
+      selectAllRow_(new QWidget(this)),
+      selectAll_(new QCheckBox(selectAllRow_)),
+      selectAllCount_(PlainLabel::make(QString(), selectAllRow_)),
+      batch_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("deliveryOrdersScreen"));
     UsersLook::followTheme(this, objectName());
@@ -111,11 +128,18 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setProperty("plain", true);
     connect(refresh_, &QToolButton::clicked, this, &DeliveryOrdersScreen::loadData);
+    selectedLabel_->setObjectName(QStringLiteral("selectedLabel"));
+    selectedLabel_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    select_->setObjectName(QStringLiteral("selectButton"));
+    UsersLook::tintTextButton(select_, UsersLook::Tone::blue);
+    connect(select_, &QPushButton::clicked, this, [this] { setSelecting(!selecting_); });
     auto* bar = new QHBoxLayout;
     bar->addWidget(back_);
+    bar->addWidget(selectedLabel_);
     bar->addStretch(1);
     bar->addWidget(clearFilters_);
     bar->addWidget(refresh_);
+    bar->addWidget(select_);
 
     tabs_->setObjectName(QStringLiteral("deliveryTabs"));
     tabs_->setExpanding(true);
@@ -123,6 +147,7 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     tabs_->addTab(QString());
     tabs_->addTab(QString());
     connect(tabs_, &QTabBar::currentChanged, lists_, &QStackedWidget::setCurrentIndex);
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { rebuild(); });
 
     // The filter panel.
     menBox_->setObjectName(QStringLiteral("deliveryManFilter"));
@@ -156,11 +181,28 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     lists_->addWidget(listPage(pendingEmpty_, pendingList_, nullptr, lists_));
     lists_->addWidget(listPage(completedEmpty_, completedList_, loadMore_, lists_));
 
+    // Selection mode: "Select All" above the list, the batch button below it.
+    selectAllRow_->setObjectName(QStringLiteral("selectAllRow"));
+    selectAll_->setObjectName(QStringLiteral("selectAllBox"));
+    selectAllCount_->setObjectName(QStringLiteral("selectAllCount"));
+    connect(selectAll_, &QCheckBox::clicked, this, [this] { toggleSelectAll(); });
+    auto* selectAllLine = new QHBoxLayout(selectAllRow_);
+    selectAllLine->setContentsMargins(12, 0, 12, 0);
+    selectAllLine->addWidget(selectAll_);
+    selectAllLine->addStretch(1);
+    selectAllLine->addWidget(selectAllCount_);
+    batch_->setObjectName(QStringLiteral("batchAssignButton"));
+    batch_->setMinimumHeight(44);
+    UsersLook::fill(batch_, UsersLook::Tone::blue);
+    connect(batch_, &QPushButton::clicked, this, &DeliveryOrdersScreen::batchAssignDeliveryMan);
+
     auto* contentColumn = new QVBoxLayout(content_);
     contentColumn->setContentsMargins(12, 8, 12, 0);
     contentColumn->addWidget(filters);
     contentColumn->addWidget(summary_);
+    contentColumn->addWidget(selectAllRow_);
     contentColumn->addWidget(lists_, 1);
+    contentColumn->addWidget(batch_);
     body_->addWidget(ListPages::loading(UsersLook::kBlue, body_));
     body_->addWidget(content_);
 
@@ -214,6 +256,7 @@ void DeliveryOrdersScreen::loadData()
         [this, generation](DeliveryBoard::Contents contents) {
             if (generation != generation_) return;
             deliveryMen_ = std::move(contents.deliveryMen);
+            enrolled_ = contents.enrolled;
             fillDeliveryMen();
             applyOrders(std::move(contents.orders));
         },
@@ -329,8 +372,28 @@ void DeliveryOrdersScreen::rebuild()
                                        palette().color(QPalette::WindowText)));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, palette().color(QPalette::WindowText)));
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh_->setVisible(!selecting_);
     clearFilters_->setText(L::textOr(this, &L::clearFilters, QStringLiteral("Clear Filters")));
-    clearFilters_->setVisible(filter_.any());
+    clearFilters_->setVisible(filter_.any() && !selecting_);
+    selectedLabel_->setText(
+        BidiText::leftToRightIn(this, QString::number(selection_.size()) + QStringLiteral(" selected")));
+    selectedLabel_->setVisible(selecting_);
+    select_->setText(selecting_ ? L::textOr(this, &L::cancel, QStringLiteral("Cancel")) : QStringLiteral("Select"));
+    select_->setIcon(UsersLook::icon(selecting_ ? QStringLiteral("close") : QStringLiteral("checklist"), 18,
+                                     UsersLook::tone(UsersLook::kBlue)));
+    std::size_t shownSelected = 0;
+    for (const PosOrder& order : pending_) {
+        if (order.id && selection_.contains(*order.id)) ++shownSelected;
+    }
+    selectAllRow_->setVisible(selecting_ && !pending_.empty() && tabs_->currentIndex() == 0);
+    selectAll_->setText(QStringLiteral("Select All"));
+    selectAll_->setChecked(shownSelected == pending_.size());
+    selectAllCount_->setText(BidiText::leftToRightIn(
+        this, QString::number(shownSelected) + QStringLiteral(" / ") + QString::number(pending_.size())));
+    batch_->setText(L::textOr(this, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man")) +
+                    QStringLiteral(" (") + BidiText::leftToRightIn(this, QString::number(selection_.size())) +
+                    QLatin1Char(')'));
+    batch_->setVisible(selecting_ && !selection_.empty() && tabs_->currentIndex() == 0);
     updateTitles();
     body_->setCurrentIndex(loading_ ? 0 : 1);
 
@@ -368,7 +431,15 @@ void DeliveryOrdersScreen::rebuildCards()
     const auto cardsOf = [this](const std::vector<PosOrder>& orders, bool withActions) {
         QList<QFrame*> cards;
         for (const PosOrder& order : orders) {
+            if (withActions && selecting_) {
+                auto* row =
+                    new DeliverySelectRow(order, order.id && selection_.contains(*order.id), services_.currency, this);
+                connect(row, &DeliverySelectRow::toggled, this, &DeliveryOrdersScreen::toggleSelected);
+                cards.push_back(row);
+                continue;
+            }
             auto* card = new DeliveryOrderCard(order, withActions, services_.currency, this);
+            connect(card, &DeliveryOrderCard::assignRequested, this, &DeliveryOrdersScreen::assignDeliveryMan);
             connect(card, &DeliveryOrderCard::editRequested, this, &DeliveryOrdersScreen::editOrder);
             connect(card, &DeliveryOrderCard::cancelRequested, this, &DeliveryOrdersScreen::cancelOrder);
             connect(card, &DeliveryOrderCard::collectRequested, this, &DeliveryOrdersScreen::markOrderAsPaid);
@@ -393,8 +464,52 @@ void DeliveryOrdersScreen::rebuildCards()
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::pendingCards() const
 {
     QList<DeliveryOrderCard*> out;
-    for (QFrame* card : pendingCards_) out.push_back(static_cast<DeliveryOrderCard*>(card));
+    for (QFrame* card : pendingCards_) {
+        if (auto* full = qobject_cast<DeliveryOrderCard*>(card)) out.push_back(full);
+    }
     return out;
+}
+
+QList<DeliverySelectRow*> DeliveryOrdersScreen::selectRows() const
+{
+    QList<DeliverySelectRow*> out;
+    for (QFrame* card : pendingCards_) {
+        if (auto* row = qobject_cast<DeliverySelectRow*>(card)) out.push_back(row);
+    }
+    return out;
+}
+
+void DeliveryOrdersScreen::setSelecting(bool selecting)
+{
+    selecting_ = selecting;
+    selection_.clear();
+    rebuild();
+    rebuildCards();
+}
+
+void DeliveryOrdersScreen::toggleSelected(long long id)
+{
+    if (!selecting_) return;
+    if (!selection_.erase(id)) selection_.insert(id);
+    rebuild();
+    rebuildCards();
+}
+
+void DeliveryOrdersScreen::toggleSelectAll()
+{
+    if (!selecting_) return;
+    std::set<long long> shown;
+    for (const PosOrder& order : pending_) {
+        if (order.id) shown.insert(*order.id);
+    }
+    const bool all = std::ranges::all_of(shown, [this](long long id) { return selection_.contains(id); });
+    if (all) {
+        selection_.clear();
+    } else {
+        selection_.insert(shown.begin(), shown.end());
+    }
+    rebuild();
+    rebuildCards();
 }
 
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::completedCards() const
@@ -421,6 +536,10 @@ void DeliveryOrdersScreen::openDatePicker()
 
 void DeliveryOrdersScreen::goBack()
 {
+    if (selecting_) {
+        setSelecting(false);
+        return;
+    }
     Navigator* navigator = Navigator::of(this);
     if (navigator && navigator->pages().size() > 1) navigator->pop();
 }
@@ -449,6 +568,178 @@ void DeliveryOrdersScreen::runAction(std::function<void()> save, std::function<v
         [this, failed = std::move(failed)](const QString& message) {
             acting_ = false;
             failed(message);
+            Q_EMIT actionFinished();
+        }));
+}
+
+void DeliveryOrdersScreen::loadDataThen(std::function<void()> then)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &DeliveryOrdersScreen::loaded, this, [connection, then = std::move(then)] {
+        QObject::disconnect(*connection);
+        if (then) then();
+    });
+    loadData();
+}
+
+void DeliveryOrdersScreen::addServiceManThen(std::function<void(const DeliveryMan&)> onCreated,
+                                             std::function<void()> onChanged)
+{
+    if (enrolled_) {
+        // The cloud's service man is assigned at once: he joins the board's
+        // list only with its next read.
+        const DeliveryScreenHooks::AddServiceManDialog& dialog = DeliveryScreenHooks::addServiceManDialog();
+        if (!dialog) {
+            Log::warn(QStringLiteral("Adding a service man through the cloud is not available in this build"));
+            return;
+        }
+        QPointer<DeliveryOrdersScreen> self(this);
+        dialog(this, [self, onCreated = std::move(onCreated)](std::optional<DeliveryMan> man) {
+            if (self && man) onCreated(*man);
+        });
+        return;
+    }
+    auto* form = new DeliveryManFormScreen(std::nullopt, services_.editor);
+    connect(form, &DeliveryManFormScreen::closed, this, [this, onChanged = std::move(onChanged)](bool saved) {
+        if (saved) loadDataThen(onChanged);
+    });
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->push(form);
+        return;
+    }
+    // Without a navigator the form is a window of its own.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->resize(720, 640);
+    form->show();
+}
+
+void DeliveryOrdersScreen::assignDeliveryMan(const PosOrder& order)
+{
+    if (isBusy() || dialog_ || !order.id || !DeliveryOrderRules::isPending(order)) return;
+    const long long id = *order.id;
+    const auto onCreated = [this, order](const DeliveryMan& man) { applyAssignment(order, man); };
+    const auto onChanged = [this, order, id] {
+        // The order as the board reads it now.
+        for (const PosOrder& shown : pending_) {
+            if (shown.id == id) {
+                assignDeliveryMan(shown);
+                return;
+            }
+        }
+        assignDeliveryMan(order);
+    };
+    if (deliveryMen_.empty()) {
+        auto* ask = new ConfirmationDialog(
+            this, L::textOr(this, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man")),
+            L::textOr(this, &L::noActiveDeliveryMen, QStringLiteral("⚠️ No active delivery men available")),
+            L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+            L::textOr(this, &L::addDeliveryMan, QStringLiteral("Add Delivery Man")), false);
+        ask->setObjectName(QStringLiteral("noDeliveryMenDialog"));
+        connect(ask, &QDialog::accepted, this,
+                [this, onCreated, onChanged] { addServiceManThen(onCreated, onChanged); });
+        showDialog(ask);
+        return;
+    }
+    auto* chooser = new DeliveryManChooserDialog(deliveryMen_, std::nullopt, this);
+    connect(chooser, &QDialog::accepted, this, [this, chooser, order, onCreated, onChanged] {
+        if (chooser->addRequested()) {
+            addServiceManThen(onCreated, onChanged);
+        } else if (chooser->chosen()) {
+            applyAssignment(order, *chooser->chosen());
+        }
+    });
+    showDialog(chooser);
+}
+
+void DeliveryOrdersScreen::applyAssignment(const PosOrder& order, const DeliveryMan& man)
+{
+    if (!order.id) return;
+    DeliveryOrderActions* actions = &services_.actions;
+    acting_ = true;
+    track(AsyncRun::run(
+        this, [actions, id = *order.id, man] { return actions->assignDeliveryMan(id, man); },
+        [this, man](PosOrder saved) {
+            acting_ = false;
+            // The board reads its orders again while the receipt comes up.
+            reloadOrders();
+            const auto texts = L::of(this);
+            showColored(texts ? texts->deliveryManAssigned(man.name, saved.name)
+                              : QStringLiteral("✓ ") + man.name + QStringLiteral(" assigned to order ") + saved.name,
+                        kBoardGreen, 2000);
+            Q_EMIT actionFinished();
+            QTimer::singleShot(receiptDelayMs_, this, [this, saved, man] {
+                if (isVisible()) openReceipt(saved, man);
+            });
+        },
+        [this](const QString& message) {
+            acting_ = false;
+            const auto texts = L::of(this);
+            showError(texts ? texts->errorAssigningDeliveryMan(message)
+                            : QStringLiteral("Error assigning delivery man: ") + message);
+            Q_EMIT actionFinished();
+        }));
+}
+
+void DeliveryOrdersScreen::openReceipt(const PosOrder& order, const DeliveryMan& man)
+{
+    auto* receipt = new DeliveryReceiptDialog(
+        DeliveryReceipts::Assignment{order, man.name, man.phone, man.motorcycleNumber, order.deliveryFee},
+        DeliveryReceiptDialog::Services{services_.receipts, services_.printDialogs, services_.printQueue}, this);
+    showDialog(receipt);
+}
+
+void DeliveryOrdersScreen::batchAssignDeliveryMan()
+{
+    if (selection_.empty() || isBusy() || dialog_) return;
+    if (deliveryMen_.empty()) {
+        showColored(L::textOr(this, &L::noActiveDeliveryMen, QStringLiteral("⚠️ No active delivery men available")),
+                    DeliveryLook::kOrange);
+        return;
+    }
+    auto* chooser = new DeliveryManChooserDialog(deliveryMen_, selection_.size(), this);
+    connect(chooser, &QDialog::accepted, this, [this, chooser] {
+        if (chooser->addRequested()) {
+            addServiceManThen([this](const DeliveryMan& man) { applyBatchAssignment(man); },
+                              [this] { batchAssignDeliveryMan(); });
+        } else if (chooser->chosen()) {
+            applyBatchAssignment(*chooser->chosen());
+        }
+    });
+    showDialog(chooser);
+}
+
+void DeliveryOrdersScreen::applyBatchAssignment(const DeliveryMan& man)
+{
+    // Only the selected orders the board shows, in the order shown.
+    std::vector<long long> ids;
+    for (const PosOrder& order : pending_) {
+        if (order.id && selection_.contains(*order.id)) ids.push_back(*order.id);
+    }
+    DeliveryOrderActions* actions = &services_.actions;
+    acting_ = true;
+    const auto leaveSelection = [this] {
+        acting_ = false;
+        selecting_ = false;
+        selection_.clear();
+        rebuild();
+        rebuildCards();
+    };
+    track(AsyncRun::run(
+        this, [actions, ids, man] { return actions->assignDeliveryMen(ids, man).size(); },
+        [this, man, leaveSelection](std::size_t count) {
+            leaveSelection();
+            loadDataThen([this, man, count] {
+                showColored(QStringLiteral("✓ ") + man.name + QStringLiteral(" assigned to ") + QString::number(count) +
+                                QStringLiteral(" orders"),
+                            kBoardGreen, 3000);
+                Q_EMIT actionFinished();
+            });
+        },
+        [this, leaveSelection](const QString& message) {
+            leaveSelection();
+            const auto texts = L::of(this);
+            showError(texts ? texts->errorAssigningDeliveryMan(message)
+                            : QStringLiteral("Error assigning delivery man: ") + message);
             Q_EMIT actionFinished();
         }));
 }

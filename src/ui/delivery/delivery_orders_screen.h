@@ -14,12 +14,19 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class CurrencyFormat;
 class DeliveryBoard;
+class DeliveryMenEditor;
 class DeliveryOrderActions;
 class DeliveryOrderCard;
+class DeliveryReceipts;
+class DeliverySelectRow;
+class PrintDialogs;
+class PrintQueue;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -30,12 +37,16 @@ class QToolButton;
 class QVBoxLayout;
 
 // The board of the orders that left the till for delivery, of one shift or
-// of the whole store: the pending ones with their actions (edit, cancel,
-// collect the payment) and the completed ones (paid or cancelled) a page at
-// a time, filtered by delivery man and by day, with their counts in the tab
-// titles. Every read and every action runs off the UI thread; after each
-// action the board reads its orders again. Whoever opens the board may look;
-// each action checks the user's rights as it runs.
+// of the whole store: the pending ones with their actions (assign a delivery
+// man, edit, cancel, collect the payment) and the completed ones (paid or
+// cancelled) a page at a time, filtered by delivery man and by day, with
+// their counts in the tab titles. In selection mode several pending orders
+// go to one delivery man at once. A delivery man can be added in the middle
+// of an assignment: through the cloud's dialog on an enrolled till, else
+// through the delivery man form. After a single assignment the delivery
+// receipt opens (half a second later). Every read and every action runs off
+// the UI thread; after each action the board reads its orders again. Whoever
+// opens the board may look; each action checks the user's rights as it runs.
 class DeliveryOrdersScreen : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +54,13 @@ public:
         DeliveryBoard& board;
         DeliveryOrderActions& actions;
         const CurrencyFormat& currency;
+        DeliveryMenEditor& editor;
+        DeliveryReceipts& receipts;
+        PrintDialogs& printDialogs;
+        PrintQueue& printQueue;
     };
+
+    static constexpr int kReceiptDelayMs = 500;
 
     DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, QWidget* parent = nullptr);
     ~DeliveryOrdersScreen() override;
@@ -65,11 +82,31 @@ public:
     void loadMoreCompleted();
 
     // The order actions, as the card buttons run them.
+    void assignDeliveryMan(const PosOrder& order);
+    void batchAssignDeliveryMan();
     void editOrder(const PosOrder& order);
     void cancelOrder(const PosOrder& order);
     void markOrderAsPaid(const PosOrder& order);
 
+    // Selection mode, which empties the selection each time it changes.
+    bool isSelecting() const { return selecting_; }
+    void setSelecting(bool selecting);
+    const std::set<long long>& selection() const { return selection_; }
+    void toggleSelected(long long id);
+    // Selects every pending order shown, or none when all are.
+    void toggleSelectAll();
+    // The wait between an assignment and its receipt (tests shorten it).
+    void setReceiptDelay(int ms) { receiptDelayMs_ = ms; }
+    // Whether the last read found the till enrolled.
+    bool isEnrolled() const { return enrolled_; }
+
     QTabBar* tabBar() const { return tabs_; }
+    QPushButton* selectButton() const { return select_; }
+    QLabel* selectedLabel() const { return selectedLabel_; }
+    QCheckBox* selectAllBox() const { return selectAll_; }
+    QLabel* selectAllCount() const { return selectAllCount_; }
+    QPushButton* batchButton() const { return batch_; }
+    QList<DeliverySelectRow*> selectRows() const;
     QComboBox* deliveryManBox() const { return menBox_; }
     QPushButton* dateButton() const { return dateButton_; }
     QPushButton* clearFiltersButton() const { return clearFilters_; }
@@ -105,6 +142,15 @@ private:
     // Runs an action's save off the UI thread, then reloads and says so.
     void runAction(std::function<void()> save, std::function<void()> saved,
                    std::function<void(const QString& message)> failed);
+    void applyAssignment(const PosOrder& order, const DeliveryMan& man);
+    void applyBatchAssignment(const DeliveryMan& man);
+    void openReceipt(const PosOrder& order, const DeliveryMan& man);
+    // Lets the user add a delivery man: the cloud's dialog on an enrolled
+    // till, which gives him straight to onCreated; else the form, whose
+    // save reloads the board and then runs onChanged.
+    void addServiceManThen(std::function<void(const DeliveryMan&)> onCreated, std::function<void()> onChanged);
+    // Reads everything again, then runs then.
+    void loadDataThen(std::function<void()> then);
     void askAmount(const PosOrder& order, const PaymentMethod& method);
     void askPaymentConfirmation(const PosOrder& order, const PaymentMethod& method, double collected);
     void showDialog(QDialog* dialog);
@@ -122,12 +168,18 @@ private:
     std::optional<RecordPageCursor> nextCompleted_;
     bool loading_ = false;
     bool acting_ = false;
+    bool enrolled_ = false;
+    bool selecting_ = false;
+    std::set<long long> selection_;
+    int receiptDelayMs_ = kReceiptDelayMs;
     int generation_ = 0;
     std::vector<QFuture<void>> running_;
 
     QToolButton* back_;
     QPushButton* clearFilters_;
     QToolButton* refresh_;
+    QLabel* selectedLabel_;
+    QPushButton* select_;
     QTabBar* tabs_;
     QStackedWidget* body_;
     QWidget* content_;
@@ -142,6 +194,10 @@ private:
     QWidget* pendingEmpty_;
     QWidget* completedEmpty_;
     QPushButton* loadMore_;
+    QWidget* selectAllRow_;
+    QCheckBox* selectAll_;
+    QLabel* selectAllCount_;
+    QPushButton* batch_;
     QList<QFrame*> pendingCards_;
     QList<QFrame*> completedCards_;
     QPointer<QDialog> dialog_;

@@ -2,11 +2,9 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/delivery/delivery_look.h"
-#include "ui/shell/odoo_theme.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFrame>
@@ -64,17 +62,9 @@ DeliveryPaymentMethodDialog::DeliveryPaymentMethodDialog(const PosOrder& order, 
         const MethodIcon look = methodIconOf(method.type);
         auto* card = new QPushButton(this);
         card->setObjectName(QStringLiteral("methodCard"));
-        card->setIcon(MaterialIcons::icon(QString::fromLatin1(look.icon), 28, UsersLook::tone(look.color)));
-        card->setIconSize(QSize(28, 28));
-        card->setText(LiteralText::of(method.name + QLatin1Char('\n') + method.type));
-        card->setMinimumHeight(56);
-        const OdooTheme::Colors& theme = UsersLook::colors();
-        card->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                           " text-align: left; padding: 6px 12px; font-weight: 600; }"
-                           "QPushButton:hover { border-color: %4; }")
-                .arg(UsersLook::css(theme.card), UsersLook::css(theme.text), UsersLook::css(theme.divider),
-                     UsersLook::css(theme.primary)));
+        DeliveryLook::choiceCard(card,
+                                 MaterialIcons::icon(QString::fromLatin1(look.icon), 28, UsersLook::tone(look.color)),
+                                 method.name + QLatin1Char('\n') + method.type);
         connect(card, &QPushButton::clicked, this, [this, i] { choose(i); });
         column->addWidget(card);
         cards_.push_back(card);

@@ -1,20 +1,30 @@
 #include "ui/delivery/delivery_registration.h"
 
+#include "core/delivery/delivery_services.h"
 #include "core/l10n/app_localizations.h"
+#include "ui/printing/system_print_dialogs.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/shift_screen_hooks.h"
 
-void registerDeliveryScreens(DeliveryOrdersScreen::Services services, FrameServices frame)
+#include <memory>
+
+void registerDeliveryScreens(DeliveryServices& graph, const CurrencyFormat& currency, FrameServices frame)
 {
+    // Held by the screens' builders, which the registrations keep.
+    auto printDialogs = std::make_shared<SystemPrintDialogs>(graph.printQueue);
+    const DeliveryOrdersScreen::Services services{graph.deliveryBoard,     graph.deliveryActions,  currency,
+                                                  graph.deliveryMenEditor, graph.deliveryReceipts, *printDialogs,
+                                                  graph.printQueue};
     MenuScreens::registerScreen(QStringLiteral("DeliveryOrdersScreen"),
-                                [services] { return new DeliveryOrdersScreen(services, std::nullopt); });
-    ShiftScreenHooks::setDeliveryOrdersBoard([services, frame](std::optional<long long> shiftId) -> QWidget* {
-        return new OdooScaffold(
-            [](const QObject* context) {
-                return AppLocalizations::textOr(context, &AppLocalizations::menuDeliveryOrders,
-                                                QStringLiteral("Delivery Orders"));
-            },
-            QStringLiteral("pos_app"), new DeliveryOrdersScreen(services, shiftId), frame);
-    });
+                                [services, printDialogs] { return new DeliveryOrdersScreen(services, std::nullopt); });
+    ShiftScreenHooks::setDeliveryOrdersBoard(
+        [services, frame, printDialogs](std::optional<long long> shiftId) -> QWidget* {
+            return new OdooScaffold(
+                [](const QObject* context) {
+                    return AppLocalizations::textOr(context, &AppLocalizations::menuDeliveryOrders,
+                                                    QStringLiteral("Delivery Orders"));
+                },
+                QStringLiteral("pos_app"), new DeliveryOrdersScreen(services, shiftId), frame);
+        });
 }

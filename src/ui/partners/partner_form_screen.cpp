@@ -9,6 +9,7 @@
 #include "ui/partners/form_field.h"
 #include "ui/partners/partner_look.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/navigator_pages.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -69,26 +70,10 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     setObjectName(isSupplier() ? QStringLiteral("supplierFormScreen") : QStringLiteral("customerFormScreen"));
     // The action bar: SAVE (a turning ring while saving) and DISCARD.
     QVBoxLayout* outer = nullptr;
-    QHBoxLayout* barRow = PartnerLook::actionBar(this, outer, 24, 12);
-    QWidget* bar = barRow->parentWidget();
-    barRow->setSpacing(12);
-    saveButton_ = new QPushButton(bar);
-    saveButton_->setObjectName(QStringLiteral("saveButton"));
-    saveButton_->setMinimumWidth(96);
-    saveButton_->setAutoDefault(false);
-    ring_ = new BusyRing(palette().color(QPalette::Highlight), 24, bar);
-    ring_->setObjectName(QStringLiteral("savingRing"));
-    ring_->hide();
-    discardButton_ = new QPushButton(bar);
-    discardButton_->setObjectName(QStringLiteral("discardButton"));
-    discardButton_->setAutoDefault(false);
-    discardButton_->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: palette(highlight);"
-                       " border: 1px solid palette(highlight); }"));
-    barRow->addWidget(saveButton_);
-    barRow->addWidget(ring_);
-    barRow->addWidget(discardButton_);
-    barRow->addStretch(1);
+    const PartnerLook::FormBar bar = PartnerLook::formActionBar(this, outer, palette().color(QPalette::Highlight));
+    saveButton_ = bar.save;
+    ring_ = bar.ring;
+    discardButton_ = bar.discard;
     connect(saveButton_, &QPushButton::clicked, this, &PartnerFormScreen::savePartner);
     connect(discardButton_, &QPushButton::clicked, this, [this] { finish(false); });
 
@@ -531,14 +516,7 @@ void PartnerFormScreen::finish(bool saved)
 {
     if (finished_) return;
     finished_ = true;
-    if (Navigator* navigator = Navigator::of(this)) {
-        // The page is this form or the frame around it.
-        for (QWidget* page = this; page; page = page->parentWidget()) {
-            if (navigator->pages().contains(page)) {
-                if (navigator->top() == page) navigator->pop();
-                break;
-            }
-        }
-    }
+    // The page is this form or the frame around it.
+    NavigatorPages::popPageOf(this);
     Q_EMIT closed(saved);
 }

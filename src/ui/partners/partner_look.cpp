@@ -1,6 +1,7 @@
 #include "ui/partners/partner_look.h"
 
 #include "core/partners/partner_address.h"
+#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/material_icons.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -94,4 +96,27 @@ QHBoxLayout* PartnerLook::actionBar(QWidget* screen, QVBoxLayout*& column, int h
     row->setContentsMargins(horizontal, vertical, horizontal, vertical);
     column->addWidget(bar);
     return row;
+}
+
+PartnerLook::FormBar PartnerLook::formActionBar(QWidget* screen, QVBoxLayout*& column, const QColor& ringColor)
+{
+    QHBoxLayout* row = actionBar(screen, column, 24, 12);
+    QWidget* bar = row->parentWidget();
+    row->setSpacing(12);
+    FormBar out{new QPushButton(bar), new BusyRing(ringColor, 24, bar), new QPushButton(bar)};
+    out.save->setObjectName(QStringLiteral("saveButton"));
+    out.save->setMinimumWidth(96);
+    out.save->setAutoDefault(false);
+    out.ring->setObjectName(QStringLiteral("savingRing"));
+    out.ring->hide();
+    out.discard->setObjectName(QStringLiteral("discardButton"));
+    out.discard->setAutoDefault(false);
+    out.discard->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: palette(highlight);"
+                       " border: 1px solid palette(highlight); }"));
+    row->addWidget(out.save);
+    row->addWidget(out.ring);
+    row->addWidget(out.discard);
+    row->addStretch(1);
+    return out;
 }

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QString>
 
+class BusyRing;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QScrollArea;
 class QWidget;
@@ -35,6 +37,15 @@ public:
     // Lays `screen` out as a column without margins (returned in `column`)
     // whose first row is its action bar ("actionBar"); gives the bar's row.
     static QHBoxLayout* actionBar(QWidget* screen, QVBoxLayout*& column, int horizontal = 16, int vertical = 10);
+    // The action bar of a form page: SAVE ("saveButton"), the turning ring
+    // that stands in its place while saving ("savingRing", hidden), and the
+    // outlined DISCARD ("discardButton"), then a stretch.
+    struct FormBar {
+        QPushButton* save;
+        BusyRing* ring;
+        QPushButton* discard;
+    };
+    static FormBar formActionBar(QWidget* screen, QVBoxLayout*& column, const QColor& ringColor);
     // A Material icon as a label of `size` pixels.
     static QLabel* iconLabel(const QString& name, int size, const QColor& color, QWidget* parent);
 };

@@ -179,3 +179,65 @@ TEST_F(DeliveryActionsTest, OffersTheActiveMethodsOfThisTillsConfiguration)
 }
 
 }  // namespace
+
+namespace {
+
+class DeliveryAssignmentTest : public DeliveryActionsTest {
+public:
+    static DeliveryMan man(long long id, const QString& name)
+    {
+        DeliveryMan m;
+        m.id = id;
+        m.name = name;
+        m.isActive = true;
+        return m;
+    }
+};
+
+TEST_F(DeliveryAssignmentTest, AnAssignmentWritesOnlyTheDeliveryMansIdAndNameAndAReassignmentReplacesThem)
+{
+    const PosOrder order = stored({});
+    const PosOrder first = actions.assignDeliveryMan(*order.id, man(9, "Sami"));
+    EXPECT_EQ(first.deliveryManId, 9);
+    const PosOrder again = actions.assignDeliveryMan(*order.id, man(10, "Sami B"));
+    const PosOrder now = *orders.getOrderById(*order.id);
+    EXPECT_EQ(now.deliveryManId, 10);
+    EXPECT_EQ(now.deliveryManName, QStringLiteral("Sami B"));
+    EXPECT_EQ(now.state, order.state);
+    EXPECT_EQ(now.lines.size(), order.lines.size());
+    EXPECT_DOUBLE_EQ(now.amountTotal, order.amountTotal);
+    EXPECT_EQ(now.deliveryAddress, order.deliveryAddress);
+    EXPECT_EQ(again.name, order.name);
+}
+
+TEST_F(DeliveryAssignmentTest, AnAssignmentIsRefusedOnAnOrderNoLongerPendingGoneOrWithoutTheRight)
+{
+    const PosOrder cancelled = stored({.state = QStringLiteral("cancelled")});
+    const PosOrder pending = stored({});
+    EXPECT_EQ(refusalOf([&] { actions.assignDeliveryMan(*cancelled.id, man(9, "Sami")); }),
+              DeliveryOrderActions::kNotPending);
+    EXPECT_EQ(refusalOf([&] { actions.assignDeliveryMan(4040, man(9, "Sami")); }), DeliveryOrderActions::kNotUpdated);
+    signIn({});
+    EXPECT_EQ(refusalOf([&] { actions.assignDeliveryMan(*pending.id, man(9, "Sami")); }),
+              DeliveryOrderActions::kNoAccess);
+    EXPECT_FALSE(orders.getOrderById(*pending.id)->deliveryManId.has_value());
+    EXPECT_FALSE(orders.getOrderById(*cancelled.id)->deliveryManId.has_value());
+}
+
+TEST_F(DeliveryAssignmentTest, ABatchAssignsEachOrderItCanAndSkipsTheOthers)
+{
+    const PosOrder a = stored({});
+    const PosOrder paid = stored({.state = QStringLiteral("paid")});
+    const PosOrder b = stored({.state = QStringLiteral("draft")});
+    const auto assigned = actions.assignDeliveryMen({*a.id, *paid.id, 4040, *b.id}, man(9, "Sami"));
+    EXPECT_EQ(idsOf(assigned), (std::vector<long long>{*a.id, *b.id}));
+    EXPECT_EQ(orders.getOrderById(*a.id)->deliveryManId, 9);
+    EXPECT_EQ(orders.getOrderById(*b.id)->deliveryManId, 9);
+    EXPECT_FALSE(orders.getOrderById(*paid.id)->deliveryManId.has_value());
+    signIn({});
+    EXPECT_EQ(refusalOf([&] { actions.assignDeliveryMen({*a.id}, man(10, "Sami B")); }),
+              DeliveryOrderActions::kNoAccess);
+    EXPECT_EQ(orders.getOrderById(*a.id)->deliveryManId, 9);
+}
+
+}  // namespace

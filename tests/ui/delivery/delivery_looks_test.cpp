@@ -4,8 +4,12 @@
 #include "ui/delivery/delivery_amount_dialog.h"
 #include "ui/delivery/delivery_cancel_reason_dialog.h"
 #include "ui/delivery/delivery_edit_dialog.h"
+#include "ui/delivery/delivery_man_chooser_dialog.h"
+#include "ui/delivery/delivery_man_form_screen.h"
 #include "ui/delivery/delivery_payment_confirm_dialog.h"
 #include "ui/delivery/delivery_payment_method_dialog.h"
+#include "ui/delivery/delivery_receipt_dialog.h"
+#include "ui/partners/form_field.h"
 
 #include <QTabBar>
 
@@ -35,7 +39,8 @@ TEST_P(DeliveryLooks, Board)
     waitIdle();
     ASSERT_NE(pendingCard(*order.id), nullptr);
     pendingCard(*order.id)->setExpanded(true);
-    QCoreApplication::processEvents();
+    // The opened card's layout settles over a few passes of the event loop.
+    QTest::qWait(50);
     saveScreenshot(*screen, QStringLiteral("delivery_board") + suffix);
     screen->tabBar()->setCurrentIndex(1);
     QCoreApplication::processEvents();
@@ -75,6 +80,48 @@ TEST_P(DeliveryLooks, Dialogs)
         DeliveryPaymentConfirmDialog dialog(order, 40, QStringLiteral("Cash"), graph.currencyFormat, screen.get());
         showAndSaveScreenshot(dialog, QStringLiteral("delivery_payment_confirm") + suffix);
     }
+}
+
+TEST_P(DeliveryLooks, Assignment)
+{
+    const PosOrder order = assignedOrder();
+    stored(Made{.state = "draft"});
+    open();
+    screen->setSelecting(true);
+    screen->toggleSelected(*order.id);
+    QCoreApplication::processEvents();
+    saveScreenshot(*screen, QStringLiteral("delivery_board_selecting") + suffix);
+    screen->setSelecting(false);
+    {
+        DeliveryManChooserDialog dialog(board.load(std::nullopt, {}).deliveryMen, 2, screen.get());
+        showAndSaveScreenshot(dialog, QStringLiteral("delivery_man_chooser") + suffix);
+    }
+    {
+        PosOrder withPhone = order;
+        store.writeTable("partners", {Json{{"id", 5}, {"name", "Mona"}, {"phone", "0123 456"}}});
+        DeliveryReceiptDialog dialog(
+            DeliveryReceipts::Assignment{withPhone, QStringLiteral("Sami"), QStringLiteral("0100"),
+                                         QStringLiteral("ABC 123"), withPhone.deliveryFee},
+            DeliveryReceiptDialog::Services{graph.deliveryReceipts, printDialogs, graph.printQueue}, screen.get());
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading(); }, 5000));
+        QCoreApplication::processEvents();
+        showAndSaveScreenshot(dialog, QStringLiteral("delivery_receipt") + suffix);
+    }
+}
+
+TEST_P(DeliveryLooks, DeliveryManForm)
+{
+    DeliveryMan man;
+    man.id = 9;
+    man.name = QStringLiteral("سامي");
+    man.identityNumber = QStringLiteral("29801");
+    man.motorcycleNumber = QStringLiteral("ABC 123");
+    man.isActive = false;
+    DeliveryManFormScreen form(man, graph.deliveryMenEditor);
+    form.resize(760, 640);
+    form.motorcycleNumberField()->setError(QStringLiteral("Please enter motorcycle number"));
+    showAndSaveScreenshot(form, QStringLiteral("delivery_man_form") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, DeliveryLooks, everyLook(), lookName);

@@ -22,7 +22,7 @@ public:
 
 TEST_F(DeliveryRegistrationTest, TheMenuOpensTheStoresBoardAndARefusedCloseTheBoardOfItsShift)
 {
-    registerDeliveryScreens({board, actions, graph.currencyFormat},
+    registerDeliveryScreens(graph, graph.currencyFormat,
                             FrameServices{graph.users, graph.notifications, graph.versions});
     const MenuScreens::Builder build = MenuScreens::builderFor(QStringLiteral("DeliveryOrdersScreen"));
     ASSERT_TRUE(build);

@@ -2,6 +2,7 @@
 
 #include "core/delivery/delivery_fixture.h"
 #include "core/l10n/localizations_scope.h"
+#include "core/printing/print_dialogs.h"
 #include "core/shell/shell_services.h"
 #include "ui/delivery/delivery_order_card.h"
 #include "ui/delivery/delivery_orders_screen.h"
@@ -9,14 +10,36 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <memory>
+#include <vector>
+
+// Print dialogs that answer at once, as the test says, and keep each request.
+class FakePrintDialogs : public PrintDialogs {
+public:
+    std::vector<Request> requests;
+    Result answer = Result::printed();
+
+    void print(QObject* context, Request request, Done done) override
+    {
+        requests.push_back(std::move(request));
+        QTimer::singleShot(0, context, [done = std::move(done), answer = answer] { done(answer); });
+    }
+};
 
 // The delivery fixture with texts and a board over it: open() shows the
 // board (of one shift, or of the store) and waits for its first read.
 class DeliveryScreenTest : public DeliveryFixtureOf<ShellServices> {
 public:
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
+    FakePrintDialogs printDialogs;
     std::unique_ptr<DeliveryOrdersScreen> screen;
+
+    DeliveryOrdersScreen::Services services()
+    {
+        return {board,        actions,         graph.currencyFormat, graph.deliveryMenEditor, graph.deliveryReceipts,
+                printDialogs, graph.printQueue};
+    }
 
     void TearDown() override
     {
@@ -26,8 +49,8 @@ public:
 
     DeliveryOrdersScreen& open(std::optional<long long> sessionId = std::nullopt)
     {
-        screen = std::make_unique<DeliveryOrdersScreen>(
-            DeliveryOrdersScreen::Services{board, actions, graph.currencyFormat}, sessionId);
+        screen = std::make_unique<DeliveryOrdersScreen>(services(), sessionId);
+        screen->setReceiptDelay(0);
         screen->resize(900, 700);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

@@ -1,0 +1,376 @@
+#include "ui/delivery/delivery_receipt_dialog.h"
+
+#include "core/common/async_run.h"
+#include "core/common/log.h"
+#include "core/common/time.h"
+#include "core/delivery/delivery_order_rules.h"
+#include "core/l10n/app_localizations.h"
+#include "core/printing/print_dialogs.h"
+#include "core/printing/print_queue.h"
+#include "ui/delivery/delivery_look.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+const QColor kReceiptGreen(0x2E, 0x7D, 0x32);
+const QColor kReceiptRed(0xC6, 0x28, 0x28);
+
+QFrame* receiptDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setProperty("surface", QStringLiteral("divider"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QString receiptStyle(bool bold, int fontSize, const std::optional<QColor>& color, const char* weight)
+{
+    QString style = QStringLiteral("font-size: %1px; font-weight: %2;").arg(fontSize).arg(bold ? "bold" : weight);
+    if (color) style += QStringLiteral(" color: %1;").arg(UsersLook::css(UsersLook::tone(*color)));
+    return style;
+}
+
+// One line: the label at its start, the value at its end.
+QHBoxLayout* receiptRow(QWidget* parent, const QString& label, const QString& value, bool bold = false,
+                        int fontSize = 14, std::optional<QColor> color = std::nullopt)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(PlainLabel::make(label, parent, receiptStyle(bold, fontSize, color, "normal")), 1);
+    QLabel* shown = PlainLabel::make(value, parent, receiptStyle(bold, fontSize, color, "600"));
+    shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    row->addWidget(shown);
+    return row;
+}
+
+// An icon before a line of text.
+QHBoxLayout* iconLine(QWidget* parent, const QString& icon, const QString& text, const QString& objectName)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(MaterialIcons::label(parent, icon, 16, UsersLook::kGrey), 0, Qt::AlignTop);
+    QLabel* shown = PlainLabel::make(text, parent, QString(), true);
+    shown->setObjectName(objectName);
+    row->addWidget(shown, 1);
+    return row;
+}
+
+}  // namespace
+
+QString DeliveryReceiptDialog::moneyText(const QString& symbol, double amount)
+{
+    return symbol + QLatin1Char(' ') + QString::number(amount, 'f', 2);
+}
+
+QString DeliveryReceiptDialog::discountBadge(const QString& symbol, double discount, const QString& discountType)
+{
+    if (discountType == QLatin1String("percent")) {
+        const bool whole = discount == static_cast<double>(static_cast<long long>(discount));
+        return QString::number(discount, 'f', whole ? 0 : 2) + QStringLiteral("% OFF");
+    }
+    return QStringLiteral("-") + moneyText(symbol, discount);
+}
+
+DeliveryReceiptDialog::DeliveryReceiptDialog(DeliveryReceipts::Assignment assignment, Services services,
+                                             QWidget* parent)
+    : QDialog(parent),
+      assignment_(std::move(assignment)),
+      services_(services),
+      icon_(new QLabel(this)),
+      title_(PlainLabel::make(QString(), this)),
+      orderName_(PlainLabel::make(QString(), this)),
+      closeIcon_(new QToolButton(this)),
+      scroll_(new QScrollArea(this)),
+      print_(new QPushButton(this)),
+      close_(new QPushButton(this))
+{
+    DeliveryLook::setUpDialog(this, QStringLiteral("deliveryReceiptDialog"), 400);
+    setMaximumWidth(400);
+    setMaximumHeight(700);
+    resize(400, 700);
+
+    // The header band.
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("receiptHeader"));
+    header->setProperty("box", true);
+    auto* headerRow = new QHBoxLayout(header);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    title_->setObjectName(QStringLiteral("receiptTitle"));
+    title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    orderName_->setObjectName(QStringLiteral("receiptOrderName"));
+    titles->addWidget(title_);
+    titles->addWidget(orderName_);
+    closeIcon_->setObjectName(QStringLiteral("closeIcon"));
+    closeIcon_->setProperty("plain", true);
+    connect(closeIcon_, &QToolButton::clicked, this, &QDialog::reject);
+    headerRow->addWidget(icon_, 0, Qt::AlignVCenter);
+    headerRow->addLayout(titles, 1);
+    headerRow->addWidget(closeIcon_, 0, Qt::AlignTop);
+
+    scroll_->setObjectName(QStringLiteral("receiptBody"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The footer band: print, then close.
+    print_->setObjectName(QStringLiteral("printButton"));
+    UsersLook::fill(print_, UsersLook::Tone::blue);
+    print_->setMinimumHeight(38);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    UsersLook::outline(close_);
+    close_->setMinimumHeight(38);
+    connect(print_, &QPushButton::clicked, this, &DeliveryReceiptDialog::printReceipt);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(print_, 1);
+    footer->addWidget(close_, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(header);
+    column->addWidget(scroll_, 1);
+    column->addLayout(footer);
+    rebuild();
+
+    // The two reads of the preview, each shown when it ends.
+    DeliveryReceipts* receipts = &services_.receipts;
+    loads_.push_back(AsyncRun::run(
+        this, [receipts] { return receipts->currencySymbol(); },
+        [this](QString symbol) {
+            symbol_ = std::move(symbol);
+            rebuild();
+            if (!isLoading()) Q_EMIT loaded();
+        },
+        [this](const QString& message) {
+            Log::fail(QStringLiteral("Error loading currency symbol: ") + message);
+            if (!isLoading()) Q_EMIT loaded();
+        }));
+    if (assignment_.order.partnerId) {
+        loads_.push_back(AsyncRun::run(
+            this, [receipts, order = assignment_.order] { return receipts->customerOf(order); },
+            [this](DeliveryReceipts::Customer customer) {
+                customer_ = std::move(customer);
+                rebuild();
+                if (!isLoading()) Q_EMIT loaded();
+            },
+            [this](const QString& message) {
+                Log::fail(QStringLiteral("Error loading customer info: ") + message);
+                if (!isLoading()) Q_EMIT loaded();
+            }));
+    }
+}
+
+DeliveryReceiptDialog::~DeliveryReceiptDialog()
+{
+    // A print still queued stays unsent; the reads reach only the services.
+    gone_->store(true);
+}
+
+bool DeliveryReceiptDialog::isLoading() const
+{
+    for (const QFuture<void>& load : loads_) {
+        if (!load.isFinished()) return true;
+    }
+    return false;
+}
+
+void DeliveryReceiptDialog::rebuild()
+{
+    const QString title = L::textOr(this, &L::deliveryReceipt, QStringLiteral("Delivery Receipt"));
+    setWindowTitle(title);
+    title_->setText(title);
+    orderName_->setText(BidiText::leftToRightIn(this, assignment_.order.name));
+    icon_->setPixmap(MaterialIcons::pixmap(QStringLiteral("delivery_dining"), 32, UsersLook::tone(UsersLook::kBlue),
+                                           devicePixelRatioF()));
+    closeIcon_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 22, palette().color(QPalette::WindowText)));
+    print_->setText(L::textOr(this, &L::paymentPrintReceipt, QStringLiteral("Print Receipt")));
+    close_->setText(L::textOr(this, &L::buttonClose, QStringLiteral("Close")));
+    scroll_->setWidget(buildBody());
+    LeadingAlignment::apply(this);
+}
+
+QWidget* DeliveryReceiptDialog::buildBody()
+{
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("receiptPreview"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(6);
+    const PosOrder& order = assignment_.order;
+    const auto ltr = [this](const QString& text) { return BidiText::leftToRightIn(this, text); };
+    const auto money = [this, ltr](double amount) { return ltr(moneyText(symbol_, amount)); };
+    const QString heading = QStringLiteral("font-weight: bold; font-size: 15px;");
+    const QString grey = QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey));
+
+    // When it is shown, not when the order was made.
+    const QDateTime now = Clock::now();
+    column->addLayout(receiptRow(body, L::textOr(this, &L::date, QStringLiteral("Date")),
+                                 ltr(now.toString(QStringLiteral("dd/MM/yyyy")))));
+    column->addLayout(receiptRow(body, L::textOr(this, &L::receiptTime, QStringLiteral("Time")),
+                                 ltr(now.toString(QStringLiteral("HH:mm:ss")))));
+
+    // The customer.
+    column->addWidget(receiptDivider(body));
+    column->addWidget(
+        PlainLabel::make(L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")), body, heading));
+    const QString customer = order.partnerName && !order.partnerName->isEmpty()
+                                 ? *order.partnerName
+                                 : L::textOr(this, &L::walkInCustomer, QStringLiteral("Walk-in Customer"));
+    QLabel* customerName = PlainLabel::make(customer, body, QString(), true);
+    customerName->setObjectName(QStringLiteral("customerName"));
+    column->addWidget(customerName);
+    if (customer_.phone && !customer_.phone->trimmed().isEmpty())
+        column->addLayout(
+            iconLine(body, QStringLiteral("phone"), ltr(*customer_.phone), QStringLiteral("customerPhone")));
+    if (customer_.address && !customer_.address->trimmed().isEmpty())
+        column->addLayout(
+            iconLine(body, QStringLiteral("location_on"), *customer_.address, QStringLiteral("customerAddress")));
+
+    // The delivery man, on a tinted box.
+    column->addWidget(receiptDivider(body));
+    auto* man = new QFrame(body);
+    man->setObjectName(QStringLiteral("deliveryManBox"));
+    man->setStyleSheet(QStringLiteral("QFrame#deliveryManBox { background: %1; border-radius: 8px; }")
+                           .arg(UsersLook::css(UsersLook::tone(DeliveryLook::kOrange), 0.12)));
+    auto* manColumn = new QVBoxLayout(man);
+    auto* manHeading = new QHBoxLayout;
+    manHeading->addWidget(
+        MaterialIcons::label(man, QStringLiteral("delivery_dining"), 20, UsersLook::tone(DeliveryLook::kOrange)));
+    manHeading->addWidget(
+        PlainLabel::make(L::textOr(this, &L::deliveryMan, QStringLiteral("Service Provider")), man, heading), 1);
+    manColumn->addLayout(manHeading);
+    QLabel* manName = PlainLabel::make(assignment_.deliveryManName, man, QStringLiteral("font-weight: 600;"), true);
+    manName->setObjectName(QStringLiteral("deliveryManName"));
+    manColumn->addWidget(manName);
+    if (assignment_.deliveryManPhone)
+        manColumn->addLayout(iconLine(man, QStringLiteral("phone"), ltr(*assignment_.deliveryManPhone),
+                                      QStringLiteral("deliveryManPhone")));
+    QLabel* motorcycle = PlainLabel::make(QStringLiteral("🏍️ ") + ltr(assignment_.motorcycleNumber), man);
+    motorcycle->setObjectName(QStringLiteral("motorcycleLine"));
+    manColumn->addWidget(motorcycle);
+    column->addWidget(man);
+
+    // The items.
+    column->addWidget(receiptDivider(body));
+    column->addWidget(PlainLabel::make(L::textOr(this, &L::receiptItems, QStringLiteral("Items")), body, heading));
+    for (const PosOrderLine& line : order.lines) {
+        auto* item = new QWidget(body);
+        item->setObjectName(QStringLiteral("receiptItem"));
+        auto* itemColumn = new QVBoxLayout(item);
+        itemColumn->setContentsMargins(0, 2, 0, 2);
+        itemColumn->setSpacing(1);
+        auto* top = new QHBoxLayout;
+        top->addWidget(PlainLabel::make(line.productName, item, QStringLiteral("font-weight: 600;"), true), 1);
+        QLabel* total = PlainLabel::make(money(line.priceSubtotalIncl), item, QStringLiteral("font-weight: 600;"));
+        total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        top->addWidget(total);
+        itemColumn->addLayout(top);
+        auto* below = new QHBoxLayout;
+        QLabel* quantity = PlainLabel::make(ltr(DeliveryOrderRules::quantityText(line.qty) + QStringLiteral(" x ") +
+                                                moneyText(symbol_, line.priceUnit)),
+                                            item, grey);
+        quantity->setObjectName(QStringLiteral("itemQuantity"));
+        below->addWidget(quantity);
+        if (line.discount > 0) {
+            QLabel* badge = UsersLook::chip(ltr(discountBadge(symbol_, line.discount, line.discountType)),
+                                            UsersLook::Tone::red, item);
+            badge->setObjectName(QStringLiteral("discountBadge"));
+            below->addWidget(badge);
+        }
+        below->addStretch(1);
+        itemColumn->addLayout(below);
+        column->addWidget(item);
+    }
+
+    // The totals.
+    column->addWidget(receiptDivider(body));
+    const double subtotal = order.subtotal();
+    column->addLayout(receiptRow(body, L::textOr(this, &L::subtotal, QStringLiteral("Subtotal")), money(subtotal)));
+    if (assignment_.deliveryFee > 0) {
+        column->addLayout(
+            receiptRow(body, QStringLiteral("🚚 ") + L::textOr(this, &L::deliveryFee, QStringLiteral("Delivery Fee")),
+                       money(assignment_.deliveryFee), false, 14, DeliveryLook::kOrange));
+    }
+    QHBoxLayout* totalRow = receiptRow(body, L::textOr(this, &L::total, QStringLiteral("Total")),
+                                       money(subtotal + assignment_.deliveryFee), true, 18);
+    if (auto* value = qobject_cast<QLabel*>(totalRow->itemAt(1)->widget()))
+        value->setObjectName(QStringLiteral("totalValue"));
+    column->addLayout(totalRow);
+    QLabel* thanks =
+        PlainLabel::make(L::textOr(this, &L::receiptPleaseVisitAgain, QStringLiteral("Please visit us again")), body,
+                         grey + QStringLiteral(" font-style: italic;"));
+    thanks->setAlignment(Qt::AlignCenter);
+    column->addSpacing(6);
+    column->addWidget(thanks);
+    column->addStretch(1);
+    return body;
+}
+
+void DeliveryReceiptDialog::printReceipt()
+{
+    const auto texts = L::of(this);
+    const QString language =
+        texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+    ++printing_;
+    const auto gone = gone_;
+    AsyncRun::onPool(
+        services_.printQueue.pool(), this,
+        [receipts = &services_.receipts, assignment = assignment_, language, symbol = symbol_, gone] {
+            return receipts->print(assignment, language, symbol, [gone] { return !gone->load(); });
+        },
+        [this](DeliveryReceipts::Printed printed) {
+            if (printed.direct) {
+                endPrint(QString::fromLatin1(kSentToPrinter), false);
+                return;
+            }
+            services_.printDialogs.print(
+                this, {printed.pdf, DeliveryReceipts::jobNameOf(assignment_.order), DeliveryReceipts::pageFormat()},
+                [this](const PrintDialogs::Result& result) {
+                    switch (result.outcome) {
+                        case PrintDialogs::Outcome::Printed:
+                            endPrint(QString::fromLatin1(kSentToPrinter), false);
+                            break;
+                        case PrintDialogs::Outcome::Cancelled:
+                            endPrint(QString(), false);
+                            break;
+                        case PrintDialogs::Outcome::Failed:
+                            Log::fail(QStringLiteral("Error printing: ") + result.error);
+                            endPrint(QStringLiteral("Error printing: ") + result.error, true);
+                            break;
+                    }
+                });
+        },
+        [this](const QString& message) {
+            Log::fail(QStringLiteral("Error printing: ") + message);
+            endPrint(QStringLiteral("Error printing: ") + message, true);
+        });
+}
+
+void DeliveryReceiptDialog::endPrint(const QString& message, bool failed)
+{
+    --printing_;
+    if (!message.isEmpty()) SnackBar::showColored(this, message, failed ? kReceiptRed : kReceiptGreen, 4000);
+    Q_EMIT printFinished();
+}
+
+void DeliveryReceiptDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) rebuild();
+}
