@@ -6,6 +6,7 @@
 #include "core/settings/currency_format.h"
 #include "ui/sales/customer_invoice_details_screen.h"
 #include "ui/sales/customer_invoice_form_screen.h"
+#include "ui/sales/document_card.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,27 +45,6 @@ QString chipText(const QObject* context, const QString& key)
     if (key == QLatin1String("cancel")) return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
     return L::textOr(context, &L::all, QStringLiteral("All"));
 }
-
-// A card that opens its invoice when it is clicked.
-class InvoiceCard : public QFrame {
-public:
-    InvoiceCard(std::function<void()> open) : open_(std::move(open))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("invoiceCard"));
-        setProperty("surface", QStringLiteral("card"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open_();
-        QFrame::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> open_;
-};
 
 }  // namespace
 
@@ -312,7 +291,7 @@ void CustomerInvoicesScreen::showPage(CustomerInvoiceService::ListPage page, boo
 
 QFrame* CustomerInvoicesScreen::card(const CustomerInvoice& invoice, std::size_t index)
 {
-    auto* card = new InvoiceCard([this, index] { openInvoice(index); });
+    auto* card = new DocumentCard(QStringLiteral("invoiceCard"), [this, index] { openInvoice(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);

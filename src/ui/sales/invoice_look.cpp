@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice.h"
+#include "core/sales/sale_order.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -19,6 +20,24 @@ QColor stateColor(const QString& state)
 {
     if (state == QLatin1String(CustomerInvoice::kConfirmed)) return kBlue;
     if (state == QLatin1String(CustomerInvoice::kCancel)) return kRed;
+    return kGrey;
+}
+
+QString stageText(const QObject* context, const QString& stage)
+{
+    if (stage == QLatin1String(SaleOrder::kQuotation))
+        return L::textOr(context, &L::quotation, QStringLiteral("Quotation"));
+    if (stage == QLatin1String(SaleOrder::kOrder)) return L::textOr(context, &L::order, QStringLiteral("order"));
+    if (stage == QLatin1String(SaleOrder::kInvoiceCreated))
+        return L::textOr(context, &L::invoiceCreated, QStringLiteral("Invoice Created"));
+    return stage;
+}
+
+QColor stageColor(const QString& stage)
+{
+    if (stage == QLatin1String(SaleOrder::kQuotation)) return kOrange;
+    if (stage == QLatin1String(SaleOrder::kOrder)) return kBlue;
+    if (stage == QLatin1String(SaleOrder::kInvoiceCreated)) return kGreen;
     return kGrey;
 }
 

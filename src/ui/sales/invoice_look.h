@@ -9,7 +9,7 @@ class QObject;
 class QVBoxLayout;
 class QWidget;
 
-// The colours and small pieces the customer invoice screens share.
+// The colours and small pieces the sales documents' screens share.
 namespace InvoiceLook {
 
 inline const QColor kGrey{0xFF757575};
@@ -22,6 +22,10 @@ inline const QColor kPurple{0xFF714B67};
 
 // Grey for "draft", blue for "confirmed", red for "cancel", grey otherwise.
 QColor stateColor(const QString& state);
+// A sale order's stage by name and colour: Quotation orange, order blue,
+// Invoice Created green; any other stage, cancelled included, as stored in grey.
+QString stageText(const QObject* context, const QString& stage);
+QColor stageColor(const QString& stage);
 // The payment state's name ("Not Paid", "Partially Paid", "Paid"; another
 // state as stored) and its colour.
 QString paymentStateText(const QObject* context, const QString& paymentState);
