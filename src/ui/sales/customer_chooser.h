@@ -41,6 +41,7 @@ public:
     QLineEdit* searchField() const { return search_; }
     QListWidget* list() const { return list_; }
     QToolButton* newCustomerButton() const { return newCustomer_; }
+    QLabel* requiredLabel() const { return error_; }
 
     // Shows the customers read; after a new customer, the newest is chosen.
     void setCustomers(Customers customers);

@@ -120,6 +120,7 @@ SaleOrderDetailsScreen::SaleOrderDetailsScreen(SaleOrder order, SaleOrderScreenS
             return data;
         },
         [this](SaleOrderDetailsData data) {
+            loading_ = false;
             choices_ = std::move(data.choices);
             invoice_ = std::move(data.invoice);
             rows_.clear();

@@ -41,6 +41,8 @@ public:
     const SaleOrder& order() const { return order_; }
     const std::vector<std::shared_ptr<SaleOrderLine>>& lines() const { return lines_; }
     bool isBusy() const { return busy_; }
+    // Until the units, taxes and the linked invoice are read.
+    bool isLoading() const { return loading_; }
     // Saves queued or running.
     int pendingSaves() const { return pendingSaves_; }
 
@@ -107,6 +109,7 @@ private:
     SaleOrderLines::Choices choices_;
     std::optional<CustomerInvoice> invoice_;
     bool busy_ = false;
+    bool loading_ = true;
     int pendingSaves_ = 0;
     OrderedQueue queue_;
     std::vector<QFuture<void>> work_;

@@ -11,13 +11,12 @@
 #include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -281,28 +280,21 @@ void SaleOrderFormScreen::setDeliveryDate(const QDate& date)
 void SaleOrderFormScreen::pickDate(bool delivery)
 {
     const QDate today = Clock::now().date();
-    auto* dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(delivery ? QStringLiteral("deliveryDatePicker") : QStringLiteral("orderDatePicker"));
-    auto* column = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
     // The ranges follow today: back to 2020 for the order, from today for the delivery.
-    calendar->setMinimumDate(delivery ? today : QDate(2020, 1, 1));
-    calendar->setMaximumDate(today.addYears(kYearsAhead));
-    calendar->setSelectedDate(delivery ? deliveryDate_.value_or(today.addDays(7)) : orderDate_.date());
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, calendar, delivery] {
+    DatePickDialog::Options options{.selected = delivery ? deliveryDate_.value_or(today.addDays(7)) : orderDate_.date(),
+                                    .first = delivery ? today : QDate(2020, 1, 1),
+                                    .last = today.addYears(kYearsAhead),
+                                    .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                    .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))};
+    auto* dialog = DatePickDialog::pick(
+        this, delivery ? QStringLiteral("deliveryDatePicker") : QStringLiteral("orderDatePicker"), options);
+    connect(dialog, &DatePickDialog::picked, this, [this, delivery](const QDate& day) {
         if (delivery) {
-            setDeliveryDate(calendar->selectedDate());
+            setDeliveryDate(day);
         } else {
-            setOrderDate(calendar->selectedDate());
+            setOrderDate(day);
         }
-        dialog->accept();
     });
-    dialog->open();
 }
 
 void SaleOrderFormScreen::markChanged() { dirty_ = true; }

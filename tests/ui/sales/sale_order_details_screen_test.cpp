@@ -18,8 +18,7 @@ protected:
     SaleOrderDetailsScreen* open(const SaleOrder& order)
     {
         auto* details = framed(new SaleOrderDetailsScreen(order, orderServices()), order.name);
-        QSignalSpy loaded(details, &SaleOrderDetailsScreen::loaded);
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
         return details;
     }
 
@@ -161,8 +160,7 @@ TEST_F(SaleOrderDetailsTest, AMissingInvoiceIsLeftOutAndPrintWaitsForItsPdf)
                                                           return QStringLiteral("/tmp/quotation.pdf");
                                                       })),
                            order.name);
-    QSignalSpy loaded(details, &SaleOrderDetailsScreen::loaded);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
     EXPECT_FALSE(shown(details->invoiceLabel()));
     EXPECT_FALSE(details->rows()[0]->isEditable());
     ASSERT_TRUE(shown(details->printButton()));

@@ -1,8 +1,14 @@
 #include "ui/sales/sale_order_form_screen.h"
 #include "sale_order_screens_fixture.h"
 #include "ui/sales/sale_order_line_row.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/date_pick_dialog.h"
 
+#include <QCalendarWidget>
+
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,14 +120,16 @@ TEST_F(SaleOrderFormTest, TheLineRowReadsItsFieldsAndFollowsItsUnit)
                                                          {QStringLiteral("2"), 2.0}};
     for (const auto& [text, quantity] : typed) {
         row->quantityField()->selectAll();
-        QTest::keyClicks(row->quantityField(), text);
+        // Typed as a keyboard types it (QTest's key clicks know Latin keys only).
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(row->quantityField(), &key);
         EXPECT_DOUBLE_EQ(form->lines()[0]->quantity, quantity) << text.toStdString();
     }
     chooseIn(row->taxBox(), QStringLiteral("15%"));
     EXPECT_EQ(row->totalLabel()->text(), "5.75");
     chooseIn(row->unitBox(), QStringLiteral("Dozens"));
     EXPECT_EQ(row->priceField()->text(), "30.00");
-    EXPECT_EQ(row->quantityField()->text(), "2.0");
+    EXPECT_EQ(row->quantityField()->text(), "2");  // still reads as the quantity: left as typed
     EXPECT_EQ(row->totalLabel()->text(), "69.00");
     EXPECT_TRUE(form->totalLabel()->text().contains(QStringLiteral("69.00")));
 
@@ -153,11 +161,12 @@ TEST_F(SaleOrderFormTest, LeavingAsksOnlyWhenSomethingChanged)
     ASSERT_TRUE(form->leaveQuestion());
     // Save from the question with no customer: the form stays with "Required".
     QSignalSpy failed(form, &SaleOrderFormScreen::saveFailed);
+    QSignalSpy closed(form, &SaleOrderFormScreen::closed);
     QTest::mouseClick(form->leaveQuestion()->findChild<QPushButton*>(QStringLiteral("saveChanges")), Qt::LeftButton);
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_EQ(navigator.count(), 1);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form->customerChooser()->requiredLabel()->isVisibleTo(form));
 
-    QSignalSpy closed(form, &SaleOrderFormScreen::closed);
     QTest::mouseClick(form->discardButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->leaveQuestion() != nullptr; }, 2000));
     QTest::mouseClick(form->leaveQuestion()->findChild<QPushButton*>(QStringLiteral("discardChanges")), Qt::LeftButton);
@@ -175,4 +184,27 @@ TEST_F(SaleOrderFormTest, AnEmptyUnitTableOffersUnitAndKg)
     ASSERT_EQ(units->count(), 2);
     EXPECT_EQ(units->itemText(0), "Unit");
     EXPECT_EQ(units->itemText(1), "kg");
+}
+
+TEST_F(SaleOrderFormTest, TheDatesArePickedWithinRangesThatFollowToday)
+{
+    auto* form = open();
+    EXPECT_EQ(BidiText::withoutMarks(form->deliveryDateButton()->text()), "Not set");
+    QTest::mouseClick(form->deliveryDateButton(), Qt::LeftButton);
+    auto* picker = form->findChild<DatePickDialog*>(QStringLiteral("deliveryDatePicker"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->calendar()->minimumDate(), now.date());
+    EXPECT_EQ(picker->calendar()->maximumDate(), now.date().addYears(SaleOrderFormScreen::kYearsAhead));
+    EXPECT_EQ(picker->calendar()->selectedDate(), now.date().addDays(7));
+    QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+    EXPECT_EQ(form->deliveryDate(), now.date().addDays(7));
+    EXPECT_EQ(BidiText::withoutMarks(form->deliveryDateButton()->text()), "09/03/2026");
+
+    QTest::mouseClick(form->orderDateButton(), Qt::LeftButton);
+    auto* order = form->findChild<DatePickDialog*>(QStringLiteral("orderDatePicker"));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->calendar()->minimumDate(), QDate(2020, 1, 1));
+    order->calendar()->setSelectedDate(now.date().addDays(30));  // later than the delivery: accepted
+    QTest::mouseClick(order->okButton(), Qt::LeftButton);
+    EXPECT_EQ(form->orderDate().date(), now.date().addDays(30));
 }

@@ -49,15 +49,13 @@ TEST_P(SaleOrderLooks, TheScreensAndTheQuestion)
 
     auto* quotation =
         framed(new SaleOrderDetailsScreen(*orders.getOrderById(1), orderServices()), QStringLiteral("SO/2026/001"));
-    QSignalSpy loaded(quotation, &SaleOrderDetailsScreen::loaded);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quotation->isLoading(); }, 5000));
     QTest::qWait(50);
     saveScreenshot(navigator, QStringLiteral("sale_order_quotation") + suffix);
 
     auto* invoiced =
         framed(new SaleOrderDetailsScreen(*orders.getOrderById(3), orderServices()), QStringLiteral("SO/2026/003"));
-    QSignalSpy invoicedLoaded(invoiced, &SaleOrderDetailsScreen::loaded);
-    ASSERT_TRUE(invoicedLoaded.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !invoiced->isLoading(); }, 5000));
     QTest::qWait(50);
     saveScreenshot(navigator, QStringLiteral("sale_order_invoiced") + suffix);
 }

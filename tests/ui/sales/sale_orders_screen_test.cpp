@@ -1,5 +1,6 @@
 #include "ui/sales/sale_orders_screen.h"
 #include "sale_order_screens_fixture.h"
+#include "ui/sales/invoice_look.h"
 #include "ui/sales/sale_order_details_screen.h"
 #include "ui/sales/sale_order_form_screen.h"
 #include "ui/widgets/bidi_text.h"
@@ -86,8 +87,7 @@ TEST_F(SaleOrdersScreenTest, ThePagesItOpensReloadItWhenTheyClose)
     QTest::mouseClick(list->cards().at(0), Qt::LeftButton);
     auto* details = navigator.currentWidget()->findChild<SaleOrderDetailsScreen*>();
     ASSERT_TRUE(details);
-    QSignalSpy detailsLoaded(details, &SaleOrderDetailsScreen::loaded);
-    ASSERT_TRUE(detailsLoaded.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
     ASSERT_TRUE(orders.confirmOrder(*details->order().id));
     QTest::mouseClick(details->backButton(), Qt::LeftButton);
     ASSERT_TRUE(settle(list));
