@@ -11,6 +11,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -79,7 +80,8 @@ QWidget* infoRow(QWidget* parent, const char* icon, QLabel*& caption, QLabel*& v
     value->setObjectName(QString::fromLatin1(valueName));
     value->setStyleSheet(QStringLiteral("font-weight: 600;"));
     // One line that the column's width cuts.
-    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    host->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     texts->addWidget(caption);
     texts->addWidget(value);
     row->addLayout(texts, 1);
@@ -343,6 +345,7 @@ void SaleOrderDetailsScreen::showOrder()
     paymentHost_->setVisible(!method.isEmpty());
     payment_->setText(method);
     showLines();
+    LeadingAlignment::apply(this);
 }
 
 void SaleOrderDetailsScreen::showLines()
@@ -373,24 +376,10 @@ void SaleOrderDetailsScreen::showLines()
     rows_.clear();
     for (const auto& line : lines_) {
         auto* row = new SaleOrderLineRow(line, choices_.units, choices_.taxRates, editable, lineRowsHost_);
-        const std::weak_ptr<SaleOrderLine> bound = line;
-        const auto indexOf = [this, bound]() -> std::optional<std::size_t> {
-            const auto l = bound.lock();
-            for (std::size_t j = 0; j < lines_.size(); ++j) {
-                if (lines_[j] == l) return j;
-            }
-            return std::nullopt;
-        };
-        connect(row, &SaleOrderLineRow::changed, this, &SaleOrderDetailsScreen::saveOrder);
-        connect(row, &SaleOrderLineRow::removeRequested, this, [this, indexOf] {
-            if (const auto j = indexOf()) removeLine(*j);
-        });
-        connect(row, &SaleOrderLineRow::productTapped, this, [this, indexOf] {
-            if (const auto j = indexOf()) pickProductFor(*j);
-        });
-        connect(row, &SaleOrderLineRow::unitChosen, this, [this, indexOf](long long unitId) {
-            if (const auto j = indexOf()) changeUnit(*j, unitId);
-        });
+        SaleOrderLineRow::connectTo(row, this, &lines_,
+                                    {[this] { saveOrder(); }, [this](std::size_t j) { removeLine(j); },
+                                     [this](std::size_t j) { pickProductFor(j); },
+                                     [this](std::size_t j, long long unitId) { changeUnit(j, unitId); }});
         lineRows_->addWidget(row);
         rows_.push_back(row);
     }

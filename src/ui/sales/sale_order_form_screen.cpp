@@ -387,27 +387,14 @@ void SaleOrderFormScreen::showLines()
         }
         if (!row) {
             row = new SaleOrderLineRow(lines_[i], choices_.units, choices_.taxRates, true, lineRowsHost_);
-            const std::weak_ptr<SaleOrderLine> bound = lines_[i];
-            const auto indexOf = [this, bound]() -> std::optional<std::size_t> {
-                const auto line = bound.lock();
-                for (std::size_t j = 0; j < lines_.size(); ++j) {
-                    if (lines_[j] == line) return j;
-                }
-                return std::nullopt;
-            };
-            connect(row, &SaleOrderLineRow::changed, this, [this] {
-                markChanged();
-                showTotal();
-            });
-            connect(row, &SaleOrderLineRow::removeRequested, this, [this, indexOf] {
-                if (const auto j = indexOf()) removeLine(*j);
-            });
-            connect(row, &SaleOrderLineRow::productTapped, this, [this, indexOf] {
-                if (const auto j = indexOf()) pickProductFor(*j);
-            });
-            connect(row, &SaleOrderLineRow::unitChosen, this, [this, indexOf](long long unitId) {
-                if (const auto j = indexOf()) changeUnit(*j, unitId);
-            });
+            SaleOrderLineRow::connectTo(
+                row, this, &lines_,
+                {[this] {
+                     markChanged();
+                     showTotal();
+                 },
+                 [this](std::size_t j) { removeLine(j); }, [this](std::size_t j) { pickProductFor(j); },
+                 [this](std::size_t j, long long unitId) { changeUnit(j, unitId); }});
         } else {
             row->refresh();
         }

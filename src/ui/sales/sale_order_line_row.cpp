@@ -60,6 +60,29 @@ QWidget* SaleOrderLineRow::header(QWidget* parent)
     return host;
 }
 
+void SaleOrderLineRow::connectTo(SaleOrderLineRow* row, QObject* context,
+                                 const std::vector<std::shared_ptr<SaleOrderLine>>* lines, const Actions& actions)
+{
+    const std::weak_ptr<SaleOrderLine> bound = row->line();
+    const auto indexOf = [lines, bound]() -> std::optional<std::size_t> {
+        const auto line = bound.lock();
+        for (std::size_t j = 0; j < lines->size(); ++j) {
+            if ((*lines)[j] == line) return j;
+        }
+        return std::nullopt;
+    };
+    connect(row, &SaleOrderLineRow::changed, context, actions.changed);
+    connect(row, &SaleOrderLineRow::removeRequested, context, [indexOf, remove = actions.remove] {
+        if (const auto j = indexOf()) remove(*j);
+    });
+    connect(row, &SaleOrderLineRow::productTapped, context, [indexOf, pick = actions.pickProduct] {
+        if (const auto j = indexOf()) pick(*j);
+    });
+    connect(row, &SaleOrderLineRow::unitChosen, context, [indexOf, change = actions.changeUnit](long long unitId) {
+        if (const auto j = indexOf()) change(*j, unitId);
+    });
+}
+
 SaleOrderLineRow::SaleOrderLineRow(std::shared_ptr<SaleOrderLine> line, const std::vector<Json>& units,
                                    const std::vector<double>& taxRates, bool editable, QWidget* parent)
     : QWidget(parent),

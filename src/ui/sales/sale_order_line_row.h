@@ -4,6 +4,7 @@
 #include "core/sales/sale_order_line.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,20 @@ public:
     static QWidget* header(QWidget* parent);
     // A number as the fields read it: Arabic-Indic digits as 0 to 9.
     static std::optional<double> readNumber(const QString& text);
+
+    // What a screen does with its rows' requests, each given the position of
+    // the row's line among the screen's lines (a line no longer there asks
+    // nothing).
+    struct Actions {
+        std::function<void()> changed;
+        std::function<void(std::size_t)> remove;
+        std::function<void(std::size_t)> pickProduct;
+        std::function<void(std::size_t, long long)> changeUnit;
+    };
+    // Connects the row to the actions, for as long as context lives; lines
+    // is the screen's list, which outlives the row.
+    static void connectTo(SaleOrderLineRow* row, QObject* context,
+                          const std::vector<std::shared_ptr<SaleOrderLine>>* lines, const Actions& actions);
 
 Q_SIGNALS:
     void changed();
