@@ -90,22 +90,7 @@ void CustomerInvoicesScreen::build()
     bar->addStretch(1);
     bar->addWidget(refresh_);
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("invoiceSearchField"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(searchDelay_, &QTimer::timeout, this, &CustomerInvoicesScreen::applySearch);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        // Cleared: at once, as the clear button asks.
-        if (text.isEmpty()) {
-            applySearch();
-        } else {
-            searchDelay_->start();
-        }
-    });
+    search_ = InvoiceLook::searchField(this, "invoiceSearchField", kSearchDelayMs, this, [this] { applySearch(); });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 4, 16, 4);
     searchRow->addWidget(search_);
@@ -140,16 +125,7 @@ void CustomerInvoicesScreen::build()
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPurple, pages_));
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noInvoicesFound"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("receipt_long"), 72, kGrey), 0,
-                           Qt::AlignHCenter);
-    emptyText_ = text(empty_, {}, "secondary");
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addStretch(2);
+    empty_ = InvoiceLook::emptyState(pages_, "noInvoicesFound", emptyText_);
     pages_->addWidget(empty_);
     auto* scroll = ListPages::scrollArea(pages_);
     auto* content = new QWidget;
@@ -228,7 +204,6 @@ void CustomerInvoicesScreen::chooseFilter(const QString& key)
 
 void CustomerInvoicesScreen::applySearch()
 {
-    searchDelay_->stop();
     if (search_->text() == searchText_ && everLoaded_) return;
     searchText_ = search_->text();
     reload();

@@ -89,38 +89,14 @@ void SaleOrdersScreen::build()
     tabsRow->setContentsMargins(16, 4, 16, 0);
     tabsRow->addWidget(tabs_);
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("orderSearchField"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(searchDelay_, &QTimer::timeout, this, &SaleOrdersScreen::applySearch);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        // Cleared: at once, as the clear button asks.
-        if (text.isEmpty()) {
-            applySearch();
-        } else {
-            searchDelay_->start();
-        }
-    });
+    search_ = InvoiceLook::searchField(this, "orderSearchField", kSearchDelayMs, this, [this] { applySearch(); });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 8, 16, 8);
     searchRow->addWidget(search_);
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPurple, pages_));
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noOrdersFound"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("receipt_long"), 72, kGrey), 0,
-                           Qt::AlignHCenter);
-    emptyText_ = text(empty_, {}, "secondary");
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addStretch(2);
+    empty_ = InvoiceLook::emptyState(pages_, "noOrdersFound", emptyText_);
     pages_->addWidget(empty_);
     auto* scroll = ListPages::scrollArea(pages_);
     auto* content = new QWidget;
@@ -200,7 +176,6 @@ void SaleOrdersScreen::chooseTab(SaleOrderService::Tab tab)
 
 void SaleOrdersScreen::applySearch()
 {
-    searchDelay_->stop();
     if (search_->text() == searchText_ && everLoaded_) return;
     searchText_ = search_->text();
     reload();

@@ -16,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -89,7 +88,6 @@ private:
     QToolButton* refresh_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QTimer* searchDelay_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* empty_ = nullptr;
     QLabel* emptyText_ = nullptr;
