@@ -152,6 +152,8 @@ void SaleOrderFormScreen::build()
     notesCaption_ = text(body, {}, "secondary");
     layout->addWidget(notesCaption_);
     notes_ = new QPlainTextEdit(body);
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes_->setTabChangesFocus(true);
     notes_->setObjectName(QStringLiteral("orderNotes"));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
     layout->addWidget(notes_);
