@@ -72,21 +72,32 @@ AppWiring::AppWiring(CompositionRoot& services)
                                     services.currencyFormat},
         LedgerScreenServices{services.accounting, services.journalEntries,
                              FrameServices{services.users, services.notifications, services.versions}});
-    // The invoices' print waits for an invoice PDF of the documents area.
-    registerSalesScreens(InvoiceScreenServices{
-        services.customerInvoices,
-        services.customerInvoiceActions,
-        collectionPartners_,
-        services.cloudOperations,
-        services.cashierSession,
-        services.currencyFormat,
-        ProductPickerDialog::Services{ProductTemplateFormScreen::Services{
-                                          services.store, services.products, services.legacyDatabase, services.images,
-                                          services.users, services.settings, services.currencyFormat,
-                                          services.productMoves, services.notifications, services.versions},
-                                      services.currencyFormat},
-        FrameServices{services.users, services.notifications, services.versions},
-        {}});
+    // The invoices' and the quotations' print wait for their PDFs of the documents area.
+    const ProductPickerDialog::Services salesPicker{
+        ProductTemplateFormScreen::Services{services.store, services.products, services.legacyDatabase, services.images,
+                                            services.users, services.settings, services.currencyFormat,
+                                            services.productMoves, services.notifications, services.versions},
+        services.currencyFormat};
+    registerSalesScreens(
+        InvoiceScreenServices{services.customerInvoices,
+                              services.customerInvoiceActions,
+                              collectionPartners_,
+                              services.cloudOperations,
+                              services.cashierSession,
+                              services.currencyFormat,
+                              salesPicker,
+                              FrameServices{services.users, services.notifications, services.versions},
+                              {}},
+        SaleOrderScreenServices{services.saleOrders,
+                                services.customerInvoices,
+                                services.store,
+                                services.accounting,
+                                collectionPartners_,
+                                services.cloudOperations,
+                                services.currencyFormat,
+                                salesPicker,
+                                FrameServices{services.users, services.notifications, services.versions},
+                                {}});
     // The vendor bill form of the replenishments; the bill list and details come with their own screens.
     registerPurchasingScreens(PurchaseOrderFormScreen::Services{
         services.purchaseOrders, services.store, collectionPartners_, services.products, services.settings,

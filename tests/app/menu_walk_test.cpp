@@ -212,6 +212,7 @@ TEST_P(MenuWalk, TheFormOfANewRecordIsReachedByTab)
         {QStringLiteral("CustomersScreen"), QStringLiteral("createButton")},
         {QStringLiteral("RecipeListScreen"), QStringLiteral("createRecipeButton")},
         {QStringLiteral("CustomerInvoicesScreen"), QStringLiteral("newInvoiceButton")},
+        {QStringLiteral("SaleOrdersScreen"), QStringLiteral("newOrderButton")},
         {QStringLiteral("ProductTemplateListScreen"), QStringLiteral("newTemplateButton")},
     };
     for (const auto& [screen, button] : forms) {

@@ -87,7 +87,8 @@ std::vector<CoreTable> buildManifest()
         entry("payment_reconciliations", "id INTEGER, payment_id INTEGER, invoice_id INTEGER, state TEXT"),
         entry(
             "sale_orders",
-            "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT"),
+            "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT, "
+            "stage TEXT, order_date TEXT, partner_name TEXT"),
         entry("customer_returns", "id INTEGER, branch_id TEXT"),
         entry("supplier_returns", "id INTEGER, branch_id TEXT"),
         entry("payment_methods", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),

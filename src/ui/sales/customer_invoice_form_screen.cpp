@@ -3,12 +3,10 @@
 #include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "core/partners/partner_store.h"
 #include "core/sales/customer_invoice_actions.h"
 #include "core/sales/customer_invoice_service.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/product_picker_dialog.h"
-#include "ui/partners/customer_form_screen.h"
 #include "ui/sales/customer_invoice_line_dialog.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/shell/navigator.h"
@@ -26,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -40,8 +37,7 @@ using namespace InvoiceLook;
 
 // What the form reads when it opens and on refresh.
 struct InvoiceFormData {
-    std::shared_ptr<CustomerSearch> customers;
-    long long newestCustomer = 0;
+    CustomerChooser::Customers customers;
     QString suggested;
 };
 
@@ -62,8 +58,6 @@ CustomerInvoiceFormScreen::CustomerInvoiceFormScreen(std::optional<CustomerInvoi
     setAutoFillBackground(true);
     invoiceDate_ = Clock::now().date();
     if (editing_) {
-        customerId_ = editing_->partnerId;
-        customerName_ = editing_->partnerName;
         invoiceDate_ = editing_->invoiceDate.date();
         if (editing_->dueDate) dueDate_ = editing_->dueDate->date();
         lines_ = editing_->lines;
@@ -128,35 +122,10 @@ void CustomerInvoiceFormScreen::build()
     numberError_ = text(body, {}, "error");
     numberError_->hide();
     left->addWidget(numberError_);
-    customerCaption_ = caption(body);
-    left->addWidget(customerCaption_);
-    auto* chosenRow = new QHBoxLayout;
-    chosen_ = text(body, {});
-    chosen_->setObjectName(QStringLiteral("chosenCustomer"));
-    chosen_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    chosenRow->addWidget(chosen_, 1);
-    newCustomer_ = new QToolButton(body);
-    newCustomer_->setObjectName(QStringLiteral("newCustomer"));
-    newCustomer_->setAutoRaise(true);
-    newCustomer_->setIcon(MaterialIcons::icon(QStringLiteral("person_add"), 20, kPurple));
-    connect(newCustomer_, &QToolButton::clicked, this, &CustomerInvoiceFormScreen::createCustomer);
-    chosenRow->addWidget(newCustomer_);
-    left->addLayout(chosenRow);
-    customerSearch_ = new QLineEdit(body);
-    customerSearch_->setObjectName(QStringLiteral("customerSearch"));
-    customerSearch_->setClearButtonEnabled(true);
-    customerSearch_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
-    connect(customerSearch_, &QLineEdit::textChanged, this, &CustomerInvoiceFormScreen::filterCustomers);
-    left->addWidget(customerSearch_);
-    customers_ = new QListWidget(body);
-    customers_->setObjectName(QStringLiteral("customerList"));
-    customers_->setMaximumHeight(130);
-    connect(customers_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { chooseCustomer(customers_->row(item)); });
-    left->addWidget(customers_);
-    customerError_ = text(body, {}, "error");
-    customerError_->hide();
-    left->addWidget(customerError_);
+    chooser_ = new CustomerChooser(services_.partners, services_.cloud, services_.frame, body);
+    if (editing_) chooser_->setChosen(editing_->partnerId, editing_->partnerName);
+    connect(chooser_, &CustomerChooser::customerCreated, this, &CustomerInvoiceFormScreen::reload);
+    left->addWidget(chooser_);
     columns->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
@@ -231,8 +200,6 @@ void CustomerInvoiceFormScreen::retranslate()
     discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     numberCaption_->setText(L::textOr(this, &L::invoiceNumber, QStringLiteral("Invoice Number")));
-    customerCaption_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
-    customerSearch_->setPlaceholderText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
     invoiceDateCaption_->setText(L::textOr(this, &L::invoiceDate, QStringLiteral("Invoice Date")));
     dueDateCaption_->setText(L::textOr(this, &L::dueDate, QStringLiteral("Due Date")));
     productsHeading_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
@@ -240,10 +207,7 @@ void CustomerInvoiceFormScreen::retranslate()
     noLines_->setText(L::textOr(this, &L::noProductsAdded, QStringLiteral("No products added")));
     totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
     notesCaption_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    const QString required = L::textOr(this, &L::required, QStringLiteral("Required"));
-    numberError_->setText(required);
-    customerError_->setText(required);
-    chosen_->setText(customerName_);
+    numberError_->setText(L::textOr(this, &L::required, QStringLiteral("Required")));
     showDates();
     showLines();
 }
@@ -264,37 +228,18 @@ void CustomerInvoiceFormScreen::reload()
         this,
         [partners, invoices, suggest] {
             InvoiceFormData data;
-            std::vector<Partner> customers;
-            for (Partner& p : partners->partners()) {
-                if (p.isSupplier) continue;
-                data.newestCustomer = std::max(data.newestCustomer, p.id.value_or(0));
-                customers.push_back(std::move(p));
-            }
-            data.customers = std::make_shared<CustomerSearch>(CustomerSearch::pickerList(std::move(customers)));
+            data.customers = CustomerChooser::load(*partners);
             if (suggest) data.suggested = invoices->generateInvoiceNumber();
             return data;
         },
         [this](InvoiceFormData data) {
             loading_ = false;
-            search_ = std::move(data.customers);
             if (!editing_) {
                 suggested_ = data.suggested;
                 number_->setText(suggested_);
-            } else {
-                // The invoice's own customer, found among them or not.
-                customerId_ = editing_->partnerId;
-                customerName_ = editing_->partnerName;
             }
-            if (selectNewest_ && data.newestCustomer > 0) {
-                for (const Partner& p : search_->partners()) {
-                    if (p.id != data.newestCustomer) continue;
-                    customerId_ = p.id;
-                    customerName_ = p.name;
-                }
-            }
-            selectNewest_ = false;
-            chosen_->setText(customerName_);
-            filterCustomers();
+            // An edited invoice keeps its own customer, found among them or not.
+            chooser_->setCustomers(std::move(data.customers));
             Q_EMIT loaded();
         },
         [this](const QString& message) {
@@ -308,43 +253,7 @@ void CustomerInvoiceFormScreen::reload()
         }));
 }
 
-void CustomerInvoiceFormScreen::filterCustomers()
-{
-    customers_->clear();
-    if (!search_) return;
-    const auto& matches = search_->filter(customerSearch_->text().trimmed());
-    for (std::size_t i = 0; i < matches.size() && i < kShownCustomers; ++i) {
-        const Partner& p = search_->partners()[matches[i]];
-        auto* item = new QListWidgetItem(p.name, customers_);
-        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(matches[i])));
-    }
-}
-
-void CustomerInvoiceFormScreen::chooseCustomer(int row)
-{
-    QListWidgetItem* item = customers_->item(row);
-    if (!item || !search_) return;
-    const Partner& p = search_->partners()[static_cast<std::size_t>(item->data(Qt::UserRole).toLongLong())];
-    if (!p.id) return;
-    customerId_ = *p.id;
-    customerName_ = p.name;
-    chosen_->setText(p.name);
-    customerError_->hide();
-}
-
-void CustomerInvoiceFormScreen::createCustomer()
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) return;
-    auto* form = new CustomerFormScreen(std::nullopt, services_.partners, services_.cloud);
-    connect(form, &CustomerFormScreen::closed, this, [this](bool saved) {
-        if (!saved) return;
-        selectNewest_ = true;
-        reload();
-    });
-    navigator->push(new OdooScaffold(L::textOr(this, &L::customer, QStringLiteral("Customer")),
-                                     QStringLiteral("accounting_app"), form, services_.frame));
-}
+void CustomerInvoiceFormScreen::chooseCustomer(int row) { chooser_->choose(row); }
 
 void CustomerInvoiceFormScreen::showDates()
 {
@@ -529,9 +438,10 @@ void CustomerInvoiceFormScreen::save()
     if (saving_ || loading_) return;
     const bool numberMissing = number_->text().isEmpty();
     numberError_->setVisible(numberMissing);
-    customerError_->setVisible(!customerId_);
-    if (numberMissing || !customerId_) {
-        if (!customerId_)
+    const std::optional<long long> customerId = chooser_->customerId();
+    chooser_->showRequired(!customerId);
+    if (numberMissing || !customerId) {
+        if (!customerId)
             SnackBar::showMessage(
                 this, L::textOr(this, &L::pleaseSelectCustomer, QStringLiteral("Please select a customer")));
         Q_EMIT saveFailed();
@@ -545,8 +455,8 @@ void CustomerInvoiceFormScreen::save()
     }
     CustomerInvoice invoice = editing_.value_or(CustomerInvoice{});
     invoice.name = number_->text().trimmed();
-    invoice.partnerId = *customerId_;
-    invoice.partnerName = customerName_;
+    invoice.partnerId = *customerId;
+    invoice.partnerName = chooser_->customerName();
     invoice.invoiceDate = QDateTime(invoiceDate_, editing_ ? editing_->invoiceDate.time() : Clock::now().time());
     invoice.dueDate = dueDate_ ? std::optional<QDateTime>(QDateTime(*dueDate_, QTime(0, 0))) : std::nullopt;
     if (!editing_) invoice.state = QString::fromLatin1(CustomerInvoice::kDraft);

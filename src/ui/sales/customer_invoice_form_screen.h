@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/partners/customer_search.h"
 #include "core/sales/customer_invoice.h"
+#include "ui/sales/customer_chooser.h"
 #include "ui/sales/invoice_screen_services.h"
 
 #include <QDate>
@@ -35,8 +35,6 @@ class CustomerInvoiceFormScreen : public QWidget {
 public:
     // How far ahead of today the dates may be chosen.
     static constexpr int kYearsAhead = 5;
-    // The customers the search list shows at a time; typing narrows them.
-    static constexpr std::size_t kShownCustomers = 50;
 
     CustomerInvoiceFormScreen(std::optional<CustomerInvoice> editing, InvoiceScreenServices services,
                               QWidget* parent = nullptr);
@@ -45,7 +43,7 @@ public:
     bool isLoading() const { return loading_; }
     bool isSaving() const { return saving_; }
     const std::vector<CustomerInvoiceLine>& lines() const { return lines_; }
-    std::optional<long long> customerId() const { return customerId_; }
+    std::optional<long long> customerId() const { return chooser_->customerId(); }
     const QDate& invoiceDate() const { return invoiceDate_; }
     const std::optional<QDate>& dueDate() const { return dueDate_; }
 
@@ -53,9 +51,9 @@ public:
     QPushButton* discardButton() const { return discard_; }
     QToolButton* refreshButton() const { return refresh_; }
     QLineEdit* numberField() const { return number_; }
-    QLineEdit* customerSearch() const { return customerSearch_; }
-    QListWidget* customerList() const { return customers_; }
-    QToolButton* newCustomerButton() const { return newCustomer_; }
+    QLineEdit* customerSearch() const { return chooser_->searchField(); }
+    QListWidget* customerList() const { return chooser_->list(); }
+    QToolButton* newCustomerButton() const { return chooser_->newCustomerButton(); }
     QPushButton* invoiceDateButton() const { return invoiceDateButton_; }
     QPushButton* dueDateButton() const { return dueDateButton_; }
     QPushButton* addProductsButton() const { return addProducts_; }
@@ -90,19 +88,14 @@ protected:
 private:
     void build();
     void retranslate();
-    void filterCustomers();
     void showLines();
     void showDates();
     void pickProducts();
-    void createCustomer();
     void pickDate(bool due);
     void finish(bool saved);
 
     InvoiceScreenServices services_;
     std::optional<CustomerInvoice> editing_;
-    std::shared_ptr<CustomerSearch> search_;
-    std::optional<long long> customerId_;
-    QString customerName_;
     QDate invoiceDate_;
     std::optional<QDate> dueDate_;
     std::vector<CustomerInvoiceLine> lines_;
@@ -110,7 +103,6 @@ private:
     bool loading_ = true;
     bool saving_ = false;
     bool finished_ = false;
-    bool selectNewest_ = false;
     std::vector<QFuture<void>> work_;
 
     QPushButton* save_ = nullptr;
@@ -120,12 +112,7 @@ private:
     QLabel* numberCaption_ = nullptr;
     QLineEdit* number_ = nullptr;
     QLabel* numberError_ = nullptr;
-    QLabel* customerCaption_ = nullptr;
-    QLabel* chosen_ = nullptr;
-    QLineEdit* customerSearch_ = nullptr;
-    QListWidget* customers_ = nullptr;
-    QToolButton* newCustomer_ = nullptr;
-    QLabel* customerError_ = nullptr;
+    CustomerChooser* chooser_ = nullptr;
     QLabel* invoiceDateCaption_ = nullptr;
     QPushButton* invoiceDateButton_ = nullptr;
     QLabel* dueDateCaption_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/settings/currency_format.h"
 #include "ui/sales/customer_invoice_details_screen.h"
 #include "ui/sales/customer_invoice_form_screen.h"
+#include "ui/sales/document_card.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,27 +45,6 @@ QString chipText(const QObject* context, const QString& key)
     if (key == QLatin1String("cancel")) return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
     return L::textOr(context, &L::all, QStringLiteral("All"));
 }
-
-// A card that opens its invoice when it is clicked.
-class InvoiceCard : public QFrame {
-public:
-    InvoiceCard(std::function<void()> open) : open_(std::move(open))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("invoiceCard"));
-        setProperty("surface", QStringLiteral("card"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open_();
-        QFrame::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> open_;
-};
 
 }  // namespace
 
@@ -111,22 +90,7 @@ void CustomerInvoicesScreen::build()
     bar->addStretch(1);
     bar->addWidget(refresh_);
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("invoiceSearchField"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(searchDelay_, &QTimer::timeout, this, &CustomerInvoicesScreen::applySearch);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        // Cleared: at once, as the clear button asks.
-        if (text.isEmpty()) {
-            applySearch();
-        } else {
-            searchDelay_->start();
-        }
-    });
+    search_ = InvoiceLook::searchField(this, "invoiceSearchField", kSearchDelayMs, this, [this] { applySearch(); });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 4, 16, 4);
     searchRow->addWidget(search_);
@@ -161,16 +125,7 @@ void CustomerInvoicesScreen::build()
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPurple, pages_));
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noInvoicesFound"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("receipt_long"), 72, kGrey), 0,
-                           Qt::AlignHCenter);
-    emptyText_ = text(empty_, {}, "secondary");
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyColumn->addStretch(2);
+    empty_ = InvoiceLook::emptyState(pages_, "noInvoicesFound", emptyText_);
     pages_->addWidget(empty_);
     auto* scroll = ListPages::scrollArea(pages_);
     auto* content = new QWidget;
@@ -249,7 +204,6 @@ void CustomerInvoicesScreen::chooseFilter(const QString& key)
 
 void CustomerInvoicesScreen::applySearch()
 {
-    searchDelay_->stop();
     if (search_->text() == searchText_ && everLoaded_) return;
     searchText_ = search_->text();
     reload();
@@ -312,7 +266,7 @@ void CustomerInvoicesScreen::showPage(CustomerInvoiceService::ListPage page, boo
 
 QFrame* CustomerInvoicesScreen::card(const CustomerInvoice& invoice, std::size_t index)
 {
-    auto* card = new InvoiceCard([this, index] { openInvoice(index); });
+    auto* card = new DocumentCard(QStringLiteral("invoiceCard"), [this, index] { openInvoice(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);

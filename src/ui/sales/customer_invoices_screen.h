@@ -16,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -89,7 +88,6 @@ private:
     QPushButton* new_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QTimer* searchDelay_ = nullptr;
     std::map<QString, QPushButton*> chips_;
     QStackedWidget* pages_ = nullptr;
     QWidget* empty_ = nullptr;

@@ -2,11 +2,16 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice.h"
+#include "core/sales/sale_order.h"
+#include "ui/widgets/material_icons.h"
 
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
@@ -19,6 +24,24 @@ QColor stateColor(const QString& state)
 {
     if (state == QLatin1String(CustomerInvoice::kConfirmed)) return kBlue;
     if (state == QLatin1String(CustomerInvoice::kCancel)) return kRed;
+    return kGrey;
+}
+
+QString stageText(const QObject* context, const QString& stage)
+{
+    if (stage == QLatin1String(SaleOrder::kQuotation))
+        return L::textOr(context, &L::quotation, QStringLiteral("Quotation"));
+    if (stage == QLatin1String(SaleOrder::kOrder)) return L::textOr(context, &L::order, QStringLiteral("order"));
+    if (stage == QLatin1String(SaleOrder::kInvoiceCreated))
+        return L::textOr(context, &L::invoiceCreated, QStringLiteral("Invoice Created"));
+    return stage;
+}
+
+QColor stageColor(const QString& stage)
+{
+    if (stage == QLatin1String(SaleOrder::kQuotation)) return kOrange;
+    if (stage == QLatin1String(SaleOrder::kOrder)) return kBlue;
+    if (stage == QLatin1String(SaleOrder::kInvoiceCreated)) return kGreen;
     return kGrey;
 }
 
@@ -91,6 +114,43 @@ QVBoxLayout* dialogColumn(QDialog* dialog)
     title->setFont(bold);
     column->addWidget(title);
     return column;
+}
+
+QLineEdit* searchField(QWidget* parent, const char* objectName, int delayMs, QObject* context,
+                       const std::function<void()>& apply)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setClearButtonEnabled(true);
+    field->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
+    auto* delay = new QTimer(field);
+    delay->setSingleShot(true);
+    delay->setInterval(delayMs);
+    QObject::connect(delay, &QTimer::timeout, context, apply);
+    QObject::connect(field, &QLineEdit::textChanged, context, [delay, apply](const QString& typed) {
+        // Cleared: at once, as the clear button asks.
+        if (typed.isEmpty()) {
+            delay->stop();
+            apply();
+        } else {
+            delay->start();
+        }
+    });
+    return field;
+}
+
+QWidget* emptyState(QStackedWidget* pages, const char* objectName, QLabel*& emptyText)
+{
+    auto* empty = new QWidget(pages);
+    empty->setObjectName(QString::fromLatin1(objectName));
+    auto* column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    column->addWidget(MaterialIcons::label(empty, QStringLiteral("receipt_long"), 72, kGrey), 0, Qt::AlignHCenter);
+    emptyText = text(empty, {}, "secondary");
+    emptyText->setAlignment(Qt::AlignCenter);
+    column->addWidget(emptyText);
+    column->addStretch(2);
+    return empty;
 }
 
 QString plainNumber(double value)

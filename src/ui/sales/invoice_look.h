@@ -2,14 +2,17 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QLabel;
+class QLineEdit;
+class QStackedWidget;
 class QObject;
 class QVBoxLayout;
 class QWidget;
 
-// The colours and small pieces the customer invoice screens share.
+// The colours and small pieces the sales documents' screens share.
 namespace InvoiceLook {
 
 inline const QColor kGrey{0xFF757575};
@@ -22,6 +25,10 @@ inline const QColor kPurple{0xFF714B67};
 
 // Grey for "draft", blue for "confirmed", red for "cancel", grey otherwise.
 QColor stateColor(const QString& state);
+// A sale order's stage by name and colour: Quotation orange, order blue,
+// Invoice Created green; any other stage, cancelled included, as stored in grey.
+QString stageText(const QObject* context, const QString& stage);
+QColor stageColor(const QString& stage);
 // The payment state's name ("Not Paid", "Partially Paid", "Paid"; another
 // state as stored) and its colour.
 QString paymentStateText(const QObject* context, const QString& paymentState);
@@ -35,6 +42,12 @@ QLabel* text(QWidget* parent, const QString& text, const char* role = nullptr);
 QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing);
 // A dialog's column with its bold title (the window title) on top.
 QVBoxLayout* dialogColumn(QDialog* dialog);
+// A list's search field with its search icon and clear button; apply runs a
+// moment (delayMs) after the last keystroke, and at once when it is cleared.
+QLineEdit* searchField(QWidget* parent, const char* objectName, int delayMs, QObject* context,
+                       const std::function<void()>& apply);
+// A list's empty state: a large receipt icon over a grey text (emptyText).
+QWidget* emptyState(QStackedWidget* pages, const char* objectName, QLabel*& emptyText);
 // A number written as the screens show quantities and prices: plain decimal
 // form, a whole number with ".0" (2 → 2.0, 2.5 → 2.5).
 QString plainNumber(double value);
