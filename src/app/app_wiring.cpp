@@ -87,16 +87,23 @@ AppWiring::AppWiring(CompositionRoot& services)
                                       services.currencyFormat},
         FrameServices{services.users, services.notifications, services.versions},
         {}});
-    // The vendor bill form of the replenishments; the bill list and details come with their own screens.
-    registerPurchasingScreens(PurchaseOrderFormScreen::Services{
-        services.purchaseOrders, services.store, collectionPartners_, services.products, services.settings,
-        services.cloudOperations, services.signedInUser, services.currencyFormat,
-        ProductPickerDialog::Services{ProductTemplateFormScreen::Services{
-                                          services.store, services.products, services.legacyDatabase, services.images,
-                                          services.users, services.settings, services.currencyFormat,
-                                          services.productMoves, services.notifications, services.versions},
-                                      services.currencyFormat},
-        FrameServices{services.users, services.notifications, services.versions}});
+    // The vendor bill list, details and form; Share makes the bill's PDF and offers it.
+    registerPurchasingScreens(PurchasingScreenServices{
+        PurchaseOrderFormScreen::Services{
+            services.purchaseOrders, services.store, collectionPartners_, services.products, services.settings,
+            services.cloudOperations, services.signedInUser, services.currencyFormat,
+            ProductPickerDialog::Services{
+                ProductTemplateFormScreen::Services{services.store, services.products, services.legacyDatabase,
+                                                    services.images, services.users, services.settings,
+                                                    services.currencyFormat, services.productMoves,
+                                                    services.notifications, services.versions},
+                services.currencyFormat},
+            FrameServices{services.users, services.notifications, services.versions}},
+        services.purchaseOrderActions,
+        [pdfs = &services.pdfs](const Json& lines, const Json& bill) {
+            return pdfs->generatePurchaseOrderPdf(lines, bill);
+        },
+        {}});
     // The cloud sync hands in its reset service once it is built.
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
