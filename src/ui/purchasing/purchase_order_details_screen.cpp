@@ -48,7 +48,7 @@ QPushButton* workflowButton(QWidget* parent, const char* name, const QColor& col
     auto* b = new QPushButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                    " padding: 8px 14px; font-weight: 600; }"
+                                    " padding: 8px 14px; font-weight: 600; text-align: center; }"
                                     "QPushButton:disabled { background: #BDBDBD; color: #F5F5F5; }")
                          .arg(color.name()));
     return b;
@@ -70,6 +70,16 @@ QLabel* sectionHeading(QWidget* parent, const QString& title, int size)
     auto* label = text(parent, title);
     label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;").arg(size));
     return label;
+}
+
+// A thin rule in the theme's mid colour.
+QFrame* divider(QWidget* parent)
+{
+    auto* rule = new QFrame(parent);
+    rule->setObjectName(QStringLiteral("billDivider"));
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("QFrame#billDivider { background: palette(mid); border: none; }"));
+    return rule;
 }
 
 QString day(const QDateTime& t) { return t.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -160,9 +170,10 @@ void PurchaseOrderDetailsScreen::build()
     cancel_ = new QPushButton(workflow);
     cancel_->setObjectName(QStringLiteral("cancelBill"));
     cancel_->setIcon(MaterialIcons::icon(QStringLiteral("cancel"), 16, kRed));
-    cancel_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px;"
-                                          " padding: 7px 14px; background: transparent; font-weight: 600; }")
-                               .arg(kRed.name()));
+    cancel_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px;"
+                       " padding: 7px 14px; background: transparent; font-weight: 600; text-align: center; }")
+            .arg(kRed.name()));
     connect(cancel_, &QPushButton::clicked, this, &PurchaseOrderDetailsScreen::cancelBill);
     workflowColumn->addWidget(cancel_);
     layout->addWidget(workflow);
@@ -180,10 +191,7 @@ void PurchaseOrderDetailsScreen::build()
     numberRow->addWidget(number_, 1);
     numberRow->addWidget(numberChipHost_);
     infoColumn->addLayout(numberRow);
-    auto* rule = new QFrame(info);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setProperty("role", QStringLiteral("divider"));
-    infoColumn->addWidget(rule);
+    infoColumn->addWidget(divider(info));
     const auto infoRow = [&](QLabel*& caption, QLabel*& value, const char* name) {
         auto* row = new QHBoxLayout;
         caption = text(info, {});
@@ -236,10 +244,7 @@ void PurchaseOrderDetailsScreen::build()
     paidRows_ = new QWidget(totals);
     auto* paidColumn = new QVBoxLayout(paidRows_);
     paidColumn->setContentsMargins(0, 0, 0, 0);
-    auto* paidRule = new QFrame(paidRows_);
-    paidRule->setFrameShape(QFrame::HLine);
-    paidRule->setProperty("role", QStringLiteral("divider"));
-    paidColumn->addWidget(paidRule);
+    paidColumn->addWidget(divider(paidRows_));
     totalRow(paidRows_, paidColumn, paidCaption_, paid_, "billPaid");
     totalRow(paidRows_, paidColumn, remainingCaption_, remaining_, "billRemaining");
     totalsColumn->addWidget(paidRows_);
@@ -643,6 +648,7 @@ void PurchaseOrderDetailsScreen::askUnreconcile(std::size_t index)
     if (busy_ || index >= details_.reconciliations.size()) return;
     const PaymentReconciliation r = details_.reconciliations[index];
     const QString amount = BidiText::leftToRightIn(this, services_.form.currency.format(r.allocatedAmount));
+    const QString name = BidiText::leftToRightIn(this, r.invoiceName);
     const auto localized = AppLocalizations::of(this);
     const QString question = localized && localized->locale().language() == QLocale::Arabic
                                  ? QStringLiteral("هل أنت متأكد من إلغاء تسوية ") + amount + QStringLiteral(" من ") +

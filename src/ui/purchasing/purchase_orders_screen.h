@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -16,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -90,7 +90,7 @@ private:
     QPushButton* new_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QTimer* searchDelay_ = nullptr;
+    std::function<void()> stopSearchDelay_;
     std::map<QString, QPushButton*> chips_;
     QStackedWidget* pages_ = nullptr;
     QWidget* empty_ = nullptr;

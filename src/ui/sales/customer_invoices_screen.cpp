@@ -10,6 +10,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/clickable_card.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -20,12 +21,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -45,27 +44,6 @@ QString chipText(const QObject* context, const QString& key)
     if (key == QLatin1String("cancel")) return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
     return L::textOr(context, &L::all, QStringLiteral("All"));
 }
-
-// A card that opens its invoice when it is clicked.
-class InvoiceCard : public QFrame {
-public:
-    InvoiceCard(std::function<void()> open) : open_(std::move(open))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("invoiceCard"));
-        setProperty("surface", QStringLiteral("card"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open_();
-        QFrame::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> open_;
-};
 
 }  // namespace
 
@@ -111,53 +89,14 @@ void CustomerInvoicesScreen::build()
     bar->addStretch(1);
     bar->addWidget(refresh_);
 
-    search_ = new QLineEdit(this);
+    search_ = ListPages::searchField(
+        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
     search_->setObjectName(QStringLiteral("invoiceSearchField"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(kSearchDelayMs);
-    connect(searchDelay_, &QTimer::timeout, this, &CustomerInvoicesScreen::applySearch);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        // Cleared: at once, as the clear button asks.
-        if (text.isEmpty()) {
-            applySearch();
-        } else {
-            searchDelay_->start();
-        }
-    });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 4, 16, 4);
     searchRow->addWidget(search_);
-
-    auto* chipsHost = new QWidget;
-    auto* chipsRow = new QHBoxLayout(chipsHost);
-    chipsRow->setContentsMargins(16, 4, 16, 8);
-    chipsRow->setSpacing(8);
-    for (const QString& key : filterKeys()) {
-        auto* chip = new QPushButton(chipsHost);
-        chip->setObjectName(QStringLiteral("filterChip_") + key);
-        chip->setCheckable(true);
-        chip->setChecked(key == filter_);
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px;"
-                           " padding: 4px 14px; background: transparent; color: palette(text); }"
-                           "QPushButton:checked { background: rgba(113, 75, 103, 50);"
-                           " border-color: #714B67; font-weight: 600; }"));
-        connect(chip, &QPushButton::clicked, this, [this, key] { chooseFilter(key); });
-        chips_[key] = chip;
-        chipsRow->addWidget(chip);
-    }
-    chipsRow->addStretch(1);
-    auto* chipsScroll = new QScrollArea(this);
-    chipsScroll->setProperty("plain", true);
-    chipsScroll->setWidgetResizable(true);
-    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipsScroll->setFrameShape(QFrame::NoFrame);
-    chipsScroll->setWidget(chipsHost);
-    chipsScroll->setFixedHeight(chipsHost->sizeHint().height() + 4);
+    QScrollArea* chipsScroll = ListPages::filterChips(this, filterKeys(), filter_, kPurple, chips_,
+                                                      [this](const QString& key) { chooseFilter(key); });
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPurple, pages_));
@@ -249,7 +188,7 @@ void CustomerInvoicesScreen::chooseFilter(const QString& key)
 
 void CustomerInvoicesScreen::applySearch()
 {
-    searchDelay_->stop();
+    stopSearchDelay_();
     if (search_->text() == searchText_ && everLoaded_) return;
     searchText_ = search_->text();
     reload();
@@ -312,7 +251,7 @@ void CustomerInvoicesScreen::showPage(CustomerInvoiceService::ListPage page, boo
 
 QFrame* CustomerInvoicesScreen::card(const CustomerInvoice& invoice, std::size_t index)
 {
-    auto* card = new InvoiceCard([this, index] { openInvoice(index); });
+    auto* card = new ClickableCard(QStringLiteral("invoiceCard"), [this, index] { openInvoice(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
