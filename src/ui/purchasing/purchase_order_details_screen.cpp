@@ -467,6 +467,7 @@ void PurchaseOrderDetailsScreen::setBusy(bool busy)
     receive_->setIcon(MaterialIcons::icon(
         busy && draft ? QStringLiteral("hourglass_top") : QStringLiteral("local_shipping"), 18, Qt::white));
     pay_->setEnabled(received && !busy && !paid);
+    cancel_->setEnabled(!busy);
     edit_->setEnabled(!busy);
     for (QPushButton* b : unreconcile_) b->setEnabled(!busy);
 }
@@ -528,7 +529,7 @@ void PurchaseOrderDetailsScreen::markAsReceived()
 
 void PurchaseOrderDetailsScreen::cancelBill()
 {
-    if (!bill_.id) return;
+    if (busy_ || !bill_.id) return;
     const auto refuse = [this](const QString& why) {
         auto* dialog = new ConfirmationDialog(this, L::textOr(this, &L::cannotCancel, QStringLiteral("Cannot Cancel")),
                                               why, {}, L::textOr(this, &L::ok, QStringLiteral("OK")), false);
