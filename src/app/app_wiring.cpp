@@ -73,6 +73,7 @@ AppWiring::AppWiring(CompositionRoot& services)
         LedgerScreenServices{services.accounting, services.journalEntries,
                              FrameServices{services.users, services.notifications, services.versions}});
     // The invoices' and the quotations' print wait for their PDFs of the documents area.
+    // The sales and the purchasing forms pick products alike.
     const ProductPickerDialog::Services salesPicker{
         ProductTemplateFormScreen::Services{services.store, services.products, services.legacyDatabase, services.images,
                                             services.users, services.settings, services.currencyFormat,
@@ -98,16 +99,17 @@ AppWiring::AppWiring(CompositionRoot& services)
                                 salesPicker,
                                 FrameServices{services.users, services.notifications, services.versions},
                                 {}});
-    // The vendor bill form of the replenishments; the bill list and details come with their own screens.
-    registerPurchasingScreens(PurchaseOrderFormScreen::Services{
-        services.purchaseOrders, services.store, collectionPartners_, services.products, services.settings,
-        services.cloudOperations, services.signedInUser, services.currencyFormat,
-        ProductPickerDialog::Services{ProductTemplateFormScreen::Services{
-                                          services.store, services.products, services.legacyDatabase, services.images,
-                                          services.users, services.settings, services.currencyFormat,
-                                          services.productMoves, services.notifications, services.versions},
-                                      services.currencyFormat},
-        FrameServices{services.users, services.notifications, services.versions}});
+    // The vendor bill list, details and form; Share makes the bill's PDF and offers it.
+    registerPurchasingScreens(PurchasingScreenServices{
+        PurchaseOrderFormScreen::Services{
+            services.purchaseOrders, services.store, collectionPartners_, services.products, services.settings,
+            services.cloudOperations, services.signedInUser, services.currencyFormat, salesPicker,
+            FrameServices{services.users, services.notifications, services.versions}},
+        services.purchaseOrderActions,
+        [pdfs = &services.pdfs](const Json& lines, const Json& bill) {
+            return pdfs->generatePurchaseOrderPdf(lines, bill);
+        },
+        {}});
     // The cloud sync hands in its reset service once it is built.
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});

@@ -73,10 +73,11 @@ std::vector<CoreTable> buildManifest()
               "id INTEGER, name TEXT, partner_id INTEGER, state TEXT, invoice_date TEXT, payment_state TEXT, "
               "partner_name TEXT, source_sale_order_id INTEGER, external_id TEXT"),
         // order_date orders the bills (the newest a replenishment takes its
-        // supplier from); the lines' products find the bills that bought one.
+        // supplier from); the lines' products find the bills that bought one;
+        // the list searches number and supplier.
         entry("purchase_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT, "
-              "order_date TEXT",
+              "order_date TEXT, partner_name TEXT",
               {{"line_product", "lines", "product_id", true}, {"line_variant", "lines", "variant_id", true}}),
         // The payments list pages one partner's payments down their dates.
         entry("payments",

@@ -69,6 +69,34 @@ std::optional<PurchaseOrder> PurchaseOrderService::getOrderById(long long id)
     return readRow(*row, 0);
 }
 
+std::optional<PurchaseOrder> PurchaseOrderService::findOrder(StoreUnit& unit, long long id)
+{
+    const auto row = unit.table(kTable).find(id);
+    if (!row) return std::nullopt;
+    return readRow(*row, 0);
+}
+
+PurchaseOrderService::ListPage PurchaseOrderService::listPage(const ListQuery& query)
+{
+    RecordPageQuery page;
+    page.orderBy = "order_date";
+    page.descending = true;
+    if (!query.state.isEmpty() && query.state != QLatin1String(kAll))
+        page.where.push_back(RecordCondition{"state", RecordCondition::Op::Equal, Json(query.state.toStdString())});
+    if (!query.search.isEmpty())
+        page.searches.push_back(RecordSearch{{"name", "partner_name"}, query.search.toStdString()});
+    page.limit = query.limit;
+    page.after = query.after;
+    RecordPage found = store_.findPage(kTable, page);
+    ListPage out;
+    out.bills.reserve(found.records.size());
+    for (std::size_t i = 0; i < found.records.size(); ++i) {
+        if (auto bill = readRow(found.records[i], i)) out.bills.push_back(std::move(*bill));
+    }
+    out.next = found.next;
+    return out;
+}
+
 std::vector<PurchaseOrder> PurchaseOrderService::getOrdersByPartner(long long partnerId)
 {
     std::vector<PurchaseOrder> out;

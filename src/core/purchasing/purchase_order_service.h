@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/data/record_page.h"
 #include "core/purchasing/purchase_order.h"
 
 #include <QString>
@@ -32,6 +33,21 @@ public:
     // The right every save of the bill form needs.
     static constexpr const char* kCreateRight = "purchasing.create_po";
 
+    // The list's state filter that keeps every bill.
+    static constexpr const char* kAll = "all";
+
+    // A page of the list: newest order date first.
+    struct ListQuery {
+        QString state = QString::fromLatin1(kAll);  // "all", or the stored state to keep
+        QString search;                             // part of the number or the supplier's name, any case
+        std::optional<RecordPageCursor> after;
+        std::size_t limit = 50;
+    };
+    struct ListPage {
+        std::vector<PurchaseOrder> bills;
+        std::optional<RecordPageCursor> next;  // set when more may follow
+    };
+
     // The graph's (see SharedInstance), for the registrations of the areas.
     static PurchaseOrderService& instance();
 
@@ -56,6 +72,12 @@ public:
     // The bill of that id; none when there is none or its row cannot be read
     // (logged).
     std::optional<PurchaseOrder> getOrderById(long long id);
+    // The same inside a unit that holds the table.
+    static std::optional<PurchaseOrder> findOrder(StoreUnit& unit, long long id);
+    // One page of the list (see ListQuery), through the indexed order_date,
+    // state, name and partner_name; a row that cannot be read is logged and
+    // left out.
+    ListPage listPage(const ListQuery& query);
     // The bills of that supplier, in stored order; rows that cannot be read
     // are logged and left out.
     std::vector<PurchaseOrder> getOrdersByPartner(long long partnerId);

@@ -7,8 +7,9 @@
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
+#include "core/inventory/document_stock.h"
 #include "core/inventory/product_move_service.h"
-#include "core/payments/invoice_allocation.h"
+#include "core/payments/document_payment.h"
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/users/signed_in_user.h"
@@ -93,46 +94,27 @@ std::vector<Json> CustomerInvoiceActions::ledgerLines(const CustomerInvoice& inv
 CustomerInvoice CustomerInvoiceActions::confirm(long long id)
 {
     requireRight();
-    std::vector<std::pair<long long, std::optional<long long>>> moved;
+    DocumentStock::Moved moved;
     CustomerInvoice confirmed = store_.inUnit(confirmTables(), [&](StoreUnit& unit) {
         auto invoice = invoices_.findInvoice(unit, id);
         if (!invoice) refuse(kNoInvoice);
         if (!invoice->isDraft()) refuse(kNotDraft);
         const QDateTime now = Clock::now();
-        // Every move is checked before any is written.
-        std::vector<ProductMove> planned;
-        for (const auto& line : invoice->lines) {
-            ProductMoveService::MoveOptions options;
-            options.variantId = line.variantId;
-            options.variantName = line.variantName;
-            options.referenceId = id;
-            options.referenceName = invoice->name;
-            options.moveDate = now;
-            options.uomId = line.uomId;
-            planned.push_back(moves_.checkMove(QStringLiteral("sale"),
-                                               QStringLiteral("Customer Invoice: ") + invoice->partnerName,
-                                               line.productId, line.productName, -line.quantity, options));
-        }
-        moves_.writeMoves(unit, planned);
-        for (const auto& m : planned) {
-            const std::pair<long long, std::optional<long long>> product{m.productId, m.variantId};
-            if (std::find(moved.begin(), moved.end(), product) == moved.end()) moved.push_back(product);
-        }
+        std::vector<DocumentStock::Line> lines;
+        for (const auto& l : invoice->lines)
+            lines.push_back({l.productId, l.productName, -l.quantity, l.variantId, l.variantName, l.uomId});
+        moved =
+            DocumentStock::book(moves_, unit,
+                                {QStringLiteral("sale"), QStringLiteral("Customer Invoice: ") + invoice->partnerName,
+                                 id, invoice->name, now},
+                                lines);
         entries_.createInvoiceEntry(unit, now, QStringLiteral("out_invoice"), ledgerLines(*invoice), invoice->partnerId,
                                     invoice->partnerName, invoice->amountTotal, invoice->amountTax, invoice->name);
         invoice->state = QString::fromLatin1(CustomerInvoice::kConfirmed);
         invoices_.updateInvoice(unit, id, *invoice);
         return *invoice;
     });
-    for (const auto& [productId, variantId] : moved) {
-        try {
-            moves_.recalculateInventory(productId, variantId);
-        } catch (const std::exception& e) {
-            Log::warn(QStringLiteral("The stock on hand of product %1 waits for the next rebuild: %2")
-                          .arg(productId)
-                          .arg(PosError::messageOf(e)));
-        }
-    }
+    DocumentStock::recalculate(moves_, moved);
     return invoices_.getInvoiceById(id).value_or(confirmed);
 }
 
@@ -160,48 +142,33 @@ long long CustomerInvoiceActions::registerPayment(long long id, const PaymentMet
                                                   const std::optional<QString>& cashier)
 {
     requireRight();
-    std::vector<std::string> tables = reconciliations_.settledPaymentTables();
-    for (const auto& t : CustomerInvoiceService::unitTables()) tables.push_back(t);
-    ReconciliationService::AfterCommit after;
-    long long paymentId = 0;
-    store_.inUnit(eachOnce(std::move(tables)), [&](StoreUnit& unit) {
-        const auto invoice = invoices_.findInvoice(unit, id);
-        if (!invoice) refuse(kNoInvoice);
-        if (!invoice->isConfirmed() || invoice->paymentState == QLatin1String(CustomerInvoice::kPaid))
-            refuse(kNotPayable);
-        const double residual = invoice->residual();
-        if (!(amount > 0) || amount - residual > ReconciliationService::kAmountTolerance) refuse(kInvalidAmount);
-        const QDateTime now = Clock::now();
-        Payment p;
-        p.paymentType = QString::fromLatin1(Payment::kInbound);
-        p.name = payments_.generatePaymentNumber(unit, p.paymentType);
-        p.partnerType = QStringLiteral("customer");
-        p.partnerId = invoice->partnerId;
-        p.partnerName = invoice->partnerName;
-        p.amount = amount;
-        p.paymentMethodId = method.id.value_or(1);
-        p.paymentMethodName = method.name;
-        p.paymentDate = now;
-        p.state = QString::fromLatin1(Payment::kPosted);
-        p.referenceType = QString::fromLatin1(ReconciliationService::kCustomerInvoice);
-        p.referenceId = id;
-        p.referenceName = invoice->name;
-        p.memo = QStringLiteral("Payment for invoice ") + invoice->name;
-        p.postedDate = now;
-        paymentId = payments_.createPayment(unit, p);
-        const InvoiceAllocation allocation{QString::fromLatin1(ReconciliationService::kCustomerInvoice),
-                                           id,
-                                           invoice->name,
-                                           invoice->invoiceDate,
-                                           invoice->amountTotal,
-                                           invoice->amountPaid,
-                                           residual,
-                                           amount,
-                                           true};
-        after = reconciliations_.createReconciliations(unit, paymentId, {allocation}, cashier);
-    });
-    ReconciliationService::runAfterCommit(after);
-    return paymentId;
+    DocumentPayment::Recorded recorded;
+    store_.inUnit(DocumentPayment::unitTables(reconciliations_, CustomerInvoiceService::unitTables()),
+                  [&](StoreUnit& unit) {
+                      const auto invoice = invoices_.findInvoice(unit, id);
+                      if (!invoice) refuse(kNoInvoice);
+                      if (!invoice->isConfirmed() || invoice->paymentState == QLatin1String(CustomerInvoice::kPaid))
+                          refuse(kNotPayable);
+                      if (!DocumentPayment::acceptable(amount, invoice->residual())) refuse(kInvalidAmount);
+                      DocumentPayment::Request request;
+                      request.documentType = QString::fromLatin1(ReconciliationService::kCustomerInvoice);
+                      request.documentId = id;
+                      request.documentName = invoice->name;
+                      request.documentDate = invoice->invoiceDate;
+                      request.total = invoice->amountTotal;
+                      request.paid = invoice->amountPaid;
+                      request.partnerId = invoice->partnerId;
+                      request.partnerName = invoice->partnerName;
+                      request.partnerType = QStringLiteral("customer");
+                      request.paymentType = QString::fromLatin1(Payment::kInbound);
+                      request.memo = QStringLiteral("Payment for invoice ") + invoice->name;
+                      request.method = method;
+                      request.amount = amount;
+                      request.cashier = cashier;
+                      recorded = DocumentPayment::record(unit, payments_, reconciliations_, request);
+                  });
+    ReconciliationService::runAfterCommit(recorded.after);
+    return recorded.paymentId;
 }
 
 bool CustomerInvoiceActions::unreconcile(long long reconciliationId)
@@ -213,27 +180,16 @@ CustomerInvoiceActions::Details CustomerInvoiceActions::details(const CustomerIn
 {
     Details d;
     d.invoice = shown;
-    try {
-        d.methods = JsonFields::readEach<PaymentMethod>(store_.readTable("payment_methods"));
-    } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Payment methods table error: ") + PosError::messageOf(e));
+    if (!shown.id) {
+        d.methods = DocumentPayment::methods(store_);
+        return d;
     }
-    if (!shown.id) return d;
     const long long id = *shown.id;
-    try {
-        for (auto& p :
-             payments_.getPaymentsByReference(QString::fromLatin1(ReconciliationService::kCustomerInvoice), id))
-            d.payments.push_back(std::move(p));
-    } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error loading payments: ") + PosError::messageOf(e));
-    }
-    d.reconciliations =
-        reconciliations_.getReconciliationsByInvoice(QString::fromLatin1(ReconciliationService::kCustomerInvoice), id);
-    try {
-        reconciliations_.refreshPaymentState(QString::fromLatin1(ReconciliationService::kCustomerInvoice), id);
-        if (auto stored = invoices_.getInvoiceById(id)) d.invoice = std::move(*stored);
-    } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Error overall loading payment data: ") + PosError::messageOf(e));
-    }
+    DocumentPayment::Data data = DocumentPayment::load(
+        store_, payments_, reconciliations_, QString::fromLatin1(ReconciliationService::kCustomerInvoice), id);
+    d.methods = std::move(data.methods);
+    d.payments = std::move(data.payments);
+    d.reconciliations = std::move(data.reconciliations);
+    if (auto stored = invoices_.getInvoiceById(id)) d.invoice = std::move(*stored);
     return d;
 }

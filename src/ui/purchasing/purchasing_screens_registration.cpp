@@ -3,12 +3,24 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "ui/catalog/product_screens.h"
+#include "ui/documents/share_dialog.h"
+#include "ui/purchasing/purchase_orders_screen.h"
+#include "ui/shell/menu_screens.h"
 
-void registerPurchasingScreens(PurchaseOrderFormScreen::Services services)
+void registerPurchasingScreens(PurchasingScreenServices services)
 {
+    if (!services.share) {
+        services.share = [](QWidget* over, const QString& file, const QString& title) {
+            auto* share = new ShareDialog(file, title, over);
+            share->setAttribute(Qt::WA_DeleteOnClose);
+            share->open();
+        };
+    }
+    MenuScreens::registerScreen(QStringLiteral("PurchaseOrdersScreen"),
+                                [services] { return new PurchaseOrdersScreen(services); });
     ProductScreens::registerScreen(
         QString::fromLatin1(ProductScreens::kVendorBill),
-        [services](const ProductScreens::Request& request) -> QWidget* {
+        [form = services.form](const ProductScreens::Request& request) -> QWidget* {
             std::optional<PurchaseOrder> draft;
             std::vector<PurchaseOrderLine> lines;
             try {
@@ -24,6 +36,6 @@ void registerPurchasingScreens(PurchaseOrderFormScreen::Services services)
                 draft.reset();
                 lines.clear();
             }
-            return new PurchaseOrderFormScreen(std::move(draft), std::move(lines), services);
+            return new PurchaseOrderFormScreen(std::move(draft), std::move(lines), form);
         });
 }

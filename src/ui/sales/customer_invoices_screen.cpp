@@ -6,11 +6,11 @@
 #include "core/settings/currency_format.h"
 #include "ui/sales/customer_invoice_details_screen.h"
 #include "ui/sales/customer_invoice_form_screen.h"
-#include "ui/sales/document_card.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/clickable_card.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -25,7 +25,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,38 +89,14 @@ void CustomerInvoicesScreen::build()
     bar->addStretch(1);
     bar->addWidget(refresh_);
 
-    search_ = InvoiceLook::searchField(this, "invoiceSearchField", kSearchDelayMs, this, [this] { applySearch(); });
+    search_ = ListPages::searchField(
+        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
+    search_->setObjectName(QStringLiteral("invoiceSearchField"));
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 4, 16, 4);
     searchRow->addWidget(search_);
-
-    auto* chipsHost = new QWidget;
-    auto* chipsRow = new QHBoxLayout(chipsHost);
-    chipsRow->setContentsMargins(16, 4, 16, 8);
-    chipsRow->setSpacing(8);
-    for (const QString& key : filterKeys()) {
-        auto* chip = new QPushButton(chipsHost);
-        chip->setObjectName(QStringLiteral("filterChip_") + key);
-        chip->setCheckable(true);
-        chip->setChecked(key == filter_);
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px;"
-                           " padding: 4px 14px; background: transparent; color: palette(text); }"
-                           "QPushButton:checked { background: rgba(113, 75, 103, 50);"
-                           " border-color: #714B67; font-weight: 600; }"));
-        connect(chip, &QPushButton::clicked, this, [this, key] { chooseFilter(key); });
-        chips_[key] = chip;
-        chipsRow->addWidget(chip);
-    }
-    chipsRow->addStretch(1);
-    auto* chipsScroll = new QScrollArea(this);
-    chipsScroll->setProperty("plain", true);
-    chipsScroll->setWidgetResizable(true);
-    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipsScroll->setFrameShape(QFrame::NoFrame);
-    chipsScroll->setWidget(chipsHost);
-    chipsScroll->setFixedHeight(chipsHost->sizeHint().height() + 4);
+    QScrollArea* chipsScroll = ListPages::filterChips(this, filterKeys(), filter_, kPurple, chips_,
+                                                      [this](const QString& key) { chooseFilter(key); });
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPurple, pages_));
@@ -204,6 +179,7 @@ void CustomerInvoicesScreen::chooseFilter(const QString& key)
 
 void CustomerInvoicesScreen::applySearch()
 {
+    stopSearchDelay_();
     if (search_->text() == searchText_ && everLoaded_) return;
     searchText_ = search_->text();
     reload();
@@ -266,7 +242,7 @@ void CustomerInvoicesScreen::showPage(CustomerInvoiceService::ListPage page, boo
 
 QFrame* CustomerInvoicesScreen::card(const CustomerInvoice& invoice, std::size_t index)
 {
-    auto* card = new DocumentCard(QStringLiteral("invoiceCard"), [this, index] { openInvoice(index); });
+    auto* card = new ClickableCard(QStringLiteral("invoiceCard"), [this, index] { openInvoice(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);

@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -88,6 +89,7 @@ private:
     QPushButton* new_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QLineEdit* search_ = nullptr;
+    std::function<void()> stopSearchDelay_;
     std::map<QString, QPushButton*> chips_;
     QStackedWidget* pages_ = nullptr;
     QWidget* empty_ = nullptr;

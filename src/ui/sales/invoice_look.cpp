@@ -116,29 +116,6 @@ QVBoxLayout* dialogColumn(QDialog* dialog)
     return column;
 }
 
-QLineEdit* searchField(QWidget* parent, const char* objectName, int delayMs, QObject* context,
-                       const std::function<void()>& apply)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(objectName));
-    field->setClearButtonEnabled(true);
-    field->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, kGrey), QLineEdit::LeadingPosition);
-    auto* delay = new QTimer(field);
-    delay->setSingleShot(true);
-    delay->setInterval(delayMs);
-    QObject::connect(delay, &QTimer::timeout, context, apply);
-    QObject::connect(field, &QLineEdit::textChanged, context, [delay, apply](const QString& typed) {
-        // Cleared: at once, as the clear button asks.
-        if (typed.isEmpty()) {
-            delay->stop();
-            apply();
-        } else {
-            delay->start();
-        }
-    });
-    return field;
-}
-
 QWidget* emptyState(QStackedWidget* pages, const char* objectName, QLabel*& emptyText)
 {
     auto* empty = new QWidget(pages);

@@ -42,10 +42,6 @@ QLabel* text(QWidget* parent, const QString& text, const char* role = nullptr);
 QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing);
 // A dialog's column with its bold title (the window title) on top.
 QVBoxLayout* dialogColumn(QDialog* dialog);
-// A list's search field with its search icon and clear button; apply runs a
-// moment (delayMs) after the last keystroke, and at once when it is cleared.
-QLineEdit* searchField(QWidget* parent, const char* objectName, int delayMs, QObject* context,
-                       const std::function<void()>& apply);
 // A list's empty state: a large receipt icon over a grey text (emptyText).
 QWidget* emptyState(QStackedWidget* pages, const char* objectName, QLabel*& emptyText);
 // A number written as the screens show quantities and prices: plain decimal

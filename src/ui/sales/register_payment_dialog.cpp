@@ -1,13 +1,15 @@
 #include "ui/sales/register_payment_dialog.h"
 
 #include "core/l10n/app_localizations.h"
-#include "core/payments/reconciliation_service.h"
+#include "core/payments/document_payment.h"
 #include "core/settings/currency_format.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,21 +25,51 @@ using L = AppLocalizations;
 
 RegisterPaymentDialog::RegisterPaymentDialog(const CustomerInvoice& invoice, std::vector<PaymentMethod> methods,
                                              const CurrencyFormat& currency, Record record, QWidget* parent)
+    : RegisterPaymentDialog(Due{invoice.amountTotal, invoice.amountPaid},
+                            Wording{QStringLiteral("Register Payment"),
+                                    QStringLiteral("Confirm Payment"),
+                                    L::textOr(parent, &L::invalidAmount, QStringLiteral("Invalid amount")),
+                                    {}},
+                            std::move(methods), currency, std::move(record), parent)
+{}
+
+RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, std::vector<PaymentMethod> methods,
+                                             const CurrencyFormat& currency, Record record, QWidget* parent)
     : QDialog(parent),
       methods_(std::move(methods)),
       record_(std::move(record)),
-      residual_(invoice.residual())
+      invalidAmount_(wording.invalidAmount),
+      residual_(due.total - due.paid)
 {
     setObjectName(QStringLiteral("registerPaymentDialog"));
-    setWindowTitle(QStringLiteral("Register Payment"));
+    setWindowTitle(wording.title);
     setMinimumWidth(380);
     QVBoxLayout* column = InvoiceLook::dialogColumn(this);
     const auto money = [&](double v) { return BidiText::leftToRightIn(this, currency.format(v)); };
-    column->addWidget(InvoiceLook::text(this, QStringLiteral("Total: ") + money(invoice.amountTotal)));
-    column->addWidget(InvoiceLook::text(this, QStringLiteral("Paid: ") + money(invoice.amountPaid)));
-    auto* remaining = InvoiceLook::text(this, QStringLiteral("Remaining: ") + money(residual_));
-    remaining->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    column->addWidget(InvoiceLook::text(
+        this, L::textOr(this, &L::total, QStringLiteral("Total")) + QStringLiteral(": ") + money(due.total)));
+    auto* paid = InvoiceLook::text(
+        this, L::textOr(this, &L::paidLabel, QStringLiteral("Paid:")) + QLatin1Char(' ') + money(due.paid));
+    paid->setStyleSheet(QStringLiteral("color: %1;").arg(InvoiceLook::kGreen.name()));
+    column->addWidget(paid);
+    auto* remaining = InvoiceLook::text(
+        this, L::textOr(this, &L::remainingLabel, QStringLiteral("Remaining:")) + QLatin1Char(' ') + money(residual_));
+    remaining->setObjectName(QStringLiteral("paymentRemaining"));
+    remaining->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(InvoiceLook::kOrange.name()));
     column->addWidget(remaining);
+    if (!wording.note.isEmpty()) {
+        auto* note = new QFrame(this);
+        note->setObjectName(QStringLiteral("paymentNote"));
+        note->setStyleSheet(
+            QStringLiteral("QFrame#paymentNote { background: rgba(25, 118, 210, 30); border-radius: 6px; }"));
+        auto* noteRow = new QHBoxLayout(note);
+        noteRow->setContentsMargins(10, 8, 10, 8);
+        noteRow->addWidget(MaterialIcons::label(note, QStringLiteral("check_circle"), 18, InvoiceLook::kGreen));
+        auto* noteText = InvoiceLook::text(note, wording.note);
+        noteText->setWordWrap(true);
+        noteRow->addWidget(noteText, 1);
+        column->addWidget(note);
+    }
     column->addWidget(
         InvoiceLook::text(this, L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method")), "secondary"));
     method_ = new QComboBox(this);
@@ -51,7 +83,7 @@ RegisterPaymentDialog::RegisterPaymentDialog(const CustomerInvoice& invoice, std
     amount_->setObjectName(QStringLiteral("paymentAmount"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amountRow->addWidget(amount_, 1);
-    amountRow->addWidget(InvoiceLook::text(this, L::textOr(this, &L::currencyEGP, QStringLiteral("EGP"))));
+    amountRow->addWidget(InvoiceLook::text(this, L::textOr(this, &L::currencyEGP, currency.symbol())));
     column->addLayout(amountRow);
     error_ = InvoiceLook::text(this, {}, "error");
     error_->setObjectName(QStringLiteral("paymentError"));
@@ -62,7 +94,7 @@ RegisterPaymentDialog::RegisterPaymentDialog(const CustomerInvoice& invoice, std
     cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
     cancel_->setObjectName(QStringLiteral("cancelPayment"));
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    confirm_ = new QPushButton(QStringLiteral("Confirm Payment"), this);
+    confirm_ = new QPushButton(wording.confirm, this);
     confirm_->setObjectName(QStringLiteral("confirmPayment"));
     confirm_->setDefault(true);
     connect(confirm_, &QPushButton::clicked, this, &RegisterPaymentDialog::confirmPayment);
@@ -77,9 +109,8 @@ void RegisterPaymentDialog::confirmPayment()
     if (recording_) return;
     bool ok = false;
     const double amount = amount_->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || !(amount > 0) ||
-        amount - residual_ > ReconciliationService::kAmountTolerance) {
-        error_->setText(L::textOr(this, &L::invalidAmount, QStringLiteral("Invalid amount")));
+    if (!ok || !std::isfinite(amount) || !DocumentPayment::acceptable(amount, residual_)) {
+        error_->setText(invalidAmount_);
         error_->show();
         return;
     }
@@ -97,7 +128,9 @@ void RegisterPaymentDialog::confirmPayment()
             accept();
             return;
         }
-        error_->setText(QStringLiteral("Error creating payment: ") + *failure);
+        error_->setText(L::textOr(
+            this, [&failure](const L& t) { return t.errorCreatingPayment(*failure); },
+            QStringLiteral("Error creating payment: ") + *failure));
         error_->show();
     });
 }

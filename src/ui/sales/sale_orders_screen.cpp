@@ -3,13 +3,13 @@
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
-#include "ui/sales/document_card.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/sales/sale_order_details_screen.h"
 #include "ui/sales/sale_order_form_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/clickable_card.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -89,7 +89,9 @@ void SaleOrdersScreen::build()
     tabsRow->setContentsMargins(16, 4, 16, 0);
     tabsRow->addWidget(tabs_);
 
-    search_ = InvoiceLook::searchField(this, "orderSearchField", kSearchDelayMs, this, [this] { applySearch(); });
+    search_ = ListPages::searchField(
+        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
+    search_->setObjectName(QStringLiteral("orderSearchField"));
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 8, 16, 8);
     searchRow->addWidget(search_);
@@ -176,6 +178,7 @@ void SaleOrdersScreen::chooseTab(SaleOrderService::Tab tab)
 
 void SaleOrdersScreen::applySearch()
 {
+    stopSearchDelay_();
     if (search_->text() == searchText_ && everLoaded_) return;
     searchText_ = search_->text();
     reload();
@@ -234,7 +237,7 @@ void SaleOrdersScreen::showPage(SaleOrderService::ListPage page, bool more)
 
 QFrame* SaleOrdersScreen::card(const SaleOrder& order, std::size_t index)
 {
-    auto* card = new DocumentCard(QStringLiteral("orderCard"), [this, index] { openOrder(index); });
+    auto* card = new ClickableCard(QStringLiteral("orderCard"), [this, index] { openOrder(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);

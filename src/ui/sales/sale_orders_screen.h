@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,6 +89,7 @@ private:
     QToolButton* refresh_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QLineEdit* search_ = nullptr;
+    std::function<void()> stopSearchDelay_;
     QStackedWidget* pages_ = nullptr;
     QWidget* empty_ = nullptr;
     QLabel* emptyText_ = nullptr;

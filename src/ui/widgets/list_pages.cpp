@@ -1,9 +1,14 @@
 #include "ui/widgets/list_pages.h"
 
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/material_icons.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QWidget* ListPages::loading(const QColor& ringColor, QWidget* parent)
@@ -32,4 +37,65 @@ void ListPages::replaceCards(QVBoxLayout* list, QList<QFrame*>& cards, const QLi
     }
     for (QFrame* card : fresh) list->insertWidget(list->count() - 1, card);
     cards = fresh;
+}
+
+QScrollArea* ListPages::filterChips(QWidget* parent, const std::vector<QString>& keys, const QString& checked,
+                                    const QColor& accent, std::map<QString, QPushButton*>& chips,
+                                    std::function<void(const QString& key)> choose)
+{
+    auto* host = new QWidget;
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(16, 4, 16, 8);
+    row->setSpacing(8);
+    const QString style = QStringLiteral(
+                              "QPushButton { border: 1px solid palette(mid); border-radius: 14px;"
+                              " padding: 4px 14px; background: transparent; color: palette(text); }"
+                              "QPushButton:checked { background: rgba(%1, %2, %3, 55);"
+                              " border-color: %4; font-weight: 600; }")
+                              .arg(accent.red())
+                              .arg(accent.green())
+                              .arg(accent.blue())
+                              .arg(accent.name());
+    for (const QString& key : keys) {
+        auto* chip = new QPushButton(host);
+        chip->setObjectName(QStringLiteral("filterChip_") + key);
+        chip->setCheckable(true);
+        chip->setChecked(key == checked);
+        chip->setStyleSheet(style);
+        QObject::connect(chip, &QPushButton::clicked, chip, [choose, key] { choose(key); });
+        chips[key] = chip;
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    auto* scroll = new QScrollArea(parent);
+    scroll->setProperty("plain", true);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(host);
+    scroll->setFixedHeight(host->sizeHint().height() + 4);
+    return scroll;
+}
+
+QLineEdit* ListPages::searchField(QWidget* parent, int delayMs, std::function<void()> apply,
+                                  std::function<void()>& stopDelay)
+{
+    auto* field = new QLineEdit(parent);
+    field->setClearButtonEnabled(true);
+    field->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, QColor(0xFF757575)), QLineEdit::LeadingPosition);
+    auto* delay = new QTimer(field);
+    delay->setSingleShot(true);
+    delay->setInterval(delayMs);
+    stopDelay = [delay] { delay->stop(); };
+    QObject::connect(delay, &QTimer::timeout, field, apply);
+    QObject::connect(field, &QLineEdit::textChanged, field, [delay, apply](const QString& typed) {
+        // Cleared: at once, as the clear button asks.
+        if (typed.isEmpty()) {
+            apply();
+        } else {
+            delay->start();
+        }
+    });
+    return field;
 }

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
 
 class QColor;
 class QFrame;
+class QLineEdit;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -21,4 +27,18 @@ public:
     // Takes the cards out of the list (deleted later) and puts the fresh ones
     // in, above the list's closing stretch; cards becomes fresh.
     static void replaceCards(QVBoxLayout* list, QList<QFrame*>& cards, const QList<QFrame*>& fresh);
+
+    // A row of round checkable filter chips that scrolls sideways, one per
+    // key in order (named "filterChip_" and the key), the `checked` one
+    // checked in a pale fill of `accent`; a click calls `choose` with its
+    // key. Gives the row; `chips` gets the chip of each key.
+    static QScrollArea* filterChips(QWidget* parent, const std::vector<QString>& keys, const QString& checked,
+                                    const QColor& accent, std::map<QString, QPushButton*>& chips,
+                                    std::function<void(const QString& key)> choose);
+    // A search field with a search icon in front and a clear button that
+    // calls `apply` delayMs after the last keystroke, and at once when it is
+    // cleared. `stopDelay` (set here) stops a delay that runs, for a caller
+    // that applies the search itself before it ends.
+    static QLineEdit* searchField(QWidget* parent, int delayMs, std::function<void()> apply,
+                                  std::function<void()>& stopDelay);
 };

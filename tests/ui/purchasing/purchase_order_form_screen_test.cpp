@@ -195,7 +195,7 @@ TEST_F(PurchaseFormTest, TheScannerAppendsALineForEachCode)
 
 TEST_F(PurchaseFormTest, AReplenishmentOpensWithItsDraftOrItsLine)
 {
-    registerPurchasingScreens(services());
+    registerPurchasingScreens(PurchasingScreenServices{services(), graph.purchaseOrderActions, {}, {}});
     const ProductScreens::Builder builder =
         ProductScreens::builderFor(QString::fromLatin1(ProductScreens::kVendorBill));
     ASSERT_TRUE(builder);

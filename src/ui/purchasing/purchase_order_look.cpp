@@ -1,0 +1,76 @@
+#include "ui/purchasing/purchase_order_look.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/purchasing/purchase_order.h"
+#include "ui/sales/invoice_look.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace PurchaseOrderLook {
+
+namespace {
+
+using L = AppLocalizations;
+
+}  // namespace
+
+StateLook stateLook(const QObject* context, const QString& state)
+{
+    if (state == QLatin1String(PurchaseOrder::kDraft))
+        return {L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft")), QStringLiteral("edit_note"),
+                InvoiceLook::kGrey};
+    if (state == QLatin1String(PurchaseOrder::kReceived))
+        return {L::textOr(context, &L::poStateReceived, QStringLiteral("Received")), QStringLiteral("local_shipping"),
+                InvoiceLook::kBlue};
+    if (state == QLatin1String("complete"))
+        return {L::textOr(context, &L::poStateComplete, QStringLiteral("Complete")), QStringLiteral("check_circle"),
+                InvoiceLook::kGreen};
+    if (state == QLatin1String(PurchaseOrder::kCancel))
+        return {L::textOr(context, &L::poStateCancel, QStringLiteral("Cancelled")), QStringLiteral("cancel"),
+                InvoiceLook::kRed};
+    return {state, QStringLiteral("help_outline"), InvoiceLook::kGrey};
+}
+
+StateLook paymentLook(const QObject* context, const QString& paymentState)
+{
+    if (paymentState == QLatin1String(PurchaseOrder::kNotPaid))
+        return {L::textOr(context, &L::notPaid, QStringLiteral("Not Paid")), QStringLiteral("money_off"),
+                InvoiceLook::kRed};
+    if (paymentState == QLatin1String(PurchaseOrder::kPartial))
+        return {L::textOr(context, &L::partiallyPaid, QStringLiteral("Partially Paid")), QStringLiteral("payment"),
+                InvoiceLook::kOrange};
+    if (paymentState == QLatin1String(PurchaseOrder::kPaid))
+        return {L::textOr(context, &L::posOrdersFilterPaid, QStringLiteral("Paid")), QStringLiteral("check_circle"),
+                InvoiceLook::kGreen};
+    return {paymentState, QStringLiteral("help_outline"), InvoiceLook::kGrey};
+}
+
+QFrame* chip(QWidget* parent, const StateLook& look, bool small)
+{
+    auto* pill = new QFrame(parent);
+    pill->setObjectName(QStringLiteral("stateChip"));
+    const QColor& c = look.color;
+    pill->setStyleSheet(QStringLiteral("QFrame#stateChip { background: rgba(%1, %2, %3, 36); border: 2px solid %4;"
+                                       " border-radius: %5px; }")
+                            .arg(c.red())
+                            .arg(c.green())
+                            .arg(c.blue())
+                            .arg(c.name())
+                            .arg(small ? 12 : 15));
+    auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(small ? 8 : 12, small ? 2 : 4, small ? 10 : 14, small ? 2 : 4);
+    row->setSpacing(6);
+    row->addWidget(MaterialIcons::label(pill, look.icon, small ? 14 : 18, c));
+    auto* text = new QLabel(look.text, pill);
+    text->setObjectName(QStringLiteral("stateChipText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; background: transparent; border: none;%2")
+                            .arg(c.name(), small ? QStringLiteral(" font-size: 11px;") : QString()));
+    row->addWidget(text);
+    return pill;
+}
+
+}  // namespace PurchaseOrderLook
