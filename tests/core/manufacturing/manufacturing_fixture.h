@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/json_fields.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move_service.h"
 #include "core/manufacturing/manufacturing_service.h"
@@ -8,11 +9,11 @@
 // The recipe fixture's catalogue with stock put in by moves (so that a
 // rebuild from the moves gives the same figures): 10 buns, 4 cheese, 3
 // cheddar. Recipes: "Classic" makes the burger from 2 buns and 0.5 cheese,
-// "Cheddar melt" makes the gouda from a cheddar slice.
-template <typename... Parts>
-class ManufacturingFixtureOf : public RecipeFixtureOf<Parts...> {
+// "Cheddar melt" makes the gouda from a cheddar slice. Base is the recipe
+// fixture (RecipeFixtureOf) or a fixture derived from it.
+template <typename Base>
+class ManufacturingFixtureOn : public Base {
 public:
-    using Base = RecipeFixtureOf<Parts...>;
     using Base::kBun;
     using Base::kBurger;
     using Base::kCheddar;
@@ -55,6 +56,13 @@ public:
         return JsonFields::realOr(*this->store.findRecord("product_variants", variant), "qty_available", 0.0);
     }
 
+    // The stored order's status, "(removed)" when it is gone.
+    QString statusNow(long long id)
+    {
+        const std::optional<ManufacturingOrder> order = manufacturing.getManufacturingOrderById(id);
+        return order ? order->status : QStringLiteral("(removed)");
+    }
+
     long long orderOf(long long recipe, double quantity, long long product,
                       std::optional<long long> variant = std::nullopt)
     {
@@ -64,4 +72,4 @@ public:
     long long classicOrder(double quantity) { return orderOf(classic, quantity, kBurger); }
 };
 
-using ManufacturingFixture = ManufacturingFixtureOf<>;
+using ManufacturingFixture = ManufacturingFixtureOn<RecipeFixture>;

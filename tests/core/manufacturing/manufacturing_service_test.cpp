@@ -13,12 +13,6 @@ namespace {
 using ManufacturingServiceTest = ManufacturingFixture;
 using JsonFields::realOr;
 
-QString statusOf(ManufacturingService& service, long long id)
-{
-    const std::optional<ManufacturingOrder> order = service.getManufacturingOrderById(id);
-    return order ? order->status : QStringLiteral("(removed)");
-}
-
 QString failureOf(const std::function<void()>& run)
 {
     try {
@@ -122,7 +116,7 @@ TEST_F(ManufacturingServiceTest, TransitionsFollowTheLifeCycleAndRefuseWithTheir
         if (from == QLatin1String("in_progress")) manufacturing.startProduction(id);
         if (from == QLatin1String("done")) manufacturing.completeManufacturingOrder(id);
         if (from == QLatin1String("cancelled")) manufacturing.cancelManufacturingOrder(id);
-        ASSERT_EQ(statusOf(manufacturing, id), from);
+        ASSERT_EQ(statusNow(id), from);
         Clock::setFixed(kNow.addSecs(60));
         const QString refusal = failureOf([&] {
             switch (c.op) {
@@ -145,13 +139,13 @@ TEST_F(ManufacturingServiceTest, TransitionsFollowTheLifeCycleAndRefuseWithTheir
         });
         const QString expected = QString::fromLatin1(c.expected);
         if (refusal.isEmpty()) {
-            EXPECT_EQ(statusOf(manufacturing, id), expected) << c.from << " " << static_cast<int>(c.op);
+            EXPECT_EQ(statusNow(id), expected) << c.from << " " << static_cast<int>(c.op);
             if (c.op == Op::Delete) {
                 EXPECT_EQ(store.countRecords(ManufacturingService::kLines, "mo_id", id), 0u);
             }
         } else {
             EXPECT_EQ(refusal, expected) << c.from;
-            EXPECT_EQ(statusOf(manufacturing, id), from);
+            EXPECT_EQ(statusNow(id), from);
         }
         if (const std::optional<ManufacturingOrder> after = manufacturing.getManufacturingOrderById(id)) {
             EXPECT_EQ(after->updatedAt, refusal.isEmpty() ? kNow.addSecs(60) : kNow) << c.from;
