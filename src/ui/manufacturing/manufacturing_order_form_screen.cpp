@@ -4,6 +4,7 @@
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
@@ -13,6 +14,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -527,8 +529,15 @@ void ManufacturingOrderFormScreen::selectScheduledDate(const std::optional<QDate
 void ManufacturingOrderFormScreen::pickScheduledDate()
 {
     if (order_) return;
-    // Until a date is picked from the calendar, today stands for the choice.
-    selectScheduledDate(scheduledDate_.value_or(QDate::currentDate()));
+    const QDate today = Clock::now().date();
+    DatePickDialog::Options options;
+    options.selected = scheduledDate_ && *scheduledDate_ >= today ? *scheduledDate_ : today;
+    options.first = today;
+    options.last = today.addDays(365);
+    options.cancelText = catalogText(this, &L::cancel, "Cancel");
+    options.okText = catalogText(this, &L::ok, "OK");
+    DatePickDialog* dialog = DatePickDialog::pick(this, QStringLiteral("scheduledDatePicker"), options);
+    connect(dialog, &DatePickDialog::picked, this, [this](const QDate& day) { selectScheduledDate(day); });
 }
 
 void ManufacturingOrderFormScreen::updatePreview()

@@ -1,5 +1,8 @@
 #include "manufacturing_screen_fixture.h"
 
+#include "ui/widgets/date_pick_dialog.h"
+
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -125,7 +128,17 @@ TEST_F(OrderFormTest, ThePreviewFollowsTheQuantityAndCreateValidatesFirst)
     QTest::keyClick(form->quantityField(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->quantityField(), QStringLiteral("6"));
     QTest::keyClicks(form->responsibleField(), QStringLiteral(" Sam "));
-    form->selectScheduledDate(QDate(2026, 4, 9));
+    // The day is picked from today to a year ahead.
+    form->dateBox()->click();
+    DatePickDialog* picker = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (picker = form->findChild<DatePickDialog*>(QStringLiteral("scheduledDatePicker"))) != nullptr; },
+        5000));
+    EXPECT_EQ(picker->calendar()->selectedDate(), kNow.date());
+    EXPECT_EQ(picker->calendar()->minimumDate(), kNow.date());
+    EXPECT_EQ(picker->calendar()->maximumDate(), kNow.date().addDays(365));
+    picker->calendar()->setSelectedDate(QDate(2026, 4, 9));
+    picker->okButton()->click();
     EXPECT_EQ(form->dateBox()->findChild<QLabel*>(QStringLiteral("dateText"))->text(), QStringLiteral("2026-04-09"));
     QSignalSpy changed(form, &ManufacturingOrderFormScreen::changed);
     form->createButton()->click();
