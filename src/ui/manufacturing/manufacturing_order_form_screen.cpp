@@ -1,4 +1,5 @@
 #include "ui/manufacturing/manufacturing_order_form_screen.h"
+#include "ui/manufacturing/manufacturing_page_parts.h"
 
 #include "core/catalog/form_numbers.h"
 #include "core/common/async_run.h"
@@ -6,7 +7,6 @@
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
-#include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/manufacturing_rights.h"
@@ -182,12 +182,8 @@ void ManufacturingOrderFormScreen::build()
     column->addWidget(stack_, 1);
     pages_->addWidget(content);
 
-    auto* denied = new AccessDeniedPanel(pages_);
-    denied->setObjectName(QStringLiteral("manufacturingDenied"));
-    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
-                     ManufacturingRights::deniedText());
-    denied_ = denied;
-    pages_->addWidget(denied_);
+    denied_ = ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("manufacturingDenied"),
+                                                     ManufacturingRights::deniedText());
     showOrder();
 }
 
@@ -222,12 +218,7 @@ QWidget* ManufacturingOrderFormScreen::buildActions()
     row->addWidget(cancel_);
     row->addWidget(discard_);
     row->addStretch(1);
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, catalogText(this, &L::refresh, "Refresh"));
     connect(refresh_, &QToolButton::clicked, this, &ManufacturingOrderFormScreen::loadData);
     row->addWidget(refresh_);
     return bar;

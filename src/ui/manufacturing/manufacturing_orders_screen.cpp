@@ -1,9 +1,9 @@
 #include "ui/manufacturing/manufacturing_orders_screen.h"
+#include "ui/manufacturing/manufacturing_page_parts.h"
 
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "core/manufacturing/manufacturing_service.h"
-#include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/manufacturing_order_card.h"
@@ -133,12 +133,8 @@ void ManufacturingOrdersScreen::build()
     column->addWidget(body_, 1);
     pages_->addWidget(content);
 
-    auto* denied = new AccessDeniedPanel(pages_);
-    denied->setObjectName(QStringLiteral("manufacturingDenied"));
-    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
-                     ManufacturingRights::deniedText());
-    denied_ = denied;
-    pages_->addWidget(denied_);
+    denied_ = ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("manufacturingDenied"),
+                                                     ManufacturingRights::deniedText());
 }
 
 QWidget* ManufacturingOrdersScreen::buildToolbar()
@@ -152,12 +148,7 @@ QWidget* ManufacturingOrdersScreen::buildToolbar()
                               catalogText(this, &L::create, "New"), bar);
     create_->setObjectName(QStringLiteral("createOrderButton"));
     connect(create_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    refresh_->setToolTip(QStringLiteral("Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, QStringLiteral("Refresh"));
     connect(refresh_, &QToolButton::clicked, this, &ManufacturingOrdersScreen::load);
     row->addWidget(create_);
     row->addStretch(1);
