@@ -368,8 +368,14 @@ bool ManufacturingService::completeManufacturingOrder(long long id)
             options.variantId = line.productVariantId;
             options.variantName = line.productVariantId ? line.productName : std::nullopt;
             options.uomId = line.uomId;
-            ProductMove move = moves_.checkMove(QString::fromLatin1(kMoveType), std::nullopt, line.productId,
-                                                line.productName.value_or(QString()), -line.quantityRequired, options);
+            // A variant's move carries its template's name beside its own.
+            const std::optional<Json>& template_ = joins.product(line.productId);
+            const QString moveName =
+                line.productVariantId
+                    ? (template_ ? RecipeRowFields::text(*template_, "name") : std::nullopt).value_or(QString())
+                    : line.productName.value_or(QString());
+            ProductMove move = moves_.checkMove(QString::fromLatin1(kMoveType), std::nullopt, line.productId, moveName,
+                                                -line.quantityRequired, options);
             if (!needed.count(key)) {
                 components.push_back(key);
                 onHand[key] = realOr(*stocked, "qty_available", 0.0);

@@ -5,6 +5,7 @@
 #include "manufacturing_fixture.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -335,6 +336,15 @@ TEST_F(ManufacturingServiceTest, ListsCountsAndPagesThroughTheIndexedColumns)
     manufacturing.confirmManufacturingOrder(done);
     manufacturing.completeManufacturingOrder(done);
     Clock::setFixed(kNow);
+    // The variants' moves: the cheddar out, the gouda in, each under the cheese's name.
+    std::vector<std::pair<QString, double>> moved;
+    for (const ProductMove& move : manufacturingMoves(moves)) {
+        EXPECT_EQ(move.productId, kCheese);
+        EXPECT_EQ(move.productName, QStringLiteral("Cheese"));
+        moved.emplace_back(move.variantName.value_or(QString()), move.quantity);
+    }
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(moved, (std::vector<std::pair<QString, double>>{{"Cheddar", -1.0}, {"Gouda", 1.0}}));
     // A row another writer left: no creation time, a status of its own.
     store.appendRecords(ManufacturingService::kOrders,
                         {Json{{"id", 10}, {"reference", "OLD/1"}, {"product_id", kBurger}, {"status", "archived"}}});
