@@ -54,12 +54,19 @@ struct ManufacturingBench {
         RestaurantBom bom;
         bom.name = QStringLiteral("Ten components");
         bom.productId = kMoProduct;
+        std::vector<Json> stock;
         for (long long c = 1; c <= kMoComponents; ++c) {
             RestaurantBomLine line;
             line.ingredientId = 1 + c * (products / (kMoComponents + 1));
             line.quantity = 0.5;
             bom.lines.push_back(line);
+            // Stock for every run, in moves, so that the recalculation after a completion keeps it.
+            Json move = benchMove(products + c, line.ingredientId, std::nullopt);
+            move["quantity"] = 1.0e9;
+            move["move_type"] = "adjustment";
+            stock.push_back(std::move(move));
         }
+        graph.store.appendRecords("product_moves", stock);
         recipe = graph.recipes.saveRecipe(bom);
         // Stored orders, as the store holds them after a year of work.
         std::vector<Json> rows;
