@@ -305,6 +305,8 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
         orderFormLabel(catalogText(this, &L::dialogNotesLabel, "Notes (Optional)"), notesCard, "title"));
     notes_ = new QPlainTextEdit(notesCard);
     notes_->setObjectName(QStringLiteral("notesField"));
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes_->setTabChangesFocus(true);
     notes_->setPlaceholderText(catalogText(this, &L::addAdditionalNotes, "Add any additional notes..."));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 18);
     notesColumn->addWidget(notes_);

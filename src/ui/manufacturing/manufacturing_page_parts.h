@@ -6,7 +6,7 @@ class QStackedWidget;
 class QToolButton;
 class QWidget;
 
-// The pieces every recipe and manufacturing order screen builds the same
+// What every recipe and manufacturing order screen builds the same
 // way: the refresh icon at the end of its action bar, and the page it shows
 // instead of its content to a user without its right.
 class ManufacturingPageParts {
