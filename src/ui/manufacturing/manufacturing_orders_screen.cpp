@@ -18,7 +18,6 @@
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,8 +225,7 @@ QWidget* ManufacturingOrdersScreen::buildFilters()
 
     auto* chipsRow = new QHBoxLayout;
     chipsRow->setSpacing(8);
-    chips_ = new QButtonGroup(this);
-    chips_->setExclusive(false);
+    // The chips keep no group: each is a stop of its own for Tab, and showChips marks the selected one.
     for (const OrdersChip& c : kOrdersChips) {
         auto* chip = new QPushButton(catalogText(this, c.text, c.english), host);
         chip->setObjectName(chipName(c.status));
@@ -235,7 +233,6 @@ QWidget* ManufacturingOrdersScreen::buildFilters()
         chip->setProperty("outlined", true);
         chip->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; color: white; border-color: %1; }")
                                 .arg(CatalogLook::css(CatalogLook::kBlue)));
-        chips_->addButton(chip);
         const std::optional<QString> status = c.status;
         connect(chip, &QPushButton::clicked, this, [this, status] { tapChip(status); });
         chipsRow->addWidget(chip);

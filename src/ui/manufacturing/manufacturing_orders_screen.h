@@ -11,7 +11,6 @@
 #include <vector>
 
 class ManufacturingOrderCard;
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -105,5 +104,4 @@ private:
     QPushButton* create_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QButtonGroup* chips_ = nullptr;
 };
