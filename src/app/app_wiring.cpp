@@ -159,5 +159,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     registerBranchServer(services.startupPlugins, services.branchServerHost, services.terminalInbox);
     registerManufacturingScreens({services.recipes, services.products, services.signedInUser, services.currencyFormat,
+                                  FrameServices{services.users, services.notifications, services.versions}},
+                                 {services.manufacturing, services.signedInUser,
                                   FrameServices{services.users, services.notifications, services.versions}});
 }

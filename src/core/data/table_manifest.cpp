@@ -110,8 +110,13 @@ std::vector<CoreTable> buildManifest()
               "move_type TEXT, reference_id INTEGER, quantity REAL, product_name TEXT, reference_name TEXT, "
               "notes TEXT"),
         entry("stock_lots", "id INTEGER, name TEXT, product_id INTEGER, expiration_date TEXT"),
-        entry("manufacturing_orders", "id INTEGER, external_id TEXT, name TEXT, state TEXT"),
-        entry("manufacturing_order_lines", "id INTEGER, manufacturing_order_id INTEGER"),
+        // The orders list pages by status and searches the reference and the
+        // product's name; an order's lines are read by mo_id.
+        entry("manufacturing_orders",
+              "id INTEGER, external_id TEXT, name TEXT, state TEXT, status TEXT, reference TEXT, product_id INTEGER, "
+              "product_name TEXT"),
+        entry("manufacturing_order_lines",
+              "id INTEGER, manufacturing_order_id INTEGER, mo_id INTEGER, product_id INTEGER"),
         // The product forms ask whether a product or a variant has a recipe.
         entry("restaurant_bom",
               "id INTEGER, external_id TEXT, name TEXT, product_id INTEGER, product_variant_id INTEGER"),

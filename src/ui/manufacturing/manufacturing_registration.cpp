@@ -3,11 +3,14 @@
 #include "core/manufacturing/recipe_service.h"
 #include "ui/catalog/product_form_sources.h"
 #include "ui/catalog/product_screens.h"
+#include "ui/manufacturing/manufacturing_orders_screen.h"
 #include "ui/manufacturing/recipe_list_screen.h"
 #include "ui/shell/menu_screens.h"
 
-void registerManufacturingScreens(RecipeScreenServices services)
+void registerManufacturingScreens(RecipeScreenServices services, ManufacturingScreenServices orders)
 {
+    MenuScreens::registerScreen(QStringLiteral("ManufacturingOrdersScreen"),
+                                [orders] { return new ManufacturingOrdersScreen(orders); });
     MenuScreens::registerScreen(QStringLiteral("RecipeListScreen"),
                                 [services] { return new RecipeListScreen(services); });
     ProductScreens::registerScreen(

@@ -1,4 +1,5 @@
 #include "ui/manufacturing/recipe_form_screen.h"
+#include "ui/manufacturing/manufacturing_page_parts.h"
 
 #include "core/catalog/form_numbers.h"
 #include "core/catalog/product_sync_service.h"
@@ -8,7 +9,6 @@
 #include "core/manufacturing/recipe_row_fields.h"
 #include "core/manufacturing/recipe_service.h"
 #include "core/users/signed_in_user.h"
-#include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/ingredient_line_dialog.h"
@@ -155,11 +155,8 @@ void RecipeFormScreen::build()
             [this, stack, scroll] { stack->setCurrentWidget(loading_ ? spinner_ : static_cast<QWidget*>(scroll)); });
     pages_->addWidget(content);
 
-    auto* denied = new AccessDeniedPanel(pages_);
-    denied->setObjectName(QStringLiteral("recipesDenied"));
-    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"), RecipeRights::deniedText());
-    denied_ = denied;
-    pages_->addWidget(denied_);
+    denied_ =
+        ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("recipesDenied"), RecipeRights::deniedText());
     showProduct();
     showLines();
     showTotal();
@@ -190,12 +187,7 @@ QWidget* RecipeFormScreen::buildActions()
         row->addWidget(updateCost_);
     }
     row->addStretch(1);
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, catalogText(this, &L::refresh, "Refresh"));
     connect(refresh_, &QToolButton::clicked, this, &RecipeFormScreen::loadData);
     row->addWidget(refresh_);
     return bar;

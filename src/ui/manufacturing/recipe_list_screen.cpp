@@ -1,10 +1,10 @@
 #include "ui/manufacturing/recipe_list_screen.h"
+#include "ui/manufacturing/manufacturing_page_parts.h"
 
 #include "core/catalog/form_numbers.h"
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "core/manufacturing/recipe_service.h"
-#include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/recipe_card.h"
@@ -118,11 +118,8 @@ void RecipeListScreen::build()
     column->addWidget(body_, 1);
     pages_->addWidget(content);
 
-    auto* denied = new AccessDeniedPanel(pages_);
-    denied->setObjectName(QStringLiteral("recipesDenied"));
-    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"), RecipeRights::deniedText());
-    denied_ = denied;
-    pages_->addWidget(denied_);
+    denied_ =
+        ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("recipesDenied"), RecipeRights::deniedText());
 }
 
 QWidget* RecipeListScreen::buildBanner()
@@ -175,12 +172,7 @@ QWidget* RecipeListScreen::buildToolbar()
     updateAll_->setObjectName(QStringLiteral("updateAllButton"));
     updateAll_->setProperty("outlined", true);
     connect(updateAll_, &QPushButton::clicked, this, &RecipeListScreen::updateAllProductCosts);
-    refresh_ = new QToolButton(bar);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setProperty("plain", true);
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, CatalogLook::kBlue));
-    refresh_->setIconSize(QSize(20, 20));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, catalogText(this, &L::refresh, "Refresh"));
     connect(refresh_, &QToolButton::clicked, this, &RecipeListScreen::load);
     row->addWidget(create_);
     row->addWidget(updateAll_);

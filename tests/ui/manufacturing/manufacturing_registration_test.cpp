@@ -2,6 +2,7 @@
 #include "recipe_screen_fixture.h"
 #include "ui/catalog/product_form_sources.h"
 #include "ui/catalog/product_screens.h"
+#include "ui/manufacturing/manufacturing_orders_screen.h"
 #include "ui/shell/menu_screens.h"
 
 #include <QLabel>
@@ -14,6 +15,7 @@ protected:
     void TearDown() override
     {
         MenuScreens::registerScreen(QStringLiteral("RecipeListScreen"), {});
+        MenuScreens::registerScreen(QStringLiteral("ManufacturingOrdersScreen"), {});
         ProductScreens::registerScreen(QString::fromLatin1(ProductScreens::kRecipes), {});
         ProductFormSources::setRecipeCheck({});
         ProductFormSources::setVariantRecipeCheck({});
@@ -23,9 +25,16 @@ protected:
 
 TEST_F(ManufacturingRegistrationTest, TheMenuAndTheProductFormsOpenTheRecipesAndAskAboutThem)
 {
-    registerManufacturingScreens(services());
+    signIn({QStringLiteral("inventory.recipes"), QStringLiteral("inventory.manufacturing")});
+    registerManufacturingScreens(services(), {graph.manufacturing, graph.signedInUser,
+                                              FrameServices{graph.users, graph.notifications, graph.versions}});
     storedRecipe("Classic", kBurger);
     storedRecipe("Cheddar melt", kCheese, {}, kCheddar);
+
+    const MenuScreens::Builder orders = MenuScreens::builderFor(QStringLiteral("ManufacturingOrdersScreen"));
+    ASSERT_TRUE(orders);
+    std::unique_ptr<QWidget> ordersScreen(orders());
+    EXPECT_NE(qobject_cast<ManufacturingOrdersScreen*>(ordersScreen.get()), nullptr);
 
     const MenuScreens::Builder menu = MenuScreens::builderFor(QStringLiteral("RecipeListScreen"));
     ASSERT_TRUE(menu);

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/manufacturing/manufacturing_order.h"
+#include "core/manufacturing/manufacturing_service.h"
+#include "ui/manufacturing/manufacturing_screen_services.h"
+
+#include <QDate>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// One manufacturing order. Without an order it is the creation form: a
+// product with an active recipe, the quantity to produce with the raw
+// materials it needs against the stock on hand (worked out again off the UI
+// thread as the quantity is typed; the newest preview wins), an optional
+// scheduled date, responsible person and notes; Create stores it as a draft.
+// With an order it shows the stored order read-only, its status and the
+// stock of each component, and the buttons that move it on: Confirm, Start,
+// Produce (after a question) and Cancel (after a question). Create, Produce
+// and Cancel emit changed() and close the page; Confirm and Start reload.
+// Reads and writes run off the UI thread. Needs the manufacturing right.
+//
+// Threads: the UI thread.
+class ManufacturingOrderFormScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Services = ManufacturingScreenServices;
+
+    explicit ManufacturingOrderFormScreen(Services services, std::optional<long long> orderId = std::nullopt,
+                                          QWidget* parent = nullptr);
+    ~ManufacturingOrderFormScreen() override;
+
+    bool isLoading() const { return loading_; }
+    bool isProcessing() const { return processing_; }
+    const std::optional<ManufacturingOrder>& order() const { return order_; }
+    const std::vector<Json>& productsWithBoms() const { return productsWithBoms_; }
+    const std::vector<ManufacturingService::PreviewRow>& previewRows() const { return preview_.rows; }
+    bool hasInsufficientMaterials() const { return preview_.insufficient; }
+    const std::optional<QDate>& scheduledDate() const { return scheduledDate_; }
+
+    QComboBox* productList() const { return productList_; }
+    QLabel* productError() const { return productError_; }
+    QLineEdit* quantityField() const { return quantity_; }
+    QLabel* quantityError() const { return quantityError_; }
+    QPushButton* dateBox() const { return dateBox_; }
+    QLineEdit* responsibleField() const { return responsible_; }
+    QPlainTextEdit* notesField() const { return notes_; }
+    QWidget* previewCard() const { return previewCard_; }
+    QLabel* previewBanner() const { return previewBanner_; }
+    QPushButton* checkButton() const { return check_; }
+    QWidget* statusCard() const { return statusCard_; }
+    QLabel* statusChip() const { return statusChip_; }
+    QWidget* componentsCard() const { return componentsCard_; }
+    QPushButton* componentsRefreshButton() const { return componentsRefresh_; }
+    // The tiles' texts: each component's name, figures and badge.
+    std::vector<QWidget*> componentTiles() const;
+
+    QPushButton* createButton() const { return create_; }
+    QPushButton* confirmButton() const { return confirm_; }
+    QPushButton* startButton() const { return start_; }
+    QPushButton* produceButton() const { return produce_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* discardButton() const { return discard_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QWidget* deniedPanel() const { return denied_; }
+
+    void loadData();
+    void selectScheduledDate(const std::optional<QDate>& day);
+    void checkAvailability();
+    void refreshComponents();
+    void createOrder();
+    void confirmOrder();
+    void startProduction();
+    void completeProduction();
+    void cancelOrder();
+
+Q_SIGNALS:
+    void loaded();
+    // A preview of the raw materials is shown.
+    void previewShown();
+    // An action ended (its message is shown) or was not confirmed.
+    void actionFinished();
+    // The order was created, produced or cancelled: the list reloads.
+    void changed();
+
+private:
+    struct Loaded;
+
+    void build();
+    QWidget* buildActions();
+    QWidget* buildCreationCards(QWidget* parent);
+    QWidget* buildPreviewCard(QWidget* parent);
+    QWidget* buildComponentsCard(QWidget* parent);
+    void apply(Loaded loaded);
+    void showActions();
+    void showOrder();
+    void showPreview();
+    void showComponents();
+    void showDate();
+    void updatePreview();
+    // Runs the preview; then, when told, the availability message.
+    void loadPreview(bool report);
+    void setProcessing(bool processing);
+    // Runs an action on the stored order, with its message and what follows.
+    template <typename Action>
+    void act(Action action, const QString& success, const QColor& color, int durationMs, bool close, int failureMs);
+    void pickScheduledDate();
+    void closePage();
+    void fail(const QString& error, int durationMs);
+
+    Services services_;
+    std::optional<long long> orderId_;
+    std::optional<ManufacturingOrder> order_;
+    std::vector<Json> productsWithBoms_;
+    std::optional<QDate> scheduledDate_;
+    ManufacturingService::Preview preview_;
+    std::vector<std::optional<double>> availability_;
+    bool loading_ = false;
+    bool processing_ = false;
+    int loadSerial_ = 0;
+    int previewSerial_ = 0;
+
+    QStackedWidget* pages_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QWidget* form_ = nullptr;
+    QWidget* denied_ = nullptr;
+    QWidget* statusCard_ = nullptr;
+    QLabel* statusChip_ = nullptr;
+    QLabel* startedText_ = nullptr;
+    QLabel* completedText_ = nullptr;
+    QWidget* choiceCard_ = nullptr;
+    QComboBox* productList_ = nullptr;
+    QLabel* productError_ = nullptr;
+    QWidget* productCard_ = nullptr;
+    QLabel* productName_ = nullptr;
+    QLabel* variantName_ = nullptr;
+    QLabel* bomName_ = nullptr;
+    QLineEdit* quantity_ = nullptr;
+    QLabel* quantityError_ = nullptr;
+    QWidget* previewCard_ = nullptr;
+    QGridLayout* previewGrid_ = nullptr;
+    QLabel* previewBanner_ = nullptr;
+    QPushButton* check_ = nullptr;
+    QPushButton* dateBox_ = nullptr;
+    QLabel* dateText_ = nullptr;
+    QLineEdit* responsible_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QWidget* componentsCard_ = nullptr;
+    QVBoxLayout* componentsList_ = nullptr;
+    QPushButton* componentsRefresh_ = nullptr;
+    QPushButton* create_ = nullptr;
+    QPushButton* confirm_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* produce_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* discard_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+};
