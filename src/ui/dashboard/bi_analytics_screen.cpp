@@ -10,6 +10,7 @@
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 
@@ -43,6 +44,8 @@ namespace {
 using L = AppLocalizations;
 
 constexpr int kBiFiltersWrapBelow = 640;
+// The first day the date picker offers.
+const QDate kBiFirstDay(2020, 1, 1);
 enum BiPage { kNoDataPage, kBarPage, kPiePage, kPivotPage };
 
 QColor pieColor(std::size_t position)
@@ -175,7 +178,6 @@ void BiAnalyticsScreen::build()
     pivot_->setSelectionMode(QAbstractItemView::NoSelection);
     pivot_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pivot_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pivot_->setFocusPolicy(Qt::NoFocus);
     shownPage_->addWidget(pivot_);
     rows->addWidget(shownPage_, 1);
     pages_->addWidget(body);
@@ -399,7 +401,30 @@ void BiAnalyticsScreen::setDateRange(const QDate& first, const QDate& last)
 
 void BiAnalyticsScreen::pickDates()
 {
-    // Set in the next step: the shared date picker.
+    // The first day, then the last (from the first on); cancelling either
+    // changes nothing.
+    const QDate today = Clock::now().date();
+    const QDate from = filter_.start ? filter_.start->date() : today;
+    auto* first = DatePickDialog::pick(this, QStringLiteral("biStartDatePicker"),
+                                       {.selected = std::clamp(from, kBiFirstDay, today),
+                                        .first = kBiFirstDay,
+                                        .last = today,
+                                        .title = L::textOr(this, &L::startDate, QStringLiteral("Start Date")),
+                                        .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                        .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+    dateDialog_ = first;
+    connect(first, &DatePickDialog::picked, this, [this, today](const QDate& start) {
+        const QDate to = filter_.end ? filter_.end->date() : today;
+        auto* last = DatePickDialog::pick(this, QStringLiteral("biEndDatePicker"),
+                                          {.selected = std::clamp(to, start, today),
+                                           .first = start,
+                                           .last = today,
+                                           .title = L::textOr(this, &L::endDate, QStringLiteral("End Date")),
+                                           .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                           .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+        dateDialog_ = last;
+        connect(last, &DatePickDialog::picked, this, [this, start](const QDate& end) { setDateRange(start, end); });
+    });
 }
 
 void BiAnalyticsScreen::showVisualisation()

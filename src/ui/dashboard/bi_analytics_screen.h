@@ -2,13 +2,16 @@
 
 #include "core/dashboard/bi_charts.h"
 #include "core/dashboard/bi_filter.h"
+#include "ui/widgets/date_pick_dialog.h"
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
 class BiFigures;
 class CurrencyFormat;
+
 class QButtonGroup;
 class QBoxLayout;
 class QChartView;
@@ -58,6 +61,8 @@ public:
     QChartView* pieChart() const { return pie_; }
     QWidget* pieLegend() const { return legend_; }
     QTableWidget* pivotTable() const { return pivot_; }
+    // The date picker open now (the first day's, then the last day's), if any.
+    DatePickDialog* dateDialog() const { return dateDialog_; }
 
 Q_SIGNALS:
     // A read of the figures has ended and is shown.
@@ -112,4 +117,5 @@ private:
     QWidget* legend_ = nullptr;
     QVBoxLayout* legendRows_ = nullptr;
     QTableWidget* pivot_ = nullptr;
+    QPointer<DatePickDialog> dateDialog_;
 };

@@ -3,9 +3,11 @@
 #include "ui/dashboard/dashboard_registration.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/date_pick_dialog.h"
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCalendarWidget>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -147,6 +149,44 @@ TEST_F(BiAnalyticsScreenTest, MeasuresChartTypesAndTheTable)
         EXPECT_EQ(screen->visualisation()->currentWidget(), screen->noDataText());
     }
     EXPECT_EQ(screen->noDataText()->text(), QStringLiteral("No data available for selected filters."));
+}
+
+TEST_F(BiAnalyticsScreenTest, TheDateButtonPicksTheFirstDayThenTheLast)
+{
+    addOrder(at(-3 * kDay), "paid", 7, 0, 1, {{"Cash", 7}});
+    addOrder(at(-kDay), "paid", 40, 0, 1, {{"Cash", 40}});
+    BiAnalyticsScreen* screen = opened();
+    EXPECT_EQ(barsOf(screen), (std::vector<double>{7, 40}));
+
+    // Cancelling the first day changes nothing.
+    QTest::mouseClick(screen->dateButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->dateDialog() && screen->dateDialog()->isVisible(); }, 5000));
+    EXPECT_EQ(screen->dateDialog()->calendar()->minimumDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(screen->dateDialog()->calendar()->maximumDate(), kNow.date());
+    EXPECT_EQ(screen->dateDialog()->calendar()->selectedDate(), QDate(2026, 2, 8));
+    QTest::mouseClick(screen->dateDialog()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen] { return !screen->dateDialog() || !screen->dateDialog()->isVisible(); }, 5000));
+    EXPECT_EQ(screen->filter().start, kNow.addSecs(-30 * kDay));
+
+    QTest::mouseClick(screen->dateButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->dateDialog() && screen->dateDialog()->isVisible(); }, 5000));
+    DatePickDialog* first = screen->dateDialog();
+    first->calendar()->setSelectedDate(QDate(2026, 3, 7));
+    bool shown = false;
+    QObject::connect(screen, &BiAnalyticsScreen::shownChanged, screen, [&shown] { shown = true; });
+    QTest::mouseClick(first->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen, first] { return screen->dateDialog() && screen->dateDialog() != first; }, 5000));
+    DatePickDialog* last = screen->dateDialog();
+    EXPECT_EQ(last->calendar()->minimumDate(), QDate(2026, 3, 7));
+    last->calendar()->setSelectedDate(QDate(2026, 3, 8));
+    QTest::mouseClick(last->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 10000));
+    EXPECT_EQ(screen->filter().start, QDateTime(QDate(2026, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(screen->filter().end, QDateTime(QDate(2026, 3, 8), QTime(0, 0)));
+    EXPECT_EQ(BidiText::withoutMarks(screen->dateButton()->text()), QStringLiteral("07/03 - 08/03"));
+    EXPECT_EQ(barsOf(screen), (std::vector<double>{7}));
 }
 
 TEST_F(BiAnalyticsScreenTest, TheMenuOpensTheScreen)

@@ -53,6 +53,11 @@ TEST_P(DashboardLooks, BiAnalytics)
         QCoreApplication::processEvents();
         saveScreenshot(window, QString::fromLatin1(name) + suffix);
     }
+    QTest::mouseClick(screen->dateButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->dateDialog() && screen->dateDialog()->isVisible(); }, 5000));
+    QCoreApplication::processEvents();
+    saveScreenshot(*screen->dateDialog(), QStringLiteral("bi_date_picker") + suffix);
+    screen->dateDialog()->reject();
     bool shown = false;
     QObject::connect(screen, &BiAnalyticsScreen::shownChanged, screen, [&shown] { shown = true; });
     screen->setDateRange(QDate(2025, 1, 1), QDate(2025, 1, 2));
