@@ -178,6 +178,8 @@ void BiAnalyticsScreen::build()
     pivot_->setSelectionMode(QAbstractItemView::NoSelection);
     pivot_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pivot_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the table for the next control; the arrows walk its rows.
+    pivot_->setTabKeyNavigation(false);
     shownPage_->addWidget(pivot_);
     rows->addWidget(shownPage_, 1);
     pages_->addWidget(body);

@@ -26,6 +26,8 @@ QChartView* ChartLook::view(QWidget* parent)
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
     view->setInteractive(false);
+    // A picture, not a control: Tab passes it by.
+    view->setFocusPolicy(Qt::NoFocus);
     view->setStyleSheet(QStringLiteral("background: transparent;"));
     apply(chart);
     return view;
