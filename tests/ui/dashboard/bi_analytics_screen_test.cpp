@@ -5,6 +5,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/date_pick_dialog.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCalendarWidget>
@@ -132,6 +133,12 @@ TEST_F(BiAnalyticsScreenTest, MeasuresChartTypesAndTheTable)
     EXPECT_EQ(newest, (QStringList{"2026-03-09", "1", "-10.00", "0.00", "0.00"}));
     EXPECT_EQ(older, (QStringList{"2026-03-08", "3", "120.00", "17.00", "60.00"}));
     EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("orders"));
+    // Tab leaves the table (the arrows walk it).
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), table);
 
     // A day picked alone; then a range with nothing in it shows the no-data text in every chart type.
     bool shown = false;
