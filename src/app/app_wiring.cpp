@@ -25,6 +25,7 @@
 #include "ui/accounting/ledger_report_screens_registration.h"
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
+#include "ui/dashboard/dashboard_registration.h"
 #include "ui/delivery/delivery_registration.h"
 #include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
@@ -158,6 +159,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     PeriodicWork::setTasks(std::move(periodic));
     ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     registerBranchServer(services.startupPlugins, services.branchServerHost, services.terminalInbox);
+    registerDashboardScreens(services.biFigures, services.currencyFormat);
     registerManufacturingScreens({services.recipes, services.products, services.signedInUser, services.currencyFormat,
                                   FrameServices{services.users, services.notifications, services.versions}},
                                  {services.manufacturing, services.signedInUser,

@@ -2,6 +2,7 @@
 
 #include "core/common/time.h"
 #include "core/data/app_database.h"
+#include "core/data/sql_moments.h"
 #include "core/data/sqlite_database.h"
 
 namespace {
@@ -9,21 +10,6 @@ namespace {
 constexpr const char* kEntries = "journal_entries";
 const char* const kLineTriggers[] = {"journal_entries__lines_insert", "journal_entries__lines_update",
                                      "journal_entries__lines_delete"};
-
-// The entry's date as a sortable local moment: the stored local form with
-// milliseconds; a date alone is its midnight, a blank between date and time
-// is read as the "T", and a moment in UTC or with an offset is turned into
-// local time. Any other text stays as it is.
-std::string normalisedDate(const std::string& d)
-{
-    const std::string spaced = "(CASE WHEN substr(" + d + ", 11, 1) = ' ' THEN substr(" + d +
-                               ", 1, 10) || 'T' || substr(" + d + ", 12) ELSE " + d + " END)";
-    return "(CASE WHEN typeof(" + d + ") <> 'text' THEN '' WHEN " + d + " GLOB '*[Zz]' OR (length(" + d +
-           ") > 19 AND substr(" + d + ", -6, 1) IN ('+', '-') AND substr(" + d +
-           ", -3, 1) = ':') THEN coalesce(strftime('%Y-%m-%dT%H:%M:%f', " + d + ", 'localtime'), " + d +
-           ") WHEN length(" + d + ") = 10 THEN " + d + " || 'T00:00:00.000' WHEN length(" + d + ") = 19 THEN " +
-           spaced + " || '.000' ELSE " + spaced + " END)";
-}
 
 // The line rows of the entry rows that source gives (a FROM item with the
 // columns pk and data), in the column order of the lines table.
@@ -48,7 +34,8 @@ std::string linesFrom(const std::string& source)
            ", e.date, substr(e.date, 1, 10), e.state, " + amount("debit") + ", " + amount("credit") +
            " FROM (SELECT pk, data, json_extract(data, '$.id') AS entry_id, coalesce(json_extract(data, "
            "'$.state'), 'draft') AS state, " +
-           normalisedDate("d") + " AS date FROM (SELECT pk, data, json_extract(data, '$.date') AS d FROM " + source +
+           SqlMoments::localMoment("d") + " AS date FROM (SELECT pk, data, json_extract(data, '$.date') AS d FROM " +
+           source +
            " WHERE json_valid(data) AND json_type(data, '$.lines') = 'array')) AS e, json_each(e.data, '$.lines') AS "
            "item WHERE item.type = 'object'";
 }

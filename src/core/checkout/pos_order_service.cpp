@@ -4,6 +4,7 @@
 #include "core/checkout/line_tax.h"
 #include "core/checkout/order_completion.h"
 #include "core/checkout/order_transition.h"
+#include "core/checkout/sold_products_index.h"
 #include "core/cloud/outbox_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -199,6 +200,13 @@ std::vector<PosOrder> PosOrderService::getOrdersByDateRange(const QDateTime& fro
     const auto [low, high] = daysText(after.toLocalTime().date().addDays(-1), before.toLocalTime().date().addDays(1));
     return filtered(parsed(store_.findRecordsBetween(kTable, "date_order", low, high)),
                     [&](const PosOrder& order) { return order.dateOrder > after && order.dateOrder < before; });
+}
+
+std::vector<Json> PosOrderService::getTopSellingProducts()
+{
+    std::vector<Json> top;
+    store_.withDatabase([&](AppDatabase& db) { top = SoldProductsIndex::topSellers(db, 5); });
+    return top;
 }
 
 std::vector<PosOrder> PosOrderService::getDraftOrders(long long sessionId)

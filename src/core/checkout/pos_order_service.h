@@ -84,6 +84,11 @@ public:
     // The orders whose dateOrder is strictly after from less 24 hours and
     // strictly before to plus 24 hours.
     std::vector<PosOrder> getOrdersByDateRange(const QDateTime& from, const QDateTime& to);
+    // The five products sold most over every order in state "paid" or "done",
+    // of any date (see SoldProductsIndex::topSellers): "id", "name", "qty"
+    // and "revenue", the highest "qty" first. Reads the totals the database
+    // keeps, not the orders.
+    std::vector<Json> getTopSellingProducts();
     // What a shift's figures add up, read by the store through the indexed
     // session_id without decoding the orders (see
     // SimpleDatabaseService::findFields), in storage order: per order, its

@@ -56,17 +56,19 @@ std::vector<CoreTable> buildManifest()
         entry("delivery_men", "id INTEGER, name TEXT"),
         // partner_name, barcode and the lines' products and categories serve
         // the order history's search and filters; the delivery board counts
-        // the flagged orders by state (and delivery man) from one index.
+        // the flagged orders by state (and delivery man) from one index; the
+        // dashboard and the BI report sum the totals over a window of dates.
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
               "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, barcode TEXT, "
-              "for_delivery INTEGER, delivery_man_id INTEGER",
+              "for_delivery INTEGER, delivery_man_id INTEGER, amount_total REAL, amount_tax REAL",
               {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}},
               {{{"for_delivery", "state", "delivery_man_id"}}}),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
+        // The BI report names the cashiers of the shifts.
         entry("pos_sessions",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "
-              "stop_at TEXT"),
+              "stop_at TEXT, user_name TEXT"),
         entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT"),
         // The invoices list pages by invoice_date and searches number and customer.
         entry("customer_invoices",
@@ -74,10 +76,11 @@ std::vector<CoreTable> buildManifest()
               "partner_name TEXT, source_sale_order_id INTEGER, external_id TEXT"),
         // order_date orders the bills (the newest a replenishment takes its
         // supplier from); the lines' products find the bills that bought one;
-        // the list searches number and supplier.
+        // the list searches number and supplier; the dashboard sums the
+        // received bills' totals over a week.
         entry("purchase_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, partner_id INTEGER, state TEXT, "
-              "order_date TEXT, partner_name TEXT",
+              "order_date TEXT, partner_name TEXT, amount_total REAL",
               {{"line_product", "lines", "product_id", true}, {"line_variant", "lines", "variant_id", true}}),
         // The payments list pages one partner's payments down their dates.
         entry("payments",

@@ -154,21 +154,4 @@ Json ShiftFigures::getSessionPaymentBreakdown(long long sessionId)
     return breakdown;
 }
 
-std::vector<Json> ShiftFigures::getTopSellingProducts()
-{
-    ProductGroups sums;
-    for (const PosOrder& order : orders_.getAllOrders()) {
-        if (!isCompletedState(order.state)) continue;
-        for (const auto& line : order.lines)
-            sums.add(line.productId, line.productName, line.qty, line.priceSubtotalIncl);
-    }
-    std::vector<ProductSums> groups = sums.take();
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const ProductSums& a, const ProductSums& b) { return a.qty > b.qty; });
-    if (groups.size() > 5) groups.resize(5);
-    std::vector<Json> top;
-    for (const auto& g : groups) {
-        top.push_back(Json{{"id", g.productId}, {"name", g.name}, {"qty", g.qty}, {"revenue", g.total}});
-    }
-    return top;
-}
+std::vector<Json> ShiftFigures::getTopSellingProducts() { return orders_.getTopSellingProducts(); }

@@ -41,8 +41,8 @@ public:
     // the shift's completed orders, in the order the names are first met.
     Json getSessionPaymentBreakdown(long long sessionId);
     // The five products sold most over every completed order of every shift:
-    // "id", "name", "qty" and "revenue", the highest "qty" first. Reads every
-    // stored order: run it off the UI thread.
+    // "id", "name", "qty" and "revenue", the highest "qty" first
+    // (PosOrderService::getTopSellingProducts).
     std::vector<Json> getTopSellingProducts();
 
     // The kind of tender a method name counts as: "cash", "card", "bank",

@@ -309,7 +309,7 @@ TEST_F(RepoFixture, FieldsWhereReadsTheMatchingRowsFieldsAndTheirArrayElementsIn
     EXPECT_EQ(r.fieldsWhere("session_id", 7, {"$.id"}, "$.payments", {"$.m", "$.a"}),
               (Rows{{1, "Cash", 5}, {3, "Visa", 2.5}, {3, "Cash", nullptr}}));
     EXPECT_TRUE(r.fieldsWhere("session_id", 9, {"$.id"}).empty());
-    EXPECT_THROW(r.fieldsWhere("amount_total", 7, {"$.id"}), std::exception);
+    EXPECT_THROW(r.fieldsWhere("amount_paid", 7, {"$.id"}), std::exception);
 }
 
 namespace {
@@ -428,7 +428,7 @@ TEST_F(RepoFixture, PageConditionsAndSearchesAreBoundAndFoldCase)
 
     // Names are checked against the table's indexed columns.
     RecordPageQuery bad;
-    bad.orderBy = "amount_total";
+    bad.orderBy = "amount_paid";
     EXPECT_THROW(r.page(bad), std::exception);
     bad.orderBy = "id";
     bad.where = {{"id) OR (1", RecordCondition::Op::Equal, 1}};

@@ -114,7 +114,7 @@ TEST_F(RowsTest, ReadsGoThroughIndexedColumns)
     EXPECT_EQ(store->largestId("never_written"), 0);
     // A column the manifest does not index is refused, whatever it holds.
     EXPECT_THROW(store->findRecords("pos_orders", "name\" OR 1=1 --", "x"), PosError);
-    EXPECT_THROW(store->findRecords("pos_orders", "amount_total", 3), PosError);
+    EXPECT_THROW(store->findRecords("pos_orders", "amount_paid", 3), PosError);
 }
 
 TEST_F(RowsTest, RangesAndLargestIdFollowTheStoredKinds)

@@ -1,0 +1,593 @@
+#include "ui/dashboard/bi_analytics_screen.h"
+
+#include "core/common/async_run.h"
+#include "core/common/log.h"
+#include "core/common/time.h"
+#include "core/dashboard/bi_figures.h"
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "ui/dashboard/chart_look.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/theme_notifier.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/date_pick_dialog.h"
+#include "ui/widgets/list_pages.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using L = AppLocalizations;
+
+constexpr int kBiFiltersWrapBelow = 640;
+// The first day the date picker offers.
+const QDate kBiFirstDay(2020, 1, 1);
+enum BiPage { kNoDataPage, kBarPage, kPiePage, kPivotPage };
+
+QColor pieColor(std::size_t position)
+{
+    // The accent is itself a blue: the second slice takes a deeper one, so
+    // the two stay apart.
+    const QColor colors[] = {ChartLook::accent(), QColor(0xFF3F51B5), ChartLook::kOrange, ChartLook::kGreen,
+                             ChartLook::kRed,     ChartLook::kPurple, ChartLook::kTeal};
+    return colors[position % 7];
+}
+
+QString biAmount(double value) { return QString::number(value, 'f', 2); }
+
+QFrame* biDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QComboBox* biList(QWidget* parent, const char* objectName)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setMinimumWidth(180);
+    return list;
+}
+
+// A text shown as it is, in the direction of its own letters.
+QTableWidgetItem* biCell(const QString& text, bool numeric)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment((numeric ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+    return item;
+}
+
+void clearChart(QChart* chart)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+}  // namespace
+
+BiAnalyticsScreen::BiAnalyticsScreen(BiFigures& figures, CurrencyFormat& currency, QWidget* parent)
+    : QWidget(parent),
+      figures_(figures),
+      currency_(currency)
+{
+    setObjectName(QStringLiteral("biAnalyticsScreen"));
+    build();
+    retranslate();
+    restyle();
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, [this] {
+        restyle();
+        showVisualisation();
+    });
+    load();
+}
+
+BiAnalyticsScreen::~BiAnalyticsScreen() { running_.waitForFinished(); }
+
+void BiAnalyticsScreen::build()
+{
+    titleBar_ = new QFrame(this);
+    titleBar_->setObjectName(QStringLiteral("biTitleBar"));
+    title_ = new QLabel(titleBar_);
+    title_->setTextFormat(Qt::PlainText);
+    QFont titleFont = title_->font();
+    titleFont.setPixelSize(20);
+    title_->setFont(titleFont);
+    auto* titleRow = new QHBoxLayout(titleBar_);
+    titleRow->setContentsMargins(16, 12, 16, 12);
+    titleRow->addWidget(title_);
+    titleRow->addStretch(1);
+
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(ListPages::loading(ChartLook::accent(), pages_));
+    auto* body = new QWidget(pages_);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(buildFilterBar(body));
+    dividers_.push_back(biDivider(body));
+    rows->addWidget(dividers_.back());
+    rows->addWidget(buildToolbar(body));
+    dividers_.push_back(biDivider(body));
+    rows->addWidget(dividers_.back());
+
+    shownPage_ = new QStackedWidget(body);
+    noData_ = new QLabel(shownPage_);
+    noData_->setObjectName(QStringLiteral("biNoData"));
+    noData_->setTextFormat(Qt::PlainText);
+    noData_->setAlignment(Qt::AlignCenter);
+    noData_->setWordWrap(true);
+    shownPage_->addWidget(noData_);
+
+    bars_ = ChartLook::view(shownPage_);
+    bars_->setObjectName(QStringLiteral("biBarChart"));
+    shownPage_->addWidget(bars_);
+
+    auto* piePage = new QWidget(shownPage_);
+    auto* pieRow = new QHBoxLayout(piePage);
+    pieRow->setContentsMargins(16, 16, 16, 16);
+    pie_ = ChartLook::view(piePage);
+    pie_->setObjectName(QStringLiteral("biPieChart"));
+    auto* legendScroll = ListPages::scrollArea(piePage);
+    legendScroll->setObjectName(QStringLiteral("biPieLegendScroll"));
+    legend_ = new QWidget;
+    legend_->setObjectName(QStringLiteral("biPieLegend"));
+    legendRows_ = new QVBoxLayout(legend_);
+    legendRows_->setContentsMargins(8, 8, 8, 8);
+    legendRows_->setSpacing(8);
+    legendRows_->addStretch(1);
+    legendScroll->setWidget(legend_);
+    pieRow->addWidget(pie_, 2);
+    pieRow->addWidget(legendScroll, 1);
+    shownPage_->addWidget(piePage);
+
+    pivot_ = new QTableWidget(0, 5, shownPage_);
+    pivot_->setObjectName(QStringLiteral("biPivotTable"));
+    pivot_->verticalHeader()->hide();
+    pivot_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    pivot_->setSelectionMode(QAbstractItemView::NoSelection);
+    pivot_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pivot_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the table for the next control; the arrows walk its rows.
+    pivot_->setTabKeyNavigation(false);
+    shownPage_->addWidget(pivot_);
+    rows->addWidget(shownPage_, 1);
+    pages_->addWidget(body);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(titleBar_);
+    column->addWidget(pages_, 1);
+}
+
+QWidget* BiAnalyticsScreen::buildFilterBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("biFilterBar"));
+    filterRow_ = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    filterRow_->setContentsMargins(16, 12, 16, 12);
+    filterRow_->setSpacing(12);
+    dateButton_ = new QPushButton(bar);
+    dateButton_->setObjectName(QStringLiteral("biDateButton"));
+    dateButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(dateButton_, &QPushButton::clicked, this, &BiAnalyticsScreen::pickDates);
+    users_ = biList(bar, "biUserList");
+    methods_ = biList(bar, "biMethodList");
+    connect(users_, &QComboBox::activated, this, [this](int index) {
+        filter_.user = index <= 0 ? std::nullopt : std::optional<QString>(users_->itemData(index).toString());
+        applyFilters();
+    });
+    connect(methods_, &QComboBox::activated, this, [this](int index) {
+        filter_.method = index <= 0 ? std::nullopt : std::optional<QString>(methods_->itemData(index).toString());
+        applyFilters();
+    });
+    filterRow_->addWidget(dateButton_);
+    filterRow_->addWidget(users_);
+    filterRow_->addWidget(methods_);
+    filterRow_->addStretch(1);
+    return bar;
+}
+
+QWidget* BiAnalyticsScreen::buildToolbar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("biToolbar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    measureLabel_ = new QLabel(bar);
+    measureLabel_->setTextFormat(Qt::PlainText);
+    QFont bold = measureLabel_->font();
+    bold.setBold(true);
+    measureLabel_->setFont(bold);
+    measures_ = biList(bar, "biMeasureList");
+    connect(measures_, &QComboBox::activated, this, [this](int index) {
+        measure_ = static_cast<BiCharts::Measure>(std::clamp(index, 0, 2));
+        if (chartType_ == ChartType::bar) showVisualisation();
+    });
+    row->addWidget(measureLabel_);
+    row->addWidget(measures_);
+    row->addStretch(1);
+    types_ = new QButtonGroup(bar);
+    types_->setExclusive(true);
+    const std::pair<ChartType, const char*> buttons[] = {
+        {ChartType::bar, "bar_chart"}, {ChartType::pie, "pie_chart"}, {ChartType::pivot, "table_chart"}};
+    for (const auto& [type, icon] : buttons) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QStringLiteral("biChart_") + QString::fromLatin1(icon));
+        button->setCheckable(true);
+        button->setChecked(type == chartType_);
+        button->setProperty("icon_name", QString::fromLatin1(icon));
+        button->setIconSize(QSize(22, 22));
+        types_->addButton(button, static_cast<int>(type));
+        row->addWidget(button);
+    }
+    connect(types_, &QButtonGroup::idClicked, this, [this](int id) {
+        chartType_ = static_cast<ChartType>(id);
+        showVisualisation();
+    });
+    return bar;
+}
+
+QToolButton* BiAnalyticsScreen::chartButton(ChartType type) const
+{
+    return qobject_cast<QToolButton*>(types_->button(static_cast<int>(type)));
+}
+
+void BiAnalyticsScreen::retranslate()
+{
+    title_->setText(L::textOr(this, &L::biAnalytics, QStringLiteral("BI Analytics")));
+    if (filter_.start && filter_.end) {
+        // Each day a left-to-right run; the range reads from its start in
+        // either language.
+        const auto day = [this](const QDateTime& d) {
+            return BidiText::leftToRightIn(this, d.toString(QStringLiteral("dd/MM")));
+        };
+        dateButton_->setText(day(*filter_.start) + QStringLiteral(" - ") + day(*filter_.end));
+    } else {
+        dateButton_->setText(L::textOr(this, &L::selectDates, QStringLiteral("Select Dates")));
+    }
+    measureLabel_->setText(L::textOr(this, &L::measure, QStringLiteral("Measure")) + QStringLiteral(": "));
+    const int measure = static_cast<int>(measure_);
+    measures_->clear();
+    measures_->addItem(L::textOr(this, &L::totalAmount, QStringLiteral("Total Amount")));
+    measures_->addItem(L::textOr(this, &L::avgOrderValue, QStringLiteral("Avg Order Value")));
+    measures_->addItem(L::textOr(this, &L::tax, QStringLiteral("Tax")));
+    measures_->setCurrentIndex(measure);
+    noData_->setText(L::textOr(this, &L::noDataAvailable, QStringLiteral("No data available for selected filters.")));
+    pivot_->setHorizontalHeaderLabels(
+        {L::textOr(this, &L::date, QStringLiteral("Date")), L::textOr(this, &L::orders, QStringLiteral("Orders")),
+         L::textOr(this, &L::dashboardRevenue, QStringLiteral("Revenue")),
+         L::textOr(this, &L::tax, QStringLiteral("Tax")), L::textOr(this, &L::avgValue, QStringLiteral("Avg Value"))});
+    fillLists();
+}
+
+void BiAnalyticsScreen::fillLists()
+{
+    const auto fill = [](QComboBox* list, const QString& all, const QString& hint, const QStringList& names,
+                         const std::optional<QString>& selected) {
+        list->clear();
+        list->setPlaceholderText(hint);
+        list->addItem(all);
+        for (const QString& name : names) list->addItem(name, name);
+        list->setCurrentIndex(selected ? std::max(0, list->findData(*selected)) : 0);
+    };
+    const QString allUsers = L::textOr(this, &L::allUsers, QStringLiteral("All Users"));
+    fill(users_, allUsers, allUsers, choices_.users, filter_.user);
+    fill(methods_, L::textOr(this, &L::allMethods, QStringLiteral("All Methods")),
+         L::textOr(this, &L::allPaymentMethods, QStringLiteral("All Payment Methods")), choices_.methods,
+         filter_.method);
+    const std::pair<QComboBox*, const char*> icons[] = {{users_, "person"}, {methods_, "payment"}};
+    for (const auto& [list, icon] : icons) {
+        for (int i = 0; i < list->count(); ++i)
+            list->setItemIcon(i, MaterialIcons::icon(QString::fromLatin1(icon), 18, palette().color(QPalette::Text)));
+    }
+}
+
+void BiAnalyticsScreen::restyle()
+{
+    const OdooTheme::Colors& colors = OdooTheme::of(ThemeNotifier::instance().mode());
+    titleBar_->setStyleSheet(QStringLiteral("QFrame#biTitleBar { background: %1; } QFrame#biTitleBar QLabel { color: "
+                                            "white; background: transparent; }")
+                                 .arg(colors.primary.name()));
+    for (QFrame* divider : dividers_)
+        divider->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(colors.divider.name()));
+    dateButton_->setIcon(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, colors.onPrimary));
+    for (QAbstractButton* button : types_->buttons()) {
+        const QString icon = button->property("icon_name").toString();
+        QIcon both;
+        both.addPixmap(MaterialIcons::pixmap(icon, 22, colors.secondaryText, devicePixelRatioF()), QIcon::Normal,
+                       QIcon::Off);
+        both.addPixmap(MaterialIcons::pixmap(icon, 22, colors.primary, devicePixelRatioF()), QIcon::Normal, QIcon::On);
+        button->setIcon(both);
+    }
+    fillLists();
+}
+
+void BiAnalyticsScreen::load()
+{
+    loading_ = true;
+    pages_->setCurrentIndex(0);
+    const QDateTime now = Clock::now();
+    BiFilter opening = filter_;
+    opening.start = now.addSecs(-30LL * 24 * 3600);
+    opening.end = now;
+    struct Loaded {
+        BiChoices choices;
+        BiView view;
+    };
+    const int read = ++reads_;
+    running_ = AsyncRun::run(
+        this,
+        [&figures = figures_, opening] {
+            Loaded loaded;
+            loaded.choices = figures.choices();
+            loaded.view = figures.view(opening);
+            return loaded;
+        },
+        [this, opening, read](Loaded loaded) {
+            loading_ = false;
+            choices_ = std::move(loaded.choices);
+            filter_.start = opening.start;
+            filter_.end = opening.end;
+            if (read == reads_) view_ = std::move(loaded.view);
+            retranslate();
+            showVisualisation();
+            pages_->setCurrentIndex(1);
+            Q_EMIT shownChanged();
+        },
+        [this](const QString& message) {
+            Log::warn(QStringLiteral("Error loading BI data: ") + message);
+            loading_ = false;
+            showVisualisation();
+            pages_->setCurrentIndex(1);
+            Q_EMIT shownChanged();
+        });
+}
+
+void BiAnalyticsScreen::applyFilters()
+{
+    const int read = ++reads_;
+    running_ = AsyncRun::run(
+        this, [&figures = figures_, filter = filter_] { return figures.view(filter); },
+        [this, read](BiView view) {
+            if (read != reads_) return;
+            view_ = std::move(view);
+            showVisualisation();
+            Q_EMIT shownChanged();
+        },
+        [this, read](const QString& message) {
+            Log::warn(QStringLiteral("Error loading BI data: ") + message);
+            if (read == reads_) Q_EMIT shownChanged();
+        });
+}
+
+void BiAnalyticsScreen::setDateRange(const QDate& first, const QDate& last)
+{
+    filter_.start = QDateTime(first, QTime(0, 0));
+    filter_.end = QDateTime(std::max(first, last), QTime(0, 0));
+    retranslate();
+    applyFilters();
+}
+
+void BiAnalyticsScreen::pickDates()
+{
+    // The first day, then the last (from the first on); cancelling either
+    // changes nothing.
+    const QDate today = Clock::now().date();
+    const QDate from = filter_.start ? filter_.start->date() : today;
+    auto* first = DatePickDialog::pick(this, QStringLiteral("biStartDatePicker"),
+                                       {.selected = std::clamp(from, kBiFirstDay, today),
+                                        .first = kBiFirstDay,
+                                        .last = today,
+                                        .title = L::textOr(this, &L::startDate, QStringLiteral("Start Date")),
+                                        .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                        .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+    dateDialog_ = first;
+    connect(first, &DatePickDialog::picked, this, [this, today](const QDate& start) {
+        const QDate to = filter_.end ? filter_.end->date() : today;
+        auto* last = DatePickDialog::pick(this, QStringLiteral("biEndDatePicker"),
+                                          {.selected = std::clamp(to, start, today),
+                                           .first = start,
+                                           .last = today,
+                                           .title = L::textOr(this, &L::endDate, QStringLiteral("End Date")),
+                                           .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                           .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+        dateDialog_ = last;
+        connect(last, &DatePickDialog::picked, this, [this, start](const QDate& end) { setDateRange(start, end); });
+    });
+}
+
+void BiAnalyticsScreen::showVisualisation()
+{
+    if (view_.days.empty()) {
+        shownPage_->setCurrentIndex(kNoDataPage);
+        return;
+    }
+    switch (chartType_) {
+        case ChartType::bar:
+            drawBars();
+            shownPage_->setCurrentIndex(kBarPage);
+            break;
+        case ChartType::pie:
+            drawPie();
+            shownPage_->setCurrentIndex(kPiePage);
+            break;
+        case ChartType::pivot:
+            fillPivot();
+            shownPage_->setCurrentIndex(kPivotPage);
+            break;
+    }
+}
+
+void BiAnalyticsScreen::drawBars()
+{
+    QChart* chart = bars_->chart();
+    clearChart(chart);
+    const std::vector<double> values = BiCharts::barValues(view_.days, measure_);
+    auto* set = new QBarSet(BiCharts::keyOf(measure_));
+    set->setColor(ChartLook::accent());
+    set->setBorderColor(ChartLook::accent());
+    QStringList days;
+    const int count = static_cast<int>(view_.days.size());
+    for (int i = 0; i < count; ++i) {
+        *set << values[static_cast<std::size_t>(i)];
+        // Category names must differ: a bar without a label gets blanks of
+        // its own (zero-width).
+        days << (BiCharts::labelsBar(i, count)
+                     ? view_.days[static_cast<std::size_t>(i)].day.toString(QStringLiteral("MM/dd"))
+                     : QString(i + 1, QChar(0x200B)));
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.7);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(days);
+    x->setGridLineVisible(false);
+    auto* y = new QCategoryAxis;
+    const double top = BiCharts::valueAxisTop(values);
+    const double bottom = BiCharts::valueAxisBottom(values);
+    y->setRange(bottom, top);
+    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // Round steps (1, 2, 2.5 or 5 times a power of ten), about five of them
+    // from 0 up, and down to the lowest bar; 0 itself unlabelled.
+    const double rough = top / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / magnitude;
+    const double step = (fraction <= 1     ? 1
+                         : fraction <= 2   ? 2
+                         : fraction <= 2.5 ? 2.5
+                         : fraction <= 5   ? 5
+                                           : 10) *
+                        magnitude;
+    int blanks = 0;
+    for (double at = bottom < 0 ? -std::ceil(-bottom / step) * step : 0.0; at <= top + step / 1000; at += step) {
+        const QString label = BiCharts::compactLabel(std::abs(at) < step / 1000 ? 0.0 : at);
+        y->append(label.isEmpty() ? QString(++blanks, QChar(0x200B)) : label, at);
+    }
+    y->setLineVisible(false);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    ChartLook::apply(chart);
+    chart->setMargins(QMargins(16, 16, 16, 8));
+}
+
+void BiAnalyticsScreen::drawPie()
+{
+    QChart* chart = pie_->chart();
+    clearChart(chart);
+    auto* series = new QPieSeries;
+    series->setHoleSize(0.35);
+    series->setPieSize(0.9);
+    while (legendRows_->count() > 1) {
+        QLayoutItem* item = legendRows_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    const QString symbol = currency_.symbol();
+    const OdooTheme::Colors& colors = OdooTheme::of(ThemeNotifier::instance().mode());
+    for (std::size_t i = 0; i < view_.tenders.size(); ++i) {
+        const BiMethodTotal& tender = view_.tenders[i];
+        const QColor color = pieColor(i);
+        QPieSlice* slice = series->append(tender.method, std::max(0.0, tender.total));
+        slice->setColor(color);
+        slice->setBorderColor(colors.card);
+        slice->setLabel(BiCharts::shareLabel(tender.total, view_.tenders));
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        slice->setLabelColor(Qt::white);
+        slice->setLabelFont(ChartLook::smallFont());
+
+        auto* row = new QWidget(legend_);
+        row->setObjectName(QStringLiteral("biLegendRow"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* square = new QLabel(row);
+        square->setFixedSize(16, 16);
+        square->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 2px; }").arg(color.name()));
+        // A name of either script starts at the row's leading edge.
+        auto* name = new QLabel(BidiText::ownDirection(tender.method), row);
+        name->setTextFormat(Qt::PlainText);
+        name->setAlignment((BidiText::rightToLeft(this) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                           Qt::AlignVCenter);
+        auto* amount =
+            new QLabel(BidiText::leftToRightIn(this, biAmount(tender.total) + QLatin1Char(' ') + symbol), row);
+        amount->setObjectName(QStringLiteral("biLegendAmount"));
+        amount->setTextFormat(Qt::PlainText);
+        line->addWidget(square);
+        line->addWidget(name, 1);
+        line->addWidget(amount);
+        legendRows_->insertWidget(legendRows_->count() - 1, row);
+    }
+    chart->addSeries(series);
+    ChartLook::apply(chart);
+}
+
+void BiAnalyticsScreen::fillPivot()
+{
+    pivot_->setRowCount(static_cast<int>(view_.days.size()));
+    int row = 0;
+    for (auto it = view_.days.rbegin(); it != view_.days.rend(); ++it, ++row) {
+        const BiDay& day = *it;
+        const auto ltr = [this](const QString& text) { return BidiText::leftToRightIn(this, text); };
+        pivot_->setItem(row, 0, biCell(ltr(day.day.toString(QStringLiteral("yyyy-MM-dd"))), false));
+        pivot_->setItem(row, 1, biCell(ltr(QString::number(day.orders)), true));
+        pivot_->setItem(row, 2, biCell(ltr(biAmount(day.revenue)), true));
+        pivot_->setItem(row, 3, biCell(ltr(biAmount(day.tax)), true));
+        pivot_->setItem(row, 4, biCell(ltr(biAmount(BiCharts::tableAverage(day))), true));
+    }
+}
+
+void BiAnalyticsScreen::arrangeFilters()
+{
+    filterRow_->setDirection(width() < kBiFiltersWrapBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void BiAnalyticsScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrangeFilters();
+}
+
+void BiAnalyticsScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        showVisualisation();
+    }
+    QWidget::changeEvent(event);
+}
