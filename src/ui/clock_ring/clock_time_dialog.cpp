@@ -97,9 +97,7 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
     QWidget* personsRow = stepperRow(Row::persons, personsLabel);
 
     auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setProperty("role", QStringLiteral("divider"));
+    divider->setProperty("surface", QStringLiteral("divider"));
 
     auto* totalRow = new QHBoxLayout;
     QLabel* totalCaption = PlainLabel::make(QStringLiteral("Total"), this);

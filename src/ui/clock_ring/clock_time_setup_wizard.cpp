@@ -75,9 +75,7 @@ ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinu
     for (int person = 1; person <= persons; ++person) {
         if (person > 1) {
             auto* divider = new QFrame(list);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFrameShadow(QFrame::Plain);
-            divider->setProperty("role", QStringLiteral("divider"));
+            divider->setProperty("surface", QStringLiteral("divider"));
             listColumn->addWidget(divider);
         }
         listColumn->addWidget(personRow(person, rows_[static_cast<std::size_t>(person - 1)]));
@@ -88,6 +86,9 @@ ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinu
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
+    // The rows lie on the dialog itself.
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     scroll->setMinimumHeight(std::min(persons, 4) * 60);
 
     auto* bottom = new QHBoxLayout;
@@ -111,7 +112,7 @@ ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinu
     column->addWidget(banner_);
     column->addWidget(scroll, 1);
     column->addLayout(bottom);
-    setMinimumWidth(460);
+    setMinimumWidth(500);
 
     connect(setup_, &RingSetup::changed, this, &ClockTimeSetupWizard::refresh);
     connect(&pad_, &CardDeviceService::statusChanged, this, &ClockTimeSetupWizard::statusArrived);
@@ -148,6 +149,8 @@ QWidget* ClockTimeSetupWizard::personRow(int person, PersonRow& row)
     row.control = new QStackedWidget(box);
     row.button = new QPushButton(box);
     row.button->setObjectName(QStringLiteral("ringSetupButton"));
+    // Icon and text together in the middle in either direction.
+    row.button->setStyleSheet(QStringLiteral("QPushButton#ringSetupButton { text-align: center; }"));
     row.control->addWidget(row.button);
     auto* spinnerBox = new QWidget(box);
     auto* spinnerLine = new QHBoxLayout(spinnerBox);
@@ -157,7 +160,7 @@ QWidget* ClockTimeSetupWizard::personRow(int person, PersonRow& row)
     spinnerLine->addStretch(1);
     row.control->addWidget(spinnerBox);
     row.control->setFixedWidth(120);
-    line->addWidget(row.control);
+    line->addWidget(row.control, 0, Qt::AlignVCenter);
     connect(row.button, &QPushButton::clicked, this, [this, person] { setup_->setUp(person); });
     return box;
 }

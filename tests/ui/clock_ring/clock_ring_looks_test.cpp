@@ -78,6 +78,7 @@ TEST_P(ClockRingLooks, ClockDeviceSettings)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.lamp()->colour() == ClockPadLamp::Colour::green; }));
     QTest::mouseClick(page.writeButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isWriting(); }));
+    QCoreApplication::processEvents();
     showAndSaveScreenshot(page, QStringLiteral("clock_device_settings") + suffix);
 }
 
