@@ -7,6 +7,7 @@
 #include "core/settings/settings_service.h"
 #include "ui/clock_ring/clock_lamp_view.h"
 #include "ui/settings/settings_widgets.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -105,7 +106,7 @@ QWidget* ClockDeviceSettingsScreen::switchRow(const QString& icon, const QString
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(W::heading(row, title, 15));
-    texts->addWidget(W::label(row, line, "secondary"));
+    texts->addWidget(W::label(row, BidiText::ownDirection(line), "secondary"));
     layout->addLayout(texts, 1);
     box->setParent(row);
     box->setAccessibleName(title);
@@ -168,8 +169,9 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     auto* phases = static_cast<QVBoxLayout*>(phaseCard_->layout());
     phases->addWidget(W::heading(phaseCard_, QStringLiteral("Phase durations (minutes)"), 15));
     phases->addWidget(W::label(phaseCard_,
-                               QStringLiteral("The ring runs Green → Blue → Red, each for its minutes, then alarms. "
-                                              "Set a phase to 0 to skip it. Place the ring on the pad before writing."),
+                               BidiText::ownDirection(QStringLiteral(
+                                   "The ring runs Green → Blue → Red, each for its minutes, then alarms. "
+                                   "Set a phase to 0 to skip it. Place the ring on the pad before writing.")),
                                "secondary"));
     auto* fields = new QHBoxLayout;
     fields->setSpacing(12);
@@ -207,7 +209,7 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     writeRow->addWidget(writingSpinner_);
     writeRow->addWidget(write_, 1);
     phases->addLayout(writeRow);
-    connectHint_ = W::label(phaseCard_, QStringLiteral("Connect the pad to enable writing."));
+    connectHint_ = W::label(phaseCard_, BidiText::ownDirection(QStringLiteral("Connect the pad to enable writing.")));
     connectHint_->setObjectName(QStringLiteral("connectPadHint"));
     connectHint_->setProperty("role", QStringLiteral("error"));
     phases->addWidget(connectHint_);
@@ -229,10 +231,11 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     warning->setSpacing(8);
     warning->addWidget(W::divider(warningBox_));
     warning->addWidget(W::heading(warningBox_, QStringLiteral("Warning window"), 15));
-    warning->addWidget(W::label(warningBox_,
-                                QStringLiteral("The last minutes of each session run as the Red warning phase before "
-                                               "the alarm; the rest is Green."),
-                                "secondary"));
+    warning->addWidget(W::label(
+        warningBox_,
+        BidiText::ownDirection(QStringLiteral("The last minutes of each session run as the Red warning phase before "
+                                              "the alarm; the rest is Green.")),
+        "secondary"));
     auto* warningLine = new QHBoxLayout;
     warningLine->setSpacing(8);
     warningLine->addWidget(W::label(warningBox_, QStringLiteral("Warning (Red)")));

@@ -4,6 +4,7 @@
 #include "core/settings/settings_services.h"
 #include "support/test_graph.h"
 #include "ui/clock_ring/clock_lamp_view.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -91,7 +92,7 @@ TEST(ClockDeviceSettingsScreen, TheDeviceSwitchWatchesThePad)
     EXPECT_EQ(p.lampTitle()->text(), "Not detected — plug in the pad");
     EXPECT_FALSE(p.writeButton()->isEnabled());
     EXPECT_TRUE(p.connectHint()->isVisible());
-    EXPECT_EQ(p.connectHint()->text(), "Connect the pad to enable writing.");
+    EXPECT_EQ(p.connectHint()->text(), BidiText::ownDirection(QStringLiteral("Connect the pad to enable writing.")));
 
     // A page opened again reads the switch and watches at once; closing it
     // leaves the watch, only the switch ends it.
