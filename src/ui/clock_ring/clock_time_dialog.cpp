@@ -1,5 +1,6 @@
 #include "ui/clock_ring/clock_time_dialog.h"
 
+#include "ui/settings/settings_widgets.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
 #include "ui/widgets/material_icons.h"
@@ -18,13 +19,6 @@
 namespace {
 
 const QColor kSessionAccent(0xFF1976D2);
-
-QLabel* secondaryLabel(const QString& text, QWidget* parent)
-{
-    QLabel* label = PlainLabel::make(text, parent);
-    label->setProperty("role", QStringLiteral("secondary"));
-    return label;
-}
 
 QPushButton* stepButton(const QString& icon, const QString& name, QWidget* parent)
 {
@@ -52,17 +46,13 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(MaterialIcons::label(this, QStringLiteral("schedule"), 26, kSessionAccent));
-    QLabel* title = PlainLabel::make(productName, this);
+    QLabel* title = SettingsWidgets::heading(this, productName, 20);
     title->setObjectName(QStringLiteral("clockTimeTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(20);
-    title->setFont(bold);
     titleRow->addWidget(title, 1);
 
     // The rate, and the unit as two segments of which one is chosen.
     auto* rateRow = new QHBoxLayout;
-    QLabel* rate = secondaryLabel(ClockTimeChoice::rateLine(symbol_, rate_), this);
+    QLabel* rate = SettingsWidgets::label(this, ClockTimeChoice::rateLine(symbol_, rate_), "secondary");
     rate->setObjectName(QStringLiteral("clockTimeRate"));
     rateRow->addWidget(rate, 1);
     auto* segments = new QButtonGroup(this);
@@ -113,7 +103,7 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
     total_->setFont(big);
     totalRow->addWidget(total_);
 
-    summary_ = secondaryLabel(QString(), this);
+    summary_ = SettingsWidgets::label(this, QString(), "secondary");
     summary_->setObjectName(QStringLiteral("clockTimeSummary"));
 
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);

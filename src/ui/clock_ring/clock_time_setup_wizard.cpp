@@ -3,6 +3,7 @@
 #include "core/clock_ring/card_device_service.h"
 #include "core/clock_ring/clock_pad_lamp.h"
 #include "ui/clock_ring/clock_lamp_view.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -41,12 +42,7 @@ ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinu
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(MaterialIcons::label(this, QStringLiteral("watch"), 26, kRingAccent));
-    QLabel* title = PlainLabel::make(QStringLiteral("Set up rings"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(20);
-    title->setFont(bold);
-    titleRow->addWidget(title, 1);
+    titleRow->addWidget(SettingsWidgets::heading(this, QStringLiteral("Set up rings"), 20), 1);
     lamp_ = new ClockLampView(12, false, this);
     titleRow->addWidget(lamp_);
 
