@@ -81,7 +81,12 @@ ClockDeviceSettingsScreen::ClockDeviceSettingsScreen(CardDeviceService& pad, Set
             values.warning = settings.getClockWarningMinutes();
             return values;
         },
-        [this](const Loaded& values) { loaded(values); }, [this](const QString& message) { failed(message); });
+        [this](const Loaded& values) { loaded(values); },
+        [this](const QString& message) {
+            // Unreadable settings: the page opens on the defaults and says why.
+            loaded(Loaded{});
+            failed(message);
+        });
 }
 
 QFrame* ClockDeviceSettingsScreen::card()

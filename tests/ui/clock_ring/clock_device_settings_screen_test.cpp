@@ -190,3 +190,16 @@ TEST(ClockDeviceSettingsScreen, WithoutTheLibraryTheLampIsOrangeAndNothingIsWrit
     EXPECT_FALSE(p.writeButton()->isEnabled());
     EXPECT_TRUE(p.connectHint()->isVisible());
 }
+
+// A setting of the wrong kind in the store: the page opens on the defaults
+// and says what went wrong.
+TEST(ClockDeviceSettingsScreen, UnreadableSettingsOpenOnTheDefaults)
+{
+    PageBench b;
+    b.graph.preferences.setString(QStringLiteral("enable_clock_device"), QStringLiteral("yes"));
+    ClockDeviceSettingsScreen& p = b.open();
+    EXPECT_FALSE(p.deviceSwitch()->isChecked());
+    EXPECT_EQ(p.phaseField(Phase::green)->text(), "1");
+    EXPECT_EQ(p.warningField()->text(), "5");
+    EXPECT_TRUE(b.snack().startsWith("Error: ")) << b.snack().toStdString();
+}
