@@ -15,8 +15,14 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -26,14 +32,63 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 // The program as a new shop meets it: a fresh data folder with the start-up
 // defaults, the program's own wiring, an administrator signed in, and every
 // screen the menu offers opened in turn, in English and in Arabic. A screen
-// that fails to build, throws while it loads, or greets a fresh folder with
-// a message fails the walk. The pictures are written when VAXEL_SCREENSHOTS
-// names a folder.
+// that fails to build, throws while it loads, greets a fresh folder with a
+// message, or shows a field or button the Tab key never reaches fails the
+// walk. The pictures are written when VAXEL_SCREENSHOTS names a folder.
 namespace {
+
+bool takesInput(QWidget* widget)
+{
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+           qobject_cast<QPlainTextEdit*>(widget);
+}
+
+// A part of a larger control that the control's own keys serve: a field's
+// clear button, a combo box's or spin box's own line.
+bool partOfAControl(QWidget* widget)
+{
+    QWidget* parent = widget->parentWidget();
+    return qobject_cast<QLineEdit*>(parent) || qobject_cast<QComboBox*>(parent) ||
+           qobject_cast<QAbstractSpinBox*>(parent);
+}
+
+// The shown, enabled inputs of the window that Tab, going round from the
+// first focus, never lands on. A button of an exclusive group counts as
+// reached when its group is: the arrow keys move within the group.
+QStringList unreachableByTab(QWidget* window)
+{
+    std::set<QWidget*> reached;
+    if (!QApplication::focusWidget()) QTest::keyClick(window, Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    for (int step = 0; step < 500 && first; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) break;
+        reached.insert(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        if (QApplication::focusWidget() == first) break;
+    }
+    std::set<QButtonGroup*> reachedGroups;
+    for (QWidget* widget : reached)
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->group())
+            reachedGroups.insert(button->group());
+    QStringList missing;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || !takesInput(widget) || partOfAControl(widget)) continue;
+        if (reached.count(widget)) continue;
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && button->group() && button->group()->exclusive() && reachedGroups.count(button->group())) continue;
+        missing << QStringLiteral("%1 \"%2\" (%3)")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                            button ? button->text() : QString());
+    }
+    return missing;
+}
 
 struct MenuEntry {
     QString screen;
@@ -110,6 +165,8 @@ TEST_P(MenuWalk, EveryScreenOfTheMenuOpensOnAFreshFolderWithoutAMessage)
         SnackBar* bar = SnackBar::current(navigator.window());
         EXPECT_EQ(bar ? bar->text() : QString(), QString());
         saveScreenshot(navigator, QStringLiteral("walk_") + entry.screen + QLatin1Char('_') + code);
+        navigator.activateWindow();
+        EXPECT_EQ(unreachableByTab(&navigator), QStringList()) << "inputs the keyboard alone cannot reach";
         navigator.close();
         QThreadPool::globalInstance()->waitForDone(10000);
     }
@@ -168,6 +225,7 @@ TEST_P(MenuWalk, TheSettingsDevicesTileOpensTheClockDevicePage)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->lampTitle()->text(), "Disabled");
+    EXPECT_EQ(unreachableByTab(navigator.window()), QStringList());
     saveScreenshot(navigator, QStringLiteral("walk_ClockDeviceSettingsScreen_") + code);
     navigator.close();
     QThreadPool::globalInstance()->waitForDone(10000);
