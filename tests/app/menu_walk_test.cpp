@@ -66,18 +66,23 @@ QStringList unreachableByTab(QWidget* window)
     std::set<QWidget*> reached;
     if (!QApplication::focusWidget()) QTest::keyClick(window, Qt::Key_Tab);
     QWidget* first = QApplication::focusWidget();
+    QStringList missing;
     for (int step = 0; step < 500 && first; ++step) {
         QWidget* focused = QApplication::focusWidget();
         if (!focused) break;
         reached.insert(focused);
         QTest::keyClick(focused, Qt::Key_Tab);
+        if (QApplication::focusWidget() == focused) {
+            missing << QStringLiteral("Tab stays in %1 \"%2\"")
+                           .arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName());
+            break;
+        }
         if (QApplication::focusWidget() == first) break;
     }
     std::set<QButtonGroup*> reachedGroups;
     for (QWidget* widget : reached)
         if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->group())
             reachedGroups.insert(button->group());
-    QStringList missing;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisible() || !widget->isEnabled() || !takesInput(widget) || partOfAControl(widget)) continue;
         if (reached.count(widget)) continue;
@@ -166,7 +171,8 @@ TEST_P(MenuWalk, EveryScreenOfTheMenuOpensOnAFreshFolderWithoutAMessage)
         EXPECT_EQ(bar ? bar->text() : QString(), QString());
         saveScreenshot(navigator, QStringLiteral("walk_") + entry.screen + QLatin1Char('_') + code);
         navigator.activateWindow();
-        EXPECT_EQ(unreachableByTab(&navigator), QStringList()) << "inputs the keyboard alone cannot reach";
+        EXPECT_EQ(unreachableByTab(&navigator).join(QStringLiteral("; ")).toStdString(), "")
+            << "inputs the keyboard alone cannot reach";
         navigator.close();
         QThreadPool::globalInstance()->waitForDone(10000);
     }
@@ -229,6 +235,44 @@ TEST_P(MenuWalk, TheSettingsDevicesTileOpensTheClockDevicePage)
     saveScreenshot(navigator, QStringLiteral("walk_ClockDeviceSettingsScreen_") + code);
     navigator.close();
     QThreadPool::globalInstance()->waitForDone(10000);
+}
+
+TEST_P(MenuWalk, TheFormOfANewRecordIsReachedByTab)
+{
+    // A list of the menu and the button that opens its form for a new record.
+    const std::vector<std::pair<QString, QString>> forms = {
+        {QStringLiteral("SuppliersScreen"), QStringLiteral("createButton")},
+        {QStringLiteral("CustomersScreen"), QStringLiteral("createButton")},
+        {QStringLiteral("RecipeListScreen"), QStringLiteral("createRecipeButton")},
+        {QStringLiteral("CustomerInvoicesScreen"), QStringLiteral("newInvoiceButton")},
+        {QStringLiteral("ProductTemplateListScreen"), QStringLiteral("newTemplateButton")},
+    };
+    for (const auto& [screen, button] : forms) {
+        SCOPED_TRACE(screen.toStdString());
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+        const MenuScreens::Builder build = MenuScreens::builderFor(screen);
+        ASSERT_TRUE(build);
+        QWidget* list = build();
+        navigator.push(list);
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QTest::qWait(100);
+        auto* create = list->findChild<QAbstractButton*>(button);
+        ASSERT_NE(create, nullptr);
+        const QWidget* before = navigator.top();
+        create->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.top() != before; }, 5000)) << "no form opened";
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QTest::qWait(150);
+        navigator.activateWindow();
+        EXPECT_EQ(unreachableByTab(&navigator).join(QStringLiteral("; ")).toStdString(), "")
+            << "inputs the keyboard alone cannot reach";
+        saveScreenshot(navigator, QStringLiteral("walk_new_") + screen + QLatin1Char('_') + code);
+        navigator.close();
+        QThreadPool::globalInstance()->waitForDone(10000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuWalk, ::testing::Values("en", "ar"));

@@ -350,6 +350,8 @@ void PaymentFormScreen::build()
     memoCaption_ = PlainLabel::make(QString(), body);
     right->addWidget(memoCaption_);
     memo_ = new QPlainTextEdit(body);
+    // Tab moves on to the next field, as everywhere else in the form.
+    memo_->setTabChangesFocus(true);
     memo_->setObjectName(QStringLiteral("paymentMemo"));
     memo_->setMaximumHeight(160);
     right->addWidget(memo_);

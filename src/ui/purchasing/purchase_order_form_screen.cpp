@@ -241,6 +241,8 @@ void PurchaseOrderFormScreen::build()
     notesCaption_ = billText(body, {}, "secondary");
     layout->addWidget(notesCaption_);
     notes_ = new QPlainTextEdit(body);
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes_->setTabChangesFocus(true);
     notes_->setObjectName(QStringLiteral("billNotes"));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 18);
     layout->addWidget(notes_);

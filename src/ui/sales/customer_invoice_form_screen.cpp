@@ -217,6 +217,8 @@ void CustomerInvoiceFormScreen::build()
     notesCaption_ = caption(body);
     layout->addWidget(notesCaption_);
     notes_ = new QPlainTextEdit(body);
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes_->setTabChangesFocus(true);
     notes_->setObjectName(QStringLiteral("invoiceNotes"));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
     layout->addWidget(notes_);
