@@ -25,6 +25,7 @@
 #include "ui/accounting/ledger_report_screens_registration.h"
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
+#include "ui/clock_ring/clock_ring_registration.h"
 #include "ui/dashboard/dashboard_registration.h"
 #include "ui/delivery/delivery_registration.h"
 #include "ui/inventory/inventory_report_screens_registration.h"
@@ -115,6 +116,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerDataRecoveryScreen(
         {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
     registerTillScreens();
+    registerClockRingScreens(services.cardDevice, services.settings);
     registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,

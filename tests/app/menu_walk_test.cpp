@@ -8,6 +8,7 @@
 #include "support/temp_data_folder.h"
 #include "support/test_graph.h"
 #include "ui/backup/data_recovery_screen.h"
+#include "ui/clock_ring/clock_device_settings_screen.h"
 #include "ui/shell/menu_config.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
@@ -19,9 +20,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -200,6 +203,40 @@ TEST_P(MenuWalk, TheShiftListOpensDataRecoveryForAnAdministrator)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isLoading(); }, 10000));
     EXPECT_EQ(screen->snapshots().size(), 5u);
     saveScreenshot(navigator, QStringLiteral("walk_DataRecoveryScreen_") + code);
+    navigator.close();
+    QThreadPool::globalInstance()->waitForDone(10000);
+}
+
+// The settings' Devices section leads to the clock device page, framed in
+// the settings application; a fresh folder has the pad switched off.
+TEST_P(MenuWalk, TheSettingsDevicesTileOpensTheClockDevicePage)
+{
+    Navigator navigator;
+    navigator.resize(1280, 800);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    const MenuScreens::Builder settings = MenuScreens::builderFor(QStringLiteral("SettingsScreen"));
+    ASSERT_TRUE(settings);
+    QWidget* screen = settings();
+    navigator.push(screen);
+    QPushButton* tile = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tile = screen->findChild<QPushButton*>(QStringLiteral("clockDeviceRow"));
+            return tile && tile->isVisible();
+        },
+        10000))
+        << "no Clock / Timer Device tile";
+    tile->click();
+    auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->applicationId(), "settings_app");
+    auto* page = qobject_cast<ClockDeviceSettingsScreen*>(frame->body());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 10000));
+    EXPECT_EQ(page->lampTitle()->text(), "Disabled");
+    EXPECT_EQ(unreachableByTab(navigator.window()), QStringList());
+    saveScreenshot(navigator, QStringLiteral("walk_ClockDeviceSettingsScreen_") + code);
     navigator.close();
     QThreadPool::globalInstance()->waitForDone(10000);
 }

@@ -34,7 +34,10 @@ TEST(PasswordHasher, RecognisesOnlyWellFormedStoredValues)
     const QString good = PasswordHasher(1000).hash(QStringLiteral("x"));
     const QStringList parts = good.split('$');
     QString tamperedDigest = good;
-    tamperedDigest[tamperedDigest.size() - 2] = tamperedDigest.endsWith('A') ? 'B' : 'A';
+    // The digest's first character: all of its bits are the digest's (the
+    // last characters of a Base64 text may carry padding bits only).
+    const qsizetype first = good.size() - parts[3].size();
+    tamperedDigest[first] = good[first] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     struct Case {
         QString value;
         bool hashed;

@@ -1,0 +1,232 @@
+#include "ui/clock_ring/clock_time_dialog.h"
+
+#include "ui/settings/settings_widgets.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/literal_text.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kSessionAccent(0xFF1976D2);
+
+QPushButton* stepButton(const QString& icon, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(MaterialIcons::icon(icon, 20, kSessionAccent));
+    button->setFlat(true);
+    button->setFixedSize(40, 36);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+}  // namespace
+
+ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& productName, double hourlyRate,
+                                 QWidget* parent)
+    : QDialog(parent),
+      symbol_(currencySymbol),
+      rate_(hourlyRate)
+{
+    setObjectName(QStringLiteral("clockTimeDialog"));
+    setModal(true);
+    setWindowTitle(productName);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(MaterialIcons::label(this, QStringLiteral("schedule"), 26, kSessionAccent));
+    QLabel* title = SettingsWidgets::heading(this, productName, 20);
+    title->setObjectName(QStringLiteral("clockTimeTitle"));
+    titleRow->addWidget(title, 1);
+
+    // The rate, and the unit as two segments of which one is chosen.
+    auto* rateRow = new QHBoxLayout;
+    QLabel* rate = SettingsWidgets::label(this, ClockTimeChoice::rateLine(symbol_, rate_), "secondary");
+    rate->setObjectName(QStringLiteral("clockTimeRate"));
+    rateRow->addWidget(rate, 1);
+    auto* segments = new QButtonGroup(this);
+    segments->setExclusive(true);
+    hours_ = new QPushButton(QStringLiteral("Hours"), this);
+    hours_->setObjectName(QStringLiteral("hoursSegment"));
+    minutes_ = new QPushButton(QStringLiteral("Minutes"), this);
+    minutes_->setObjectName(QStringLiteral("minutesSegment"));
+    for (QPushButton* segment : {hours_, minutes_}) {
+        segment->setCheckable(true);
+        segment->setMinimumWidth(84);
+        segments->addButton(segment);
+        rateRow->addWidget(segment);
+    }
+    rateRow->setSpacing(0);
+    hours_->setChecked(true);
+    connect(hours_, &QPushButton::clicked, this, [this] { chooseUnit(ClockTimeChoice::Unit::hours); });
+    connect(minutes_, &QPushButton::clicked, this, [this] { chooseUnit(ClockTimeChoice::Unit::minutes); });
+    const QString segmentStyle =
+        QStringLiteral(
+            "QPushButton { background: transparent; color: palette(text); border: 1px solid %1;"
+            " border-radius: 0; padding: 6px 12px; }"
+            "QPushButton:checked { background: %1; color: white; }")
+            .arg(kSessionAccent.name());
+    hours_->setStyleSheet(segmentStyle);
+    minutes_->setStyleSheet(segmentStyle);
+
+    durationLabel_ = PlainLabel::make(QStringLiteral("Hours"), this);
+    durationLabel_->setObjectName(QStringLiteral("durationLabel"));
+    QWidget* durationRow = stepperRow(Row::duration, durationLabel_);
+    QLabel* personsLabel = PlainLabel::make(QStringLiteral("Persons"), this);
+    QWidget* personsRow = stepperRow(Row::persons, personsLabel);
+
+    auto* divider = new QFrame(this);
+    divider->setProperty("surface", QStringLiteral("divider"));
+
+    auto* totalRow = new QHBoxLayout;
+    QLabel* totalCaption = PlainLabel::make(QStringLiteral("Total"), this);
+    QFont captionFont = totalCaption->font();
+    captionFont.setPixelSize(16);
+    totalCaption->setFont(captionFont);
+    totalRow->addWidget(totalCaption, 1);
+    total_ = PlainLabel::make(QString(), this);
+    total_->setObjectName(QStringLiteral("clockTimeTotal"));
+    QFont big = total_->font();
+    big.setBold(true);
+    big.setPixelSize(24);
+    total_->setFont(big);
+    totalRow->addWidget(total_);
+
+    summary_ = SettingsWidgets::label(this, QString(), "secondary");
+    summary_->setObjectName(QStringLiteral("clockTimeSummary"));
+
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setFlat(true);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    confirm_ = new QPushButton(LiteralText::of(QStringLiteral("Add & set up rings")), this);
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    confirm_->setIcon(MaterialIcons::icon(QStringLiteral("check"), 18, Qt::white));
+    confirm_->setDefault(true);
+    connect(confirm_, &QPushButton::clicked, this, [this] {
+        if (!choice_.canConfirm()) return;
+        selection_ = choice_.selection();
+        accept();
+    });
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(cancel_);
+    actions->addWidget(confirm_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(14);
+    column->addLayout(titleRow);
+    column->addLayout(rateRow);
+    column->addWidget(durationRow);
+    column->addWidget(personsRow);
+    column->addWidget(divider);
+    column->addLayout(totalRow);
+    column->addWidget(summary_);
+    column->addSpacing(4);
+    column->addLayout(actions);
+    setMinimumWidth(420);
+    refresh();
+    LeadingAlignment::apply(this);
+}
+
+QWidget* ClockTimeDialog::stepperRow(Row row, QLabel* label)
+{
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    const QString key = row == Row::duration ? QStringLiteral("duration") : QStringLiteral("persons");
+    Stepper& s = row == Row::duration ? duration_ : persons_;
+    s.minus = stepButton(QStringLiteral("remove"), key + QStringLiteral("Minus"), box);
+    s.field = new QLineEdit(QStringLiteral("1"), box);
+    s.field->setObjectName(key + QStringLiteral("Field"));
+    s.field->setAlignment(Qt::AlignCenter);
+    s.field->setFixedWidth(88);
+    s.field->setInputMethodHints(Qt::ImhDigitsOnly);
+    s.field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), s.field));
+    s.plus = stepButton(QStringLiteral("add"), key + QStringLiteral("Plus"), box);
+    line->addWidget(label, 1);
+    line->addWidget(s.minus);
+    line->addWidget(s.field);
+    line->addWidget(s.plus);
+    connect(s.minus, &QPushButton::clicked, this, [this, row] { step(row, -1); });
+    connect(s.plus, &QPushButton::clicked, this, [this, row] { step(row, 1); });
+    connect(s.field, &QLineEdit::textEdited, this, [this, row](const QString& text) { typed(row, text); });
+    return box;
+}
+
+std::optional<ClockTimeSelection> ClockTimeDialog::show(QWidget* parent, const QString& currencySymbol,
+                                                        const QString& productName, double hourlyRate)
+{
+    ClockTimeDialog dialog(currencySymbol, productName, hourlyRate, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selection();
+}
+
+QPushButton* ClockTimeDialog::unitButton(ClockTimeChoice::Unit unit) const
+{
+    return unit == ClockTimeChoice::Unit::hours ? hours_ : minutes_;
+}
+
+QLineEdit* ClockTimeDialog::field(Row row) const { return stepper(row).field; }
+QPushButton* ClockTimeDialog::minusButton(Row row) const { return stepper(row).minus; }
+QPushButton* ClockTimeDialog::plusButton(Row row) const { return stepper(row).plus; }
+
+void ClockTimeDialog::step(Row row, int by)
+{
+    const int now = row == Row::duration ? choice_.duration() : choice_.persons();
+    if (row == Row::duration)
+        choice_.setDuration(now + by);
+    else
+        choice_.setPersons(now + by);
+    const int count = row == Row::duration ? choice_.duration() : choice_.persons();
+    QLineEdit* field = stepper(row).field;
+    field->setText(QString::number(count));
+    field->setCursorPosition(static_cast<int>(field->text().size()));
+    refresh();
+}
+
+void ClockTimeDialog::typed(Row row, const QString& text)
+{
+    const auto count = ClockTimeChoice::countOf(text);
+    if (!count) return;
+    if (row == Row::duration)
+        choice_.setDuration(*count);
+    else
+        choice_.setPersons(*count);
+    refresh();
+}
+
+void ClockTimeDialog::chooseUnit(ClockTimeChoice::Unit unit)
+{
+    choice_.setUnit(unit);
+    refresh();
+}
+
+void ClockTimeDialog::refresh()
+{
+    const bool minutes = choice_.unit() == ClockTimeChoice::Unit::minutes;
+    minutes_->setChecked(minutes);
+    hours_->setChecked(!minutes);
+    durationLabel_->setText(minutes ? QStringLiteral("Minutes") : QStringLiteral("Hours"));
+    duration_.minus->setEnabled(choice_.duration() >= 2);
+    persons_.minus->setEnabled(choice_.persons() >= 2);
+    const bool roomForMore = choice_.duration() < ClockTimeChoice::kMaxCount;
+    duration_.plus->setEnabled(roomForMore);
+    persons_.plus->setEnabled(choice_.persons() < ClockTimeChoice::kMaxCount);
+    total_->setText(ClockTimeChoice::money(symbol_, choice_.total(rate_)));
+    summary_->setText(choice_.summary(symbol_, rate_));
+    confirm_->setEnabled(choice_.canConfirm());
+}

@@ -1,0 +1,236 @@
+#include "ui/clock_ring/clock_time_setup_wizard.h"
+
+#include "core/clock_ring/card_device_service.h"
+#include "core/clock_ring/clock_pad_lamp.h"
+#include "ui/clock_ring/clock_lamp_view.h"
+#include "ui/settings/settings_widgets.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/plain_label.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QColor kRingAccent(0xFF1976D2);
+const QColor kRingDoneGreen(0xFF43A047);
+const QColor kRingError(0xFFE53935);
+
+bool darkWindow(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightness() < 128; }
+
+}  // namespace
+
+ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinutes, const QString& productName,
+                                           int persons, int warningMinutes, RingSetup::Wait wait, QWidget* parent)
+    : QDialog(parent),
+      pad_(pad),
+      setup_(new RingSetup(pad, totalMinutes, persons, warningMinutes, std::move(wait), this)),
+      status_(pad.status())
+{
+    setObjectName(QStringLiteral("clockTimeSetupWizard"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Set up rings"));
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(MaterialIcons::label(this, QStringLiteral("watch"), 26, kRingAccent));
+    titleRow->addWidget(SettingsWidgets::heading(this, QStringLiteral("Set up rings"), 20), 1);
+    lamp_ = new ClockLampView(12, false, this);
+    titleRow->addWidget(lamp_);
+
+    session_ = PlainLabel::make(RingSetup::sessionLine(totalMinutes, setup_->time(), productName), this, {}, true);
+    session_->setObjectName(QStringLiteral("ringSessionLine"));
+    session_->setProperty("role", QStringLiteral("secondary"));
+
+    banner_ = new QFrame(this);
+    banner_->setObjectName(QStringLiteral("ringPadBanner"));
+    banner_->setStyleSheet(
+        QStringLiteral("QFrame#ringPadBanner { background: rgba(251, 140, 0, 0.16);"
+                       " border: 1px solid #FB8C00; border-radius: 8px; }"
+                       "QFrame#ringPadBanner QLabel { color: palette(text); }"));
+    auto* bannerLine = new QHBoxLayout(banner_);
+    bannerLine->setContentsMargins(12, 8, 12, 8);
+    bannerLine->addWidget(MaterialIcons::label(banner_, QStringLiteral("usb_off"), 20, QColor(0xFFFB8C00)));
+    bannerText_ = PlainLabel::make(QString(), banner_, {}, true);
+    bannerText_->setObjectName(QStringLiteral("ringPadBannerText"));
+    bannerLine->addWidget(bannerText_, 1);
+
+    auto* list = new QWidget;
+    auto* listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    rows_.resize(static_cast<std::size_t>(persons));
+    for (int person = 1; person <= persons; ++person) {
+        if (person > 1) {
+            auto* divider = new QFrame(list);
+            divider->setProperty("surface", QStringLiteral("divider"));
+            listColumn->addWidget(divider);
+        }
+        listColumn->addWidget(personRow(person, rows_[static_cast<std::size_t>(person - 1)]));
+    }
+    listColumn->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ringPersons"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    // The rows lie on the dialog itself.
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    scroll->setMinimumHeight(std::min(persons, 4) * 60);
+
+    auto* bottom = new QHBoxLayout;
+    count_ = PlainLabel::make(QString(), this);
+    count_->setObjectName(QStringLiteral("ringDoneCount"));
+    count_->setProperty("role", QStringLiteral("secondary"));
+    bottom->addWidget(count_, 1);
+    close_ = new QPushButton(this);
+    close_->setObjectName(QStringLiteral("ringCloseButton"));
+    connect(close_, &QPushButton::clicked, this, [this] {
+        result_ = setup_->issuances();
+        accept();
+    });
+    bottom->addWidget(close_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    column->addLayout(titleRow);
+    column->addWidget(session_);
+    column->addWidget(banner_);
+    column->addWidget(scroll, 1);
+    column->addLayout(bottom);
+    setMinimumWidth(500);
+
+    connect(setup_, &RingSetup::changed, this, &ClockTimeSetupWizard::refresh);
+    connect(&pad_, &CardDeviceService::statusChanged, this, &ClockTimeSetupWizard::statusArrived);
+    pad_.startMonitoring();
+    refresh();
+    LeadingAlignment::apply(this);
+}
+
+QWidget* ClockTimeSetupWizard::personRow(int person, PersonRow& row)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("ringPerson%1").arg(person));
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(4, 8, 4, 8);
+    line->setSpacing(12);
+    row.badge = new QLabel(box);
+    row.badge->setObjectName(QStringLiteral("ringBadge"));
+    row.badge->setFixedSize(32, 32);
+    row.badge->setAlignment(Qt::AlignCenter);
+    line->addWidget(row.badge);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    row.text = PlainLabel::make(QString(), box);
+    row.text->setObjectName(QStringLiteral("ringPersonText"));
+    row.error = PlainLabel::make(QString(), box, {}, true);
+    row.error->setObjectName(QStringLiteral("ringPersonError"));
+    row.error->setStyleSheet(QStringLiteral("color: %1;").arg(kRingError.name()));
+    row.error->hide();
+    texts->addWidget(row.text);
+    texts->addWidget(row.error);
+    line->addLayout(texts, 1);
+
+    row.control = new QStackedWidget(box);
+    row.button = new QPushButton(box);
+    row.button->setObjectName(QStringLiteral("ringSetupButton"));
+    // Icon and text together in the middle in either direction.
+    row.button->setStyleSheet(QStringLiteral("QPushButton#ringSetupButton { text-align: center; }"));
+    row.control->addWidget(row.button);
+    auto* spinnerBox = new QWidget(box);
+    auto* spinnerLine = new QHBoxLayout(spinnerBox);
+    spinnerLine->setContentsMargins(0, 0, 0, 0);
+    spinnerLine->addStretch(1);
+    spinnerLine->addWidget(new BusyRing(kRingAccent, 24, spinnerBox));
+    spinnerLine->addStretch(1);
+    row.control->addWidget(spinnerBox);
+    row.control->setFixedWidth(120);
+    line->addWidget(row.control, 0, Qt::AlignVCenter);
+    connect(row.button, &QPushButton::clicked, this, [this, person] { setup_->setUp(person); });
+    return box;
+}
+
+QPushButton* ClockTimeSetupWizard::personButton(int person) const { return rows_.at(person - 1).button; }
+QLabel* ClockTimeSetupWizard::personText(int person) const { return rows_.at(person - 1).text; }
+QLabel* ClockTimeSetupWizard::personError(int person) const { return rows_.at(person - 1).error; }
+bool ClockTimeSetupWizard::personSpinning(int person) const
+{
+    return rows_.at(person - 1).control->currentIndex() == 1;
+}
+
+std::optional<std::vector<RingIssuance>> ClockTimeSetupWizard::show(QWidget* parent, CardDeviceService& pad,
+                                                                    int totalMinutes, const QString& productName,
+                                                                    int persons, int warningMinutes,
+                                                                    RingSetup::Wait wait)
+{
+    ClockTimeSetupWizard wizard(pad, totalMinutes, productName, persons, warningMinutes, std::move(wait), parent);
+    wizard.exec();
+    return wizard.result();
+}
+
+void ClockTimeSetupWizard::done(int result)
+{
+    // What is still running on the pad ends there and changes nothing here.
+    setup_->close();
+    disconnect(&pad_, &CardDeviceService::statusChanged, this, &ClockTimeSetupWizard::statusArrived);
+    QDialog::done(result);
+}
+
+void ClockTimeSetupWizard::statusArrived(const ClockDeviceStatus& status)
+{
+    status_ = status;
+    refresh();
+}
+
+void ClockTimeSetupWizard::refresh()
+{
+    lamp_->setColour(ClockPadLamp::ofSetup(status_));
+    const auto bannerText = ClockPadLamp::setupBanner(status_);
+    banner_->setVisible(bannerText.has_value());
+    bannerText_->setText(bannerText.value_or(QString()));
+
+    const bool dark = darkWindow(this);
+    const QColor doneText = dark ? QColor(0xFF81C784) : QColor(0xFF2E7D32);
+    // The pad takes one exchange at a time: no button while one runs.
+    const bool canStart = status_.connected && !setup_->anyInFlight();
+    for (int person = 1; person <= setup_->persons(); ++person) {
+        PersonRow& row = rows_[static_cast<std::size_t>(person - 1)];
+        const bool done = setup_->issuances()[static_cast<std::size_t>(person - 1)].status == RingIssuanceStatus::done;
+        if (done) {
+            row.badge->setText(QStringLiteral("✓"));
+            row.badge->setStyleSheet(
+                QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: bold;")
+                    .arg(kRingDoneGreen.name()));
+            row.text->setText(QStringLiteral("Person %1 — Done").arg(person));
+            row.text->setStyleSheet(QStringLiteral("color: %1;").arg(doneText.name()));
+        } else {
+            row.badge->setText(QString::number(person));
+            row.badge->setStyleSheet(
+                QStringLiteral("background: %1; color: palette(text); border-radius: 16px; font-weight: bold;")
+                    .arg(dark ? QStringLiteral("rgba(255,255,255,0.12)") : QStringLiteral("rgba(0,0,0,0.08)")));
+            row.text->setText(QStringLiteral("Person %1").arg(person));
+            row.text->setStyleSheet(QString());
+        }
+        const auto error = setup_->errorOf(person);
+        row.error->setText(error.value_or(QString()));
+        row.error->setVisible(error.has_value());
+        row.control->setCurrentIndex(setup_->inFlight(person) ? 1 : 0);
+        row.button->setText(done ? QStringLiteral("Redo") : QStringLiteral("Setup"));
+        row.button->setIcon(MaterialIcons::icon(done ? QStringLiteral("refresh") : QStringLiteral("upload"), 18,
+                                                canStart ? QColor(Qt::white) : QColor(0xFF9E9E9E)));
+        row.button->setEnabled(canStart);
+    }
+    count_->setText(QStringLiteral("%1 / %2 done").arg(setup_->doneCount()).arg(setup_->persons()));
+    close_->setText(setup_->allDone() ? QStringLiteral("Done") : QStringLiteral("Close"));
+}
