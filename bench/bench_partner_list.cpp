@@ -14,6 +14,7 @@
 #include "bench_fixtures.h"
 #include "core/accounting/accounting_services.h"
 #include "core/common/log.h"
+#include "core/common/process_tuning.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/partners/customer_search.h"
@@ -172,6 +173,7 @@ BENCHMARK(BM_DetailsFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
+    ProcessTuning::apply();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Log::setSink([](const QString&) {});

@@ -24,8 +24,7 @@ public:
         : at_(text.data()),
           end_(text.data() + text.size()),
           members_(members)
-    {
-    }
+    {}
 
     bool read(Json& out)
     {

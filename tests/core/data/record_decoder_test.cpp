@@ -169,8 +169,8 @@ TEST(RecordDecoder, ReadsGeneratedRecordsAsTheParserDoes)
 {
     std::mt19937_64 random(20261216);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const char32_t letters[] = {U'a', U'Z', U'0', U' ', U'"', U'\\', U'/', U'\n', U'\x01', U'\x7f', U'é', U'ش', U'€',
-                                U'😀'};
+    const char32_t letters[] = {U'a',  U'Z',    U'0',    U' ', U'"', U'\\', U'/',
+                                U'\n', U'\x01', U'\x7f', U'é', U'ش', U'€',  U'😀'};
     const auto text = [&] {
         std::u32string chars;
         for (int i = pick(12); i > 0; --i) chars.push_back(letters[pick(static_cast<int>(std::size(letters)))]);
