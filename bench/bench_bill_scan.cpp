@@ -9,6 +9,7 @@
 #include "core/catalog/catalog_services.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/common/log.h"
+#include "core/common/process_tuning.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/partners/partner_store.h"
@@ -125,6 +126,7 @@ BENCHMARK(BM_BillFormLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
+    ProcessTuning::apply();
     QCoreApplication app(argc, argv);
     Log::setSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);

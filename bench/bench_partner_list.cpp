@@ -1,5 +1,6 @@
 // The partner lists and details over growing tables, at 1,000 and 100,000
-// customers. A keystroke of the customer list's search as the UI thread sees
+// customers. The list's opening until its cards are shown (its read off the
+// UI thread included, wall time). A keystroke of the customer list's search as the UI thread sees
 // it: the key typed into the field, the matches filtered in memory and the
 // cards refilled, laid out and painted (the mean over typing "0100 1", a
 // backspace and a fresh word: twelve keystrokes a run); the time is the UI
@@ -14,6 +15,7 @@
 #include "bench_fixtures.h"
 #include "core/accounting/accounting_services.h"
 #include "core/common/log.h"
+#include "core/common/process_tuning.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/partners/customer_search.h"
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -70,23 +73,50 @@ const QStringList& benchListKeys()
     return keys;
 }
 
-void BM_ListKeystroke(benchmark::State& state)
+using PartnerListGraph = ServiceGraph<AccountingServices, ShellServices, SettingsServices, UsersServices>;
+
+// The customer list opened and shown; returns once its read is in (at most a minute).
+std::unique_ptr<PartnerListScreen> openCustomerList(PartnerListGraph& graph)
 {
-    BenchHome home;
-    ServiceGraph<AccountingServices, ShellServices, SettingsServices, UsersServices> graph{benchServiceOptions()};
-    graph.store.initialize();
-    storeBenchCustomers(graph.store, state.range(0));
-    PartnerListScreen screen(PartnerListScreen::Kind::Customers, {graph.store,
+    auto screen = std::make_unique<PartnerListScreen>(
+        PartnerListScreen::Kind::Customers, PartnerScreenServices{graph.store,
                                                                   graph.cloudOperations,
                                                                   graph.signedInUser,
                                                                   graph.currencyFormat,
                                                                   graph.accountingReports,
                                                                   {graph.users, graph.notifications, graph.versions}});
-    screen.resize(1100, 800);
-    screen.show();
-    QSignalSpy loaded(&screen, &PartnerListScreen::loaded);
+    QSignalSpy loaded(screen.get(), &PartnerListScreen::loaded);
+    screen->resize(1100, 800);
+    screen->show();
     for (int guard = 0; guard < 600 && loaded.isEmpty(); ++guard) loaded.wait(100);
     QCoreApplication::processEvents();
+    return screen;
+}
+
+// The list's opening as the user waits for it: from the screen made until
+// its cards are shown, the read off the UI thread included (wall time).
+void BM_ListOpen(benchmark::State& state)
+{
+    BenchHome home;
+    PartnerListGraph graph{benchServiceOptions()};
+    graph.store.initialize();
+    storeBenchCustomers(graph.store, state.range(0));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const auto screen = openCustomerList(graph);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+}
+
+void BM_ListKeystroke(benchmark::State& state)
+{
+    BenchHome home;
+    PartnerListGraph graph{benchServiceOptions()};
+    graph.store.initialize();
+    storeBenchCustomers(graph.store, state.range(0));
+    const auto opened = openCustomerList(graph);
+    PartnerListScreen& screen = *opened;
     QLineEdit* field = screen.searchField();
     long long keystrokes = 0;
     double wallNs = 0;
@@ -165,6 +195,7 @@ void BM_DetailsFigures(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_ListOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ListKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ListRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StorePageSearch)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -172,6 +203,7 @@ BENCHMARK(BM_DetailsFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
+    ProcessTuning::apply();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Log::setSink([](const QString&) {});

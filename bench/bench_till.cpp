@@ -20,6 +20,7 @@
 #include "core/cloud/catalog_sync_service.h"
 #include "core/cloud/stock_cache.h"
 #include "core/common/log.h"
+#include "core/common/process_tuning.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/product_move_service.h"
@@ -325,6 +326,7 @@ BENCHMARK(BM_CatalogBuild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
+    ProcessTuning::apply();
     QCoreApplication app(argc, argv);
     Log::setSink([](const QString&) {});  // the saves' lines would break up the table
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 #include "app_wiring.h"
 #include "composition_root.h"
+#include "core/common/process_tuning.h"
 #include "core/shell/app_startup.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
@@ -34,6 +35,7 @@ QWidget* buildHome(CompositionRoot& services, MyApp& app)
 
 int main(int argc, char** argv)
 {
+    ProcessTuning::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vaxel-pos"));
     QApplication::setApplicationVersion(QStringLiteral(VAXEL_POS_VERSION));

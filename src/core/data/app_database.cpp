@@ -3,6 +3,7 @@
 #include "core/common/app_paths.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/data/record_decoder.h"
 #include "core/data/sqlite_error.h"
 #include "core/data/table_manifest.h"
 
@@ -321,7 +322,7 @@ SqlParams AppDatabase::encodeRecord(const CoreTable& table, const Json& record)
 
 Json AppDatabase::decodeData(std::string_view dataText)
 {
-    Json record = Json::parse(dataText);
+    Json record = RecordDecoder::decode(dataText);
     if (!record.is_object()) throw PosError(QStringLiteral("Stored data is not a JSON object"));
     return record;
 }

@@ -67,16 +67,11 @@ std::vector<Json> SqliteRecordRepository::readAll()
 
 std::vector<Json> SqliteRecordRepository::decodeAll(SqliteStatement& st)
 {
-    // The texts are taken first, so that a large table is decoded on several threads.
-    std::vector<std::string> texts;
-    while (st.step()) texts.emplace_back(st.columnText(0));
-    std::vector<Json> records(texts.size());
-    Parallel::forRanges(texts.size(), kRecordsPerThread, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            records[i] = AppDatabase::decodeData(texts[i]);
-            std::string().swap(texts[i]);
-        }
-    });
+    // Each row is decoded as it is stepped to, on the calling thread: the
+    // decoder outruns the threads a split would start, whose first large
+    // allocations cost more than the decoding they take over.
+    std::vector<Json> records;
+    while (st.step()) records.push_back(AppDatabase::decodeData(st.columnText(0)));
     return records;
 }
 
@@ -569,7 +564,6 @@ RecordPage SqliteRecordRepository::page(const RecordPageQuery& query)
     }
 
     RecordPage page;
-    std::vector<std::string> texts;
     RecordPageCursor last;
     for (const Segment& segment : segments) {
         SqlParams params = filterParams;
@@ -585,21 +579,19 @@ RecordPage SqliteRecordRepository::page(const RecordPageQuery& query)
             }
         }
         sql += " ORDER BY " + order + direction + ", pk" + direction + " LIMIT ?";
-        params.push_back(static_cast<long long>(query.limit - texts.size()) + 1);
+        params.push_back(static_cast<long long>(query.limit - page.records.size()) + 1);
         SqliteStatement st = db_.sql().prepare(sql);
         st.bindAll(params);
         while (st.step()) {
-            if (texts.size() == query.limit) {
+            if (page.records.size() == query.limit) {
                 page.next = last;
                 break;
             }
             last = RecordPageCursor{st.column(1), st.columnInt(0)};
-            texts.emplace_back(st.columnText(2));
+            page.records.push_back(AppDatabase::decodeData(st.columnText(2)));
         }
         if (page.next) break;
     }
-    page.records.reserve(texts.size());
-    for (const std::string& text : texts) page.records.push_back(AppDatabase::decodeData(text));
     return page;
 }
 
