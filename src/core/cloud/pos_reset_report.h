@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,9 @@ enum class PosResetAbort { notEnrolled, notAuthorized, serverUnreachable };
 
 // One operation of the cloud log as a reset classified it.
 struct PosResetOperation {
+    QString clientOpId;
+    QString opType;
+    QString status = QStringLiteral("queued");
     PosResetDisposition disposition = PosResetDisposition::preserved;
     // Whether the operation moves money (a sale, a payment, cash).
     bool affectsMoney = false;
