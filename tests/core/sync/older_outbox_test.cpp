@@ -57,15 +57,22 @@ protected:
             if (r["event_type"] == kind) return r;
         return Json();
     }
-    void insertDeadLetter(const std::string& kind, qint64 createdAt)
+    // Rows written straight into the table in one transaction: count events
+    // of a kind and status, created one millisecond apart from createdAt.
+    void insertEvents(const std::string& kind, const std::string& status, int count, qint64 createdAt)
     {
-        const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         graph_->legacyDatabase.withDatabase([&](SqliteDatabase& db) {
-            db.execute("INSERT INTO outbox_events (id, event_type, payload, idempotency_key, status, attempt_count, "
-                       "next_retry_at, created_at) VALUES (?, ?, '{}', ?, 'dead_letter', 5, 0, ?)",
-                       {id, kind, id + "-key", createdAt});
+            db.transaction([&] {
+                for (int i = 0; i < count; ++i) {
+                    const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+                    db.execute("INSERT INTO outbox_events (id, event_type, payload, idempotency_key, status, "
+                               "attempt_count, next_retry_at, created_at) VALUES (?, ?, ?, ?, ?, 0, 0, ?)",
+                               {id, kind, Json{{"n", i}}.dump(), id + "-key", status, createdAt + i});
+                }
+            });
         });
     }
+    void insertDeadLetter(const std::string& kind, qint64 createdAt) { insertEvents(kind, "dead_letter", 1, createdAt); }
 
     OlderCloudDouble older;
 
@@ -78,10 +85,7 @@ private:
 
 TEST_F(OlderOutbox, SendsDueEventsOldestFirstInBatchesOf200)
 {
-    for (int i = 0; i < 450; ++i) {
-        outbox().writeEvent(QStringLiteral("test.event"), Json{{"n", i}});
-        advance(1);
-    }
+    insertEvents("test.event", "pending", 450, nowMs() - 1000);
     deliver();
     const std::vector<Json> batches = older.deliveredBatches();
     ASSERT_EQ(batches.size(), 3u);
@@ -209,7 +213,7 @@ TEST_F(OlderOutbox, OneDeliveryAtATime)
 
 TEST_F(OlderOutbox, ThePurgeKeepsTheNewest500UnprotectedDeadLettersAndEveryProtectedOne)
 {
-    for (int i = 0; i < 503; ++i) insertDeadLetter("test.event", nowMs() - 1000 + i);
+    insertEvents("test.event", "dead_letter", 503, nowMs() - 1000);
     insertDeadLetter("pos.session.closed", nowMs() - 40LL * 24 * 3600 * 1000);
     insertDeadLetter("test.event", nowMs() - 31LL * 24 * 3600 * 1000);
     delivery().purgeDeadLetter();
