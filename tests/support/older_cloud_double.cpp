@@ -28,11 +28,10 @@ OlderCloudDouble::OlderCloudDouble(std::string token) : token_(std::move(token))
             res.status = 401;
         }
     });
-    http.Post("/api/v1/auth/heartbeat",
-              [record, authorized](const httplib::Request& req, httplib::Response& res) {
-                  record(req);
-                  res.status = authorized(req) ? 200 : 401;
-              });
+    http.Post("/api/v1/auth/heartbeat", [record, authorized](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        res.status = authorized(req) ? 200 : 401;
+    });
     http.Post("/api/v1/sync/events", [this, record, authorized](const httplib::Request& req, httplib::Response& res) {
         record(req);
         std::unique_lock lock(mutex_);

@@ -53,9 +53,10 @@ std::vector<OutboxEvent> OutboxDelivery::dueAfter(long long createdAt, const QSt
     ensureIndexes();
     std::vector<Json> rows;
     legacy_.withDatabase([&](SqliteDatabase& db) {
-        rows = db.query("SELECT * FROM outbox_events WHERE status = 'pending' AND next_retry_at <= ? "
-                        "AND (created_at > ? OR (created_at = ? AND id > ?)) ORDER BY created_at, id LIMIT ?",
-                        {Clock::nowMs(), createdAt, createdAt, id, static_cast<long long>(limit)});
+        rows = db.query(
+            "SELECT * FROM outbox_events WHERE status = 'pending' AND next_retry_at <= ? "
+            "AND (created_at > ? OR (created_at = ? AND id > ?)) ORDER BY created_at, id LIMIT ?",
+            {Clock::nowMs(), createdAt, createdAt, id, static_cast<long long>(limit)});
     });
     std::vector<OutboxEvent> events;
     events.reserve(rows.size());
@@ -170,13 +171,15 @@ void OutboxDelivery::markFailed(const std::vector<OutboxEvent>& batch, const QSt
             for (const OutboxEvent& event : batch) {
                 const long long n = event.attemptCount;
                 if (n + 1 >= kMaxAttempts && !OutboxEvent::isProtected(event.eventType)) {
-                    db.execute("UPDATE outbox_events SET status = 'dead_letter', attempt_count = ?, last_error = ? "
-                               "WHERE id = ?",
-                               {n + 1, error, event.id});
+                    db.execute(
+                        "UPDATE outbox_events SET status = 'dead_letter', attempt_count = ?, last_error = ? "
+                        "WHERE id = ?",
+                        {n + 1, error, event.id});
                 } else {
-                    db.execute("UPDATE outbox_events SET attempt_count = ?, next_retry_at = ?, last_error = ? "
-                               "WHERE id = ?",
-                               {n + 1, now + retryDelayMs(n), error, event.id});
+                    db.execute(
+                        "UPDATE outbox_events SET attempt_count = ?, next_retry_at = ?, last_error = ? "
+                        "WHERE id = ?",
+                        {n + 1, now + retryDelayMs(n), error, event.id});
                 }
             }
         });
@@ -210,10 +213,11 @@ void OutboxDelivery::purgeDeadLetter()
                 db.query("SELECT COUNT(*) AS n FROM outbox_events WHERE status = 'dead_letter' AND " + unprotected);
             const long long n = left.empty() ? 0 : JsonFields::optionalWholeNumber(left.front(), "n").value_or(0);
             if (n <= kDeadLetterCap) return;
-            db.execute("DELETE FROM outbox_events WHERE id IN (SELECT id FROM outbox_events WHERE status = "
-                       "'dead_letter' AND " +
-                           unprotected + " ORDER BY created_at, id LIMIT ?)",
-                       {n - kDeadLetterCap});
+            db.execute(
+                "DELETE FROM outbox_events WHERE id IN (SELECT id FROM outbox_events WHERE status = "
+                "'dead_letter' AND " +
+                    unprotected + " ORDER BY created_at, id LIMIT ?)",
+                {n - kDeadLetterCap});
         });
     });
 }

@@ -18,12 +18,12 @@ enum class PosResetAbort { notEnrolled, notAuthorized, serverUnreachable };
 
 // One operation of the cloud log as a reset classified it.
 struct PosResetOperation {
-    QString clientOpId;
-    QString opType;
-    QString status = QStringLiteral("queued");
     PosResetDisposition disposition = PosResetDisposition::preserved;
     // Whether the operation moves money (a sale, a payment, cash).
     bool affectsMoney = false;
+    QString clientOpId = QString();
+    QString opType = QString();
+    QString status = QStringLiteral("queued");
 };
 
 // What an inspection or a reconcile of the cloud log found.

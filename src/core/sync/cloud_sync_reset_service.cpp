@@ -34,16 +34,14 @@ bool resetRowHas(const Json& row, const char* key)
 
 CloudSyncResetService::CloudSyncResetService(SimpleDatabaseService& store, PosCloudOutboxService& outbox,
                                              const PosCloudClient& client, MachineCredentials& credentials,
-                                             PosCloudSyncCoordinator& coordinator,
-                                             ReceivablesSyncService& receivables)
+                                             PosCloudSyncCoordinator& coordinator, ReceivablesSyncService& receivables)
     : store_(store),
       outbox_(outbox),
       client_(client),
       credentials_(credentials),
       coordinator_(coordinator),
       receivables_(receivables)
-{
-}
+{}
 
 PosResetOperation CloudSyncResetService::classifyRow(const Json& row)
 {
@@ -70,9 +68,12 @@ bool CloudSyncResetService::shouldQuarantine(const Json& row)
         return false;
     const Json& attempts = JsonFields::valueOf(row, "confirm_attempts");
     long long confirms = 0;
-    if (attempts.is_number_integer()) confirms = attempts.get<long long>();
-    else if (attempts.is_number()) confirms = static_cast<long long>(attempts.get<double>());
-    else if (attempts.is_string()) confirms = QString::fromStdString(attempts.get<std::string>()).toLongLong();
+    if (attempts.is_number_integer())
+        confirms = attempts.get<long long>();
+    else if (attempts.is_number())
+        confirms = static_cast<long long>(attempts.get<double>());
+    else if (attempts.is_string())
+        confirms = QString::fromStdString(attempts.get<std::string>()).toLongLong();
     if (confirms <= kQuarantineAfterConfirms) return false;
     const QString lastError = resetRowText(row, "last_error", QString());
     return lastError.isEmpty() || lastError == QLatin1String("not_found_on_server");

@@ -135,9 +135,8 @@ void CloudSyncService::logout()
 
 void CloudSyncService::deliverOutbox(const QString& token)
 {
-    outbox_.deliverPending(token, [this](const QByteArray& body, const QString& with) {
-        return api_.postEvents(body, with);
-    });
+    outbox_.deliverPending(token,
+                           [this](const QByteArray& body, const QString& with) { return api_.postEvents(body, with); });
 }
 
 void CloudSyncService::startDelivery(const QString& token)

@@ -113,8 +113,8 @@ void PosCloudSyncCoordinator::heartbeat(const QString& version)
 {
     const std::optional<QString> token = credentials_.readToken();
     if (!token || token->isEmpty()) return;
-    const long long queueDepth = static_cast<long long>(
-        store_.countRecords(PosCloudOutboxService::kTable, "status", PosSyncState::kQueued));
+    const long long queueDepth =
+        static_cast<long long>(store_.countRecords(PosCloudOutboxService::kTable, "status", PosSyncState::kQueued));
     // The newest sequence number the service has had: the highest seq of a
     // row that is no longer queued, read from the seq index.
     RecordPageQuery newest;

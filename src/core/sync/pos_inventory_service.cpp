@@ -39,18 +39,22 @@ std::vector<RecordCondition> unresolvedConditions()
 
 const std::vector<std::string>& PosInventoryService::protectedTables()
 {
-    static const std::vector<std::string> tables{
-        "pos_orders",   "pos_sessions",  "payments",
-        "journal_entries", "cash_movements", "product_moves", "payment_reconciliations", "pos_cloud_outbox"};
+    static const std::vector<std::string> tables{"pos_orders",
+                                                 "pos_sessions",
+                                                 "payments",
+                                                 "journal_entries",
+                                                 "cash_movements",
+                                                 "product_moves",
+                                                 "payment_reconciliations",
+                                                 "pos_cloud_outbox"};
     return tables;
 }
 
 const std::vector<std::string>& PosInventoryService::derivedTables()
 {
-    static const std::vector<std::string> tables{"products",        "product_templates", "product_variants",
-                                                 "product_categories", "pricelists",     "taxes",
-                                                 "payment_methods", "service_men",       "pos_categories",
-                                                 "product_stock"};
+    static const std::vector<std::string> tables{
+        "products", "product_templates", "product_variants", "product_categories", "pricelists",
+        "taxes",    "payment_methods",   "service_men",      "pos_categories",     "product_stock"};
     return tables;
 }
 
@@ -59,8 +63,7 @@ PosInventoryService::PosInventoryService(SimpleDatabaseService& store, MachineCr
     : store_(store),
       credentials_(credentials),
       status_(status)
-{
-}
+{}
 
 PosInventory::Operation PosInventoryService::toOperation(const Json& row)
 {
@@ -99,8 +102,7 @@ PosInventory::Identity PosInventoryService::identity()
 
 std::vector<RecordCondition> PosInventoryService::foreign(const QString& terminalId) const
 {
-    return {RecordCondition{"terminal_ref", Op::NotNull},
-            RecordCondition{"terminal_ref", Op::NotEqual, std::string()},
+    return {RecordCondition{"terminal_ref", Op::NotNull}, RecordCondition{"terminal_ref", Op::NotEqual, std::string()},
             RecordCondition{"terminal_ref", Op::NotEqual, terminalId}};
 }
 
@@ -113,8 +115,8 @@ long long PosInventoryService::countOf(const std::vector<RecordCondition>& where
     return static_cast<long long>(all - std::min(all, others));
 }
 
-std::optional<QString> PosInventoryService::firstTime(const std::string& column, bool descending,
-                                                      bool unresolvedOnly, const QString& terminalId)
+std::optional<QString> PosInventoryService::firstTime(const std::string& column, bool descending, bool unresolvedOnly,
+                                                      const QString& terminalId)
 {
     RecordPageQuery query;
     query.orderBy = column;
@@ -196,7 +198,7 @@ PosInventory PosInventoryService::getInventory()
     }
 
     const std::optional<PosCloudStatus> status = status_.current();
-    inv.connection = !status ? PosConnectionState::unknown
+    inv.connection = !status          ? PosConnectionState::unknown
                      : status->online ? PosConnectionState::online
                                       : PosConnectionState::offline;
     inv.health.connection = inv.connection;
@@ -210,17 +212,15 @@ PosInventory PosInventoryService::getInventory()
     try {
         const long long all = static_cast<long long>(store_.countRecords("customer_invoices"));
         // "odoo:" up to, not including, "odoo;" (the next character).
-        inv.derived.cloudInvoices = static_cast<long long>(
-            store_.countMatching("customer_invoices", {RecordCondition{"external_id", Op::AtLeast, "odoo:"},
-                                                       RecordCondition{"external_id", Op::Less, "odoo;"}}));
+        inv.derived.cloudInvoices = static_cast<long long>(store_.countMatching(
+            "customer_invoices",
+            {RecordCondition{"external_id", Op::AtLeast, "odoo:"}, RecordCondition{"external_id", Op::Less, "odoo;"}}));
         inv.derived.localInvoices = all - inv.derived.cloudInvoices;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         inv.derived.catalogVersion = store_.migrationState(QStringLiteral("pos_cloud_catalog_version"));
         inv.derived.stockVersion = store_.migrationState(QStringLiteral("pos_cloud_stock_version"));
         inv.derived.stockReflectsSeq = store_.migrationState(QStringLiteral("pos_cloud_stock_reflects_seq"));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return inv;
 }

@@ -42,9 +42,9 @@ struct SyncServices : virtual CheckoutServices, virtual SalesServices, virtual S
     OutboxDelivery outboxDelivery{legacyDatabase, outbox};
     OlderCloudApi olderCloudApi{ServerConfig::baseUrl()};
     CloudSyncService cloudAccount{settings, olderCloudApi, outboxDelivery};
-    PosCloudSyncCoordinator syncCoordinator{store,     cloudOutbox, cloudClient, machineCredentials,
-                                            catalogSync, stockSync, eventMapper, cloudStatus};
-    CloudSyncResetService syncReset{store,       cloudOutbox,    cloudClient, machineCredentials,
+    PosCloudSyncCoordinator syncCoordinator{store,       cloudOutbox, cloudClient, machineCredentials,
+                                            catalogSync, stockSync,   eventMapper, cloudStatus};
+    CloudSyncResetService syncReset{store,           cloudOutbox,    cloudClient, machineCredentials,
                                     syncCoordinator, receivablesSync};
     PosInventoryService syncInventory{store, machineCredentials, cloudStatus};
 

@@ -6,6 +6,7 @@
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFrame>
@@ -219,7 +220,9 @@ void PosInventoryScreen::row(QVBoxLayout* section, const QString& label, const Q
     shown->setObjectName(QStringLiteral("inventoryValue"));
     shown->setProperty("label", label);
     shown->setProperty("plain", value);
-    shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    // The value sits at the end side, whatever the direction of its own text.
+    shown->setAlignment((BidiText::rightToLeft(this) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute |
+                        Qt::AlignVCenter);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line->addWidget(name, 1);
     line->addWidget(shown, 1);
@@ -256,7 +259,7 @@ void PosInventoryScreen::showInventory(const PosInventory& inv)
     row(terminal, QStringLiteral("Terminal"), inv.identity.terminalId);
     row(terminal, QStringLiteral("Branch"),
         inv.identity.branchName && !inv.identity.branchName->isEmpty() ? *inv.identity.branchName
-                                                                        : inv.identity.branchId);
+                                                                       : inv.identity.branchId);
     row(terminal, QStringLiteral("Tenant"), orDash(inv.identity.tenantCode));
     row(terminal, QStringLiteral("Enrolled"), inv.identity.enrolled ? QStringLiteral("Yes") : QStringLiteral("No"));
     row(terminal, QStringLiteral("Connection"), connectionText(inv.connection));
@@ -316,12 +319,11 @@ void PosInventoryScreen::showInventory(const PosInventory& inv)
         for (const PosInventory::Operation& op : inv.operations) {
             auto* line = new QHBoxLayout;
             line->setSpacing(10);
-            line->addWidget(MaterialIcons::label(open->parentWidget(),
-                                                 op.reviewFlaggedAt ? QStringLiteral("flag")
-                                                                    : QStringLiteral("pending"),
-                                                 20, op.reviewFlaggedAt ? QColor(0xE6, 0x51, 0x00)
-                                                                        : inventoryColors().secondaryText),
-                            0, Qt::AlignTop);
+            line->addWidget(
+                MaterialIcons::label(open->parentWidget(),
+                                     op.reviewFlaggedAt ? QStringLiteral("flag") : QStringLiteral("pending"), 20,
+                                     op.reviewFlaggedAt ? QColor(0xE6, 0x51, 0x00) : inventoryColors().secondaryText),
+                0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
             QLabel* kind = inventoryText(
@@ -342,6 +344,7 @@ void PosInventoryScreen::showInventory(const PosInventory& inv)
                                           open->parentWidget()));
     }
     column_->addStretch(1);
+    LeadingAlignment::apply(content_);
     pages_->setCurrentIndex(inventoryBodyPage);
 }
 

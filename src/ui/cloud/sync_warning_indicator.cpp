@@ -31,8 +31,7 @@ void SyncWarningIndicator::registerBackend(Backend backend) { registeredIndicato
 
 SyncWarningIndicator::SyncWarningIndicator(const QColor& color, int size, QWidget* parent)
     : SyncWarningIndicator(registeredIndicatorBackend(), color, size, parent)
-{
-}
+{}
 
 SyncWarningIndicator::SyncWarningIndicator(Backend backend, const QColor& color, int size, QWidget* parent)
     : QWidget(parent),
@@ -70,8 +69,7 @@ void SyncWarningIndicator::setColor(const QColor& color)
 }
 
 SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& counts, bool syncing,
-                                                        const QColor& pendingColor,
-                                                        const QString& permanentFailure)
+                                                        const QColor& pendingColor, const QString& permanentFailure)
 {
     Look look;
     const QColor pending = pendingColor.isValid() ? pendingColor : kIndicatorOrange;
@@ -119,8 +117,9 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
                     look.tooltip =
                         QString::number(waiting) + QStringLiteral(" operation(s) pending sync — tap to sync now");
                 } else {
-                    look.tooltip = QString::number(waiting) + QStringLiteral(" operation(s) not yet confirmed by Odoo (") +
-                                   QString::number(h->accepted) + QStringLiteral(" awaiting posting) — tap to sync now");
+                    look.tooltip =
+                        QString::number(waiting) + QStringLiteral(" operation(s) not yet confirmed by Odoo (") +
+                        QString::number(h->accepted) + QStringLiteral(" awaiting posting) — tap to sync now");
                 }
                 break;
         }

@@ -77,12 +77,13 @@ public:
     // The tap.
     void activate();
 
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // The counts or the syncing flag changed what is shown.
     void lookChanged();
 
 protected:
-    QSize sizeHint() const override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

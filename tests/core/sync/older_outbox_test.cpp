@@ -46,9 +46,8 @@ protected:
     std::vector<Json> rows()
     {
         std::vector<Json> out;
-        graph_->legacyDatabase.withDatabase([&](SqliteDatabase& db) {
-            out = db.query("SELECT * FROM outbox_events ORDER BY created_at, id");
-        });
+        graph_->legacyDatabase.withDatabase(
+            [&](SqliteDatabase& db) { out = db.query("SELECT * FROM outbox_events ORDER BY created_at, id"); });
         return out;
     }
     Json rowOfKind(const std::string& kind)
@@ -65,14 +64,18 @@ protected:
             db.transaction([&] {
                 for (int i = 0; i < count; ++i) {
                     const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-                    db.execute("INSERT INTO outbox_events (id, event_type, payload, idempotency_key, status, "
-                               "attempt_count, next_retry_at, created_at) VALUES (?, ?, ?, ?, ?, 0, 0, ?)",
-                               {id, kind, Json{{"n", i}}.dump(), id + "-key", status, createdAt + i});
+                    db.execute(
+                        "INSERT INTO outbox_events (id, event_type, payload, idempotency_key, status, "
+                        "attempt_count, next_retry_at, created_at) VALUES (?, ?, ?, ?, ?, 0, 0, ?)",
+                        {id, kind, Json{{"n", i}}.dump(), id + "-key", status, createdAt + i});
                 }
             });
         });
     }
-    void insertDeadLetter(const std::string& kind, qint64 createdAt) { insertEvents(kind, "dead_letter", 1, createdAt); }
+    void insertDeadLetter(const std::string& kind, qint64 createdAt)
+    {
+        insertEvents(kind, "dead_letter", 1, createdAt);
+    }
 
     OlderCloudDouble older;
 
@@ -95,12 +98,11 @@ TEST_F(OlderOutbox, SendsDueEventsOldestFirstInBatchesOf200)
     EXPECT_EQ(batches[0][0]["payload"]["n"], 0);
     EXPECT_EQ(batches[2][49]["payload"]["n"], 449);
     const Json first = batches[0][0];
-    EXPECT_EQ(std::vector<std::string>({"idempotency_key", "event_type", "local_updated_at", "payload"}),
-              [&] {
-                  std::vector<std::string> keys;
-                  for (auto it = first.begin(); it != first.end(); ++it) keys.push_back(it.key());
-                  return keys;
-              }());
+    EXPECT_EQ(std::vector<std::string>({"idempotency_key", "event_type", "local_updated_at", "payload"}), [&] {
+        std::vector<std::string> keys;
+        for (auto it = first.begin(); it != first.end(); ++it) keys.push_back(it.key());
+        return keys;
+    }());
     EXPECT_EQ(delivery().counts().delivered, 450);
     EXPECT_EQ(older.requestsTo("/api/v1/sync/events")[0].authorization, "Bearer " + older.token());
 }
@@ -149,7 +151,8 @@ TEST_F(OlderOutbox, TheAnswerOfEachEventDecidesIt)
     const auto key = [&](const char* kind) { return rowOfKind(kind)["idempotency_key"].get<std::string>(); };
     older.setEventsStatus(207);
     older.setResultFor(key("a.duplicate"), Json{{"status", "duplicate"}});
-    older.setResultFor(key("a.conflict.same"), Json{{"status", "conflict"}, {"conflict", {{"server_value", {{"v", 1}}}}}});
+    older.setResultFor(key("a.conflict.same"),
+                       Json{{"status", "conflict"}, {"conflict", {{"server_value", {{"v", 1}}}}}});
     older.setResultFor(key("a.conflict.other"),
                        Json{{"status", "conflict"}, {"conflict", {{"server_value", {{"v", 2}}}}}});
     older.setResultFor(key("a.unknown"), Json{{"status", "later"}});

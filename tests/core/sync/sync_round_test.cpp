@@ -311,15 +311,13 @@ TEST_F(SyncRound, TheInventoryCountsThisTerminalsOperationsAndListsTheUnresolved
         setRow(id, f);
         return id;
     };
-    op(QStringLiteral("pos.order.paid"), Json{{"status", "posted"}, {"server_status", "posted"},
-                                              {"confirmed_at", "2026-02-27T10:00:00Z"}},
-       terminal);
+    op(QStringLiteral("pos.order.paid"),
+       Json{{"status", "posted"}, {"server_status", "posted"}, {"confirmed_at", "2026-02-27T10:00:00Z"}}, terminal);
     op(QStringLiteral("pos.order.paid"), Json{{"status", "posted"}, {"confirmed_at", "2026-02-28T10:00:00Z"}},
        QString());
     op(QStringLiteral("pos.cash.move"), Json{{"status", "delivered"}, {"occurred_at", "2026-02-01T08:00:00Z"}},
        terminal);
-    op(QStringLiteral("customer.upsert"), Json{{"status", "weird"}, {"occurred_at", "2026-02-03T08:00:00Z"}},
-       terminal);
+    op(QStringLiteral("customer.upsert"), Json{{"status", "weird"}, {"occurred_at", "2026-02-03T08:00:00Z"}}, terminal);
     op(QStringLiteral("pos.order.paid"),
        Json{{"status", "failed"}, {"occurred_at", "2026-02-02T08:00:00Z"}, {"review_flagged_at", "x"}}, terminal);
     op(QStringLiteral("pos.order.paid"), Json{{"status", "queued"}, {"occurred_at", "2026-01-01T08:00:00Z"}},

@@ -9,12 +9,14 @@
 #include "ui/backup/pos_inventory_screen.h"
 #include "ui/cloud/sync_warning_indicator.h"
 
-#include <QHBoxLayout>
-#include <QTimeZone>
 #include "ui/widgets/bidi_text.h"
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 #include <atomic>
 #include <future>
@@ -111,7 +113,7 @@ TEST_F(SyncIndicator, ShowsEachStateAsItsTableSays)
         {"offline, nothing waiting", enrolled(healthOf(C::offline, 0, 0, 0, 0)), true, "cloud_off", 0,
          "Offline — cannot confirm with the server right now", false},
         {"one dead", enrolled(healthOf(C::online, 1, 0, 0, 1)), true, "sync_problem", 1,
-         "1 operations permanently failed — contact support to resend", true},
+         "1 operation permanently failed — contact support to resend", true},
         {"two failed", enrolled(healthOf(C::online, 0, 0, 2, 0)), true, "sync_problem", 2,
          "2 operation(s) failed on the server — tap to retry", false},
         {"all posted", enrolled(healthOf(C::online, 0, 0, 0, 0)), false, "", 0, "", false},
@@ -154,8 +156,8 @@ TEST_F(SyncIndicator, ATapSyncsOnceWhileItRunsAndTheWorstStateOpensTheInventory)
     *fake.counts = Counts{};
     fake.counts->health = healthOf(PosConnectionState::online, 0, 0, 0, 0);
     release.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !indicator->isSyncing() && !indicator->isLoading(); },
-                                kCloudScreensWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !indicator->isSyncing() && !indicator->isLoading(); }, kCloudScreensWaitMs));
     EXPECT_EQ(fake.syncs->load(), 1);
     EXPECT_FALSE(indicator->look().visible);
 
@@ -206,14 +208,18 @@ protected:
     {
         const QString terminal = BranchContext::instance().terminalId();
         op(QStringLiteral("pos.order.paid"),
-           Json{{"status", "posted"}, {"server_status", "posted"}, {"confirmed_at", "2026-02-28T10:00:00Z"}},
-           terminal);
+           Json{{"status", "posted"}, {"server_status", "posted"}, {"confirmed_at", "2026-02-28T10:00:00Z"}}, terminal);
         op(QStringLiteral("pos.cash.move"),
-           Json{{"status", "accepted"}, {"confirm_attempts", 6}, {"occurred_at", "2026-02-27T08:00:00Z"},
-                {"review_flagged_at", "2026-03-01T08:00:00Z"}, {"review_reason", "unconfirmed"}},
+           Json{{"status", "accepted"},
+                {"confirm_attempts", 6},
+                {"occurred_at", "2026-02-27T08:00:00Z"},
+                {"review_flagged_at", "2026-03-01T08:00:00Z"},
+                {"review_reason", "unconfirmed"}},
            terminal);
         op(QStringLiteral("customer.upsert"),
-           Json{{"status", "failed"}, {"attempts", 2}, {"occurred_at", "2026-02-28T08:00:00Z"},
+           Json{{"status", "failed"},
+                {"attempts", 2},
+                {"occurred_at", "2026-02-28T08:00:00Z"},
                 {"last_error", "http_500"}},
            terminal);
         op(QStringLiteral("pos.order.paid"), Json{{"status", "queued"}}, QStringLiteral("another-terminal"));
@@ -276,6 +282,10 @@ TEST_P(CloudSyncLooks, InventoryAndIndicator)
 {
     fill();
     saveScreenshot(open(), QStringLiteral("pos_inventory") + suffix);
+    auto* scroll = screen->findChild<QScrollArea*>();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    saveScreenshot(*screen, QStringLiteral("pos_inventory_unresolved") + suffix);
 
     QWidget bar;
     bar.setObjectName(QStringLiteral("indicatorBar"));
