@@ -14,7 +14,13 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,14 +29,68 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 // The program as a new shop meets it: a fresh data folder with the start-up
 // defaults, the program's own wiring, an administrator signed in, and every
 // screen the menu offers opened in turn, in English and in Arabic. A screen
-// that fails to build, throws while it loads, or greets a fresh folder with
-// a message fails the walk. The pictures are written when VAXEL_SCREENSHOTS
-// names a folder.
+// that fails to build, throws while it loads, greets a fresh folder with a
+// message, or shows a field or button the Tab key never reaches fails the
+// walk. The pictures are written when VAXEL_SCREENSHOTS names a folder.
 namespace {
+
+bool takesInput(QWidget* widget)
+{
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+           qobject_cast<QPlainTextEdit*>(widget);
+}
+
+// A part of a larger control that the control's own keys serve: a field's
+// clear button, a combo box's or spin box's own line.
+bool partOfAControl(QWidget* widget)
+{
+    QWidget* parent = widget->parentWidget();
+    return qobject_cast<QLineEdit*>(parent) || qobject_cast<QComboBox*>(parent) ||
+           qobject_cast<QAbstractSpinBox*>(parent);
+}
+
+// The shown, enabled inputs of the window that Tab, going round from the
+// first focus, never lands on. A button of an exclusive group counts as
+// reached when its group is: the arrow keys move within the group.
+QStringList unreachableByTab(QWidget* window)
+{
+    std::set<QWidget*> reached;
+    if (!QApplication::focusWidget()) QTest::keyClick(window, Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    QStringList missing;
+    for (int step = 0; step < 500 && first; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) break;
+        reached.insert(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        if (QApplication::focusWidget() == focused) {
+            missing << QStringLiteral("Tab stays in %1 \"%2\"")
+                           .arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName());
+            break;
+        }
+        if (QApplication::focusWidget() == first) break;
+    }
+    std::set<QButtonGroup*> reachedGroups;
+    for (QWidget* widget : reached)
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->group())
+            reachedGroups.insert(button->group());
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || !takesInput(widget) || partOfAControl(widget)) continue;
+        if (reached.count(widget)) continue;
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && button->group() && button->group()->exclusive() && reachedGroups.count(button->group())) continue;
+        missing << QStringLiteral("%1 \"%2\" (%3)")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                            button ? button->text() : QString());
+    }
+    return missing;
+}
 
 struct MenuEntry {
     QString screen;
@@ -107,6 +167,9 @@ TEST_P(MenuWalk, EveryScreenOfTheMenuOpensOnAFreshFolderWithoutAMessage)
         SnackBar* bar = SnackBar::current(navigator.window());
         EXPECT_EQ(bar ? bar->text() : QString(), QString());
         saveScreenshot(navigator, QStringLiteral("walk_") + entry.screen + QLatin1Char('_') + code);
+        navigator.activateWindow();
+        EXPECT_EQ(unreachableByTab(&navigator).join(QStringLiteral("; ")).toStdString(), "")
+            << "inputs the keyboard alone cannot reach";
         navigator.close();
         QThreadPool::globalInstance()->waitForDone(10000);
     }
@@ -135,6 +198,44 @@ TEST_P(MenuWalk, TheShiftListOpensDataRecoveryForAnAdministrator)
     saveScreenshot(navigator, QStringLiteral("walk_DataRecoveryScreen_") + code);
     navigator.close();
     QThreadPool::globalInstance()->waitForDone(10000);
+}
+
+TEST_P(MenuWalk, TheFormOfANewRecordIsReachedByTab)
+{
+    // A list of the menu and the button that opens its form for a new record.
+    const std::vector<std::pair<QString, QString>> forms = {
+        {QStringLiteral("SuppliersScreen"), QStringLiteral("createButton")},
+        {QStringLiteral("CustomersScreen"), QStringLiteral("createButton")},
+        {QStringLiteral("RecipeListScreen"), QStringLiteral("createRecipeButton")},
+        {QStringLiteral("CustomerInvoicesScreen"), QStringLiteral("newInvoiceButton")},
+        {QStringLiteral("ProductTemplateListScreen"), QStringLiteral("newTemplateButton")},
+    };
+    for (const auto& [screen, button] : forms) {
+        SCOPED_TRACE(screen.toStdString());
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+        const MenuScreens::Builder build = MenuScreens::builderFor(screen);
+        ASSERT_TRUE(build);
+        QWidget* list = build();
+        navigator.push(list);
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QTest::qWait(100);
+        auto* create = list->findChild<QAbstractButton*>(button);
+        ASSERT_NE(create, nullptr);
+        const QWidget* before = navigator.top();
+        create->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.top() != before; }, 5000)) << "no form opened";
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QTest::qWait(150);
+        navigator.activateWindow();
+        EXPECT_EQ(unreachableByTab(&navigator).join(QStringLiteral("; ")).toStdString(), "")
+            << "inputs the keyboard alone cannot reach";
+        saveScreenshot(navigator, QStringLiteral("walk_new_") + screen + QLatin1Char('_') + code);
+        navigator.close();
+        QThreadPool::globalInstance()->waitForDone(10000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuWalk, ::testing::Values("en", "ar"));

@@ -12,6 +12,7 @@
 #include "ui/accounting/journal_partner_model.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
@@ -371,26 +372,19 @@ void JournalEntryFormScreen::showDate()
 void JournalEntryFormScreen::pickDate()
 {
     if (readOnly_ || datePicker_) return;
-    auto* picker = new QDialog(this);
-    picker->setObjectName(QStringLiteral("entryDatePicker"));
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    auto* calendar = new QCalendarWidget(picker);
-    calendar->setObjectName(QStringLiteral("entryCalendar"));
-    calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(entryDate_.date());
+    auto* picker = DatePickDialog::pick(this, QStringLiteral("entryDatePicker"),
+                                        {.selected = entryDate_.date(),
+                                         .first = QDate(2000, 1, 1),
+                                         .last = QDate(2100, 1, 1),
+                                         .confirm = DatePickDialog::Confirm::byClick});
+    picker->calendar()->setObjectName(QStringLiteral("entryCalendar"));
     // A picked day becomes the entry's date, without a time of day;
     // closing the picker otherwise changes nothing.
-    const auto pick = [this, picker](const QDate& day) {
+    connect(picker, &DatePickDialog::picked, this, [this](const QDate& day) {
         entryDate_ = QDateTime(day, QTime(0, 0));
         showDate();
-        picker->accept();
-    };
-    connect(calendar, &QCalendarWidget::clicked, picker, pick);
-    connect(calendar, &QCalendarWidget::activated, picker, pick);
-    auto* column = new QVBoxLayout(picker);
-    column->addWidget(calendar);
+    });
     datePicker_ = picker;
-    picker->open();
 }
 
 // Lines.

@@ -275,6 +275,8 @@ void GeneralInformationTab::build()
     notesColumn->setContentsMargins(16, 12, 16, 12);
     notesTitle_ = label(notesBox, "title");
     notes_ = new QPlainTextEdit(notesBox);
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes_->setTabChangesFocus(true);
     notes_->setObjectName(QStringLiteral("internalNotesField"));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 24);
     notesColumn->addWidget(notesTitle_);

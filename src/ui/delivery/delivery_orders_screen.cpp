@@ -16,16 +16,15 @@
 #include "ui/shell/navigator.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -408,21 +407,15 @@ QList<DeliveryOrderCard*> DeliveryOrdersScreen::completedCards() const
 void DeliveryOrdersScreen::openDatePicker()
 {
     if (dialog_) return;
-    auto* picker = new QDialog(this);
-    DeliveryLook::setUpDialog(picker, QStringLiteral("deliveryDateDialog"), 320);
-    auto* calendar = new QCalendarWidget(picker);
-    calendar->setObjectName(QStringLiteral("calendar"));
     // Orders are dated when the till makes them: nothing lies after today.
     const QDate today = Clock::now().date();
-    calendar->setDateRange(QDate(2020, 1, 1), today);
-    calendar->setSelectedDate(filter_.day.value_or(today));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, picker);
-    connect(buttons, &QDialogButtonBox::accepted, picker, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, picker, &QDialog::reject);
-    connect(picker, &QDialog::accepted, this, [this, calendar] { setDayFilter(calendar->selectedDate()); });
-    auto* column = new QVBoxLayout(picker);
-    column->addWidget(calendar);
-    column->addWidget(buttons);
+    auto* picker = new DatePickDialog(this, {.selected = filter_.day.value_or(today),
+                                             .first = QDate(2020, 1, 1),
+                                             .last = today,
+                                             .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                             .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+    DeliveryLook::setUpDialog(picker, QStringLiteral("deliveryDateDialog"), 320);
+    connect(picker, &DatePickDialog::picked, this, [this](const QDate& day) { setDayFilter(day); });
     showDialog(picker);
 }
 

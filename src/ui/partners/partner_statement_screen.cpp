@@ -9,13 +9,13 @@
 #include "ui/partners/partner_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QAbstractItemView>
-#include <QCalendarWidget>
 #include <QCompleter>
 #include <QDialog>
 #include <QEvent>
@@ -291,26 +291,20 @@ void PartnerStatementScreen::selectPartner(const std::optional<Partner>& partner
 
 void PartnerStatementScreen::pickDate(bool start)
 {
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("datePicker"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(start ? startCaption_->text() : endCaption_->text());
-    auto* column = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setMinimumDate(QDate(2020, 1, 1));
-    calendar->setMaximumDate(QDate::currentDate());
+    const QDate today = QDate::currentDate();
     const std::optional<QDate>& current = start ? start_ : end_;
-    calendar->setSelectedDate(current.value_or(QDate::currentDate()));
-    column->addWidget(calendar);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::clicked, dialog, &QDialog::accept);
-    connect(dialog, &QDialog::accepted, this, [this, calendar, start] {
+    auto* dialog = DatePickDialog::pick(this, QStringLiteral("statementDatePicker"),
+                                        {.selected = current.value_or(today),
+                                         .first = QDate(2020, 1, 1),
+                                         .last = today,
+                                         .confirm = DatePickDialog::Confirm::byClick,
+                                         .title = start ? startCaption_->text() : endCaption_->text()});
+    connect(dialog, &DatePickDialog::picked, this, [this, start](const QDate& day) {
         if (start)
-            setStartDate(calendar->selectedDate());
+            setStartDate(day);
         else
-            setEndDate(calendar->selectedDate());
+            setEndDate(day);
     });
-    dialog->open();
 }
 
 void PartnerStatementScreen::findPartners(const QString& text)

@@ -350,6 +350,8 @@ void PaymentFormScreen::build()
     memoCaption_ = PlainLabel::make(QString(), body);
     right->addWidget(memoCaption_);
     memo_ = new QPlainTextEdit(body);
+    // Tab moves on to the next field, as everywhere else in the form.
+    memo_->setTabChangesFocus(true);
     memo_->setObjectName(QStringLiteral("paymentMemo"));
     memo_->setMaximumHeight(160);
     right->addWidget(memo_);
@@ -404,18 +406,14 @@ void PaymentFormScreen::build()
                 [this] { setPartnerType(QString::fromLatin1(Payment::kExpense)); });
         connect(dateEdit_, &QToolButton::clicked, this, [this] {
             if (!canEdit()) return;
-            calendar_->setSelectedDate(paymentDate_.date());
-            datePicker_->open();
-        });
-        datePicker_ = new QDialog(this);
-        datePicker_->setObjectName(QStringLiteral("paymentDatePicker"));
-        auto* pickerLayout = new QVBoxLayout(datePicker_);
-        calendar_ = new QCalendarWidget(datePicker_);
-        calendar_->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
-        pickerLayout->addWidget(calendar_);
-        connect(calendar_, &QCalendarWidget::activated, this, [this](const QDate& day) {
-            setPaymentDay(day);
-            datePicker_->accept();
+            if (datePicker_) return;
+            datePicker_ = DatePickDialog::pick(this, QStringLiteral("paymentDatePicker"),
+                                               {.selected = paymentDate_.date(),
+                                                .first = QDate(2000, 1, 1),
+                                                .last = QDate(2100, 1, 1),
+                                                .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                                .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+            connect(datePicker_, &DatePickDialog::picked, this, &PaymentFormScreen::setPaymentDay);
         });
     }
 
@@ -1194,3 +1192,5 @@ void PaymentFormScreen::changeEvent(QEvent* event)
     }
     QWidget::changeEvent(event);
 }
+
+QCalendarWidget* PaymentFormScreen::calendar() const { return datePicker_ ? datePicker_->calendar() : nullptr; }

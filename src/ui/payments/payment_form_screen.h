@@ -7,6 +7,7 @@
 #include "core/payments/payment_method.h"
 #include "core/printing/cash_movement_voucher.h"
 #include "ui/accounting/ledger_screen_services.h"
+#include "ui/widgets/date_pick_dialog.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -130,8 +131,9 @@ public:
     QPushButton* partnerTypeButton(const QString& partnerType) const;
     QComboBox* expenseAccountBox() const { return account_; }
     QToolButton* dateEditButton() const { return dateEdit_; }
-    QDialog* datePicker() const { return datePicker_; }
-    QCalendarWidget* calendar() const { return calendar_; }
+    // The open date picker and its calendar, if any.
+    DatePickDialog* datePicker() const { return datePicker_; }
+    QCalendarWidget* calendar() const;
     // The question Cancel or Reset asks, while it is open.
     ConfirmationDialog* question() const;
     // The tick box of the open invoice at `index`; null past the list.
@@ -263,7 +265,6 @@ private:
     QLabel* accountCaption_ = nullptr;
     QComboBox* account_ = nullptr;
     QToolButton* dateEdit_ = nullptr;
-    QDialog* datePicker_ = nullptr;
-    QCalendarWidget* calendar_ = nullptr;
+    QPointer<DatePickDialog> datePicker_;
     QPointer<ConfirmationDialog> question_;
 };

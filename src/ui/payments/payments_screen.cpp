@@ -216,12 +216,6 @@ void PaymentsScreen::build()
     listLayout->addWidget(pages_);
     outer->addWidget(listHost, 1);
 
-    datePicker_ = new QDialog(this);
-    datePicker_->setObjectName(QStringLiteral("paymentsDatePicker"));
-    auto* pickerLayout = new QVBoxLayout(datePicker_);
-    calendar_ = new QCalendarWidget(datePicker_);
-    pickerLayout->addWidget(calendar_);
-
     searchDelay_ = new QTimer(this);
     searchDelay_->setSingleShot(true);
     searchDelay_->setInterval(kSearchDelayMs);
@@ -238,13 +232,6 @@ void PaymentsScreen::build()
     connect(clearEnd_, &QToolButton::clicked, this, [this] { setEndDate({}); });
     connect(type_, &QComboBox::activated, this,
             [this](int index) { setTypeFilter(type_->itemData(index).toString()); });
-    connect(calendar_, &QCalendarWidget::activated, this, [this](const QDate& day) {
-        datePicker_->accept();
-        if (pickingStart_)
-            setStartDate(day);
-        else
-            setEndDate(day);
-    });
     connect(delegate_, &PaymentCardDelegate::openRequested, this, [this](int row) { openPayment(row); });
     connect(delegate_, &PaymentCardDelegate::postRequested, this,
             [this](int row) { requestState(row, QString::fromLatin1(Payment::kPosted)); });
@@ -430,12 +417,21 @@ void PaymentsScreen::setTypeFilter(const QString& type)
 
 void PaymentsScreen::pickDate(bool start)
 {
-    pickingStart_ = start;
+    if (datePicker_) return;
     const QDate today = Clock::now().date();
-    calendar_->setDateRange(QDate(2020, 1, 1), today);
     const QDate shown = start ? filters_.startDate : filters_.endDate;
-    calendar_->setSelectedDate(shown.isValid() ? shown : today);
-    datePicker_->open();
+    datePicker_ = DatePickDialog::pick(this, QStringLiteral("paymentsDatePicker"),
+                                       {.selected = shown.isValid() ? shown : today,
+                                        .first = QDate(2020, 1, 1),
+                                        .last = today,
+                                        .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                        .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+    connect(datePicker_, &DatePickDialog::picked, this, [this, start](const QDate& day) {
+        if (start)
+            setStartDate(day);
+        else
+            setEndDate(day);
+    });
 }
 
 void PaymentsScreen::openPayment(std::optional<int> row)
@@ -559,3 +555,5 @@ void PaymentsScreen::changeEvent(QEvent* event)
     }
     QWidget::changeEvent(event);
 }
+
+QCalendarWidget* PaymentsScreen::calendar() const { return datePicker_ ? datePicker_->calendar() : nullptr; }

@@ -3,6 +3,7 @@
 #include "core/payments/payment_list.h"
 #include "ui/accounting/ledger_screen_services.h"
 #include "ui/payments/payment_form_screen.h"
+#include "ui/widgets/date_pick_dialog.h"
 
 #include <QDate>
 #include <QFuture>
@@ -72,8 +73,9 @@ public:
     QPushButton* createButton() const { return create_; }
     QToolButton* refreshButton() const { return refresh_; }
     QLabel* emptyLabel() const { return empty_; }
-    QDialog* datePicker() const { return datePicker_; }
-    QCalendarWidget* calendar() const { return calendar_; }
+    // The open date picker and its calendar, if any.
+    DatePickDialog* datePicker() const { return datePicker_; }
+    QCalendarWidget* calendar() const;
     // "state:all", "state:draft", "state:posted", "state:cancel",
     // "settlement:all", "settlement:reconciled", "settlement:unreconciled".
     QPushButton* chip(const QString& key) const;
@@ -125,7 +127,6 @@ private:
     std::optional<RecordPageCursor> next_;
     bool loading_ = true;
     bool loadingMore_ = false;
-    bool pickingStart_ = true;
     std::shared_ptr<std::atomic<int>> generation_ = std::make_shared<std::atomic<int>>(0);
     std::vector<QFuture<void>> work_;
 
@@ -146,7 +147,6 @@ private:
     QListView* list_ = nullptr;
     PaymentListModel* model_ = nullptr;
     PaymentCardDelegate* delegate_ = nullptr;
-    QDialog* datePicker_ = nullptr;
-    QCalendarWidget* calendar_ = nullptr;
+    QPointer<DatePickDialog> datePicker_;
     QPointer<ConfirmationDialog> question_;
 };

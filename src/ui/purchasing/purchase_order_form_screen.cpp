@@ -13,15 +13,14 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -242,6 +241,8 @@ void PurchaseOrderFormScreen::build()
     notesCaption_ = billText(body, {}, "secondary");
     layout->addWidget(notesCaption_);
     notes_ = new QPlainTextEdit(body);
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes_->setTabChangesFocus(true);
     notes_->setObjectName(QStringLiteral("billNotes"));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 18);
     layout->addWidget(notes_);
@@ -424,28 +425,21 @@ void PurchaseOrderFormScreen::setExpectedDate(const std::optional<QDate>& date)
 void PurchaseOrderFormScreen::pickDate(bool expected)
 {
     const QDate today = Clock::now().date();
-    auto* dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(expected ? QStringLiteral("expectedDatePicker") : QStringLiteral("orderDatePicker"));
-    auto* column = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
     // The ranges follow today: back to 2020 for the bill, from today for the delivery.
-    calendar->setMinimumDate(expected ? today : QDate(2020, 1, 1));
-    calendar->setMaximumDate(today.addYears(kYearsAhead));
-    calendar->setSelectedDate(expected ? expectedDate_.value_or(today.addDays(7)) : orderDate_);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, calendar, expected] {
+    DatePickDialog::Options options{.selected = expected ? expectedDate_.value_or(today.addDays(7)) : orderDate_,
+                                    .first = expected ? today : QDate(2020, 1, 1),
+                                    .last = today.addYears(kYearsAhead),
+                                    .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                    .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))};
+    auto* dialog = DatePickDialog::pick(
+        this, expected ? QStringLiteral("expectedDatePicker") : QStringLiteral("orderDatePicker"), options);
+    connect(dialog, &DatePickDialog::picked, this, [this, expected](const QDate& day) {
         if (expected) {
-            setExpectedDate(calendar->selectedDate());
+            setExpectedDate(day);
         } else {
-            setOrderDate(calendar->selectedDate());
+            setOrderDate(day);
         }
-        dialog->accept();
     });
-    dialog->open();
 }
 
 void PurchaseOrderFormScreen::pickProducts(std::optional<std::size_t> line)

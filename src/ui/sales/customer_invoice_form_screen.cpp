@@ -15,13 +15,12 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -218,6 +217,8 @@ void CustomerInvoiceFormScreen::build()
     notesCaption_ = caption(body);
     layout->addWidget(notesCaption_);
     notes_ = new QPlainTextEdit(body);
+    // Tab moves on to the next field, as everywhere else in the form.
+    notes_->setTabChangesFocus(true);
     notes_->setObjectName(QStringLiteral("invoiceNotes"));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
     layout->addWidget(notes_);
@@ -367,28 +368,21 @@ void CustomerInvoiceFormScreen::setDueDate(const std::optional<QDate>& date)
 void CustomerInvoiceFormScreen::pickDate(bool due)
 {
     const QDate today = Clock::now().date();
-    auto* dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(due ? QStringLiteral("dueDatePicker") : QStringLiteral("invoiceDatePicker"));
-    auto* column = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
     // The ranges follow today: back to 2020 for the invoice, from today for the due date.
-    calendar->setMinimumDate(due ? today : QDate(2020, 1, 1));
-    calendar->setMaximumDate(today.addYears(kYearsAhead));
-    calendar->setSelectedDate(due ? dueDate_.value_or(today.addDays(30)) : invoiceDate_);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, calendar, due] {
+    DatePickDialog::Options options{.selected = due ? dueDate_.value_or(today.addDays(30)) : invoiceDate_,
+                                    .first = due ? today : QDate(2020, 1, 1),
+                                    .last = today.addYears(kYearsAhead),
+                                    .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                    .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))};
+    auto* dialog = DatePickDialog::pick(
+        this, due ? QStringLiteral("dueDatePicker") : QStringLiteral("invoiceDatePicker"), options);
+    connect(dialog, &DatePickDialog::picked, this, [this, due](const QDate& day) {
         if (due) {
-            setDueDate(calendar->selectedDate());
+            setDueDate(day);
         } else {
-            setInvoiceDate(calendar->selectedDate());
+            setInvoiceDate(day);
         }
-        dialog->accept();
     });
-    dialog->open();
 }
 
 void CustomerInvoiceFormScreen::pickProducts()

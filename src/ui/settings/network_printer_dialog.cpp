@@ -86,6 +86,7 @@ NetworkPrinterDialog::NetworkPrinterDialog(NetworkPrinterService& printers, Prin
     paperWidth_->addItem(QStringLiteral("58mm"), 58);
     paperWidth_->addItem(QStringLiteral("80mm"), 80);
     description_->setObjectName(QStringLiteral("descriptionField"));
+    description_->setTabChangesFocus(true);
     description_->setPlaceholderText(W::text(texts, &L::optionalDescription, "Optional description"));
     description_->setFixedHeight(description_->fontMetrics().lineSpacing() * 2 + 16);
     active_->setObjectName(QStringLiteral("activeSwitch"));

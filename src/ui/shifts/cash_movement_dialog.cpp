@@ -186,6 +186,7 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
 
     column->addWidget(plainLabel(text("Note (required)", "ملاحظة (مطلوبة)"), form));
     note_->setObjectName(QStringLiteral("noteField"));
+    note_->setTabChangesFocus(true);
     if (expense) note_->setPlaceholderText(text("What was it for?", "ماذا تم شراؤه؟"));
     note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 16);
     column->addWidget(note_);

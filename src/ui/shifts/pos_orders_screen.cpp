@@ -10,13 +10,13 @@
 #include "ui/shifts/order_history_model.h"
 #include "ui/shifts/order_state_look.h"
 #include "ui/users/users_look.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/list_pages.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/style_property.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -336,40 +336,23 @@ void PosOrdersScreen::showDates()
 
 void PosOrdersScreen::pickDate(bool start)
 {
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("orderDateDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(start ? L::textOr(this, &L::startDate, QStringLiteral("Start Date"))
-                                 : L::textOr(this, &L::endDate, QStringLiteral("End Date")));
-    UsersLook::followTheme(dialog, QStringLiteral("orderDateDialog"), UsersLook::Surface::dialog);
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("orderCalendar"));
     const QDate today = Clock::now().date();
-    calendar->setDateRange(QDate(2020, 1, 1), today);
     const std::optional<QDate>& chosen = start ? startDate_ : endDate_;
-    calendar->setSelectedDate(chosen.value_or(today));
-    auto* cancel = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), dialog);
-    cancel->setObjectName(QStringLiteral("dateCancelButton"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("dateOkButton"));
-    UsersLook::fill(ok, UsersLook::Tone::green);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    auto* column = new QVBoxLayout(dialog);
-    column->addWidget(calendar);
-    column->addLayout(buttons);
-    connect(dialog, &QDialog::accepted, this, [this, calendar, start] {
-        (start ? startDate_ : endDate_) = calendar->selectedDate();
+    auto* dialog = DatePickDialog::pick(this, QStringLiteral("orderDateDialog"),
+                                        {.selected = chosen.value_or(today),
+                                         .first = QDate(2020, 1, 1),
+                                         .last = today,
+                                         .title = start ? L::textOr(this, &L::startDate, QStringLiteral("Start Date"))
+                                                        : L::textOr(this, &L::endDate, QStringLiteral("End Date")),
+                                         .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel"))});
+    UsersLook::followTheme(dialog, QStringLiteral("orderDateDialog"), UsersLook::Surface::dialog);
+    UsersLook::fill(dialog->okButton(), UsersLook::Tone::green);
+    connect(dialog, &DatePickDialog::picked, this, [this, start](const QDate& day) {
+        (start ? startDate_ : endDate_) = day;
         showDates();
         applyFilter();
     });
     dateDialog_ = dialog;
-    dialog->open();
 }
 
 void PosOrdersScreen::openBarcodeDialog()

@@ -9,13 +9,12 @@
 #include "core/settings/currency_format.h"
 #include "core/users/signed_in_user.h"
 #include "ui/widgets/busy_dialog.h"
+#include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -254,22 +253,16 @@ void RefundOrdersScreen::selectDay(std::optional<QDate> day)
 void RefundOrdersScreen::openDatePicker()
 {
     if (dateDialog_) return;
-    dateDialog_ = new QDialog(this);
-    dateDialog_->setObjectName(QStringLiteral("dateDialog"));
-    dateDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    auto* calendar = new QCalendarWidget(dateDialog_);
-    calendar->setObjectName(QStringLiteral("calendar"));
-    calendar->setDateRange(QDate(2020, 1, 1), Clock::now().date());
-    calendar->setSelectedDate(day_.value_or(Clock::now().date()));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dateDialog_);
-    connect(buttons, &QDialogButtonBox::accepted, dateDialog_, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dateDialog_, &QDialog::reject);
-    connect(dateDialog_, &QDialog::accepted, this, [this, calendar] { selectDay(calendar->selectedDate()); });
-    connect(dateDialog_, &QObject::destroyed, this, [this] { dateDialog_ = nullptr; });
-    auto* column = new QVBoxLayout(dateDialog_);
-    column->addWidget(calendar);
-    column->addWidget(buttons);
-    dateDialog_->open();
+    const QDate today = Clock::now().date();
+    auto* dialog = DatePickDialog::pick(this, QStringLiteral("dateDialog"),
+                                        {.selected = day_.value_or(today),
+                                         .first = QDate(2020, 1, 1),
+                                         .last = today,
+                                         .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                         .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+    connect(dialog, &DatePickDialog::picked, this, [this](const QDate& day) { selectDay(day); });
+    connect(dialog, &QObject::destroyed, this, [this] { dateDialog_ = nullptr; });
+    dateDialog_ = dialog;
 }
 
 void RefundOrdersScreen::applyFilters()

@@ -111,6 +111,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     connect(closingCash_, &QLineEdit::textChanged, this, [this] { calculateDifference(); });
 
     notesField_->setObjectName(QStringLiteral("notesField"));
+    notesField_->setTabChangesFocus(true);
     notesField_->setPlaceholderText(
         L::textOr(this, &L::dialogCloseSessionNotesHint, QStringLiteral("Any notes about this session...")));
     notesField_->setFixedHeight(notesField_->fontMetrics().lineSpacing() * 3 + 16);

@@ -1,5 +1,6 @@
 #include "core/l10n/localizations_scope.h"
 #include "shell_fixture.h"
+#include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/shell/app_icon.h"
 #include "ui/shell/app_launcher_screen.h"
@@ -27,13 +28,19 @@ protected:
         registerAllScreens();
         signIn(QStringLiteral("sara"), {}, true, QStringLiteral("Sara Haddad"));
         settings.setDarkMode(GetParam().dark);
-        const bool arabic = QString::fromLatin1(GetParam().language) == QLatin1String("ar");
-        scope.setLocale(QLocale(QString::fromLatin1(GetParam().language)));
+        const bool arabic = applyLook(scope, QString::fromLatin1(GetParam().language),
+                                      GetParam().dark ? ThemeMode::dark : ThemeMode::light);
         navigator.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         if (arabic) navigator.setFont(QFont(QStringLiteral("Noto Kufi Arabic"), 10));
         navigator.resize(1280, 720);
         suffix = QStringLiteral("_%1_%2").arg(QString::fromLatin1(GetParam().language),
                                               GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    }
+
+    void TearDown() override
+    {
+        resetLook();
+        ShellFixture::TearDown();
     }
 
     LocalizationsScope scope{nullptr};
