@@ -197,10 +197,7 @@ PosInventory PosInventoryService::getInventory()
         inv.operations.clear();
     }
 
-    const std::optional<PosCloudStatus> status = status_.current();
-    inv.connection = !status          ? PosConnectionState::unknown
-                     : status->online ? PosConnectionState::online
-                                      : PosConnectionState::offline;
+    inv.connection = connectionOf(status_.current());
     inv.health.connection = inv.connection;
     inv.health.queued = static_cast<int>(inv.sync.queued);
     inv.health.accepted = static_cast<int>(inv.sync.accepted + inv.sync.legacyDelivered);

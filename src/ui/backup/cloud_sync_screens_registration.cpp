@@ -26,10 +26,7 @@ void registerCloudSyncScreens(CloudSyncScreenServices services)
             counts.pending = c.queued + c.accepted;
             counts.failed = c.dead + c.failed;
             PosSyncHealth health;
-            const std::optional<PosCloudStatus> status = services.status.current();
-            health.connection = !status          ? PosConnectionState::unknown
-                                : status->online ? PosConnectionState::online
-                                                 : PosConnectionState::offline;
+            health.connection = connectionOf(services.status.current());
             health.queued = c.queued;
             health.accepted = c.accepted;
             health.failed = c.failed;
