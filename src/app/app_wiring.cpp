@@ -20,9 +20,11 @@
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shifts_registration.h"
+#include "core/sync/sync_registration.h"
 #include "ui/accounting/accounting_dashboard_registration.h"
 #include "ui/accounting/accounting_screens_registration.h"
 #include "ui/accounting/ledger_report_screens_registration.h"
+#include "ui/backup/cloud_sync_screens_registration.h"
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/clock_ring/clock_ring_registration.h"
@@ -112,9 +114,13 @@ AppWiring::AppWiring(CompositionRoot& services)
             return pdfs->generatePurchaseOrderPdf(lines, bill);
         },
         {}});
-    // The cloud sync hands in its reset service once it is built.
-    registerDataRecoveryScreen(
-        {services.store, services.backups, services.productMoves, services.users, services.enrolment, nullptr});
+    registerDataRecoveryScreen({services.store, services.backups, services.productMoves, services.users,
+                                services.enrolment, &services.syncReset});
+    registerSyncRound(services.startupPlugins, services.syncCoordinator, services.cloudAccount);
+    registerCloudSyncScreens({services.syncInventory, services.cloudOutbox, services.outboxDelivery,
+                              services.cloudStatus, services.cloudAccount, services.enrolment,
+                              [&settings = services.settings] { return settings.getAuthToken().value_or(QString()); },
+                              [&snapshots = services.financialSnapshots] { snapshots.emit(); }});
     registerTillScreens();
     registerClockRingScreens(services.cardDevice, services.settings);
     registerDeliveryScreens(services, services.currencyFormat,

@@ -93,6 +93,12 @@ void CloudDouble::answer(const std::string& path, int status, const std::string&
     fixed_[path] = Fixed{status, body};
 }
 
+void CloudDouble::setUnknownOperationsKnown(bool known)
+{
+    std::lock_guard lock(mutex_);
+    unknownKnown_ = known;
+}
+
 void CloudDouble::clearAnswer(const std::string& path)
 {
     std::lock_guard lock(mutex_);
@@ -323,7 +329,10 @@ void CloudDouble::serveStatus(const std::string& clientOpId, httplib::Response& 
     std::lock_guard lock(mutex_);
     const auto index = erpIndex_.find(clientOpId);
     if (index == erpIndex_.end()) {
-        jsonAnswer(res, 404, Json{{"error", "not_found"}});
+        if (unknownKnown_)
+            jsonAnswer(res, 200, Json{{"status", "queued"}});
+        else
+            jsonAnswer(res, 404, Json{{"error", "not_found"}});
         return;
     }
     Json answer{{"status", queryStatus_}, {"odoo_id", erp_[index->second].erpId}, {"error", nullptr}};

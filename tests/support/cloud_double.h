@@ -95,6 +95,9 @@ public:
     // A fixed answer for an endpoint ("/pos/heartbeat"), instead of its own.
     void answer(const std::string& path, int status, const std::string& body);
     void clearAnswer(const std::string& path);
+    // Status queries for an operation the ERP never saw answer 200 "queued"
+    // instead of 404.
+    void setUnknownOperationsKnown(bool known);
 
     // The catalogue: a row of a kind ("products", …, "customers"), put or
     // changed by its id; a removed row is listed in the deltas' deletes by
@@ -155,6 +158,7 @@ private:
     int stallMs_ = 500;
     std::string ackStatus_ = "queued";
     std::string queryStatus_ = "posted";
+    bool unknownKnown_ = false;
     std::map<std::string, Json> answersFor_;
     std::map<std::string, Fixed> fixed_;
     struct Scripted {

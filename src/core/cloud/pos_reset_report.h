@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct PosResetOperation {
     PosResetDisposition disposition = PosResetDisposition::preserved;
     // Whether the operation moves money (a sale, a payment, cash).
     bool affectsMoney = false;
+    QString clientOpId = QString();
+    QString opType = QString();
+    QString status = QStringLiteral("queued");
 };
 
 // What an inspection or a reconcile of the cloud log found.

@@ -135,10 +135,12 @@ std::vector<CoreTable> buildManifest()
         entry("terminal_order_inbox", "id INTEGER, client_op_id TEXT unique, api_client_id INTEGER, status TEXT"),
         // operation_key names the business change an operation reports (a
         // second recording of it is the same operation); next_confirm_at
-        // orders the confirmation queue.
+        // orders the confirmation queue. The sync inventory counts and lists
+        // by terminal, times, server status and review flag.
         entry("pos_cloud_outbox",
               "id INTEGER, client_op_id TEXT unique, op_type TEXT, seq INTEGER, status TEXT, next_retry_at INTEGER, "
-              "next_confirm_at INTEGER, operation_key TEXT"),
+              "next_confirm_at INTEGER, operation_key TEXT, terminal_ref TEXT, occurred_at TEXT, confirmed_at TEXT, "
+              "server_status TEXT, review_flagged_at TEXT"),
     };
 }
 

@@ -1,7 +1,19 @@
 #pragma once
 
+#include "core/cloud/pos_cloud_status.h"
+
+#include <optional>
+
 // How the till reaches the cloud service, as far as it knows.
 enum class PosConnectionState { online, offline, unknown };
+
+// The connection the sync round's published status gives: unknown before
+// it published any, else online or offline as its last round left it.
+inline PosConnectionState connectionOf(const std::optional<PosCloudStatus>& status)
+{
+    if (!status) return PosConnectionState::unknown;
+    return status->online ? PosConnectionState::online : PosConnectionState::offline;
+}
 
 // What the sync indicator shows.
 enum class PosSyncUiState { synced, syncing, offline, error };

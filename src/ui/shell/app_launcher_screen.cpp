@@ -1,5 +1,6 @@
 #include "ui/shell/app_launcher_screen.h"
 
+#include "core/cloud/cloud_status_feed.h"
 #include "core/cloud/machine_credentials.h"
 #include "core/common/time.h"
 #include "core/settings/settings_service.h"
@@ -33,6 +34,7 @@ constexpr int kBlockMaxWidth = 1000;
 const QColor kAmber(0xFF, 0xC1, 0x07);
 const QColor kIndigo(0x3F, 0x51, 0xB5);
 const QColor kGreyCloud(0x9E, 0x9E, 0x9E);
+const QColor kGreenCloud(0x43, 0xA0, 0x47);
 
 // "Vaxel POS" in heavy type, its "V" painted with an orange-to-rose gradient.
 QPixmap brandPixmap(const QColor& text, const QFont& base, qreal ratio)
@@ -112,6 +114,23 @@ AppLauncherScreen::AppLauncherScreen(FrameServices frame, SettingsService& setti
     applyLook();
 }
 
+CloudStatusFeed*& AppLauncherScreen::cloudStatusFeed()
+{
+    static CloudStatusFeed* feed = nullptr;
+    return feed;
+}
+
+void AppLauncherScreen::followCloudStatus(CloudStatusFeed* feed) { cloudStatusFeed() = feed; }
+
+void AppLauncherScreen::showCloudStatus()
+{
+    const CloudStatusFeed* feed = cloudStatusFeed();
+    const std::optional<PosCloudStatus> status = feed ? feed->current() : std::nullopt;
+    const bool online = status && status->online;
+    cloud_->setPixmap(MaterialIcons::pixmap(online ? QStringLiteral("cloud_done") : QStringLiteral("cloud_off"), 18,
+                                            online ? kGreenCloud : kGreyCloud, devicePixelRatioF()));
+}
+
 void AppLauncherScreen::registerAsLauncher(FrameServices frame, SettingsService& settings)
 {
     Navigator::setLauncherBuilder([frame, &settings] { return new AppLauncherScreen(frame, settings); });
@@ -164,11 +183,14 @@ void AppLauncherScreen::buildTopBar(QVBoxLayout* column)
     cloud_ = new QLabel(end);
     cloud_->setObjectName(QStringLiteral("cloudStatus"));
     // Without an enrolment there is no cloud to show; an enrolled till shows
-    // the cloud offline until the sync reports its first round.
-    if (MachineCredentials::isEnrolled())
-        cloud_->setPixmap(MaterialIcons::pixmap(QStringLiteral("cloud_off"), 18, kGreyCloud, devicePixelRatioF()));
-    else
+    // the cloud offline until the sync round publishes its status.
+    if (MachineCredentials::isEnrolled()) {
+        showCloudStatus();
+        if (CloudStatusFeed* feed = cloudStatusFeed())
+            connect(feed, &CloudStatusFeed::changed, this, &AppLauncherScreen::showCloudStatus, Qt::QueuedConnection);
+    } else {
         cloud_->setVisible(false);
+    }
     endRow->addWidget(cloud_);
     sync_ = new SyncWarningIndicator(textColor(), kIconSize, end);
     endRow->addWidget(sync_);

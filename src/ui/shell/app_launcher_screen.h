@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppIcon;
+class CloudStatusFeed;
 class NotificationBellIcon;
 class QLabel;
 class QTimer;
@@ -31,6 +32,9 @@ public:
     // Makes this screen, over these services, the launcher that
     // Navigator::goToLauncher shows.
     static void registerAsLauncher(FrameServices frame, SettingsService& settings);
+    // The cloud status the launchers' cloud icon follows (the cloud sync
+    // registers it; without one an enrolled till shows the cloud offline).
+    static void followCloudStatus(CloudStatusFeed* feed);
 
     // The clock's two lines, in English whatever the language: "3:05 PM"
     // and "Mon 14 Dec".
@@ -63,6 +67,8 @@ private:
     void applyLook();
     void tick();
     QColor textColor() const;
+    void showCloudStatus();
+    static CloudStatusFeed*& cloudStatusFeed();
 
     FrameServices frame_;
     SettingsService& settings_;
