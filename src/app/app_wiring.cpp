@@ -105,10 +105,10 @@ AppWiring::AppWiring(CompositionRoot& services)
                                 {}});
     // The vendor bill list, details and form; Share makes the bill's PDF and offers it.
     registerPurchasingScreens(PurchasingScreenServices{
-        PurchaseOrderFormScreen::Services{
-            services.purchaseOrders, services.store, collectionPartners_, services.products, services.settings,
-            services.cloudOperations, services.signedInUser, services.currencyFormat, salesPicker,
-            FrameServices{services.users, services.notifications, services.versions}},
+        PurchaseOrderFormScreen::Services{services.purchaseOrders, services.store, collectionPartners_,
+                                          services.products, services.settings, services.cloudOperations,
+                                          services.signedInUser, services.currencyFormat, salesPicker,
+                                          FrameServices{services.users, services.notifications, services.versions}},
         services.purchaseOrderActions,
         [pdfs = &services.pdfs](const Json& lines, const Json& bill) {
             return pdfs->generatePurchaseOrderPdf(lines, bill);
