@@ -369,7 +369,7 @@ TEST(PosSyncState, StatesAndKinds)
 TEST_F(PosCloudOutbox, ARunOfEachKindAtATimeAndAConfirmationRunIsBounded)
 {
     for (int i = 0; i < 150; ++i) queue();
-    cloud.setStallMs(1500);
+    cloud.setStallMs(3000);
     cloud.pushFaults("/pos/sync/events", {Fault::stall});
     std::thread first([&] { outbox().deliverPending(); });
     // The stalled run holds the flag: a second call returns at once.

@@ -38,7 +38,7 @@ QStringList filesHolding(const QString& folder, const QByteArray& text)
 TEST_F(PosCloudSoak, FiveThousandOperationsFromTwoThreadsReachTheErpOnceAndInOrder)
 {
     LogCapture log;
-    cloud.setStallMs(500);
+    cloud.setStallMs(2000);
     cloud.setRandomFaults(61, 0.3);
     // Posted at once: the status queries have a test of their own.
     cloud.setAckStatus("posted");

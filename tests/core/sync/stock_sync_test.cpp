@@ -228,7 +228,7 @@ TEST_F(StockSyncTest, AMalformedOrFailedPullKeepsTheVersion)
     }
     cloud.clearAnswer("/pos/stock/full");
     cloud.pushFaults("/pos/stock/full", {CloudDouble::Fault::stall});
-    cloud.setStallMs(1500);
+    cloud.setStallMs(3000);
     EXPECT_THROW(stock().sync(), PosError);
     EXPECT_FALSE(state(StockSyncService::kVersionKey));
     EXPECT_FALSE(cache().isLoaded());

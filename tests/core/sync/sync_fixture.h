@@ -25,7 +25,8 @@ inline ServiceOptions syncTestOptions(const CloudDouble& cloud, std::chrono::mil
 
 class SyncFixture : public ::testing::Test {
 protected:
-    static constexpr std::chrono::milliseconds kClientTimeout{400};
+    // Generous for a loaded machine; the stalls that must time out outlast it well.
+    static constexpr std::chrono::milliseconds kClientTimeout{1200};
 
     void SetUp() override
     {
