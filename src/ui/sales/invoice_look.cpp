@@ -8,10 +8,8 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>

@@ -2,11 +2,9 @@
 
 #include <QColor>
 #include <QString>
-#include <functional>
 
 class QDialog;
 class QLabel;
-class QLineEdit;
 class QStackedWidget;
 class QObject;
 class QVBoxLayout;
