@@ -344,7 +344,8 @@ void PosOrdersScreen::pickDate(bool start)
                                          .last = today,
                                          .title = start ? L::textOr(this, &L::startDate, QStringLiteral("Start Date"))
                                                         : L::textOr(this, &L::endDate, QStringLiteral("End Date")),
-                                         .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel"))});
+                                         .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                         .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
     UsersLook::followTheme(dialog, QStringLiteral("orderDateDialog"), UsersLook::Surface::dialog);
     UsersLook::fill(dialog->okButton(), UsersLook::Tone::green);
     connect(dialog, &DatePickDialog::picked, this, [this, start](const QDate& day) {
