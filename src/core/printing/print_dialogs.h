@@ -46,6 +46,10 @@ public:
     };
     using Done = std::function<void(const Result& result)>;
 
+    // A done that only logs a failure, after prefix ("Error printing
+    // receipt: "): for a print whose caller shows nothing of its outcome.
+    static Done logFailure(const QString& prefix);
+
     virtual ~PrintDialogs() = default;
 
     // Opens the dialog over context (a widget: the dialog's parent, and the

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QStringList>
 #include <mutex>
 
 static void initPrintingFonts() { Q_INIT_RESOURCE(printing_fonts); }

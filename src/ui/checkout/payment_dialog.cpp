@@ -12,7 +12,6 @@
 #include "core/printing/local_printer_service.h"
 #include "core/printing/network_printer_service.h"
 #include "core/printing/print_queue.h"
-#include "core/printing/qt_print_bridge.h"
 #include "core/printing/receipt_document.h"
 #include "core/printing/receipt_page_format.h"
 #include "core/settings/currency_format.h"
@@ -32,8 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -57,17 +54,6 @@ struct PrinterInfo {
 };
 
 }  // namespace
-
-void PaymentDialog::systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(jobName);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(jobName);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const PrintResult result = QtPrintBridge::printPdfOn(printer, pdf);
-    if (!result) Log::fail(QStringLiteral("Error printing receipt: ") + result.error);
-}
 
 PaymentDialog::PaymentDialog(CheckoutSale sale, Services services, QWidget* parent)
     : QDialog(parent),

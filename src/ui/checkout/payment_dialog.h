@@ -67,10 +67,6 @@ public:
         std::function<void(std::function<void()> work, SaveDone done)> runSave = {};
     };
 
-    // The program's printDialog: the system print dialog, then the PDF
-    // printed on the printer chosen there.
-    static void systemPrintDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName);
-
     PaymentDialog(CheckoutSale sale, Services services, QWidget* parent = nullptr);
     // Waits for the loads of the methods and the printer information.
     ~PaymentDialog() override;

@@ -1,23 +1,18 @@
 #include "ui/shifts/order_screens_registration.h"
 
-#include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/print_queue.h"
-#include "core/printing/qt_print_bridge.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "ui/printing/system_print_dialogs.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/pos_orders_screen.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <memory>
 #include <optional>
 
@@ -29,34 +24,24 @@ std::optional<FrameServices>& orderScreensFrame()
     return frame;
 }
 
-// The system print dialog on the page given; the PDF is then printed on the
-// printer chosen there, on the print queue.
-void printReceiptInSystemDialog(QWidget* parent, const QByteArray& pdf, const QString& jobName,
-                                const ReceiptPageFormat& page)
-{
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    const double mm = ReceiptPageFormat::kPointsPerMm;
-    const QSizeF size(page.width / mm, page.height.value_or(297 * mm) / mm);
-    printer->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait,
-                                       QMarginsF(page.margins.left() / mm, page.margins.top() / mm,
-                                                 page.margins.right() / mm, page.margins.bottom() / mm),
-                                       QPageLayout::Millimeter));
-    QPrintDialog dialog(printer.get(), parent);
-    dialog.setWindowTitle(jobName);
-    if (dialog.exec() != QDialog::Accepted) return;
-    (void)PrintQueue::instance().run([printer, pdf] {
-        const PrintResult result = QtPrintBridge::printPdfOn(*printer, pdf);
-        if (!result) Log::fail(QStringLiteral("Error printing receipt: ") + result.error);
-    });
-}
-
 OrderScreenServices sharedOrderScreenServices(FrameServices frame)
 {
-    return OrderScreenServices{SimpleDatabaseService::instance(), SettingsService::instance(),
-                               PosSessionService::instance(),     LocalPrinterService::instance(),
-                               CurrencyFormat::instance(),        frame,
-                               &printReceiptInSystemDialog};
+    // The system print dialog on the page given; the PDF is then printed on
+    // the printer chosen there, on the print queue. The dialogs are held by
+    // the services, which outlive every print they start.
+    auto dialogs = std::make_shared<SystemPrintDialogs>(PrintQueue::instance());
+    const auto printInDialog = [dialogs](QWidget* parent, const QByteArray& pdf, const QString& jobName,
+                                         const ReceiptPageFormat& page) {
+        dialogs->print(parent, {pdf, jobName, page},
+                       PrintDialogs::logFailure(QStringLiteral("Error printing receipt: ")));
+    };
+    return OrderScreenServices{SimpleDatabaseService::instance(),
+                               SettingsService::instance(),
+                               PosSessionService::instance(),
+                               LocalPrinterService::instance(),
+                               CurrencyFormat::instance(),
+                               frame,
+                               printInDialog};
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "core/users/signed_in_user.h"
 #include "core/users/user_service.h"
 #include "ui/checkout/payment_dialog.h"
+#include "ui/printing/system_print_dialogs.h"
 #include "ui/shell/frame_services.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/till/cart_lines_view.h"
@@ -31,6 +32,8 @@
 #include "ui/till/till_cash_setup.h"
 #include "ui/till/till_customer_actions.h"
 #include "ui/till/vaxel_pos_screen.h"
+
+#include <memory>
 
 void registerTillScreens()
 {
@@ -49,10 +52,16 @@ void registerTillScreens()
     TillCartActions::attachToEveryScreen();
     // The pay button and F2 hand the current order to the checkout.
     VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) {
+        // Held by the dialog's services, which outlive every print they start.
+        auto printDialogs = std::make_shared<SystemPrintDialogs>(PrintQueue::instance());
+        const auto printDialog = [printDialogs](QWidget* parent, const QByteArray& pdf, const QString& jobName) {
+            printDialogs->print(parent, {pdf, jobName, std::nullopt},
+                                PrintDialogs::logFailure(QStringLiteral("Error printing receipt: ")));
+        };
         const PaymentDialog::Services payment{
             SimpleDatabaseService::instance(), SettingsService::instance(),     CurrencyFormat::instance(),
             PosOrderService::instance(),       LocalPrinterService::instance(), NetworkPrinterService::instance(),
-            KitchenPrintService::instance(),   PrintQueue::instance(),          &PaymentDialog::systemPrintDialog};
+            KitchenPrintService::instance(),   PrintQueue::instance(),          printDialog};
         CheckoutHandOff::attach(screen, payment, SaleStockUpdates::instance());
     });
     VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) {
