@@ -62,8 +62,16 @@ public:
 
     static constexpr int kReceiptDelayMs = 500;
 
+    // The delivery board, or the board of every order of one shift
+    // (SessionOrdersScreen): no selection mode and texts of its own; which
+    // orders it lists and what it offers come from its services.
+    enum class Kind { delivery, shiftOrders };
+
     DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, QWidget* parent = nullptr);
+    DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, Kind kind, QWidget* parent);
     ~DeliveryOrdersScreen() override;
+
+    Kind kind() const { return kind_; }
 
     std::optional<long long> sessionId() const { return sessionId_; }
     bool isLoading() const { return loading_; }
@@ -159,6 +167,7 @@ private:
 
     Services services_;
     std::optional<long long> sessionId_;
+    Kind kind_;
     DeliveryOrderRules::Filter filter_;
     std::vector<DeliveryMan> deliveryMen_;
     std::vector<PosOrder> pending_;
