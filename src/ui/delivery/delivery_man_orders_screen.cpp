@@ -8,6 +8,7 @@
 #include "ui/delivery/delivery_amount_dialog.h"
 #include "ui/delivery/delivery_look.h"
 #include "ui/delivery/delivery_order_card.h"
+#include "ui/delivery/delivery_tab_lists.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,8 +53,7 @@ DeliveryManOrdersScreen::DeliveryManOrdersScreen(Services services, const Delive
       refresh_(new QToolButton(this)),
       tabs_(new QTabBar(this)),
       body_(new QStackedWidget(this)),
-      lists_(new QStackedWidget(this)),
-      loadMore_(new QPushButton(this))
+      lists_(new DeliveryTabLists(QStringLiteral("delivery_dining"), QStringLiteral("check_circle"), this))
 {
     setObjectName(QStringLiteral("deliveryManOrdersScreen"));
     UsersLook::followTheme(this, objectName());
@@ -85,13 +86,7 @@ DeliveryManOrdersScreen::DeliveryManOrdersScreen(Services services, const Delive
                              .arg(kManTabsBlue.name()));
     connect(tabs_, &QTabBar::currentChanged, lists_, &QStackedWidget::setCurrentIndex);
 
-    pendingEmpty_ = DeliveryLook::emptyState(QStringLiteral("delivery_dining"), QString(), this);
-    completedEmpty_ = DeliveryLook::emptyState(QStringLiteral("check_circle"), QString(), this);
-    loadMore_->setObjectName(QStringLiteral("loadMoreButton"));
-    UsersLook::outline(loadMore_);
-    connect(loadMore_, &QPushButton::clicked, this, &DeliveryManOrdersScreen::loadMoreCompleted);
-    lists_->addWidget(DeliveryLook::listPage(pendingEmpty_, pendingList_, nullptr, lists_));
-    lists_->addWidget(DeliveryLook::listPage(completedEmpty_, completedList_, loadMore_, lists_));
+    connect(loadMoreButton(), &QPushButton::clicked, this, &DeliveryManOrdersScreen::loadMoreCompleted);
     body_->addWidget(ListPages::loading(UsersLook::kBlue, body_));
     body_->addWidget(lists_);
 
@@ -150,11 +145,11 @@ void DeliveryManOrdersScreen::loadMoreCompleted()
     DeliveryManOrders* orders = &services_.orders;
     const long long id = man_.id;
     const RecordPageCursor after = *nextCompleted_;
-    loadMore_->setEnabled(false);
+    loadMoreButton()->setEnabled(false);
     work_.add(AsyncRun::run(
         this, [orders, id, after] { return orders->completedAfter(id, after); },
         [this, generation](DeliveryBoard::Page page) {
-            loadMore_->setEnabled(true);
+            loadMoreButton()->setEnabled(true);
             if (generation != generation_) return;
             completed_.insert(completed_.end(), page.orders.begin(), page.orders.end());
             nextCompleted_ = std::move(page.next);
@@ -162,7 +157,7 @@ void DeliveryManOrdersScreen::loadMoreCompleted()
             Q_EMIT loaded();
         },
         [this](const QString& message) {
-            loadMore_->setEnabled(true);
+            loadMoreButton()->setEnabled(true);
             SnackBar::showColored(this, errorText(this, message), DeliveryLook::kRed);
         }));
 }
@@ -177,12 +172,10 @@ void DeliveryManOrdersScreen::retranslate()
                              QString::number(pending_.size()) + QLatin1Char(')'));
     tabs_->setTabText(1, L::textOr(this, &L::completed, QStringLiteral("Completed")) + QStringLiteral(" (") +
                              QString::number(completedCount_) + QLatin1Char(')'));
-    if (auto* line = pendingEmpty_->findChild<QLabel*>(QStringLiteral("emptyText")))
-        line->setText(L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")));
-    if (auto* line = completedEmpty_->findChild<QLabel*>(QStringLiteral("emptyText")))
-        line->setText(L::textOr(this, &L::noCompletedOrders, QStringLiteral("No completed orders")));
-    loadMore_->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
-    loadMore_->setVisible(nextCompleted_.has_value());
+    lists_->setEmptyTexts(L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")),
+                          L::textOr(this, &L::noCompletedOrders, QStringLiteral("No completed orders")));
+    loadMoreButton()->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
+    lists_->setMoreVisible(nextCompleted_.has_value());
     body_->setCurrentIndex(loading_ ? 0 : 1);
     LeadingAlignment::apply(this);
 }
@@ -199,29 +192,23 @@ void DeliveryManOrdersScreen::rebuildCards()
         }
         return cards;
     };
-    ListPages::replaceCards(pendingList_, pendingCards_, cardsOf(pending_, true));
-    ListPages::replaceCards(completedList_, completedCards_, cardsOf(completed_, false));
-    if (completedList_->indexOf(loadMore_) >= 0) {
-        completedList_->removeWidget(loadMore_);
-        completedList_->insertWidget(completedList_->count() - 1, loadMore_, 0, Qt::AlignHCenter);
-    }
-    pendingEmpty_->setVisible(pending_.empty());
-    completedEmpty_->setVisible(completed_.empty());
-    loadMore_->setVisible(nextCompleted_.has_value());
+    lists_->setCards(cardsOf(pending_, true), cardsOf(completed_, false), nextCompleted_.has_value());
     LeadingAlignment::apply(this);
 }
+
+QPushButton* DeliveryManOrdersScreen::loadMoreButton() const { return lists_->loadMoreButton(); }
 
 QList<DeliveryOrderCard*> DeliveryManOrdersScreen::pendingCards() const
 {
     QList<DeliveryOrderCard*> out;
-    for (QFrame* card : pendingCards_) out.push_back(static_cast<DeliveryOrderCard*>(card));
+    for (QFrame* card : lists_->pendingCards()) out.push_back(static_cast<DeliveryOrderCard*>(card));
     return out;
 }
 
 QList<DeliveryOrderCard*> DeliveryManOrdersScreen::completedCards() const
 {
     QList<DeliveryOrderCard*> out;
-    for (QFrame* card : completedCards_) out.push_back(static_cast<DeliveryOrderCard*>(card));
+    for (QFrame* card : lists_->completedCards()) out.push_back(static_cast<DeliveryOrderCard*>(card));
     return out;
 }
 
@@ -282,7 +269,9 @@ void DeliveryManOrdersScreen::askConfirmation(const PosOrder& order, const QStri
         L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
         L::textOr(this, &L::confirmPayment, QStringLiteral("Confirm Payment")), false);
     confirm->setObjectName(QStringLiteral("markPaidConfirmDialog"));
-    UsersLook::fill(confirm->confirmButton(), UsersLook::Tone::green);
+    // Green, as the dialog reds a destructive answer.
+    confirm->confirmButton()->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(DeliveryLook::accent(DeliveryLook::kGreen)));
     connect(confirm, &QDialog::accepted, this, [this, order, method, collected] { collect(order, method, collected); });
     showDialog(confirm);
 }

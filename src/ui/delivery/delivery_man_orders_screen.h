@@ -16,13 +16,12 @@
 class CurrencyFormat;
 class DeliveryOrderActions;
 class DeliveryOrderCard;
-class QFrame;
+class DeliveryTabLists;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
-class QVBoxLayout;
 
 // The orders of one delivery man: those out for delivery, which he can
 // settle ("Mark as Paid": the amount he brought back, in cash, after a
@@ -55,7 +54,7 @@ public:
 
     QTabBar* tabBar() const { return tabs_; }
     QToolButton* refreshButton() const { return refresh_; }
-    QPushButton* loadMoreButton() const { return loadMore_; }
+    QPushButton* loadMoreButton() const;
     QList<DeliveryOrderCard*> pendingCards() const;
     QList<DeliveryOrderCard*> completedCards() const;
     QDialog* openDialog() const { return dialog_; }
@@ -93,14 +92,7 @@ private:
     QToolButton* refresh_;
     QTabBar* tabs_;
     QStackedWidget* body_;
-    QStackedWidget* lists_;
-    QVBoxLayout* pendingList_;
-    QVBoxLayout* completedList_;
-    QWidget* pendingEmpty_;
-    QWidget* completedEmpty_;
-    QPushButton* loadMore_;
-    QList<QFrame*> pendingCards_;
-    QList<QFrame*> completedCards_;
+    DeliveryTabLists* lists_;
     QPointer<QDialog> dialog_;
     // Declared last: its destructor waits for the work, which reaches only
     // the shared services.

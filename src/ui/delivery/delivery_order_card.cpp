@@ -164,7 +164,6 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         collect_ = new QPushButton(L::textOr(parent, &L::markAsPaid, QStringLiteral("Mark as Paid")), details_);
         collect_->setObjectName(QStringLiteral("collectButton"));
         collect_->setMinimumHeight(48);
-        collect_->setIcon(MaterialIcons::icon(QStringLiteral("payments"), 20, Qt::white));
         UsersLook::fill(collect_, UsersLook::Tone::green);
         connect(collect_, &QPushButton::clicked, this, [this] { Q_EMIT collectRequested(order_); });
         detail->addSpacing(6);

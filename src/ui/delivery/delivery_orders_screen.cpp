@@ -19,6 +19,7 @@
 #include "ui/delivery/delivery_receipt_dialog.h"
 #include "ui/delivery/delivery_screen_hooks.h"
 #include "ui/delivery/delivery_select_row.h"
+#include "ui/delivery/delivery_tab_lists.h"
 #include "ui/shell/navigator.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
@@ -77,8 +78,9 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
       menBox_(new QComboBox(this)),
       dateButton_(new QPushButton(this)),
       summary_(PlainLabel::make(QString(), this)),
-      lists_(new QStackedWidget(this)),
-      loadMore_(new QPushButton(this)),
+      lists_(new DeliveryTabLists(
+          kind == Kind::shiftOrders ? QStringLiteral("pending_actions") : QStringLiteral("delivery_dining"),
+          QStringLiteral("inventory_2"), this)),
       selectAllRow_(new QWidget(this)),
       selectAll_(new QCheckBox(selectAllRow_)),
       selectAllCount_(PlainLabel::make(QString(), selectAllRow_)),
@@ -148,14 +150,7 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
         tabs_->setTabIcon(
             0, MaterialIcons::icon(QStringLiteral("pending_actions"), 18, UsersLook::tone(UsersLook::kBlue)));
     }
-    pendingEmpty_ = DeliveryLook::emptyState(
-        shiftBoard ? QStringLiteral("pending_actions") : QStringLiteral("delivery_dining"), QString(), this);
-    completedEmpty_ = DeliveryLook::emptyState(QStringLiteral("inventory_2"), QString(), this);
-    loadMore_->setObjectName(QStringLiteral("loadMoreButton"));
-    UsersLook::outline(loadMore_);
-    connect(loadMore_, &QPushButton::clicked, this, &DeliveryOrdersScreen::loadMoreCompleted);
-    lists_->addWidget(DeliveryLook::listPage(pendingEmpty_, pendingList_, nullptr, lists_));
-    lists_->addWidget(DeliveryLook::listPage(completedEmpty_, completedList_, loadMore_, lists_));
+    connect(loadMoreButton(), &QPushButton::clicked, this, &DeliveryOrdersScreen::loadMoreCompleted);
 
     // Selection mode: "Select All" above the list, the batch button below it.
     selectAllRow_->setObjectName(QStringLiteral("selectAllRow"));
@@ -290,11 +285,11 @@ void DeliveryOrdersScreen::loadMoreCompleted()
     const auto session = sessionId_;
     const auto filter = filter_;
     const RecordPageCursor after = *nextCompleted_;
-    loadMore_->setEnabled(false);
+    loadMoreButton()->setEnabled(false);
     track(AsyncRun::run(
         this, [board, session, filter, after] { return board->completedAfter(session, filter, after); },
         [this, generation](DeliveryBoard::Page page) {
-            loadMore_->setEnabled(true);
+            loadMoreButton()->setEnabled(true);
             if (generation != generation_) return;
             completed_.insert(completed_.end(), page.orders.begin(), page.orders.end());
             nextCompleted_ = std::move(page.next);
@@ -302,7 +297,7 @@ void DeliveryOrdersScreen::loadMoreCompleted()
             Q_EMIT loaded();
         },
         [this](const QString& message) {
-            loadMore_->setEnabled(true);
+            loadMoreButton()->setEnabled(true);
             const auto texts = L::of(this);
             showError(texts ? texts->errorLoadingData(message) : QStringLiteral("Error loading data: ") + message);
         }));
@@ -405,15 +400,13 @@ void DeliveryOrdersScreen::rebuild()
                                   .arg(completed));
     summary_->setVisible(filter_.any());
     // The shift's board words its empty tabs in English in every language.
-    if (auto* line = pendingEmpty_->findChild<QLabel*>(QStringLiteral("emptyText")))
-        line->setText(shiftBoard ? QStringLiteral("No pending orders")
-                                 : L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")));
-    if (auto* line = completedEmpty_->findChild<QLabel*>(QStringLiteral("emptyText")))
-        line->setText(shiftBoard ? QStringLiteral("No completed orders")
-                                 : L::textOr(this, &L::noCompletedDeliveryOrders,
-                                             QStringLiteral("No completed delivery orders")));
-    loadMore_->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
-    loadMore_->setVisible(nextCompleted_.has_value());
+    lists_->setEmptyTexts(
+        shiftBoard ? QStringLiteral("No pending orders")
+                   : L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")),
+        shiftBoard ? QStringLiteral("No completed orders")
+                   : L::textOr(this, &L::noCompletedDeliveryOrders, QStringLiteral("No completed delivery orders")));
+    loadMoreButton()->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
+    lists_->setMoreVisible(nextCompleted_.has_value());
     LeadingAlignment::apply(this);
 }
 
@@ -438,24 +431,16 @@ void DeliveryOrdersScreen::rebuildCards()
         }
         return cards;
     };
-    // The cards sit above the closing stretch, after the empty state (and,
-    // on the completed tab, before the button that reads more).
-    ListPages::replaceCards(pendingList_, pendingCards_, cardsOf(pending_, true));
-    ListPages::replaceCards(completedList_, completedCards_, cardsOf(completed_, false));
-    if (completedList_->indexOf(loadMore_) >= 0) {
-        completedList_->removeWidget(loadMore_);
-        completedList_->insertWidget(completedList_->count() - 1, loadMore_, 0, Qt::AlignHCenter);
-    }
-    pendingEmpty_->setVisible(pending_.empty());
-    completedEmpty_->setVisible(completed_.empty());
-    loadMore_->setVisible(nextCompleted_.has_value());
+    lists_->setCards(cardsOf(pending_, true), cardsOf(completed_, false), nextCompleted_.has_value());
     LeadingAlignment::apply(this);
 }
+
+QPushButton* DeliveryOrdersScreen::loadMoreButton() const { return lists_->loadMoreButton(); }
 
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::pendingCards() const
 {
     QList<DeliveryOrderCard*> out;
-    for (QFrame* card : pendingCards_) {
+    for (QFrame* card : lists_->pendingCards()) {
         if (auto* full = qobject_cast<DeliveryOrderCard*>(card)) out.push_back(full);
     }
     return out;
@@ -464,7 +449,7 @@ QList<DeliveryOrderCard*> DeliveryOrdersScreen::pendingCards() const
 QList<DeliverySelectRow*> DeliveryOrdersScreen::selectRows() const
 {
     QList<DeliverySelectRow*> out;
-    for (QFrame* card : pendingCards_) {
+    for (QFrame* card : lists_->pendingCards()) {
         if (auto* row = qobject_cast<DeliverySelectRow*>(card)) out.push_back(row);
     }
     return out;
@@ -507,7 +492,7 @@ void DeliveryOrdersScreen::toggleSelectAll()
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::completedCards() const
 {
     QList<DeliveryOrderCard*> out;
-    for (QFrame* card : completedCards_) out.push_back(static_cast<DeliveryOrderCard*>(card));
+    for (QFrame* card : lists_->completedCards()) out.push_back(static_cast<DeliveryOrderCard*>(card));
     return out;
 }
 

@@ -24,6 +24,7 @@ class DeliveryOrderActions;
 class DeliveryOrderCard;
 class DeliveryReceipts;
 class DeliverySelectRow;
+class DeliveryTabLists;
 class PrintDialogs;
 class PrintQueue;
 class QCheckBox;
@@ -120,7 +121,7 @@ public:
     QPushButton* clearFiltersButton() const { return clearFilters_; }
     QToolButton* refreshButton() const { return refresh_; }
     QLabel* summaryLine() const { return summary_; }
-    QPushButton* loadMoreButton() const { return loadMore_; }
+    QPushButton* loadMoreButton() const;
     QList<DeliveryOrderCard*> pendingCards() const;
     QList<DeliveryOrderCard*> completedCards() const;
     // The dialog of the action running now, if any.
@@ -197,17 +198,10 @@ private:
     QComboBox* menBox_;
     QPushButton* dateButton_;
     QLabel* summary_;
-    QStackedWidget* lists_;
-    QVBoxLayout* pendingList_;
-    QVBoxLayout* completedList_;
-    QWidget* pendingEmpty_;
-    QWidget* completedEmpty_;
-    QPushButton* loadMore_;
+    DeliveryTabLists* lists_;
     QWidget* selectAllRow_;
     QCheckBox* selectAll_;
     QLabel* selectAllCount_;
     QPushButton* batch_;
-    QList<QFrame*> pendingCards_;
-    QList<QFrame*> completedCards_;
     QPointer<QDialog> dialog_;
 };

@@ -183,12 +183,14 @@ TEST_P(DeliveryLooks, DeliveryManOrders)
     his.tabBar()->setCurrentIndex(1);
     QCoreApplication::processEvents();
     saveScreenshot(his, QStringLiteral("delivery_man_orders_completed") + suffix);
-    {
-        ConfirmationDialog confirm(&his, QStringLiteral("Mark as Paid"),
-                                   QStringLiteral("Confirm that order ORD-0001 has been paid?"),
-                                   QStringLiteral("Cancel"), QStringLiteral("Confirm Payment"), false);
-        showAndSaveScreenshot(confirm, QStringLiteral("delivery_man_mark_paid") + suffix);
-    }
+    // The collection's plain question, as the screen asks it.
+    his.markAsPaid(his.pendingOrders()[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<DeliveryAmountDialog*>(his.openDialog()); }, 5000));
+    QTest::mouseClick(qobject_cast<DeliveryAmountDialog*>(his.openDialog())->nextButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ConfirmationDialog*>(his.openDialog()); }, 5000));
+    QTest::qWait(20);
+    saveScreenshot(*his.openDialog(), QStringLiteral("delivery_man_mark_paid") + suffix);
+    his.openDialog()->reject();
 }
 
 TEST_P(DeliveryLooks, DeliveryMenList)
@@ -207,6 +209,9 @@ TEST_P(DeliveryLooks, DeliveryMenList)
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isBusy(); }, 10000));
+    ASSERT_EQ(list.cards().size(), 4);
+    // The cards' layout settles over a few passes of the event loop.
+    QTest::qWait(50);
     saveScreenshot(list, QStringLiteral("delivery_men_list") + suffix);
     list.deleteDeliveryMan(list.deliveryMen()[0]);
     ASSERT_NE(list.openDialog(), nullptr);
@@ -216,7 +221,7 @@ TEST_P(DeliveryLooks, DeliveryMenList)
     store.writeTable("partners", {});
     list.loadDeliveryMen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isBusy(); }, 10000));
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     saveScreenshot(list, QStringLiteral("delivery_men_empty") + suffix);
 }
 
