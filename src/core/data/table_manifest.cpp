@@ -56,14 +56,16 @@ std::vector<CoreTable> buildManifest()
         entry("delivery_men", "id INTEGER, name TEXT"),
         // partner_name, barcode and the lines' products and categories serve
         // the order history's search and filters; the delivery board counts
-        // the flagged orders by state (and delivery man) from one index; the
-        // dashboard and the BI report sum the totals over a window of dates.
+        // the flagged orders by state (and delivery man) from one index, and
+        // one delivery man's orders of a state page down their dates through
+        // another; the dashboard and the BI report sum the totals over a
+        // window of dates.
         entry("pos_orders",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
               "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, barcode TEXT, "
               "for_delivery INTEGER, delivery_man_id INTEGER, amount_total REAL, amount_tax REAL",
               {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}},
-              {{{"for_delivery", "state", "delivery_man_id"}}}),
+              {{{"for_delivery", "state", "delivery_man_id"}}, {{"delivery_man_id", "state", "date_order"}}}),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         // The BI report names the cashiers of the shifts.
         entry("pos_sessions",

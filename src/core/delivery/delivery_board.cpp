@@ -1,6 +1,7 @@
 #include "core/delivery/delivery_board.h"
 
 #include "core/checkout/pos_order_service.h"
+#include "core/common/check.h"
 #include "core/data/simple_database_service.h"
 #include "core/delivery/delivery_men_source.h"
 
@@ -13,9 +14,11 @@ using Tab = DeliveryOrderRules::Tab;
 // Rows read at a time where every row of a query is wanted.
 constexpr std::size_t kWholeReadPage = 500;
 
-Json statesOf(Tab tab)
+Json boardStatesOf(Tab tab, DeliveryOrderRules::Scope scope)
 {
-    return tab == Tab::pending ? Json::array({"for_delivery", "draft"}) : Json::array({"paid", "cancelled"});
+    Json states = Json::array();
+    for (const QString& state : DeliveryOrderRules::statesOf(tab, scope)) states.push_back(state.toStdString());
+    return states;
 }
 
 std::vector<PosOrder> ordersOf(const std::vector<Json>& rows)
@@ -28,15 +31,24 @@ std::vector<PosOrder> ordersOf(const std::vector<Json>& rows)
 
 }  // namespace
 
-DeliveryBoard::DeliveryBoard(SimpleDatabaseService& store, DeliveryMenSource& deliveryMen)
+DeliveryBoard::DeliveryBoard(SimpleDatabaseService& store, DeliveryMenSource& deliveryMen, Scope scope)
     : store_(store),
-      deliveryMen_(deliveryMen)
+      deliveryMen_(deliveryMen),
+      scope_(scope)
 {}
 
 std::vector<RecordCondition> DeliveryBoard::conditions(std::optional<long long> sessionId, const Filter& filter,
-                                                       Tab tab, bool counting)
+                                                       Tab tab, bool counting) const
 {
     using Op = RecordCondition::Op;
+    if (scope_ != Scope::flagged) {
+        // One shift's orders, whatever their flag: the shift's index finds them.
+        VAXEL_CHECK(sessionId.has_value());
+        std::vector<RecordCondition> where{{"session_id", Op::Equal, *sessionId, true},
+                                           {"state", Op::OneOf, boardStatesOf(tab, scope_), false}};
+        if (filter.deliveryManId) where.push_back({"delivery_man_id", Op::Equal, *filter.deliveryManId, false});
+        return where;
+    }
     // Which index finds the rows: few orders are pending at a time, and a
     // shift or three days hold few orders of all. The completed orders are
     // many: their pages walk down the order date, and their count (of all or
@@ -45,7 +57,7 @@ std::vector<RecordCondition> DeliveryBoard::conditions(std::optional<long long> 
     const bool pending = tab == Tab::pending;
     const bool throughFlag = counting && !sessionId;
     std::vector<RecordCondition> where{{"for_delivery", Op::Equal, 1, throughFlag},
-                                       {"state", Op::OneOf, statesOf(tab), pending || throughFlag}};
+                                       {"state", Op::OneOf, boardStatesOf(tab, scope_), pending || throughFlag}};
     if (sessionId) where.push_back({"session_id", Op::Equal, *sessionId, !pending});
     if (filter.deliveryManId) where.push_back({"delivery_man_id", Op::Equal, *filter.deliveryManId, throughFlag});
     if (filter.day) {
@@ -68,7 +80,7 @@ std::vector<PosOrder> DeliveryBoard::everyOrder(std::optional<long long> session
     while (true) {
         RecordPage page = store_.findPage(PosOrderService::kTable, query);
         for (PosOrder& order : ordersOf(page.records)) {
-            if (DeliveryOrderRules::tabOf(order) == tab && DeliveryOrderRules::passes(order, filter))
+            if (DeliveryOrderRules::tabOf(order, scope_) == tab && DeliveryOrderRules::passes(order, filter))
                 orders.push_back(std::move(order));
         }
         if (!page.next) break;
@@ -94,7 +106,7 @@ DeliveryBoard::Page DeliveryBoard::completedPage(std::optional<long long> sessio
     query.after = std::move(after);
     RecordPage rows = store_.findPage(PosOrderService::kTable, query);
     for (PosOrder& order : ordersOf(rows.records)) {
-        if (DeliveryOrderRules::tabOf(order) == Tab::completed) page.orders.push_back(std::move(order));
+        if (DeliveryOrderRules::tabOf(order, scope_) == Tab::completed) page.orders.push_back(std::move(order));
     }
     page.next = rows.next;
     return page;

@@ -24,12 +24,17 @@ class SimpleDatabaseService;
 // counts in SQL. A day's orders (three days' worth of rows, for dates written
 // with a zone of their own) are read whole and told apart by their local day.
 //
+// The board of one shift's orders is this board in the scope wholeShift
+// (DeliveryOrderRules::Scope): every order of the shift, flagged or not,
+// found through the shift's own index; it always names a shift.
+//
 // Threads: any thread, as the store (the board reads off the UI thread).
 class DeliveryBoard {
 public:
     static constexpr int kPageSize = 50;
 
     using Filter = DeliveryOrderRules::Filter;
+    using Scope = DeliveryOrderRules::Scope;
 
     struct Orders {
         // Newest first.
@@ -52,7 +57,9 @@ public:
         std::optional<RecordPageCursor> next;
     };
 
-    DeliveryBoard(SimpleDatabaseService& store, DeliveryMenSource& deliveryMen);
+    DeliveryBoard(SimpleDatabaseService& store, DeliveryMenSource& deliveryMen, Scope scope = Scope::flagged);
+
+    Scope scope() const { return scope_; }
 
     // The active delivery men and the orders. A delivery man or an order that
     // cannot be read, and a failure of the store, fail the whole load.
@@ -64,8 +71,8 @@ public:
 
 private:
     // The conditions of the orders of one tab, for its pages or its count.
-    static std::vector<RecordCondition> conditions(std::optional<long long> sessionId, const Filter& filter,
-                                                   DeliveryOrderRules::Tab tab, bool counting = false);
+    std::vector<RecordCondition> conditions(std::optional<long long> sessionId, const Filter& filter,
+                                            DeliveryOrderRules::Tab tab, bool counting = false) const;
     // Every order of the tab, newest first, that passes the filter.
     std::vector<PosOrder> everyOrder(std::optional<long long> sessionId, const Filter& filter,
                                      DeliveryOrderRules::Tab tab);
@@ -74,4 +81,5 @@ private:
 
     SimpleDatabaseService& store_;
     DeliveryMenSource& deliveryMen_;
+    Scope scope_;
 };

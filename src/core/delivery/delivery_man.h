@@ -21,4 +21,15 @@ struct DeliveryMan {
     // man is active, otherwise is_active must be 1 or true. Throws
     // FormatError when the id is not an integer.
     static DeliveryMan fromRow(const Json& row, bool enrolled);
+    // The strict reading of the shift's board and the delivery men list:
+    // the name must be a text (an empty one too); the identity and
+    // motorcycle numbers are the texts as stored, empty when missing; the
+    // phone the text as stored (an empty text stays one), none when
+    // missing. Any of them holding another kind, or an id that is not an
+    // integer, throws FormatError. is_active as fromRow reads it.
+    static DeliveryMan fromStrictRow(const Json& row, bool enrolled);
+
+    // The list's search: the query (lower-cased, not trimmed) in the
+    // lower-cased name, identity number, motorcycle number or phone.
+    bool matches(const QString& query) const;
 };

@@ -76,7 +76,7 @@ void DeliveryMenEditor::requireRight() const
 {
     if (signedIn_.hasAccess(QString::fromLatin1(kRight))) return;
     const auto user = signedIn_.get();
-    Log::warn(QStringLiteral("Saving a delivery man was refused (%1): %2")
+    Log::warn(QStringLiteral("A change to a delivery man was refused (%1): %2")
                   .arg(user ? user->username : QStringLiteral("nobody signed in"), QString::fromLatin1(kRight)));
     throw PosError(QString::fromLatin1(kNoRight));
 }
@@ -105,4 +105,23 @@ DeliveryMan DeliveryMenEditor::edit(long long id, const Input& input)
     saved.id = id;
     Log::ok(QStringLiteral("Delivery man %1 updated (partner %2)").arg(saved.name).arg(id));
     return deliveryManOf(saved);
+}
+
+PartnerStore::Removal DeliveryMenEditor::remove(long long id)
+{
+    requireRight();
+    const PartnerStore::Removal removal = PartnerStore(store_).remove(id, {{"pos_orders", "delivery_man_id"}});
+    switch (removal) {
+        case PartnerStore::Removal::Deleted:
+            Log::ok(QStringLiteral("Delivery man %1 deleted").arg(id));
+            break;
+        case PartnerStore::Removal::MadeInactive:
+            Log::ok(QStringLiteral("Delivery man %1 is named by orders or bills: made inactive instead of deleted")
+                        .arg(id));
+            break;
+        case PartnerStore::Removal::Missing:
+            Log::warn(QStringLiteral("Delivery man %1 was not deleted: his row is gone").arg(id));
+            break;
+    }
+    return removal;
 }

@@ -2,6 +2,7 @@
 
 #include "core/delivery/delivery_man.h"
 #include "core/partners/partner.h"
+#include "core/partners/partner_store.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,8 +17,13 @@ class SimpleDatabaseService;
 // holds, so that keys the partner record does not know (the cloud's ids, a
 // "mobile") stay as they are. Identity numbers are never written to a log.
 //
-// Every save checks the signed-in user's right "partners.suppliers" as it
-// runs; a refusal throws PosError with nothing written.
+// A delivery man still named by orders (as their delivery man or their
+// customer), by bills (his fee bills) or by payments keeps his row: he is
+// made inactive instead of deleted, so that his ledger history keeps him.
+//
+// Every save and delete checks the signed-in user's right
+// "partners.suppliers" as it runs; a refusal throws PosError with nothing
+// written.
 //
 // Threads: any thread (the saves belong off the UI thread).
 class DeliveryMenEditor {
@@ -58,6 +64,9 @@ public:
     // Changes the delivery man of that id; throws PosError (kGone), with
     // nothing written, when his row is gone.
     DeliveryMan edit(long long id, const Input& input);
+    // Deletes the delivery man of that id in one store unit, or makes him
+    // inactive where documents name him; Missing when his row is gone.
+    PartnerStore::Removal remove(long long id);
 
 private:
     void requireRight() const;

@@ -15,11 +15,14 @@
 #include <functional>
 
 DeliveryOrderActions::DeliveryOrderActions(SimpleDatabaseService& store, PosOrderService& orders,
-                                           SignedInUser& signedIn, SettingsService& settings)
+                                           SignedInUser& signedIn, SettingsService& settings, Scope scope,
+                                           Methods methods)
     : store_(store),
       orders_(orders),
       signedIn_(signedIn),
-      settings_(settings)
+      settings_(settings),
+      scope_(scope),
+      methods_(methods)
 {}
 
 void DeliveryOrderActions::requireRight(const char* right, const char* refusal) const
@@ -41,7 +44,7 @@ PosOrder DeliveryOrderActions::changePending(long long id,
 {
     PosOrder saved;
     const bool found = orders_.changeOrder(id, [&](const PosOrder& stored) {
-        if (!DeliveryOrderRules::isPending(stored)) throw PosError(QString::fromLatin1(kNotPending));
+        if (!DeliveryOrderRules::isPending(stored, scope_)) throw PosError(QString::fromLatin1(kNotPending));
         saved = change(stored);
         return saved;
     });
@@ -117,5 +120,15 @@ PosOrder DeliveryOrderActions::collectPayment(long long id, const QString& metho
 
 std::vector<PaymentMethod> DeliveryOrderActions::offeredPaymentMethods()
 {
-    return CheckoutPayment::offeredMethods(store_.readTable("payment_methods"), settings_.getBranchPosConfigId());
+    const std::optional<long long> configId =
+        methods_ == Methods::ofConfiguration ? settings_.getBranchPosConfigId() : std::nullopt;
+    return CheckoutPayment::offeredMethods(store_.readTable("payment_methods"), configId);
+}
+
+std::optional<PaymentMethod> DeliveryOrderActions::cashMethod()
+{
+    for (PaymentMethod& method : CheckoutPayment::offeredMethods(store_.readTable("payment_methods"), std::nullopt)) {
+        if (method.type.toLower() == QLatin1String("cash")) return std::move(method);
+    }
+    return std::nullopt;
 }

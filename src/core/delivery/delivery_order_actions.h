@@ -2,9 +2,12 @@
 
 #include "core/checkout/pos_order.h"
 #include "core/delivery/delivery_man.h"
+#include "core/delivery/delivery_order_rules.h"
 #include "core/payments/payment_method.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class PosOrderService;
@@ -24,9 +27,16 @@ class SimpleDatabaseService;
 // unassigned; for a collection, assigned), and changes only its own fields.
 // A refusal throws PosError with nothing written.
 //
+// The boards differ in which orders they count as pending (Scope) and in
+// the payment methods a collection offers: the delivery board only those of
+// the till's point-of-sale configuration, the shift's board every active one.
+//
 // Threads: any thread (the saves belong off the UI thread).
 class DeliveryOrderActions {
 public:
+    using Scope = DeliveryOrderRules::Scope;
+    enum class Methods { ofConfiguration, everyActive };
+
     static constexpr const char* kAccessRight = "pos.access";
     static constexpr const char* kCancelRight = "pos.operations.delete_order";
     static constexpr const char* kNoAccess = "You do not have permission to work on delivery orders";
@@ -38,7 +48,8 @@ public:
     static constexpr const char* kNotUpdated = "Failed to update order";
 
     DeliveryOrderActions(SimpleDatabaseService& store, PosOrderService& orders, SignedInUser& signedIn,
-                         SettingsService& settings);
+                         SettingsService& settings, Scope scope = Scope::flagged,
+                         Methods methods = Methods::ofConfiguration);
 
     // The delivery man's id and name on the order; nothing else changes. A
     // reassignment simply replaces them.
@@ -55,9 +66,13 @@ public:
     // (DeliveryCollection::paidOrder), and the sale completed.
     PosOrder collectPayment(long long id, const QString& method, double collected);
 
-    // The active payment methods this till's point-of-sale configuration
-    // offers, in table order (CheckoutPayment::offeredMethods).
+    // The active payment methods a collection offers, in table order
+    // (CheckoutPayment::offeredMethods): of this till's point-of-sale
+    // configuration, or every active one.
     std::vector<PaymentMethod> offeredPaymentMethods();
+    // The first active method of type "cash", in table order: the tender of
+    // a collection in cash; none when there is none.
+    std::optional<PaymentMethod> cashMethod();
 
 private:
     void requireRight(const char* right, const char* refusal) const;
@@ -69,4 +84,6 @@ private:
     PosOrderService& orders_;
     SignedInUser& signedIn_;
     SettingsService& settings_;
+    Scope scope_;
+    Methods methods_;
 };

@@ -4,11 +4,29 @@
 
 bool DeliveryOrderRules::isCancelled(const PosOrder& order) { return order.state == QLatin1String("cancelled"); }
 
-DeliveryOrderRules::Tab DeliveryOrderRules::tabOf(const PosOrder& order)
+std::vector<QString> DeliveryOrderRules::statesOf(Tab tab, Scope scope)
 {
-    if (!order.forDelivery) return Tab::none;
-    if (order.state == QLatin1String("for_delivery") || order.state == QLatin1String("draft")) return Tab::pending;
-    if (order.state == QLatin1String("paid") || isCancelled(order)) return Tab::completed;
+    const bool oneMan = scope == Scope::oneDeliveryMan;
+    switch (tab) {
+        case Tab::pending:
+            return oneMan ? std::vector<QString>{QStringLiteral("for_delivery")}
+                          : std::vector<QString>{QStringLiteral("for_delivery"), QStringLiteral("draft")};
+        case Tab::completed:
+            return oneMan ? std::vector<QString>{QStringLiteral("paid")}
+                          : std::vector<QString>{QStringLiteral("paid"), QStringLiteral("cancelled")};
+        case Tab::none:
+            break;
+    }
+    return {};
+}
+
+DeliveryOrderRules::Tab DeliveryOrderRules::tabOf(const PosOrder& order, Scope scope)
+{
+    if (scope == Scope::flagged && !order.forDelivery) return Tab::none;
+    for (const Tab tab : {Tab::pending, Tab::completed}) {
+        const std::vector<QString> states = statesOf(tab, scope);
+        if (std::ranges::find(states, order.state) != states.end()) return tab;
+    }
     return Tab::none;
 }
 

@@ -15,6 +15,17 @@ public:
 
     enum class Tab { none, pending, completed };
 
+    // Which orders a list classifies, and how:
+    // - flagged: the delivery board's, only orders flagged for delivery:
+    //   pending while "for_delivery" or "draft", completed once "paid" or
+    //   "cancelled";
+    // - wholeShift: the shift's board, every order alike (the till's parked
+    //   drafts among them), by the same states;
+    // - oneDeliveryMan: the orders of one delivery man, whatever their flag:
+    //   pending while "for_delivery", completed once "paid".
+    // Any other state lists an order nowhere.
+    enum class Scope { flagged, wholeShift, oneDeliveryMan };
+
     // The board's two filters: a delivery man's id and a calendar day (local
     // time); none is all.
     struct Filter {
@@ -24,12 +35,14 @@ public:
     };
 
     static bool isCancelled(const PosOrder& order);
-    // Only orders flagged for delivery take part: pending while "for_delivery"
-    // or "draft", completed once "paid" or "cancelled"; any other state
-    // ("done") lists a flagged order nowhere.
-    static Tab tabOf(const PosOrder& order);
-    // Whether a pending order can still be acted on: flagged and pending.
-    static bool isPending(const PosOrder& order) { return tabOf(order) == Tab::pending; }
+    static Tab tabOf(const PosOrder& order, Scope scope = Scope::flagged);
+    // Whether an order can still be acted on: pending in the scope.
+    static bool isPending(const PosOrder& order, Scope scope = Scope::flagged)
+    {
+        return tabOf(order, scope) == Tab::pending;
+    }
+    // The states of a tab in the scope, as a list of texts.
+    static std::vector<QString> statesOf(Tab tab, Scope scope);
     // Both filters together: the delivery man's id, and the day of date_order.
     static bool passes(const PosOrder& order, const Filter& filter);
     // Newest date_order first; the higher id first within one instant.

@@ -4,6 +4,8 @@
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
+#include <algorithm>
+
 PartnerStore::PartnerStore(SimpleDatabaseService& store) : store_(store), rows_(store) {}
 
 std::vector<Partner> PartnerStore::partners() { return JsonFields::readEach<Partner>(rows_.getPartners()); }
@@ -62,16 +64,21 @@ const std::vector<std::string>& PartnerStore::referringTables()
     return tables;
 }
 
-PartnerStore::Removal PartnerStore::remove(long long id)
+PartnerStore::Removal PartnerStore::remove(long long id, const std::vector<Reference>& alsoNamedBy)
 {
+    std::vector<Reference> references;
+    for (const std::string& table : referringTables()) references.push_back({table, "partner_id"});
+    references.insert(references.end(), alsoNamedBy.begin(), alsoNamedBy.end());
     std::vector<std::string> tables{kTable};
-    tables.insert(tables.end(), referringTables().begin(), referringTables().end());
+    for (const Reference& reference : references) {
+        if (std::find(tables.begin(), tables.end(), reference.table) == tables.end()) tables.push_back(reference.table);
+    }
     return store_.inUnit(tables, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(kTable);
         const auto stored = rows.find(id);
         if (!stored) return Removal::Missing;
-        for (const std::string& table : referringTables()) {
-            if (unit.table(table).count("partner_id", id) == 0) continue;
+        for (const Reference& reference : references) {
+            if (unit.table(reference.table).count(reference.column, id) == 0) continue;
             rows.merge(id, Json{{"is_active", 0}});
             return Removal::MadeInactive;
         }

@@ -48,11 +48,16 @@ public:
     // The tables whose partner_id names a partner that must stay: point-of-
     // sale orders, customer invoices, vendor bills and payments.
     static const std::vector<std::string>& referringTables();
+    // A further indexed column that names partners by id (a table, its column).
+    struct Reference {
+        std::string table;
+        std::string column;
+    };
     // Deletes the partner of that id, in one unit with the tables that name
-    // partners: one they name is made inactive instead, so that its orders,
-    // documents and open balance keep their partner. Missing when no partner
-    // has that id.
-    Removal remove(long long id);
+    // partners (and the further references given): one they name is made
+    // inactive instead, so that its orders, documents and open balance keep
+    // their partner. Missing when no partner has that id.
+    Removal remove(long long id, const std::vector<Reference>& alsoNamedBy = {});
 
 private:
     SimpleDatabaseService& store_;

@@ -5,7 +5,9 @@
 #include "ui/shell/odoo_theme.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
+#include "ui/widgets/list_pages.h"
 #include "ui/widgets/literal_text.h"
+#include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 
 #include <QDialog>
@@ -13,8 +15,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 const QColor DeliveryLook::kOrange(0xEF, 0x6C, 0x00);
+const QColor DeliveryLook::kRed(0xC6, 0x28, 0x28);
+const QColor DeliveryLook::kGreen(0x2E, 0x7D, 0x32);
 
 QString DeliveryLook::money(const QWidget* where, const CurrencyFormat& currency, double amount)
 {
@@ -80,3 +86,41 @@ void DeliveryLook::choiceCard(QPushButton* card, const QIcon& icon, const QStrin
 }
 
 QString DeliveryLook::accent(const QColor& color) { return UsersLook::css(UsersLook::tone(color)); }
+
+QWidget* DeliveryLook::emptyState(const QString& icon, const QString& text, QWidget* parent, bool withHint)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(MaterialIcons::label(page, icon, 64, UsersLook::kGrey), 0, Qt::AlignHCenter);
+    QLabel* line = PlainLabel::make(
+        text, page, QStringLiteral("color: %1; font-size: 16px;").arg(UsersLook::css(UsersLook::kGrey)));
+    line->setObjectName(QStringLiteral("emptyText"));
+    column->addWidget(line, 0, Qt::AlignHCenter);
+    if (withHint) {
+        QLabel* hint = PlainLabel::make(
+            QString(), page, QStringLiteral("color: %1; font-size: 13px;").arg(UsersLook::css(UsersLook::kGrey)));
+        hint->setObjectName(QStringLiteral("emptyHint"));
+        column->addWidget(hint, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(2);
+    return page;
+}
+
+QWidget* DeliveryLook::listPage(QWidget* empty, QVBoxLayout*& list, QWidget* below, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* scroll = ListPages::scrollArea(page);
+    auto* inner = new QWidget;
+    list = new QVBoxLayout(inner);
+    list->setContentsMargins(12, 8, 12, 12);
+    list->setSpacing(8);
+    list->addWidget(empty);
+    if (below) list->addWidget(below, 0, Qt::AlignHCenter);
+    list->addStretch(1);
+    scroll->setWidget(inner);
+    column->addWidget(scroll);
+    return page;
+}

@@ -10,6 +10,7 @@ class QIcon;
 class QLabel;
 class QObject;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // What the delivery board and its dialogs share: money as the price symbol,
@@ -20,6 +21,9 @@ public:
     DeliveryLook() = delete;
 
     static const QColor kOrange;
+    // The snack bars of failures and of successes.
+    static const QColor kRed;
+    static const QColor kGreen;
 
     // The localized price symbol (the currency format's without texts), a
     // blank and the amount with two decimals.
@@ -41,4 +45,11 @@ public:
     static QPushButton* cancelButton(QDialog* dialog);
     // The accent as the current theme draws it, as style-sheet text.
     static QString accent(const QColor& color);
+
+    // An empty list: a large grey icon over a grey line (named "emptyText"),
+    // and a smaller second line when one is given (named "emptyHint").
+    static QWidget* emptyState(const QString& icon, const QString& text, QWidget* parent, bool withHint = false);
+    // A list's page: the cards in a scroll area, over the empty state (and
+    // above `below`, when given); list gets the cards' column.
+    static QWidget* listPage(QWidget* empty, QVBoxLayout*& list, QWidget* below, QWidget* parent);
 };

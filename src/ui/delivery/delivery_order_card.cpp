@@ -28,8 +28,21 @@ QLabel* cardLabel(const QString& text, QWidget* parent, const QString& style = {
 
 }  // namespace
 
+QString DeliveryOrderCard::wholeQuantity(double qty) { return QString::number(static_cast<long long>(qty)); }
+
+QString DeliveryOrderCard::orderDate(const QDateTime& date)
+{
+    const QDateTime local = date.toLocalTime();
+    return QStringLiteral("%1/%2/%3 %4:%5")
+        .arg(local.date().day())
+        .arg(local.date().month())
+        .arg(local.date().year())
+        .arg(local.time().hour())
+        .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
+}
+
 DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, const CurrencyFormat& currency,
-                                     QWidget* parent)
+                                     QWidget* parent, Layout layout)
     : QFrame(parent),
       order_(order),
       details_(new QWidget(this)),
@@ -40,15 +53,24 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
     setCursor(Qt::PointingHandCursor);
     const bool cancelled = DeliveryOrderRules::isCancelled(order);
     const bool assigned = order.deliveryManId.has_value();
+    const bool manLayout = layout == Layout::deliveryMan;
     const QString bold = QStringLiteral("font-weight: bold;");
 
-    // The tile: mark, name and the lines below it.
+    // The tile: mark, name and the lines below it. The delivery man's list
+    // marks the state (out for delivery or not) on a round tint.
     auto* mark = new QLabel(header_);
-    mark->setObjectName(assigned ? QStringLiteral("assignedMark") : QStringLiteral("unassignedMark"));
-    mark->setPixmap(assigned ? MaterialIcons::pixmap(QStringLiteral("check_circle"), 28,
-                                                     UsersLook::tone(UsersLook::kGreen), devicePixelRatioF())
-                             : MaterialIcons::pixmap(QStringLiteral("delivery_dining"), 28,
-                                                     UsersLook::tone(DeliveryLook::kOrange), devicePixelRatioF()));
+    const bool done = manLayout ? order.state != QLatin1String("for_delivery") : assigned;
+    const QColor markColor = done ? UsersLook::tone(UsersLook::kGreen) : UsersLook::tone(DeliveryLook::kOrange);
+    mark->setObjectName(done ? QStringLiteral("assignedMark") : QStringLiteral("unassignedMark"));
+    mark->setPixmap(MaterialIcons::pixmap(done ? QStringLiteral("check_circle") : QStringLiteral("delivery_dining"),
+                                          manLayout ? 24 : 28, markColor, devicePixelRatioF()));
+    if (manLayout) {
+        mark->setFixedSize(40, 40);
+        mark->setAlignment(Qt::AlignCenter);
+        QColor tint = markColor;
+        tint.setAlpha(40);
+        mark->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(tint.name(QColor::HexArgb)));
+    }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel* name = cardLabel(BidiText::leftToRightIn(parent, order.name), header_, bold + "font-size: 15px;");
@@ -56,13 +78,22 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
     texts->addWidget(name);
     const QString customerWord = L::textOr(parent, &L::customer, QStringLiteral("Customer"));
     if (hasText(order.partnerName)) {
-        texts->addWidget(cardLabel(customerWord + QStringLiteral(": ") + *order.partnerName, header_));
+        texts->addWidget(cardLabel(
+            (manLayout ? QStringLiteral("👤 ") : customerWord + QStringLiteral(": ")) + *order.partnerName, header_));
     }
-    QLabel* amount = cardLabel(L::textOr(parent, &L::amount, QStringLiteral("Amount")) + QStringLiteral(": ") +
-                                   DeliveryLook::money(parent, currency, order.amountTotal),
-                               header_);
+    QLabel* amount =
+        cardLabel((manLayout ? QStringLiteral("💰 ")
+                             : L::textOr(parent, &L::amount, QStringLiteral("Amount")) + QStringLiteral(": ")) +
+                      DeliveryLook::money(parent, currency, order.amountTotal),
+                  header_);
     amount->setObjectName(QStringLiteral("orderAmount"));
     texts->addWidget(amount);
+    if (manLayout) {
+        QLabel* date =
+            cardLabel(QStringLiteral("📅 ") + BidiText::leftToRightIn(parent, orderDate(order.dateOrder)), header_);
+        date->setObjectName(QStringLiteral("orderDate"));
+        texts->addWidget(date);
+    }
     if (cancelled) {
         QLabel* chip = UsersLook::chip(L::textOr(parent, &L::orderCancelledTag, QStringLiteral("Cancelled")),
                                        UsersLook::Tone::red, header_);
@@ -72,7 +103,7 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         chipRow->addStretch(1);
         texts->addLayout(chipRow);
     }
-    if (hasText(order.deliveryManName)) {
+    if (hasText(order.deliveryManName) && !manLayout) {
         QLabel* man = cardLabel(QStringLiteral("🏍️ ") + *order.deliveryManName, header_,
                                 QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kGreen)));
         man->setObjectName(QStringLiteral("deliveryManLine"));
@@ -110,18 +141,34 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
     for (std::size_t i = 0; i < order.lines.size(); ++i) {
         const PosOrderLine& line = order.lines[i];
         const int row = static_cast<int>(i);
-        lines->addWidget(cardLabel(BidiText::leftToRightIn(parent, DeliveryOrderRules::quantityText(line.qty)) +
-                                       QStringLiteral("x ") + line.productName,
-                                   details_),
-                         row, 0);
+        const QString qty = manLayout ? wholeQuantity(line.qty) : DeliveryOrderRules::quantityText(line.qty);
+        QLabel* item =
+            cardLabel(BidiText::leftToRightIn(parent, qty) + QStringLiteral("x ") + line.productName, details_);
+        item->setObjectName(QStringLiteral("lineText"));
+        lines->addWidget(item, row, 0);
         QLabel* subtotal = PlainLabel::make(DeliveryLook::money(parent, currency, line.priceSubtotalIncl), details_);
         subtotal->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         lines->addWidget(subtotal, row, 1);
     }
     lines->setColumnStretch(0, 1);
     detail->addLayout(lines);
+    if (manLayout && hasText(order.note)) {
+        detail->addWidget(cardLabel(L::textOr(parent, &L::notes, QStringLiteral("Note")), details_, grey));
+        QLabel* note = cardLabel(*order.note, details_);
+        note->setObjectName(QStringLiteral("orderNote"));
+        detail->addWidget(note);
+    }
 
-    if (withActions) {
+    if (withActions && manLayout) {
+        // His list collects, and does nothing else.
+        collect_ = new QPushButton(L::textOr(parent, &L::markAsPaid, QStringLiteral("Mark as Paid")), details_);
+        collect_->setObjectName(QStringLiteral("collectButton"));
+        collect_->setMinimumHeight(48);
+        UsersLook::fill(collect_, UsersLook::Tone::green);
+        connect(collect_, &QPushButton::clicked, this, [this] { Q_EMIT collectRequested(order_); });
+        detail->addSpacing(6);
+        detail->addWidget(collect_);
+    } else if (withActions) {
         edit_ = new QPushButton(L::textOr(parent, &L::editOrder, QStringLiteral("Edit")), details_);
         edit_->setObjectName(QStringLiteral("editButton"));
         UsersLook::outline(edit_);

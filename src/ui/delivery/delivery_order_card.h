@@ -2,7 +2,9 @@
 
 #include "core/checkout/pos_order.h"
 
+#include <QDateTime>
 #include <QFrame>
+#include <QString>
 
 class CurrencyFormat;
 class QPushButton;
@@ -13,10 +15,24 @@ class QWidget;
 // opens to the address and the lines; on the pending tab it also holds the
 // order's actions (assigning a delivery man, edit, cancel and, once one is
 // assigned, the collection of the payment), all off on a cancelled order.
+//
+// On the orders of one delivery man the card is laid out as his list has
+// it: a round mark by the state, the customer, the amount and the date on
+// lines of their own, whole quantities, the note, and as its one action the
+// collection ("Mark as Paid").
 class DeliveryOrderCard : public QFrame {
     Q_OBJECT
 public:
-    DeliveryOrderCard(const PosOrder& order, bool withActions, const CurrencyFormat& currency, QWidget* parent);
+    enum class Layout { board, deliveryMan };
+
+    DeliveryOrderCard(const PosOrder& order, bool withActions, const CurrencyFormat& currency, QWidget* parent,
+                      Layout layout = Layout::board);
+
+    // The line of the quantity of one order line on the delivery man's
+    // card: the quantity cut to a whole number (1.5 is 1).
+    static QString wholeQuantity(double qty);
+    // The date of an order on the delivery man's card: 5/3/2025 9:07.
+    static QString orderDate(const QDateTime& date);
 
     const PosOrder& order() const { return order_; }
     bool isExpanded() const;

@@ -19,6 +19,7 @@
 #include "ui/delivery/delivery_receipt_dialog.h"
 #include "ui/delivery/delivery_screen_hooks.h"
 #include "ui/delivery/delivery_select_row.h"
+#include "ui/delivery/delivery_tab_lists.h"
 #include "ui/shell/navigator.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
@@ -36,8 +37,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -50,51 +51,20 @@ namespace {
 
 using L = AppLocalizations;
 
-const QColor kBoardRed(0xC6, 0x28, 0x28);
-const QColor kBoardGreen(0x2E, 0x7D, 0x32);
-
-// An empty tab: an icon over a grey line.
-QWidget* emptyState(const QString& icon, const QString& text, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    column->addWidget(MaterialIcons::label(page, icon, 64, UsersLook::kGrey), 0, Qt::AlignHCenter);
-    QLabel* line = PlainLabel::make(
-        text, page, QStringLiteral("color: %1; font-size: 16px;").arg(UsersLook::css(UsersLook::kGrey)));
-    line->setObjectName(QStringLiteral("emptyText"));
-    column->addWidget(line, 0, Qt::AlignHCenter);
-    column->addStretch(2);
-    return page;
-}
-
-// A tab's list: the cards in a scroll area over the empty state.
-QWidget* listPage(QWidget* empty, QVBoxLayout*& list, QWidget* below, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* scroll = ListPages::scrollArea(page);
-    auto* inner = new QWidget;
-    list = new QVBoxLayout(inner);
-    list->setContentsMargins(12, 8, 12, 12);
-    list->setSpacing(8);
-    list->addWidget(empty);
-    if (below) list->addWidget(below, 0, Qt::AlignHCenter);
-    list->addStretch(1);
-    scroll->setWidget(inner);
-    column->addWidget(scroll);
-    return page;
-}
-
 QString dayText(const QDate& day) { return QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()); }
 
 }  // namespace
 
 DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, QWidget* parent)
+    : DeliveryOrdersScreen(services, sessionId, Kind::delivery, parent)
+{}
+
+DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, Kind kind,
+                                           QWidget* parent)
     : QWidget(parent),
       services_(services),
       sessionId_(sessionId),
+      kind_(kind),
       back_(new QToolButton(this)),
       clearFilters_(new QPushButton(this)),
       refresh_(new QToolButton(this)),
@@ -108,14 +78,16 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
       menBox_(new QComboBox(this)),
       dateButton_(new QPushButton(this)),
       summary_(PlainLabel::make(QString(), this)),
-      lists_(new QStackedWidget(this)),
-      loadMore_(new QPushButton(this)),
+      lists_(new DeliveryTabLists(
+          kind == Kind::shiftOrders ? QStringLiteral("pending_actions") : QStringLiteral("delivery_dining"),
+          QStringLiteral("inventory_2"), this)),
       selectAllRow_(new QWidget(this)),
       selectAll_(new QCheckBox(selectAllRow_)),
       selectAllCount_(PlainLabel::make(QString(), selectAllRow_)),
       batch_(new QPushButton(this))
 {
-    setObjectName(QStringLiteral("deliveryOrdersScreen"));
+    setObjectName(kind_ == Kind::shiftOrders ? QStringLiteral("sessionOrdersScreen")
+                                             : QStringLiteral("deliveryOrdersScreen"));
     UsersLook::followTheme(this, objectName());
 
     // The action bar.
@@ -173,13 +145,12 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     filterRow->addLayout(menColumn, 1);
     filterRow->addLayout(dayColumn, 1);
 
-    pendingEmpty_ = emptyState(QStringLiteral("delivery_dining"), QString(), this);
-    completedEmpty_ = emptyState(QStringLiteral("inventory_2"), QString(), this);
-    loadMore_->setObjectName(QStringLiteral("loadMoreButton"));
-    UsersLook::outline(loadMore_);
-    connect(loadMore_, &QPushButton::clicked, this, &DeliveryOrdersScreen::loadMoreCompleted);
-    lists_->addWidget(listPage(pendingEmpty_, pendingList_, nullptr, lists_));
-    lists_->addWidget(listPage(completedEmpty_, completedList_, loadMore_, lists_));
+    const bool shiftBoard = kind_ == Kind::shiftOrders;
+    if (shiftBoard) {
+        tabs_->setTabIcon(
+            0, MaterialIcons::icon(QStringLiteral("pending_actions"), 18, UsersLook::tone(UsersLook::kBlue)));
+    }
+    connect(loadMoreButton(), &QPushButton::clicked, this, &DeliveryOrdersScreen::loadMoreCompleted);
 
     // Selection mode: "Select All" above the list, the batch button below it.
     selectAllRow_->setObjectName(QStringLiteral("selectAllRow"));
@@ -236,7 +207,10 @@ void DeliveryOrdersScreen::track(QFuture<void> future)
     running_.push_back(std::move(future));
 }
 
-void DeliveryOrdersScreen::showError(const QString& text, int ms) { SnackBar::showColored(this, text, kBoardRed, ms); }
+void DeliveryOrdersScreen::showError(const QString& text, int ms)
+{
+    SnackBar::showColored(this, text, DeliveryLook::kRed, ms);
+}
 
 void DeliveryOrdersScreen::showColored(const QString& text, const QColor& color, int ms)
 {
@@ -311,11 +285,11 @@ void DeliveryOrdersScreen::loadMoreCompleted()
     const auto session = sessionId_;
     const auto filter = filter_;
     const RecordPageCursor after = *nextCompleted_;
-    loadMore_->setEnabled(false);
+    loadMoreButton()->setEnabled(false);
     track(AsyncRun::run(
         this, [board, session, filter, after] { return board->completedAfter(session, filter, after); },
         [this, generation](DeliveryBoard::Page page) {
-            loadMore_->setEnabled(true);
+            loadMoreButton()->setEnabled(true);
             if (generation != generation_) return;
             completed_.insert(completed_.end(), page.orders.begin(), page.orders.end());
             nextCompleted_ = std::move(page.next);
@@ -323,7 +297,7 @@ void DeliveryOrdersScreen::loadMoreCompleted()
             Q_EMIT loaded();
         },
         [this](const QString& message) {
-            loadMore_->setEnabled(true);
+            loadMoreButton()->setEnabled(true);
             const auto texts = L::of(this);
             showError(texts ? texts->errorLoadingData(message) : QStringLiteral("Error loading data: ") + message);
         }));
@@ -359,8 +333,11 @@ void DeliveryOrdersScreen::fillDeliveryMen()
 
 void DeliveryOrdersScreen::updateTitles()
 {
-    tabs_->setTabText(0, L::textOr(this, &L::forDelivery, QStringLiteral("For Delivery")) + QStringLiteral(" (") +
-                             QString::number(pendingCount_) + QLatin1Char(')'));
+    // The shift's board says "Pending" in English words in every language.
+    const QString pendingWord = kind_ == Kind::shiftOrders
+                                    ? QStringLiteral("Pending")
+                                    : L::textOr(this, &L::forDelivery, QStringLiteral("For Delivery"));
+    tabs_->setTabText(0, pendingWord + QStringLiteral(" (") + QString::number(pendingCount_) + QLatin1Char(')'));
     tabs_->setTabText(1, L::textOr(this, &L::completed, QStringLiteral("Completed")) + QStringLiteral(" (") +
                              QString::number(completedCount_) + QLatin1Char(')'));
 }
@@ -378,6 +355,7 @@ void DeliveryOrdersScreen::rebuild()
     selectedLabel_->setText(
         BidiText::leftToRightIn(this, QString::number(selection_.size()) + QStringLiteral(" selected")));
     selectedLabel_->setVisible(selecting_);
+    select_->setVisible(kind_ == Kind::delivery);
     select_->setText(selecting_ ? L::textOr(this, &L::cancel, QStringLiteral("Cancel")) : QStringLiteral("Select"));
     select_->setIcon(UsersLook::icon(selecting_ ? QStringLiteral("close") : QStringLiteral("checklist"), 18,
                                      UsersLook::tone(UsersLook::kBlue)));
@@ -414,15 +392,21 @@ void DeliveryOrdersScreen::rebuild()
     const auto texts = L::of(this);
     const auto pending = static_cast<qint64>(pendingCount_);
     const auto completed = static_cast<qint64>(completedCount_);
+    const bool shiftBoard = kind_ == Kind::shiftOrders;
     summary_->setText(texts ? texts->showingSummary(pending, completed)
-                            : QStringLiteral("Showing %1 for delivery, %2 completed").arg(pending).arg(completed));
+                            : (shiftBoard ? QStringLiteral("Showing %1 pending, %2 completed")
+                                          : QStringLiteral("Showing %1 for delivery, %2 completed"))
+                                  .arg(pending)
+                                  .arg(completed));
     summary_->setVisible(filter_.any());
-    if (auto* line = pendingEmpty_->findChild<QLabel*>(QStringLiteral("emptyText")))
-        line->setText(L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")));
-    if (auto* line = completedEmpty_->findChild<QLabel*>(QStringLiteral("emptyText")))
-        line->setText(L::textOr(this, &L::noCompletedDeliveryOrders, QStringLiteral("No completed delivery orders")));
-    loadMore_->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
-    loadMore_->setVisible(nextCompleted_.has_value());
+    // The shift's board words its empty tabs in English in every language.
+    lists_->setEmptyTexts(
+        shiftBoard ? QStringLiteral("No pending orders")
+                   : L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")),
+        shiftBoard ? QStringLiteral("No completed orders")
+                   : L::textOr(this, &L::noCompletedDeliveryOrders, QStringLiteral("No completed delivery orders")));
+    loadMoreButton()->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
+    lists_->setMoreVisible(nextCompleted_.has_value());
     LeadingAlignment::apply(this);
 }
 
@@ -447,24 +431,16 @@ void DeliveryOrdersScreen::rebuildCards()
         }
         return cards;
     };
-    // The cards sit above the closing stretch, after the empty state (and,
-    // on the completed tab, before the button that reads more).
-    ListPages::replaceCards(pendingList_, pendingCards_, cardsOf(pending_, true));
-    ListPages::replaceCards(completedList_, completedCards_, cardsOf(completed_, false));
-    if (completedList_->indexOf(loadMore_) >= 0) {
-        completedList_->removeWidget(loadMore_);
-        completedList_->insertWidget(completedList_->count() - 1, loadMore_, 0, Qt::AlignHCenter);
-    }
-    pendingEmpty_->setVisible(pending_.empty());
-    completedEmpty_->setVisible(completed_.empty());
-    loadMore_->setVisible(nextCompleted_.has_value());
+    lists_->setCards(cardsOf(pending_, true), cardsOf(completed_, false), nextCompleted_.has_value());
     LeadingAlignment::apply(this);
 }
+
+QPushButton* DeliveryOrdersScreen::loadMoreButton() const { return lists_->loadMoreButton(); }
 
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::pendingCards() const
 {
     QList<DeliveryOrderCard*> out;
-    for (QFrame* card : pendingCards_) {
+    for (QFrame* card : lists_->pendingCards()) {
         if (auto* full = qobject_cast<DeliveryOrderCard*>(card)) out.push_back(full);
     }
     return out;
@@ -473,7 +449,7 @@ QList<DeliveryOrderCard*> DeliveryOrdersScreen::pendingCards() const
 QList<DeliverySelectRow*> DeliveryOrdersScreen::selectRows() const
 {
     QList<DeliverySelectRow*> out;
-    for (QFrame* card : pendingCards_) {
+    for (QFrame* card : lists_->pendingCards()) {
         if (auto* row = qobject_cast<DeliverySelectRow*>(card)) out.push_back(row);
     }
     return out;
@@ -481,7 +457,8 @@ QList<DeliverySelectRow*> DeliveryOrdersScreen::selectRows() const
 
 void DeliveryOrdersScreen::setSelecting(bool selecting)
 {
-    selecting_ = selecting;
+    // The shift's board has no selection mode.
+    selecting_ = selecting && kind_ == Kind::delivery;
     selection_.clear();
     rebuild();
     rebuildCards();
@@ -515,7 +492,7 @@ void DeliveryOrdersScreen::toggleSelectAll()
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::completedCards() const
 {
     QList<DeliveryOrderCard*> out;
-    for (QFrame* card : completedCards_) out.push_back(static_cast<DeliveryOrderCard*>(card));
+    for (QFrame* card : lists_->completedCards()) out.push_back(static_cast<DeliveryOrderCard*>(card));
     return out;
 }
 
@@ -615,7 +592,7 @@ void DeliveryOrdersScreen::addServiceManThen(std::function<void(const DeliveryMa
 
 void DeliveryOrdersScreen::assignDeliveryMan(const PosOrder& order)
 {
-    if (isBusy() || dialog_ || !order.id || !DeliveryOrderRules::isPending(order)) return;
+    if (isBusy() || dialog_ || !order.id || !DeliveryOrderRules::isPending(order, services_.board.scope())) return;
     const long long id = *order.id;
     const auto onCreated = [this, order](const DeliveryMan& man) { applyAssignment(order, man); };
     const auto onChanged = [this, order, id] {
@@ -665,7 +642,7 @@ void DeliveryOrdersScreen::applyAssignment(const PosOrder& order, const Delivery
             const auto texts = L::of(this);
             showColored(texts ? texts->deliveryManAssigned(man.name, saved.name)
                               : QStringLiteral("✓ ") + man.name + QStringLiteral(" assigned to order ") + saved.name,
-                        kBoardGreen, 2000);
+                        DeliveryLook::kGreen, 2000);
             Q_EMIT actionFinished();
             QTimer::singleShot(receiptDelayMs_, this, [this, saved, man] {
                 if (isVisible()) openReceipt(saved, man);
@@ -731,7 +708,7 @@ void DeliveryOrdersScreen::applyBatchAssignment(const DeliveryMan& man)
             loadDataThen([this, man, count] {
                 showColored(QStringLiteral("✓ ") + man.name + QStringLiteral(" assigned to ") + QString::number(count) +
                                 QStringLiteral(" orders"),
-                            kBoardGreen, 3000);
+                            DeliveryLook::kGreen, 3000);
                 Q_EMIT actionFinished();
             });
         },
@@ -763,7 +740,7 @@ void DeliveryOrdersScreen::editOrder(const PosOrder& order)
                   [this] {
                       showColored(
                           L::textOr(this, &L::orderUpdatedSuccess, QStringLiteral("Order updated successfully")),
-                          kBoardGreen);
+                          DeliveryLook::kGreen);
                   },
                   [this](const QString& message) {
                       const auto texts = L::of(this);
@@ -866,7 +843,7 @@ void DeliveryOrdersScreen::askPaymentConfirmation(const PosOrder& order, const P
                   [this] {
                       showColored(
                           L::textOr(this, &L::orderPaidSuccess, QStringLiteral("Order paid (Journal entries created)")),
-                          kBoardGreen, 2000);
+                          DeliveryLook::kGreen, 2000);
                   },
                   [this](const QString& message) {
                       Log::fail(QStringLiteral("Error marking order as paid: ") + message);

@@ -24,6 +24,7 @@ class DeliveryOrderActions;
 class DeliveryOrderCard;
 class DeliveryReceipts;
 class DeliverySelectRow;
+class DeliveryTabLists;
 class PrintDialogs;
 class PrintQueue;
 class QCheckBox;
@@ -62,8 +63,16 @@ public:
 
     static constexpr int kReceiptDelayMs = 500;
 
+    // The delivery board, or the board of every order of one shift
+    // (SessionOrdersScreen): no selection mode and texts of its own; which
+    // orders it lists and what it offers come from its services.
+    enum class Kind { delivery, shiftOrders };
+
     DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, QWidget* parent = nullptr);
+    DeliveryOrdersScreen(Services services, std::optional<long long> sessionId, Kind kind, QWidget* parent);
     ~DeliveryOrdersScreen() override;
+
+    Kind kind() const { return kind_; }
 
     std::optional<long long> sessionId() const { return sessionId_; }
     bool isLoading() const { return loading_; }
@@ -112,7 +121,7 @@ public:
     QPushButton* clearFiltersButton() const { return clearFilters_; }
     QToolButton* refreshButton() const { return refresh_; }
     QLabel* summaryLine() const { return summary_; }
-    QPushButton* loadMoreButton() const { return loadMore_; }
+    QPushButton* loadMoreButton() const;
     QList<DeliveryOrderCard*> pendingCards() const;
     QList<DeliveryOrderCard*> completedCards() const;
     // The dialog of the action running now, if any.
@@ -159,6 +168,7 @@ private:
 
     Services services_;
     std::optional<long long> sessionId_;
+    Kind kind_;
     DeliveryOrderRules::Filter filter_;
     std::vector<DeliveryMan> deliveryMen_;
     std::vector<PosOrder> pending_;
@@ -188,17 +198,10 @@ private:
     QComboBox* menBox_;
     QPushButton* dateButton_;
     QLabel* summary_;
-    QStackedWidget* lists_;
-    QVBoxLayout* pendingList_;
-    QVBoxLayout* completedList_;
-    QWidget* pendingEmpty_;
-    QWidget* completedEmpty_;
-    QPushButton* loadMore_;
+    DeliveryTabLists* lists_;
     QWidget* selectAllRow_;
     QCheckBox* selectAll_;
     QLabel* selectAllCount_;
     QPushButton* batch_;
-    QList<QFrame*> pendingCards_;
-    QList<QFrame*> completedCards_;
     QPointer<QDialog> dialog_;
 };

@@ -9,7 +9,9 @@ struct DeliveryServices;
 // ("DeliveryOrdersScreen", every order of the store) and, through the shift
 // screens' hook, for one shift from the till's actions menu and the "View
 // Orders" button of a refused close (framed as "Delivery Orders" in the
-// point-of-sale application). Its receipts print through the system's print
+// point-of-sale application); the board of one shift's orders for the
+// shift details' "View Related Orders"; and the delivery men list
+// ("DeliveryMenScreen"). Its receipts print through the system's print
 // dialogs (SystemPrintDialogs) on the graph's print queue. Called once by
 // the application before the first window is shown; the services outlive
 // every window.

@@ -92,6 +92,7 @@ TEST_F(DeliveryBoardTest, OrdersOfAnOlderFileAreFoundByTheirNewColumns)
     const auto order = stored(Made{.state = "paid", .deliveryManId = 9, .deliveryManName = "Sami"});
     store.withDatabase([](AppDatabase& db) {
         db.sql().exec("DROP INDEX idx_pos_orders_for_delivery__state__delivery_man_id");
+        db.sql().exec("DROP INDEX idx_pos_orders_delivery_man_id__state__date_order");
         db.sql().exec("DROP INDEX idx_pos_orders_for_delivery");
         db.sql().exec("DROP INDEX idx_pos_orders_delivery_man_id");
         db.sql().exec("ALTER TABLE pos_orders DROP COLUMN for_delivery");

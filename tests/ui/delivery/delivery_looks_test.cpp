@@ -6,10 +6,14 @@
 #include "ui/delivery/delivery_edit_dialog.h"
 #include "ui/delivery/delivery_man_chooser_dialog.h"
 #include "ui/delivery/delivery_man_form_screen.h"
+#include "ui/delivery/delivery_man_orders_screen.h"
+#include "ui/delivery/delivery_men_screen.h"
 #include "ui/delivery/delivery_payment_confirm_dialog.h"
 #include "ui/delivery/delivery_payment_method_dialog.h"
 #include "ui/delivery/delivery_receipt_dialog.h"
+#include "ui/delivery/session_orders_screen.h"
 #include "ui/partners/form_field.h"
+#include "ui/widgets/confirmation_dialog.h"
 
 #include <QTabBar>
 
@@ -122,6 +126,103 @@ TEST_P(DeliveryLooks, DeliveryManForm)
     form.resize(760, 640);
     form.motorcycleNumberField()->setError(QStringLiteral("Please enter motorcycle number"));
     showAndSaveScreenshot(form, QStringLiteral("delivery_man_form") + suffix);
+}
+
+TEST_P(DeliveryLooks, ShiftOrdersBoard)
+{
+    const PosOrder order = assignedOrder();
+    stored(Made{.state = "draft", .forDelivery = false});
+    stored(Made{.state = "paid", .forDelivery = false, .date = kNow.addSecs(-3600)});
+    screen = std::make_unique<SessionOrdersScreen>(
+        DeliveryOrdersScreen::Services{graph.shiftOrdersBoard, graph.shiftOrderActions, graph.currencyFormat,
+                                       graph.deliveryMenEditor, graph.deliveryReceipts, printDialogs, graph.printQueue},
+        1);
+    screen->resize(1000, 760);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    waitIdle();
+    ASSERT_NE(pendingCard(*order.id), nullptr);
+    pendingCard(*order.id)->setExpanded(true);
+    QTest::qWait(50);
+    saveScreenshot(*screen, QStringLiteral("shift_orders_board") + suffix);
+    screen->tabBar()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    saveScreenshot(*screen, QStringLiteral("shift_orders_board_completed") + suffix);
+    screen = std::make_unique<SessionOrdersScreen>(
+        DeliveryOrdersScreen::Services{graph.shiftOrdersBoard, graph.shiftOrderActions, graph.currencyFormat,
+                                       graph.deliveryMenEditor, graph.deliveryReceipts, printDialogs, graph.printQueue},
+        4);
+    screen->resize(1000, 600);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    waitIdle();
+    saveScreenshot(*screen, QStringLiteral("shift_orders_board_empty") + suffix);
+}
+
+TEST_P(DeliveryLooks, DeliveryManOrders)
+{
+    PosOrder order = assignedOrder();
+    order.note = QStringLiteral("Ring twice");
+    orders.updateOrder(*order.id, order);
+    stored(Made{.state = "paid", .date = kNow.addDays(-1), .deliveryManId = 9, .deliveryManName = "Sami"});
+    DeliveryMan man;
+    man.id = 9;
+    man.name = QStringLiteral("سامي");
+    man.motorcycleNumber = QStringLiteral("ABC 123");
+    DeliveryManOrdersScreen his(
+        DeliveryManOrdersScreen::Services{graph.deliveryManOrders, graph.deliveryManActions, graph.currencyFormat},
+        man);
+    his.resize(900, 700);
+    his.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&his));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !his.isBusy(); }, 10000));
+    ASSERT_EQ(his.pendingCards().size(), 1);
+    his.pendingCards()[0]->setExpanded(true);
+    QTest::qWait(50);
+    saveScreenshot(his, QStringLiteral("delivery_man_orders") + suffix);
+    his.tabBar()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    saveScreenshot(his, QStringLiteral("delivery_man_orders_completed") + suffix);
+    // The collection's plain question, as the screen asks it.
+    his.markAsPaid(his.pendingOrders()[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<DeliveryAmountDialog*>(his.openDialog()); }, 5000));
+    QTest::mouseClick(qobject_cast<DeliveryAmountDialog*>(his.openDialog())->nextButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ConfirmationDialog*>(his.openDialog()); }, 5000));
+    QTest::qWait(20);
+    saveScreenshot(*his.openDialog(), QStringLiteral("delivery_man_mark_paid") + suffix);
+    his.openDialog()->reject();
+}
+
+TEST_P(DeliveryLooks, DeliveryMenList)
+{
+    store.appendRecords("partners", {Json{{"id", 12},
+                                          {"name", "كريم"},
+                                          {"is_contractor", 1},
+                                          {"is_active", 1},
+                                          {"identity_number", "2990"},
+                                          {"motorcycle_number", "س ص 45"},
+                                          {"phone", "01012345678"}}});
+    DeliveryMenScreen list(DeliveryMenScreen::Services{
+        graph.deliveryMen, graph.deliveryMenEditor, graph.deliveryManOrders, graph.deliveryManActions,
+        graph.currencyFormat, FrameServices{graph.users, graph.notifications, graph.versions}});
+    list.resize(900, 640);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isBusy(); }, 10000));
+    ASSERT_EQ(list.cards().size(), 4);
+    // The cards' layout settles over a few passes of the event loop.
+    QTest::qWait(50);
+    saveScreenshot(list, QStringLiteral("delivery_men_list") + suffix);
+    list.deleteDeliveryMan(list.deliveryMen()[0]);
+    ASSERT_NE(list.openDialog(), nullptr);
+    QTest::qWait(20);
+    saveScreenshot(*list.openDialog(), QStringLiteral("delivery_men_delete") + suffix);
+    list.openDialog()->reject();
+    store.writeTable("partners", {});
+    list.loadDeliveryMen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isBusy(); }, 10000));
+    QTest::qWait(50);
+    saveScreenshot(list, QStringLiteral("delivery_men_empty") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, DeliveryLooks, everyLook(), lookName);

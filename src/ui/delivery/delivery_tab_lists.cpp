@@ -1,0 +1,45 @@
+#include "ui/delivery/delivery_tab_lists.h"
+
+#include "ui/delivery/delivery_look.h"
+#include "ui/users/users_look.h"
+#include "ui/widgets/list_pages.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DeliveryTabLists::DeliveryTabLists(const QString& pendingIcon, const QString& completedIcon, QWidget* parent)
+    : QStackedWidget(parent),
+      pendingEmpty_(DeliveryLook::emptyState(pendingIcon, QString(), this)),
+      completedEmpty_(DeliveryLook::emptyState(completedIcon, QString(), this)),
+      loadMore_(new QPushButton(this))
+{
+    loadMore_->setObjectName(QStringLiteral("loadMoreButton"));
+    UsersLook::outline(loadMore_);
+    addWidget(DeliveryLook::listPage(pendingEmpty_, pendingList_, nullptr, this));
+    addWidget(DeliveryLook::listPage(completedEmpty_, completedList_, loadMore_, this));
+}
+
+void DeliveryTabLists::setEmptyTexts(const QString& pending, const QString& completed)
+{
+    if (auto* line = pendingEmpty_->findChild<QLabel*>(QStringLiteral("emptyText"))) line->setText(pending);
+    if (auto* line = completedEmpty_->findChild<QLabel*>(QStringLiteral("emptyText"))) line->setText(completed);
+}
+
+void DeliveryTabLists::setCards(const QList<QFrame*>& pending, const QList<QFrame*>& completed, bool more)
+{
+    // The cards sit above the closing stretch, after the empty state (and,
+    // on the completed tab, before the button that reads more).
+    ListPages::replaceCards(pendingList_, pendingCards_, pending);
+    ListPages::replaceCards(completedList_, completedCards_, completed);
+    if (completedList_->indexOf(loadMore_) >= 0) {
+        completedList_->removeWidget(loadMore_);
+        completedList_->insertWidget(completedList_->count() - 1, loadMore_, 0, Qt::AlignHCenter);
+    }
+    pendingEmpty_->setVisible(pendingCards_.isEmpty());
+    completedEmpty_->setVisible(completedCards_.isEmpty());
+    setMoreVisible(more);
+}
+
+void DeliveryTabLists::setMoreVisible(bool more) { loadMore_->setVisible(more); }

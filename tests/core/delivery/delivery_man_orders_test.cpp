@@ -1,0 +1,88 @@
+#include "core/accounting/journal_entry_service.h"
+#include "core/common/pos_error.h"
+#include "core/payments/payment_service.h"
+#include "delivery_fixture.h"
+
+namespace {
+
+using DeliveryManOrdersTest = DeliveryFixtureOf<>;
+using ManMade = DeliveryManOrdersTest::Made;
+
+QDateTime manAt(int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0)); }
+
+TEST_F(DeliveryManOrdersTest, HisOrdersOutForDeliveryAndPaidWhateverTheirFlag)
+{
+    DeliveryManOrders& his = graph.deliveryManOrders;
+    const auto out = stored(ManMade{.date = manAt(2, 9), .deliveryManId = 9, .deliveryManName = "Sami"});
+    const auto unflagged =
+        stored(ManMade{.forDelivery = false, .date = manAt(2, 10), .deliveryManId = 9, .deliveryManName = "Sami"});
+    const auto paid =
+        stored(ManMade{.state = "paid", .date = manAt(1, 9), .deliveryManId = 9, .deliveryManName = "Sami"});
+    const auto paidLater = stored(
+        ManMade{.state = "paid", .sessionId = 2, .date = manAt(1, 12), .deliveryManId = 9, .deliveryManName = "Sami"});
+    for (const char* state : {"cancelled", "draft", "done"})
+        stored(ManMade{.state = state, .date = manAt(2, 11), .deliveryManId = 9, .deliveryManName = "Sami"});
+    stored(ManMade{.date = manAt(2, 12), .deliveryManId = 10, .deliveryManName = "Sami"});
+    stored(ManMade{.state = "paid", .date = manAt(2, 12)});
+
+    const auto orders = his.load(9);
+    EXPECT_EQ(idsOf(orders.pending), (std::vector<long long>{*unflagged.id, *out.id}));
+    EXPECT_EQ(idsOf(orders.completed), (std::vector<long long>{*paidLater.id, *paid.id}));
+    EXPECT_EQ(orders.completedCount, 2u);
+    EXPECT_FALSE(orders.nextCompleted.has_value());
+
+    // The paid ones come a page at a time.
+    const auto first = his.load(9, 1);
+    ASSERT_TRUE(first.nextCompleted.has_value());
+    EXPECT_EQ(idsOf(first.completed), std::vector<long long>{*paidLater.id});
+    EXPECT_EQ(first.completedCount, 2u);
+    const auto second = his.completedAfter(9, *first.nextCompleted, 1);
+    EXPECT_EQ(idsOf(second.orders), std::vector<long long>{*paid.id});
+}
+
+TEST_F(DeliveryManOrdersTest, ACollectionInCashCompletesTheSaleEvenForNothingCollected)
+{
+    const auto order = stored(ManMade{.deliveryManId = 9, .deliveryManName = "Sami", .fee = 5});
+    DeliveryOrderActions& manActions = graph.deliveryManActions;
+    const auto cash = manActions.cashMethod();
+    ASSERT_TRUE(cash.has_value());
+    const PosOrder paid = manActions.collectPayment(*order.id, cash->name, 0);
+    EXPECT_EQ(paid.state, QStringLiteral("paid"));
+    ASSERT_EQ(paid.payments.size(), 1u);
+    EXPECT_EQ(paid.payments[0].paymentMethod, QStringLiteral("Cash"));
+    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 0);
+    EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
+    EXPECT_TRUE(graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id).empty());
+    // Once paid it moves to his completed orders, and cannot be paid twice.
+    EXPECT_EQ(graph.deliveryManOrders.load(9).completedCount, 1u);
+    EXPECT_THROW(manActions.collectPayment(*order.id, cash->name, 0), PosError);
+}
+
+TEST_F(DeliveryManOrdersTest, TheTenderIsTheFirstActiveMethodOfTypeCash)
+{
+    struct Case {
+        const char* what;
+        std::vector<Json> methods;
+        std::optional<QString> tender;
+    };
+    const std::vector<Case> cases{
+        {"named otherwise",
+         {Json{{"id", 1}, {"name", "Card"}, {"type", "card"}, {"is_active", 1}},
+          Json{{"id", 2}, {"name", "Drawer"}, {"type", "CASH"}, {"is_active", 1}},
+          Json{{"id", 3}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}}},
+         QStringLiteral("Drawer")},
+        {"an inactive one skipped",
+         {Json{{"id", 1}, {"name", "Old cash"}, {"type", "cash"}, {"is_active", 0}},
+          Json{{"id", 2}, {"name", "Till"}, {"type", "cash"}, {"is_active", 1}}},
+         QStringLiteral("Till")},
+        {"none of type cash", {Json{{"id", 1}, {"name", "Cash"}, {"type", "card"}, {"is_active", 1}}}, std::nullopt},
+        {"no methods", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        store.writeTable("payment_methods", c.methods);
+        const auto method = graph.deliveryManActions.cashMethod();
+        EXPECT_EQ(method ? std::optional<QString>(method->name) : std::nullopt, c.tender) << c.what;
+    }
+}
+
+}  // namespace
