@@ -15,6 +15,7 @@ constexpr int kBottomWideFrom = 800;
 BottomSection::BottomSection(PosDashboardServices services, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("bottomSection"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(12);
@@ -32,13 +33,17 @@ bool BottomSection::isWide() const { return row_->direction() == QBoxLayout::Lef
 void BottomSection::arrange()
 {
     const bool wide = width() >= kBottomWideFrom;
+    if (arranged_ && wide == isWide()) return;
+    arranged_ = true;
     row_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     for (QWidget* panel :
          {static_cast<QWidget*>(alerts_), static_cast<QWidget*>(sellers_), static_cast<QWidget*>(company_)}) {
         row_->setStretchFactor(panel, wide ? (panel == company_ ? 2 : 3) : 0);
         row_->setAlignment(panel, wide ? Qt::AlignTop : Qt::Alignment());
-        panel->setSizePolicy(wide ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+        // As high as their content: the page around them scrolls rather than squeezes them.
+        panel->setSizePolicy(wide ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
+    updateGeometry();
 }
 
 void BottomSection::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,7 @@ protected:
 private:
     void arrange();
 
+    bool arranged_ = false;
     QBoxLayout* row_ = nullptr;
     StockAlertPanel* alerts_ = nullptr;
     TopSellingProductsPanel* sellers_ = nullptr;

@@ -94,7 +94,7 @@ QWidget* plainPage(std::function<QString(const QObject*)> title, QWidget* body)
     return new HomePlainPage(std::move(title), body);
 }
 
-QTableWidget* panelTable(QWidget* parent, const QString& objectName, int columns)
+QTableWidget* panelTable(QWidget* parent, const QString& objectName, int columns, bool stretchLast)
 {
     auto* table = new QTableWidget(0, columns, parent);
     table->setObjectName(objectName);
@@ -109,8 +109,11 @@ QTableWidget* panelTable(QWidget* parent, const QString& objectName, int columns
     table->setWordWrap(false);
     QHeaderView* head = table->horizontalHeader();
     head->setSectionResizeMode(QHeaderView::ResizeToContents);
-    head->setSectionResizeMode(0, QHeaderView::Stretch);
-    head->setMinimumSectionSize(60);
+    if (stretchLast)
+        head->setStretchLastSection(true);
+    else
+        head->setSectionResizeMode(0, QHeaderView::Stretch);
+    head->setMinimumSectionSize(48);
     QFont font = head->font();
     font.setBold(true);
     head->setFont(font);
@@ -119,7 +122,7 @@ QTableWidget* panelTable(QWidget* parent, const QString& objectName, int columns
         const QColor heading = theme.dark ? theme.card.lighter(130) : QColor(0xFFF5F5F5);
         table->setStyleSheet(QStringLiteral("QTableWidget { background: transparent; color: %1; }"
                                             " QHeaderView::section { background: %2; color: %1; border: none;"
-                                            " padding: 6px 8px; }")
+                                            " padding: 6px 6px; }")
                                  .arg(theme.text.name(), heading.name()));
     };
     paint(ThemeNotifier::instance().mode());
@@ -135,7 +138,7 @@ void fitRows(QTableWidget* table)
     table->setFixedHeight(height + table->horizontalScrollBar()->sizeHint().height());
 }
 
-Panel panel(QWidget* owner, const QString& name, int columns)
+Panel panel(QWidget* owner, const QString& name, int columns, bool stretchLast)
 {
     Panel p;
     auto* outer = new QVBoxLayout(owner);
@@ -160,7 +163,7 @@ Panel panel(QWidget* owner, const QString& name, int columns)
     auto* ring = new QVBoxLayout(loading);
     ring->addWidget(new BusyRing(ChartLook::kBlue, 28, loading), 0, Qt::AlignCenter);
     p.pages->addWidget(loading);
-    p.table = panelTable(p.pages, name + QStringLiteral("Table"), columns);
+    p.table = panelTable(p.pages, name + QStringLiteral("Table"), columns, stretchLast);
     p.pages->addWidget(p.table);
     p.empty = InventoryReportLook::label(p.pages, name + QStringLiteral("Empty"));
     p.empty->setProperty("role", QStringLiteral("secondary"));

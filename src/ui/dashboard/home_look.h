@@ -20,8 +20,9 @@ namespace HomeLook {
 // back button (which takes the page away) and the title. The page owns body.
 QWidget* plainPage(std::function<QString(const QObject*)> title, QWidget* body);
 // A table of read-only rows that scrolls sideways, with a light grey
-// heading row and no grid; as high as its rows.
-QTableWidget* panelTable(QWidget* parent, const QString& objectName, int columns);
+// heading row and no grid; as high as its rows. Each column as wide as its
+// content, the first (or, with stretchLast, the last) taking what is left.
+QTableWidget* panelTable(QWidget* parent, const QString& objectName, int columns, bool stretchLast = false);
 // Makes the table exactly as high as its heading and rows.
 void fitRows(QTableWidget* table);
 // A list panel of the dashboard: a card with a bold title and a refresh
@@ -35,7 +36,7 @@ struct Panel {
     QTableWidget* table = nullptr;
     QLabel* empty = nullptr;
 };
-Panel panel(QWidget* owner, const QString& name, int columns);
+Panel panel(QWidget* owner, const QString& name, int columns, bool stretchLast = false);
 
 // A rounded chip of the colour's tint with the text in that colour.
 QLabel* chip(QWidget* parent, const QString& objectName, const QString& text, const QColor& color);

@@ -31,6 +31,7 @@ MenuItem::TitleBuilder kpiTitle(QString (L::*read)() const, const char* english)
 KpiCardsRow::KpiCardsRow(PosDashboardServices services, QWidget* parent) : QWidget(parent), services_(services)
 {
     setObjectName(QStringLiteral("kpiCardsRow"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(kKpiGap);
@@ -246,6 +247,8 @@ void KpiCardsRow::arrange()
     const int wide = width();
     const int columns = wide < 600 ? 1 : wide < 900 ? 2 : 4;
     const QList<QWidget*> shown = shownCards();
+    if (columns == columns_ && shown == arranged_) return;
+    arranged_ = shown;
     for (QWidget* w : {static_cast<QWidget*>(cash_), static_cast<QWidget*>(debit_), static_cast<QWidget*>(credit_),
                        static_cast<QWidget*>(revenue_), static_cast<QWidget*>(noMethods_),
                        static_cast<QWidget*>(noCustomers_), static_cast<QWidget*>(noSuppliers_)}) {
@@ -255,6 +258,7 @@ void KpiCardsRow::arrange()
     for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, c < columns ? 1 : 0);
     for (int i = 0; i < shown.size(); ++i) grid_->addWidget(shown[i], i / columns, i % columns);
     columns_ = columns;
+    updateGeometry();
 }
 
 void KpiCardsRow::retranslate()

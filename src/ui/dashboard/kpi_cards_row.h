@@ -75,6 +75,7 @@ private:
 
     QGridLayout* grid_ = nullptr;
     int columns_ = 0;
+    QList<QWidget*> arranged_;
     KpiCard* cash_ = nullptr;
     KpiCard* debit_ = nullptr;
     KpiCard* credit_ = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/widgets/bidi_text.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -38,7 +39,7 @@ bool alertBillFormRegistered() { return ProductScreens::registered(QString::from
 StockAlertPanel::StockAlertPanel(PosDashboardServices services, QWidget* parent) : QWidget(parent), services_(services)
 {
     setObjectName(QStringLiteral("stockAlertPanel"));
-    panel_ = HomeLook::panel(this, QStringLiteral("stockAlert"), kAlertColumns);
+    panel_ = HomeLook::panel(this, QStringLiteral("stockAlert"), kAlertColumns, true);
     connect(panel_.refresh, &QToolButton::clicked, this, &StockAlertPanel::reload);
     retranslate();
 }
@@ -98,8 +99,11 @@ void StockAlertPanel::showRows()
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         const Json& row = rows_[static_cast<std::size_t>(r)];
         const Json& name = JsonFields::valueOf(row, "name");
-        cell(r, kAlertName,
-             name.is_string() ? QString::fromStdString(name.get<std::string>()) : QStringLiteral("Unknown"));
+        const QString shownName =
+            name.is_string() ? QString::fromStdString(name.get<std::string>()) : QStringLiteral("Unknown");
+        // A long name is cut (its whole text in the tooltip), so that the figures stay in sight.
+        cell(r, kAlertName, QFontMetrics(panel_.table->font()).elidedText(shownName, Qt::ElideRight, 160));
+        panel_.table->item(r, kAlertName)->setToolTip(shownName);
         const double onHand = alertNumber(row, "qty_available");
         const double minimum = alertNumber(row, "min_qty");
         cell(r, kAlertOnHand, BidiText::leftToRightIn(this, QString::number(onHand, 'f', 1)));
@@ -121,7 +125,7 @@ void StockAlertPanel::showRows()
         button->setObjectName(QStringLiteral("createPoButton"));
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                             " border-radius: 6px; padding: 4px 10px; margin: 3px; }")
+                                             " border-radius: 6px; padding: 4px 8px; margin: 3px; }")
                                   .arg(ChartLook::kBlue.name()));
         connect(button, &QPushButton::clicked, this, [this, row] { createPurchaseOrder(row); });
         panel_.table->setCellWidget(r, kAlertCreate, button);

@@ -23,7 +23,7 @@ protected:
         partner(9, {{"is_customer", 0}, {"is_supplier", 1}});
         const QDateTime today = kNow.addSecs(-kHour);
         post(today, {{"1100", 12500, 0, 5}, {"4000", 0, 12500, {}}});
-        post(today, {{"1000", 84250.5, 0, {}}, {"1100", 0, 84250.5, 5}});
+        post(today, {{"1000", 4250.5, 0, {}}, {"1100", 0, 4250.5, 5}});
         post(today.addDays(-4), {{"1500", 3300, 0, {}}, {"2000", 0, 3300, 9}});
         store.appendRecords("products", {Json{{"id", 1},
                                               {"name", "شاي أخضر"},
@@ -79,7 +79,7 @@ TEST_P(HomeDashboardLooks, Dashboard)
     PosDashboardScreen* screen = openLoaded();
     saveScreenshot(window, QStringLiteral("home_dashboard") + suffix);
     window.resize(800, 600);
-    QCoreApplication::processEvents();
+    QTest::qWait(50);  // the layouts of the narrow page
     saveScreenshot(window, QStringLiteral("home_dashboard_800") + suffix);
     // The lower part of the narrow page.
     screen->scrollArea()->ensureWidgetVisible(screen->bottom()->company());
