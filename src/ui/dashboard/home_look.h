@@ -5,6 +5,7 @@
 #include <functional>
 
 class QFrame;
+class QObject;
 class QLabel;
 class QStackedWidget;
 class QTableWidget;

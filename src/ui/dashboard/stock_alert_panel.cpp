@@ -1,8 +1,6 @@
 #include "ui/dashboard/stock_alert_panel.h"
 
-#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
-#include "core/common/log.h"
 #include "core/dashboard/low_stock_items.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/product_screens.h"
@@ -36,48 +34,14 @@ bool alertBillFormRegistered() { return ProductScreens::registered(QString::from
 
 }  // namespace
 
-StockAlertPanel::StockAlertPanel(PosDashboardServices services, QWidget* parent) : QWidget(parent), services_(services)
+StockAlertPanel::StockAlertPanel(PosDashboardServices services, QWidget* parent)
+    : HomeListPanel(
+          QStringLiteral("stockAlert"), kAlertColumns, true, [&low = services.lowStock] { return low.items(); },
+          QStringLiteral("Error loading low stock products: "), parent),
+      services_(services)
 {
     setObjectName(QStringLiteral("stockAlertPanel"));
-    panel_ = HomeLook::panel(this, QStringLiteral("stockAlert"), kAlertColumns, true);
-    connect(panel_.refresh, &QToolButton::clicked, this, &StockAlertPanel::reload);
     retranslate();
-}
-
-StockAlertPanel::~StockAlertPanel()
-{
-    for (QFuture<void>& read : reads_) read.waitForFinished();
-}
-
-void StockAlertPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (started_) return;
-    started_ = true;
-    reload();
-}
-
-void StockAlertPanel::reload()
-{
-    if (reading_) return;
-    reading_ = true;
-    std::erase_if(reads_, [](const QFuture<void>& r) { return r.isFinished(); });
-    reads_.push_back(AsyncRun::run(
-        this, [&low = services_.lowStock] { return low.items(); },
-        [this](std::vector<Json> rows) {
-            rows_ = std::move(rows);
-            loading_ = false;
-            reading_ = false;
-            showRows();
-            Q_EMIT loaded();
-        },
-        [this](const QString& message) {
-            Log::warn(QStringLiteral("Error loading low stock products: ") + message);
-            loading_ = false;
-            reading_ = false;
-            showRows();
-            Q_EMIT loaded();
-        }));
 }
 
 QPushButton* StockAlertPanel::createButton(int row) const
@@ -88,7 +52,7 @@ QPushButton* StockAlertPanel::createButton(int row) const
 
 void StockAlertPanel::showRows()
 {
-    panel_.pages->setCurrentIndex(loading_ ? 0 : rows_.empty() ? 2 : 1);
+    showPage();
     const bool offered = alertBillFormRegistered();
     panel_.table->setColumnHidden(kAlertCreate, !offered);
     panel_.table->setRowCount(static_cast<int>(rows_.size()));

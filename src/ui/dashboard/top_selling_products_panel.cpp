@@ -1,9 +1,7 @@
 #include "ui/dashboard/top_selling_products_panel.h"
 
 #include "core/checkout/pos_order_service.h"
-#include "core/common/async_run.h"
 #include "core/common/json_fields.h"
-#include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/widgets/bidi_text.h"
 
@@ -29,55 +27,22 @@ double sellerNumber(const Json& row, const char* key)
 }  // namespace
 
 TopSellingProductsPanel::TopSellingProductsPanel(PosDashboardServices services, QWidget* parent)
-    : QWidget(parent),
-      services_(services)
+    : HomeListPanel(
+          QStringLiteral("topSelling"), kSellerColumns, false,
+          [&orders = services.orders] {
+              std::vector<Json> rows = orders.getTopSellingProducts();
+              if (rows.size() > kShown) rows.resize(kShown);
+              return rows;
+          },
+          QStringLiteral("Error loading top products: "), parent)
 {
     setObjectName(QStringLiteral("topSellingProductsPanel"));
-    panel_ = HomeLook::panel(this, QStringLiteral("topSelling"), kSellerColumns);
-    connect(panel_.refresh, &QToolButton::clicked, this, &TopSellingProductsPanel::reload);
     retranslate();
-}
-
-TopSellingProductsPanel::~TopSellingProductsPanel()
-{
-    for (QFuture<void>& read : reads_) read.waitForFinished();
-}
-
-void TopSellingProductsPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (started_) return;
-    started_ = true;
-    reload();
-}
-
-void TopSellingProductsPanel::reload()
-{
-    if (reading_) return;
-    reading_ = true;
-    std::erase_if(reads_, [](const QFuture<void>& r) { return r.isFinished(); });
-    reads_.push_back(AsyncRun::run(
-        this, [&orders = services_.orders] { return orders.getTopSellingProducts(); },
-        [this](std::vector<Json> rows) {
-            if (rows.size() > kShown) rows.resize(kShown);
-            rows_ = std::move(rows);
-            loading_ = false;
-            reading_ = false;
-            showRows();
-            Q_EMIT loaded();
-        },
-        [this](const QString& message) {
-            Log::warn(QStringLiteral("Error loading top products: ") + message);
-            loading_ = false;
-            reading_ = false;
-            showRows();
-            Q_EMIT loaded();
-        }));
 }
 
 void TopSellingProductsPanel::showRows()
 {
-    panel_.pages->setCurrentIndex(loading_ ? 0 : rows_.empty() ? 2 : 1);
+    showPage();
     panel_.table->setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         const Json& row = rows_[static_cast<std::size_t>(r)];
