@@ -29,6 +29,7 @@
 #include "ui/catalog/catalog_screens.h"
 #include "ui/clock_ring/clock_ring_registration.h"
 #include "ui/dashboard/dashboard_registration.h"
+#include "ui/dashboard/home_dashboard_registration.h"
 #include "ui/delivery/delivery_registration.h"
 #include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
@@ -168,6 +169,14 @@ AppWiring::AppWiring(CompositionRoot& services)
     ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     registerBranchServer(services.startupPlugins, services.branchServerHost, services.terminalInbox);
     registerDashboardScreens(services.biFigures, services.currencyFormat);
+    registerHomeDashboard(PosDashboardServices{
+        services.kpiFigures, services.lowStockItems, services.posOrders, services.dashboardFigures, services.settings,
+        services.currencyFormat, FrameServices{services.users, services.notifications, services.versions},
+        [&preferences = services.preferences] { return SetupWizardScreen::isDue(preferences); },
+        [&services](std::function<void()> closed) -> QWidget* {
+            return new SetupWizardScreen(
+                {services.settings, services.preferences, services.users, FilePickers::system()}, closed, closed);
+        }});
     registerManufacturingScreens({services.recipes, services.products, services.signedInUser, services.currencyFormat,
                                   FrameServices{services.users, services.notifications, services.versions}},
                                  {services.manufacturing, services.signedInUser,

@@ -16,6 +16,14 @@ void registerPaymentsScreens(PaymentMethodService& methods, SettingsService& set
                           QStringLiteral("pos.financial.all")};
         return new PaymentsScreen(collection, ledger, options);
     });
+    // The home dashboard's cash card opens the list on the payments not settled yet.
+    MenuScreens::registerScreen(QStringLiteral("UnreconciledPaymentsScreen"), [collection, ledger] {
+        PaymentsScreen::Options options;
+        options.initialReconciliationFilter = QStringLiteral("unreconciled");
+        options.rights = {QStringLiteral("accounting.access"), QStringLiteral("pos.financial.cash"),
+                          QStringLiteral("pos.financial.all")};
+        return new PaymentsScreen(collection, ledger, options);
+    });
     MenuScreens::registerScreen(QStringLiteral("PaymentMethodsScreen"),
                                 [&methods, &settings, isEnrolled = std::move(isEnrolled)] {
                                     return new PaymentMethodsScreen(methods, settings, isEnrolled);

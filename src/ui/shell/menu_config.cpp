@@ -5,6 +5,7 @@
 #include "ui/shell/menu_screens.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -261,4 +262,15 @@ std::vector<const MenuItem*> MenuConfig::offeredChildren(const MenuItem& item, c
 const MenuItem* MenuConfig::firstOffered(const MenuItem& item, const UserService& users)
 {
     return item.firstNavigable([&users](const MenuItem& child) { return isOffered(child, users); });
+}
+
+bool MenuConfig::offersScreen(const QString& screen, const UserService& users)
+{
+    const std::function<bool(const MenuItem&)> reaches = [&](const MenuItem& item) {
+        if (!isOffered(item, users)) return false;
+        if (item.screen == screen && item.screenBuilder) return true;
+        return std::any_of(item.children.begin(), item.children.end(), reaches);
+    };
+    const std::vector<MenuItem> tree = mainMenu();
+    return std::any_of(tree.begin(), tree.end(), reaches);
 }

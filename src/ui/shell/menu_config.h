@@ -28,4 +28,7 @@ public:
     // entries only, so that a screen the user has no right to is never
     // reached through a tap on its application.
     static const MenuItem* firstOffered(const MenuItem& item, const UserService& users);
+    // Whether some entry of the tree opens `screen` with every entry above
+    // it offered: the user may reach that screen through the menu.
+    static bool offersScreen(const QString& screen, const UserService& users);
 };

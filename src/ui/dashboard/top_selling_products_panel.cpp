@@ -1,0 +1,79 @@
+#include "ui/dashboard/top_selling_products_panel.h"
+
+#include "core/checkout/pos_order_service.h"
+#include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
+#include "ui/widgets/bidi_text.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+using L = AppLocalizations;
+
+enum SellerColumn { kSellerName, kSellerQty, kSellerRevenue, kSellerColumns };
+
+double sellerNumber(const Json& row, const char* key)
+{
+    const Json& value = JsonFields::valueOf(row, key);
+    return value.is_number() ? value.get<double>() : 0.0;
+}
+
+}  // namespace
+
+TopSellingProductsPanel::TopSellingProductsPanel(PosDashboardServices services, QWidget* parent)
+    : HomeListPanel(
+          QStringLiteral("topSelling"), kSellerColumns, false,
+          [&orders = services.orders] {
+              std::vector<Json> rows = orders.getTopSellingProducts();
+              if (rows.size() > kShown) rows.resize(kShown);
+              return rows;
+          },
+          QStringLiteral("Error loading top products: "), parent)
+{
+    setObjectName(QStringLiteral("topSellingProductsPanel"));
+    retranslate();
+}
+
+void TopSellingProductsPanel::showRows()
+{
+    showPage();
+    panel_.table->setRowCount(static_cast<int>(rows_.size()));
+    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+        const Json& row = rows_[static_cast<std::size_t>(r)];
+        const Json& name = JsonFields::valueOf(row, "name");
+        panel_.table->setItem(r, kSellerName,
+                              new QTableWidgetItem(name.is_string() ? QString::fromStdString(name.get<std::string>())
+                                                                    : QStringLiteral("Unknown")));
+        const double qty = std::round(sellerNumber(row, "qty"));
+        panel_.table->setItem(r, kSellerQty,
+                              new QTableWidgetItem(BidiText::leftToRightIn(this, QString::number(qty, 'f', 0))));
+        panel_.table->setItem(
+            r, kSellerRevenue,
+            new QTableWidgetItem(BidiText::leftToRightIn(this, QString::number(sellerNumber(row, "revenue"), 'f', 2))));
+    }
+    HomeLook::fitRows(panel_.table);
+}
+
+void TopSellingProductsPanel::retranslate()
+{
+    panel_.title->setText(L::textOr(this, &L::dashboardTopSellingProducts, QStringLiteral("Top Selling Products")));
+    panel_.refresh->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    panel_.empty->setText(QStringLiteral("No sales data yet"));
+    panel_.table->setHorizontalHeaderLabels(
+        {L::textOr(this, &L::productTemplatesTitle, QStringLiteral("Product Templates")),
+         L::textOr(this, &L::dashboardSoldQty, QStringLiteral("Sold Qty")),
+         L::textOr(this, &L::dashboardRevenue, QStringLiteral("Revenue"))});
+    showRows();
+}
+
+void TopSellingProductsPanel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
