@@ -52,6 +52,10 @@ BarcodeBlock::BarcodeBlock(const QString& text, Symbology symbology, double widt
     std::unique_ptr<zint_symbol, BarcodeSymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol) throw PosError(QStringLiteral("Could not make the barcode"));
     symbol->symbology = zintSymbology(symbology);
+    // With its check digit (8 or 13 digits) the code is checked against it;
+    // without (7 or 12), the encoder adds it.
+    if (symbol->symbology == BARCODE_EANX && (text.size() == 8 || text.size() == 13))
+        symbol->symbology = BARCODE_EANX_CHK;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = 0;
     symbol->output_options = BARCODE_NO_QUIET_ZONES;
