@@ -13,7 +13,9 @@
 #include "ui/labels/label_pages_view.h"
 #include "ui/labels/segmented_choice.h"
 #include "ui/shell/navigator.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -101,7 +103,7 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
     auto* bottom = new QWidget(this);
     auto* bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(16, 8, 16, 12);
-    print_ = new QPushButton(MaterialIcons::icon(QStringLiteral("print"), 20, Qt::white), QString(), bottom);
+    print_ = new QPushButton(bottom);
     print_->setObjectName(QStringLiteral("printLabelButton"));
     print_->setCursor(Qt::PointingHandCursor);
     print_->setMinimumHeight(44);
@@ -109,6 +111,19 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; font-weight: bold; }"
                        "QPushButton:hover { background: %2; }")
             .arg(kPreviewOrange.name(), kPreviewOrange.darker(110).name()));
+    // The icon and the text in a row of their own, which follows the direction.
+    auto* printRow = new QHBoxLayout(print_);
+    printRow->setContentsMargins(12, 0, 12, 0);
+    printRow->setSpacing(8);
+    printRow->addStretch(1);
+    auto* printIcon = MaterialIcons::label(print_, QStringLiteral("print"), 20, Qt::white);
+    printIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    printRow->addWidget(printIcon);
+    printText_ = previewHeading(print_, 15);
+    printText_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    printText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    printRow->addWidget(printText_);
+    printRow->addStretch(1);
     connect(print_, &QPushButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
     bottomRow->addWidget(print_);
     column->addWidget(bottom);
@@ -155,11 +170,12 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(kControlsHeight);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* panel = new QFrame(scroll);
     panel->setProperty("surface", QStringLiteral("card"));
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
+    column->setContentsMargins(16, 10, 16, 10);
+    column->setSpacing(6);
     heading_ = previewHeading(panel, 16);
     column->addWidget(heading_);
     auto* rule = new QFrame(panel);
@@ -169,11 +185,12 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     auto* sideBySide = new QHBoxLayout;
     sideBySide->setSpacing(24);
     auto* sizeColumn = new QVBoxLayout;
+    sizeColumn->setSpacing(4);
     sizeTitle_ = previewHeading(panel, 13);
     sizeColumn->addWidget(sizeTitle_);
     labelSize_ = new SegmentedChoice(QStringLiteral("labelSize"),
-                                     {{QStringLiteral("25x50"), QStringLiteral("25×50mm"), {}},
-                                      {QStringLiteral("25x25"), QStringLiteral("25×25mm"), {}}},
+                                     {{QStringLiteral("25x50"), BidiText::leftToRight(QStringLiteral("25×50mm"))},
+                                      {QStringLiteral("25x25"), BidiText::leftToRight(QStringLiteral("25×25mm"))}},
                                      panel);
     connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (!copy_) return;
@@ -184,6 +201,7 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     sideBySide->addLayout(sizeColumn, 1);
 
     auto* copiesColumn = new QVBoxLayout;
+    copiesColumn->setSpacing(4);
     copiesTitle_ = previewHeading(panel, 13);
     copiesColumn->addWidget(copiesTitle_);
     auto* copiesRow = new QHBoxLayout;
@@ -216,6 +234,8 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     copiesRow->addWidget(plus_);
     copiesRow->addStretch(1);
     copiesColumn->addLayout(copiesRow);
+    copiesColumn->addStretch(1);
+    sizeColumn->addStretch(1);
     sideBySide->addLayout(copiesColumn, 1);
     column->addLayout(sideBySide);
 
@@ -234,7 +254,7 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
         QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 4px; padding: 3px 6px; }"));
     connect(height_, &QSlider::valueChanged, this, [this](int step) {
         const QString text = QString::number(step * kPreviewHeightStep) + QLatin1Char('%');
-        heightValue_->setText(text);
+        heightValue_->setText(BidiText::leftToRight(text));
         height_->setToolTip(text);
         if (!copy_ || showing_) return;
         copy_->barcodeHeightPercent = step * kPreviewHeightStep;
@@ -266,7 +286,10 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
 
 void BarcodeLabelPreviewScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) retranslate();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
+        retranslate();
+        LeadingAlignment::apply(this);
+    }
     QWidget::changeEvent(event);
 }
 
@@ -278,7 +301,8 @@ void BarcodeLabelPreviewScreen::retranslate()
         return t ? (t->*read)() : QString::fromUtf8(english);
     };
     title_->setText(text(&L::printLabel, "Print Label"));
-    print_->setText(text(&L::printLabel, "Print Label"));
+    printText_->setText(text(&L::printLabel, "Print Label"));
+    print_->setAccessibleName(printText_->text());
     heading_->setText(text(&L::labelSettings, "Label Settings"));
     sizeTitle_->setText(text(&L::labelSize, "Label Size"));
     copiesTitle_->setText(text(&L::copies, "Copies"));
@@ -329,6 +353,7 @@ void BarcodeLabelPreviewScreen::loaded(const Loaded& values)
     loading_ = false;
     showCopy();
     pages_->setCurrentIndex(2);
+    LeadingAlignment::apply(this);
     generatePdf();
 }
 
@@ -349,7 +374,16 @@ void BarcodeLabelPreviewScreen::showCopy()
 void BarcodeLabelPreviewScreen::generatePdf()
 {
     if (!copy_ || !label_) return;
-    const int generation = ++generation_;
+    ++generation_;
+    // One document is made at a time; changes meanwhile make one more, of
+    // the controls as they stand then.
+    if (!generating_) startPdf();
+}
+
+void BarcodeLabelPreviewScreen::startPdf()
+{
+    generating_ = true;
+    const int generation = generation_;
     const BarcodeLabelSettings settings = *copy_;
     const BarcodeLabelGeometry geometry = BarcodeLabelGeometry::of(settings.labelSize, settings.barcodeHeightPercent);
     AsyncRun::run(
@@ -358,9 +392,13 @@ void BarcodeLabelPreviewScreen::generatePdf()
             return labels->generateLabelPdf(label, copies, settings);
         },
         [this, generation, geometry, copies = copies_](const QByteArray& pdf) {
+            generating_ = false;
             // Only the newest request's document is kept: an older one shows
             // a size or a count the controls no longer hold.
-            if (generation != generation_) return;
+            if (generation != generation_) {
+                startPdf();
+                return;
+            }
             document_ = pdf;
             documentGeneration_ = generation;
             preview_->setDocument(pdf, copies, QSizeF(geometry.pageWidth, geometry.pageHeight));
@@ -371,7 +409,11 @@ void BarcodeLabelPreviewScreen::generatePdf()
             }
         },
         [this, generation](const QString& message) {
-            if (generation != generation_) return;
+            generating_ = false;
+            if (generation != generation_) {
+                startPdf();
+                return;
+            }
             failedGeneration_ = generation;
             if (printWhenMade_) {
                 printWhenMade_ = false;
@@ -415,7 +457,7 @@ void BarcodeLabelPreviewScreen::printLabel()
         return;
     }
     printWhenMade_ = true;
-    if (failedGeneration_ == generation_ || documentGeneration_ == generation_) generatePdf();
+    if (!generating_) generatePdf();
 }
 
 void BarcodeLabelPreviewScreen::printDocument(const QByteArray& pdf)

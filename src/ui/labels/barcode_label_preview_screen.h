@@ -29,9 +29,11 @@ class SettingsService;
 // print dialog or, when the settings say direct and thermal, as text to a
 // network printer. A print that goes through closes the screen.
 //
-// Each change of the controls makes a new document off the UI thread; only
-// the newest request's document is kept, and a print always prints the
-// document of the controls as they stand.
+// Each change of the controls asks for a new document, made off the UI
+// thread one at a time: only the newest request's document is kept (changes
+// made while one is being made lead to one more, of the controls as they
+// stand then), and a print always prints the document of the controls as
+// they stand.
 //
 // Threads: the UI thread; documents are made on the shared pool, direct
 // prints run on the print queue.
@@ -49,7 +51,10 @@ public:
 
     bool isLoading() const { return loading_; }
     // The newest document asked for has been made (or has failed).
-    bool documentSettled() const { return documentGeneration_ == generation_ || failedGeneration_ == generation_; }
+    bool documentSettled() const
+    {
+        return !generating_ && (documentGeneration_ == generation_ || failedGeneration_ == generation_);
+    }
     bool isPrinting() const { return printing_ > 0; }
     const QByteArray& document() const { return document_; }
     const std::optional<BarcodeLabelSettings>& settingsCopy() const { return copy_; }
@@ -81,9 +86,9 @@ private:
     void loadData();
     void loaded(const Loaded& values);
     void showCopy();
-    // Makes the document of the controls as they stand; then runs with it
-    // when it is the newest (printing waits for it so).
+    // Asks for the document of the controls as they stand.
     void generatePdf();
+    void startPdf();
     void printLabel();
     void printDocument(const QByteArray& pdf);
     void printed(bool ok);
@@ -100,6 +105,7 @@ private:
     int generation_ = 0;
     int documentGeneration_ = 0;
     int failedGeneration_ = -1;
+    bool generating_ = false;
     // A PDF print waiting for the newest document.
     bool printWhenMade_ = false;
     int printing_ = 0;
@@ -124,4 +130,5 @@ private:
     QLabel* heightValue_ = nullptr;
     QCheckBox* boxes_[4] = {};
     QPushButton* print_ = nullptr;
+    QLabel* printText_ = nullptr;
 };

@@ -4,7 +4,9 @@
 #include "core/labels/barcode_label_service.h"
 #include "ui/labels/segmented_choice.h"
 #include "ui/settings/settings_widgets.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -105,6 +107,7 @@ QWidget* BarcodeLabelSettingsScreen::buildForm()
     auto* scroll = new QScrollArea(pages_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
@@ -130,11 +133,10 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
         labelSettingsCard(this, QStringLiteral("label"), SW::kOrange, QStringLiteral("Label Settings"), body);
 
     body->addWidget(fieldTitle(card, QStringLiteral("Default Label Size")));
-    labelSize_ =
-        new SegmentedChoice(QStringLiteral("labelSize"),
-                            {{QStringLiteral("25x50"), QStringLiteral("25×50mm"), QStringLiteral("crop_landscape")},
-                             {QStringLiteral("25x25"), QStringLiteral("25×25mm"), QStringLiteral("crop_square")}},
-                            card);
+    labelSize_ = new SegmentedChoice(QStringLiteral("labelSize"),
+                                     {{QStringLiteral("25x50"), BidiText::leftToRight(QStringLiteral("25×50mm"))},
+                                      {QStringLiteral("25x25"), BidiText::leftToRight(QStringLiteral("25×25mm"))}},
+                                     card);
     connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (copy_) copy_->labelSize = v;
     });
@@ -164,7 +166,7 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
         QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 4px; padding: 3px 6px; }"));
     connect(height_, &QSlider::valueChanged, this, [this](int step) {
         const QString text = QString::number(step * kHeightStep) + QLatin1Char('%');
-        heightValue_->setText(text);
+        heightValue_->setText(BidiText::leftToRight(text));
         height_->setToolTip(text);
         if (copy_ && !showing_) copy_->barcodeHeightPercent = step * kHeightStep;
     });
@@ -208,11 +210,10 @@ QWidget* BarcodeLabelSettingsScreen::printingSettingsSection()
         labelSettingsCard(this, QStringLiteral("print"), SW::kBlue, QStringLiteral("Printing Settings"), body);
 
     body->addWidget(fieldTitle(card, QStringLiteral("Default Print Method")));
-    method_ =
-        new SegmentedChoice(QStringLiteral("printMethod"),
-                            {{QStringLiteral("pdf"), QStringLiteral("PDF Preview"), QStringLiteral("picture_as_pdf")},
-                             {QStringLiteral("direct"), QStringLiteral("Direct Print"), QStringLiteral("print")}},
-                            card);
+    method_ = new SegmentedChoice(QStringLiteral("printMethod"),
+                                  {{QStringLiteral("pdf"), QStringLiteral("PDF Preview")},
+                                   {QStringLiteral("direct"), QStringLiteral("Direct Print")}},
+                                  card);
     connect(method_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (copy_) copy_->defaultPrintMethod = v;
     });
@@ -220,8 +221,8 @@ QWidget* BarcodeLabelSettingsScreen::printingSettingsSection()
 
     body->addWidget(fieldTitle(card, QStringLiteral("Printer Source")));
     source_ = new SegmentedChoice(QStringLiteral("printerSource"),
-                                  {{QStringLiteral("os"), QStringLiteral("OS Printers"), QStringLiteral("computer")},
-                                   {QStringLiteral("tesk"), QStringLiteral("TESK Printers"), QStringLiteral("lan")}},
+                                  {{QStringLiteral("os"), QStringLiteral("OS Printers")},
+                                   {QStringLiteral("tesk"), QStringLiteral("TESK Printers")}},
                                   card);
     connect(source_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (!copy_) return;
@@ -234,8 +235,8 @@ QWidget* BarcodeLabelSettingsScreen::printingSettingsSection()
 
     body->addWidget(fieldTitle(card, QStringLiteral("Printer Type")));
     type_ = new SegmentedChoice(QStringLiteral("printerType"),
-                                {{QStringLiteral("standard"), QStringLiteral("Standard"), {}},
-                                 {QStringLiteral("thermal"), QStringLiteral("Thermal"), {}}},
+                                {{QStringLiteral("standard"), QStringLiteral("Standard")},
+                                 {QStringLiteral("thermal"), QStringLiteral("Thermal")}},
                                 card);
     connect(type_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (copy_) copy_->printerType = v;
@@ -299,6 +300,7 @@ void BarcodeLabelSettingsScreen::loaded(const Loaded& values)
     showCopy();
     loading_ = false;
     pages_->setCurrentIndex(2);
+    LeadingAlignment::apply(this);
 }
 
 void BarcodeLabelSettingsScreen::fillPrinterBoxes()

@@ -1,7 +1,5 @@
 #include "ui/labels/segmented_choice.h"
 
-#include "ui/widgets/material_icons.h"
-
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,7 +22,6 @@ SegmentedChoice::SegmentedChoice(const QString& objectName, const std::vector<Se
             " border-radius: 0; padding: 7px 14px; }"
             "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text);"
             " border-color: palette(highlight); }"));
-        if (!s.icon.isEmpty()) button->setIcon(MaterialIcons::icon(s.icon, 18, palette().color(QPalette::Text)));
         group_->addButton(button);
         row->addWidget(button, 1);
         buttons_.emplace_back(s.value, button);

@@ -16,7 +16,6 @@ public:
     struct Segment {
         QString value;
         QString text;
-        QString icon;  // a Material icon's name, or empty
     };
 
     SegmentedChoice(const QString& objectName, const std::vector<Segment>& segments, QWidget* parent = nullptr);
