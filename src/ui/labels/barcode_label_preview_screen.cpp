@@ -10,6 +10,7 @@
 #include "core/printing/print_dialogs.h"
 #include "core/printing/print_queue.h"
 #include "core/settings/settings_service.h"
+#include "ui/labels/barcode_height_slider.h"
 #include "ui/labels/label_pages_view.h"
 #include "ui/labels/segmented_choice.h"
 #include "ui/shell/navigator.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,7 +35,6 @@ namespace {
 
 using L = AppLocalizations;
 
-constexpr int kPreviewHeightStep = 5;
 constexpr int kControlsHeight = 250;
 const QColor kPreviewOrange(0xFFF57C00);
 const QColor kPreviewRed(0xFFD32F2F);
@@ -241,28 +240,13 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
 
     heightTitle_ = previewHeading(panel, 13);
     column->addWidget(heightTitle_);
-    auto* heightRow = new QHBoxLayout;
-    height_ = new QSlider(Qt::Horizontal, panel);
-    height_->setObjectName(QStringLiteral("barcodeHeight"));
-    height_->setRange(20 / kPreviewHeightStep, 60 / kPreviewHeightStep);
-    height_->setPageStep(1);
-    heightValue_ = new QLabel(panel);
-    heightValue_->setObjectName(QStringLiteral("barcodeHeightValue"));
-    heightValue_->setMinimumWidth(52);
-    heightValue_->setAlignment(Qt::AlignCenter);
-    heightValue_->setStyleSheet(
-        QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 4px; padding: 3px 6px; }"));
-    connect(height_, &QSlider::valueChanged, this, [this](int step) {
-        const QString text = QString::number(step * kPreviewHeightStep) + QLatin1Char('%');
-        heightValue_->setText(BidiText::leftToRight(text));
-        height_->setToolTip(text);
-        if (!copy_ || showing_) return;
-        copy_->barcodeHeightPercent = step * kPreviewHeightStep;
+    height_ = new BarcodeHeightSlider(panel);
+    connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
+        if (!copy_) return;
+        copy_->barcodeHeightPercent = percent;
         generatePdf();
     });
-    heightRow->addWidget(height_, 1);
-    heightRow->addWidget(heightValue_);
-    column->addLayout(heightRow);
+    column->addWidget(height_);
 
     auto* boxes = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
@@ -364,7 +348,7 @@ void BarcodeLabelPreviewScreen::showCopy()
     labelSize_->setValue(copy_->labelSize);
     copiesText_->setText(QString::number(copies_));
     minus_->setEnabled(copies_ > 1);
-    height_->setValue(qRound(copy_->barcodeHeightPercent / kPreviewHeightStep));
+    height_->setPercent(copy_->barcodeHeightPercent);
     const bool flags[4] = {copy_->showBarcodeNumber, copy_->showCompanyName, copy_->showCompanyPhone,
                            copy_->showProductName};
     for (int i = 0; i < 4; ++i) boxes_[i]->setChecked(flags[i]);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class BarcodeHeightSlider;
 class BarcodeLabelService;
 class LabelPagesView;
 class PrintDialogs;
@@ -17,7 +18,6 @@ class PrintQueue;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSlider;
 class QStackedWidget;
 class QToolButton;
 class SegmentedChoice;
@@ -58,6 +58,8 @@ public:
     bool isPrinting() const { return printing_ > 0; }
     const QByteArray& document() const { return document_; }
     const std::optional<BarcodeLabelSettings>& settingsCopy() const { return copy_; }
+    // What the labels say, once loaded.
+    const std::optional<BarcodeLabel>& label() const { return label_; }
     int copies() const { return copies_; }
 
     LabelPagesView* preview() const { return preview_; }
@@ -65,7 +67,7 @@ public:
     QPushButton* minusButton() const { return minus_; }
     QPushButton* plusButton() const { return plus_; }
     QLabel* copiesText() const { return copiesText_; }
-    QSlider* heightSlider() const { return height_; }
+    BarcodeHeightSlider* heightSlider() const { return height_; }
     QCheckBox* contentBox(int index) const { return boxes_[index]; }
     QPushButton* printButton() const { return print_; }
     QToolButton* printAction() const { return printAction_; }
@@ -126,8 +128,7 @@ private:
     QPushButton* minus_ = nullptr;
     QPushButton* plus_ = nullptr;
     QLabel* copiesText_ = nullptr;
-    QSlider* height_ = nullptr;
-    QLabel* heightValue_ = nullptr;
+    BarcodeHeightSlider* height_ = nullptr;
     QCheckBox* boxes_[4] = {};
     QPushButton* print_ = nullptr;
     QLabel* printText_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/common/async_run.h"
 #include "core/labels/barcode_label_service.h"
+#include "ui/labels/barcode_height_slider.h"
 #include "ui/labels/segmented_choice.h"
 #include "ui/settings/settings_widgets.h"
 #include "ui/widgets/bidi_text.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,8 +25,6 @@
 namespace {
 
 using SW = SettingsWidgets;
-
-constexpr int kHeightStep = 5;
 
 const std::vector<std::pair<QString, QString>>& labelFormats()
 {
@@ -153,26 +151,11 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
     body->addWidget(format_);
 
     body->addWidget(fieldTitle(card, QStringLiteral("Barcode Size")));
-    auto* heightRow = new QHBoxLayout;
-    height_ = new QSlider(Qt::Horizontal, card);
-    height_->setObjectName(QStringLiteral("barcodeHeight"));
-    height_->setRange(20 / kHeightStep, 60 / kHeightStep);
-    height_->setPageStep(1);
-    heightValue_ = new QLabel(card);
-    heightValue_->setObjectName(QStringLiteral("barcodeHeightValue"));
-    heightValue_->setMinimumWidth(52);
-    heightValue_->setAlignment(Qt::AlignCenter);
-    heightValue_->setStyleSheet(
-        QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 4px; padding: 3px 6px; }"));
-    connect(height_, &QSlider::valueChanged, this, [this](int step) {
-        const QString text = QString::number(step * kHeightStep) + QLatin1Char('%');
-        heightValue_->setText(BidiText::leftToRight(text));
-        height_->setToolTip(text);
-        if (copy_ && !showing_) copy_->barcodeHeightPercent = step * kHeightStep;
+    height_ = new BarcodeHeightSlider(card);
+    connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
+        if (copy_) copy_->barcodeHeightPercent = percent;
     });
-    heightRow->addWidget(height_, 1);
-    heightRow->addWidget(heightValue_);
-    body->addLayout(heightRow);
+    body->addWidget(height_);
 
     body->addWidget(SW::divider(card));
     body->addWidget(fieldTitle(card, QStringLiteral("Label Content")));
@@ -325,7 +308,7 @@ void BarcodeLabelSettingsScreen::showCopy()
     const BarcodeLabelSettings& s = *copy_;
     labelSize_->setValue(s.labelSize);
     format_->setCurrentIndex(format_->findData(s.barcodeFormat));
-    height_->setValue(qRound(s.barcodeHeightPercent / kHeightStep));
+    height_->setPercent(s.barcodeHeightPercent);
     const bool flags[4] = {s.showBarcodeNumber, s.showCompanyName, s.showCompanyPhone, s.showProductName};
     for (int i = 0; i < 4; ++i) switches_[i]->setChecked(flags[i]);
     method_->setValue(s.defaultPrintMethod);

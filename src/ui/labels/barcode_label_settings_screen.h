@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
+class BarcodeHeightSlider;
 class BarcodeLabelService;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSlider;
 class QStackedWidget;
 class QToolButton;
 class SegmentedChoice;
@@ -36,8 +36,7 @@ public:
 
     SegmentedChoice* labelSizeChoice() const { return labelSize_; }
     QComboBox* formatBox() const { return format_; }
-    QSlider* heightSlider() const { return height_; }
-    QLabel* heightValue() const { return heightValue_; }
+    BarcodeHeightSlider* heightSlider() const { return height_; }
     QCheckBox* contentSwitch(int index) const { return switches_[index]; }
     SegmentedChoice* printMethodChoice() const { return method_; }
     SegmentedChoice* sourceChoice() const { return source_; }
@@ -77,8 +76,7 @@ private:
     QLabel* failed_ = nullptr;
     SegmentedChoice* labelSize_ = nullptr;
     QComboBox* format_ = nullptr;
-    QSlider* height_ = nullptr;
-    QLabel* heightValue_ = nullptr;
+    BarcodeHeightSlider* height_ = nullptr;
     QCheckBox* switches_[4] = {};
     SegmentedChoice* method_ = nullptr;
     SegmentedChoice* source_ = nullptr;

@@ -3,7 +3,7 @@
 #include "core/common/preferences_store.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/labels/labels_services.h"
-#include "core/printing/print_dialogs.h"
+#include "support/fake_print_dialogs.h"
 #include "support/test_graph.h"
 #include "ui/labels/barcode_label_preview_screen.h"
 #include "ui/labels/barcode_label_settings_screen.h"
@@ -12,24 +12,9 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-// Print dialogs that answer as the test says, a moment later, and keep each
-// request.
-class LabelPrintDialogs : public PrintDialogs {
-public:
-    std::vector<Request> requests;
-    Result answer = Result::printed();
-
-    void print(QObject* context, Request request, Done done) override
-    {
-        requests.push_back(std::move(request));
-        QTimer::singleShot(0, context, [done = std::move(done), answer = answer] { done(answer); });
-    }
-};
 
 // A fresh till with the label services, and the two label screens on a
 // page stack in a window.
@@ -37,7 +22,7 @@ class LabelScreenFixture : public ::testing::Test {
 protected:
     LocalizationsScope scope{qApp, QLocale(QStringLiteral("en"))};
     TestGraph<LabelsServices> graph;
-    LabelPrintDialogs dialogs;
+    FakePrintDialogs dialogs;
     std::unique_ptr<Navigator> navigator;
 
     void SetUp() override { graph.settings.setBusinessName(QStringLiteral("Vaxel Cafe")); }

@@ -1,5 +1,6 @@
 #include "core/printing/network_printer_service.h"
 #include "label_screen_fixture.h"
+#include "ui/labels/barcode_height_slider.h"
 #include "ui/labels/segmented_choice.h"
 #include "ui/widgets/bidi_text.h"
 
@@ -47,7 +48,7 @@ TEST_F(LabelSettingsScreenTest, NothingStoredShowsTheDefaults)
     auto* screen = openSettings();
     EXPECT_EQ(screen->labelSizeChoice()->value(), "25x50");
     EXPECT_EQ(screen->formatBox()->currentText(), "CODE128");
-    EXPECT_EQ(BidiText::withoutMarks(screen->heightValue()->text()), "40%");
+    EXPECT_EQ(BidiText::withoutMarks(screen->heightSlider()->valueBox()->text()), "40%");
     EXPECT_TRUE(screen->contentSwitch(0)->isChecked());
     EXPECT_TRUE(screen->contentSwitch(1)->isChecked());
     EXPECT_FALSE(screen->contentSwitch(2)->isChecked());
@@ -59,14 +60,14 @@ TEST_F(LabelSettingsScreenTest, NothingStoredShowsTheDefaults)
     EXPECT_FALSE(screen->teskPrinterBox()->isVisible());
     EXPECT_EQ(screen->osPrinterBox()->currentText(), "None (Show dialog)");
     // The slider offers whole steps of 5 from 20 to 60 only.
-    QSlider* slider = screen->heightSlider();
+    QSlider* slider = screen->heightSlider()->slider();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_End);
-    EXPECT_EQ(BidiText::withoutMarks(screen->heightValue()->text()), "60%");
+    EXPECT_EQ(BidiText::withoutMarks(screen->heightSlider()->valueBox()->text()), "60%");
     QTest::keyClick(slider, Qt::Key_Left);
-    EXPECT_EQ(BidiText::withoutMarks(screen->heightValue()->text()), "55%");
+    EXPECT_EQ(BidiText::withoutMarks(screen->heightSlider()->valueBox()->text()), "55%");
     QTest::keyClick(slider, Qt::Key_Home);
-    EXPECT_EQ(BidiText::withoutMarks(screen->heightValue()->text()), "20%");
+    EXPECT_EQ(BidiText::withoutMarks(screen->heightSlider()->valueBox()->text()), "20%");
 }
 
 TEST_F(LabelSettingsScreenTest, ChangesAreStoredOnlyBySave)
@@ -74,7 +75,7 @@ TEST_F(LabelSettingsScreenTest, ChangesAreStoredOnlyBySave)
     auto* screen = openSettings();
     QTest::mouseClick(screen->labelSizeChoice()->segment("25x25"), Qt::LeftButton);
     choose(screen->formatBox(), screen->formatBox()->findText("EAN-13"));
-    screen->heightSlider()->setValue(11);
+    screen->heightSlider()->slider()->setValue(11);
     QTest::mouseClick(screen->contentSwitch(2), Qt::LeftButton);
     QTest::mouseClick(screen->printMethodChoice()->segment("direct"), Qt::LeftButton);
     QTest::mouseClick(screen->printerTypeChoice()->segment("thermal"), Qt::LeftButton);
