@@ -34,6 +34,7 @@
 #include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
+#include "ui/labels/labels_registration.h"
 #include "ui/manufacturing/manufacturing_registration.h"
 #include "ui/partners/partner_details_screen.h"
 #include "ui/partners/partner_screens_registration.h"
@@ -124,6 +125,7 @@ AppWiring::AppWiring(CompositionRoot& services)
                               [&snapshots = services.financialSnapshots] { snapshots.emit(); }});
     registerTillScreens();
     registerClockRingScreens(services.cardDevice, services.settings);
+    registerLabelScreens(services);
     registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,

@@ -6,6 +6,7 @@
 #include "core/dashboard/dashboard_services.h"
 #include "core/delivery/delivery_services.h"
 #include "core/documents/documents_services.h"
+#include "core/labels/labels_services.h"
 #include "core/manufacturing/manufacturing_services.h"
 #include "core/printing/printing_services.h"
 #include "core/purchasing/purchasing_services.h"
@@ -34,6 +35,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual ShellServices,
                               public virtual CatalogServices,
                               public virtual DocumentsServices,
+                              public virtual LabelsServices,
                               public virtual SalesServices,
                               public virtual PurchasingServices,
                               public virtual DeliveryServices,

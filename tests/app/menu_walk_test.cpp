@@ -9,6 +9,7 @@
 #include "support/test_graph.h"
 #include "ui/backup/data_recovery_screen.h"
 #include "ui/clock_ring/clock_device_settings_screen.h"
+#include "ui/labels/barcode_label_settings_screen.h"
 #include "ui/shell/menu_config.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
@@ -207,38 +208,62 @@ TEST_P(MenuWalk, TheShiftListOpensDataRecoveryForAnAdministrator)
     QThreadPool::globalInstance()->waitForDone(10000);
 }
 
-// The settings' Devices section leads to the clock device page, framed in
-// the settings application; a fresh folder has the pad switched off.
-TEST_P(MenuWalk, TheSettingsDevicesTileOpensTheClockDevicePage)
+// The settings' Devices section leads to the clock device page, and its
+// Printing & Labels section to the label settings page, each framed in the
+// settings application; a fresh folder has the pad switched off and the
+// label defaults.
+TEST_P(MenuWalk, TheSettingsPageTilesOpenTheirPages)
 {
-    Navigator navigator;
-    navigator.resize(1280, 800);
-    navigator.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
-    const MenuScreens::Builder settings = MenuScreens::builderFor(QStringLiteral("SettingsScreen"));
-    ASSERT_TRUE(settings);
-    QWidget* screen = settings();
-    navigator.push(screen);
-    QPushButton* tile = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            tile = screen->findChild<QPushButton*>(QStringLiteral("clockDeviceRow"));
-            return tile && tile->isVisible();
-        },
-        10000))
-        << "no Clock / Timer Device tile";
-    tile->click();
-    auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->applicationId(), "settings_app");
-    auto* page = qobject_cast<ClockDeviceSettingsScreen*>(frame->body());
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 10000));
-    EXPECT_EQ(page->lampTitle()->text(), "Disabled");
-    EXPECT_EQ(unreachableByTab(navigator.window()), QStringList());
-    saveScreenshot(navigator, QStringLiteral("walk_ClockDeviceSettingsScreen_") + code);
-    navigator.close();
-    QThreadPool::globalInstance()->waitForDone(10000);
+    struct Tile {
+        const char* name;
+        const char* picture;
+        std::function<bool(QWidget* body)> opened;
+    };
+    const std::vector<Tile> tiles = {
+        {"clockDeviceRow", "walk_ClockDeviceSettingsScreen_",
+         [](QWidget* body) {
+             auto* page = qobject_cast<ClockDeviceSettingsScreen*>(body);
+             EXPECT_NE(page, nullptr);
+             if (!page || !QTest::qWaitFor([&] { return !page->isLoading(); }, 10000)) return false;
+             EXPECT_EQ(page->lampTitle()->text(), "Disabled");
+             return true;
+         }},
+        {"labelSettingsRow", "walk_BarcodeLabelSettingsScreen_",
+         [](QWidget* body) {
+             auto* page = qobject_cast<BarcodeLabelSettingsScreen*>(body);
+             EXPECT_NE(page, nullptr);
+             if (!page || !QTest::qWaitFor([&] { return !page->isLoading(); }, 10000)) return false;
+             EXPECT_EQ(page->settingsCopy(), BarcodeLabelSettings());
+             return true;
+         }},
+    };
+    for (const Tile& t : tiles) {
+        Navigator navigator;
+        navigator.resize(1280, 800);
+        navigator.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+        const MenuScreens::Builder settings = MenuScreens::builderFor(QStringLiteral("SettingsScreen"));
+        ASSERT_TRUE(settings);
+        QWidget* screen = settings();
+        navigator.push(screen);
+        QPushButton* tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                tile = screen->findChild<QPushButton*>(QString::fromLatin1(t.name));
+                return tile && tile->isVisible();
+            },
+            10000))
+            << "no tile " << t.name;
+        tile->click();
+        auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
+        ASSERT_NE(frame, nullptr) << t.name;
+        EXPECT_EQ(frame->applicationId(), "settings_app");
+        EXPECT_TRUE(t.opened(frame->body())) << t.name;
+        EXPECT_EQ(unreachableByTab(navigator.window()), QStringList()) << t.name;
+        saveScreenshot(navigator, QString::fromLatin1(t.picture) + code);
+        navigator.close();
+        QThreadPool::globalInstance()->waitForDone(10000);
+    }
 }
 
 TEST_P(MenuWalk, TheFormOfANewRecordIsReachedByTab)

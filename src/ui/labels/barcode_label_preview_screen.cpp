@@ -1,0 +1,477 @@
+#include "ui/labels/barcode_label_preview_screen.h"
+
+#include "core/common/async_run.h"
+#include "core/common/log.h"
+#include "core/l10n/app_localizations.h"
+#include "core/labels/barcode_label_geometry.h"
+#include "core/labels/barcode_label_service.h"
+#include "core/labels/label_print_route.h"
+#include "core/printing/pdf_pages.h"
+#include "core/printing/print_dialogs.h"
+#include "core/printing/print_queue.h"
+#include "core/settings/settings_service.h"
+#include "ui/labels/barcode_height_slider.h"
+#include "ui/labels/label_pages_view.h"
+#include "ui/labels/segmented_choice.h"
+#include "ui/shell/navigator.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using L = AppLocalizations;
+
+constexpr int kControlsHeight = 250;
+const QColor kPreviewOrange(0xFFF57C00);
+const QColor kPreviewRed(0xFFD32F2F);
+const QColor kPreviewGreen(0xFF388E3C);
+
+QLabel* previewHeading(QWidget* parent, int pixelSize)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+}  // namespace
+
+BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductTemplate product, QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      product_(std::move(product))
+{
+    setObjectName(QStringLiteral("barcodeLabelPreviewScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTitleBar());
+
+    pages_ = new QStackedWidget(this);
+    auto* spinnerPage = new QWidget(pages_);
+    auto* spinnerColumn = new QVBoxLayout(spinnerPage);
+    spinnerColumn->addStretch(1);
+    spinnerColumn->addWidget(new BusyRing(kPreviewOrange, 36, spinnerPage), 0, Qt::AlignCenter);
+    spinnerColumn->addStretch(1);
+    pages_->addWidget(spinnerPage);
+    failed_ = new QLabel(QStringLiteral("Failed to load settings"), pages_);
+    failed_->setObjectName(QStringLiteral("failedToLoadSettings"));
+    failed_->setAlignment(Qt::AlignCenter);
+    pages_->addWidget(failed_);
+
+    auto* body = new QWidget(pages_);
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(16, 12, 16, 12);
+    bodyColumn->setSpacing(12);
+    // The preview: a ring until the first document is made, then its pages.
+    previewPages_ = new QStackedWidget(body);
+    auto* previewSpinner = new QWidget(previewPages_);
+    auto* previewSpinnerColumn = new QVBoxLayout(previewSpinner);
+    previewSpinnerColumn->addWidget(new BusyRing(kPreviewOrange, 32, previewSpinner), 0, Qt::AlignCenter);
+    previewPages_->addWidget(previewSpinner);
+    auto* card = new QFrame(previewPages_);
+    card->setProperty("surface", QStringLiteral("card"));
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(8, 8, 8, 8);
+    preview_ = new LabelPagesView(card);
+    cardColumn->addWidget(preview_);
+    previewPages_->addWidget(card);
+    bodyColumn->addWidget(previewPages_, 1);
+    bodyColumn->addWidget(buildControls());
+    pages_->addWidget(body);
+    column->addWidget(pages_, 1);
+
+    // The bottom bar.
+    auto* bottom = new QWidget(this);
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(16, 8, 16, 12);
+    print_ = new QPushButton(bottom);
+    print_->setObjectName(QStringLiteral("printLabelButton"));
+    print_->setCursor(Qt::PointingHandCursor);
+    print_->setMinimumHeight(44);
+    print_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; font-weight: bold; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(kPreviewOrange.name(), kPreviewOrange.darker(110).name()));
+    // The icon and the text in a row of their own, which follows the direction.
+    auto* printRow = new QHBoxLayout(print_);
+    printRow->setContentsMargins(12, 0, 12, 0);
+    printRow->setSpacing(8);
+    printRow->addStretch(1);
+    auto* printIcon = MaterialIcons::label(print_, QStringLiteral("print"), 20, Qt::white);
+    printIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    printRow->addWidget(printIcon);
+    printText_ = previewHeading(print_, 15);
+    printText_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    printText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    printRow->addWidget(printText_);
+    printRow->addStretch(1);
+    connect(print_, &QPushButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
+    bottomRow->addWidget(print_);
+    column->addWidget(bottom);
+
+    retranslate();
+    loadData();
+}
+
+QWidget* BarcodeLabelPreviewScreen::buildTitleBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("labelPreviewBar"));
+    bar->setStyleSheet(
+        QStringLiteral("QFrame#labelPreviewBar { background: palette(highlight); }"
+                       "QFrame#labelPreviewBar QLabel { color: palette(highlighted-text); }"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 8, 6);
+    back_ = new QToolButton(bar);
+    back_->setObjectName(QStringLiteral("backButton"));
+    back_->setAutoRaise(true);
+    back_->setIconSize(QSize(22, 22));
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this)) navigator->pop();
+    });
+    row->addWidget(back_);
+    title_ = previewHeading(bar, 18);
+    row->addWidget(title_, 1);
+    printAction_ = new QToolButton(bar);
+    printAction_->setObjectName(QStringLiteral("printAction"));
+    printAction_->setAutoRaise(true);
+    printAction_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 22, Qt::white));
+    printAction_->setIconSize(QSize(22, 22));
+    printAction_->setToolTip(QStringLiteral("Print"));
+    printAction_->setAccessibleName(QStringLiteral("Print"));
+    connect(printAction_, &QToolButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
+    row->addWidget(printAction_);
+    return bar;
+}
+
+QWidget* BarcodeLabelPreviewScreen::buildControls()
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("labelControls"));
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(kControlsHeight);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new QFrame(scroll);
+    panel->setProperty("surface", QStringLiteral("card"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 10, 16, 10);
+    column->setSpacing(6);
+    heading_ = previewHeading(panel, 16);
+    column->addWidget(heading_);
+    auto* rule = new QFrame(panel);
+    rule->setProperty("surface", QStringLiteral("divider"));
+    column->addWidget(rule);
+
+    auto* sideBySide = new QHBoxLayout;
+    sideBySide->setSpacing(24);
+    auto* sizeColumn = new QVBoxLayout;
+    sizeColumn->setSpacing(4);
+    sizeTitle_ = previewHeading(panel, 13);
+    sizeColumn->addWidget(sizeTitle_);
+    labelSize_ = new SegmentedChoice(QStringLiteral("labelSize"),
+                                     {{QStringLiteral("25x50"), BidiText::leftToRight(QStringLiteral("25×50mm"))},
+                                      {QStringLiteral("25x25"), BidiText::leftToRight(QStringLiteral("25×25mm"))}},
+                                     panel);
+    connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
+        if (!copy_) return;
+        copy_->labelSize = v;
+        generatePdf();
+    });
+    sizeColumn->addWidget(labelSize_);
+    sideBySide->addLayout(sizeColumn, 1);
+
+    auto* copiesColumn = new QVBoxLayout;
+    copiesColumn->setSpacing(4);
+    copiesTitle_ = previewHeading(panel, 13);
+    copiesColumn->addWidget(copiesTitle_);
+    auto* copiesRow = new QHBoxLayout;
+    minus_ =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("remove"), 18, palette().color(QPalette::Text)), {}, panel);
+    minus_->setObjectName(QStringLiteral("copiesMinus"));
+    minus_->setProperty("flat", true);
+    minus_->setAccessibleName(QStringLiteral("-"));
+    plus_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, palette().color(QPalette::Text)), {}, panel);
+    plus_->setObjectName(QStringLiteral("copiesPlus"));
+    plus_->setProperty("flat", true);
+    plus_->setAccessibleName(QStringLiteral("+"));
+    copiesText_ = previewHeading(panel, 16);
+    copiesText_->setObjectName(QStringLiteral("copiesText"));
+    copiesText_->setAlignment(Qt::AlignCenter);
+    copiesText_->setMinimumWidth(40);
+    connect(minus_, &QPushButton::clicked, this, [this] {
+        if (copies_ <= 1) return;
+        --copies_;
+        showCopy();
+        generatePdf();
+    });
+    connect(plus_, &QPushButton::clicked, this, [this] {
+        ++copies_;
+        showCopy();
+        generatePdf();
+    });
+    copiesRow->addWidget(minus_);
+    copiesRow->addWidget(copiesText_);
+    copiesRow->addWidget(plus_);
+    copiesRow->addStretch(1);
+    copiesColumn->addLayout(copiesRow);
+    copiesColumn->addStretch(1);
+    sizeColumn->addStretch(1);
+    sideBySide->addLayout(copiesColumn, 1);
+    column->addLayout(sideBySide);
+
+    heightTitle_ = previewHeading(panel, 13);
+    column->addWidget(heightTitle_);
+    height_ = new BarcodeHeightSlider(panel);
+    connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
+        if (!copy_) return;
+        copy_->barcodeHeightPercent = percent;
+        generatePdf();
+    });
+    column->addWidget(height_);
+
+    auto* boxes = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        boxes_[i] = new QCheckBox(panel);
+        boxes_[i]->setObjectName(QStringLiteral("contentBox%1").arg(i));
+        connect(boxes_[i], &QCheckBox::toggled, this, [this, i](bool on) {
+            if (!copy_ || showing_) return;
+            bool* fields[4] = {&copy_->showBarcodeNumber, &copy_->showCompanyName, &copy_->showCompanyPhone,
+                               &copy_->showProductName};
+            *fields[i] = on;
+            generatePdf();
+        });
+        boxes->addWidget(boxes_[i]);
+    }
+    boxes->addStretch(1);
+    column->addLayout(boxes);
+    column->addStretch(1);
+    scroll->setWidget(panel);
+    return scroll;
+}
+
+void BarcodeLabelPreviewScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
+        retranslate();
+        LeadingAlignment::apply(this);
+    }
+    QWidget::changeEvent(event);
+}
+
+void BarcodeLabelPreviewScreen::retranslate()
+{
+    const auto texts = AppLocalizations::of(this);
+    const L* t = texts.get();
+    const auto text = [t](QString (L::*read)() const, const char* english) {
+        return t ? (t->*read)() : QString::fromUtf8(english);
+    };
+    title_->setText(text(&L::printLabel, "Print Label"));
+    printText_->setText(text(&L::printLabel, "Print Label"));
+    print_->setAccessibleName(printText_->text());
+    heading_->setText(text(&L::labelSettings, "Label Settings"));
+    sizeTitle_->setText(text(&L::labelSize, "Label Size"));
+    copiesTitle_->setText(text(&L::copies, "Copies"));
+    heightTitle_->setText(text(&L::barcodeSize, "Barcode Size"));
+    boxes_[0]->setText(text(&L::barcodeHash, "# Barcode"));
+    boxes_[1]->setText(text(&L::company, "Company"));
+    boxes_[2]->setText(text(&L::supplierFormPhone, "Phone"));
+    boxes_[3]->setText(text(&L::product, "Product"));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    back_->setIcon(
+        MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22, Qt::white));
+    back_->setToolTip(text(&L::back, "Back"));
+}
+
+void BarcodeLabelPreviewScreen::loadData()
+{
+    loading_ = true;
+    pages_->setCurrentIndex(0);
+    AsyncRun::run(
+        this,
+        [labels = &services_.labels, settings = &services_.settings, product = product_] {
+            Loaded values;
+            values.settings = labels->getLabelSettings();
+            values.printers = labels->getTeskPrinters();
+            values.label.companyName = settings->getBusinessName();
+            values.label.companyPhone = settings->getBusinessPhone();
+            values.label.currencySymbol = settings->getCurrencySymbol();
+            if (!product.barcode || product.barcode->isEmpty())
+                throw PosError(QStringLiteral("Product has no barcode"));
+            values.label.barcode = *product.barcode;
+            values.label.productName = product.name;
+            values.label.price = product.listPrice;
+            return values;
+        },
+        [this](const Loaded& values) { loaded(values); },
+        [this](const QString& message) {
+            loading_ = false;
+            pages_->setCurrentWidget(failed_);
+            failed(QStringLiteral("Error: "), message);
+        });
+}
+
+void BarcodeLabelPreviewScreen::loaded(const Loaded& values)
+{
+    copy_ = values.settings;
+    printers_ = values.printers;
+    label_ = values.label;
+    loading_ = false;
+    showCopy();
+    pages_->setCurrentIndex(2);
+    LeadingAlignment::apply(this);
+    generatePdf();
+}
+
+void BarcodeLabelPreviewScreen::showCopy()
+{
+    if (!copy_) return;
+    showing_ = true;
+    labelSize_->setValue(copy_->labelSize);
+    copiesText_->setText(QString::number(copies_));
+    minus_->setEnabled(copies_ > 1);
+    height_->setPercent(copy_->barcodeHeightPercent);
+    const bool flags[4] = {copy_->showBarcodeNumber, copy_->showCompanyName, copy_->showCompanyPhone,
+                           copy_->showProductName};
+    for (int i = 0; i < 4; ++i) boxes_[i]->setChecked(flags[i]);
+    showing_ = false;
+}
+
+void BarcodeLabelPreviewScreen::generatePdf()
+{
+    if (!copy_ || !label_) return;
+    ++generation_;
+    // One document is made at a time; changes meanwhile make one more, of
+    // the controls as they stand then.
+    if (!generating_) startPdf();
+}
+
+void BarcodeLabelPreviewScreen::startPdf()
+{
+    generating_ = true;
+    const int generation = generation_;
+    const BarcodeLabelSettings settings = *copy_;
+    const BarcodeLabelGeometry geometry = BarcodeLabelGeometry::of(settings.labelSize, settings.barcodeHeightPercent);
+    AsyncRun::run(
+        this,
+        [labels = &services_.labels, label = *label_, copies = copies_, settings] {
+            return labels->generateLabelPdf(label, copies, settings);
+        },
+        [this, generation, geometry, copies = copies_](const QByteArray& pdf) {
+            generating_ = false;
+            // Only the newest request's document is kept: an older one shows
+            // a size or a count the controls no longer hold.
+            if (generation != generation_) {
+                startPdf();
+                return;
+            }
+            document_ = pdf;
+            documentGeneration_ = generation;
+            preview_->setDocument(pdf, copies, QSizeF(geometry.pageWidth, geometry.pageHeight));
+            previewPages_->setCurrentIndex(1);
+            if (printWhenMade_) {
+                printWhenMade_ = false;
+                printDocument(pdf);
+            }
+        },
+        [this, generation](const QString& message) {
+            generating_ = false;
+            if (generation != generation_) {
+                startPdf();
+                return;
+            }
+            failedGeneration_ = generation;
+            if (printWhenMade_) {
+                printWhenMade_ = false;
+                failed(QStringLiteral("Error printing: "), message);
+                return;
+            }
+            failed(QStringLiteral("Error generating PDF: "), message);
+        });
+}
+
+void BarcodeLabelPreviewScreen::printLabel()
+{
+    if (!copy_ || !label_) return;
+    const LabelPrintRoute route = LabelPrintRoute::of(*copy_, printers_);
+    if (!route.error.isEmpty()) {
+        failed(QStringLiteral("Error printing: "), route.error);
+        return;
+    }
+    if (route.direct) {
+        ++printing_;
+        const NetworkPrinter printer = *route.printer;
+        AsyncRun::onPool(
+            services_.printQueue.pool(), this,
+            [labels = &services_.labels, label = *label_, copies = copies_, settings = *copy_, printer] {
+                return labels->printLabelDirect(label, copies, printer.ipAddress, printer.port, settings);
+            },
+            [this](bool ok) {
+                --printing_;
+                printed(ok);
+            },
+            [this](const QString& message) {
+                --printing_;
+                failed(QStringLiteral("Error printing: "), message);
+            });
+        return;
+    }
+    // The document of the controls as they stand: when a newer one is
+    // being made (or the last one failed), it is made and then printed.
+    if (documentGeneration_ == generation_ && !document_.isEmpty()) {
+        printDocument(document_);
+        return;
+    }
+    printWhenMade_ = true;
+    if (!generating_) generatePdf();
+}
+
+void BarcodeLabelPreviewScreen::printDocument(const QByteArray& pdf)
+{
+    ++printing_;
+    const BarcodeLabelGeometry g = BarcodeLabelGeometry::of(copy_->labelSize, copy_->barcodeHeightPercent);
+    ReceiptPageFormat page;
+    page.width = g.pageWidth;
+    page.height = g.pageHeight;
+    services_.dialogs.print(this, {pdf, QStringLiteral("Label-") + label_->barcode, page},
+                            [this](const PrintDialogs::Result& result) {
+                                --printing_;
+                                if (result.outcome == PrintDialogs::Outcome::Failed)
+                                    Log::fail(QStringLiteral("Error printing label PDF: ") + result.error);
+                                printed(result.outcome == PrintDialogs::Outcome::Printed);
+                            });
+}
+
+void BarcodeLabelPreviewScreen::printed(bool ok)
+{
+    // A dismissed dialog or a failed direct print says nothing: the log has it.
+    if (!ok) return;
+    QWidget* host = window();
+    SnackBar::showColored(host, QStringLiteral("Label printed successfully"), kPreviewGreen);
+    if (Navigator* navigator = Navigator::of(this)) {
+        if (navigator->top() == this) navigator->pop();
+    }
+}
+
+void BarcodeLabelPreviewScreen::failed(const QString& prefix, const QString& message)
+{
+    SnackBar::showColored(this, prefix + message, kPreviewRed);
+}

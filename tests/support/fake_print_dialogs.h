@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/printing/print_dialogs.h"
+
+#include <QObject>
+#include <QTimer>
+#include <utility>
+#include <vector>
+
+// Print dialogs that answer as the test says, a moment later (on the
+// context's thread, while it lives), and keep each request.
+class FakePrintDialogs : public PrintDialogs {
+public:
+    std::vector<Request> requests;
+    Result answer = Result::printed();
+
+    void print(QObject* context, Request request, Done done) override
+    {
+        requests.push_back(std::move(request));
+        QTimer::singleShot(0, context, [done = std::move(done), answer = answer] { done(answer); });
+    }
+};
