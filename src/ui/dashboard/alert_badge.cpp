@@ -2,6 +2,7 @@
 
 #include "core/common/async_run.h"
 #include "core/dashboard/analytics_service.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QKeyEvent>
@@ -93,7 +94,9 @@ void AlertBadge::paintEvent(QPaintEvent*)
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(circle, Qt::AlignCenter, text);
+    // "9+" keeps its order inside a right-to-left bar.
+    painter.setLayoutDirection(Qt::LeftToRight);
+    painter.drawText(circle, Qt::AlignCenter, BidiText::leftToRight(text));
 }
 
 void AlertBadge::mouseReleaseEvent(QMouseEvent* event)

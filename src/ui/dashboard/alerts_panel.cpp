@@ -29,10 +29,8 @@ AlertsPanel::AlertsPanel(AnalyticsService& analytics, QWidget* parent)
 {
     countChip_ = AnalyticsLook::chip(QString(), nullptr, kAlertCountFill, AnalyticsLook::kChipInk);
     countChip_->setObjectName(QStringLiteral("alertCount"));
-    countChip_->setStyleSheet(
-        countChip_->styleSheet().replace(QStringLiteral("analyticsChip"), QStringLiteral("alertCount")));
     countChip_->hide();
-    addBarWidget(countChip_);
+    addAfterTitle(countChip_);
     connect(this, &AnalyticsPage::refreshRequested, this, &AlertsPanel::refresh);
     retranslate();
     showLoading();
@@ -136,4 +134,5 @@ void AlertsPanel::showAlerts()
         dismiss_.push_back(dismiss);
     }
     column->addStretch(1);
+    showContent();
 }

@@ -34,10 +34,12 @@ QFrame* card(QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("analyticsCard"));
+    frame->setProperty("analyticsCard", true);
     frame->setAttribute(Qt::WA_StyledBackground);
     const OdooTheme::Colors& colors = analyticsColors();
-    frame->setStyleSheet(QStringLiteral("QFrame#analyticsCard { background: %1; border: 1px solid %2; border-radius: "
-                                        "10px; } QFrame#analyticsCard QLabel { background: transparent; }")
+    frame->setStyleSheet(QStringLiteral("QFrame[analyticsCard=\"true\"] { background: %1; border: 1px solid %2;"
+                                        " border-radius: 10px; } QFrame[analyticsCard=\"true\"] QLabel { background:"
+                                        " transparent; border: none; }")
                              .arg(colors.card.name(), colors.divider.name()));
     return frame;
 }
@@ -47,11 +49,15 @@ QLabel* chip(const QString& value, QWidget* parent, const QColor& background, co
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("analyticsChip"));
+    label->setProperty("analyticsChip", true);
     const OdooTheme::Colors& colors = analyticsColors();
-    label->setStyleSheet(QStringLiteral("QLabel#analyticsChip { background: %1; color: %2; border-radius: 12px;"
-                                        " padding: 3px 10px; }")
-                             .arg((background.isValid() ? background : colors.chip).name(),
-                                  (foreground.isValid() ? foreground : colors.chipLabel).name()));
+    // On the theme's chip colour (the page's) a border sets the chip apart.
+    label->setStyleSheet(
+        QStringLiteral("QLabel[analyticsChip=\"true\"] { background: %1; color: %2; border-radius: 12px;"
+                       " padding: 3px 10px; border: 1px solid %3; }")
+            .arg((background.isValid() ? background : colors.chip).name(),
+                 (foreground.isValid() ? foreground : colors.chipLabel).name(),
+                 (background.isValid() ? background : colors.divider).name()));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
 }
@@ -92,7 +98,6 @@ QLabel* statusChip(const QString& status, QWidget* parent)
 {
     QLabel* label = chip(status, parent, status == QLatin1String("closed") ? kClosedFill : kOpenFill, kChipInk);
     label->setObjectName(QStringLiteral("statusChip"));
-    label->setStyleSheet(label->styleSheet().replace(QStringLiteral("analyticsChip"), QStringLiteral("statusChip")));
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QEvent>
@@ -55,7 +56,8 @@ AnalyticsPage::AnalyticsPage(const QString& objectName, bool withBack, QWidget* 
     refresh_->setAutoRaise(true);
     connect(refresh_, &QToolButton::clicked, this, &AnalyticsPage::refreshRequested);
     barRow->addWidget(back_);
-    barRow->addWidget(title_, 1);
+    barRow->addWidget(title_);
+    barRow->addStretch(1);
     barRow->addWidget(actions_);
     barRow->addWidget(refresh_);
 
@@ -118,6 +120,10 @@ void AnalyticsPage::applyTheme()
     const OdooTheme::Colors& colors = OdooTheme::of(ThemeNotifier::instance().mode());
     setStyleSheet(QStringLiteral("#%1 { background: %2; }"
                                  "QFrame#analyticsBar { background: %3; }"
+                                 "QFrame#analyticsBar QToolButton { background: transparent; border: none;"
+                                 " padding: 4px; border-radius: 4px; }"
+                                 "QFrame#analyticsBar QToolButton:hover { background: rgba(255, 255, 255, 40); }"
+                                 "QFrame#analyticsBar QToolButton::menu-indicator { image: none; }"
                                  "QLabel#analyticsTitle { color: %4; font-size: 18px; font-weight: bold;"
                                  " background: transparent; }"
                                  "QLabel#analyticsMessage { color: %5; font-size: 15px; }"
@@ -140,12 +146,22 @@ void AnalyticsPage::placeBackIcon()
 void AnalyticsPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) retranslate();
-    if (event->type() == QEvent::LayoutDirectionChange) placeBackIcon();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        placeBackIcon();
+        LeadingAlignment::apply(contentHost_);
+    }
     QWidget::changeEvent(event);
 }
 
 void AnalyticsPage::setTitle(const QString& title) { title_->setText(title); }
 QString AnalyticsPage::title() const { return title_->text(); }
+
+void AnalyticsPage::addAfterTitle(QWidget* widget)
+{
+    auto* row = static_cast<QHBoxLayout*>(bar_->layout());
+    widget->setParent(bar_);
+    row->insertWidget(row->indexOf(title_) + 1, widget);
+}
 
 void AnalyticsPage::addBarWidget(QWidget* action)
 {
@@ -172,7 +188,11 @@ QVBoxLayout* AnalyticsPage::resetContent()
     return column_;
 }
 
-void AnalyticsPage::showContent() { bodies_->setCurrentIndex(kAnalyticsContentBody); }
+void AnalyticsPage::showContent()
+{
+    LeadingAlignment::apply(contentHost_);
+    bodies_->setCurrentIndex(kAnalyticsContentBody);
+}
 
 AnalyticsPage::Body AnalyticsPage::body() const
 {

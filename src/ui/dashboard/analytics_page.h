@@ -24,13 +24,16 @@ public:
 
     void setTitle(const QString& title);
     QString title() const;
+    // Puts a widget right after the title.
+    void addAfterTitle(QWidget* widget);
     // Puts a widget at the end of the title bar, before the refresh button.
     void addBarWidget(QWidget* action);
 
     void showLoading();
     // A centred text, under an icon when one is named.
     void showMessage(const QString& text, const QString& icon = QString(), const QColor& iconColor = QColor());
-    // Empties the content column and shows it; the caller fills it again.
+    // Empties the content column and shows it; the caller fills it again and
+    // then calls showContent, which puts the labels' text at the leading edge.
     QVBoxLayout* resetContent();
     void showContent();
 

@@ -169,6 +169,8 @@ void DashboardScreen::showSummary()
         b->setObjectName(QString::fromLatin1(name));
         b->setIcon(MaterialIcons::icon(icon, 20, palette().buttonText().color()));
         b->setMinimumHeight(40);
+        // Icon and text stay together in the middle in either direction.
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: center; }"));
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };
@@ -182,6 +184,7 @@ void DashboardScreen::showSummary()
     buttons->addWidget(sessions_, 1);
     column->addLayout(buttons);
     column->addStretch(1);
+    showContent();
 }
 
 void DashboardScreen::arrangeTiles()
@@ -200,8 +203,12 @@ void DashboardScreen::arrangeTiles()
             tileGrid_->addWidget(tile, i, 0);
             tile->setMinimumHeight(0);
             tile->setMaximumHeight(QWIDGETSIZE_MAX);
+            // One below the other each tile is as high as its content.
+            tile->setFixedHeight(tile->sizeHint().height());
         }
     }
+    tileGrid_->invalidate();
+    tileHost_->updateGeometry();
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent* event)

@@ -53,7 +53,10 @@ ProductRankList::ProductRankList(const std::vector<TopProduct>& products, int ma
         bars_.push_back(bar);
         middle->addWidget(bar);
         row->addLayout(middle, 1);
-        row->addWidget(AnalyticsLook::figure(ReportPeriod::amount(product.revenue), this, 0, true));
+        QLabel* revenue = AnalyticsLook::figure(ReportPeriod::amount(product.revenue), this, 0, true);
+        revenue->setMinimumWidth(revenue->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")));
+        revenue->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        row->addWidget(revenue);
         column->addLayout(row);
     }
 }

@@ -7,6 +7,8 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/dashboard/analytics_look.h"
 #include "ui/dashboard/report_share.h"
+#include "ui/shell/odoo_theme.h"
+#include "ui/shell/theme_notifier.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
@@ -87,6 +89,7 @@ void ReportsScreen::build()
         button->setChecked(period_ == QLatin1String(period));
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(34);
+        button->setProperty("segment", true);
         button->setProperty("period", QString::fromLatin1(period));
         periods_->addButton(button);
         choice->addWidget(button, 1);
@@ -141,6 +144,14 @@ void ReportsScreen::retranslate()
 
 void ReportsScreen::restyle()
 {
+    const OdooTheme::Colors& colors = OdooTheme::of(ThemeNotifier::instance().mode());
+    // The chosen period filled, the others outlined.
+    for (QAbstractButton* button : periods_->buttons())
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                           " border-radius: 0px; } QPushButton:checked { background: %3;"
+                           " color: %4; font-weight: bold; }")
+                .arg(colors.card.name(), colors.text.name(), colors.primary.name(), colors.onPrimary.name()));
     const QColor ink = palette().windowText().color();
     share_->setIcon(MaterialIcons::icon(QStringLiteral("share"), 22, onBarColor()));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -237,9 +248,11 @@ void ReportsScreen::showReport()
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 40, 0, 0);
         column->addWidget(none);
+        showContent();
         return;
     }
     fillReport(static_cast<QVBoxLayout*>(column));
+    showContent();
 }
 
 void ReportsScreen::fillReport(QVBoxLayout* column)

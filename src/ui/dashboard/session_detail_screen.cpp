@@ -116,7 +116,7 @@ void SessionDetailScreen::showSession()
     column->addWidget(card);
 
     auto* divider = new QFrame(host);
-    divider->setFrameShape(QFrame::HLine);
+    divider->setProperty("surface", "divider");
     column->addWidget(divider);
     QLabel* heading = AnalyticsLook::heading(L::textOr(this, &L::transactionCount, QStringLiteral("Transactions")) +
                                                  QStringLiteral(" (") + QString::number(session.transactions.size()) +
@@ -142,4 +142,5 @@ void SessionDetailScreen::showSession()
         column->addLayout(row);
     }
     column->addStretch(1);
+    showContent();
 }

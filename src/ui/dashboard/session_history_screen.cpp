@@ -116,6 +116,7 @@ void SessionHistoryScreen::showSessions()
         cards_.push_back(card);
     }
     column->addStretch(1);
+    showContent();
 }
 
 void SessionHistoryScreen::openSession(const QString& sessionId)

@@ -16,7 +16,8 @@ class CloudAnalyticsLooks : public LooksOf<CloudAnalyticsScreenTest> {
 protected:
     void shoot(const char* name)
     {
-        QCoreApplication::processEvents();
+        // A new layout reaches the page over a few posted events.
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
         saveScreenshot(navigator, QString::fromLatin1(name) + suffix);
     }
 };
