@@ -49,29 +49,16 @@ void AlertsPanel::restyle()
     if (!loading_) showAlerts();
 }
 
-void AlertsPanel::refresh()
-{
-    if (!running_) load();
-}
+void AlertsPanel::refresh() { load(); }
 
 void AlertsPanel::load()
 {
-    running_ = true;
-    AsyncRun::run(
-        this, [&analytics = analytics_] { return analytics.listAlerts(); },
-        [this](std::optional<AlertListResponse> alerts) {
-            running_ = false;
-            alerts_ = std::move(alerts);
-            loading_ = false;
-            showAlerts();
-            Q_EMIT loaded();
-        },
-        [this](const QString&) {
-            running_ = false;
-            loading_ = false;
-            showAlerts();
-            Q_EMIT loaded();
-        });
+    fetch<AlertListResponse>([&analytics = analytics_] { return analytics.listAlerts(); },
+                             [this](std::optional<AlertListResponse> value) {
+                                 alerts_ = std::move(value);
+                                 loading_ = false;
+                                 showAlerts();
+                             });
 }
 
 void AlertsPanel::dismissAlert(const QString& alertId)

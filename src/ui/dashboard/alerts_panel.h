@@ -30,7 +30,6 @@ public:
     void dismissAlert(const QString& alertId);
 
 Q_SIGNALS:
-    void loaded();
     // An acknowledgement ended: whether the service took it.
     void dismissed(bool acknowledged);
 
@@ -45,7 +44,6 @@ private:
     AnalyticsService& analytics_;
     std::optional<AlertListResponse> alerts_;
     bool loading_ = true;
-    bool running_ = false;
     QLabel* countChip_ = nullptr;
     std::vector<QPushButton*> dismiss_;
 };

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/common/async_run.h"
+
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -51,8 +55,33 @@ public:
 Q_SIGNALS:
     // The refresh button or F5.
     void refreshRequested();
+    // A load ended and is shown.
+    void loaded();
 
 protected:
+    // Runs work (it returns a std::optional<T>) off the UI thread, unless a
+    // load of this page still runs; keep takes its value on the UI thread
+    // (none when it failed), then loaded is emitted.
+    template <typename T, typename Work>
+    void fetch(Work work, std::function<void(std::optional<T>)> keep)
+    {
+        if (fetching_) return;
+        fetching_ = true;
+        AsyncRun::run(
+            this, std::move(work),
+            [this, keep](std::optional<T> value) {
+                fetching_ = false;
+                keep(std::move(value));
+                Q_EMIT loaded();
+            },
+            [this, keep](const QString&) {
+                fetching_ = false;
+                keep(std::nullopt);
+                Q_EMIT loaded();
+            });
+    }
+    bool isFetching() const { return fetching_; }
+
     void changeEvent(QEvent* event) override;
     // The language changed: the page writes its texts again.
     virtual void retranslate() {}
@@ -74,6 +103,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* contentHost_ = nullptr;
     QVBoxLayout* column_ = nullptr;
+    bool fetching_ = false;
     QString iconName_;
     QColor iconColor_;
 };

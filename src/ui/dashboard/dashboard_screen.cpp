@@ -1,6 +1,5 @@
 #include "ui/dashboard/dashboard_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/dashboard/analytics_service.h"
 #include "core/dashboard/report_period.h"
 #include "core/l10n/app_localizations.h"
@@ -61,7 +60,7 @@ void DashboardScreen::restyle()
 void DashboardScreen::refresh()
 {
     // A refusal stands until the screen is closed.
-    if (!authorized_ || running_) return;
+    if (!authorized_) return;
     load();
 }
 
@@ -75,22 +74,12 @@ void DashboardScreen::load()
         return;
     }
     badge_->start();
-    running_ = true;
-    AsyncRun::run(
-        this, [&analytics = services_.analytics] { return analytics.getDashboard(); },
-        [this](std::optional<DailySummary> summary) {
-            running_ = false;
-            summary_ = std::move(summary);
-            loading_ = false;
-            showSummary();
-            Q_EMIT loaded();
-        },
-        [this](const QString&) {
-            running_ = false;
-            loading_ = false;
-            showSummary();
-            Q_EMIT loaded();
-        });
+    fetch<DailySummary>([&analytics = services_.analytics] { return analytics.getDashboard(); },
+                        [this](std::optional<DailySummary> summary) {
+                            summary_ = std::move(summary);
+                            loading_ = false;
+                            showSummary();
+                        });
 }
 
 void DashboardScreen::showSummary()

@@ -53,10 +53,6 @@ public:
     void openSessions();
     void openAlerts();
 
-Q_SIGNALS:
-    // A load ended and is shown.
-    void loaded();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void retranslate() override;
@@ -71,7 +67,6 @@ private:
     Services services_;
     bool loading_ = true;
     bool authorized_ = true;
-    bool running_ = false;
     std::optional<DailySummary> summary_;
     AlertBadge* badge_ = nullptr;
     SyncWarningIndicator* sync_ = nullptr;

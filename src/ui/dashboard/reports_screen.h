@@ -48,9 +48,6 @@ public:
     QLabel* titleOfPeriod() const { return periodTitle_; }
     QWidget* reportArea() const { return area_; }
 
-Q_SIGNALS:
-    void loaded();
-
 protected:
     void retranslate() override;
     void restyle() override;

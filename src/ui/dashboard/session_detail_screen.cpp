@@ -1,6 +1,5 @@
 #include "ui/dashboard/session_detail_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/dashboard/analytics_service.h"
 #include "core/dashboard/report_period.h"
 #include "core/l10n/app_localizations.h"
@@ -50,29 +49,16 @@ void SessionDetailScreen::restyle()
     if (!loading_) showSession();
 }
 
-void SessionDetailScreen::refresh()
-{
-    if (!running_) load();
-}
+void SessionDetailScreen::refresh() { load(); }
 
 void SessionDetailScreen::load()
 {
-    running_ = true;
-    AsyncRun::run(
-        this, [&analytics = analytics_, id = sessionId_] { return analytics.getSession(id); },
-        [this](std::optional<SessionSummary> session) {
-            running_ = false;
-            session_ = std::move(session);
-            loading_ = false;
-            showSession();
-            Q_EMIT loaded();
-        },
-        [this](const QString&) {
-            running_ = false;
-            loading_ = false;
-            showSession();
-            Q_EMIT loaded();
-        });
+    fetch<SessionSummary>([&analytics = analytics_, id = sessionId_] { return analytics.getSession(id); },
+                          [this](std::optional<SessionSummary> value) {
+                              session_ = std::move(value);
+                              loading_ = false;
+                              showSession();
+                          });
 }
 
 void SessionDetailScreen::showSession()

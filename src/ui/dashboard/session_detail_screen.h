@@ -20,9 +20,6 @@ public:
     const std::optional<SessionSummary>& session() const { return session_; }
     void refresh();
 
-Q_SIGNALS:
-    void loaded();
-
 protected:
     void retranslate() override;
     void restyle() override;
@@ -35,5 +32,4 @@ private:
     QString sessionId_;
     std::optional<SessionSummary> session_;
     bool loading_ = true;
-    bool running_ = false;
 };

@@ -1,6 +1,5 @@
 #include "ui/dashboard/session_history_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/dashboard/analytics_service.h"
 #include "core/dashboard/report_period.h"
 #include "core/l10n/app_localizations.h"
@@ -51,29 +50,16 @@ void SessionHistoryScreen::restyle()
     if (!loading_) showSessions();
 }
 
-void SessionHistoryScreen::refresh()
-{
-    if (!running_) load();
-}
+void SessionHistoryScreen::refresh() { load(); }
 
 void SessionHistoryScreen::load()
 {
-    running_ = true;
-    AsyncRun::run(
-        this, [&analytics = analytics_] { return analytics.listSessions(); },
-        [this](std::optional<SessionListResponse> sessions) {
-            running_ = false;
-            sessions_ = std::move(sessions);
-            loading_ = false;
-            showSessions();
-            Q_EMIT loaded();
-        },
-        [this](const QString&) {
-            running_ = false;
-            loading_ = false;
-            showSessions();
-            Q_EMIT loaded();
-        });
+    fetch<SessionListResponse>([&analytics = analytics_] { return analytics.listSessions(); },
+                               [this](std::optional<SessionListResponse> value) {
+                                   sessions_ = std::move(value);
+                                   loading_ = false;
+                                   showSessions();
+                               });
 }
 
 void SessionHistoryScreen::showSessions()

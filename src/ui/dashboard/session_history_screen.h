@@ -27,9 +27,6 @@ public:
     // The line under a session's title: "opened → closed", or "In Progress".
     static QString timesLine(const SessionSummary& session, const QString& inProgress);
 
-Q_SIGNALS:
-    void loaded();
-
 protected:
     void retranslate() override;
     void restyle() override;
@@ -41,6 +38,5 @@ private:
     AnalyticsService& analytics_;
     std::optional<SessionListResponse> sessions_;
     bool loading_ = true;
-    bool running_ = false;
     std::vector<ClickableCard*> cards_;
 };
