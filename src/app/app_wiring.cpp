@@ -28,6 +28,7 @@
 #include "ui/backup/data_recovery_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/clock_ring/clock_ring_registration.h"
+#include "ui/dashboard/cloud_analytics_registration.h"
 #include "ui/dashboard/dashboard_registration.h"
 #include "ui/dashboard/home_dashboard_registration.h"
 #include "ui/delivery/delivery_registration.h"
@@ -50,6 +51,7 @@
 #include "ui/till/till_registration.h"
 #include "ui/users/users_registration.h"
 
+#include <QObject>
 #include <utility>
 
 AppWiring::AppWiring(CompositionRoot& services)
@@ -179,6 +181,11 @@ AppWiring::AppWiring(CompositionRoot& services)
             return new SetupWizardScreen(
                 {services.settings, services.preferences, services.users, FilePickers::system()}, closed, closed);
         }});
+    registerCloudAnalyticsScreens(services.analytics, services.signedInUser);
+    // The figures fetched with the older account's token go when it does.
+    QObject::connect(
+        &services.cloudAccount, &CloudSyncService::loggedOut, &services.cloudAccount,
+        [&analytics = services.analytics] { analytics.forgetAccount(); }, Qt::DirectConnection);
     registerManufacturingScreens({services.recipes, services.products, services.signedInUser, services.currencyFormat,
                                   FrameServices{services.users, services.notifications, services.versions}},
                                  {services.manufacturing, services.signedInUser,

@@ -3,6 +3,7 @@
 #include "core/branch_server/branch_server_services.h"
 #include "core/catalog/catalog_services.h"
 #include "core/clock_ring/clock_ring_services.h"
+#include "core/dashboard/analytics_services.h"
 #include "core/dashboard/dashboard_services.h"
 #include "core/delivery/delivery_services.h"
 #include "core/documents/documents_services.h"
@@ -43,6 +44,7 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual BranchServerServices,
                               public virtual ManufacturingServices,
                               public virtual DashboardServices,
+                              public virtual AnalyticsServices,
                               public virtual SyncServices {
 public:
     CompositionRoot() = default;

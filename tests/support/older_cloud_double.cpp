@@ -7,7 +7,8 @@ OlderCloudDouble::OlderCloudDouble(std::string token) : token_(std::move(token))
     httplib::Server& http = server_.http();
     const auto record = [this](const httplib::Request& req) {
         std::lock_guard lock(mutex_);
-        requests_.push_back(Request{req.method, req.path, req.get_header_value("Authorization"), req.body});
+        requests_.push_back(
+            Request{req.method, req.path, req.get_header_value("Authorization"), req.body, {}, req.target});
     };
     const auto authorized = [this](const httplib::Request& req) {
         return req.get_header_value("Authorization") == "Bearer " + token_;
@@ -64,6 +65,29 @@ OlderCloudDouble::OlderCloudDouble(std::string token) : token_(std::move(token))
         }
         res.set_content(Json{{"results", results}}.dump(), "application/json");
     });
+    const auto analytics = [this, authorized](const httplib::Request& req, httplib::Response& res) {
+        const std::string path = req.matches.size() > 1 ? "/" + req.matches[1].str() : std::string("/");
+        std::string query;
+        for (const auto& [name, value] : req.params) query += (query.empty() ? "" : "&") + name + "=" + value;
+        std::unique_lock lock(mutex_);
+        requests_.push_back(Request{req.method, "/api/v1/analytics" + path, req.get_header_value("Authorization"),
+                                    req.body, query, req.target});
+        if (analyticsStallMs_ > 0)
+            released_.wait_for(lock, std::chrono::milliseconds(analyticsStallMs_), [this] { return stopping_; });
+        if (!authorized(req)) {
+            res.status = 401;
+            return;
+        }
+        const auto found = analytics_.find(path);
+        if (found == analytics_.end()) {
+            res.status = 404;
+            return;
+        }
+        res.status = found->second.status;
+        if (!found->second.body.empty()) res.set_content(found->second.body, "application/json");
+    };
+    http.Get(R"(/api/v1/analytics/(.+))", analytics);
+    http.Post(R"(/api/v1/analytics/(.+))", analytics);
     server_.start();
 }
 
@@ -116,6 +140,27 @@ void OlderCloudDouble::release()
         held_ = false;
     }
     released_.notify_all();
+}
+
+void OlderCloudDouble::setAnalytics(const std::string& path, AnalyticsAnswer answer)
+{
+    std::lock_guard lock(mutex_);
+    analytics_[path] = std::move(answer);
+}
+
+void OlderCloudDouble::setAnalyticsStallMs(int ms)
+{
+    std::lock_guard lock(mutex_);
+    analyticsStallMs_ = ms;
+}
+
+std::vector<OlderCloudDouble::Request> OlderCloudDouble::analyticsRequests() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Request> out;
+    for (const Request& r : requests_)
+        if (r.path.rfind("/api/v1/analytics/", 0) == 0) out.push_back(r);
+    return out;
 }
 
 std::vector<OlderCloudDouble::Request> OlderCloudDouble::requestsTo(const std::string& path) const

@@ -23,6 +23,15 @@
 // that is not JSON.
 // While held, a delivery waits (bounded) until released.
 //
+// Below "/api/v1/analytics" it answers the analytics calls (the dashboard,
+// reports, the session list and one session, the alerts and an alert's
+// acknowledgement) with what setAnalytics gave for the call's path (the
+// decoded path below "/api/v1/analytics", without the query: "/dashboard",
+// "/sessions/s 1", "/alerts/a1/acknowledge"); a path given nothing answers
+// 404, a call without "Bearer " and the token 401. With a stall set, every
+// analytics answer comes that many milliseconds late (bounded, released when
+// the double goes).
+//
 // Threads: the server answers on its own threads; every call of the test is
 // guarded.
 class OlderCloudDouble {
@@ -31,6 +40,13 @@ public:
         std::string method;
         std::string path;
         std::string authorization;
+        std::string body;
+        std::string query;   // the decoded parameters by name, "date=2025-03-07&period=weekly"
+        std::string target;  // the request line's target, as sent
+    };
+
+    struct AnalyticsAnswer {
+        int status = 200;
         std::string body;
     };
 
@@ -48,6 +64,11 @@ public:
     void hold();
     void release();
 
+    void setAnalytics(const std::string& path, AnalyticsAnswer answer);
+    void setAnalyticsStallMs(int ms);
+    // Every analytics call, in order; path decoded and below "/api/v1/analytics".
+    std::vector<Request> analyticsRequests() const;
+
     std::vector<Request> requestsTo(const std::string& path) const;
     // The events of each delivery request, in order.
     std::vector<Json> deliveredBatches() const;
@@ -63,5 +84,7 @@ private:
     int eventsStatus_ = 200;
     bool drop_ = false;
     std::map<std::string, Json> results_;
+    std::map<std::string, AnalyticsAnswer> analytics_;
+    int analyticsStallMs_ = 0;
     std::vector<Request> requests_;
 };

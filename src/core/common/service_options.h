@@ -27,4 +27,9 @@ struct ServiceOptions {
     QString cloudApiUrl;
     // The time-out of each request to it; none: the built-in one.
     std::optional<std::chrono::milliseconds> cloudTimeout;
+    // The older cloud service's origin (its account, event outbox and
+    // analytics); empty: the built-in one.
+    QString olderCloudOrigin;
+    // The time-out of each analytics request; none: the built-in one.
+    std::optional<std::chrono::milliseconds> analyticsTimeout;
 };

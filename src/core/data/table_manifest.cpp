@@ -126,7 +126,8 @@ std::vector<CoreTable> buildManifest()
         entry("restaurant_bom",
               "id INTEGER, external_id TEXT, name TEXT, product_id INTEGER, product_variant_id INTEGER"),
         entry("restaurant_bom_line", "id INTEGER, bom_id INTEGER"),
-        entry("analytics_cache", "id INTEGER"),
+        // The cloud analytics read and replace one answer by its key.
+        entry("analytics_cache", "id INTEGER, cache_key TEXT"),
         entry("local_printer_settings", "id INTEGER, name TEXT"),
         entry("network_printers", "id INTEGER, name TEXT"),
         entry("users", "id INTEGER, name TEXT, branch_id TEXT"),

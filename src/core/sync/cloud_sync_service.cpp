@@ -130,6 +130,7 @@ void CloudSyncService::logout()
         token_.clear();
     }
     settings_.clearAuthToken();
+    Q_EMIT loggedOut();
     Log::ok(QStringLiteral("CloudSyncService: Logged out"));
 }
 

@@ -54,6 +54,9 @@ public:
 
 Q_SIGNALS:
     void connectionChanged(bool online);
+    // The token is gone (emitted on the thread that logged out): what was
+    // fetched with it goes too.
+    void loggedOut();
 
 private:
     QString token() const;

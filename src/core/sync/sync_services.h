@@ -40,7 +40,8 @@ struct SyncServices : virtual CheckoutServices, virtual SalesServices, virtual S
     // The cloud status the sync round publishes.
     CloudStatusFeed cloudStatus;
     OutboxDelivery outboxDelivery{legacyDatabase, outbox};
-    OlderCloudApi olderCloudApi{ServerConfig::baseUrl()};
+    OlderCloudApi olderCloudApi{options.olderCloudOrigin.isEmpty() ? ServerConfig::baseUrl()
+                                                                   : options.olderCloudOrigin};
     CloudSyncService cloudAccount{settings, olderCloudApi, outboxDelivery};
     PosCloudSyncCoordinator syncCoordinator{store,       cloudOutbox, cloudClient, machineCredentials,
                                             catalogSync, stockSync,   eventMapper, cloudStatus};
