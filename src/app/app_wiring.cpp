@@ -37,6 +37,7 @@
 #include "ui/partners/partner_details_screen.h"
 #include "ui/partners/partner_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
+#include "ui/pos_cloud/pos_cloud_registration.h"
 #include "ui/purchasing/purchasing_screens_registration.h"
 #include "ui/sales/sales_screens_registration.h"
 #include "ui/settings/settings_registration.h"
@@ -123,6 +124,9 @@ AppWiring::AppWiring(CompositionRoot& services)
                               [&snapshots = services.financialSnapshots] { snapshots.emit(); }});
     registerTillScreens();
     registerClockRingScreens(services.cardDevice, services.settings);
+    registerCloudTillDialogs({services.cashierIdentity, services.cashierSession, services.machineCredentials,
+                              services.cloudClient, services.openShiftGuard, services.stockOverrideApproval,
+                              services.serviceManCreation});
     registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,
