@@ -6,7 +6,6 @@
 #include "ui/widgets/material_icons.h"
 
 #include <QBoxLayout>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,16 +73,6 @@ QLineEdit* field(QWidget* owner, QBoxLayout* column, const QString& label, const
     column->addWidget(caption);
     column->addWidget(edit);
     return edit;
-}
-
-void styleDialog(QDialog* dialog)
-{
-    const OdooTheme::Colors& colors = cloudDialogColors();
-    dialog->setAutoFillBackground(true);
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, colors.dialog);
-    palette.setColor(QPalette::WindowText, colors.text);
-    dialog->setPalette(palette);
 }
 
 }  // namespace CloudDialogParts

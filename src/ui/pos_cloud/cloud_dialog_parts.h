@@ -5,7 +5,6 @@
 
 class BusyRing;
 class QBoxLayout;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -25,8 +24,6 @@ void setError(QLabel* line, const QString& text);
 // A field under its label; password fields hide what is typed.
 QLineEdit* field(QWidget* owner, QBoxLayout* column, const QString& label, const char* objectName,
                  bool password = false);
-// The theme's colours on the dialog (its own background in the dark look).
-void styleDialog(QDialog* dialog);
 
 }  // namespace CloudDialogParts
 

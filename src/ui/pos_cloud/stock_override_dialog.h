@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/pos_cloud/cloud_credentials_dialog.h"
+
 #include <QString>
 #include <optional>
 
 class BusyButton;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class StockOverrideApproval;
 
@@ -14,12 +14,9 @@ class StockOverrideApproval;
 // stock marks as sold out with his cloud e-mail and password. Gives the
 // approver's e-mail, trimmed, once the cloud has verified him and he holds
 // the right; Cancel gives none. Every refusal shows one message and the
-// dialog stays for another try; after three, each try waits longer.
-//
-// The check runs off the UI thread; the dialog stays live, its buttons off
-// and a ring in "Authorise". The password field is emptied once the answer
-// is back. Its texts are English in both languages.
-class StockOverrideDialog : public QDialog {
+// dialog stays for another try; after three, each try waits longer. The
+// check runs off the UI thread. Its texts are English in both languages.
+class StockOverrideDialog : public CloudCredentialsDialog {
     Q_OBJECT
 public:
     static constexpr const char* kBothRequired = "Enter both email and password.";
@@ -37,27 +34,14 @@ public:
 
     std::optional<QString> approver() const { return approver_; }
     QLabel* bodyLabel() const { return body_; }
-    QLineEdit* emailField() const { return email_; }
-    QLineEdit* passwordField() const { return password_; }
-    QLabel* errorLine() const { return error_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    BusyButton* authoriseButton() const { return authorise_; }
-    bool isBusy() const { return busy_; }
+    QPushButton* cancelButton() const { return otherButton(); }
+    BusyButton* authoriseButton() const { return sendButton(); }
 
-public Q_SLOTS:
-    void reject() override;
+protected:
+    void send() override;
 
 private:
-    void authorise();
-    void setBusy(bool busy);
-
     StockOverrideApproval& approval_;
     QLabel* body_;
-    QLineEdit* email_;
-    QLineEdit* password_;
-    QLabel* error_;
-    QPushButton* cancel_;
-    BusyButton* authorise_;
-    bool busy_ = false;
     std::optional<QString> approver_;
 };

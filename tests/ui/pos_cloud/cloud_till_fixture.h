@@ -7,6 +7,7 @@
 #include "support/test_graph.h"
 
 #include <QDateTime>
+#include <QTest>
 #include <QTimeZone>
 #include <QWidget>
 #include <chrono>
@@ -43,6 +44,22 @@ protected:
 
     TestGraph<CloudCashierServices>& graph() { return *graph_; }
     void advance(std::chrono::milliseconds by) { now_ = now_.addMSecs(by.count()); }
+    // The shown dialog of that kind over the screen, once there is one
+    // (closed ones may linger until deleted).
+    template <typename T>
+    T* shown()
+    {
+        T* found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (T* child : screen.findChildren<T*>()) {
+                    if (child->isVisible()) found = child;
+                }
+                return found != nullptr;
+            },
+            kCloudTillWaitMs));
+        return found;
+    }
 
     LocalizationsScope scope{nullptr};
     CloudDouble cloud;

@@ -41,19 +41,7 @@ protected:
         guard(&screen, [answer](bool goOn) { *answer = goOn; });
         return answer;
     }
-    CashierLoginPrompt* prompt()
-    {
-        CashierLoginPrompt* shown = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (CashierLoginPrompt* child : screen.findChildren<CashierLoginPrompt*>()) {
-                    if (child->isVisible()) shown = child;
-                }
-                return shown != nullptr;
-            },
-            kCloudTillWaitMs));
-        return shown;
-    }
+    CashierLoginPrompt* prompt() { return shown<CashierLoginPrompt>(); }
     void signIn(CashierLoginPrompt& dialog, const QString& email, const QString& password)
     {
         dialog.emailField()->setText(email);
@@ -70,9 +58,8 @@ TEST_F(OpenShiftChecks, AShiftStillOpenOnTheServerStopsTheOpenWithItsNotice)
     graph().store.setMigrationState(PosCloudSyncCoordinator::kServerOpenShiftKey, QStringLiteral("session-4"));
     cloud.answer("/pos/heartbeat", 200, R"({"open_shift_ref":"session-4"})");
     auto answer = run(&OpenShiftGuards::ensureNoServerOpenShift);
-    CloudNoticeDialog* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (notice = screen.findChild<CloudNoticeDialog*>()) != nullptr; },
-                                kCloudTillWaitMs));
+    CloudNoticeDialog* notice = shown<CloudNoticeDialog>();
+    ASSERT_TRUE(notice);
     EXPECT_EQ(notice->windowTitle(), QStringLiteral("A shift is still open"));
     EXPECT_TRUE(notice->textLabel()->text().startsWith(QStringLiteral("The server still has a shift open")));
     EXPECT_FALSE(answer->has_value());  // until the notice is closed

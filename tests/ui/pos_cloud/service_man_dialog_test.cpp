@@ -39,20 +39,6 @@ protected:
             });
         return outcome;
     }
-    template <typename T>
-    T* shown()
-    {
-        T* found = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (T* child : screen.findChildren<T*>()) {
-                    if (child->isVisible()) found = child;
-                }
-                return found != nullptr;
-            },
-            kCloudTillWaitMs));
-        return found;
-    }
     void create(const QString& name, const QString& phone)
     {
         auto* dialog = shown<ServiceManDialog>();
