@@ -40,6 +40,7 @@
 #include "ui/partners/partner_details_screen.h"
 #include "ui/partners/partner_screens_registration.h"
 #include "ui/payments/payments_screens_registration.h"
+#include "ui/pos_cloud/pos_cloud_registration.h"
 #include "ui/purchasing/purchasing_screens_registration.h"
 #include "ui/sales/sales_screens_registration.h"
 #include "ui/settings/settings_registration.h"
@@ -128,6 +129,9 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerTillScreens();
     registerClockRingScreens(services.cardDevice, services.settings);
     registerLabelScreens(services);
+    registerCloudTillDialogs({services.cashierIdentity, services.cashierSession, services.machineCredentials,
+                              services.cloudClient, services.openShiftGuard, services.stockOverrideApproval,
+                              services.serviceManCreation});
     registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,

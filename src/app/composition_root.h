@@ -14,6 +14,7 @@
 #include "core/sales/sales_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/shifts_services.h"
+#include "core/sync/cloud_cashier_services.h"
 #include "core/sync/sync_services.h"
 
 #include <utility>
@@ -45,7 +46,8 @@ class CompositionRoot final : public virtual ShiftsServices,
                               public virtual ManufacturingServices,
                               public virtual DashboardServices,
                               public virtual AnalyticsServices,
-                              public virtual SyncServices {
+                              public virtual SyncServices,
+                              public virtual CloudCashierServices {
 public:
     CompositionRoot() = default;
     // The program's graph with other options (the walk through every screen

@@ -4,6 +4,14 @@
 
 CashierSession& CashierSession::instance() { return SharedInstance<CashierSession>::get(); }
 
+void CashierSession::signIn(const QString& cashierEmail, const std::optional<QString>& cashierEmployeeId,
+                            const QString& cloudUserId)
+{
+    userId = cloudUserId;
+    email = cashierEmail;
+    employeeId = cashierEmployeeId;
+}
+
 void CashierSession::signOut()
 {
     userId.reset();

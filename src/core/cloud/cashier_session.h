@@ -16,6 +16,9 @@ public:
     std::optional<QString> email;
     std::optional<QString> employeeId;
 
+    // Sets the three fields at once: a new sign-in replaces all three.
+    void signIn(const QString& cashierEmail, const std::optional<QString>& cashierEmployeeId,
+                const QString& cloudUserId);
     // Clears the three fields; never fails.
     void signOut();
 };

@@ -307,11 +307,11 @@ Json PosEventMapper::customerPaymentPayload(const Json& input)
     return payload;
 }
 
-QString PosEventMapper::serviceManUpserted(const QString& name, const QString& normalizedPhone)
+QString PosEventMapper::serviceManUpserted(const QString& name, const std::optional<QString>& normalizedPhone)
 {
     const Json payload{{"local_ref", QStringLiteral("sm-") + QUuid::createUuid().toString(QUuid::WithoutBraces)},
                        {"name", name},
-                       {"phone_normalized", normalizedPhone}};
+                       {"phone_normalized", normalizedPhone ? Json(*normalizedPhone) : Json()}};
     return outbox_.writeEvent(QStringLiteral("service_man.upsert"), payload, BranchContext::instance().terminalId());
 }
 

@@ -54,8 +54,9 @@ public:
     Built build(const CloudOperation& operation);
 
     // "service_man.upsert" for a new service man: a new "sm-" reference, the
-    // name and the normalized phone; gives the operation's client id.
-    QString serviceManUpserted(const QString& name, const QString& normalizedPhone);
+    // name and the normalized phone (null when none); gives the operation's
+    // client id.
+    QString serviceManUpserted(const QString& name, const std::optional<QString>& normalizedPhone);
     // "stock.snapshot" of the given items ({"product_odoo_id", "qty"}); none
     // is written while another snapshot still waits to be sent. Gives the
     // client id of what was written.

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-std::chrono::milliseconds SignInThrottle::waitAfter(int failures)
+std::chrono::milliseconds SignInThrottle::waitAfter(int failures, int freeFailures)
 {
-    if (failures < kFreeFailures) return std::chrono::milliseconds(0);
-    const int doublings = std::min(failures - kFreeFailures, 30);
+    if (failures < freeFailures) return std::chrono::milliseconds(0);
+    const int doublings = std::min(failures - freeFailures, 30);
     const std::chrono::milliseconds wait = std::chrono::seconds(1) * (std::int64_t(1) << doublings);
     return std::min<std::chrono::milliseconds>(wait, kLongestWait);
 }
@@ -20,7 +20,7 @@ std::chrono::milliseconds SignInThrottle::waitFor(const QString& username) const
     const auto found = names_.find(keyOf(username));
     if (found == names_.end()) return std::chrono::milliseconds(0);
     const qint64 since = found->second.last.msecsTo(Clock::now());
-    const qint64 left = waitAfter(found->second.count).count() - std::max<qint64>(since, 0);
+    const qint64 left = waitAfter(found->second.count, freeFailures_).count() - std::max<qint64>(since, 0);
     return std::chrono::milliseconds(std::max<qint64>(left, 0));
 }
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-// Slows the guessing of passwords at the local sign-in. After kFreeFailures
+// Slows the guessing of passwords. After kFreeFailures (or the count given)
 // failed tries for one user name, each further try has to wait longer after
 // the last failure: 1, 2, 4 ... seconds, at most kLongestWait; a success for
 // that name forgets its failures. Names count without letter case and the
@@ -23,14 +23,17 @@ public:
     static constexpr std::chrono::seconds kLongestWait{30};
     static constexpr std::size_t kMaxNames = 1000;
 
+    // freeFailures: how many failures in a row cost no wait.
+    explicit SignInThrottle(int freeFailures = kFreeFailures) : freeFailures_(freeFailures) {}
+
     // How long a try for the name must still wait; zero when it may be made now.
     std::chrono::milliseconds waitFor(const QString& username) const;
     void failed(const QString& username);
     void succeeded(const QString& username);
 
-    // The wait after that many failures in a row: zero up to kFreeFailures,
+    // The wait after that many failures in a row: zero up to freeFailures,
     // then 1 s, doubling up to kLongestWait.
-    static std::chrono::milliseconds waitAfter(int failures);
+    static std::chrono::milliseconds waitAfter(int failures, int freeFailures = kFreeFailures);
 
 private:
     struct Failures {
@@ -39,6 +42,7 @@ private:
     };
     static QString keyOf(const QString& username);
 
+    int freeFailures_;
     mutable std::mutex mutex_;
     std::map<QString, Failures> names_;
 };

@@ -7,7 +7,7 @@ using namespace JsonFields;
 
 Json User::toJson() const
 {
-    return Json{
+    Json row{
         {"id", optionalIntJson(id)},
         {"username", username},
         {"password", password},
@@ -20,6 +20,8 @@ Json User::toJson() const
         {"created_at", Time::toLocalIso(createdAt)},
         {"updated_at", Time::toLocalIso(updatedAt)},
     };
+    if (cloudUserId) row["cloud_user_id"] = *cloudUserId;
+    return row;
 }
 
 User User::fromJson(const Json& row)
@@ -38,6 +40,7 @@ User User::fromJson(const Json& row)
     u.accessRights = RightsMap::fromJson(rights == row.end() ? Json() : *rights, "access_rights");
     u.createdAt = requireDate(row, "created_at");
     u.updatedAt = requireDate(row, "updated_at");
+    u.cloudUserId = optionalText(row, "cloud_user_id");
     return u;
 }
 

@@ -22,8 +22,13 @@ struct User {
     RightsMap accessRights;  // the user's own rights
     QDateTime createdAt = Clock::now();
     QDateTime updatedAt = Clock::now();
+    // The cloud service's id of the person, on the account a cloud cashier
+    // sign-in made for him: that account is entered only through the cloud
+    // sign-in, never by the local one. None on every other account.
+    std::optional<QString> cloudUserId;
 
-    // The row of "users": all eleven keys in their fixed order.
+    // The row of "users": the eleven keys in their fixed order, then
+    // "cloud_user_id" on a cloud cashier's account only.
     Json toJson() const;
     // Reads a row; throws a FormatError when a required field is missing or
     // a field holds a value of another kind (booleans are JSON booleans only).

@@ -195,11 +195,13 @@ bool UserService::replace(int id, const User& user, Check check)
 {
     start();
     if (check == Check::Actor) requireManager();
-    const User stored = storedForm(user, id);
+    User stored = storedForm(user, id);
     const bool written = store_.updateTableIf(kTable, [&](std::vector<Json>& rows) {
         const auto index = RecordIds::indexOfId(rows, id);
         if (!index) return false;
         const User before = User::fromJson(rows[*index]);
+        // An edit does not change whose account it is.
+        if (!stored.cloudUserId) stored.cloudUserId = before.cloudUserId;
         if (user.username != before.username) {
             const auto clash = indexOfUsername(rows, user.username);
             if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kUsernameTaken);
@@ -305,6 +307,9 @@ std::optional<User> UserService::verifyCredentials(const QString& username, cons
             continue;
         }
         if (user.username.toLower() != wanted) continue;
+        // A cloud cashier's account holds a password nobody knows and is
+        // entered only through the cloud sign-in.
+        if (user.cloudUserId) continue;
         if (!PasswordHasher::verify(password, user.password)) continue;
         if (!user.isActive) continue;
 

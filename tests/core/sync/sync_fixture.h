@@ -23,7 +23,9 @@ inline ServiceOptions syncTestOptions(const CloudDouble& cloud, std::chrono::mil
     return options;
 }
 
-class SyncFixture : public ::testing::Test {
+// Graph is the part the test needs (SyncServices or one above it).
+template <typename Graph>
+class SyncFixtureOf : public ::testing::Test {
 protected:
     // Generous for a loaded machine; the stalls that must time out outlast it well.
     static constexpr std::chrono::milliseconds kClientTimeout{1200};
@@ -32,7 +34,7 @@ protected:
     {
         now_ = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
         Clock::set([this] { return now_; });
-        graph_ = std::make_unique<TestGraph<SyncServices>>(syncTestOptions(cloud, kClientTimeout));
+        graph_ = std::make_unique<TestGraph<Graph>>(syncTestOptions(cloud, kClientTimeout));
         graph().store.initialize();
         graph().machineCredentials.save(QStringLiteral("branch-7"), QStringLiteral("Main Street"),
                                         QString::fromStdString(cloud.token()), QStringLiteral("acme"));
@@ -43,7 +45,7 @@ protected:
         Clock::reset();
     }
 
-    TestGraph<SyncServices>& graph() { return *graph_; }
+    TestGraph<Graph>& graph() { return *graph_; }
     PosCloudOutboxService& outbox() { return graph().cloudOutbox; }
     SimpleDatabaseService& store() { return graph().store; }
     void advance(std::chrono::milliseconds by) { now_ = now_.addMSecs(by.count()); }
@@ -60,5 +62,7 @@ protected:
 
 private:
     QDateTime now_;
-    std::unique_ptr<TestGraph<SyncServices>> graph_;
+    std::unique_ptr<TestGraph<Graph>> graph_;
 };
+
+using SyncFixture = SyncFixtureOf<SyncServices>;

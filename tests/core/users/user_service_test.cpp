@@ -425,6 +425,26 @@ TEST_F(UsersFixture, VerifiedAccountsNeedNoSignedInUser)
     EXPECT_FALSE(users.signInVerified("c@example.com"));
 }
 
+TEST_F(UsersFixture, ACloudCashiersAccountIsNeverEnteredByTheLocalSignIn)
+{
+    signInAdmin();
+    users.logout();
+    User cloud = makeUser("c@example.com", "known-password", {{"pos.access", true}});
+    cloud.cloudUserId = QStringLiteral("u-1");
+    const int id = users.createVerifiedUser(cloud);
+    EXPECT_FALSE(users.verifyCredentials("c@example.com", "known-password"));
+    EXPECT_FALSE(users.authenticate("c@example.com", "known-password"));
+
+    // An edit made without the cloud id keeps whose account it is.
+    signInAdmin();
+    User edited = makeUser("c@example.com", "known-password", {{"pos.access", true}});
+    edited.name = QStringLiteral("Renamed");
+    ASSERT_TRUE(users.updateUser(id, edited));
+    EXPECT_EQ(users.getUserById(id)->cloudUserId, QStringLiteral("u-1"));
+    users.logout();
+    EXPECT_FALSE(users.authenticate("c@example.com", "known-password"));
+}
+
 TEST_F(UsersFixture, TestUsersGetTheirRolesAndSettingPasswords)
 {
     roles.initializeDefaultRoles();

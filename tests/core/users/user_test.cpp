@@ -51,6 +51,15 @@ TEST(UserRecord, ReadsAndWritesItsRowInKeyOrder)
     EXPECT_EQ(u.toJson().dump(), fullRow().dump());  // same keys in the same order
 }
 
+TEST(UserRecord, ACloudCashiersIdComesLastAndOnlyWhenSet)
+{
+    const Json row = with(fullRow(), "cloud_user_id", "u-1");
+    const User u = User::fromJson(row);
+    EXPECT_EQ(u.cloudUserId, QStringLiteral("u-1"));
+    EXPECT_EQ(u.toJson().dump(), row.dump());
+    EXPECT_FALSE(User::fromJson(fullRow()).toJson().contains("cloud_user_id"));
+}
+
 TEST(UserRecord, MissingOptionalFieldsTakeTheirDefaults)
 {
     Json row = fullRow();
@@ -101,6 +110,7 @@ TEST(UserRecord, UnreadableRowsFailWithAFormatError)
         {"rights a list", with(fullRow(), "access_rights", Json::array({"pos.access"}))},
         {"id as text", with(fullRow(), "id", "3")},
         {"role_id fractional", with(fullRow(), "role_id", 2.5)},
+        {"cloud_user_id a number", with(fullRow(), "cloud_user_id", 7)},
     };
     for (const auto& c : cases) EXPECT_THROW(User::fromJson(c.row), FormatError) << c.what;
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/shifts/shifts_services.h"
+#include "core/sync/cashier_identity_service.h"
+#include "core/sync/cloud_till_facts.h"
+#include "core/sync/open_shift_guard.h"
+#include "core/sync/service_man_creation.h"
+#include "core/sync/stock_override_approval.h"
+#include "core/sync/sync_services.h"
+
+// The cloud cashier's part of the service graph (see CommonServices): the
+// cloud sign-in of a cashier into a local account, the manager's stock
+// override, the service man made in the ERP, the check of the server's open
+// shift before a new one and what the cloud till's screens show of it.
+struct CloudCashierServices : virtual SyncServices, virtual ShiftsServices {
+    CashierIdentityService cashierIdentity{users, cashierSession, machineCredentials, cloudClient};
+    StockOverrideApproval stockOverrideApproval{machineCredentials, cloudClient, users};
+    ServiceManCreation serviceManCreation{eventMapper, cloudOutbox, cloudOperations, machineCredentials, cloudClient};
+    OpenShiftGuard openShiftGuard{posSessions, syncCoordinator, machineCredentials};
+    CloudTillFacts tillFacts{posSessions, settings, machineCredentials};
+};

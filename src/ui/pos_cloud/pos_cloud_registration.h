@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/pos_cloud/service_man_dialog.h"
+
+class CashierIdentityService;
+class CashierSession;
+class MachineCredentials;
+class OpenShiftGuard;
+class PosCloudClient;
+class ServiceManCreation;
+class StockOverrideApproval;
+
+// What the cloud till's dialogs use; the services outlive every window.
+struct CloudTillDialogServices {
+    CashierIdentityService& identity;
+    CashierSession& session;
+    MachineCredentials& credentials;
+    const PosCloudClient& client;
+    OpenShiftGuard& openShift;
+    StockOverrideApproval& stockOverride;
+    ServiceManCreation& serviceMen;
+};
+
+// Fills the seams the till's screens leave for an enrolled till: the two
+// checks before a shift opens (the server's open shift, then the cashier's
+// cloud sign-in), the manager override of a sold-out product and the
+// service man the delivery board adds. Called once by the application
+// before the first window is shown. wait makes the service man's pauses
+// (timers when empty).
+void registerCloudTillDialogs(CloudTillDialogServices services, AddServiceManFlow::Wait wait = {});
