@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -410,7 +411,12 @@ void BranchServerScreen::refresh()
 
 void BranchServerScreen::refreshDevices()
 {
-    W::clearLayout(deviceRows_);
+    // The rows go at once (no action of theirs is running now), so that no
+    // stale row of a device stays findable until a later pass.
+    while (QLayoutItem* item = deviceRows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     noDevices_->setVisible(devices_.empty());
     for (const PairedDevice& device : devices_) {
         auto* row = new QWidget;
