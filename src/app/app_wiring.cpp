@@ -26,6 +26,7 @@
 #include "ui/accounting/ledger_report_screens_registration.h"
 #include "ui/backup/cloud_sync_screens_registration.h"
 #include "ui/backup/data_recovery_registration.h"
+#include "ui/branch_server/branch_server_screen_registration.h"
 #include "ui/catalog/catalog_screens.h"
 #include "ui/clock_ring/clock_ring_registration.h"
 #include "ui/dashboard/cloud_analytics_registration.h"
@@ -176,6 +177,9 @@ AppWiring::AppWiring(CompositionRoot& services)
     PeriodicWork::setTasks(std::move(periodic));
     ShiftsRegistration::registerShifts(services.startupPlugins.posSessions, services.posSessions);
     registerBranchServer(services.startupPlugins, services.branchServerHost, services.terminalInbox);
+    registerBranchServerScreen({services.store, services.settings, services.branchServerHost, services.terminalInbox,
+                                services.terminalPairing, services.cloudEnrollment, services.machineCredentials,
+                                services.storeServer});
     registerDashboardScreens(services.biFigures, services.currencyFormat);
     registerHomeDashboard(PosDashboardServices{
         services.kpiFigures, services.lowStockItems, services.posOrders, services.dashboardFigures, services.settings,

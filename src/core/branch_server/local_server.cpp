@@ -69,6 +69,9 @@ LocalServer::~LocalServer() = default;
 
 void LocalServer::bind()
 {
+    // The socket takes the port's low 16 bits: 70000 would listen on 4464.
+    if (config_.port < 0 || config_.port > 65535)
+        throw PosError(QStringLiteral("port %1 is not between 1 and 65535").arg(config_.port));
     route();
     boundPort_ = config_.port == 0 ? http_->bind_to_any_port("0.0.0.0") : config_.port;
     if (boundPort_ < 0 || (config_.port != 0 && !http_->bind_to_port("0.0.0.0", config_.port)))

@@ -38,7 +38,7 @@ public:
     ~LocalServer();
 
     // Listens on every IPv4 address at the configured port (0: any free one);
-    // a PosError when the port is taken.
+    // a PosError when the port is taken or past 65535.
     void bind();
     int boundPort() const { return boundPort_; }
     // Serves until stop.

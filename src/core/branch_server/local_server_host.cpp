@@ -12,8 +12,27 @@ LocalServerHost::~LocalServerHost() { stop(); }
 
 LocalServerHost& LocalServerHost::instance() { return SharedInstance<LocalServerHost>::get(); }
 
+bool LocalServerHost::running() const
+{
+    std::lock_guard lock(stateMutex_);
+    return server_ != nullptr;
+}
+
+std::optional<LocalServerConfig> LocalServerHost::config() const
+{
+    std::lock_guard lock(stateMutex_);
+    return config_;
+}
+
+int LocalServerHost::port() const
+{
+    std::lock_guard lock(stateMutex_);
+    return server_ ? server_->boundPort() : 0;
+}
+
 void LocalServerHost::start(const LocalServerConfig& config)
 {
+    std::lock_guard control(controlMutex_);
     if (running()) return;
     auto server = LocalServer::create(store_, config, limits_);
     auto listening = std::make_shared<std::promise<void>>();
@@ -43,24 +62,40 @@ void LocalServerHost::start(const LocalServerConfig& config)
             failure = PosError::messageOf(e);
         }
     }
-    server_ = std::move(server);
+    {
+        std::lock_guard lock(stateMutex_);
+        server_ = std::move(server);
+    }
     if (!failure.isEmpty()) {
-        stop();
+        stopLocked();
         throw PosError(QStringLiteral("Branch server failed to start: ") + failure);
     }
+    std::lock_guard lock(stateMutex_);
     config_ = config;
 }
 
 void LocalServerHost::stop()
 {
-    if (!server_) return;
-    server_->stop();
+    std::lock_guard control(controlMutex_);
+    stopLocked();
+}
+
+void LocalServerHost::stopLocked()
+{
+    std::shared_ptr<LocalServer> server;
+    {
+        std::lock_guard lock(stateMutex_);
+        server = server_;
+    }
+    if (!server) return;
+    server->stop();
     if (ended_.wait_for(kStopLimit) == std::future_status::ready) {
         serving_.join();
     } else {
         // A handler that does not end keeps the thread and, through it, the server.
         serving_.detach();
     }
+    std::lock_guard lock(stateMutex_);
     server_.reset();
     config_.reset();
 }

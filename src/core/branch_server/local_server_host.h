@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -13,7 +14,8 @@ class SimpleDatabaseService;
 
 // Starts and stops the branch server, which serves on a thread of its own.
 //
-// Threads: the UI thread.
+// Threads: any thread; start and stop block (the screen runs them off the UI
+// thread) and run one at a time, the state reads answer at once.
 class LocalServerHost {
 public:
     // A start gives up after this long; a stop waits at most this long for the server to end.
@@ -32,15 +34,21 @@ public:
     void start(const LocalServerConfig& config);
     // Never fails; returns within about kStopLimit even when a request hangs.
     void stop();
-    bool running() const { return server_ != nullptr; }
+    bool running() const;
     // The configuration it runs with, none while stopped.
-    std::optional<LocalServerConfig> config() const { return config_; }
+    std::optional<LocalServerConfig> config() const;
     // The port it listens on, 0 while stopped.
-    int port() const { return server_ ? server_->boundPort() : 0; }
+    int port() const;
 
 private:
+    void stopLocked();
+
     SimpleDatabaseService& store_;
     LocalServer::Limits limits_;
+    // Held by start and stop for their whole run.
+    std::mutex controlMutex_;
+    // Guards server_ and config_, which the state reads see.
+    mutable std::mutex stateMutex_;
     std::shared_ptr<LocalServer> server_;
     std::thread serving_;
     std::shared_future<void> ended_;

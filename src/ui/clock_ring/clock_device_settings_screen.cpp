@@ -46,16 +46,7 @@ ClockDeviceSettingsScreen::ClockDeviceSettingsScreen(CardDeviceService& pad, Set
 {
     setObjectName(QStringLiteral("clockDeviceSettingsScreen"));
     pages_ = new QStackedWidget(this);
-    auto* spinnerPage = new QWidget(pages_);
-    auto* spinnerColumn = new QVBoxLayout(spinnerPage);
-    auto* spinnerRow = new QHBoxLayout;
-    spinnerRow->addStretch(1);
-    spinnerRow->addWidget(new BusyRing(W::kBlue, 36, spinnerPage));
-    spinnerRow->addStretch(1);
-    spinnerColumn->addSpacing(48);
-    spinnerColumn->addLayout(spinnerRow);
-    spinnerColumn->addStretch(1);
-    pages_->addWidget(spinnerPage);
+    pages_->addWidget(BusyRing::loadingPage(W::kBlue, 36, pages_));
     pages_->addWidget(buildPage());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,8 @@
 #include "ui/widgets/busy_ring.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 BusyRing::BusyRing(const QColor& color, int size, QWidget* parent) : QWidget(parent), color_(color)
 {
@@ -11,6 +13,20 @@ BusyRing::BusyRing(const QColor& color, int size, QWidget* parent) : QWidget(par
         angle_ = (angle_ + 12) % 360;
         update();
     });
+}
+
+QWidget* BusyRing::loadingPage(const QColor& color, int size, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(new BusyRing(color, size, page));
+    row->addStretch(1);
+    column->addSpacing(48);
+    column->addLayout(row);
+    column->addStretch(1);
+    return page;
 }
 
 void BusyRing::paintEvent(QPaintEvent*)

@@ -10,6 +10,10 @@ class BusyRing : public QWidget {
 public:
     explicit BusyRing(const QColor& color, int size, QWidget* parent = nullptr);
 
+    // A page that shows only a ring, centred near its top: what a screen
+    // shows while its first load runs.
+    static QWidget* loadingPage(const QColor& color, int size, QWidget* parent = nullptr);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -62,3 +62,17 @@ TEST(LocalServerHost, StartsOnceReportsATakenPortAndStopsDespiteAHangingRequest)
     EXPECT_TRUE(host.running());
     host.stop();
 }
+
+TEST(LocalServerHost, RefusesAPortPastTheLastOneInsteadOfListeningOnItsLowBits)
+{
+    TestGraph<DataServices> graph;
+    LocalServerHost host(graph.store);
+    try {
+        host.start({graph.store.dataDirectoryPath(), 70000, QStringLiteral("BR-1"), QStringLiteral("dev")});
+        FAIL() << "listened on port 70000";
+    } catch (const PosError& e) {
+        EXPECT_EQ(e.message(), "Branch server failed to start: port 70000 is not between 1 and 65535");
+    }
+    EXPECT_FALSE(host.running());
+    EXPECT_EQ(host.port(), 0);
+}

@@ -1,0 +1,73 @@
+#include "ui/branch_server/device_token_dialog.h"
+
+#include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DeviceTokenDialog::DeviceTokenDialog(QWidget* parent, const QString& terminalName, const QString& token)
+    : QDialog(parent),
+      token_(new QLabel(token, this)),
+      copy_(new QPushButton(QStringLiteral("Copy"), this)),
+      done_(new QPushButton(QStringLiteral("Done"), this))
+{
+    setObjectName(QStringLiteral("deviceTokenDialog"));
+    const QString title = QStringLiteral("Token for \"%1\"").arg(terminalName);
+    setWindowTitle(title);
+    setModal(true);
+    auto* heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
+    heading->setFont(headingFont);
+
+    auto* notice = new QLabel(QStringLiteral("Enter this token on the terminal (Connect section). It is shown ONCE and "
+                                             "stored only as a hash:"),
+                              this);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    QFont bold = notice->font();
+    bold.setBold(true);
+    notice->setFont(bold);
+
+    token_->setObjectName(QStringLiteral("deviceToken"));
+    token_->setTextFormat(Qt::PlainText);
+    token_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    token_->setLayoutDirection(Qt::LeftToRight);
+    token_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(13);
+    token_->setFont(mono);
+    token_->setWordWrap(true);
+
+    const QColor primary = palette().color(QPalette::Link);
+    copy_->setObjectName(QStringLiteral("copyTokenButton"));
+    copy_->setFlat(true);
+    copy_->setIcon(MaterialIcons::icon(QStringLiteral("content_copy"), 18, primary));
+    done_->setObjectName(QStringLiteral("doneButton"));
+    done_->setDefault(true);
+    connect(copy_, &QPushButton::clicked, this, [token] { QGuiApplication::clipboard()->setText(token); });
+    connect(done_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(copy_);
+    buttons->addWidget(done_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 16, 12);
+    column->setSpacing(14);
+    column->addWidget(heading);
+    column->addWidget(notice);
+    column->addWidget(token_);
+    column->addLayout(buttons);
+    setMinimumWidth(560);
+    LeadingAlignment::apply(this);
+}
