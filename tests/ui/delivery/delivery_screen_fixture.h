@@ -2,8 +2,8 @@
 
 #include "core/delivery/delivery_fixture.h"
 #include "core/l10n/localizations_scope.h"
-#include "core/printing/print_dialogs.h"
 #include "core/shell/shell_services.h"
+#include "support/fake_print_dialogs.h"
 #include "ui/delivery/delivery_order_card.h"
 #include "ui/delivery/delivery_orders_screen.h"
 #include "ui/widgets/snack_bar.h"
@@ -13,19 +13,6 @@
 #include <QTimer>
 #include <memory>
 #include <vector>
-
-// Print dialogs that answer at once, as the test says, and keep each request.
-class FakePrintDialogs : public PrintDialogs {
-public:
-    std::vector<Request> requests;
-    Result answer = Result::printed();
-
-    void print(QObject* context, Request request, Done done) override
-    {
-        requests.push_back(std::move(request));
-        QTimer::singleShot(0, context, [done = std::move(done), answer = answer] { done(answer); });
-    }
-};
 
 // The delivery fixture with texts and a board over it: open() shows the
 // board (of one shift, or of the store) and waits for its first read.
