@@ -53,17 +53,23 @@ ReceiptDocument SaleOrderDocument::build(const DocumentFrame& frame, const Compa
         return std::make_shared<TextBlock>(shown, frame.font(10, bold), Qt::AlignLeading,
                                            DocumentFrame::textDirection(bold && !arabic ? customer : shown));
     };
+    // Each line after the first 4 points below the one before; the box takes
+    // the width of its widest line.
+    BoxBlock::Style below(0, 0, std::nullopt, QMarginsF(0, 4, 0, 0), true);
+    below.placement = arabic ? Qt::AlignRight : Qt::AlignLeft;
     ReceiptBlocks info;
     info.push_back(line(saleOrderText(arabic, "Customer: ", "العميل: ") + customer, true));
-    info.push_back(DocumentFrame::gap(4));
-    info.push_back(
-        line(saleOrderText(arabic, "Order Date: ", "تاريخ الطلب: ") + orderDate.toString(QStringLiteral("yyyy-MM-dd")),
-             false));
+    info.push_back(std::make_shared<BoxBlock>(
+        ReceiptBlocks{line(
+            saleOrderText(arabic, "Order Date: ", "تاريخ الطلب: ") + orderDate.toString(QStringLiteral("yyyy-MM-dd")),
+            false)},
+        below));
     if (deliveryDate) {
-        info.push_back(DocumentFrame::gap(4));
-        info.push_back(line(saleOrderText(arabic, "Delivery Date: ", "تاريخ التسليم: ") +
-                                deliveryDate->toString(QStringLiteral("yyyy-MM-dd")),
-                            false));
+        info.push_back(
+            std::make_shared<BoxBlock>(ReceiptBlocks{line(saleOrderText(arabic, "Delivery Date: ", "تاريخ التسليم: ") +
+                                                              deliveryDate->toString(QStringLiteral("yyyy-MM-dd")),
+                                                          false)},
+                                       below));
     }
     BoxBlock::Style box = DocumentFrame::infoBox();
     box.fitContent = true;
