@@ -1,5 +1,7 @@
 #include "app_wiring.h"
 
+#include "document_printing.h"
+
 #include "core/accounting/accounting_startup.h"
 #include "core/backup/backup_config_helper.h"
 #include "core/backup/backup_service.h"
@@ -14,6 +16,8 @@
 #include "core/partners/partners_registration.h"
 #include "core/payments/payments_registration.h"
 #include "core/purchasing/purchasing_registration.h"
+#include "core/sales/invoice_pdf_input.h"
+#include "core/sales/sale_order.h"
 #include "core/sales/sales_registration.h"
 #include "core/shell/periodic_work.h"
 #include "core/shell/startup_plugins.h"
@@ -33,6 +37,7 @@
 #include "ui/dashboard/dashboard_registration.h"
 #include "ui/dashboard/home_dashboard_registration.h"
 #include "ui/delivery/delivery_registration.h"
+#include "ui/documents/share_dialog.h"
 #include "ui/inventory/inventory_report_screens_registration.h"
 #include "ui/inventory/stock_count_screens_registration.h"
 #include "ui/inventory/uom_screens_registration.h"
@@ -82,7 +87,7 @@ AppWiring::AppWiring(CompositionRoot& services)
                                     services.currencyFormat},
         LedgerScreenServices{services.accounting, services.journalEntries,
                              FrameServices{services.users, services.notifications, services.versions}});
-    // The invoices' and the quotations' print wait for their PDFs of the documents area.
+    // The invoices' and the quotations' print make their PDFs and offer them.
     // The sales and the purchasing forms pick products alike.
     const ProductPickerDialog::Services salesPicker{
         ProductTemplateFormScreen::Services{services.store, services.products, services.legacyDatabase, services.images,
@@ -90,25 +95,24 @@ AppWiring::AppWiring(CompositionRoot& services)
                                             services.productMoves, services.notifications, services.versions},
         services.currencyFormat};
     registerSalesScreens(
-        InvoiceScreenServices{services.customerInvoices,
-                              services.customerInvoiceActions,
-                              collectionPartners_,
-                              services.cloudOperations,
-                              services.cashierSession,
-                              services.currencyFormat,
-                              salesPicker,
+        InvoiceScreenServices{services.customerInvoices, services.customerInvoiceActions, collectionPartners_,
+                              services.cloudOperations, services.cashierSession, services.currencyFormat, salesPicker,
                               FrameServices{services.users, services.notifications, services.versions},
-                              {}},
-        SaleOrderScreenServices{services.saleOrders,
-                                services.customerInvoices,
-                                services.store,
-                                services.accounting,
-                                collectionPartners_,
-                                services.cloudOperations,
-                                services.currencyFormat,
-                                salesPicker,
+                              [pdfs = &services.pdfs](const InvoicePdfInput& in) {
+                                  return pdfs->generateInvoicePdf(in.invoice, in.lines, in.payments);
+                              },
+                              &ShareDialog::offer},
+        SaleOrderScreenServices{services.saleOrders, services.customerInvoices, services.store, services.accounting,
+                                collectionPartners_, services.cloudOperations, services.currencyFormat, salesPicker,
                                 FrameServices{services.users, services.notifications, services.versions},
-                                {}});
+                                [pdfs = &services.pdfs, &settings = services.settings](const SaleOrder& order) {
+                                    Json lines = Json::array();
+                                    for (const SaleOrderLine& line : order.lines) lines.push_back(line.toMap());
+                                    return pdfs->generateSaleOrderPdf(
+                                        settings.getReceiptRtl() ? QStringLiteral("ar") : QStringLiteral("en"), lines,
+                                        order.toMap());
+                                },
+                                &ShareDialog::offer});
     // The vendor bill list, details and form; Share makes the bill's PDF and offers it.
     registerPurchasingScreens(PurchasingScreenServices{
         PurchaseOrderFormScreen::Services{services.purchaseOrders, services.store, collectionPartners_,
@@ -120,6 +124,7 @@ AppWiring::AppWiring(CompositionRoot& services)
             return pdfs->generatePurchaseOrderPdf(lines, bill);
         },
         {}});
+    registerDocumentPrinting(services);
     registerDataRecoveryScreen({services.store, services.backups, services.productMoves, services.users,
                                 services.enrolment, &services.syncReset});
     registerSyncRound(services.startupPlugins, services.syncCoordinator, services.cloudAccount);
@@ -168,7 +173,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     AccountingStartup::registerDefaults(services.startupPlugins.accountingDefaults, services.accounting);
     AccountingStartup::registerLedgerIndex();
     registerAccountingDashboard(services.accountingReports, services.currencyFormat);
-    // The statement printer of the partner ledger is registered by the documents once they print statements.
+    // The statement printer of the partner ledger is registered with the documents' printing above.
     registerLedgerReportScreens({services.accountingReports, services.accounting,
                                  FrameServices{services.users, services.notifications, services.versions}});
     // The ledger's part of the periodic work; the other tasks stay as registered.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <algorithm>
 #include <poppler-qt6.h>
 #include <vector>
 
@@ -51,6 +52,26 @@ inline QRectF boxOf(const std::vector<Word>& all, const QString& text)
 {
     for (const auto& w : all) {
         if (w.text == text) return w.box;
+    }
+    return {};
+}
+
+// Where a right-to-left word stands: poppler gives such text letter by
+// letter, in the order the letters stand on the page (the word's last letter
+// first), so the word is found as a run of pieces that spell it backwards.
+// An empty box when none.
+inline QRectF boxOfRightToLeft(const std::vector<Word>& all, const QString& text)
+{
+    QString backwards = text;
+    std::reverse(backwards.begin(), backwards.end());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        QString spelt;
+        QRectF box;
+        for (std::size_t j = i; j < all.size() && spelt.size() < backwards.size(); ++j) {
+            spelt += all[j].text;
+            box |= all[j].box;
+        }
+        if (spelt == backwards) return box;
     }
     return {};
 }

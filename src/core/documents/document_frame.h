@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/documents/company_info.h"
+#include "core/printing/box_block.h"
 #include "core/printing/receipt_block.h"
 #include "core/printing/receipt_fonts.h"
 #include "core/printing/receipt_page_format.h"
 #include "core/printing/table_block.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QString>
 #include <optional>
@@ -49,8 +51,11 @@ public:
     QFont font(double points, bool bold = false) const;
 
     // The company header: the logo (when its file can be read) beside the
-    // name, address and contact line, then a rule across the page.
-    ReceiptBlocks header(const CompanyInfo& company) const;
+    // name, address and contact line, then a rule across the page. On a
+    // right-to-left page it stands from the right edge, each text in its own
+    // direction; on a left-to-right one the name and address stand where
+    // their own direction puts them.
+    ReceiptBlocks header(const CompanyInfo& company, Qt::LayoutDirection page = Qt::LeftToRight) const;
     // The title at the start of the line and the number at its end.
     ReceiptBlockPtr title(const QString& title, const QString& number) const;
     // A table cell: 10 points, or 11 points bold for a header.
@@ -64,6 +69,22 @@ public:
     ReceiptBlocks footer() const;
     // Empty space of this height.
     static ReceiptBlockPtr gap(double points);
+
+    // Whether a document that may carry the tax QR does: the tax QR is on
+    // and a VAT number is set.
+    static bool carriesTaxQr(const CompanyInfo& company);
+    // The tax QR (100 points, the seller's name, the VAT number, the moment,
+    // the total and its tax) over "VAT Number: " and the number, centred.
+    // Throws PosError when a value is too long for the code.
+    ReceiptBlocks taxQr(const CompanyInfo& company, const QDateTime& moment, double total, double tax) const;
+    // A table laid out as one block per row, so that it flows over pages a
+    // row at a time; the documents' grey grid.
+    static ReceiptBlocks flowingTable(const std::vector<double>& shares, std::vector<TableBlock::Row> rows,
+                                      double padding = 5);
+    // The light grey bordered box of a document's information block.
+    static BoxBlock::Style infoBox();
+    // An alignment that holds whatever the page's direction.
+    static Qt::Alignment fixed(Qt::Alignment horizontal) { return horizontal | Qt::AlignAbsolute | Qt::AlignVCenter; }
 
     static inline const QColor kLightGrey{0xEE, 0xEE, 0xEE};
     static inline const QColor kGrey{0xBD, 0xBD, 0xBD};

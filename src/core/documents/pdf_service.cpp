@@ -5,6 +5,9 @@
 #include "core/documents/company_info.h"
 #include "core/documents/document_files.h"
 #include "core/documents/document_frame.h"
+#include "core/documents/invoice_document.h"
+#include "core/documents/sale_order_document.h"
+#include "core/documents/shift_report_documents.h"
 #include "core/printing/box_block.h"
 #include "core/printing/receipt_document.h"
 #include "core/printing/text_block.h"
@@ -60,12 +63,7 @@ QString PdfService::generatePurchaseOrderPdf(const Json& lines, const Json& bill
         supplier.push_back(
             std::make_shared<TextBlock>(text, frame.font(10), Qt::AlignLeading, DocumentFrame::textDirection(text)));
     }
-    BoxBlock::Style box;
-    box.borderWidth = 0.5;
-    box.borderColor = DocumentFrame::kGrey;
-    box.radius = 4;
-    box.padding = QMarginsF(10, 10, 10, 10);
-    blocks.push_back(std::make_shared<BoxBlock>(supplier, box));
+    blocks.push_back(std::make_shared<BoxBlock>(supplier, DocumentFrame::infoBox()));
     blocks.push_back(DocumentFrame::gap(10));
 
     // The lines.
@@ -98,4 +96,47 @@ QString PdfService::generatePurchaseOrderPdf(const Json& lines, const Json& bill
     document.addPages(DocumentFrame::page(), std::move(blocks), Qt::LeftToRight, frame.footer());
     return DocumentFiles::save(document.toPdf(QStringLiteral("Purchase Order ") + name),
                                QStringLiteral("purchase_order_") + name + QStringLiteral(".pdf"));
+}
+
+QString PdfService::generateInvoicePdf(const Json& order, const Json& lines, const Json& payments)
+{
+    const DocumentFrame frame(fonts());
+    const QString number = InvoiceDocument::numberOf(order);
+    const ReceiptDocument document =
+        InvoiceDocument::build(frame, CompanyInfo::read(settings_), order, lines, payments);
+    return DocumentFiles::save(document.toPdf(QStringLiteral("Invoice ") + number),
+                               QStringLiteral("invoice_") + number + QStringLiteral(".pdf"));
+}
+
+QString PdfService::generateSaleOrderPdf(const QString& language, const Json& lines, const Json& order)
+{
+    const DocumentFrame frame(fonts());
+    const ReceiptDocument document =
+        SaleOrderDocument::build(frame, CompanyInfo::read(settings_), language, lines, order);
+    const QString name = JsonFields::textOr(order, "name", QString());
+    return DocumentFiles::save(document.toPdf(name), QStringLiteral("sale_order_") + name + QStringLiteral(".pdf"));
+}
+
+QString PdfService::generateSessionSalesReportPdf(const QString& language, const std::vector<Json>& products,
+                                                  const Json& shift, const Json& statistics, double closingBalance,
+                                                  double difference, double openingBalance)
+{
+    const DocumentFrame frame(fonts());
+    const ReceiptDocument document =
+        ShiftReportDocuments::sales(frame, CompanyInfo::read(settings_), language, products, shift, statistics,
+                                    closingBalance, difference, openingBalance);
+    const QString name = ShiftReportDocuments::nameOf(shift);
+    return DocumentFiles::save(document.toPdf(QStringLiteral("Session Sales Report ") + name),
+                               QStringLiteral("session_sales_") + name + QStringLiteral(".pdf"));
+}
+
+QString PdfService::generateSessionLiquidityReportPdf(const QString& language, const Json& payments, const Json& shift,
+                                                      double totalLiquidity)
+{
+    const DocumentFrame frame(fonts());
+    const ReceiptDocument document =
+        ShiftReportDocuments::liquidity(frame, CompanyInfo::read(settings_), language, payments, shift, totalLiquidity);
+    const QString name = ShiftReportDocuments::nameOf(shift);
+    return DocumentFiles::save(document.toPdf(QStringLiteral("Session Liquidity Report ") + name),
+                               QStringLiteral("session_liquidity_") + name + QStringLiteral(".pdf"));
 }

@@ -79,7 +79,7 @@ void TableBlock::paint(QPainter& painter, const QRectF& rect, Qt::LayoutDirectio
             const QString text = OneLineText::flattened(cell.text);
             painter.setLayoutDirection(OneLineText::directionOf(text));
             painter.setFont(cell.font);
-            painter.setPen(Qt::black);
+            painter.setPen(cell.color);
             painter.drawText(
                 inner,
                 static_cast<int>(OneLineText::absolute(cell.alignment, direction) | Qt::AlignTop) | Qt::TextWordWrap,

@@ -21,6 +21,7 @@ public:
         QString text;
         QFont font;
         Qt::Alignment alignment = Qt::AlignHCenter;
+        QColor color = Qt::black;
     };
     struct Row {
         std::vector<Cell> cells;  // one per column

@@ -233,13 +233,12 @@ void PartnerLedgerScreen::exportPdf()
     };
     AsyncRun::run(
         this,
-        [&reports = services_.reports, print = print_, request = std::move(request), partnerId]() mutable {
+        [&reports = services_.reports, request = std::move(request), partnerId]() mutable {
             // The groups with their lines, as the cards show them.
             request.groups = reports.getPartnerLedger(request.fromDate, request.toDate, partnerId);
-            print(request);
-            return true;
+            return request;
         },
-        [ended](bool) { ended(); },
+        [this, ended](const StatementRequest& filled) { print_(this, filled, ended); },
         [this, ended](const QString& message) {
             // A failed export is shown, not lost.
             page_->showError(message);

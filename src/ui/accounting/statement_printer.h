@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -24,13 +25,14 @@ struct StatementRequest {
 // The seam through which the documents area prints partner statements. The
 // partner ledger offers Export PDF only once a printer is registered.
 //
-// Threads: register on the UI thread before the first window; the printer
-// runs off the UI thread, may block, and throws to report a failure.
+// Threads: register on the UI thread before the first window. The printer
+// is called on the UI thread with the groups read, returns at once, says
+// over the widget how the print went, then calls ended (while it lives).
 class StatementPrinter {
 public:
     StatementPrinter() = delete;
 
-    using Print = std::function<void(const StatementRequest&)>;
+    using Print = std::function<void(QWidget* over, const StatementRequest& request, std::function<void()> ended)>;
 
     // Registers (or, with an empty one, removes) the printer.
     static void setPrinter(Print print);

@@ -129,3 +129,10 @@ void ShareDialog::openFileLocation()
             SnackBar::showColored(this, QStringLiteral("Error: ") + message, kShareErrorRed);
         });
 }
+
+void ShareDialog::offer(QWidget* over, const QString& file, const QString& title)
+{
+    auto* share = new ShareDialog(file, title, over);
+    share->setAttribute(Qt::WA_DeleteOnClose);
+    share->open();
+}

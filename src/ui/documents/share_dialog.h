@@ -25,6 +25,9 @@ public:
 
     ShareDialog(QString file, QString title, QWidget* parent = nullptr, Services services = Services::standard());
 
+    // Opens a dialog of its own over the widget, gone once closed.
+    static void offer(QWidget* over, const QString& file, const QString& title);
+
     QPushButton* openLocationButton() const { return option_; }
     QPushButton* closeButton() const { return close_; }
     // Whether the copy and the file manager are running.

@@ -492,7 +492,7 @@ void PartnerStatementScreen::exportPdf()
         language = selected_->reportLanguage;
     const QString title = isSuppliers() ? L::textOr(this, &L::supplierStatement, QStringLiteral("Supplier Statement"))
                                         : L::textOr(this, &L::customerStatement, QStringLiteral("Customer Statement"));
-    statementPdfExport()(shownBlocks(), start_, end_, language, title);
+    statementPdfExport()(this, shownBlocks(), start_, end_, language, title);
 }
 
 void PartnerStatementScreen::retranslate()

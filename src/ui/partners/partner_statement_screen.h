@@ -33,10 +33,11 @@ class PartnerStatementScreen : public QWidget {
 public:
     enum class Kind { Customers, Suppliers };
     // Makes the statement document of the blocks shown, in `language` ("en"
-    // or "ar"), titled `title`; called on the UI thread without being waited
-    // for, so it does its work elsewhere.
+    // or "ar"), titled `title`, and says over the screen how its print went;
+    // called on the UI thread without being waited for, so it does its work
+    // elsewhere.
     using PdfExport =
-        std::function<void(const std::vector<Json>& blocks, const std::optional<QDate>& start,
+        std::function<void(QWidget* over, const std::vector<Json>& blocks, const std::optional<QDate>& start,
                            const std::optional<QDate>& end, const QString& language, const QString& title)>;
     // The documents register it; an empty one removes it (Export PDF is then not offered).
     static void registerPdfExport(PdfExport exporter);

@@ -9,13 +9,7 @@
 
 void registerPurchasingScreens(PurchasingScreenServices services)
 {
-    if (!services.share) {
-        services.share = [](QWidget* over, const QString& file, const QString& title) {
-            auto* share = new ShareDialog(file, title, over);
-            share->setAttribute(Qt::WA_DeleteOnClose);
-            share->open();
-        };
-    }
+    if (!services.share) services.share = &ShareDialog::offer;
     MenuScreens::registerScreen(QStringLiteral("PurchaseOrdersScreen"),
                                 [services] { return new PurchaseOrdersScreen(services); });
     ProductScreens::registerScreen(

@@ -526,9 +526,10 @@ void CustomerInvoiceDetailsScreen::printInvoice()
             }
             return make(InvoicePdfInput::of(invoice, customer, reconciliations));
         },
-        [this](const QString&) {
+        [this](const QString& file) {
             setBusy(false);
-            Q_EMIT actionFinished(true, QString());
+            if (services_.share) services_.share(this, file, QStringLiteral("Invoice ") + invoice_.name);
+            Q_EMIT actionFinished(true, file);
         },
         [this](const QString& message) {
             setBusy(false);

@@ -18,7 +18,7 @@ class RegisterPaymentDialog;
 // One customer invoice: its state, customer, lines, totals, settlements and
 // payments, and what may be done to it: Confirm and Cancel a draft, Register
 // Payment on a confirmed invoice not paid, Unreconcile a settlement, Edit a
-// draft (the invoice form), Print (once the program has an invoice PDF).
+// draft (the invoice form), Print (its PDF, offered to share).
 // The invoice shows at once as it was handed in; its payment data, its paid
 // state brought in step, loads off the UI thread, and so does every action.
 // While one runs every action is disabled. The back arrow takes the page

@@ -12,6 +12,7 @@ class CurrencyFormat;
 class CustomerInvoiceActions;
 class CustomerInvoiceService;
 class PartnerStore;
+class QWidget;
 struct InvoicePdfInput;
 
 // What the customer invoice screens (list, form, details) use; the list
@@ -31,4 +32,8 @@ struct InvoiceScreenServices {
     ProductPickerDialog::Services picker;
     FrameServices frame;
     MakePdf makePdf;
+    // Offers a made PDF to keep (the share dialog), not waited for; empty:
+    // the details say where the file is.
+    using Share = std::function<void(QWidget* over, const QString& file, const QString& title)>;
+    Share share;
 };

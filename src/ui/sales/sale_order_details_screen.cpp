@@ -612,7 +612,14 @@ void SaleOrderDetailsScreen::printOrder()
         (order.is(SaleOrder::kQuotation) ? QStringLiteral("Quotation ") : QStringLiteral("Sale Order ")) + order.name;
     work_.push_back(AsyncRun::run(
         this, [make, order] { return make(order); },
-        [this, title](const QString& path) { finishAction(true, title + QStringLiteral(": ") + path, kGreen); },
+        [this, title](const QString& path) {
+            if (!services_.share) {
+                finishAction(true, title + QStringLiteral(": ") + path, kGreen);
+                return;
+            }
+            services_.share(this, path, title);
+            Q_EMIT actionFinished(true, path);
+        },
         [this](const QString& message) {
             finishAction(false, QStringLiteral("Error generating PDF: ") + message, kRed);
         }));

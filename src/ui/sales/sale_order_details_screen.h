@@ -22,8 +22,8 @@ class SaleOrderLineRow;
 // One quotation or sale order: its stage, customer, dates, invoice, lines,
 // notes, total and payment method, and the stage moves its stage offers:
 // Confirm Order and Cancel a quotation, Create Invoice and Cancel an order,
-// Reset to Draft a cancelled one; Delete in every stage; Print once the
-// program has a quotation PDF. A quotation's lines are edited in their rows
+// Reset to Draft a cancelled one; Delete in every stage; Print (its PDF,
+// offered to share). A quotation's lines are edited in their rows
 // and every edit is stored at once.
 //
 // Every store call runs off the UI thread, one after another in the order

@@ -11,6 +11,7 @@ class CloudOperations;
 class CurrencyFormat;
 class CustomerInvoiceService;
 class PartnerStore;
+class QWidget;
 class SaleOrderService;
 class SimpleDatabaseService;
 struct SaleOrder;
@@ -34,4 +35,8 @@ struct SaleOrderScreenServices {
     ProductPickerDialog::Services picker;
     FrameServices frame;
     MakePdf makePdf;
+    // Offers a made PDF to keep (the share dialog), not waited for; empty:
+    // the details say where the file is.
+    using Share = std::function<void(QWidget* over, const QString& file, const QString& title)>;
+    Share share;
 };

@@ -63,7 +63,8 @@ TEST_P(LedgerReportLooks, EntriesListReportsLedgersAndThePicker)
     saveScreenshot(navigator, QStringLiteral("general_ledger") + suffix);
 
     navigator.goHome();
-    auto* partners = openFramed(new PartnerLedgerScreen(reportServices(), [](const StatementRequest&) {}),
+    auto* partners = openFramed(new PartnerLedgerScreen(reportServices(), [](QWidget*, const StatementRequest&,
+                                                                             const std::function<void()>&) {}),
                                 &PartnerLedgerScreen::loaded, QStringLiteral("Partner Ledger"));
     ASSERT_TRUE(openCard(partners->cards().at(0)));
     QTest::qWait(30);

@@ -187,16 +187,16 @@ TEST_F(LedgerReportScreensTest, GeneralLedgerCoversEveryDateAndCarriesTheRunning
     EXPECT_FALSE(screen->cards().at(0)->isExpanded());
 }
 
+// Records what it is asked to print and ends at once; the printing itself
+// (the document, the dialog, the outcome shown) is the documents' own.
 struct RecordingStatementPrinter {
-    std::mutex mutex;
     std::vector<StatementRequest> requests;
-    QString failure;
     StatementPrinter::Print print()
     {
-        return [this](const StatementRequest& request) {
-            std::lock_guard lock(mutex);
-            if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
+        return [this](QWidget* over, const StatementRequest& request, const std::function<void()>& ended) {
+            EXPECT_NE(over, nullptr);
             requests.push_back(request);
+            ended();
         };
     }
 };
@@ -269,11 +269,11 @@ TEST_F(LedgerReportScreensTest, PartnerLedgerFiltersByPartnerAndExportsWhatItSho
     EXPECT_EQ(printer.requests[1].fromDate, QDateTime(QDate(2025, 6, 2), QTime(0, 0)));
     EXPECT_EQ(printer.requests[1].toDate, QDateTime(kToday, QTime(23, 59, 59, 999)));
 
-    // A failed export says so.
-    printer.failure = QStringLiteral("The printer is out of paper");
+    // Once the printer has ended, the export can be pressed again.
+    EXPECT_TRUE(screen->exportButton()->isEnabled());
     ASSERT_TRUE(waitFor(screen, &PartnerLedgerScreen::exported,
                         [&] { QTest::mouseClick(screen->exportButton(), Qt::LeftButton); }));
-    EXPECT_EQ(snack(), QStringLiteral("Error: The printer is out of paper"));
+    EXPECT_EQ(printer.requests.size(), 3u);
     EXPECT_TRUE(screen->exportButton()->isEnabled());
 }
 
@@ -300,7 +300,10 @@ TEST_F(LedgerReportScreensTest, EveryReportRefusesAUserWithoutTheAccountingRight
         [&] { return new BalanceSheetScreen(reportServices()); },
         [&] { return new ProfitLossScreen(reportServices()); },
         [&] { return new GeneralLedgerScreen(reportServices()); },
-        [&] { return new PartnerLedgerScreen(reportServices(), [](const StatementRequest&) {}); }};
+        [&] {
+            return new PartnerLedgerScreen(reportServices(), [](QWidget*, const StatementRequest&,
+                                                                const std::function<void()>& ended) { ended(); });
+        }};
     for (const auto& make : screens) {
         QWidget* screen = make();
         navigator.push(screen);

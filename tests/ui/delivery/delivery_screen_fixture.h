@@ -2,7 +2,6 @@
 
 #include "core/delivery/delivery_fixture.h"
 #include "core/l10n/localizations_scope.h"
-#include "core/printing/print_dialogs.h"
 #include "core/shell/shell_services.h"
 #include "support/fake_print_dialogs.h"
 #include "ui/delivery/delivery_order_card.h"

@@ -120,7 +120,7 @@ TEST_P(PartnerScreensLooks, Statements)
     post(1, named("Mona Adel", "منى عادل"), "out_invoice", 1250.75, 10);
     post(2, named("Omar Farouk", "عمر فاروق"), "out_invoice", 300, 11);
     post(3, named("Nile Mills", "مطاحن النيل"), "in_invoice", 4200, 12);
-    PartnerStatementScreen::registerPdfExport([](const std::vector<Json>&, const std::optional<QDate>&,
+    PartnerStatementScreen::registerPdfExport([](QWidget*, const std::vector<Json>&, const std::optional<QDate>&,
                                                  const std::optional<QDate>&, const QString&, const QString&) {});
     auto* customers = openFramed(new PartnerStatementScreen(PartnerStatementScreen::Kind::Customers, partnerServices()),
                                  &PartnerStatementScreen::reportLoaded, QStringLiteral("accounting_app"));

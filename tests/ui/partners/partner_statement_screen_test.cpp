@@ -178,9 +178,9 @@ TEST_F(PartnerStatementScreenTest, TheExportTakesTheShownBlocksInTheRightLanguag
         std::optional<QDate> end;
     };
     std::vector<Export> exports;
-    PartnerStatementScreen::registerPdfExport([&](const std::vector<Json>& blocks, const std::optional<QDate>&,
-                                                  const std::optional<QDate>& end, const QString& language,
-                                                  const QString& title) {
+    PartnerStatementScreen::registerPdfExport([&](QWidget*, const std::vector<Json>& blocks,
+                                                  const std::optional<QDate>&, const std::optional<QDate>& end,
+                                                  const QString& language, const QString& title) {
         exports.push_back({names(blocks), language, title, end});
     });
     PartnerStatementScreen* screen = open(Kind::Customers);

@@ -7,9 +7,8 @@
 #include "support/fake_network_printer.h"
 #include "support/log_capture.h"
 #include "support/printed_text.h"
+#include "support/qr_reading.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <utility>
@@ -18,28 +17,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// What zbarimg reads from the picture: the texts of the codes it finds, one
-// a line. Fails the test when zbarimg is missing.
-QString decodedCodes(const QImage& image, QString* error)
-{
-    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-    if (zbarimg.isEmpty()) {
-        *error = QStringLiteral("zbarimg is missing: install zbar-tools (scripts/install-deps.sh does)");
-        return {};
-    }
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("page.png"));
-    image.save(file);
-    QProcess process;
-    process.start(zbarimg,
-                  {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sqrcode.enable"), file});
-    if (!process.waitForFinished(30000)) {
-        *error = QStringLiteral("zbarimg did not finish");
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 SaleReceipt sampleSale()
 {
@@ -213,7 +190,7 @@ TEST_F(SaleReceiptTest, TheQrCodeDecodesToTheTaxAuthorityText)
     const QImage page = PdfPages(pdf).render(0);
     PrintedText::savePicture(page, QStringLiteral("receipt_qr"));
     QString error;
-    const QString decoded = decodedCodes(page, &error);
+    const QString decoded = QrReading::decoded(page, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(decoded, ZatcaService::generateQrCode(receipt.businessName, *receipt.orderDate,
                                                     QStringLiteral("300000000000003"), 115, 15));
@@ -234,7 +211,7 @@ TEST_F(SaleReceiptTest, ANameTooLongForTheQrCodePrintsTheReceiptWithoutIt)
     EXPECT_TRUE(text.contains("SAR 115.00"));
     EXPECT_FALSE(text.contains("نسخة أولية"));
     QString error;
-    EXPECT_EQ(decodedCodes(PdfPages(pdf).render(0), &error), QString());
+    EXPECT_EQ(QrReading::decoded(PdfPages(pdf).render(0), &error), QString());
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 

@@ -15,9 +15,12 @@ namespace {
 
 class InvoiceDetailsTest : public InvoiceScreensFixture {
 protected:
-    CustomerInvoiceDetailsScreen* open(const CustomerInvoice& invoice, InvoiceScreenServices::MakePdf makePdf = {})
+    CustomerInvoiceDetailsScreen* open(const CustomerInvoice& invoice, InvoiceScreenServices::MakePdf makePdf = {},
+                                       InvoiceScreenServices::Share share = {})
     {
-        auto* details = framed(new CustomerInvoiceDetailsScreen(invoice, services(std::move(makePdf))), invoice.name);
+        InvoiceScreenServices with = services(std::move(makePdf));
+        with.share = std::move(share);
+        auto* details = framed(new CustomerInvoiceDetailsScreen(invoice, with), invoice.name);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
         return details;
     }
@@ -163,10 +166,17 @@ TEST_F(InvoiceDetailsTest, PrintMakesThePdfFromTheInvoiceAndItsCustomer)
                                        {"address", "12 Nile St"},
                                        {"is_customer", 1}}});
     std::optional<InvoicePdfInput> made;
-    auto* details = open(stored({line(kWrap, "Falafel wrap", 2, 10, 3)}), [&made](const InvoicePdfInput& in) {
-        made = in;
-        return QStringLiteral("/tmp/invoice.pdf");
-    });
+    QStringList shared;
+    auto* details = open(
+        stored({line(kWrap, "Falafel wrap", 2, 10, 3)}),
+        [&made](const InvoicePdfInput& in) {
+            made = in;
+            return QStringLiteral("/tmp/invoice.pdf");
+        },
+        [&shared](QWidget* over, const QString& file, const QString& title) {
+            EXPECT_NE(over, nullptr);
+            shared << file << title;
+        });
     ASSERT_TRUE(details->printButton()->isVisible());
     run(details, [&] { QTest::mouseClick(details->printButton(), Qt::LeftButton); });
     ASSERT_TRUE(made.has_value());
@@ -174,4 +184,5 @@ TEST_F(InvoiceDetailsTest, PrintMakesThePdfFromTheInvoiceAndItsCustomer)
     EXPECT_EQ(made->invoice["partner_address"], "12 Nile St");
     EXPECT_EQ(made->invoice["pos_reference"], "INV/2026/001");
     EXPECT_EQ(made->lines[0]["price_subtotal"], 23.0);  // the line's amount with tax
+    EXPECT_EQ(shared, (QStringList{"/tmp/invoice.pdf", "Invoice INV/2026/001"})) << "offered in the share dialog";
 }

@@ -93,7 +93,8 @@ protected:
                                                     graph.notifications, graph.versions},
                 graph.currencyFormat},
             frameServices(),
-            std::move(makePdf)};
+            std::move(makePdf),
+            {}};
     }
 
     // The screen in a frame, as the only page of the shown navigator.

@@ -155,11 +155,13 @@ TEST_F(SaleOrderDetailsTest, AMissingInvoiceIsLeftOutAndPrintWaitsForItsPdf)
     SaleOrder order = storedOrder({orderLine(kWrap, "Falafel wrap", 1, 7.5)}, "invoice_created");
     order.invoiceId = 404;
     QString printed;
-    auto* details = framed(new SaleOrderDetailsScreen(order, orderServices([&printed](const SaleOrder& o) {
-                                                          printed = o.name;
-                                                          return QStringLiteral("/tmp/quotation.pdf");
-                                                      })),
-                           order.name);
+    QStringList shared;
+    SaleOrderScreenServices with = orderServices([&printed](const SaleOrder& o) {
+        printed = o.name;
+        return QStringLiteral("/tmp/quotation.pdf");
+    });
+    with.share = [&shared](QWidget*, const QString& file, const QString& title) { shared << file << title; };
+    auto* details = framed(new SaleOrderDetailsScreen(order, with), order.name);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
     EXPECT_FALSE(shown(details->invoiceLabel()));
     EXPECT_FALSE(details->rows()[0]->isEditable());
@@ -168,4 +170,5 @@ TEST_F(SaleOrderDetailsTest, AMissingInvoiceIsLeftOutAndPrintWaitsForItsPdf)
     QTest::mouseClick(details->printButton(), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(printed, order.name);
+    EXPECT_EQ(shared, (QStringList{"/tmp/quotation.pdf", "Sale Order " + order.name})) << "offered in the share dialog";
 }

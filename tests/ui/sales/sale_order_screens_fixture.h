@@ -37,7 +37,8 @@ protected:
                                        graph.currencyFormat,
                                        s.picker,
                                        frameServices(),
-                                       std::move(makePdf)};
+                                       std::move(makePdf),
+                                       {}};
     }
 
     static SaleOrderLine orderLine(long long product, const char* name, double qty, double price, double rate = 0)

@@ -1,0 +1,222 @@
+#include "core/documents/shift_report_documents.h"
+
+#include "core/common/json_fields.h"
+#include "core/common/pos_error.h"
+#include "core/printing/box_block.h"
+#include "core/printing/text_block.h"
+#include "core/printing/total_row_block.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kShiftGreen{0x2E, 0x7D, 0x32};
+const QColor kShiftRed{0xC6, 0x28, 0x28};
+
+// The labels of one report in its language.
+struct ShiftReportWords {
+    bool arabic;
+    QString operator()(const char* english, const char* arabicText) const
+    {
+        return DocumentFrame::processText(arabic ? QString::fromUtf8(arabicText) : QString::fromUtf8(english));
+    }
+};
+
+// A count as it comes: a whole number, or the text of whatever else is there.
+QString shiftCount(const Json& statistics, const char* key)
+{
+    const Json& value = JsonFields::valueOf(statistics, key);
+    if (value.is_number()) return QString::number(std::llround(value.get<double>()));
+    return JsonFields::textOr(statistics, key, QStringLiteral("0"));
+}
+
+// The cells of a row, the first English column at the start edge.
+std::vector<TableBlock::Cell> shiftRow(bool arabic, std::vector<TableBlock::Cell> cells)
+{
+    if (arabic) std::reverse(cells.begin(), cells.end());
+    return cells;
+}
+
+std::vector<double> shiftShares(bool arabic, std::vector<double> shares)
+{
+    if (arabic) std::reverse(shares.begin(), shares.end());
+    return shares;
+}
+
+// The company header, the title row and the shift box, with their gaps.
+ReceiptBlocks shiftReportHead(const DocumentFrame& frame, const CompanyInfo& company, const ShiftReportWords& words,
+                              const QString& title, const Json& shift)
+{
+    JsonFields::requireObject(shift);
+    const QString name = ShiftReportDocuments::nameOf(shift);
+    const QString opened = JsonFields::requireText(shift, "start_at");
+    ReceiptBlocks blocks = frame.header(company, words.arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    blocks.push_back(DocumentFrame::gap(20));
+    blocks.push_back(frame.title(title, name));
+    blocks.push_back(DocumentFrame::gap(20));
+
+    // The labels are joined already; the values are joined on their own.
+    const auto shown = [](const QString& text) { return DocumentFrame::processText(text); };
+    ReceiptBlocks box;
+    box.push_back(std::make_shared<TotalRowBlock>(
+        words("User: ", "المستخدم: ") + shown(JsonFields::textOr(shift, "user_name", QStringLiteral("N/A"))),
+        frame.font(10), words("Status: ", "الحالة: ") + shown(JsonFields::textOr(shift, "state", QString()).toUpper()),
+        frame.font(10)));
+    const auto dateLine = [&](const char* english, const char* arabicText, const QString& value) {
+        const QString text = words(english, arabicText) + DocumentFrame::formatDate(value);
+        box.push_back(DocumentFrame::gap(5));
+        box.push_back(std::make_shared<TextBlock>(text, frame.font(10), Qt::AlignLeading,
+                                                  words.arabic ? Qt::RightToLeft : Qt::LeftToRight));
+    };
+    dateLine("Opened: ", "تاريخ الفتح: ", opened);
+    if (!JsonFields::isMissing(shift, "stop_at"))
+        dateLine("Closed: ", "تاريخ الإغلاق: ", JsonFields::textOr(shift, "stop_at", QString()));
+    blocks.push_back(std::make_shared<BoxBlock>(box, DocumentFrame::infoBox()));
+    return blocks;
+}
+
+ReceiptBlockPtr shiftHeading(const DocumentFrame& frame, const QString& text)
+{
+    return std::make_shared<TextBlock>(text, frame.font(16, true), Qt::AlignLeading);
+}
+
+}  // namespace
+
+QString ShiftReportDocuments::nameOf(const Json& shift)
+{
+    if (JsonFields::isMissing(shift, "name")) throw PosError(QStringLiteral("The shift has no name"));
+    return JsonFields::textOr(shift, "name", QString());
+}
+
+ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const CompanyInfo& company,
+                                            const QString& language, const std::vector<Json>& products,
+                                            const Json& shift, const Json& statistics, double closingBalance,
+                                            double difference, double openingBalance)
+{
+    const bool arabic = language == QLatin1String("ar");
+    const ShiftReportWords words{arabic};
+    ReceiptBlocks blocks =
+        shiftReportHead(frame, company, words, words("Session Sales Report", "تقرير المبيعات"), shift);
+    JsonFields::requireObject(statistics);
+    const Qt::Alignment start = DocumentFrame::fixed(arabic ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment right = DocumentFrame::fixed(Qt::AlignRight);
+
+    // Two columns, label and value, no header row.
+    const auto twoColumns = [&](std::vector<TableBlock::Row> rows) {
+        return DocumentFrame::table(shiftShares(arabic, {2, 1}), std::move(rows));
+    };
+    const Qt::Alignment labelSide = arabic ? right : start;
+    blocks.push_back(DocumentFrame::gap(20));
+    blocks.push_back(shiftHeading(frame, words("Orders Statistics", "إحصائيات الطلبات")));
+    blocks.push_back(DocumentFrame::gap(10));
+    std::vector<TableBlock::Row> stats;
+    const auto statRow = [&](const QString& label, const QString& value, bool last) {
+        stats.push_back({shiftRow(arabic, {frame.cell(label, labelSide, last), frame.cell(value, right, last)}),
+                         last ? std::optional<QColor>(DocumentFrame::kLightGrey) : std::nullopt});
+    };
+    statRow(words("Total Orders", "إجمالي الطلبات"), shiftCount(statistics, "total_orders"), false);
+    statRow(words("Paid Orders", "الطلبات المدفوعة"), shiftCount(statistics, "paid_orders"), false);
+    statRow(words("Draft Orders", "الطلبات المسودة"), shiftCount(statistics, "draft_orders"), false);
+    statRow(words("Total Amount Collected", "إجمالي المبلغ المحصل"),
+            DocumentFrame::money(JsonFields::realOr(statistics, "total_amount", 0)), true);
+    blocks.push_back(twoColumns(std::move(stats)));
+
+    // The product rows, each a block of its own.
+    blocks.push_back(DocumentFrame::gap(20));
+    blocks.push_back(shiftHeading(frame, words("Product Sales Details", "تفاصيل مبيعات المنتجات")));
+    blocks.push_back(DocumentFrame::gap(10));
+    const Qt::Alignment qtySide = arabic ? DocumentFrame::fixed(Qt::AlignHCenter) : right;
+    std::vector<TableBlock::Row> productRows;
+    productRows.push_back({shiftRow(arabic, {frame.cell(words("Product Name", "اسم المنتج"), start, true),
+                                             frame.cell(words("Qty", "الكمية"), qtySide, true),
+                                             frame.cell(words("Total", "الإجمالي"), right, true)}),
+                           DocumentFrame::kLightGrey});
+    for (const Json& product : products) {
+        JsonFields::requireObject(product);
+        productRows.push_back(
+            {shiftRow(arabic, {frame.cell(DocumentFrame::processText(
+                                              JsonFields::textOr(product, "product_name", QStringLiteral("Unknown"))),
+                                          start),
+                               frame.cell(QString::number(JsonFields::realOr(product, "quantity", 0), 'f', 2), qtySide),
+                               frame.cell(DocumentFrame::money(JsonFields::realOr(product, "total", 0)), right)}),
+             Qt::white});
+    }
+    if (products.empty()) {
+        productRows.push_back({shiftRow(arabic, {frame.cell(words("No product sales", "لا توجد مبيعات"),
+                                                            DocumentFrame::fixed(Qt::AlignHCenter)),
+                                                 frame.cell(QString(), qtySide), frame.cell(QString(), right)}),
+                               Qt::white});
+    }
+    for (auto& row : DocumentFrame::flowingTable({1, 1, 1}, std::move(productRows))) blocks.push_back(std::move(row));
+
+    // The cash. The difference is judged as drawn: to the cent.
+    blocks.push_back(DocumentFrame::gap(20));
+    blocks.push_back(shiftHeading(frame, words("Cash Register Analysis", "تحليل سجل النقد")));
+    blocks.push_back(DocumentFrame::gap(10));
+    const double cents = std::round(difference * 100) / 100;
+    TableBlock::Cell differenceCell = frame.cell(DocumentFrame::money(cents), right);
+    differenceCell.color = cents == 0 ? kShiftGreen : kShiftRed;
+    std::vector<TableBlock::Row> cash;
+    cash.push_back({shiftRow(arabic, {frame.cell(words("Opening Balance", "الرصيد الافتتاحي"), labelSide),
+                                      frame.cell(DocumentFrame::money(openingBalance), right)}),
+                    std::nullopt});
+    cash.push_back(
+        {shiftRow(arabic, {frame.cell(words("Difference", "الفرق"), labelSide), differenceCell}), std::nullopt});
+    cash.push_back({shiftRow(arabic, {frame.cell(words("Closing Balance", "الرصيد الختامي"), labelSide),
+                                      frame.cell(DocumentFrame::money(closingBalance), right)}),
+                    std::nullopt});
+    blocks.push_back(twoColumns(std::move(cash)));
+
+    // The footer follows the content.
+    blocks.push_back(DocumentFrame::gap(20));
+    for (auto& block : frame.footer()) blocks.push_back(std::move(block));
+
+    ReceiptDocument document;
+    document.addPages(DocumentFrame::page(), std::move(blocks), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    return document;
+}
+
+ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, const CompanyInfo& company,
+                                                const QString& language, const Json& payments, const Json& shift,
+                                                double totalLiquidity)
+{
+    const bool arabic = language == QLatin1String("ar");
+    const ShiftReportWords words{arabic};
+    ReceiptBlocks blocks =
+        shiftReportHead(frame, company, words, words("Session Liquidity Report", "تقرير السيولة"), shift);
+    const Qt::Alignment start = DocumentFrame::fixed(arabic ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment right = DocumentFrame::fixed(Qt::AlignRight);
+
+    blocks.push_back(DocumentFrame::gap(20));
+    blocks.push_back(shiftHeading(frame, words("Payment Breakdown", "تفصيل المدفوعات")));
+    blocks.push_back(DocumentFrame::gap(10));
+    std::vector<TableBlock::Row> rows;
+    rows.push_back({shiftRow(arabic, {frame.cell(words("Payment Method", "طريقة الدفع"), start, true),
+                                      frame.cell(words("Amount", "المبلغ"), right, true)}),
+                    DocumentFrame::kLightGrey});
+    if (!payments.is_null() && !payments.is_object())
+        throw PosError(QStringLiteral("The payment breakdown is not a map of methods"));
+    const Json methods = payments.is_object() ? payments : Json::object();
+    for (const auto& [method, amount] : methods.items()) {
+        if (!amount.is_number()) throw PosError(QStringLiteral("The amount of a payment method is not a number"));
+        rows.push_back({shiftRow(arabic, {frame.cell(DocumentFrame::processText(QString::fromStdString(method)), start),
+                                          frame.cell(DocumentFrame::money(amount.get<double>()), right)}),
+                        std::nullopt});
+    }
+    blocks.push_back(DocumentFrame::table(shiftShares(arabic, {2, 1}), std::move(rows)));
+
+    // The total: its label at the start edge, the amount after it.
+    blocks.push_back(DocumentFrame::gap(20));
+    const QString total = words("Total Liquidity: ", "إجمالي السيولة: ") + DocumentFrame::money(totalLiquidity);
+    blocks.push_back(std::make_shared<TextBlock>(total, frame.font(14, true), Qt::AlignLeading,
+                                                 arabic ? Qt::RightToLeft : Qt::LeftToRight));
+    blocks.push_back(DocumentFrame::gap(20));
+    for (auto& block : frame.footer()) blocks.push_back(std::move(block));
+
+    // One block, never split over pages.
+    ReceiptDocument document;
+    document.addPages(DocumentFrame::page(), {std::make_shared<BoxBlock>(std::move(blocks), BoxBlock::Style())},
+                      arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    return document;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/common/json.h"
+#include "core/documents/company_info.h"
+#include "core/documents/document_frame.h"
+#include "core/printing/receipt_document.h"
+
+#include <QString>
+#include <vector>
+
+// A shift's two A4 reports, in English or Arabic (every block mirrored):
+// the sales report (the shift box, its order statistics, its product sales
+// a row at a time, its cash) and the liquidity report (the shift box and its
+// takings per tender, kept together on one page).
+class ShiftReportDocuments {
+public:
+    ShiftReportDocuments() = delete;
+
+    // The shift's name; throws PosError when the shift has none.
+    static QString nameOf(const Json& shift);
+
+    // Throws for a shift without a name or start_at and on a value of the
+    // wrong kind.
+    static ReceiptDocument sales(const DocumentFrame& frame, const CompanyInfo& company, const QString& language,
+                                 const std::vector<Json>& products, const Json& shift, const Json& statistics,
+                                 double closingBalance, double difference, double openingBalance);
+    static ReceiptDocument liquidity(const DocumentFrame& frame, const CompanyInfo& company, const QString& language,
+                                     const Json& payments, const Json& shift, double totalLiquidity);
+};
