@@ -65,7 +65,6 @@ const Entry kPurchasing[] = {
     {"purchasing.view", "View Purchase Orders"},
     {"purchasing.create_po", "Create PO"},
     {"purchasing.confirm_po", "Confirm PO"},
-    {"purchasing.return", "Supplier Returns"},
 };
 const Entry kAccounting[] = {
     {"accounting.access", "Access Accounting Module"},
