@@ -149,6 +149,8 @@ void SupplierReturnFormScreen::build()
     auto* header = returnCard(page, "returnHeader");
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 12, 16, 12);
+    supplierLabel_ = text(header, {}, "secondary");
+    headerColumn->addWidget(supplierLabel_);
     auto* supplierRow = new QHBoxLayout;
     supplier_ = new QComboBox(header);
     supplier_->setObjectName(QStringLiteral("supplierBox"));
@@ -242,17 +244,22 @@ void SupplierReturnFormScreen::retranslate()
 {
     markPaid_->setText(L::textOr(this, &L::markPaid, QStringLiteral("Mark Paid")));
     supplier_->setPlaceholderText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
-    supplier_->setToolTip(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
+    supplierLabel_->setText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
     dateLabel_->setText(L::textOr(this, &L::date, QStringLiteral("Date")));
     billLabel_->setText(
         L::textOr(this, &L::originalInvoice, QStringLiteral("Original Invoice:")).remove(QLatin1Char(':')).trimmed());
     load_->setText(L::textOr(this, &L::loadItemsFromInvoice, QStringLiteral("Load Items from Invoice")));
     itemsTitle_->setText(L::textOr(this, &L::returnItems, QStringLiteral("Return Items")));
     notesLabel_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    confirm_->setText(
-        busy_ ? QStringLiteral("…")
-              : L::textOr(this, &L::confirmReturnAndAdjustStock, QStringLiteral("CONFIRM RETURN & ADJUST STOCK")));
+    showConfirmText();
     if (!loading_) showReturn();
+}
+
+void SupplierReturnFormScreen::showConfirmText()
+{
+    // A button takes "&" for a shortcut mark: the text's own one is doubled.
+    QString text = L::textOr(this, &L::confirmReturnAndAdjustStock, QStringLiteral("CONFIRM RETURN & ADJUST STOCK"));
+    confirm_->setText(busy_ ? QStringLiteral("…") : text.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void SupplierReturnFormScreen::changeEvent(QEvent* event)
@@ -278,9 +285,7 @@ void SupplierReturnFormScreen::setBusy(bool busy)
     save_->setEnabled(!busy);
     confirm_->setEnabled(!busy);
     markPaid_->setEnabled(!busy);
-    confirm_->setText(
-        busy ? QStringLiteral("…")
-             : L::textOr(this, &L::confirmReturnAndAdjustStock, QStringLiteral("CONFIRM RETURN & ADJUST STOCK")));
+    showConfirmText();
 }
 
 void SupplierReturnFormScreen::initData()

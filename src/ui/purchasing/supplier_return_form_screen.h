@@ -88,6 +88,7 @@ private:
     void showReturn();
     void rebuildLines();
     void setBusy(bool busy);
+    void showConfirmText();
     // Says the form is done and leaves its page.
     void finish(bool changed);
     void snack(const QString& text, const QColor& color, int ms = 3000);
@@ -109,6 +110,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* discard_ = nullptr;
     QToolButton* refresh_ = nullptr;
+    QLabel* supplierLabel_ = nullptr;
     QComboBox* supplier_ = nullptr;
     QLabel* stateBadge_ = nullptr;
     QLabel* dateLabel_ = nullptr;
