@@ -5,7 +5,9 @@
 #include "core/common/time.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace JsonFields {
 
@@ -17,11 +19,24 @@ namespace {
         QStringLiteral("Invalid field '%1': expected %2").arg(QString::fromUtf8(key), QString::fromUtf8(expected)));
 }
 
+// The first member named key (what Json::find gives), compared by length
+// first: a record is a small ordered map searched member by member, and most
+// of its names differ from the one asked for in length.
+const Json* member(const Json& record, const char* key)
+{
+    if (!record.is_object()) return nullptr;
+    const std::string_view name(key);
+    for (const auto& entry : *record.get_ptr<const Json::object_t*>()) {
+        if (entry.first.size() == name.size() && std::memcmp(entry.first.data(), name.data(), name.size()) == 0)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
 const Json* field(const Json& record, const char* key)
 {
-    const auto it = record.find(key);
-    if (it == record.end() || it->is_null()) return nullptr;
-    return &*it;
+    const Json* value = member(record, key);
+    return value && !value->is_null() ? value : nullptr;
 }
 
 QDateTime parseDate(const Json& value, const char* key)
@@ -37,8 +52,8 @@ QDateTime parseDate(const Json& value, const char* key)
 const Json& valueOf(const Json& record, const char* key)
 {
     static const Json none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
+    const Json* value = member(record, key);
+    return value ? *value : none;
 }
 
 bool isMissing(const Json& record, const char* key) { return field(record, key) == nullptr; }

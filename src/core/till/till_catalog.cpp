@@ -20,7 +20,30 @@ using namespace JsonFields;
 
 bool present(const Json& row, const char* key) { return row.is_object() && row.contains(key); }
 
-QString codeKey(const QString& text) { return text.toLower().trimmed(); }
+// What QString::toLower gives, without its character tables for the plain
+// ASCII that nearly every name and code is: the catalogue lowers several
+// texts of each of its products on every load.
+QString catalogLower(const QString& text)
+{
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80) return text.toLower();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper) return text;
+    QString lowered(size, Qt::Uninitialized);
+    QChar* out = lowered.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c);
+    }
+    return lowered;
+}
+
+QString codeKey(const QString& text) { return catalogLower(text).trimmed(); }
 
 StockAvailability availabilityOf(const StockCache& stock, const Json& row)
 {
@@ -107,12 +130,13 @@ TillProduct productOf(const Json& row, const std::map<QString, long long>& categ
     }
     p.odooId = lenientId(row, "odoo_id");
 
-    p.categoryKey = p.category.toLower();
+    p.categoryKey = catalogLower(p.category);
     const QChar separator(ProductSearch::kSeparator);
-    QString searchText = p.name.toLower() + separator + p.defaultCode.toLower() + separator + p.barcode.toLower();
+    QString searchText =
+        catalogLower(p.name) + separator + catalogLower(p.defaultCode) + separator + catalogLower(p.barcode);
     if (p.uomBarcodes.is_array()) {
         for (const Json& entry : p.uomBarcodes) {
-            if (entry.is_object()) searchText += separator + textOr(entry, "barcode", QString()).toLower();
+            if (entry.is_object()) searchText += separator + catalogLower(textOr(entry, "barcode", QString()));
         }
     }
     p.searchKey = searchText.toUtf8();

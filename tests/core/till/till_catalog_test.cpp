@@ -172,6 +172,31 @@ TEST(TillCatalog, ACodeThatBeginsALongerOne)
     EXPECT_FALSE(catalog.isPrefixOfLongerCode("5"));
 }
 
+// The search texts and code lookups are in lower case exactly as
+// QString::toLower makes it, plain ASCII or not.
+TEST(TillCatalog, SearchTextsAndCodesInLowerCase)
+{
+    const std::vector<QString> texts{QStringLiteral("Product 12"),
+                                     QStringLiteral("already lower"),
+                                     QStringLiteral("ÉCOLE Café"),
+                                     QStringLiteral("قهوة ABC"),
+                                     QStringLiteral("İSTANBUL"),
+                                     QStringLiteral("ǅemal"),
+                                     QString()};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const TillCatalog catalog = catalogOf({Json{{"id", 1},
+                                                    {"name", text.toStdString()},
+                                                    {"barcode", (text + QStringLiteral(" 9")).toStdString()},
+                                                    {"categ_name", text.toStdString()}}});
+        ASSERT_EQ(catalog.size(), 1u);
+        const TillProduct& product = catalog.at(0);
+        EXPECT_TRUE(product.searchKey.startsWith(text.toLower().toUtf8()));
+        EXPECT_EQ(product.categoryKey, product.category.toLower());
+        EXPECT_EQ(catalog.findByBarcode((text + QStringLiteral(" 9")).toLower().trimmed()), 0u);
+    }
+}
+
 TEST(ProductSearch, CategoryAndText)
 {
     const TillCatalog catalog = catalogOf({
