@@ -113,17 +113,21 @@ AppWiring::AppWiring(CompositionRoot& services)
                                         order.toMap());
                                 },
                                 &ShareDialog::offer});
-    // The vendor bill list, details and form; Share makes the bill's PDF and offers it.
-    registerPurchasingScreens(PurchasingScreenServices{
-        PurchaseOrderFormScreen::Services{services.purchaseOrders, services.store, collectionPartners_,
-                                          services.products, services.settings, services.cloudOperations,
-                                          services.signedInUser, services.currencyFormat, salesPicker,
-                                          FrameServices{services.users, services.notifications, services.versions}},
-        services.purchaseOrderActions,
-        [pdfs = &services.pdfs](const Json& lines, const Json& bill) {
-            return pdfs->generatePurchaseOrderPdf(lines, bill);
-        },
-        {}});
+    // The vendor bill list, details and form (Share makes the bill's PDF and offers it); the supplier returns.
+    registerPurchasingScreens(
+        PurchasingScreenServices{
+            PurchaseOrderFormScreen::Services{services.purchaseOrders, services.store, collectionPartners_,
+                                              services.products, services.settings, services.cloudOperations,
+                                              services.signedInUser, services.currencyFormat, salesPicker,
+                                              FrameServices{services.users, services.notifications, services.versions}},
+            services.purchaseOrderActions,
+            [pdfs = &services.pdfs](const Json& lines, const Json& bill) {
+                return pdfs->generatePurchaseOrderPdf(lines, bill);
+            },
+            {}},
+        SupplierReturnScreenServices{services.supplierReturns, services.purchaseOrders, collectionPartners_,
+                                     services.accounting, services.currencyFormat,
+                                     FrameServices{services.users, services.notifications, services.versions}});
     registerDocumentPrinting(services);
     registerDataRecoveryScreen({services.store, services.backups, services.productMoves, services.users,
                                 services.enrolment, &services.syncReset});

@@ -96,7 +96,11 @@ std::vector<CoreTable> buildManifest()
             "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT, "
             "stage TEXT, order_date TEXT, partner_name TEXT"),
         entry("customer_returns", "id INTEGER, branch_id TEXT"),
-        entry("supplier_returns", "id INTEGER, branch_id TEXT"),
+        // The returns list pages by return_date and searches number and
+        // supplier; a bill's returns are found by original_invoice_id.
+        entry("supplier_returns",
+              "id INTEGER, branch_id TEXT, name TEXT, partner_id INTEGER, original_invoice_id INTEGER, state TEXT, "
+              "return_date TEXT, partner_name TEXT"),
         entry("payment_methods", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("service_men", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT"),
         entry("pos_categories",

@@ -121,6 +121,7 @@ Role Role::createStoreManagerRole()
                           "purchasing.view",
                           "purchasing.create_po",
                           "purchasing.confirm_po",
+                          "purchasing.return",
                           "accounting.access",
                           "partners.customers",
                           "partners.suppliers",

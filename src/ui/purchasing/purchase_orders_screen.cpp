@@ -1,6 +1,5 @@
 #include "ui/purchasing/purchase_orders_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/purchasing/purchase_order_details_screen.h"
@@ -11,23 +10,15 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/clickable_card.h"
-#include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -52,232 +43,67 @@ const std::vector<QString>& PurchaseOrdersScreen::filterKeys()
 }
 
 PurchaseOrdersScreen::PurchaseOrdersScreen(PurchasingScreenServices services, QWidget* parent)
-    : QWidget(parent),
-      services_(std::move(services)),
-      filter_(QStringLiteral("all"))
+    : DocumentListPage({QStringLiteral("newBillButton"), QStringLiteral("billSearchField"), QStringLiteral("moreBills"),
+                        QStringLiteral("noBills"), QStringLiteral("shopping_cart"), kBlue, kGrey, kRed,
+                        QStringLiteral("billsActionBar"), filterKeys()},
+                       parent),
+      services_(std::move(services))
 {
     setObjectName(QStringLiteral("purchaseOrdersScreen"));
-    // The frame paints its body white; the screen takes its theme's window colour.
-    setAutoFillBackground(true);
     build();
-    retranslate();
-    reload();
+    connect(newButton(), &QPushButton::clicked, this, &PurchaseOrdersScreen::openNewBill);
+    start();
 }
 
-PurchaseOrdersScreen::~PurchaseOrdersScreen()
+void PurchaseOrdersScreen::retranslateTexts()
 {
-    for (auto& f : work_) f.waitForFinished();
+    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
+    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    searchField()->setPlaceholderText(
+        L::textOr(this, &L::searchPurchaseOrders, QStringLiteral("Search vendor bills...")));
 }
 
-void PurchaseOrdersScreen::build()
-{
-    auto* barHost = new QFrame(this);
-    barHost->setObjectName(QStringLiteral("billsActionBar"));
-    barHost->setProperty("surface", QStringLiteral("card"));
-    new_ = new QPushButton(barHost);
-    new_->setObjectName(QStringLiteral("newBillButton"));
-    new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    new_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                       " padding: 6px 14px; font-weight: 600; }")
-                            .arg(kBlue.name()));
-    connect(new_, &QPushButton::clicked, this, &PurchaseOrdersScreen::openNewBill);
-    refresh_ = new QToolButton(barHost);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
-    refresh_->setAutoRaise(true);
-    connect(refresh_, &QToolButton::clicked, this, &PurchaseOrdersScreen::reload);
-    auto* bar = new QHBoxLayout(barHost);
-    bar->setContentsMargins(16, 8, 16, 8);
-    bar->addWidget(new_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-
-    search_ = ListPages::searchField(
-        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
-    search_->setObjectName(QStringLiteral("billSearchField"));
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 8, 16, 4);
-    searchRow->addWidget(search_);
-    QScrollArea* chipsScroll = ListPages::filterChips(this, filterKeys(), filter_, kBlue, chips_,
-                                                      [this](const QString& key) { chooseFilter(key); });
-
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(ListPages::loading(kBlue, pages_));
-    empty_ = new QWidget(pages_);
-    empty_->setObjectName(QStringLiteral("noBills"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("shopping_cart"), 72, kGrey), 0,
-                           Qt::AlignHCenter);
-    emptyText_ = text(empty_, {});
-    emptyText_->setStyleSheet(QStringLiteral("font-size: 16px;"));
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText_);
-    emptyHint_ = text(empty_, {}, "secondary");
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(2);
-    pages_->addWidget(empty_);
-    auto* scroll = ListPages::scrollArea(pages_);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 0, 16, 16);
-    list_->setSpacing(8);
-    more_ = new QPushButton(content);
-    more_->setObjectName(QStringLiteral("moreBills"));
-    more_->setFlat(true);
-    more_->hide();
-    connect(more_, &QPushButton::clicked, this, &PurchaseOrdersScreen::loadMore);
-    list_->addWidget(more_, 0, Qt::AlignHCenter);
-    list_->addStretch(1);
-    scroll->setWidget(content);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-        if (value > 0 && value >= scroll->verticalScrollBar()->maximum() - 40 && next_ && !loading_) loadMore();
-    });
-    pages_->addWidget(scroll);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(barHost);
-    outer->addLayout(searchRow);
-    outer->addWidget(chipsScroll);
-    outer->addWidget(pages_, 1);
-}
-
-void PurchaseOrdersScreen::retranslate()
-{
-    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(L::textOr(this, &L::searchPurchaseOrders, QStringLiteral("Search vendor bills...")));
-    for (const auto& [key, chip] : chips_) chip->setText(billChipText(this, key));
-    more_->setText(QStringLiteral("…"));
-    showEmpty();
-    if (everLoaded_) {
-        QList<QFrame*> fresh;
-        for (std::size_t i = 0; i < shown_.size(); ++i) fresh << card(shown_[i], i);
-        ListPages::replaceCards(list_, cards_, fresh);
-        // The stretch and the more button stay last.
-        list_->removeWidget(more_);
-        list_->insertWidget(list_->count() - 1, more_, 0, Qt::AlignHCenter);
-        LeadingAlignment::apply(list_->parentWidget());
-    }
-}
+QString PurchaseOrdersScreen::chipText(const QString& key) const { return billChipText(this, key); }
 
 void PurchaseOrdersScreen::showEmpty()
 {
     // Nothing stored at all, or nothing that the chip and the search keep.
-    const bool narrowed = !searchText_.isEmpty() || filter_ != QLatin1String("all");
-    emptyText_->setText(narrowed ? L::textOr(this, &L::noPurchaseOrdersFound, QStringLiteral("No vendor bills found"))
-                                 : L::textOr(this, &L::noPurchaseOrders, QStringLiteral("No vendor bills")));
-    emptyHint_->setText(L::textOr(this, &L::createFirstPurchaseOrder, QStringLiteral("Create your first vendor bill")));
-    emptyHint_->setVisible(!narrowed);
+    const bool narrow = narrowed();
+    emptyText()->setText(narrow ? L::textOr(this, &L::noPurchaseOrdersFound, QStringLiteral("No vendor bills found"))
+                                : L::textOr(this, &L::noPurchaseOrders, QStringLiteral("No vendor bills")));
+    emptyHint()->setText(
+        L::textOr(this, &L::createFirstPurchaseOrder, QStringLiteral("Create your first vendor bill")));
+    emptyHint()->setVisible(!narrow);
 }
 
-void PurchaseOrdersScreen::changeEvent(QEvent* event)
+QString PurchaseOrdersScreen::loadErrorText(const QString& message) const
 {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
-QPushButton* PurchaseOrdersScreen::chip(const QString& key) const
-{
-    const auto it = chips_.find(key);
-    return it == chips_.end() ? nullptr : it->second;
-}
-
-QStringList PurchaseOrdersScreen::emptyTexts() const
-{
-    if (pages_->currentWidget() != empty_) return {};
-    QStringList out{emptyText_->text()};
-    if (!emptyHint_->isHidden()) out << emptyHint_->text();
-    return out;
-}
-
-void PurchaseOrdersScreen::reload() { load(false); }
-
-void PurchaseOrdersScreen::loadMore()
-{
-    if (!next_ || loading_) return;
-    load(true);
-}
-
-void PurchaseOrdersScreen::chooseFilter(const QString& key)
-{
-    filter_ = key;
-    for (const auto& [k, chip] : chips_) chip->setChecked(k == key);
-    reload();
-}
-
-void PurchaseOrdersScreen::applySearch()
-{
-    stopSearchDelay_();
-    if (search_->text() == searchText_ && everLoaded_) return;
-    searchText_ = search_->text();
-    reload();
+    return L::textOr(
+        this, [&message](const L& t) { return t.errorLoadingOrders(message); },
+        QStringLiteral("Error loading orders: ") + message);
 }
 
 void PurchaseOrdersScreen::load(bool more)
 {
-    loading_ = true;
-    const int generation = ++generation_;
-    if (!everLoaded_) pages_->setCurrentIndex(0);
     PurchaseOrderService::ListQuery query;
-    query.state = filter_;
-    query.search = searchText_;
+    query.state = filterKey();
+    query.search = searchText();
     query.limit = kPageSize;
     if (more) query.after = next_;
     PurchaseOrderService* bills = &services_.form.bills;
-    work_.erase(std::remove_if(work_.begin(), work_.end(), [](const QFuture<void>& f) { return f.isFinished(); }),
-                work_.end());
-    work_.push_back(AsyncRun::run(
-        this, [bills, query] { return bills->listPage(query); },
-        [this, generation, more](PurchaseOrderService::ListPage page) {
-            // A later search or filter asked since: its answer wins.
-            if (generation != generation_) return;
-            showPage(std::move(page), more);
-        },
-        [this, generation](const QString& message) {
-            if (generation != generation_) return;
-            loading_ = false;
-            if (!everLoaded_) {
-                showEmpty();
-                pages_->setCurrentWidget(empty_);
-            }
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorLoadingOrders(message); },
-                                      QStringLiteral("Error loading orders: ") + message),
-                                  kRed);
-            Q_EMIT loaded();
-        }));
+    fetch<PurchaseOrderService::ListPage>(
+        more, [bills, query] { return bills->listPage(query); },
+        [this](PurchaseOrderService::ListPage&& page, bool appended) {
+            if (!appended) shown_.clear();
+            for (auto& bill : page.bills) shown_.push_back(std::move(bill));
+            next_ = page.next;
+            return next_.has_value();
+        });
 }
 
-void PurchaseOrdersScreen::showPage(PurchaseOrderService::ListPage page, bool more)
+QFrame* PurchaseOrdersScreen::card(std::size_t index)
 {
-    loading_ = false;
-    everLoaded_ = true;
-    if (!more) {
-        shown_.clear();
-        ListPages::replaceCards(list_, cards_, {});
-    }
-    const std::size_t first = shown_.size();
-    for (auto& bill : page.bills) shown_.push_back(std::move(bill));
-    for (std::size_t i = first; i < shown_.size(); ++i) {
-        QFrame* c = card(shown_[i], i);
-        list_->insertWidget(list_->indexOf(more_), c);
-        cards_ << c;
-    }
-    next_ = page.next;
-    more_->setVisible(next_.has_value());
-    LeadingAlignment::apply(list_->parentWidget());
-    showEmpty();
-    pages_->setCurrentIndex(shown_.empty() ? 1 : 2);
-    Q_EMIT loaded();
-}
-
-QFrame* PurchaseOrdersScreen::card(const PurchaseOrder& bill, std::size_t index)
-{
+    const PurchaseOrder& bill = shown_[index];
     auto* card = new ClickableCard(QStringLiteral("billCard"), [this, index] { openBill(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);

@@ -5,13 +5,18 @@
 #include "ui/catalog/product_screens.h"
 #include "ui/documents/share_dialog.h"
 #include "ui/purchasing/purchase_orders_screen.h"
+#include "ui/purchasing/supplier_returns_screen.h"
 #include "ui/shell/menu_screens.h"
 
-void registerPurchasingScreens(PurchasingScreenServices services)
+void registerPurchasingScreens(PurchasingScreenServices services, std::optional<SupplierReturnScreenServices> returns)
 {
     if (!services.share) services.share = &ShareDialog::offer;
     MenuScreens::registerScreen(QStringLiteral("PurchaseOrdersScreen"),
                                 [services] { return new PurchaseOrdersScreen(services); });
+    if (returns) {
+        MenuScreens::registerScreen(QStringLiteral("SupplierReturnsScreen"),
+                                    [returns = *returns] { return new SupplierReturnsScreen(returns); });
+    }
     ProductScreens::registerScreen(
         QString::fromLatin1(ProductScreens::kVendorBill),
         [form = services.form](const ProductScreens::Request& request) -> QWidget* {

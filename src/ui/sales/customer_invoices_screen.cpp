@@ -1,6 +1,5 @@
 #include "ui/sales/customer_invoices_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice_service.h"
 #include "core/settings/currency_format.h"
@@ -11,23 +10,15 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/clickable_card.h"
-#include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -36,7 +27,7 @@ using namespace InvoiceLook;
 
 constexpr const char* kApplicationId = "accounting_app";
 
-QString chipText(const QObject* context, const QString& key)
+QString invoiceChipText(const QObject* context, const QString& key)
 {
     if (key == QLatin1String("open")) return L::textOr(context, &L::openDue, QStringLiteral("Open (due)"));
     if (key == QLatin1String("draft")) return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
@@ -55,193 +46,63 @@ const std::vector<QString>& CustomerInvoicesScreen::filterKeys()
 }
 
 CustomerInvoicesScreen::CustomerInvoicesScreen(InvoiceScreenServices services, QWidget* parent)
-    : QWidget(parent),
-      services_(std::move(services)),
-      filter_(QStringLiteral("all"))
+    : DocumentListPage({QStringLiteral("newInvoiceButton"),
+                        QStringLiteral("invoiceSearchField"),
+                        QStringLiteral("moreInvoices"),
+                        QStringLiteral("noInvoicesFound"),
+                        QStringLiteral("receipt_long"),
+                        kPurple,
+                        kGrey,
+                        kRed,
+                        {},
+                        filterKeys()},
+                       parent),
+      services_(std::move(services))
 {
     setObjectName(QStringLiteral("customerInvoicesScreen"));
-    // The frame paints its body white; the screen takes its theme's window colour.
-    setAutoFillBackground(true);
     build();
-    retranslate();
-    reload();
+    connect(newButton(), &QPushButton::clicked, this, &CustomerInvoicesScreen::openNewInvoice);
+    start();
 }
 
-CustomerInvoicesScreen::~CustomerInvoicesScreen()
+void CustomerInvoicesScreen::retranslateTexts()
 {
-    for (auto& f : work_) f.waitForFinished();
+    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
+    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    searchField()->setPlaceholderText(L::textOr(this, &L::searchInvoices, QStringLiteral("Search invoices...")));
+    emptyText()->setText(L::textOr(this, &L::noInvoicesFound, QStringLiteral("No invoices found")));
 }
 
-void CustomerInvoicesScreen::build()
+QString CustomerInvoicesScreen::chipText(const QString& key) const { return invoiceChipText(this, key); }
+
+QString CustomerInvoicesScreen::loadErrorText(const QString& message) const
 {
-    new_ = new QPushButton(this);
-    new_->setObjectName(QStringLiteral("newInvoiceButton"));
-    new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    connect(new_, &QPushButton::clicked, this, &CustomerInvoicesScreen::openNewInvoice);
-    refresh_ = new QToolButton(this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
-    refresh_->setAutoRaise(true);
-    connect(refresh_, &QToolButton::clicked, this, &CustomerInvoicesScreen::reload);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 4);
-    bar->addWidget(new_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-
-    search_ = ListPages::searchField(
-        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
-    search_->setObjectName(QStringLiteral("invoiceSearchField"));
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 4, 16, 4);
-    searchRow->addWidget(search_);
-    QScrollArea* chipsScroll = ListPages::filterChips(this, filterKeys(), filter_, kPurple, chips_,
-                                                      [this](const QString& key) { chooseFilter(key); });
-
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(ListPages::loading(kPurple, pages_));
-    empty_ = InvoiceLook::emptyState(pages_, "noInvoicesFound", emptyText_);
-    pages_->addWidget(empty_);
-    auto* scroll = ListPages::scrollArea(pages_);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 0, 16, 16);
-    list_->setSpacing(8);
-    more_ = new QPushButton(content);
-    more_->setObjectName(QStringLiteral("moreInvoices"));
-    more_->setFlat(true);
-    more_->hide();
-    connect(more_, &QPushButton::clicked, this, &CustomerInvoicesScreen::loadMore);
-    list_->addWidget(more_, 0, Qt::AlignHCenter);
-    list_->addStretch(1);
-    scroll->setWidget(content);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-        if (value > 0 && value >= scroll->verticalScrollBar()->maximum() - 40 && next_ && !loading_) loadMore();
-    });
-    pages_->addWidget(scroll);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addLayout(bar);
-    outer->addLayout(searchRow);
-    outer->addWidget(chipsScroll);
-    outer->addWidget(pages_, 1);
-}
-
-void CustomerInvoicesScreen::retranslate()
-{
-    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(L::textOr(this, &L::searchInvoices, QStringLiteral("Search invoices...")));
-    for (const auto& [key, chip] : chips_) chip->setText(chipText(this, key));
-    emptyText_->setText(L::textOr(this, &L::noInvoicesFound, QStringLiteral("No invoices found")));
-    more_->setText(QStringLiteral("…"));
-    if (everLoaded_) {
-        QList<QFrame*> fresh;
-        for (std::size_t i = 0; i < shown_.size(); ++i) fresh << card(shown_[i], i);
-        ListPages::replaceCards(list_, cards_, fresh);
-        // The stretch and the more button stay last.
-        list_->removeWidget(more_);
-        list_->insertWidget(list_->count() - 1, more_, 0, Qt::AlignHCenter);
-        LeadingAlignment::apply(list_->parentWidget());
-    }
-}
-
-void CustomerInvoicesScreen::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
-QPushButton* CustomerInvoicesScreen::chip(const QString& key) const
-{
-    const auto it = chips_.find(key);
-    return it == chips_.end() ? nullptr : it->second;
-}
-
-QWidget* CustomerInvoicesScreen::emptyState() const { return pages_->currentWidget() == empty_ ? empty_ : nullptr; }
-
-void CustomerInvoicesScreen::reload() { load(false); }
-
-void CustomerInvoicesScreen::loadMore()
-{
-    if (!next_ || loading_) return;
-    load(true);
-}
-
-void CustomerInvoicesScreen::chooseFilter(const QString& key)
-{
-    filter_ = key;
-    for (const auto& [k, chip] : chips_) chip->setChecked(k == key);
-    reload();
-}
-
-void CustomerInvoicesScreen::applySearch()
-{
-    stopSearchDelay_();
-    if (search_->text() == searchText_ && everLoaded_) return;
-    searchText_ = search_->text();
-    reload();
+    return L::textOr(
+        this, [&message](const L& t) { return t.errorLoadingInvoices(message); },
+        QStringLiteral("Error loading invoices: ") + message);
 }
 
 void CustomerInvoicesScreen::load(bool more)
 {
-    loading_ = true;
-    const int generation = ++generation_;
-    if (!everLoaded_) pages_->setCurrentIndex(0);
     CustomerInvoiceService::ListQuery query;
-    query.filter = filter_;
-    query.search = searchText_;
+    query.filter = filterKey();
+    query.search = searchText();
     query.limit = kPageSize;
     if (more) query.after = next_;
     CustomerInvoiceService* invoices = &services_.invoices;
-    work_.erase(std::remove_if(work_.begin(), work_.end(), [](const QFuture<void>& f) { return f.isFinished(); }),
-                work_.end());
-    work_.push_back(AsyncRun::run(
-        this, [invoices, query] { return invoices->listPage(query); },
-        [this, generation, more](CustomerInvoiceService::ListPage page) {
-            // A later search or filter asked since: its answer wins.
-            if (generation != generation_) return;
-            showPage(std::move(page), more);
-        },
-        [this, generation](const QString& message) {
-            if (generation != generation_) return;
-            loading_ = false;
-            if (!everLoaded_) pages_->setCurrentWidget(empty_);
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorLoadingInvoices(message); },
-                                      QStringLiteral("Error loading invoices: ") + message),
-                                  kRed);
-            Q_EMIT loaded();
-        }));
+    fetch<CustomerInvoiceService::ListPage>(
+        more, [invoices, query] { return invoices->listPage(query); },
+        [this](CustomerInvoiceService::ListPage&& page, bool appended) {
+            if (!appended) shown_.clear();
+            for (auto& invoice : page.invoices) shown_.push_back(std::move(invoice));
+            next_ = page.next;
+            return next_.has_value();
+        });
 }
 
-void CustomerInvoicesScreen::showPage(CustomerInvoiceService::ListPage page, bool more)
+QFrame* CustomerInvoicesScreen::card(std::size_t index)
 {
-    loading_ = false;
-    everLoaded_ = true;
-    if (!more) {
-        shown_.clear();
-        ListPages::replaceCards(list_, cards_, {});
-    }
-    const std::size_t first = shown_.size();
-    for (auto& invoice : page.invoices) shown_.push_back(std::move(invoice));
-    for (std::size_t i = first; i < shown_.size(); ++i) {
-        QFrame* c = card(shown_[i], i);
-        list_->insertWidget(list_->indexOf(more_), c);
-        cards_ << c;
-    }
-    next_ = page.next;
-    more_->setVisible(next_.has_value());
-    LeadingAlignment::apply(list_->parentWidget());
-    pages_->setCurrentIndex(shown_.empty() ? 1 : 2);
-    Q_EMIT loaded();
-}
-
-QFrame* CustomerInvoicesScreen::card(const CustomerInvoice& invoice, std::size_t index)
-{
+    const CustomerInvoice& invoice = shown_[index];
     auto* card = new ClickableCard(QStringLiteral("invoiceCard"), [this, index] { openInvoice(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);

@@ -1,6 +1,5 @@
 #include "ui/sales/sale_orders_screen.h"
 
-#include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/sales/invoice_look.h"
@@ -10,22 +9,14 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/clickable_card.h"
-#include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
-#include "ui/widgets/snack_bar.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,39 +34,20 @@ const std::vector<SaleOrderService::Tab> kOrderTabs{SaleOrderService::Tab::Quota
 }  // namespace
 
 SaleOrdersScreen::SaleOrdersScreen(SaleOrderScreenServices services, QWidget* parent)
-    : QWidget(parent),
+    : DocumentListPage({QStringLiteral("newOrderButton"),
+                        QStringLiteral("orderSearchField"),
+                        QStringLiteral("moreOrders"),
+                        QStringLiteral("noOrdersFound"),
+                        QStringLiteral("receipt_long"),
+                        kPurple,
+                        kGrey,
+                        kRed,
+                        {},
+                        {}},
+                       parent),
       services_(std::move(services))
 {
     setObjectName(QStringLiteral("saleOrdersScreen"));
-    // The frame paints its body white; the screen takes its theme's window colour.
-    setAutoFillBackground(true);
-    build();
-    retranslate();
-    reload();
-}
-
-SaleOrdersScreen::~SaleOrdersScreen()
-{
-    for (auto& f : work_) f.waitForFinished();
-}
-
-void SaleOrdersScreen::build()
-{
-    new_ = new QPushButton(this);
-    new_->setObjectName(QStringLiteral("newOrderButton"));
-    new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    connect(new_, &QPushButton::clicked, this, &SaleOrdersScreen::openNewOrder);
-    refresh_ = new QToolButton(this);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
-    refresh_->setAutoRaise(true);
-    connect(refresh_, &QToolButton::clicked, this, &SaleOrdersScreen::reload);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 4);
-    bar->addWidget(new_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("orderTabs"));
     tabs_->setExpanding(true);
@@ -88,80 +60,25 @@ void SaleOrdersScreen::build()
     auto* tabsRow = new QHBoxLayout;
     tabsRow->setContentsMargins(16, 4, 16, 0);
     tabsRow->addWidget(tabs_);
-
-    search_ = ListPages::searchField(
-        this, kSearchDelayMs, [this] { applySearch(); }, stopSearchDelay_);
-    search_->setObjectName(QStringLiteral("orderSearchField"));
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 8, 16, 8);
-    searchRow->addWidget(search_);
-
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(ListPages::loading(kPurple, pages_));
-    empty_ = InvoiceLook::emptyState(pages_, "noOrdersFound", emptyText_);
-    pages_->addWidget(empty_);
-    auto* scroll = ListPages::scrollArea(pages_);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 0, 16, 16);
-    list_->setSpacing(8);
-    more_ = new QPushButton(content);
-    more_->setObjectName(QStringLiteral("moreOrders"));
-    more_->setFlat(true);
-    more_->hide();
-    connect(more_, &QPushButton::clicked, this, &SaleOrdersScreen::loadMore);
-    list_->addWidget(more_, 0, Qt::AlignHCenter);
-    list_->addStretch(1);
-    scroll->setWidget(content);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-        if (value > 0 && value >= scroll->verticalScrollBar()->maximum() - 40 && next_ && !loading_) loadMore();
-    });
-    pages_->addWidget(scroll);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addLayout(bar);
-    outer->addLayout(tabsRow);
-    outer->addLayout(searchRow);
-    outer->addWidget(pages_, 1);
+    build(tabsRow);
+    connect(newButton(), &QPushButton::clicked, this, &SaleOrdersScreen::openNewOrder);
+    start();
 }
 
-void SaleOrdersScreen::retranslate()
+void SaleOrdersScreen::retranslateTexts()
 {
-    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
+    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     tabs_->setTabText(0, L::textOr(this, &L::quotations, QStringLiteral("Quotations")));
     tabs_->setTabText(1, L::textOr(this, &L::orders, QStringLiteral("orders")));
     tabs_->setTabText(2, L::textOr(this, &L::cancelled, QStringLiteral("Cancelled")));
-    search_->setPlaceholderText(L::textOr(this, &L::searchOrders, QStringLiteral("Search orders")));
-    emptyText_->setText(L::textOr(this, &L::noOrdersFound, QStringLiteral("No orders found")));
-    more_->setText(QStringLiteral("…"));
-    if (everLoaded_) {
-        QList<QFrame*> fresh;
-        for (std::size_t i = 0; i < shown_.size(); ++i) fresh << card(shown_[i], i);
-        ListPages::replaceCards(list_, cards_, fresh);
-        // The stretch and the more button stay last.
-        list_->removeWidget(more_);
-        list_->insertWidget(list_->count() - 1, more_, 0, Qt::AlignHCenter);
-        LeadingAlignment::apply(list_->parentWidget());
-    }
+    searchField()->setPlaceholderText(L::textOr(this, &L::searchOrders, QStringLiteral("Search orders")));
+    emptyText()->setText(L::textOr(this, &L::noOrdersFound, QStringLiteral("No orders found")));
 }
 
-void SaleOrdersScreen::changeEvent(QEvent* event)
+QString SaleOrdersScreen::loadErrorText(const QString& message) const
 {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
-QWidget* SaleOrdersScreen::emptyState() const { return pages_->currentWidget() == empty_ ? empty_ : nullptr; }
-
-void SaleOrdersScreen::reload() { load(false); }
-
-void SaleOrdersScreen::loadMore()
-{
-    if (!next_ || loading_) return;
-    load(true);
+    return QStringLiteral("Error loading orders: ") + message;
 }
 
 void SaleOrdersScreen::chooseTab(SaleOrderService::Tab tab)
@@ -176,67 +93,27 @@ void SaleOrdersScreen::chooseTab(SaleOrderService::Tab tab)
     reload();
 }
 
-void SaleOrdersScreen::applySearch()
-{
-    stopSearchDelay_();
-    if (search_->text() == searchText_ && everLoaded_) return;
-    searchText_ = search_->text();
-    reload();
-}
-
 void SaleOrdersScreen::load(bool more)
 {
-    loading_ = true;
-    const int generation = ++generation_;
-    if (!everLoaded_) pages_->setCurrentIndex(0);
     SaleOrderService::ListQuery query;
     query.tab = tab_;
-    query.search = searchText_;
+    query.search = searchText();
     query.limit = kPageSize;
     if (more) query.after = next_;
     SaleOrderService* orders = &services_.orders;
-    work_.erase(std::remove_if(work_.begin(), work_.end(), [](const QFuture<void>& f) { return f.isFinished(); }),
-                work_.end());
-    work_.push_back(AsyncRun::run(
-        this, [orders, query] { return orders->listPage(query); },
-        [this, generation, more](SaleOrderService::ListPage page) {
-            // A later search or tab asked since: its answer wins.
-            if (generation != generation_) return;
-            showPage(std::move(page), more);
-        },
-        [this, generation](const QString& message) {
-            if (generation != generation_) return;
-            loading_ = false;
-            if (!everLoaded_) pages_->setCurrentWidget(empty_);
-            SnackBar::showColored(this, QStringLiteral("Error loading orders: ") + message, kRed);
-            Q_EMIT loaded();
-        }));
+    fetch<SaleOrderService::ListPage>(
+        more, [orders, query] { return orders->listPage(query); },
+        [this](SaleOrderService::ListPage&& page, bool appended) {
+            if (!appended) shown_.clear();
+            for (auto& order : page.orders) shown_.push_back(std::move(order));
+            next_ = page.next;
+            return next_.has_value();
+        });
 }
 
-void SaleOrdersScreen::showPage(SaleOrderService::ListPage page, bool more)
+QFrame* SaleOrdersScreen::card(std::size_t index)
 {
-    loading_ = false;
-    everLoaded_ = true;
-    if (!more) {
-        shown_.clear();
-        ListPages::replaceCards(list_, cards_, {});
-    }
-    const std::size_t first = shown_.size();
-    for (auto& order : page.orders) shown_.push_back(std::move(order));
-    for (std::size_t i = first; i < shown_.size(); ++i) {
-        QFrame* c = card(shown_[i], i);
-        list_->insertWidget(list_->indexOf(more_), c);
-        cards_ << c;
-    }
-    next_ = page.next;
-    more_->setVisible(next_.has_value());
-    LeadingAlignment::apply(list_->parentWidget());
-    pages_->setCurrentIndex(shown_.empty() ? 1 : 2);
-    Q_EMIT loaded();
-}
-
-QFrame* SaleOrdersScreen::card(const SaleOrder& order, std::size_t index)
-{
+    const SaleOrder& order = shown_[index];
     auto* card = new ClickableCard(QStringLiteral("orderCard"), [this, index] { openOrder(index); });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);

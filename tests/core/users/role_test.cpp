@@ -99,7 +99,7 @@ TEST(SystemRoles, NamesDescriptionsAndPermissionLists)
     const std::vector<Case> cases{
         {Role::createAdminRole(), "Administrator", "Full system access with all permissions", 0, 0},
         {Role::createStoreManagerRole(), "Store Manager",
-         "Full operational access including sales, inventory, and financial data", 46, 46},
+         "Full operational access including sales, inventory, and financial data", 47, 47},
         {Role::createCashierRole(), "Cashier", "Basic POS operations only, no administrative access", 23, 5},
         {Role::createInventoryManagerRole(), "Inventory Manager",
          "Full inventory and product management, limited POS access", 27, 22},

@@ -76,7 +76,7 @@ TEST_F(RolesScreenTest, SystemRolesOfferOnlyAnEditAndCustomRolesAreEmptyAtFirst)
     // The Administrator role stores no permissions of its own: the flag of its users grants all.
     EXPECT_EQ(card(page->systemCards(), "Administrator")->countText(),
               "All permissions, through the Administrator flag");
-    EXPECT_EQ(card(page->systemCards(), "Store Manager")->countText(), "46 permissions enabled");
+    EXPECT_EQ(card(page->systemCards(), "Store Manager")->countText(), "47 permissions enabled");
     EXPECT_EQ(card(page->systemCards(), "Cashier")->countText(), "5 permissions enabled");
     EXPECT_TRUE(page->customCards().isEmpty());
     ASSERT_NE(page->noCustomRolesCard(), nullptr);

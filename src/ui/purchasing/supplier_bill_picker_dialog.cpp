@@ -1,0 +1,106 @@
+#include "ui/purchasing/supplier_bill_picker_dialog.h"
+
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "ui/sales/invoice_look.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/list_pages.h"
+#include "ui/widgets/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using L = AppLocalizations;
+
+}  // namespace
+
+std::vector<PurchaseOrder> SupplierBillPickerDialog::returnable(std::vector<PurchaseOrder> bills)
+{
+    bills.erase(
+        std::remove_if(bills.begin(), bills.end(),
+                       [](const PurchaseOrder& b) { return b.state != QLatin1String(PurchaseOrder::kReceived); }),
+        bills.end());
+    return bills;
+}
+
+SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bills, const CurrencyFormat& currency,
+                                                   QWidget* parent)
+    : QDialog(parent),
+      bills_(std::move(bills))
+{
+    setObjectName(QStringLiteral("billPickerDialog"));
+    setWindowTitle(L::textOr(this, &L::selectInvoiceToReturn, QStringLiteral("Select Invoice to Return")));
+    setMinimumWidth(420);
+    auto* column = new QVBoxLayout(this);
+    auto* heading = new QLabel(windowTitle(), this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+    column->addWidget(heading);
+    auto* scroll = ListPages::scrollArea(this);
+    scroll->setFixedHeight(300);
+    auto* content = new QWidget;
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(4);
+    if (bills_.empty()) {
+        auto* none = InvoiceLook::text(
+            content, L::textOr(this, &L::noReturnableInvoicesFound, QStringLiteral("No returnable invoices found")),
+            "secondary");
+        none->setObjectName(QStringLiteral("noReturnableBills"));
+        none->setAlignment(Qt::AlignCenter);
+        list->addWidget(none, 1);
+    }
+    for (std::size_t i = 0; i < bills_.size(); ++i) {
+        const PurchaseOrder& bill = bills_[i];
+        auto* entry = new QPushButton(content);
+        entry->setObjectName(QStringLiteral("billEntry"));
+        entry->setFlat(true);
+        entry->setMinimumHeight(52);
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(8, 4, 8, 4);
+        row->addWidget(MaterialIcons::label(entry, QStringLiteral("receipt"), 22, InvoiceLook::kBlue));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = InvoiceLook::text(entry, BidiText::leftToRightIn(this, bill.name));
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        texts->addWidget(name);
+        const auto count = static_cast<qint64>(bill.lines.size());
+        texts->addWidget(
+            InvoiceLook::text(entry,
+                              BidiText::leftToRightIn(this, bill.orderDate.toString(QStringLiteral("yyyy-MM-dd"))) +
+                                  QStringLiteral(" • ") +
+                                  L::textOr(
+                                      this, [count](const L& t) { return t.itemsLabel(count); },
+                                      QString::number(count) + QStringLiteral(" items")),
+                              "secondary"));
+        row->addLayout(texts, 1);
+        auto* total = InvoiceLook::text(entry, BidiText::leftToRightIn(this, currency.format(bill.amountTotal)));
+        total->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        row->addWidget(total);
+        for (QLabel* label : entry->findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(entry, &QPushButton::clicked, this, [this, i] {
+            picked_ = bills_[i];
+            accept();
+        });
+        list->addWidget(entry);
+        entries_ << entry;
+    }
+    list->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel_);
+    column->addLayout(buttons);
+}

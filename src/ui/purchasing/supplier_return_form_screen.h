@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/partners/partner.h"
+#include "core/purchasing/purchase_order.h"
+#include "core/purchasing/supplier_return_service.h"
+#include "ui/purchasing/supplier_return_screen_services.h"
+
+#include <QFuture>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class RegisterPaymentDialog;
+class SupplierBillPickerDialog;
+
+// Makes, edits, confirms and settles one supplier return. Its lines come
+// only from a received bill of the chosen supplier ("Load Items from
+// Invoice"), each held to what that bill leaves after its other returns. A
+// stored draft is confirmed in the open form (the lines on screen are the
+// ones checked and booked); a confirmed return takes refunds until it is
+// paid. SAVE and each refund close the form with true; DISCARD with false.
+// Every read and write runs off the UI thread.
+class SupplierReturnFormScreen : public QWidget {
+    Q_OBJECT
+public:
+    SupplierReturnFormScreen(std::optional<SupplierReturn> shown, SupplierReturnScreenServices services,
+                             QWidget* parent = nullptr);
+    ~SupplierReturnFormScreen() override;
+
+    bool isLoading() const { return loading_; }
+    bool isBusy() const { return busy_; }
+    const SupplierReturn& shownReturn() const { return return_; }
+    const std::vector<Partner>& suppliers() const { return suppliers_; }
+    // The most line `index` may hold now.
+    double remainingOf(std::size_t index) const;
+
+    QComboBox* supplierBox() const { return supplier_; }
+    QPushButton* loadButton() const { return load_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* discardButton() const { return discard_; }
+    QPushButton* markPaidButton() const { return markPaid_; }
+    QPushButton* confirmButton() const { return confirm_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    QPlainTextEdit* notesField() const { return notes_; }
+    QLabel* totalLabel() const { return total_; }
+    // Per shown line: its minus and plus buttons (null when read-only).
+    const QList<QToolButton*>& minusButtons() const { return minus_; }
+    const QList<QToolButton*>& plusButtons() const { return plus_; }
+    const QList<QToolButton*>& removeButtons() const { return remove_; }
+    // The open bill picker and refund dialog, else null.
+    SupplierBillPickerDialog* billPicker() const;
+    RegisterPaymentDialog* refundDialog() const;
+
+    // The operations behind the buttons.
+    void initData();
+    void loadFromInvoice();
+    void useBill(const PurchaseOrder& bill);
+    void updateLineQuantity(std::size_t index, double asked);
+    void removeLine(std::size_t index);
+    void saveReturn();
+    void confirmReturn();
+    void confirmAsked();
+    void markAsPaid();
+
+Q_SIGNALS:
+    // The form is done: true after a save or a refund (the list reads again).
+    void closed(bool changed);
+    // A step that runs off the UI thread ended (loaded, saved, confirmed, refunded, failed).
+    void settled();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void retranslate();
+    void showReturn();
+    void rebuildLines();
+    void setBusy(bool busy);
+    void showConfirmText();
+    // Says the form is done and leaves its page.
+    void finish(bool changed);
+    void snack(const QString& text, const QColor& color, int ms = 3000);
+    template <typename Work, typename Done>
+    void run(Work&& work, Done&& done, std::function<void(const QString&)> failed = {});
+
+    SupplierReturnScreenServices services_;
+    std::optional<SupplierReturn> opened_;
+    SupplierReturn return_;
+    bool isNew_ = true;
+    bool loading_ = true;
+    bool busy_ = false;
+    std::vector<Partner> suppliers_;
+    SupplierReturnService::Remaining remaining_;
+    std::vector<QFuture<void>> work_;
+
+    QStackedWidget* pages_ = nullptr;
+    QPushButton* markPaid_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* discard_ = nullptr;
+    QToolButton* refresh_ = nullptr;
+    QLabel* supplierLabel_ = nullptr;
+    QComboBox* supplier_ = nullptr;
+    QLabel* stateBadge_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QLineEdit* date_ = nullptr;
+    QLabel* billLabel_ = nullptr;
+    QLineEdit* bill_ = nullptr;
+    QPushButton* load_ = nullptr;
+    QLabel* itemsTitle_ = nullptr;
+    QVBoxLayout* lines_ = nullptr;
+    QLabel* tax_ = nullptr;
+    QLabel* total_ = nullptr;
+    QLabel* notesLabel_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QPushButton* confirm_ = nullptr;
+    QList<QToolButton*> minus_;
+    QList<QToolButton*> plus_;
+    QList<QToolButton*> remove_;
+    QPointer<SupplierBillPickerDialog> picker_;
+    QPointer<RegisterPaymentDialog> refund_;
+};

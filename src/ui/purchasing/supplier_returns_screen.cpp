@@ -1,0 +1,258 @@
+#include "ui/purchasing/supplier_returns_screen.h"
+
+#include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
+#include "ui/purchasing/supplier_return_form_screen.h"
+#include "ui/purchasing/supplier_return_look.h"
+#include "ui/sales/invoice_look.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/widgets/bidi_text.h"
+#include "ui/widgets/clickable_card.h"
+#include "ui/widgets/confirmation_dialog.h"
+#include "ui/widgets/material_icons.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using L = AppLocalizations;
+using namespace InvoiceLook;
+
+constexpr const char* kReturnsApp = "purchases_app";
+
+}  // namespace
+
+const std::vector<QString>& SupplierReturnsScreen::filterKeys()
+{
+    static const std::vector<QString> keys{QStringLiteral("all"), QStringLiteral("draft"), QStringLiteral("confirmed")};
+    return keys;
+}
+
+SupplierReturnsScreen::SupplierReturnsScreen(SupplierReturnScreenServices services, QWidget* parent)
+    : DocumentListPage({QStringLiteral("newReturnButton"), QStringLiteral("returnSearchField"),
+                        QStringLiteral("moreReturns"), QStringLiteral("noReturns"), QStringLiteral("assignment_return"),
+                        kBlue, kGrey, kRed, QStringLiteral("returnsActionBar"), filterKeys()},
+                       parent),
+      services_(std::move(services))
+{
+    setObjectName(QStringLiteral("supplierReturnsScreen"));
+    build();
+    connect(newButton(), &QPushButton::clicked, this, &SupplierReturnsScreen::openNewReturn);
+    start();
+}
+
+SupplierReturnsScreen::~SupplierReturnsScreen()
+{
+    for (auto& f : deleting_) f.waitForFinished();
+}
+
+void SupplierReturnsScreen::retranslateTexts()
+{
+    // "New" is the list's own word in both languages.
+    newButton()->setText(QStringLiteral("New"));
+    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    searchField()->setPlaceholderText(L::textOr(this, &L::searchReturns, QStringLiteral("Search Returns")));
+    emptyText()->setText(L::textOr(this, &L::noSupplierReturnsFound, QStringLiteral("No supplier returns found")));
+}
+
+QString SupplierReturnsScreen::chipText(const QString& key) const
+{
+    if (key == QLatin1String("draft")) return L::textOr(this, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
+    if (key == QLatin1String("confirmed")) return L::textOr(this, &L::confirmed, QStringLiteral("Confirmed"));
+    return L::textOr(this, &L::all, QStringLiteral("All"));
+}
+
+QString SupplierReturnsScreen::loadErrorText(const QString& message) const
+{
+    return L::textOr(
+        this, [&message](const L& t) { return t.errorLoadingReturns(message); },
+        QStringLiteral("Error loading returns: ") + message);
+}
+
+void SupplierReturnsScreen::load(bool more)
+{
+    SupplierReturnService::ListQuery query;
+    query.state = filterKey();
+    query.search = searchText();
+    query.limit = kPageSize;
+    if (more) query.after = next_;
+    SupplierReturnService* returns = &services_.returns;
+    fetch<SupplierReturnService::ListPage>(
+        more, [returns, query] { return returns->listPage(query); },
+        [this](SupplierReturnService::ListPage&& page, bool appended) {
+            if (!appended) {
+                shown_.clear();
+                deletes_.clear();
+            }
+            for (auto& r : page.returns) shown_.push_back(std::move(r));
+            next_ = page.next;
+            return next_.has_value();
+        });
+}
+
+QFrame* SupplierReturnsScreen::card(std::size_t index)
+{
+    const SupplierReturn& r = shown_[index];
+    auto* card = new ClickableCard(QStringLiteral("returnCard"), [this, index] { openReturn(index); });
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    const QColor color = SupplierReturnLook::stateColor(r.state);
+    auto* round = new QLabel(card);
+    round->setObjectName(QStringLiteral("returnRound"));
+    round->setFixedSize(40, 40);
+    round->setAlignment(Qt::AlignCenter);
+    round->setPixmap(MaterialIcons::pixmap(QStringLiteral("assignment_return"), 22, Qt::white, devicePixelRatioF()));
+    round->setStyleSheet(
+        QStringLiteral("QLabel#returnRound { background: %1; border-radius: 20px; }").arg(color.name()));
+    row->addWidget(round, 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(8);
+    auto* name = text(card, BidiText::leftToRightIn(this, r.name));
+    name->setObjectName(QStringLiteral("returnName"));
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    title->addWidget(name);
+    auto* state = badge(card, SupplierReturnLook::stateText(r.state), color);
+    state->setObjectName(QStringLiteral("returnState"));
+    title->addWidget(state);
+    auto* paid =
+        badge(card, SupplierReturnLook::paymentText(r.paymentState), SupplierReturnLook::paymentColor(r.paymentState));
+    paid->setObjectName(QStringLiteral("paymentBadge"));
+    title->addWidget(paid);
+    title->addStretch(1);
+    texts->addLayout(title);
+    auto* partner =
+        text(card, L::textOr(this, &L::supplierLabel, QStringLiteral("Supplier:")) + QLatin1Char(' ') + r.partnerName);
+    partner->setObjectName(QStringLiteral("returnPartner"));
+    texts->addWidget(partner, 0, Qt::AlignLeading);
+    if (r.originalInvoiceName && !r.originalInvoiceName->isEmpty()) {
+        auto* bill = text(card,
+                          L::textOr(this, &L::originalInvoice, QStringLiteral("Original Invoice:")) + QLatin1Char(' ') +
+                              BidiText::leftToRightIn(this, *r.originalInvoiceName),
+                          "secondary");
+        bill->setObjectName(QStringLiteral("returnBill"));
+        texts->addWidget(bill);
+    }
+    auto* date = text(card,
+                      L::textOr(this, &L::dateLabel, QStringLiteral("Date:")) + QLatin1Char(' ') +
+                          BidiText::leftToRightIn(this, r.returnDate.toString(QStringLiteral("yyyy-MM-dd"))),
+                      "secondary");
+    date->setObjectName(QStringLiteral("returnDate"));
+    texts->addWidget(date);
+    row->addLayout(texts, 1);
+
+    auto* end = new QVBoxLayout;
+    end->setSpacing(4);
+    auto* total = text(card, BidiText::leftToRightIn(this, services_.currency.format(r.amountTotal)));
+    total->setObjectName(QStringLiteral("returnAmount"));
+    total->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    end->addWidget(total);
+    QToolButton* remove = nullptr;
+    if (r.isDraft()) {
+        remove = new QToolButton(card);
+        remove->setObjectName(QStringLiteral("deleteReturnButton"));
+        remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 20, kRed));
+        remove->setAutoRaise(true);
+        remove->setToolTip(L::textOr(this, &L::deleteReturn, QStringLiteral("Delete Return")));
+        connect(remove, &QToolButton::clicked, this, [this, index] { deleteReturn(index); });
+        end->addWidget(remove, 0, Qt::AlignTrailing);
+    }
+    end->addStretch(1);
+    row->addLayout(end);
+    if (index < static_cast<std::size_t>(deletes_.size()))
+        deletes_[static_cast<qsizetype>(index)] = remove;
+    else
+        deletes_ << remove;
+    return card;
+}
+
+void SupplierReturnsScreen::push(QWidget* screen, const QString& title)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) {
+        delete screen;
+        return;
+    }
+    navigator->push(new OdooScaffold(title, QString::fromLatin1(kReturnsApp), screen, services_.frame));
+}
+
+void SupplierReturnsScreen::openReturn(std::size_t index)
+{
+    if (index >= shown_.size()) return;
+    const SupplierReturn r = shown_[index];
+    auto* form = new SupplierReturnFormScreen(r, services_);
+    connect(form, &SupplierReturnFormScreen::closed, this, [this](bool changed) {
+        if (changed) reload();
+    });
+    push(form, r.name);
+}
+
+void SupplierReturnsScreen::openNewReturn()
+{
+    auto* form = new SupplierReturnFormScreen(std::nullopt, services_);
+    connect(form, &SupplierReturnFormScreen::closed, this, [this](bool changed) {
+        if (changed) reload();
+    });
+    push(form, L::textOr(this, &L::newReturn, QStringLiteral("New Return")));
+}
+
+void SupplierReturnsScreen::deleteReturn(std::size_t index)
+{
+    if (index >= shown_.size() || !shown_[index].id) return;
+    const SupplierReturn& r = shown_[index];
+    const long long id = *r.id;
+    auto* ask =
+        new ConfirmationDialog(this, L::textOr(this, &L::deleteReturn, QStringLiteral("Delete Return")),
+                               L::textOr(
+                                   this, [&r](const L& t) { return t.confirmDeleteReturn(r.name); },
+                                   QStringLiteral("Are you sure you want to delete ") + r.name + QLatin1Char('?')),
+                               L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    ask->setObjectName(QStringLiteral("deleteReturnDialog"));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    connect(ask, &QDialog::accepted, this, [this, id] { deleteConfirmed(id); });
+    ask->open();
+}
+
+void SupplierReturnsScreen::deleteConfirmed(long long id)
+{
+    SupplierReturnService* returns = &services_.returns;
+    deleting_.erase(
+        std::remove_if(deleting_.begin(), deleting_.end(), [](const QFuture<void>& f) { return f.isFinished(); }),
+        deleting_.end());
+    deleting_.push_back(AsyncRun::run(
+        this, [returns, id] { return returns->deleteReturn(id); },
+        [this](bool done) {
+            if (done) {
+                reload();
+                SnackBar::showColored(
+                    this, L::textOr(this, &L::returnDeletedSuccess, QStringLiteral("Return deleted successfully")),
+                    kGreen);
+            } else {
+                SnackBar::showColored(
+                    this, L::textOr(this, &L::failedToDeleteReturn, QStringLiteral("Failed to delete return")), kRed);
+            }
+            Q_EMIT deleted(done);
+        },
+        [this](const QString&) {
+            SnackBar::showColored(
+                this, L::textOr(this, &L::failedToDeleteReturn, QStringLiteral("Failed to delete return")), kRed);
+            Q_EMIT deleted(false);
+        }));
+}
