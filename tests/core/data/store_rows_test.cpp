@@ -197,6 +197,7 @@ TEST_F(RowsTest, AnOlderFileGetsTheManifestsNewColumnsFilledFromItsRecords)
         // A file from before the state column was indexed.
         SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
         db.exec("DROP INDEX idx_pos_orders_for_delivery__state__delivery_man_id");
+        db.exec("DROP INDEX idx_pos_orders_delivery_man_id__state__date_order");
         db.exec("DROP INDEX idx_pos_orders_state");
         db.exec("ALTER TABLE pos_orders DROP COLUMN state");
     }

@@ -10,6 +10,8 @@
 #include "ui/dashboard/stock_alert_panel.h"
 #include "ui/dashboard/top_selling_products_panel.h"
 
+#include <QScrollArea>
+
 namespace {
 
 class HomeDashboardLooks : public LooksOf<HomeDashboardTest> {
