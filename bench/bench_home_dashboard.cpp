@@ -2,8 +2,8 @@
 // other as its parts start them: the set-up check, the four money figures,
 // the stock alerts, the best sellers and the charts, over 1,000 and 100,000
 // posted entries, stored orders and products. Today, the partners, the low
-// products and the last week hold the same records at both sizes; the other
-// entries and orders lie in earlier days, the other products above their
+// products and the last thirty days hold the same records at both sizes; the
+// other entries and orders lie in earlier days, the other products above their
 // minimum. Prints, after the usual table, the cost at 100,000 relative to the
 // cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
@@ -94,8 +94,9 @@ struct HomeBench {
         orders.reserve(static_cast<std::size_t>(count));
         const long long older = count - kHomeToday;
         for (long long id = 1; id <= count; ++id) {
-            // Two hundred a day before a week back; today's fifty last.
-            const QDateTime date = id <= older ? kHomeNow.addDays(-8 - (older - id) / 200).addSecs(-(id % 30000))
+            // Two hundred a day before the charts' thirty days, so that both
+            // sizes hold the same month; today's fifty last.
+            const QDateTime date = id <= older ? kHomeNow.addDays(-32 - (older - id) / 200).addSecs(-(id % 30000))
                                                : kHomeNow.addSecs(-(id - older) * 60);
             entries.push_back(homeEntry(id, date));
             orders.push_back(homeOrder(id, date));

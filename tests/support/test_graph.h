@@ -3,6 +3,7 @@
 #include "core/common/common_services.h"
 #include "support/temp_data_folder.h"
 
+#include <QThreadPool>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -40,4 +41,8 @@ template <typename... Parts>
 class TestGraph final : public virtual TestGraphFolder, public virtual Parts... {
 public:
     explicit TestGraph(ServiceOptions options = testServiceOptions()) : CommonServices(std::move(options)) {}
+    // Work a test's screens left on the shared pool reads these services:
+    // it ends before they go. Each test executable runs many tests in one
+    // process, so such work would otherwise run on into the next test.
+    ~TestGraph() { QThreadPool::globalInstance()->waitForDone(30000); }
 };
