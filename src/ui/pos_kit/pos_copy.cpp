@@ -28,7 +28,7 @@ PosCopy makeEnglishCopy()
     c.offlineWord = QStringLiteral("Offline");
     c.connectionOffline = QStringLiteral("Working offline.");
     c.offlineExplanation =
-        QStringLiteral("Odoo unreachable — sign in resolves against the cached roster and queued orders stay queued.");
+        QStringLiteral("Odoo unreachable — signing in needs the connection; queued orders stay queued.");
     c.signInTitle = QStringLiteral("Sign in");
     c.passwordLabel = QStringLiteral("Password");
     c.showPassword = QStringLiteral("Show");
@@ -95,8 +95,8 @@ PosCopy makeArabicCopy()
     c.backendPillOnline = QStringLiteral("أودو متصل");
     c.offlineWord = QStringLiteral("دون اتصال");
     c.connectionOffline = QStringLiteral("العمل دون اتصال.");
-    c.offlineExplanation = QStringLiteral(
-        "أودو غير متاح — يتم التحقق من الدخول عبر القائمة المحفوظة محليًا، والطلبات تبقى في قائمة الانتظار.");
+    c.offlineExplanation =
+        QStringLiteral("أودو غير متاح — يتطلب تسجيل الدخول الاتصال، والطلبات تبقى في قائمة الانتظار.");
     c.signInTitle = QStringLiteral("تسجيل الدخول");
     c.passwordLabel = QStringLiteral("كلمة المرور");
     c.showPassword = QStringLiteral("إظهار");
