@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +121,87 @@ private:
     QString initial_;
 };
 
+// Wrapped plain text at the start of its box. Its height is that of the
+// lines at the width it will really have: never more than its maximum.
+class SignInParagraph : public QLabel {
+public:
+    SignInParagraph(const QString& text, const PosTextStyle& style, QWidget* parent) : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setFont(style.font);
+        QPalette shades = palette();
+        shades.setColor(QPalette::WindowText, style.color);
+        setPalette(shades);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        alignToStart();
+    }
+
+    int heightForWidth(int width) const override { return QLabel::heightForWidth(std::min(width, maximumWidth())); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange) alignToStart();
+    }
+
+private:
+    // A paragraph in the other script still starts where the page's lines do.
+    void alignToStart() { setAlignment(PosText::startOf(*this) | Qt::AlignTop); }
+};
+
+// The remember-me box in the kit's colours: a square (blue with a tick when
+// ticked, a ring when focused) and its label; a tap anywhere on it toggles.
+class SignInCheck : public QCheckBox {
+public:
+    static constexpr int kBox = 20;
+    static constexpr int kGap = 10;
+
+    SignInCheck(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {kBox + kGap + metrics.horizontalAdvance(text()) + 4, std::max(kBox + 4, metrics.height() + 4)};
+    }
+    QSize minimumSizeHint() const override { return {kBox + 4, sizeHint().height()}; }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        QRectF box(rtl ? width() - kBox - 2 : 2, (height() - kBox) / 2.0, kBox, kBox);
+        if (hasFocus()) {
+            painter.setPen(QPen(color(kBlue), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box.adjusted(-2, -2, 2, 2));
+        }
+        painter.setPen(QPen(isChecked() ? color(kBlue) : color(kRule), 1));
+        painter.setBrush(isChecked() ? color(kBlue) : color(kSignInField));
+        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (isChecked()) {
+            painter.setPen(QPen(color(kPaper), 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            const QPointF tick[] = {{box.left() + 5, box.center().y()},
+                                    {box.left() + 8.5, box.bottom() - 6},
+                                    {box.right() - 4.5, box.top() + 6}};
+            painter.drawPolyline(tick, 3);
+        }
+        QRect label = rect().adjusted(kBox + kGap + 2, 0, 0, 0);
+        if (rtl) label = rect().adjusted(0, 0, -(kBox + kGap + 2), 0);
+        painter.setPen(color(kInk));
+        painter.setFont(font());
+        painter.drawText(label, Qt::AlignVCenter | PosText::startOf(*this) | Qt::TextSingleLine, text());
+    }
+};
+
 PosText* signInText(const QString& text, PosText::StyleOf style, QWidget* parent)
 {
     return new PosText(text, std::move(style), parent);
@@ -134,15 +217,7 @@ PosText* signInCaps(const QString& text, QWidget* parent, QRgb ink = kSignInMute
 // Wrapped plain text in a style of the kit.
 QLabel* signInParagraph(const QString& text, const PosTextStyle& style, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(style.font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    return label;
+    return new SignInParagraph(text, style, parent);
 }
 
 QScrollArea* signInScrollArea(QWidget* parent)
@@ -164,8 +239,11 @@ QString signInStyleSheet()
                " padding: 10px 12px; selection-background-color: %4; selection-color: %5;"
                " lineedit-password-character: 8226; }"
                "QLineEdit:focus { border: 2px solid %4; padding: 9px 11px; }"
-               "QCheckBox { color: %2; spacing: 10px; background: transparent; }"
-               "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }")
+               "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+               "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+               "QScrollBar::handle:vertical { background: %3; min-height: 40px; border-radius: 2px; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
         .arg(css(kSignInField), css(kInk), css(kRule), css(kBlue), css(kPaper));
 }
 
@@ -258,7 +336,7 @@ PosSignInScreen::PosSignInScreen(PosSignInInputs inputs, Submit submit, Language
     refreshRemembered();
     refreshBusyAndError();
     refreshLedger();
-    refreshLanguageSegment();
+    refreshDirection();
 }
 
 QWidget* PosSignInScreen::buildMasthead()
@@ -288,11 +366,12 @@ QWidget* PosSignInScreen::buildMasthead()
     end->addStretch(1);
     identityLine_ = signInText(
         {}, [](const PosType& t) { return t.heading(14); }, masthead);
+    mastheadEnd_ = end;
     end->addWidget(identityLine_, 0, Qt::AlignRight);
     buildLine_ = signInText(
         {}, [](const PosType& t) { return t.body12().withColor(color(kSignInMuted)); }, nullptr);
     auto* build = new PosLtr(buildLine_, masthead);
-    end->addWidget(build, 0, Qt::AlignRight);
+    end->addWidget(build);  // aligned with the page's direction below
     end->addStretch(1);
     row->addLayout(end, 1);
     column->addLayout(row);
@@ -308,6 +387,7 @@ QWidget* PosSignInScreen::buildPoster()
     tagline_ = signInParagraph({}, PosType::of(this).heading(40, color(kPaper)), band);
     tagline_->setMaximumWidth(kSignInTaglineWidth);
     row->addWidget(tagline_, 1);
+    row->addStretch(0);  // beyond its widest, the rest of the band stays empty at the end
     return band;
 }
 
@@ -400,10 +480,10 @@ QWidget* PosSignInScreen::buildForm()
     passwordColumn->addLayout(passwordRow);
     column->addWidget(passwordBlock);
 
-    remember_ = new QCheckBox(copy.rememberMe, form);
+    remember_ = new SignInCheck(copy.rememberMe, form);
     remember_->setFont(type.body14().font);
     remember_->setChecked(true);
-    column->addWidget(remember_);
+    column->addWidget(remember_, 0, Qt::AlignLeft);
 
     submit_ = new PosButton(
         copy.signInTitle, [this] { submitNow(); }, PosButtonVariant::primary, true, 56, 16,
@@ -503,6 +583,7 @@ void PosSignInScreen::arrange(bool twoColumns)
         moved->show();
     }
     columnRule_->setVisible(!twoColumns);
+    tagline_->setFont(PosType::of(this).heading(twoColumns ? 40 : 32).font);
     if (focused) focused->setFocus(Qt::OtherFocusReason);
 }
 
@@ -706,9 +787,11 @@ void PosSignInScreen::refreshLedger()
     ledgerColumn_->addWidget(content);
 }
 
-void PosSignInScreen::refreshLanguageSegment()
+void PosSignInScreen::refreshDirection()
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The build line runs left to right, so its place at the end is given as a side.
+    mastheadEnd_->setAlignment(buildLine_->parentWidget(), Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight));
     english_->setVariant(rtl ? PosButtonVariant::ghost : PosButtonVariant::primary);
     arabic_->setVariant(rtl ? PosButtonVariant::primary : PosButtonVariant::ghost);
 }
@@ -759,7 +842,7 @@ void PosSignInScreen::resizeEvent(QResizeEvent* event)
 void PosSignInScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange) refreshLanguageSegment();
+    if (event->type() == QEvent::LayoutDirectionChange) refreshDirection();
 }
 
 void PosSignInScreen::showEvent(QShowEvent* event)

@@ -117,7 +117,8 @@ private:
     void refreshRemembered();
     void refreshBusyAndError();
     void refreshLedger();
-    void refreshLanguageSegment();
+    // What follows the page's direction: the language segment, the masthead's end.
+    void refreshDirection();
 
     PosSignInInputs inputs_;
     Submit onSubmit_;
@@ -146,6 +147,7 @@ private:
     PosText* editionLabel_ = nullptr;
     PosText* identityLine_ = nullptr;
     PosText* buildLine_ = nullptr;
+    QVBoxLayout* mastheadEnd_ = nullptr;
     QLabel* tagline_ = nullptr;
 
     QVBoxLayout* connectionHost_ = nullptr;
