@@ -207,11 +207,18 @@ PosText* signInText(const QString& text, PosText::StyleOf style, QWidget* parent
     return new PosText(text, std::move(style), parent);
 }
 
-// A small label in capitals.
+// A small label in capitals, tracked out in Latin script only: spacing
+// would break the joins of Arabic letters.
 PosText* signInCaps(const QString& text, QWidget* parent, QRgb ink = kSignInMuted)
 {
     return new PosText(
-        text.toUpper(), [ink](const PosType& t) { return t.h6().withColor(color(ink)); }, parent);
+        text.toUpper(),
+        [ink](const PosType& t) {
+            PosTextStyle style = t.h6().withColor(color(ink));
+            if (t.rightToLeft()) style.font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+            return style;
+        },
+        parent);
 }
 
 // Wrapped plain text in a style of the kit.
