@@ -590,6 +590,9 @@ void PosSignInScreen::arrange(bool twoColumns)
         moved->show();
     }
     columnRule_->setVisible(!twoColumns);
+    // One column: the ledger's edges line up with the form's.
+    const int ledgerSide = twoColumns ? 32 : 40;
+    ledgerColumn_->setContentsMargins(ledgerSide, 28, ledgerSide, 28);
     tagline_->setFont(PosType::of(this).heading(twoColumns ? 40 : 32).font);
     if (focused) focused->setFocus(Qt::OtherFocusReason);
 }
