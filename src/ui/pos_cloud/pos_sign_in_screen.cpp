@@ -233,6 +233,9 @@ QScrollArea* signInScrollArea(QWidget* parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A click beside the fields leaves the keys where they are; the area
+    // still scrolls to the field that takes the focus.
+    area->setFocusPolicy(Qt::NoFocus);
     return area;
 }
 
@@ -599,6 +602,7 @@ void PosSignInScreen::arrange(bool twoColumns)
 
 void PosSignInScreen::showForm(bool fresh)
 {
+    const bool switched = fresh_ != (fresh || !inputs_.remembered);
     fresh_ = fresh || !inputs_.remembered;
     const bool remembered = !fresh_;
     rememberedCard_->setVisible(remembered);
@@ -610,7 +614,8 @@ void PosSignInScreen::showForm(bool fresh)
     remember_->setVisible(fresh_);
     backToRemembered_->setVisible(fresh_ && inputs_.remembered.has_value());
     refreshBusyAndError();
-    (fresh_ ? email_ : password_)->setFocus(Qt::OtherFocusReason);
+    // A rebuild of the same form leaves the keys where the user has them.
+    if (switched) (fresh_ ? email_ : password_)->setFocus(Qt::OtherFocusReason);
 }
 
 void PosSignInScreen::setInputs(PosSignInInputs inputs)

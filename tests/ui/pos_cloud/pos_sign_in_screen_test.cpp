@@ -88,6 +88,7 @@ TEST_F(PosSignInScreenTest, OpensOnTheRememberedFormOnlyWithARememberedCashier)
         EXPECT_EQ(screen.submitButton()->text(),
                   remembered ? QStringLiteral("Sign in and continue shift") : QStringLiteral("Sign in"));
         EXPECT_TRUE(screen.submitButton()->hasTrailingArrow());
+        EXPECT_EQ(screen.submitButton()->height(), 56);
         EXPECT_TRUE(screen.rememberBox()->isChecked());
         EXPECT_EQ(screen.passwordField()->echoMode(), QLineEdit::Password);
     }
@@ -188,6 +189,7 @@ TEST_F(PosSignInScreenTest, WhileBusyASecondSubmitIsIgnoredAndTheFieldsStayLive)
     QTest::keyClick(screen.passwordField(), Qt::Key_Return);
     ASSERT_EQ(sent.size(), 1u);
 
+    screen.passwordField()->setFocus();
     PosSignInInputs busy = inputs(false);
     busy.busy = true;
     screen.setInputs(busy);
@@ -201,9 +203,10 @@ TEST_F(PosSignInScreenTest, WhileBusyASecondSubmitIsIgnoredAndTheFieldsStayLive)
          std::initializer_list<QWidget*>{screen.emailField(), screen.passwordField(), screen.showPasswordButton(),
                                          screen.rememberBox(), screen.englishButton(), screen.arabicButton()})
         EXPECT_TRUE(live->isEnabled()) << live->metaObject()->className();
-    // The typed text outlives the rebuild.
+    // The typed text and the focus outlive the rebuild.
     EXPECT_EQ(screen.emailField()->text(), QStringLiteral("sara@example.com"));
     EXPECT_EQ(screen.passwordField()->text(), QStringLiteral("pw"));
+    EXPECT_TRUE(screen.passwordField()->hasFocus());
 
     // The caller's answer: not busy, with an error shown as it came.
     PosSignInInputs failed = inputs(false);
