@@ -11,6 +11,7 @@
 #include "ui/pos_cloud/cashier_login_prompt.h"
 #include "ui/pos_cloud/cloud_notice_dialog.h"
 #include "ui/pos_cloud/stock_override_dialog.h"
+#include "ui/shell/navigator.h"
 #include "ui/shifts/open_shift_guards.h"
 #include "ui/till/stock_override_seam.h"
 
@@ -88,4 +89,15 @@ void registerCloudTillDialogs(CloudTillDialogServices services, AddServiceManFlo
         [&serviceMen, wait](QWidget* parent, DeliveryScreenHooks::ServiceManDone done) {
             AddServiceManFlow::start(parent, serviceMen, std::move(done), wait);
         });
+}
+
+void registerCloudLauncher(CloudLauncherServices services)
+{
+    CloudLauncher::setServices(services);
+    MachineCredentials& credentials = services.credentials;
+    Navigator::setEnrolledLauncherBuilder([services, &credentials]() -> QWidget* {
+        // The gate asked before anyone could sign in: the answer is in memory.
+        if (!credentials.enrolled()) return nullptr;
+        return new CloudLauncher(services, std::nullopt);
+    });
 }

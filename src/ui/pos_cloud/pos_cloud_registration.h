@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/pos_cloud/cloud_launcher.h"
 #include "ui/pos_cloud/service_man_dialog.h"
 
 class CashierIdentityService;
@@ -28,3 +29,8 @@ struct CloudTillDialogServices {
 // before the first window is shown. wait makes the service man's pauses
 // (timers when empty).
 void registerCloudTillDialogs(CloudTillDialogServices services, AddServiceManFlow::Wait wait = {});
+
+// Makes the cloud launcher over these services what CloudLauncher::create
+// builds and what the launcher route shows on an enrolled till. Called once
+// by the application, where it registers the cloud till's dialogs.
+void registerCloudLauncher(CloudLauncherServices services);
