@@ -44,16 +44,16 @@ PosLauncherCell::PosLauncherCell(int position, PosLauncherTile tile, QWidget* pa
         },
         this);
     title_ = new PosText(
-        tile_.title, [](const PosType& type) { return type.heading(26); }, this);
+        tile_.title, [](const PosType& type) { return type.heading(24); }, this);
     subtitle_ = new PosText(
         tile_.subtitle, [](const PosType& type) { return type.body13(); }, this);
     subtitle_->setOpacity(0.72);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kLauncherCellPadding, 20, kLauncherCellPadding, 22);
-    column->setSpacing(6);
+    column->setContentsMargins(kLauncherCellPadding, 14, kLauncherCellPadding, 16);
+    column->setSpacing(4);
     column->addWidget(number_);
-    column->addSpacing(8);
+    column->addSpacing(2);
     column->addWidget(title_);
     column->addWidget(subtitle_);
 }

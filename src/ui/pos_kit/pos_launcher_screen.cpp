@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kLauncherMarginX = 40;
-constexpr int kLauncherMarginY = 32;
+constexpr int kLauncherMarginY = 24;
 
 // The thin line between the two cells of a row.
 QWidget* launcherCellDivider(QWidget* parent)
@@ -73,7 +73,7 @@ PosLauncherScreen::PosLauncherScreen(PosLauncherInputs inputs, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(24);
     greeting_ = new PosText(
-        QString(), [](const PosType& type) { return type.heading(44); }, content);
+        QString(), [](const PosType& type) { return type.heading(40); }, content);
     greeting_->setObjectName(QStringLiteral("launcherGreeting"));
     meta_ = new PosText(
         QString(), [](const PosType& type) { return type.body13(); }, content);
@@ -83,7 +83,7 @@ PosLauncherScreen::PosLauncherScreen(PosLauncherInputs inputs, QWidget* parent)
     header->addWidget(greeting_, 1, Qt::AlignBottom);
     header->addWidget(meta_, 0, Qt::AlignBottom);
     column->addLayout(header);
-    column->addSpacing(20);
+    column->addSpacing(16);
     column->addWidget(new PosSectionRule({}, content));
 
     grid_ = new QWidget(content);
@@ -122,9 +122,13 @@ PosLauncherScreen::PosLauncherScreen(PosLauncherInputs inputs, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The shell paints the paper behind it.
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea#launcherScroll, QWidget#launcherContent { background: transparent; }"));
+    // The shell paints the paper behind it; the bar is the kit's, whatever the theme.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#launcherScroll, QWidget#launcherContent { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; border: none; }"
+        "QScrollBar::handle:vertical { background: rgba(46, 55, 69, 97); border-radius: 2px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);

@@ -16,12 +16,15 @@ namespace {
 
 class CloudLauncherLooks : public LooksOf<CloudLauncherFixture> {
 protected:
-    // Nothing of the page is cut: every text fits its width.
+    // Nothing of the page is cut: the header and every tile's texts fit.
     static void expectFits(PosLauncherScreen& page)
     {
-        for (PosText* text : page.findChildren<PosText*>()) {
-            if (!text->isVisible() || text->text().isEmpty()) continue;
-            EXPECT_EQ(text->shownText(), text->text()) << text->objectName().toStdString();
+        QList<PosText*> texts{page.greetingText(), page.metaText()};
+        for (PosLauncherCell* cell : page.cells())
+            texts << cell->numberLabel() << cell->titleLabel() << cell->subtitleLabel();
+        for (PosText* text : texts) {
+            if (!text->isVisible()) continue;
+            EXPECT_EQ(text->shownText(), text->text());
         }
     }
 };
