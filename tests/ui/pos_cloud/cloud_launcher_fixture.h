@@ -3,6 +3,7 @@
 #include "core/common/time.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/shell/shell_services.h"
+#include "core/shifts/pos_session.h"
 #include "core/sync/cloud_cashier_services.h"
 #include "support/cloud_double.h"
 #include "support/test_graph.h"
@@ -62,6 +63,15 @@ protected:
     {
         ASSERT_TRUE(graph().cashierIdentity.applyCashierIdentity(Json{
             {"email", "sara.k@shop.com"}, {"user_id", "u-1"}, {"display_name", "Sara Khalil"}, {"is_admin", admin}}));
+    }
+    // Opens a shift of the signed-in cashier today at that time.
+    void openShiftAt(const QTime& time)
+    {
+        PosSession shift;
+        shift.name = QStringLiteral("POS/001");
+        shift.userName = QStringLiteral("Sara Khalil");
+        shift.startAt = QDateTime(QDate(2026, 3, 1), time);
+        (void)graph().posSessions.createSession(shift);
     }
     static PosTerminalIdentity tillIdentity()
     {

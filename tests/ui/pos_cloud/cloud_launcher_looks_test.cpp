@@ -1,5 +1,4 @@
 #include "cloud_launcher_fixture.h"
-#include "core/shifts/pos_session.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/pos_kit/pos_launcher_cell.h"
@@ -27,6 +26,16 @@ protected:
             EXPECT_EQ(text->shownText(), text->text());
         }
     }
+    // Pictures of the page in a wide and in a small window, each checked.
+    void saveAtBothSizes(CloudLauncher& launcher, const QString& name)
+    {
+        for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+            navigator.resize(size);
+            QTest::qWait(20);
+            saveScreenshot(navigator, name + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()) + suffix);
+            expectFits(*launcher.screen());
+        }
+    }
 };
 
 }  // namespace
@@ -34,11 +43,7 @@ protected:
 TEST_P(CloudLauncherLooks, AdministratorWithAnOpenShift)
 {
     signIn(true);
-    PosSession shift;
-    shift.name = QStringLiteral("POS/001");
-    shift.userName = QStringLiteral("Sara Khalil");
-    shift.startAt = QDateTime(QDate(2026, 3, 1), QTime(8, 5));
-    (void)graph().posSessions.createSession(shift);
+    openShiftAt(QTime(8, 5));
     graph().cloudStatus.publish(PosCloudStatus{true, QDateTime(QDate(2026, 3, 1), QTime(14, 29)), 0});
     CloudLauncher* launcher = shownLauncher();
     ASSERT_TRUE(QTest::qWaitFor([&] { return launcher->screen()->scope()->backend().online; }, kLauncherWaitMs));
@@ -46,26 +51,14 @@ TEST_P(CloudLauncherLooks, AdministratorWithAnOpenShift)
     launcher->screen()->cells()[2]->setFocus();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(launcher->screen()->cells()[0], &enter);
-    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
-        navigator.resize(size);
-        QTest::qWait(20);
-        saveScreenshot(navigator,
-                       QStringLiteral("cloud_launcher_admin_%1x%2").arg(size.width()).arg(size.height()) + suffix);
-        expectFits(*launcher->screen());
-    }
+    saveAtBothSizes(*launcher, QStringLiteral("cloud_launcher_admin"));
 }
 
 TEST_P(CloudLauncherLooks, PlainCashierOffline)
 {
     signIn(false);
     CloudLauncher* launcher = shownLauncher();
-    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
-        navigator.resize(size);
-        QTest::qWait(20);
-        saveScreenshot(navigator,
-                       QStringLiteral("cloud_launcher_cashier_%1x%2").arg(size.width()).arg(size.height()) + suffix);
-        expectFits(*launcher->screen());
-    }
+    saveAtBothSizes(*launcher, QStringLiteral("cloud_launcher_cashier"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CloudLauncherLooks, everyLook(), lookName);

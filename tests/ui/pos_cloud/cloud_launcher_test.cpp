@@ -5,7 +5,6 @@
 #include "core/common/time.h"
 #include "core/l10n/localizations_scope.h"
 #include "core/shell/shell_services.h"
-#include "core/shifts/pos_session.h"
 #include "core/sync/cloud_cashier_services.h"
 #include "support/test_graph.h"
 #include "ui/pos_cloud/pos_cloud_registration.h"
@@ -103,11 +102,7 @@ TEST_F(CloudLauncherTest, ShowsTheCashierTheShiftAndEachNewStatus)
     EXPECT_EQ(CloudLauncher::create(tillIdentity()), nullptr);
     CloudLauncher::setServices(services());
     signIn(false);
-    PosSession shift;
-    shift.name = QStringLiteral("POS/001");
-    shift.userName = QStringLiteral("Sara Khalil");
-    shift.startAt = QDateTime(QDate(2026, 3, 1), QTime(8, 5));
-    (void)graph().posSessions.createSession(shift);
+    openShiftAt(QTime(8, 5));
 
     auto* launcher = dynamic_cast<CloudLauncher*>(CloudLauncher::create(tillIdentity()));
     ASSERT_NE(launcher, nullptr);
