@@ -142,6 +142,8 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerCloudTillDialogs({services.cashierIdentity, services.cashierSession, services.machineCredentials,
                               services.cloudClient, services.openShiftGuard, services.stockOverrideApproval,
                               services.serviceManCreation});
+    registerCloudLauncher({FrameServices{services.users, services.notifications, services.versions}, services.tillFacts,
+                           services.cloudStatus, services.preferences, services.machineCredentials});
     registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,

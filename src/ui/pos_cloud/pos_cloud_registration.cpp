@@ -13,6 +13,7 @@
 #include "ui/pos_cloud/cloud_notice_dialog.h"
 #include "ui/pos_cloud/enrollment_screen.h"
 #include "ui/pos_cloud/stock_override_dialog.h"
+#include "ui/shell/navigator.h"
 #include "ui/shifts/open_shift_guards.h"
 #include "ui/till/stock_override_seam.h"
 
@@ -101,4 +102,15 @@ void registerCloudSignIn(CloudSignInServices services)
         return new EnrollmentScreen(enrollment, std::move(onEnrolled), std::move(onContinueLocally));
     };
     CashierLoginGate::setCloudPaths(std::move(paths));
+}
+
+void registerCloudLauncher(CloudLauncherServices services)
+{
+    CloudLauncher::setServices(services);
+    MachineCredentials& credentials = services.credentials;
+    Navigator::setEnrolledLauncherBuilder([services, &credentials]() -> QWidget* {
+        // The gate asked before anyone could sign in: the answer is in memory.
+        if (!credentials.enrolled()) return nullptr;
+        return new CloudLauncher(services, std::nullopt);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/pos_cloud/cloud_launcher.h"
 #include "ui/pos_cloud/service_man_dialog.h"
 
 class CashierIdentityService;
@@ -51,3 +52,8 @@ struct CloudSignInServices {
 // screen and the cloud cashier sign-in, which leads to the launcher. Called
 // once by the application before the first window is shown.
 void registerCloudSignIn(CloudSignInServices services);
+
+// Makes the cloud launcher over these services what CloudLauncher::create
+// builds and what the launcher route shows on an enrolled till. Called once
+// by the application, where it registers the cloud till's dialogs.
+void registerCloudLauncher(CloudLauncherServices services);
