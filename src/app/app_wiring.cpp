@@ -144,6 +144,8 @@ AppWiring::AppWiring(CompositionRoot& services)
                               services.serviceManCreation});
     registerCloudLauncher({FrameServices{services.users, services.notifications, services.versions}, services.tillFacts,
                            services.cloudStatus, services.preferences, services.machineCredentials});
+    registerCloudSignIn({services.machineCredentials, services.tillEnrollment, services.tillFacts, services.preferences,
+                         services.users, services.cashierIdentity, services.cloudStatus, services.cloudClient});
     registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,

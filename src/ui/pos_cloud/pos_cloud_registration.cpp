@@ -10,6 +10,7 @@
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/delivery/delivery_screen_hooks.h"
 #include "ui/pos_cloud/cashier_login_prompt.h"
+#include "ui/pos_cloud/cashier_login_screen.h"
 #include "ui/pos_cloud/cloud_notice_dialog.h"
 #include "ui/pos_cloud/enrollment_screen.h"
 #include "ui/pos_cloud/stock_override_dialog.h"
@@ -100,6 +101,11 @@ void registerCloudSignIn(CloudSignInServices services)
     paths.enrolment = [&enrollment = services.enrollment](CashierLoginGate::Action onEnrolled,
                                                           CashierLoginGate::Action onContinueLocally) -> QWidget* {
         return new EnrollmentScreen(enrollment, std::move(onEnrolled), std::move(onContinueLocally));
+    };
+    const CashierLoginScreen::Services login{services.facts,    services.preferences, services.users,
+                                             services.identity, services.status,      services.client.apiUrl()};
+    paths.cashierLogin = [login](const CashierLoginGate::LanguageCallback& setLocale) -> QWidget* {
+        return new CashierLoginScreen(login, setLocale, &CloudLauncher::create);
     };
     CashierLoginGate::setCloudPaths(std::move(paths));
 }
