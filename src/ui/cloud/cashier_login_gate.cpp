@@ -140,7 +140,9 @@ QWidget* CashierLoginGate::unreadablePage(const QString& error)
     errorText_->setTextFormat(Qt::PlainText);
     errorText_->setWordWrap(true);
     errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setMaximumWidth(520);
+    errorText_->setFixedWidth(480);
+    // A centred label gets no height for its width from the layout: it takes the height of its lines.
+    errorText_->setMinimumHeight(errorText_->heightForWidth(errorText_->width()));
     column->addWidget(errorText_, 0, Qt::AlignHCenter);
     retry_ = new QPushButton(QStringLiteral("Retry"), page);
     retry_->setObjectName(QStringLiteral("gateRetry"));

@@ -1,6 +1,8 @@
 #include "cloud_till_fixture.h"
+#include "core/common/pos_error.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
+#include "ui/cloud/cashier_login_gate.h"
 #include "ui/pos_cloud/cloud_dialog_parts.h"
 #include "ui/pos_cloud/enrollment_screen.h"
 
@@ -50,6 +52,25 @@ TEST_P(EnrollmentLooks, AtBothWindowSizes)
         QTest::qWait(0);
         saveScreenshot(page, name + QStringLiteral("_error"));
     }
+}
+
+TEST_P(EnrollmentLooks, TheGatesUnreadableStore)
+{
+    CashierLoginGate::CloudPaths paths;
+    paths.isEnrolled = []() -> bool {
+        throw PosError(
+            QStringLiteral("The secure store /home/till/.config/vaxel-pos/secrets.json is damaged (not "
+                           "JSON); it was left as it is."));
+    };
+    CashierLoginGate::setCloudPaths(std::move(paths));
+    CashierLoginGate gate([] { return new QWidget; }, {});
+    gate.resize(800, 600);
+    gate.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.page() == CashierLoginGate::Page::unreadable; }, kCloudTillWaitMs));
+    QTest::qWait(0);
+    saveScreenshot(gate, QStringLiteral("gate_unreadable") + suffix);
+    EXPECT_GE(gate.errorText()->height(), gate.errorText()->heightForWidth(gate.errorText()->width()) - 1);
+    CashierLoginGate::setCloudPaths({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EnrollmentLooks, everyLook(), lookName);
