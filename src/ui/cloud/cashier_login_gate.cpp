@@ -19,18 +19,6 @@ CashierLoginGate::CloudPaths& registeredCloudPaths()
     return paths;
 }
 
-// A ring in the middle of an otherwise blank page.
-QWidget* gateLoadingPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("gateLoading"));
-    auto* column = new QVBoxLayout(page);
-    column->addStretch();
-    column->addWidget(new BusyRing(kGateRing, 36, page), 0, Qt::AlignCenter);
-    column->addStretch();
-    return page;
-}
-
 }  // namespace
 
 void CashierLoginGate::setCloudPaths(CloudPaths paths) { registeredCloudPaths() = std::move(paths); }
@@ -79,7 +67,9 @@ void CashierLoginGate::decide()
 {
     const CloudPaths& paths = registeredCloudPaths();
     if (loading_) {
-        showPage(Page::loading, gateLoadingPage());
+        QWidget* ring = BusyRing::centredPage(kGateRing, 36);
+        ring->setObjectName(QStringLiteral("gateLoading"));
+        showPage(Page::loading, ring);
     } else if (storeError_) {
         showPage(Page::unreadable, unreadablePage(*storeError_));
     } else if (enrolled_ && paths.cashierLogin) {

@@ -12,7 +12,6 @@
 
 #include <QStackedLayout>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -24,17 +23,6 @@ PosBackendState signInBackendOf(const std::optional<PosCloudStatus>& status)
 {
     if (!status) return {};
     return PosBackendState{status->online, static_cast<int>(status->queueDepth), status->lastHeartbeatAt};
-}
-
-QWidget* signInLoadingPage()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("cashierLoginLoading"));
-    auto* column = new QVBoxLayout(page);
-    column->addStretch();
-    column->addWidget(new BusyRing(kSignInRing, 36, page), 0, Qt::AlignCenter);
-    column->addStretch();
-    return page;
 }
 
 }  // namespace
@@ -50,7 +38,9 @@ CashierLoginScreen::CashierLoginScreen(Services services, LanguageCallback onLoc
 {
     setObjectName(QStringLiteral("cashierLoginScreen"));
     stack_->setContentsMargins(0, 0, 0, 0);
-    stack_->addWidget(signInLoadingPage());
+    QWidget* ring = BusyRing::centredPage(kSignInRing, 36);
+    ring->setObjectName(QStringLiteral("cashierLoginLoading"));
+    stack_->addWidget(ring);
     connect(&services_.status, &CloudStatusFeed::changed, this, &CashierLoginScreen::rebuild, Qt::QueuedConnection);
     loadContext();
 }
