@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,16 +270,6 @@ QPalette signInPalette(QPalette palette)
         palette.setColor(group, QPalette::PlaceholderText, color(kSignInMuted));
     }
     return palette;
-}
-
-// Takes every item out of a layout, deleting its widget.
-void clearSignInLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        if (QLayout* inner = item->layout()) clearSignInLayout(inner);
-        delete item;
-    }
 }
 
 }  // namespace
