@@ -245,8 +245,7 @@ QString signInStyleSheet()
     const auto css = [](QRgb argb) { return color(argb).name(QColor::HexArgb); };
     return QStringLiteral(
                "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 0px;"
-               " padding: 10px 12px; selection-background-color: %4; selection-color: %5;"
-               " lineedit-password-character: 8226; }"
+               " padding: 10px 12px; selection-background-color: %4; selection-color: %5; }"
                "QLineEdit:focus { border: 2px solid %4; padding: 9px 11px; }"
                "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
                "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
@@ -464,6 +463,8 @@ QWidget* PosSignInScreen::buildForm()
     password_->setObjectName(QStringLiteral("signInPassword"));
     password_->setFont(type.body14().font);
     password_->setEchoMode(QLineEdit::Password);
+    // Its own rule, so that the bullet holds wherever the field is moved.
+    password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
     password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                    Qt::ImhNoAutoUppercase);
     password_->setAccessibleName(copy.passwordLabel);
