@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,8 +245,7 @@ QString signInStyleSheet()
     const auto css = [](QRgb argb) { return color(argb).name(QColor::HexArgb); };
     return QStringLiteral(
                "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 0px;"
-               " padding: 10px 12px; selection-background-color: %4; selection-color: %5;"
-               " lineedit-password-character: 8226; }"
+               " padding: 10px 12px; selection-background-color: %4; selection-color: %5; }"
                "QLineEdit:focus { border: 2px solid %4; padding: 9px 11px; }"
                "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
                "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
@@ -271,16 +269,6 @@ QPalette signInPalette(QPalette palette)
         palette.setColor(group, QPalette::PlaceholderText, color(kSignInMuted));
     }
     return palette;
-}
-
-// Takes every item out of a layout, deleting its widget.
-void clearSignInLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        if (QLayout* inner = item->layout()) clearSignInLayout(inner);
-        delete item;
-    }
 }
 
 }  // namespace
@@ -475,6 +463,8 @@ QWidget* PosSignInScreen::buildForm()
     password_->setObjectName(QStringLiteral("signInPassword"));
     password_->setFont(type.body14().font);
     password_->setEchoMode(QLineEdit::Password);
+    // Its own rule, so that the bullet holds wherever the field is moved.
+    password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
     password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                    Qt::ImhNoAutoUppercase);
     password_->setAccessibleName(copy.passwordLabel);

@@ -46,6 +46,8 @@ struct PosSignInInputs {
 // From 980 wide the form and the ledger panel stand side by side, each
 // scrolling by itself; below that one column scrolls. Right to left in
 // Arabic, except the e-mail field, the build line and the ledger values.
+// The age of the last contact and the last-seen line are reckoned from the
+// program's clock whenever the caller rebuilds the page.
 //
 // Threads: the UI thread.
 class PosSignInScreen : public QWidget {
@@ -77,7 +79,8 @@ public:
     PosButton* backToRememberedButton() const { return backToRemembered_; }
     PosButton* englishButton() const { return english_; }
     PosButton* arabicButton() const { return arabic_; }
-    // The connection line as read: the label and the age, or the offline title.
+    // The connection line as read: the label and the age, or the offline
+    // title and its explanation.
     QString connectionText() const;
     // The error under the form; empty when none is shown.
     QString errorText() const;

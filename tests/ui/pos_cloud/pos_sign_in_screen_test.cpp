@@ -222,9 +222,14 @@ TEST_F(PosSignInScreenTest, WhileBusyASecondSubmitIsIgnoredAndTheFieldsStayLive)
 
 TEST_F(PosSignInScreenTest, ShowRevealsThePasswordAndKeepsItsLabel)
 {
-    PosSignInScreen& screen = open(inputs(false));
+    PosSignInScreen& screen = open(inputs(false), {800, 600});
+    QTest::keyClicks(screen.passwordField(), QStringLiteral("secret"));
+    const QString bullets(6, QChar(0x2022));
+    EXPECT_EQ(screen.passwordField()->displayText(), bullets);
+    screen.resize(1280, 720);
+    EXPECT_EQ(screen.passwordField()->displayText(), bullets) << "in either arrangement";
     click(screen.showPasswordButton());
-    EXPECT_EQ(screen.passwordField()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(screen.passwordField()->displayText(), QStringLiteral("secret"));
     EXPECT_EQ(screen.showPasswordButton()->text(), QStringLiteral("Show"));
     PosSignInInputs busy = inputs(false);
     busy.busy = true;
