@@ -65,7 +65,10 @@ CloudLauncher::CloudLauncher(CloudLauncherServices services, std::optional<PosTe
 {
     setObjectName(QStringLiteral("cloudLauncher"));
     stack_->setContentsMargins(0, 0, 0, 0);
-    if (!identity_) stack_->addWidget(BusyRing::loadingPage(PosColors::color(PosColors::kBlue), 32, this));
+    if (!identity_) {
+        loading_ = BusyRing::loadingPage(PosColors::color(PosColors::kBlue), 32, this);
+        stack_->addWidget(loading_);
+    }
     rebuild();
 
     connect(
@@ -97,6 +100,13 @@ CloudLauncher::CloudLauncher(CloudLauncherServices services, std::optional<PosTe
             openShift_ = std::move(load.openShift);
             shiftLoaded_ = true;
             rebuild();
+        },
+        [this, email](const QString& message) {
+            // Both reads answer with what they have: this is no more than a guard.
+            Log::warn(QStringLiteral("Could not read the launcher's shift: ") + message);
+            if (!identity_) identity_ = PosTerminalIdentity{QString(), QString(), std::nullopt, email};
+            shiftLoaded_ = true;
+            rebuild();
         });
 }
 
@@ -120,8 +130,8 @@ QString CloudLauncher::cashierFirstName(const std::optional<QString>& name)
     const qsizetype at = rest.indexOf(QLatin1Char('@'));
     if (at >= 0) rest = rest.left(at);
     static const QRegularExpression separators(QStringLiteral("[\\s._]+"));
-    for (const QString& part : rest.split(separators, Qt::SkipEmptyParts)) return part;
-    return {};
+    const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.first();
 }
 
 QList<PosLauncherTile> CloudLauncher::tiles()
@@ -173,6 +183,11 @@ void CloudLauncher::rebuild()
     screen_ = new PosLauncherScreen(std::move(inputs), this);
     stack_->addWidget(screen_);
     stack_->setCurrentWidget(screen_);
+    if (loading_) {
+        stack_->removeWidget(loading_);
+        loading_->deleteLater();
+        loading_ = nullptr;
+    }
 }
 
 void CloudLauncher::lock() { toSignIn(); }

@@ -92,5 +92,6 @@ private:
     std::optional<PosOpenShiftSummary> openShift_;
     bool shiftLoaded_ = false;
     QStackedLayout* stack_;
+    QWidget* loading_ = nullptr;
     PosLauncherScreen* screen_ = nullptr;
 };
