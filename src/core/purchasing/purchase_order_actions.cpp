@@ -155,34 +155,22 @@ PurchaseOrder PurchaseOrderActions::cancel(long long id)
 long long PurchaseOrderActions::pay(long long id, const PaymentMethod& method, double amount)
 {
     requireRight();
-    DocumentPayment::Recorded recorded;
-    store_.inUnit(DocumentPayment::unitTables(reconciliations_, PurchaseOrderService::unitTables()),
-                  [&](StoreUnit& unit) {
-                      const auto bill = PurchaseOrderService::findOrder(unit, id);
-                      if (!bill) refuseBill(kNoBill);
-                      if (bill->state != QLatin1String(PurchaseOrder::kReceived) ||
-                          bill->paymentState == QLatin1String(PurchaseOrder::kPaid))
-                          refuseBill(kNotPayable);
-                      if (!DocumentPayment::acceptable(amount, bill->amountTotal - bill->amountPaid))
-                          refuseBill(kInvalidAmount);
-                      DocumentPayment::Request request;
-                      request.documentType = billKind();
-                      request.documentId = id;
-                      request.documentName = bill->name;
-                      request.documentDate = bill->orderDate;
-                      request.total = bill->amountTotal;
-                      request.paid = bill->amountPaid;
-                      request.partnerId = bill->partnerId;
-                      request.partnerName = bill->partnerName;
-                      request.partnerType = QStringLiteral("supplier");
-                      request.paymentType = QString::fromLatin1(Payment::kOutbound);
-                      request.memo = QStringLiteral("Payment for vendor bill ") + bill->name;
-                      request.method = method;
-                      request.amount = amount;
-                      recorded = DocumentPayment::record(unit, payments_, reconciliations_, request);
-                  });
-    ReconciliationService::runAfterCommit(recorded.after);
-    return recorded.paymentId;
+    return DocumentPayment::settle(
+        store_, payments_, reconciliations_, PurchaseOrderService::unitTables(), [&](StoreUnit& unit) {
+            const auto bill = PurchaseOrderService::findOrder(unit, id);
+            if (!bill) refuseBill(kNoBill);
+            if (bill->state != QLatin1String(PurchaseOrder::kReceived) ||
+                bill->paymentState == QLatin1String(PurchaseOrder::kPaid))
+                refuseBill(kNotPayable);
+            if (!DocumentPayment::acceptable(amount, bill->amountTotal - bill->amountPaid)) refuseBill(kInvalidAmount);
+            DocumentPayment::Request request = DocumentPayment::requestFor(billKind(), id, *bill, bill->orderDate);
+            request.partnerType = QStringLiteral("supplier");
+            request.paymentType = QString::fromLatin1(Payment::kOutbound);
+            request.memo = QStringLiteral("Payment for vendor bill ") + bill->name;
+            request.method = method;
+            request.amount = amount;
+            return request;
+        });
 }
 
 bool PurchaseOrderActions::unreconcile(long long reconciliationId)
@@ -194,15 +182,11 @@ PurchaseOrderActions::Details PurchaseOrderActions::details(const PurchaseOrder&
 {
     Details d;
     d.bill = shown;
-    if (!shown.id) {
-        d.methods = DocumentPayment::methods(store_);
-        return d;
-    }
-    const long long id = *shown.id;
-    DocumentPayment::Data data = DocumentPayment::load(store_, payments_, reconciliations_, billKind(), id);
+    DocumentPayment::Data data = DocumentPayment::load(store_, payments_, reconciliations_, billKind(), shown.id);
     d.methods = std::move(data.methods);
     d.payments = std::move(data.payments);
     d.reconciliations = std::move(data.reconciliations);
-    if (auto stored = bills_.getOrderById(id)) d.bill = std::move(*stored);
+    if (!shown.id) return d;
+    if (auto stored = bills_.getOrderById(*shown.id)) d.bill = std::move(*stored);
     return d;
 }

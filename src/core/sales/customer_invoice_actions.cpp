@@ -142,33 +142,23 @@ long long CustomerInvoiceActions::registerPayment(long long id, const PaymentMet
                                                   const std::optional<QString>& cashier)
 {
     requireRight();
-    DocumentPayment::Recorded recorded;
-    store_.inUnit(DocumentPayment::unitTables(reconciliations_, CustomerInvoiceService::unitTables()),
-                  [&](StoreUnit& unit) {
-                      const auto invoice = invoices_.findInvoice(unit, id);
-                      if (!invoice) refuse(kNoInvoice);
-                      if (!invoice->isConfirmed() || invoice->paymentState == QLatin1String(CustomerInvoice::kPaid))
-                          refuse(kNotPayable);
-                      if (!DocumentPayment::acceptable(amount, invoice->residual())) refuse(kInvalidAmount);
-                      DocumentPayment::Request request;
-                      request.documentType = QString::fromLatin1(ReconciliationService::kCustomerInvoice);
-                      request.documentId = id;
-                      request.documentName = invoice->name;
-                      request.documentDate = invoice->invoiceDate;
-                      request.total = invoice->amountTotal;
-                      request.paid = invoice->amountPaid;
-                      request.partnerId = invoice->partnerId;
-                      request.partnerName = invoice->partnerName;
-                      request.partnerType = QStringLiteral("customer");
-                      request.paymentType = QString::fromLatin1(Payment::kInbound);
-                      request.memo = QStringLiteral("Payment for invoice ") + invoice->name;
-                      request.method = method;
-                      request.amount = amount;
-                      request.cashier = cashier;
-                      recorded = DocumentPayment::record(unit, payments_, reconciliations_, request);
-                  });
-    ReconciliationService::runAfterCommit(recorded.after);
-    return recorded.paymentId;
+    return DocumentPayment::settle(
+        store_, payments_, reconciliations_, CustomerInvoiceService::unitTables(), [&](StoreUnit& unit) {
+            const auto invoice = invoices_.findInvoice(unit, id);
+            if (!invoice) refuse(kNoInvoice);
+            if (!invoice->isConfirmed() || invoice->paymentState == QLatin1String(CustomerInvoice::kPaid))
+                refuse(kNotPayable);
+            if (!DocumentPayment::acceptable(amount, invoice->residual())) refuse(kInvalidAmount);
+            DocumentPayment::Request request = DocumentPayment::requestFor(
+                QString::fromLatin1(ReconciliationService::kCustomerInvoice), id, *invoice, invoice->invoiceDate);
+            request.partnerType = QStringLiteral("customer");
+            request.paymentType = QString::fromLatin1(Payment::kInbound);
+            request.memo = QStringLiteral("Payment for invoice ") + invoice->name;
+            request.method = method;
+            request.amount = amount;
+            request.cashier = cashier;
+            return request;
+        });
 }
 
 bool CustomerInvoiceActions::unreconcile(long long reconciliationId)
@@ -180,16 +170,12 @@ CustomerInvoiceActions::Details CustomerInvoiceActions::details(const CustomerIn
 {
     Details d;
     d.invoice = shown;
-    if (!shown.id) {
-        d.methods = DocumentPayment::methods(store_);
-        return d;
-    }
-    const long long id = *shown.id;
     DocumentPayment::Data data = DocumentPayment::load(
-        store_, payments_, reconciliations_, QString::fromLatin1(ReconciliationService::kCustomerInvoice), id);
+        store_, payments_, reconciliations_, QString::fromLatin1(ReconciliationService::kCustomerInvoice), shown.id);
     d.methods = std::move(data.methods);
     d.payments = std::move(data.payments);
     d.reconciliations = std::move(data.reconciliations);
-    if (auto stored = invoices_.getInvoiceById(id)) d.invoice = std::move(*stored);
+    if (!shown.id) return d;
+    if (auto stored = invoices_.getInvoiceById(*shown.id)) d.invoice = std::move(*stored);
     return d;
 }
