@@ -81,31 +81,19 @@ void CustomerInvoiceFormScreen::build()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 10, 16, 6);
-    save_ = new QPushButton(this);
-    save_->setObjectName(QStringLiteral("saveInvoice"));
-    save_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
-                       " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"
-                       "QPushButton:disabled { background: #B9A5B4; }"));
+    const FormBar bar = formBar(this, "saveInvoice", "discardInvoice");
+    save_ = bar.save;
+    savingRing_ = bar.saving;
+    discard_ = bar.discard;
     connect(save_, &QPushButton::clicked, this, &CustomerInvoiceFormScreen::save);
-    savingRing_ = new BusyRing(kPurple, 22, this);
-    savingRing_->hide();
-    discard_ = new QPushButton(this);
-    discard_->setObjectName(QStringLiteral("discardInvoice"));
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setAutoRaise(true);
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
     connect(refresh_, &QToolButton::clicked, this, &CustomerInvoiceFormScreen::reload);
-    bar->addWidget(save_);
-    bar->addWidget(savingRing_);
-    bar->addWidget(discard_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-    outer->addLayout(bar);
+    bar.row->addWidget(refresh_);
+    outer->addLayout(bar.row);
 
     QVBoxLayout* layout = scrolledBody(this, outer, 8);
     QWidget* body = layout->parentWidget();

@@ -3,11 +3,14 @@
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice.h"
 #include "core/sales/sale_order.h"
+#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -98,6 +101,24 @@ QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing)
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     return layout;
+}
+
+FormBar formBar(QWidget* form, const char* saveName, const char* discardName)
+{
+    FormBar bar{new QHBoxLayout, new QPushButton(form), new BusyRing(kPurple, 22, form), new QPushButton(form)};
+    bar.row->setContentsMargins(16, 10, 16, 6);
+    bar.save->setObjectName(QString::fromLatin1(saveName));
+    bar.save->setStyleSheet(
+        QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
+                       " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"
+                       "QPushButton:disabled { background: #B9A5B4; }"));
+    bar.saving->hide();
+    bar.discard->setObjectName(QString::fromLatin1(discardName));
+    bar.row->addWidget(bar.save);
+    bar.row->addWidget(bar.saving);
+    bar.row->addWidget(bar.discard);
+    bar.row->addStretch(1);
+    return bar;
 }
 
 QVBoxLayout* dialogColumn(QDialog* dialog)

@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QString>
 
+class BusyRing;
 class QDialog;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QObject;
 class QVBoxLayout;
@@ -38,6 +41,17 @@ QLabel* text(QWidget* parent, const QString& text, const char* role = nullptr);
 // A page's scrolling body below its bar: a frameless scroll area added to the
 // page's outer column, and the column of the body inside it.
 QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing);
+// The bar over a document's form: the purple save button, the ring that
+// stands in for it while it saves (hidden), the discard button, then a
+// stretch after which the form may add its own buttons. The caller adds
+// the row to its page and connects the buttons.
+struct FormBar {
+    QHBoxLayout* row;
+    QPushButton* save;
+    BusyRing* saving;
+    QPushButton* discard;
+};
+FormBar formBar(QWidget* form, const char* saveName, const char* discardName);
 // A dialog's column with its bold title (the window title) on top.
 QVBoxLayout* dialogColumn(QDialog* dialog);
 // A list's empty state: a large receipt icon over a grey text (emptyText).
