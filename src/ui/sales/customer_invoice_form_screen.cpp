@@ -364,13 +364,7 @@ QPushButton* CustomerInvoiceFormScreen::deleteButton(std::size_t line) const
 
 void CustomerInvoiceFormScreen::showLines()
 {
-    while (QLayoutItem* item = lineRows_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearRows(lineRows_);
     editButtons_.clear();
     deleteButtons_.clear();
     double sum = 0;

@@ -121,6 +121,28 @@ FormBar formBar(QWidget* form, const char* saveName, const char* discardName)
     return bar;
 }
 
+void clearRows(QLayout* rows)
+{
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+SettledBy settledBy(const PaymentReconciliation& row, const std::vector<Payment>& payments)
+{
+    SettledBy by{QStringLiteral("Payment #") + QString::number(row.paymentId), QStringLiteral("Reconciliation")};
+    for (const Payment& p : payments) {
+        if (p.id != row.paymentId) continue;
+        by.name = p.name;
+        by.method = p.paymentMethodName;
+    }
+    return by;
+}
+
 QVBoxLayout* dialogColumn(QDialog* dialog)
 {
     auto* column = new QVBoxLayout(dialog);

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "core/payments/payment.h"
+#include "core/payments/payment_reconciliation.h"
+
 #include <QColor>
 #include <QString>
+#include <vector>
 
 class BusyRing;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QStackedWidget;
 class QObject;
@@ -52,6 +57,17 @@ struct FormBar {
     QPushButton* discard;
 };
 FormBar formBar(QWidget* form, const char* saveName, const char* discardName);
+// Takes every item out of rows: their widgets are hidden at once and
+// deleted later.
+void clearRows(QLayout* rows);
+// What a document's details say of the payment behind one of its settlement
+// rows: the payment's number and method when it is among the document's
+// payments, else "Payment #<id>" and "Reconciliation".
+struct SettledBy {
+    QString name;
+    QString method;
+};
+SettledBy settledBy(const PaymentReconciliation& row, const std::vector<Payment>& payments);
 // A dialog's column with its bold title (the window title) on top.
 QVBoxLayout* dialogColumn(QDialog* dialog);
 // A list's empty state: a large receipt icon over a grey text (emptyText).
