@@ -136,40 +136,11 @@ void CustomerInvoiceFormScreen::build()
     columns->addLayout(right, 1);
     layout->addLayout(columns);
 
-    auto* productsRow = new QHBoxLayout;
-    productsHeading_ = text(body, {});
-    productsHeading_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    productsRow->addWidget(productsHeading_);
-    productsRow->addStretch(1);
-    addProducts_ = new QPushButton(body);
-    addProducts_->setObjectName(QStringLiteral("addProducts"));
-    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, kPurple));
+    addProductsHeading(layout, productsHeading_, addProducts_);
     connect(addProducts_, &QPushButton::clicked, this, &CustomerInvoiceFormScreen::pickProducts);
-    productsRow->addWidget(addProducts_);
-    layout->addSpacing(8);
-    layout->addLayout(productsRow);
-    noLines_ = text(body, {}, "secondary");
-    noLines_->setObjectName(QStringLiteral("noProductsAdded"));
-    layout->addWidget(noLines_);
-    lineRowsHost_ = new QWidget(body);
-    lineRows_ = new QVBoxLayout(lineRowsHost_);
-    lineRows_->setContentsMargins(0, 0, 0, 0);
-    lineRows_->setSpacing(6);
-    layout->addWidget(lineRowsHost_);
+    addLineRows(layout, noLines_, lineRowsHost_, lineRows_);
 
-    auto* totalCard = new QFrame(body);
-    totalCard->setProperty("surface", QStringLiteral("card"));
-    auto* totalRow = new QHBoxLayout(totalCard);
-    totalRow->setContentsMargins(16, 10, 16, 10);
-    totalCaption_ = text(totalCard, {});
-    totalCaption_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    total_ = text(totalCard, {});
-    total_->setObjectName(QStringLiteral("invoiceTotal"));
-    total_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
-    totalRow->addWidget(totalCaption_);
-    totalRow->addStretch(1);
-    totalRow->addWidget(total_);
-    layout->addWidget(totalCard);
+    addTotalCard(layout, totalCaption_, total_, "invoiceTotal");
 
     notesCaption_ = caption(body);
     layout->addWidget(notesCaption_);

@@ -121,6 +121,51 @@ FormBar formBar(QWidget* form, const char* saveName, const char* discardName)
     return bar;
 }
 
+void addProductsHeading(QVBoxLayout* body, QLabel*& title, QPushButton*& add)
+{
+    QWidget* host = body->parentWidget();
+    auto* row = new QHBoxLayout;
+    title = text(host, {});
+    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+    row->addWidget(title);
+    row->addStretch(1);
+    add = new QPushButton(host);
+    add->setObjectName(QStringLiteral("addProducts"));
+    add->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, kPurple));
+    row->addWidget(add);
+    body->addSpacing(8);
+    body->addLayout(row);
+}
+
+void addLineRows(QVBoxLayout* body, QLabel*& none, QWidget*& host, QVBoxLayout*& rows)
+{
+    none = text(body->parentWidget(), {}, "secondary");
+    none->setObjectName(QStringLiteral("noProductsAdded"));
+    body->addWidget(none);
+    host = new QWidget(body->parentWidget());
+    rows = new QVBoxLayout(host);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    body->addWidget(host);
+}
+
+void addTotalCard(QVBoxLayout* body, QLabel*& caption, QLabel*& amount, const char* amountName)
+{
+    auto* card = new QFrame(body->parentWidget());
+    card->setProperty("surface", QStringLiteral("card"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 10, 16, 10);
+    caption = text(card, {});
+    caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    amount = text(card, {});
+    amount->setObjectName(QString::fromLatin1(amountName));
+    amount->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+    row->addWidget(caption);
+    row->addStretch(1);
+    row->addWidget(amount);
+    body->addWidget(card);
+}
+
 void clearRows(QLayout* rows)
 {
     while (QLayoutItem* item = rows->takeAt(0)) {

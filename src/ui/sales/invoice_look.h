@@ -57,6 +57,15 @@ struct FormBar {
     QPushButton* discard;
 };
 FormBar formBar(QWidget* form, const char* saveName, const char* discardName);
+// A form's products heading, after a gap: its title, then at its end the
+// button that adds products ("addProducts"), which the caller connects.
+void addProductsHeading(QVBoxLayout* body, QLabel*& title, QPushButton*& add);
+// A form's lines: the line that says there are none ("noProductsAdded") and
+// the column of the rows (no margins), each added to the body.
+void addLineRows(QVBoxLayout* body, QLabel*& none, QWidget*& host, QVBoxLayout*& rows);
+// A form's total: a card with the caption (bold) and, at its end, the
+// amount (large and bold, named amountName), added to the form's body.
+void addTotalCard(QVBoxLayout* body, QLabel*& caption, QLabel*& amount, const char* amountName);
 // Takes every item out of rows: their widgets are hidden at once and
 // deleted later.
 void clearRows(QLayout* rows);
