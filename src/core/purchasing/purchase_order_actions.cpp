@@ -180,12 +180,7 @@ bool PurchaseOrderActions::unreconcile(long long reconciliationId)
 
 PurchaseOrderActions::Details PurchaseOrderActions::details(const PurchaseOrder& shown)
 {
-    Details d;
-    d.bill = shown;
-    DocumentPayment::Data data = DocumentPayment::load(store_, payments_, reconciliations_, billKind(), shown.id);
-    d.methods = std::move(data.methods);
-    d.payments = std::move(data.payments);
-    d.reconciliations = std::move(data.reconciliations);
+    Details d{DocumentPayment::load(store_, payments_, reconciliations_, billKind(), shown.id), shown};
     if (!shown.id) return d;
     if (auto stored = bills_.getOrderById(*shown.id)) d.bill = std::move(*stored);
     return d;

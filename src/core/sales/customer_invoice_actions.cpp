@@ -168,13 +168,9 @@ bool CustomerInvoiceActions::unreconcile(long long reconciliationId)
 
 CustomerInvoiceActions::Details CustomerInvoiceActions::details(const CustomerInvoice& shown)
 {
-    Details d;
-    d.invoice = shown;
-    DocumentPayment::Data data = DocumentPayment::load(
-        store_, payments_, reconciliations_, QString::fromLatin1(ReconciliationService::kCustomerInvoice), shown.id);
-    d.methods = std::move(data.methods);
-    d.payments = std::move(data.payments);
-    d.reconciliations = std::move(data.reconciliations);
+    Details d{DocumentPayment::load(store_, payments_, reconciliations_,
+                                    QString::fromLatin1(ReconciliationService::kCustomerInvoice), shown.id),
+              shown};
     if (!shown.id) return d;
     if (auto stored = invoices_.getInvoiceById(*shown.id)) d.invoice = std::move(*stored);
     return d;
