@@ -137,12 +137,7 @@ PurchaseOrder PurchaseOrderActions::cancel(long long id)
     return store_.inUnit(tables, [&](StoreUnit& unit) {
         auto bill = PurchaseOrderService::findOrder(unit, id);
         if (!bill) refuseBill(kNoBill);
-        std::vector<Payment> madeFromBill;
-        for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", id)) {
-            Payment p = Payment::fromMap(row);
-            if (p.referenceType == billKind() && p.referenceId == id) madeFromBill.push_back(std::move(p));
-        }
-        const CancelStop stop = cancelStop(madeFromBill);
+        const CancelStop stop = cancelStop(PaymentService::madeFrom(unit, billKind(), id));
         if (stop.stops()) throw PosError(cancelRefusal(stop));
         if (bill->state == QLatin1String(PurchaseOrder::kCancel)) refuseBill(kAlreadyCancelled);
         if (bill->state != QLatin1String(PurchaseOrder::kDraft)) refuseBill(kReceivedNotCancelled);

@@ -31,11 +31,6 @@ std::vector<std::string> eachOnce(std::vector<std::string> tables)
     return out;
 }
 
-bool madeFrom(const Payment& p, long long invoiceId)
-{
-    return p.referenceType == QLatin1String(ReconciliationService::kCustomerInvoice) && p.referenceId == invoiceId;
-}
-
 }  // namespace
 
 CustomerInvoiceActions::CustomerInvoiceActions(SimpleDatabaseService& store, CustomerInvoiceService& invoices,
@@ -126,9 +121,9 @@ CustomerInvoice CustomerInvoiceActions::cancel(long long id)
     return store_.inUnit(tables, [&](StoreUnit& unit) {
         auto invoice = invoices_.findInvoice(unit, id);
         if (!invoice) refuse(kNoInvoice);
-        for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", id)) {
-            const Payment p = Payment::fromMap(row);
-            if (madeFrom(p, id) && p.state == QLatin1String(Payment::kPosted)) refuse(kPostedPayments);
+        for (const Payment& p :
+             PaymentService::madeFrom(unit, QString::fromLatin1(ReconciliationService::kCustomerInvoice), id)) {
+            if (p.state == QLatin1String(Payment::kPosted)) refuse(kPostedPayments);
         }
         if (invoice->isConfirmed()) refuse(kConfirmedNotCancelled);
         if (!invoice->isDraft()) refuse(kNotDraft);
