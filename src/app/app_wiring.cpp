@@ -142,6 +142,10 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerCloudTillDialogs({services.cashierIdentity, services.cashierSession, services.machineCredentials,
                               services.cloudClient, services.openShiftGuard, services.stockOverrideApproval,
                               services.serviceManCreation});
+    registerCloudLauncher({FrameServices{services.users, services.notifications, services.versions}, services.tillFacts,
+                           services.cloudStatus, services.preferences, services.machineCredentials});
+    registerCloudSignIn({services.machineCredentials, services.tillEnrollment, services.tillFacts, services.preferences,
+                         services.users, services.cashierIdentity, services.cloudStatus, services.cloudClient});
     registerDeliveryScreens(services, services.currencyFormat,
                             FrameServices{services.users, services.notifications, services.versions});
     registerAccountingScreens({services.accounting, services.journalEntries,

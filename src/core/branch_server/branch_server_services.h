@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/branch_server/cloud_enrollment.h"
+#include "core/branch_server/full_access_check.h"
 #include "core/branch_server/local_server_host.h"
 #include "core/branch_server/store_server_service.h"
 #include "core/branch_server/terminal_inbox_service.h"
 #include "core/branch_server/terminal_pairing.h"
 #include "core/checkout/checkout_services.h"
 #include "core/common/shared_installs.h"
+#include "core/sync/cloud_enrollment.h"
 #include "core/sync/sync_services.h"
 
 // The branch server's part of the service graph (see CommonServices): its
@@ -17,8 +18,16 @@ struct BranchServerServices : virtual CheckoutServices, virtual SyncServices {
     LocalServerHost branchServerHost{store};
     TerminalInboxService terminalInbox{store, posOrders, outbox};
     TerminalPairing terminalPairing{store, signedInUser};
-    CloudEnrollment cloudEnrollment{store,       cloudClient, machineCredentials, signedInUser,
-                                    catalogSync, stockSync,   cloudOutbox,        syncCoordinator};
+    // The screen's enrolment is for those who may change the system configuration.
+    CloudEnrollment cloudEnrollment{
+        store,
+        cloudClient,
+        machineCredentials,
+        catalogSync,
+        stockSync,
+        cloudOutbox,
+        syncCoordinator,
+        FullAccessCheck::requirement(signedInUser, QStringLiteral("Enrolling with the cloud"))};
     StoreServerService storeServer{settings};
 
     SharedInstalls branchServerInstalls{branchServerHost, terminalInbox, storeServer};

@@ -13,3 +13,8 @@ void FullAccessCheck::require(const SignedInUser& signedIn, const QString& actio
             .arg(action, user ? user->username : QStringLiteral("nobody signed in"), QString::fromLatin1(kRight)));
     throw PosError(QString::fromLatin1(kRefusal));
 }
+
+std::function<void()> FullAccessCheck::requirement(const SignedInUser& signedIn, const QString& action)
+{
+    return [&signedIn, action] { require(signedIn, action); };
+}

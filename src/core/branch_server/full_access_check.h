@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class SignedInUser;
 
@@ -17,4 +18,7 @@ public:
     // Throws PosError (kRefusal) and logs who was refused what, unless the
     // signed-in user holds the right.
     static void require(const SignedInUser& signedIn, const QString& action);
+    // The same check as a permission to hand on (the signed-in user is asked
+    // when it runs).
+    static std::function<void()> requirement(const SignedInUser& signedIn, const QString& action);
 };

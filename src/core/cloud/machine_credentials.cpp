@@ -23,24 +23,33 @@ MachineCredentials::Values MachineCredentials::readStore()
     return values;
 }
 
+const MachineCredentials::Values& MachineCredentials::loadedOrThrow()
+{
+    if (!values_) values_ = readStore();
+    return *values_;
+}
+
 const MachineCredentials::Values& MachineCredentials::loaded()
 {
-    if (!values_) {
-        try {
-            values_ = readStore();
-        } catch (const std::exception& e) {
-            Log::warn(QStringLiteral("The machine credentials could not be read: ") + PosError::messageOf(e));
-            static const Values none;
-            return none;
-        }
+    try {
+        return loadedOrThrow();
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("The machine credentials could not be read: ") + PosError::messageOf(e));
+        static const Values none;
+        return none;
     }
-    return *values_;
 }
 
 bool MachineCredentials::enrolled()
 {
     std::lock_guard lock(mutex_);
     return loaded().token.has_value();
+}
+
+bool MachineCredentials::checkEnrolled()
+{
+    std::lock_guard lock(mutex_);
+    return loadedOrThrow().token.has_value();
 }
 
 std::optional<QString> MachineCredentials::readToken()

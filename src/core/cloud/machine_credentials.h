@@ -32,6 +32,10 @@ public:
     // The same for these credentials. A secure store that cannot be read
     // counts as no enrolment (logged); the next question tries again.
     bool enrolled();
+    // The same, but a secure store that cannot be read throws its error
+    // (PosError): for the sign-in gate, which must not take an unreadable
+    // store for a till that is not enrolled.
+    bool checkEnrolled();
     std::optional<QString> readToken();
     std::optional<QString> readBranchName();
     std::optional<QString> readTenantCode();
@@ -51,6 +55,8 @@ private:
     };
     // The values, read from the store when not read yet; under mutex_.
     const Values& loaded();
+    // The same, throwing when the store cannot be read; under mutex_.
+    const Values& loadedOrThrow();
     Values readStore();
 
     SecureStore& secrets_;

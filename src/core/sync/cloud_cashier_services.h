@@ -2,6 +2,7 @@
 
 #include "core/shifts/shifts_services.h"
 #include "core/sync/cashier_identity_service.h"
+#include "core/sync/cloud_enrollment.h"
 #include "core/sync/cloud_till_facts.h"
 #include "core/sync/open_shift_guard.h"
 #include "core/sync/service_man_creation.h"
@@ -9,10 +10,13 @@
 #include "core/sync/sync_services.h"
 
 // The cloud cashier's part of the service graph (see CommonServices): the
-// cloud sign-in of a cashier into a local account, the manager's stock
+// enrolment in front of the sign-in (open to anyone: nobody is signed in
+// yet), the cloud sign-in of a cashier into a local account, the manager's stock
 // override, the service man made in the ERP, the check of the server's open
 // shift before a new one and what the cloud till's screens show of it.
 struct CloudCashierServices : virtual SyncServices, virtual ShiftsServices {
+    CloudEnrollment tillEnrollment{store,     cloudClient, machineCredentials, catalogSync,
+                                   stockSync, cloudOutbox, syncCoordinator};
     CashierIdentityService cashierIdentity{users, cashierSession, machineCredentials, cloudClient};
     StockOverrideApproval stockOverrideApproval{machineCredentials, cloudClient, users};
     ServiceManCreation serviceManCreation{eventMapper, cloudOutbox, cloudOperations, machineCredentials, cloudClient};

@@ -1,6 +1,5 @@
 #include "ui/branch_server/branch_server_screen.h"
 
-#include "core/branch_server/cloud_enrollment.h"
 #include "core/branch_server/local_server_config.h"
 #include "core/branch_server/local_server_host.h"
 #include "core/branch_server/store_server_service.h"
@@ -11,6 +10,7 @@
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
+#include "core/sync/cloud_enrollment.h"
 #include "ui/branch_server/device_token_dialog.h"
 #include "ui/branch_server/lan_addresses.h"
 #include "ui/branch_server/text_prompt_dialog.h"

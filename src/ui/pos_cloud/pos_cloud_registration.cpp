@@ -7,10 +7,14 @@
 #include "core/l10n/app_localizations.h"
 #include "core/sync/open_shift_guard.h"
 #include "core/sync/pos_cloud_client.h"
+#include "ui/cloud/cashier_login_gate.h"
 #include "ui/delivery/delivery_screen_hooks.h"
 #include "ui/pos_cloud/cashier_login_prompt.h"
+#include "ui/pos_cloud/cashier_login_screen.h"
 #include "ui/pos_cloud/cloud_notice_dialog.h"
+#include "ui/pos_cloud/enrollment_screen.h"
 #include "ui/pos_cloud/stock_override_dialog.h"
+#include "ui/shell/navigator.h"
 #include "ui/shifts/open_shift_guards.h"
 #include "ui/till/stock_override_seam.h"
 
@@ -88,4 +92,31 @@ void registerCloudTillDialogs(CloudTillDialogServices services, AddServiceManFlo
         [&serviceMen, wait](QWidget* parent, DeliveryScreenHooks::ServiceManDone done) {
             AddServiceManFlow::start(parent, serviceMen, std::move(done), wait);
         });
+}
+
+void registerCloudSignIn(CloudSignInServices services)
+{
+    CashierLoginGate::CloudPaths paths;
+    paths.isEnrolled = [&credentials = services.credentials] { return credentials.checkEnrolled(); };
+    paths.enrolment = [&enrollment = services.enrollment](CashierLoginGate::Action onEnrolled,
+                                                          CashierLoginGate::Action onContinueLocally) -> QWidget* {
+        return new EnrollmentScreen(enrollment, std::move(onEnrolled), std::move(onContinueLocally));
+    };
+    const CashierLoginScreen::Services login{services.facts,    services.preferences, services.users,
+                                             services.identity, services.status,      services.client.apiUrl()};
+    paths.cashierLogin = [login](const CashierLoginGate::LanguageCallback& setLocale) -> QWidget* {
+        return new CashierLoginScreen(login, setLocale, &CloudLauncher::create);
+    };
+    CashierLoginGate::setCloudPaths(std::move(paths));
+}
+
+void registerCloudLauncher(CloudLauncherServices services)
+{
+    CloudLauncher::setServices(services);
+    MachineCredentials& credentials = services.credentials;
+    Navigator::setEnrolledLauncherBuilder([services, &credentials]() -> QWidget* {
+        // The gate asked before anyone could sign in: the answer is in memory.
+        if (!credentials.enrolled()) return nullptr;
+        return new CloudLauncher(services, std::nullopt);
+    });
 }

@@ -4,10 +4,10 @@
 
 static void initPosKitResources() { Q_INIT_RESOURCE(pos_kit); }
 
-BrandMark::BrandMark(QWidget* parent, const QString& picture) : QWidget(parent)
+BrandMark::BrandMark(QWidget* parent, const QString& picture, QSize size) : QWidget(parent)
 {
     initPosKitResources();
-    setFixedSize(15, 19);
+    setFixedSize(size);
     picture_.load(picture);
 }
 

@@ -46,6 +46,19 @@ void PosButton::setOnPressed(std::function<void()> onPressed)
     react();
 }
 
+void PosButton::setVariant(PosButtonVariant variant)
+{
+    variant_ = variant;
+    update();
+}
+
+void PosButton::setTrailingArrow(std::optional<Arrow> arrow)
+{
+    arrow_ = arrow;
+    updateGeometry();
+    update();
+}
+
 void PosButton::react()
 {
     if (isEnabled()) {

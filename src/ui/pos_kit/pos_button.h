@@ -31,7 +31,11 @@ public:
 
     // Gives the button its action (or takes it away): it reacts at once.
     void setOnPressed(std::function<void()> onPressed);
+    // Shows the trailing arrow, or none.
+    void setTrailingArrow(std::optional<Arrow> arrow);
+    bool hasTrailingArrow() const { return arrow_.has_value(); }
     PosButtonVariant variant() const { return variant_; }
+    void setVariant(PosButtonVariant variant);
     bool isHovered() const { return hovered_; }
     // What the button paints now: its fill, label and border colours.
     Fill currentFill() const;

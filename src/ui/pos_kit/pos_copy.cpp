@@ -28,7 +28,7 @@ PosCopy makeEnglishCopy()
     c.offlineWord = QStringLiteral("Offline");
     c.connectionOffline = QStringLiteral("Working offline.");
     c.offlineExplanation =
-        QStringLiteral("Odoo unreachable — sign in resolves against the cached roster and queued orders stay queued.");
+        QStringLiteral("Odoo unreachable — signing in needs the connection; queued orders stay queued.");
     c.signInTitle = QStringLiteral("Sign in");
     c.passwordLabel = QStringLiteral("Password");
     c.showPassword = QStringLiteral("Show");
@@ -45,6 +45,15 @@ PosCopy makeEnglishCopy()
     c.summaryTaken = QStringLiteral("Taken");
     c.summaryDrafts = QStringLiteral("Draft");
     c.summaryOpeningFloat = QStringLiteral("Opening float");
+    c.syncedLead = QStringLiteral("· synced ");
+    c.syncedSeconds = QStringLiteral("s ago");
+    c.syncedMinutes = QStringLiteral("m ago");
+    c.syncedHours = QStringLiteral("h ago");
+    c.lastSignedInToday = QStringLiteral("last signed in today ");
+    c.lastSignedInOn = QStringLiteral("last signed in ");
+    c.shiftOpenedLead = QStringLiteral("opened ");
+    c.shiftOpenedBy = QStringLiteral(" by ");
+    c.odooRowLabel = QStringLiteral("Odoo");
     c.supportLink = QStringLiteral("Support & setup guide");
     c.launcherTitle = QStringLiteral("Launcher");
     c.navFloor = QStringLiteral("Floor");
@@ -95,8 +104,8 @@ PosCopy makeArabicCopy()
     c.backendPillOnline = QStringLiteral("أودو متصل");
     c.offlineWord = QStringLiteral("دون اتصال");
     c.connectionOffline = QStringLiteral("العمل دون اتصال.");
-    c.offlineExplanation = QStringLiteral(
-        "أودو غير متاح — يتم التحقق من الدخول عبر القائمة المحفوظة محليًا، والطلبات تبقى في قائمة الانتظار.");
+    c.offlineExplanation =
+        QStringLiteral("أودو غير متاح — يتطلب تسجيل الدخول الاتصال، والطلبات تبقى في قائمة الانتظار.");
     c.signInTitle = QStringLiteral("تسجيل الدخول");
     c.passwordLabel = QStringLiteral("كلمة المرور");
     c.showPassword = QStringLiteral("إظهار");
@@ -113,6 +122,14 @@ PosCopy makeArabicCopy()
     c.summaryTaken = QStringLiteral("المحصّل");
     c.summaryDrafts = QStringLiteral("مسودة");
     c.summaryOpeningFloat = QStringLiteral("رصيد الافتتاح");
+    c.syncedLead = QStringLiteral("· آخر مزامنة قبل ");
+    c.syncedSeconds = QStringLiteral(" ثانية");
+    c.syncedMinutes = QStringLiteral(" دقيقة");
+    c.syncedHours = QStringLiteral(" ساعة");
+    c.lastSignedInToday = QStringLiteral("آخر دخول اليوم ");
+    c.lastSignedInOn = QStringLiteral("آخر دخول ");
+    c.shiftOpenedLead = QStringLiteral("فُتحت ");
+    c.shiftOpenedBy = QStringLiteral(" بواسطة ");
     c.supportLink = QStringLiteral("الدعم ودليل الإعداد");
     c.launcherTitle = QStringLiteral("الرئيسية");
     c.navFloor = QStringLiteral("الصالة");

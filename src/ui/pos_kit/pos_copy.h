@@ -40,6 +40,13 @@ struct PosCopy {
     QString backToRemembered;
     QString openShiftHeading;
     QString summaryOrders, summaryTaken, summaryDrafts, summaryOpeningFloat;
+    // The sign-in page's lines built around a number, a time or a name.
+    QString syncedLead;                                 // followed by the age and its unit
+    QString syncedSeconds, syncedMinutes, syncedHours;  // the unit after the number
+    QString lastSignedInToday;                          // followed by HH:MM
+    QString lastSignedInOn;                             // followed by D/M HH:MM
+    QString shiftOpenedLead, shiftOpenedBy;             // "opened D/M HH:MM by name"
+    QString odooRowLabel;                               // the backend host's row; the same in both languages
     QString supportLink;
     QString launcherTitle;
     QString navFloor, navSchedule, navOrders, navPurchasing, navShift, navRegister;

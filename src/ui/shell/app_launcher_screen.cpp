@@ -295,16 +295,7 @@ void AppLauncherScreen::openEntry(const MenuItem& entry)
         if (Navigator* navigator = Navigator::of(this)) navigator->goHome();
         return;
     }
-    if (entry.onTap) {
-        entry.onTap();
-        return;
-    }
-    // A tile is opened only for a user it is offered to, and only with a
-    // screen below it that he may open.
-    if (!MenuConfig::isOffered(entry, frame_.users)) return;
-    const MenuItem* target = MenuConfig::firstOffered(entry, frame_.users);
-    if (!target) return;
-    OdooScaffold::open(this, entry.titleBuilder, entry.id, target->screenBuilder, frame_);
+    OdooScaffold::openApplication(this, entry, frame_);
 }
 
 void AppLauncherScreen::toggleTheme()

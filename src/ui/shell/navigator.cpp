@@ -8,6 +8,11 @@ Navigator::PageBuilder& launcherBuilder()
     static Navigator::PageBuilder builder;
     return builder;
 }
+Navigator::PageBuilder& enrolledLauncherBuilder()
+{
+    static Navigator::PageBuilder builder;
+    return builder;
+}
 }  // namespace
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
@@ -84,11 +89,12 @@ QWidget* Navigator::buildLauncher()
     return missing;
 }
 
+void Navigator::setEnrolledLauncherBuilder(PageBuilder builder) { enrolledLauncherBuilder() = std::move(builder); }
+
 void Navigator::goToLauncher(QWidget* caller)
 {
-    // An enrolled till gets the cloud launcher once enrolment exists; until
-    // then every till gets the app launcher.
     Navigator* navigator = of(caller);
     if (!navigator || !caller->isVisibleTo(navigator)) return;
-    navigator->replaceAll(buildLauncher());
+    QWidget* page = enrolledLauncherBuilder() ? enrolledLauncherBuilder()() : nullptr;
+    navigator->replaceAll(page ? page : buildLauncher());
 }

@@ -43,6 +43,9 @@ public:
     // registers it once (tests may register their own).
     static void setLauncherBuilder(PageBuilder builder);
     static QWidget* buildLauncher();
+    // What goToLauncher shows on an enrolled till: the cloud sync registers
+    // it; it builds nothing (null) when the till is not enrolled.
+    static void setEnrolledLauncherBuilder(PageBuilder builder);
 
 Q_SIGNALS:
     // The top page changed.

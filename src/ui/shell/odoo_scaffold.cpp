@@ -184,6 +184,20 @@ void OdooScaffold::open(QWidget* from, MenuItem::TitleBuilder title, const QStri
     navigator->push(new OdooScaffold(std::move(title), applicationId, body, frame));
 }
 
+void OdooScaffold::openApplication(QWidget* from, const MenuItem& entry, FrameServices frame)
+{
+    if (entry.onTap) {
+        entry.onTap();
+        return;
+    }
+    // An application is opened only for a user it is offered to, and only
+    // with a screen below it that he may open.
+    if (!MenuConfig::isOffered(entry, frame.users)) return;
+    const MenuItem* target = MenuConfig::firstOffered(entry, frame.users);
+    if (!target) return;
+    open(from, entry.titleBuilder, entry.id, target->screenBuilder, frame);
+}
+
 QString OdooScaffold::title() const { return titleLabel_->text(); }
 
 QList<QWidget*> OdooScaffold::topMenus() const

@@ -36,6 +36,10 @@ public:
     // navigator or the screen cannot be built.
     static void open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,
                      const MenuItem::ScreenBuilder& build, FrameServices frame);
+    // Opens a top-level entry of the menu tree from a launcher: its own tap
+    // action when it has one; else, for a user it is offered to, a frame
+    // around the first screen below it that he may open; else nothing.
+    static void openApplication(QWidget* from, const MenuItem& entry, FrameServices frame);
 
     QString title() const;
     QString applicationId() const { return applicationId_; }

@@ -29,6 +29,16 @@ QWidget* BusyRing::loadingPage(const QColor& color, int size, QWidget* parent)
     return page;
 }
 
+QWidget* BusyRing::centredPage(const QColor& color, int size, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(new BusyRing(color, size, page), 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return page;
+}
+
 void BusyRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

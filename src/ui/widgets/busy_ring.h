@@ -13,6 +13,9 @@ public:
     // A page that shows only a ring, centred near its top: what a screen
     // shows while its first load runs.
     static QWidget* loadingPage(const QColor& color, int size, QWidget* parent = nullptr);
+    // A blank page with a ring in its centre: what a first page shows while
+    // it decides what to show.
+    static QWidget* centredPage(const QColor& color, int size, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
-#include "core/branch_server/cloud_enrollment.h"
+#include "core/sync/cloud_enrollment.h"
 #include "core/branch_server/branch_server_services.h"
+#include "core/branch_server/full_access_check.h"
 #include "core/branch_server/terminal_pairing.h"
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
@@ -53,8 +54,10 @@ struct EnrolmentFixture : ::testing::Test {
     CloudEnrollment enrolment(CloudEnrollment::Checkpoint checkpoint = {})
     {
         TestGraph<BranchServerServices>& g = *graph;
-        return CloudEnrollment(g.store, g.cloudClient, g.machineCredentials, g.signedInUser, g.catalogSync, g.stockSync,
-                               g.cloudOutbox, g.syncCoordinator, std::move(checkpoint));
+        return CloudEnrollment(g.store, g.cloudClient, g.machineCredentials, g.catalogSync, g.stockSync, g.cloudOutbox,
+                               g.syncCoordinator,
+                               FullAccessCheck::requirement(g.signedInUser, QStringLiteral("Enrolling with the cloud")),
+                               std::move(checkpoint));
     }
     QString storedBranchId() { return graph->store.migrationState(QStringLiteral("branch_id")).value_or(QString()); }
     void expectNotEnrolled()

@@ -1,4 +1,5 @@
 #include "core/cloud/machine_credentials.h"
+#include "core/common/pos_error.h"
 #include "core/common/secure_store.h"
 #include "support/temp_data_folder.h"
 
@@ -42,4 +43,29 @@ TEST(MachineCredentials, AnEmptyTokenStillMeansEnrolled)
     MachineCredentials credentials(secrets);
     credentials.save(QStringLiteral("b"), QString(), QString(), QString());
     EXPECT_TRUE(MachineCredentials(secrets).enrolled());
+}
+
+TEST(MachineCredentials, AnUnreadableStoreIsNoEnrolmentButTheGatesCheckThrows)
+{
+    TempDataFolder home;
+    const QString file = home.filePath(QStringLiteral("secrets.json"));
+    SecureStore secrets(SecureStore::Backend::File, file);
+    {
+        MachineCredentials writer(secrets);
+        writer.save(QStringLiteral("b"), QStringLiteral("Main"), QStringLiteral("tok"), QStringLiteral("acme"));
+    }
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{not json");
+    damaged.close();
+
+    MachineCredentials credentials(secrets);
+    EXPECT_FALSE(credentials.enrolled());
+    EXPECT_THROW(credentials.checkEnrolled(), PosError);
+
+    // Mended, the same credentials read it at the next question.
+    ASSERT_TRUE(QFile::remove(file));
+    MachineCredentials(secrets).save(QStringLiteral("b"), QStringLiteral("Main"), QStringLiteral("tok"),
+                                     QStringLiteral("acme"));
+    EXPECT_TRUE(credentials.checkEnrolled());
 }

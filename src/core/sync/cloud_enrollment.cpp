@@ -1,6 +1,5 @@
-#include "core/branch_server/cloud_enrollment.h"
+#include "core/sync/cloud_enrollment.h"
 
-#include "core/branch_server/full_access_check.h"
 #include "core/cloud/catalog_sync_service.h"
 #include "core/cloud/machine_credentials.h"
 #include "core/common/log.h"
@@ -39,17 +38,17 @@ void pullLogged(const QString& what, const std::function<void()>& pull)
 }  // namespace
 
 CloudEnrollment::CloudEnrollment(SimpleDatabaseService& store, const PosCloudClient& client,
-                                 MachineCredentials& credentials, SignedInUser& signedIn, CatalogSyncService& catalog,
-                                 StockSyncService& stock, PosCloudOutboxService& outbox,
-                                 PosCloudSyncCoordinator& coordinator, Checkpoint checkpoint)
+                                 MachineCredentials& credentials, CatalogSyncService& catalog, StockSyncService& stock,
+                                 PosCloudOutboxService& outbox, PosCloudSyncCoordinator& coordinator,
+                                 Permission permission, Checkpoint checkpoint)
     : store_(store),
       client_(client),
       credentials_(credentials),
-      signedIn_(signedIn),
       catalog_(catalog),
       stock_(stock),
       outbox_(outbox),
       coordinator_(coordinator),
+      permission_(std::move(permission)),
       checkpoint_(std::move(checkpoint))
 {}
 
@@ -62,7 +61,7 @@ void CloudEnrollment::passed(Step step) const
 
 CloudEnrollment::Enrolled CloudEnrollment::enroll(const QString& code, const QString& version)
 {
-    FullAccessCheck::require(signedIn_, QStringLiteral("Enrolling with the cloud"));
+    if (permission_) permission_();
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) throw PosError(QStringLiteral("Enter the enrollment code"));
 

@@ -8,12 +8,13 @@ class MachineCredentials;
 class PosCloudClient;
 class PosCloudOutboxService;
 class PosCloudSyncCoordinator;
-class SignedInUser;
 class SimpleDatabaseService;
 class StockSyncService;
 
-// This till's enrolment with the cloud service as the branch server screen
-// makes it, removes it and syncs at once.
+// This till's enrolment with the cloud service: made by the enrolment
+// screen in front of the sign-in (before anyone is signed in) and by the
+// branch server screen (which also removes it and syncs at once); the
+// permission each one is built with says who may enrol.
 //
 // An enrolment asks the cloud with the one-time code, writes the branch id it
 // gives into migration_state, loads the branch context again (new records
@@ -32,6 +33,9 @@ public:
     // Called after each step has succeeded; what it throws fails the
     // enrolment there (the tests' way to break each step).
     using Checkpoint = std::function<void(Step)>;
+    // Asked first, before the cloud is; what it throws refuses the
+    // enrolment. Empty: anyone may enrol.
+    using Permission = std::function<void()>;
 
     struct Enrolled {
         QString branchName;
@@ -39,16 +43,16 @@ public:
     };
 
     CloudEnrollment(SimpleDatabaseService& store, const PosCloudClient& client, MachineCredentials& credentials,
-                    SignedInUser& signedIn, CatalogSyncService& catalog, StockSyncService& stock,
-                    PosCloudOutboxService& outbox, PosCloudSyncCoordinator& coordinator, Checkpoint checkpoint = {});
+                    CatalogSyncService& catalog, StockSyncService& stock, PosCloudOutboxService& outbox,
+                    PosCloudSyncCoordinator& coordinator, Permission permission = {}, Checkpoint checkpoint = {});
 
     // The host name of the cloud service the client talks to.
     QString cloudHost() const;
 
     // Enrols with the code (trimmed; an empty one is refused) under the
-    // application's version and this computer's host name. Checks the right
-    // "settings.full_access" first. Throws the failing step's error after
-    // undoing the steps before it.
+    // application's version and this computer's host name. Asks the
+    // permission first. Throws the failing step's error after undoing the
+    // steps before it. The code is neither logged nor kept.
     Enrolled enroll(const QString& code, const QString& version);
     // The pulls that follow an enrolment: the full catalogue, the full branch
     // stock, then a sync round; each failure is logged and the next runs.
@@ -70,10 +74,10 @@ private:
     SimpleDatabaseService& store_;
     const PosCloudClient& client_;
     MachineCredentials& credentials_;
-    SignedInUser& signedIn_;
     CatalogSyncService& catalog_;
     StockSyncService& stock_;
     PosCloudOutboxService& outbox_;
     PosCloudSyncCoordinator& coordinator_;
+    Permission permission_;
     Checkpoint checkpoint_;
 };

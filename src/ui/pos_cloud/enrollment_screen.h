@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class BusyButton;
+class CloudEnrollment;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The page a till that is not enrolled opens on: enrol this machine with the
+// one-time code from the operator console, or go on to the local sign-in.
+// The enrolment runs off the UI thread ("Enroll" or Enter in the code field,
+// one at a time); on success the catalogue pull, the stock pull and one sync
+// round start without being waited for, and onEnrolled is called. A failure
+// shows "Enrollment failed: " and its text and keeps the code typed; the
+// routine has undone what it stored. The code goes to the cloud only: it is
+// neither logged nor kept once the call is over.
+//
+// Its texts are fixed English in either language.
+class EnrollmentScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+
+    static constexpr const char* kCodeRequired = "Enrollment code is required";
+    static constexpr const char* kFailedPrefix = "Enrollment failed: ";
+
+    EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolled, Action onContinueLocally,
+                     QWidget* parent = nullptr);
+
+    bool isBusy() const { return busy_; }
+    QLineEdit* codeField() const { return code_; }
+    BusyButton* enrollButton() const { return enroll_; }
+    QPushButton* localSignInButton() const { return local_; }
+    // The error box's text (hidden while no error is set).
+    QLabel* errorText() const { return error_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void enroll();
+    void setBusy(bool busy);
+    void setError(const QString& text);
+
+    CloudEnrollment& enrollment_;
+    Action onEnrolled_;
+    Action onContinueLocally_;
+    bool busy_ = false;
+    QWidget* card_;
+    QLineEdit* code_;
+    QWidget* errorBox_;
+    QLabel* error_;
+    BusyButton* enroll_;
+    QPushButton* local_;
+};
