@@ -18,6 +18,7 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shell/top_menu_button.h"
 #include "ui/shell/top_menu_dropdown.h"
+#include "ui/shifts/shift_screen_hooks.h"
 #include "ui/users/login_screen.h"
 
 #include <QAbstractScrollArea>
@@ -374,6 +375,9 @@ TEST_P(NewUserWalk, TheFormsTheListsOpenFitTheWindow)
         {"payment_form", "pos_app", {QStringLiteral("pos_payments")}, "createPayment"},
         {"label_settings", "settings_app", {QStringLiteral("general_settings")}, "labelSettingsRow"},
         {"home_dashboard_skipped", "pos_app", {QStringLiteral("pos_dashboard")}, "skipButton"},
+        {"customer_statement_pdf", "accounting_app", {QStringLiteral("customer_statement")}, "exportPdfButton"},
+        {"branch_server_enroll", "settings_app", {QStringLiteral("branch_server")}, "enrollButton"},
+        {"session_open", "pos_app", {QStringLiteral("pos_sessions")}, "openSessionButton"},
     };
     for (const Stop& stop : stops) {
         SCOPED_TRACE(stop.name);
@@ -398,6 +402,12 @@ TEST_P(NewUserWalk, TheFormsTheListsOpenFitTheWindow)
         }
         settle();
     }
+
+    // The shift's orders board, as the shift's details open it.
+    const ShiftScreenHooks::OrdersBoard& board = ShiftScreenHooks::sessionOrdersBoard();
+    ASSERT_TRUE(board);
+    navigator->push(board(1));
+    look(QStringLiteral("shift_orders_board"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, NewUserWalk,
