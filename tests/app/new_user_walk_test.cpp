@@ -6,6 +6,9 @@
 #include "support/temp_data_folder.h"
 #include "support/test_graph.h"
 #include "ui/catalog/product_template_form_screen.h"
+#include "ui/delivery/delivery_man_form_screen.h"
+#include "ui/delivery/delivery_man_orders_screen.h"
+#include "ui/delivery/delivery_men_screen.h"
 #include "ui/labels/barcode_label_preview_screen.h"
 #include "ui/partners/form_field.h"
 #include "ui/partners/partner_form_screen.h"
@@ -38,6 +41,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -408,6 +412,36 @@ TEST_P(NewUserWalk, TheFormsTheListsOpenFitTheWindow)
     ASSERT_TRUE(board);
     navigator->push(board(1));
     look(QStringLiteral("shift_orders_board"));
+}
+
+// A delivery man added through his form, then his orders from his card.
+TEST_P(NewUserWalk, ADeliveryManIsAddedAndHisOrdersOpen)
+{
+    signIn();
+    QWidget* men = openThroughMenu(QStringLiteral("pos_app"), {QStringLiteral("delivery_service_men")});
+    ASSERT_NE(men, nullptr);
+    auto* list = qobject_cast<DeliveryMenScreen*>(men);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->newButton(), Qt::LeftButton);
+    settle();
+    auto* form = navigator->top()->findChild<DeliveryManFormScreen*>();
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("Karim Nabil"));
+    QTest::keyClicks(form->identityNumberField()->lineEdit(), QStringLiteral("29001011234567"));
+    QTest::keyClicks(form->motorcycleNumberField()->lineEdit(), QStringLiteral("ABC 1234"));
+    QTest::keyClicks(form->phoneField()->lineEdit(), QStringLiteral("01001234567"));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator->top()->findChild<DeliveryManFormScreen*>(); }, 10000))
+        << "the delivery man was not saved";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->deliveryMen().size() == 1 && !list->isLoading(); }, 10000));
+    settle();
+    look(QStringLiteral("delivery_men_one"));
+    auto* orders = list->findChild<QToolButton*>(QStringLiteral("viewOrdersButton"));
+    ASSERT_NE(orders, nullptr);
+    QTest::mouseClick(orders, Qt::LeftButton);
+    settle();
+    ASSERT_NE(navigator->top()->findChild<DeliveryManOrdersScreen*>(), nullptr) << "his orders did not open";
+    look(QStringLiteral("delivery_man_orders"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, NewUserWalk,
