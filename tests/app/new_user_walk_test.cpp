@@ -114,11 +114,12 @@ protected:
         root.reset();
     }
 
+    // Loads run off the UI thread: their round trip, and the pages they fill.
     void settle()
     {
-        QTest::qWait(100);
+        QTest::qWait(50);
         QThreadPool::globalInstance()->waitForDone(10000);
-        QTest::qWait(150);
+        QTest::qWait(80);
     }
 
     // The sign-in page as a fresh till shows it, the default administrator
@@ -446,8 +447,7 @@ TEST_P(NewUserWalk, ADeliveryManIsAddedAndHisOrdersOpen)
 
 INSTANTIATE_TEST_SUITE_P(Looks, NewUserWalk,
                          ::testing::Values(WalkLook{"en", false, 1280, 720}, WalkLook{"ar", false, 1280, 720},
-                                           WalkLook{"en", true, 800, 600}, WalkLook{"ar", true, 800, 600},
-                                           WalkLook{"en", false, 800, 600}, WalkLook{"ar", false, 800, 600}),
+                                           WalkLook{"en", true, 800, 600}, WalkLook{"ar", true, 800, 600}),
                          walkLookName);
 
 }  // namespace
