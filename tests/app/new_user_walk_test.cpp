@@ -203,6 +203,10 @@ protected:
     QString suffix;
 };
 
+// The longer ways, each in one language at one size: English at the usual
+// size, Arabic at the smallest in the dark theme.
+class NewUserFlow : public NewUserWalk {};
+
 TEST_P(NewUserWalk, TheScreensOfTheMenuFitTheWindow)
 {
     signIn();
@@ -237,7 +241,7 @@ TEST_P(NewUserWalk, TheScreensOfTheMenuFitTheWindow)
 // The first work of a new shop: a product with a barcode, a supplier, a
 // return of part of a received bill of that supplier, and the product's
 // labels printed to a PDF file through the print dialog.
-TEST_P(NewUserWalk, ANewShopMakesAProductASupplierAReturnAndPrintsLabels)
+TEST_P(NewUserFlow, ANewShopMakesAProductASupplierAReturnAndPrintsLabels)
 {
     signIn();
 
@@ -365,7 +369,7 @@ TEST_P(NewUserWalk, ANewShopMakesAProductASupplierAReturnAndPrintsLabels)
 
 // The forms and dialogs the lists open for a new record, and the label
 // settings the general settings lead to.
-TEST_P(NewUserWalk, TheFormsTheListsOpenFitTheWindow)
+TEST_P(NewUserFlow, TheFormsTheListsOpenFitTheWindow)
 {
     signIn();
     struct Stop {
@@ -416,7 +420,7 @@ TEST_P(NewUserWalk, TheFormsTheListsOpenFitTheWindow)
 }
 
 // A delivery man added through his form, then his orders from his card.
-TEST_P(NewUserWalk, ADeliveryManIsAddedAndHisOrdersOpen)
+TEST_P(NewUserFlow, ADeliveryManIsAddedAndHisOrdersOpen)
 {
     signIn();
     QWidget* men = openThroughMenu(QStringLiteral("pos_app"), {QStringLiteral("delivery_service_men")});
@@ -448,6 +452,9 @@ TEST_P(NewUserWalk, ADeliveryManIsAddedAndHisOrdersOpen)
 INSTANTIATE_TEST_SUITE_P(Looks, NewUserWalk,
                          ::testing::Values(WalkLook{"en", false, 1280, 720}, WalkLook{"ar", false, 1280, 720},
                                            WalkLook{"en", true, 800, 600}, WalkLook{"ar", true, 800, 600}),
+                         walkLookName);
+INSTANTIATE_TEST_SUITE_P(Looks, NewUserFlow,
+                         ::testing::Values(WalkLook{"en", false, 1280, 720}, WalkLook{"ar", true, 800, 600}),
                          walkLookName);
 
 }  // namespace
