@@ -51,6 +51,10 @@ TextPromptDialog::TextPromptDialog(QWidget* parent, const Texts& texts)
     accept_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
+    // A blank answer asks nothing: the answer's button waits for one (Enter too, the
+    // default button being disabled).
+    accept_->setEnabled(false);
+    connect(field_, &QLineEdit::textChanged, accept_, [this] { accept_->setEnabled(!answer().isEmpty()); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel_);

@@ -8,7 +8,8 @@ class QPushButton;
 
 // A question with one text field: a title, an optional explanation, the
 // focused field with its label and hint, and Cancel / the answer's button.
-// The answer is the field's text trimmed.
+// The answer is the field's text trimmed; its button is offered once the
+// answer is not blank.
 class TextPromptDialog : public QDialog {
     Q_OBJECT
 public:

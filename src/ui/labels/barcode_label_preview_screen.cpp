@@ -132,7 +132,12 @@ QWidget* BarcodeLabelPreviewScreen::buildTitleBar()
     bar->setObjectName(QStringLiteral("labelPreviewBar"));
     bar->setStyleSheet(
         QStringLiteral("QFrame#labelPreviewBar { background: palette(highlight); }"
-                       "QFrame#labelPreviewBar QLabel { color: palette(highlighted-text); }"));
+                       "QFrame#labelPreviewBar QLabel { color: palette(highlighted-text); }"
+                       // The bar's icons are white: a focused or hovered button stays on the bar's colour.
+                       "QFrame#labelPreviewBar QToolButton { background: transparent; border: none;"
+                       " border-radius: 4px; padding: 2px; }"
+                       "QFrame#labelPreviewBar QToolButton:focus, QFrame#labelPreviewBar QToolButton:hover"
+                       " { background: rgba(255, 255, 255, 51); }"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 6);
     back_ = new QToolButton(bar);

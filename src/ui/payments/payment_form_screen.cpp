@@ -43,6 +43,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -196,6 +197,7 @@ void PaymentFormScreen::build()
     outer->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
@@ -878,6 +880,15 @@ void PaymentFormScreen::toggleInvoice(std::size_t index, bool ticked)
     if (sum > 0) amount_->setText(twoDecimals(sum));
 }
 
+void PaymentFormScreen::showError(const QString& text)
+{
+    error_->setText(text);
+    error_->show();
+    // It stands under the invoices: in a short window the form scrolls to it.
+    if (QLayout* layout = error_->parentWidget()->layout()) layout->activate();
+    scroll_->ensureWidgetVisible(error_);
+}
+
 void PaymentFormScreen::refuse(const QString& message, const QColor& colour)
 {
     SnackBar::showColored(this, message, colour);
@@ -890,8 +901,7 @@ std::optional<double> PaymentFormScreen::readAmount()
     bool numeric = false;
     const double amount = amountText.toDouble(&numeric);
     if (amountText.isEmpty() || !numeric || !(amount > 0) || !std::isfinite(amount)) {
-        error_->setText(amountText.isEmpty() ? QStringLiteral("Required") : QStringLiteral("Invalid amount"));
-        error_->show();
+        showError(amountText.isEmpty() ? QStringLiteral("Required") : QStringLiteral("Invalid amount"));
         Q_EMIT saveFailed();
         return std::nullopt;
     }
@@ -922,10 +932,8 @@ bool PaymentFormScreen::tickedMatch(const std::vector<InvoiceAllocation>& ticked
     double sum = 0;
     for (const auto& a : ticked) sum += a.amountToAllocate;
     if (ticked.empty() || std::fabs(sum - amount) <= ReconciliationService::kAmountTolerance) return true;
-    error_->setText(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(sum) +
-                    QStringLiteral(" but the payment is ") + twoDecimals(amount) +
-                    QStringLiteral(" — adjust one of them"));
-    error_->show();
+    showError(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(sum) +
+              QStringLiteral(" but the payment is ") + twoDecimals(amount) + QStringLiteral(" — adjust one of them"));
     Q_EMIT saveFailed();
     return false;
 }
@@ -996,8 +1004,7 @@ void PaymentFormScreen::storePayment(const Payment& payment, const std::vector<I
                        kCollectionOrange);
                 return;
             }
-            error_->setText(QStringLiteral("Error saving payment: ") + message);
-            error_->show();
+            showError(QStringLiteral("Error saving payment: ") + message);
             Q_EMIT saveFailed();
         }));
 }

@@ -39,6 +39,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class ReconciliationService;
 class SignedInUser;
@@ -190,6 +191,8 @@ private:
     void loadOpenInvoices();
     void showInvoices();
     void save();
+    // Shows the message under the form and scrolls it into view.
+    void showError(const QString& text);
     void refuse(const QString& message, const QColor& colour);
     // Prints the receipt voucher on the print queue, without waiting; a
     // failure is logged as "Collection receipt print failed: ".
@@ -235,6 +238,7 @@ private:
     QVBoxLayout* invoiceRows_;
     std::vector<QCheckBox*> ticks_;
     QLabel* error_;
+    QScrollArea* scroll_ = nullptr;
     QPushButton* confirm_;
     QPushButton* discard_;
     QPushButton* cancelDraft_ = nullptr;

@@ -73,7 +73,9 @@ const OdooTheme::Colors& OdooTheme::darkTheme()
         t.card = QColor(0xFF1E2A38);
         t.drawer = QColor(0xFF16202B);
         t.fieldFill = QColor(0xFF1E2A38);
-        t.fieldOutline = Qt::transparent;
+        // A faint edge: a field is filled in the cards' own colour, and on a card it would
+        // not show at all without one.
+        t.fieldOutline = white(0.16);
         t.fieldLabel = white(0.70);
         t.fieldHint = white(0.54);
         t.chip = QColor(0xFF1E2A38);

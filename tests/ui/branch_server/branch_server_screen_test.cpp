@@ -231,6 +231,26 @@ TEST_F(BranchServerScreenTest, EnrolsSyncsAndRemovesTheEnrolment)
     EXPECT_FALSE(graph->machineCredentials.enrolled());
 }
 
+// A blank code is no answer: Enroll waits for one, and Enter leaves the prompt open.
+TEST_F(BranchServerScreenTest, TheEnrolmentPromptOffersEnrollOnlyForACode)
+{
+    auto screen = open();
+    QTest::mouseClick(screen->enrollButton(), Qt::LeftButton);
+    TextPromptDialog* prompt = dialogOf<TextPromptDialog>(*screen);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_FALSE(prompt->acceptButton()->isEnabled());
+    QTest::keyClicks(prompt->field(), QStringLiteral("   "));
+    EXPECT_FALSE(prompt->acceptButton()->isEnabled());
+    QTest::keyClick(prompt->field(), Qt::Key_Return);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_FALSE(screen->isEnrolling());
+    QTest::keyClicks(prompt->field(), QStringLiteral("CODE-7"));
+    EXPECT_TRUE(prompt->acceptButton()->isEnabled());
+    prompt->field()->clear();
+    EXPECT_FALSE(prompt->acceptButton()->isEnabled());
+    prompt->reject();
+}
+
 TEST_F(BranchServerScreenTest, FailedLoadsAndActionsSayErrorAndLeaveNoSpinner)
 {
     graph->store.writeTable("api_clients", {Json{{"id", 1}, {"name", "Kiosk"}, {"active", 1}}});

@@ -139,6 +139,26 @@ TEST_F(PaymentFormBackOffice, ASaveIsRefusedWithAMessage)
     }
 }
 
+// In the smallest window, under a customer's open invoices, the message stands
+// under the fold: the form brings it into view.
+TEST_F(PaymentFormBackOffice, ARefusedAmountIsShownInTheSmallestWindow)
+{
+    store.appendRecords("customer_invoices", {invoiceRow(44, "INV/2025/0044", "2025-02-04T09:00:00.000", 10),
+                                              invoiceRow(45, "INV/2025/0045", "2025-02-05T09:00:00.000", 10),
+                                              invoiceRow(46, "INV/2025/0046", "2025-02-06T09:00:00.000", 10)});
+    navigator.resize(800, 600);
+    PaymentFormScreen* form = openForm();
+    chooseMona(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->invoiceTick(4) && form->invoiceTick(4)->isVisible(); }, 5000));
+    form->amountField()->setText(QStringLiteral("abc"));
+    QSignalSpy failed(form, &PaymentFormScreen::saveFailed);
+    QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(failed.count() > 0 || failed.wait(5000));
+    ASSERT_TRUE(form->errorLabel()->isVisible());
+    EXPECT_EQ(form->errorLabel()->text(), "Invalid amount");
+    EXPECT_FALSE(form->errorLabel()->visibleRegion().isEmpty()) << "the message is scrolled out of sight";
+}
+
 TEST_F(PaymentFormBackOffice, ADraftEditKeepsWhatTheFormDoesNotShow)
 {
     Payment stored = storedPayment(Payment::kDraft);
