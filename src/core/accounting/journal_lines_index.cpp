@@ -4,6 +4,7 @@
 #include "core/data/app_database.h"
 #include "core/data/sql_moments.h"
 #include "core/data/sqlite_database.h"
+#include "core/data/triggered_index.h"
 
 namespace {
 
@@ -78,13 +79,17 @@ std::string moveTotals(const std::string& pk, const char* sign)
     return sql;
 }
 
-void dropAll(SqliteDatabase& db)
+const TriggeredIndex::Shape& journalLinesShape()
 {
-    for (const char* trigger : kLineTriggers) db.exec("DROP TRIGGER IF EXISTS " + q(trigger));
-    for (const char* table :
-         {JournalLinesIndex::kLines, JournalLinesIndex::kAccountDays, JournalLinesIndex::kAccountTotals,
-          JournalLinesIndex::kPartnerTotals, JournalLinesIndex::kState})
-        db.exec("DROP TABLE IF EXISTS " + q(table));
+    static const TriggeredIndex::Shape shape{
+        kEntries,
+        {JournalLinesIndex::kLines, JournalLinesIndex::kAccountDays, JournalLinesIndex::kAccountTotals,
+         JournalLinesIndex::kPartnerTotals, JournalLinesIndex::kState},
+        {kLineTriggers[0], kLineTriggers[1], kLineTriggers[2]},
+        JournalLinesIndex::kState,
+        "entries",
+        JournalLinesIndex::kVersion};
+    return shape;
 }
 
 void createAll(SqliteDatabase& db)
@@ -145,38 +150,10 @@ void createAll(SqliteDatabase& db)
 
 }  // namespace
 
-std::string JournalLinesIndex::unitsOf(const std::string& column)
-{
-    return "CAST(round(" + column + " * 1000000.0) AS INTEGER)";
-}
+std::string JournalLinesIndex::unitsOf(const std::string& column) { return TriggeredIndex::unitsOf(column); }
 
 QString JournalLinesIndex::dateKey(const QDateTime& moment) { return Time::toLocalIso(moment); }
 
-bool JournalLinesIndex::isCurrent(AppDatabase& db)
-{
-    SqliteDatabase& sql = db.sql();
-    for (const char* table : {kLines, kAccountDays, kAccountTotals, kPartnerTotals, kState}) {
-        if (!sql.tableExists(table)) return false;
-    }
-    const std::vector<Json> triggers =
-        sql.query("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)",
-                  {kLineTriggers[0], kLineTriggers[1], kLineTriggers[2]});
-    if (triggers.empty() || triggers.front().value("n", 0) != 3) return false;
-    const std::vector<Json> state = sql.query("SELECT version, entries, (SELECT COUNT(*) FROM " + q(kEntries) +
-                                              ") AS stored FROM " + q(kState) + " WHERE id = 1");
-    if (state.empty()) return false;
-    const Json& row = state.front();
-    return row.value("version", 0) == kVersion && row.value("entries", -1LL) == row.value("stored", -2LL);
-}
+bool JournalLinesIndex::isCurrent(AppDatabase& db) { return TriggeredIndex::isCurrent(db, journalLinesShape()); }
 
-void JournalLinesIndex::ensure(AppDatabase& db)
-{
-    db.ensureTable(kEntries);
-    if (isCurrent(db)) return;
-    db.sql().transaction([&] {
-        // Another connection may have rebuilt them meanwhile.
-        if (isCurrent(db)) return;
-        dropAll(db.sql());
-        createAll(db.sql());
-    });
-}
+void JournalLinesIndex::ensure(AppDatabase& db) { TriggeredIndex::ensure(db, journalLinesShape(), createAll); }

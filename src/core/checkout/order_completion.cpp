@@ -280,11 +280,7 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
 {
     const long long orderId = *order.id;
     const QString referenceType = QString::fromLatin1(ReconciliationService::kPosOrder);
-    std::vector<Payment> existing;
-    for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", orderId)) {
-        Payment p = Payment::fromMap(row);
-        if (p.referenceType == referenceType && p.referenceId == orderId) existing.push_back(std::move(p));
-    }
+    const std::vector<Payment> existing = PaymentService::madeFrom(unit, referenceType, orderId);
 
     std::vector<const PosPaymentLine*> settled;
     for (const auto& tender : order.payments) {

@@ -2,6 +2,7 @@
 
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"
+#include "core/data/triggered_index.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +16,19 @@ constexpr double kSoldUnits = 1000000.0;
 
 std::string soldName(const char* name) { return quoteIdentifier(name); }
 
-std::string soldUnitsOf(const std::string& value) { return "CAST(round(" + value + " * 1000000.0) AS INTEGER)"; }
+std::string soldUnitsOf(const std::string& value) { return TriggeredIndex::unitsOf(value); }
+
+const TriggeredIndex::Shape& soldShape()
+{
+    static const TriggeredIndex::Shape shape{
+        kOrders,
+        {SoldProductsIndex::kLines, SoldProductsIndex::kTotals, SoldProductsIndex::kState},
+        {kSoldTriggers[0], kSoldTriggers[1], kSoldTriggers[2]},
+        SoldProductsIndex::kState,
+        "orders",
+        SoldProductsIndex::kVersion};
+    return shape;
+}
 
 // The sold line rows of the order rows that source gives (a FROM item with the
 // columns pk and data): the lines of the orders in state "paid" or "done" that
@@ -56,13 +69,6 @@ std::string moveSoldTotals(const std::string& pk, const char* sign)
                       "revenue = revenue + excluded.revenue, lines = lines + excluded.lines;";
     if (s == "-") sql += " DELETE FROM " + soldName(SoldProductsIndex::kTotals) + " WHERE lines = 0;";
     return sql;
-}
-
-void dropSold(SqliteDatabase& db)
-{
-    for (const char* trigger : kSoldTriggers) db.exec("DROP TRIGGER IF EXISTS " + soldName(trigger));
-    for (const char* table : {SoldProductsIndex::kLines, SoldProductsIndex::kTotals, SoldProductsIndex::kState})
-        db.exec("DROP TABLE IF EXISTS " + soldName(table));
 }
 
 void createSold(SqliteDatabase& db)
@@ -107,34 +113,9 @@ void createSold(SqliteDatabase& db)
 
 }  // namespace
 
-bool SoldProductsIndex::isCurrent(AppDatabase& db)
-{
-    SqliteDatabase& sql = db.sql();
-    for (const char* table : {kLines, kTotals, kState}) {
-        if (!sql.tableExists(table)) return false;
-    }
-    const std::vector<Json> triggers =
-        sql.query("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)",
-                  {kSoldTriggers[0], kSoldTriggers[1], kSoldTriggers[2]});
-    if (triggers.empty() || triggers.front().value("n", 0) != 3) return false;
-    const std::vector<Json> state = sql.query("SELECT version, orders, (SELECT COUNT(*) FROM " + soldName(kOrders) +
-                                              ") AS stored FROM " + soldName(kState) + " WHERE id = 1");
-    if (state.empty()) return false;
-    const Json& row = state.front();
-    return row.value("version", 0) == kVersion && row.value("orders", -1LL) == row.value("stored", -2LL);
-}
+bool SoldProductsIndex::isCurrent(AppDatabase& db) { return TriggeredIndex::isCurrent(db, soldShape()); }
 
-void SoldProductsIndex::ensure(AppDatabase& db)
-{
-    db.ensureTable(kOrders);
-    if (isCurrent(db)) return;
-    db.sql().transaction([&] {
-        // Another connection may have rebuilt them meanwhile.
-        if (isCurrent(db)) return;
-        dropSold(db.sql());
-        createSold(db.sql());
-    });
-}
+void SoldProductsIndex::ensure(AppDatabase& db) { TriggeredIndex::ensure(db, soldShape(), createSold); }
 
 std::vector<Json> SoldProductsIndex::topSellers(AppDatabase& db, int limit)
 {

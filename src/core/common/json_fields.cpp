@@ -89,6 +89,12 @@ std::optional<QString> optionalText(const Json& record, const char* key)
     return requireText(record, key);
 }
 
+std::optional<QString> textOrNone(const Json& record, const char* key)
+{
+    if (isMissing(record, key)) return std::nullopt;
+    return textOr(record, key, QString());
+}
+
 std::optional<int> optionalInt(const Json& record, const char* key)
 {
     const Json* v = field(record, key);
@@ -288,6 +294,12 @@ std::optional<QDateTime> optionalDate(const Json& record, const char* key)
 }
 
 QDateTime lenientDate(const Json& record, const char* key) { return Time::parseIso(textOr(record, key, QString())); }
+
+std::optional<QDateTime> lenientDateOrNone(const Json& record, const char* key)
+{
+    const QDateTime date = lenientDate(record, key);
+    return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+}
 
 Json optionalWholeNumberJson(const std::optional<long long>& value) { return value ? Json(*value) : Json(nullptr); }
 

@@ -31,6 +31,9 @@ void requireObject(const Json& record);
 QString requireText(const Json& record, const char* key);
 // Text or missing.
 std::optional<QString> optionalText(const Json& record, const char* key);
+// The field as the program shows it (JsonText::toText), none when missing.
+// Never fails.
+std::optional<QString> textOrNone(const Json& record, const char* key);
 // Integer or missing (a floating-point number is another kind).
 std::optional<int> optionalInt(const Json& record, const char* key);
 // JSON boolean, or the fallback when missing (0/1 and "true" are other kinds).
@@ -76,6 +79,8 @@ std::optional<QDateTime> optionalDate(const Json& record, const char* key);
 // A date-time parsed from the text form of the value (JsonText::toText);
 // an invalid QDateTime when missing or not a date. Never fails.
 QDateTime lenientDate(const Json& record, const char* key);
+// The same read, none where lenientDate gives an invalid one. Never fails.
+std::optional<QDateTime> lenientDateOrNone(const Json& record, const char* key);
 
 // The writing side of those readers: none as null, a flag as 1 or 0, a
 // date-time as local ISO-8601 text.

@@ -28,5 +28,16 @@ struct BarcodeLabelSettings {
     // "standard" or "thermal".
     QString printerType = QStringLiteral("standard");
 
+    // What the label shows, in the order the label screens list it: the
+    // barcode's number, the company's name, its phone, the product's name.
+    static constexpr int kContentCount = 4;
+    bool& content(int index) { return this->*kContent[index]; }
+    bool content(int index) const { return this->*kContent[index]; }
+
     bool operator==(const BarcodeLabelSettings&) const = default;
+
+private:
+    static constexpr bool BarcodeLabelSettings::*kContent[kContentCount] = {
+        &BarcodeLabelSettings::showBarcodeNumber, &BarcodeLabelSettings::showCompanyName,
+        &BarcodeLabelSettings::showCompanyPhone, &BarcodeLabelSettings::showProductName};
 };

@@ -55,6 +55,16 @@ Recorded record(StoreUnit& unit, PaymentService& payments, ReconciliationService
     return out;
 }
 
+long long settle(SimpleDatabaseService& store, PaymentService& payments, ReconciliationService& settlements,
+                 const std::vector<std::string>& documentTables, const std::function<Request(StoreUnit& unit)>& request)
+{
+    Recorded recorded;
+    store.inUnit(unitTables(settlements, documentTables),
+                 [&](StoreUnit& unit) { recorded = record(unit, payments, settlements, request(unit)); });
+    ReconciliationService::runAfterCommit(recorded.after);
+    return recorded.paymentId;
+}
+
 std::vector<PaymentMethod> methods(SimpleDatabaseService& store)
 {
     try {
@@ -66,10 +76,12 @@ std::vector<PaymentMethod> methods(SimpleDatabaseService& store)
 }
 
 Data load(SimpleDatabaseService& store, PaymentService& payments, ReconciliationService& settlements,
-          const QString& documentType, long long documentId)
+          const QString& documentType, std::optional<long long> stored)
 {
     Data d;
     d.methods = methods(store);
+    if (!stored) return d;
+    const long long documentId = *stored;
     try {
         d.payments = payments.getPaymentsByReference(documentType, documentId);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,7 @@ class StoreUnit;
 // inside its unit and checks it before it records.
 namespace DocumentPayment {
 
-// What the payment is made of.
+// What the payment is made of (requestFor fills the document's part).
 struct Request {
     QString documentType;  // ReconciliationService::kCustomerInvoice or kPurchaseOrder
     long long documentId = 0;
@@ -37,6 +38,24 @@ struct Request {
     double amount = 0.0;
     std::optional<QString> cashier;
 };
+
+// The request's document part from a stored document (its name, total, paid
+// amount and partner), of the type and id and dated as given.
+template <typename Document>
+Request requestFor(const QString& documentType, long long documentId, const Document& document,
+                   const QDateTime& documentDate)
+{
+    Request request;
+    request.documentType = documentType;
+    request.documentId = documentId;
+    request.documentName = document.name;
+    request.documentDate = documentDate;
+    request.total = document.amountTotal;
+    request.paid = document.amountPaid;
+    request.partnerId = document.partnerId;
+    request.partnerName = document.partnerName;
+    return request;
+}
 
 struct Recorded {
     long long paymentId = 0;
@@ -56,6 +75,15 @@ std::vector<std::string> unitTables(const ReconciliationService& settlements,
 // whose paid state follows. A failure reaches the caller.
 Recorded record(StoreUnit& unit, PaymentService& payments, ReconciliationService& settlements, const Request& request);
 
+// The whole settlement of one document's payment: in one unit of the
+// settlement's and the document's tables, request re-reads and checks the
+// document (it throws to refuse) and says what is paid, which is recorded;
+// the settlement's follow-up runs once the unit has committed. Gives the
+// payment's id.
+long long settle(SimpleDatabaseService& store, PaymentService& payments, ReconciliationService& settlements,
+                 const std::vector<std::string>& documentTables,
+                 const std::function<Request(StoreUnit& unit)>& request);
+
 // What a document's details show besides the document.
 struct Data {
     std::vector<PaymentMethod> methods;                  // every stored method, active or not
@@ -69,9 +97,9 @@ std::vector<PaymentMethod> methods(SimpleDatabaseService& store);
 
 // Reads the methods, the payments made from the document and its live rows,
 // after its paid amount and payment state were brought in step with them
-// (ReconciliationService::refreshPaymentState). Every read fails soft
-// (logged, empty).
+// (ReconciliationService::refreshPaymentState); the methods alone for a
+// document not stored yet (no id). Every read fails soft (logged, empty).
 Data load(SimpleDatabaseService& store, PaymentService& payments, ReconciliationService& settlements,
-          const QString& documentType, long long documentId);
+          const QString& documentType, std::optional<long long> documentId);
 
 }  // namespace DocumentPayment

@@ -33,14 +33,10 @@ Payment Payment::fromMap(const Json& map)
     p.paymentDate = lenientDate(map, "payment_date");
     if (!p.paymentDate.isValid()) p.paymentDate = Clock::now();
     p.state = textOr(map, "state", p.state);
-    const auto optionalTextForm = [&](const char* key) -> std::optional<QString> {
-        if (isMissing(map, key)) return std::nullopt;
-        return textOr(map, key, QString());
-    };
-    p.referenceType = optionalTextForm("reference_type");
+    p.referenceType = textOrNone(map, "reference_type");
     p.referenceId = optionalWholeNumber(map, "reference_id");
-    p.referenceName = optionalTextForm("reference_name");
-    p.memo = optionalTextForm("memo");
+    p.referenceName = textOrNone(map, "reference_name");
+    p.memo = textOrNone(map, "memo");
     p.journalEntryId = optionalWholeNumber(map, "journal_entry_id");
     p.postedDate = lenientDate(map, "posted_date");
     p.branchId = optionalText(map, "branch_id");

@@ -1,5 +1,6 @@
 #include "core/payments/payment_list.h"
 
+#include "core/data/document_fields.h"
 #include "core/data/simple_database_service.h"
 #include "core/payments/payment_reconciliation.h"
 #include "core/payments/payment_service.h"
@@ -38,8 +39,7 @@ std::vector<RecordCondition> PaymentList::conditionsOf(const Filters& filters)
 
 std::vector<RecordSearch> PaymentList::searchesOf(const Filters& filters)
 {
-    if (filters.search.isEmpty()) return {};
-    return {RecordSearch{{"name", "partner_name"}, filters.search.toStdString()}};
+    return DocumentFields::numberOrPartnerSearches(filters.search);
 }
 
 std::set<long long> PaymentList::reconciledAmong(const std::vector<long long>& paymentIds)

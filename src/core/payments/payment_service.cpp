@@ -142,6 +142,16 @@ QString PaymentService::generatePaymentNumber(StoreUnit& unit, const QString& pa
     return paymentNumber(paymentType, nextNumber(unit.table(kTable), paymentType));
 }
 
+std::vector<Payment> PaymentService::madeFrom(StoreUnit& unit, const QString& referenceType, long long referenceId)
+{
+    std::vector<Payment> out;
+    for (const Json& row : unit.table(kTable).where("reference_id", referenceId)) {
+        Payment p = Payment::fromMap(row);
+        if (p.referenceType == referenceType && p.referenceId == referenceId) out.push_back(std::move(p));
+    }
+    return out;
+}
+
 long long PaymentService::createPayment(const Payment& payment)
 {
     return store_.inUnit(unitTables(), [&](StoreUnit& unit) { return createPayment(unit, payment); });

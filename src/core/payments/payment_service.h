@@ -63,6 +63,10 @@ public:
     QString generatePaymentNumber(StoreUnit& unit, const QString& paymentType);
     // The name of the count-th payment of a type.
     static QString paymentNumber(const QString& paymentType, long long count);
+    // Inside the caller's unit: the payments made from one document (its
+    // reference type and id), in stored order. A row that cannot be read
+    // fails the read.
+    static std::vector<Payment> madeFrom(StoreUnit& unit, const QString& referenceType, long long referenceId);
 
     // Stores the payment with the largest stored id plus one and its journal
     // entry (JournalEntryService::createPaymentEntry, in the payment's state,

@@ -46,4 +46,25 @@ public:
     // Stores the document's amount_paid and payment_state, every other field
     // unchanged, inside the settlement's unit.
     virtual void setPaid(StoreUnit& unit, long long id, double amountPaid, const QString& paymentState) = 0;
+
+protected:
+    // setPaid for a document stored as one row of the table: the two keys
+    // merged into the row.
+    static void mergePaid(StoreUnit& unit, const std::string& table, long long id, double amountPaid,
+                          const QString& paymentState);
+    // The fields every stored document has (id, name, state, payment state
+    // and amounts), dated as given.
+    template <typename Record>
+    static Document documentOf(const Record& record, const QDateTime& date)
+    {
+        Document d;
+        d.id = record.id.value_or(0);
+        d.name = record.name;
+        d.date = date;
+        d.state = record.state;
+        d.paymentState = record.paymentState;
+        d.amountTotal = record.amountTotal;
+        d.amountPaid = record.amountPaid;
+        return d;
+    }
 };

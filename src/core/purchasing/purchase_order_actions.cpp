@@ -137,12 +137,7 @@ PurchaseOrder PurchaseOrderActions::cancel(long long id)
     return store_.inUnit(tables, [&](StoreUnit& unit) {
         auto bill = PurchaseOrderService::findOrder(unit, id);
         if (!bill) refuseBill(kNoBill);
-        std::vector<Payment> madeFromBill;
-        for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", id)) {
-            Payment p = Payment::fromMap(row);
-            if (p.referenceType == billKind() && p.referenceId == id) madeFromBill.push_back(std::move(p));
-        }
-        const CancelStop stop = cancelStop(madeFromBill);
+        const CancelStop stop = cancelStop(PaymentService::madeFrom(unit, billKind(), id));
         if (stop.stops()) throw PosError(cancelRefusal(stop));
         if (bill->state == QLatin1String(PurchaseOrder::kCancel)) refuseBill(kAlreadyCancelled);
         if (bill->state != QLatin1String(PurchaseOrder::kDraft)) refuseBill(kReceivedNotCancelled);
@@ -155,34 +150,22 @@ PurchaseOrder PurchaseOrderActions::cancel(long long id)
 long long PurchaseOrderActions::pay(long long id, const PaymentMethod& method, double amount)
 {
     requireRight();
-    DocumentPayment::Recorded recorded;
-    store_.inUnit(DocumentPayment::unitTables(reconciliations_, PurchaseOrderService::unitTables()),
-                  [&](StoreUnit& unit) {
-                      const auto bill = PurchaseOrderService::findOrder(unit, id);
-                      if (!bill) refuseBill(kNoBill);
-                      if (bill->state != QLatin1String(PurchaseOrder::kReceived) ||
-                          bill->paymentState == QLatin1String(PurchaseOrder::kPaid))
-                          refuseBill(kNotPayable);
-                      if (!DocumentPayment::acceptable(amount, bill->amountTotal - bill->amountPaid))
-                          refuseBill(kInvalidAmount);
-                      DocumentPayment::Request request;
-                      request.documentType = billKind();
-                      request.documentId = id;
-                      request.documentName = bill->name;
-                      request.documentDate = bill->orderDate;
-                      request.total = bill->amountTotal;
-                      request.paid = bill->amountPaid;
-                      request.partnerId = bill->partnerId;
-                      request.partnerName = bill->partnerName;
-                      request.partnerType = QStringLiteral("supplier");
-                      request.paymentType = QString::fromLatin1(Payment::kOutbound);
-                      request.memo = QStringLiteral("Payment for vendor bill ") + bill->name;
-                      request.method = method;
-                      request.amount = amount;
-                      recorded = DocumentPayment::record(unit, payments_, reconciliations_, request);
-                  });
-    ReconciliationService::runAfterCommit(recorded.after);
-    return recorded.paymentId;
+    return DocumentPayment::settle(
+        store_, payments_, reconciliations_, PurchaseOrderService::unitTables(), [&](StoreUnit& unit) {
+            const auto bill = PurchaseOrderService::findOrder(unit, id);
+            if (!bill) refuseBill(kNoBill);
+            if (bill->state != QLatin1String(PurchaseOrder::kReceived) ||
+                bill->paymentState == QLatin1String(PurchaseOrder::kPaid))
+                refuseBill(kNotPayable);
+            if (!DocumentPayment::acceptable(amount, bill->amountTotal - bill->amountPaid)) refuseBill(kInvalidAmount);
+            DocumentPayment::Request request = DocumentPayment::requestFor(billKind(), id, *bill, bill->orderDate);
+            request.partnerType = QStringLiteral("supplier");
+            request.paymentType = QString::fromLatin1(Payment::kOutbound);
+            request.memo = QStringLiteral("Payment for vendor bill ") + bill->name;
+            request.method = method;
+            request.amount = amount;
+            return request;
+        });
 }
 
 bool PurchaseOrderActions::unreconcile(long long reconciliationId)
@@ -192,17 +175,8 @@ bool PurchaseOrderActions::unreconcile(long long reconciliationId)
 
 PurchaseOrderActions::Details PurchaseOrderActions::details(const PurchaseOrder& shown)
 {
-    Details d;
-    d.bill = shown;
-    if (!shown.id) {
-        d.methods = DocumentPayment::methods(store_);
-        return d;
-    }
-    const long long id = *shown.id;
-    DocumentPayment::Data data = DocumentPayment::load(store_, payments_, reconciliations_, billKind(), id);
-    d.methods = std::move(data.methods);
-    d.payments = std::move(data.payments);
-    d.reconciliations = std::move(data.reconciliations);
-    if (auto stored = bills_.getOrderById(id)) d.bill = std::move(*stored);
+    Details d{DocumentPayment::load(store_, payments_, reconciliations_, billKind(), shown.id), shown};
+    if (!shown.id) return d;
+    if (auto stored = bills_.getOrderById(*shown.id)) d.bill = std::move(*stored);
     return d;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/payments/document_payment.h"
 #include "core/payments/payment.h"
 #include "core/payments/payment_method.h"
 #include "core/payments/payment_reconciliation.h"
@@ -51,12 +52,11 @@ public:
     static constexpr const char* kNotPayable = "Only a received bill that is not paid takes a payment";
     static constexpr const char* kInvalidAmount = "Invalid payment amount";
 
-    // What the details screen shows besides the bill.
-    struct Details {
-        PurchaseOrder bill;  // as stored after its paid state was brought in step
-        std::vector<PaymentMethod> methods;
-        std::vector<Payment> payments;                       // made from the bill, in stored order
-        std::vector<PaymentReconciliation> reconciliations;  // its live rows
+    // What the details screen shows: the methods, the payments made from
+    // the bill and its live rows, and the bill as stored after its paid
+    // state was brought in step.
+    struct Details : DocumentPayment::Data {
+        PurchaseOrder bill;
     };
 
     // The payments of a bill that stop its cancel: the posted ones (their

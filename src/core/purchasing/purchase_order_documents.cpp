@@ -1,7 +1,5 @@
 #include "core/purchasing/purchase_order_documents.h"
 
-#include "core/common/json.h"
-#include "core/data/store_unit.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/payments/settled_documents.h"
 #include "core/purchasing/purchase_order_service.h"
@@ -15,36 +13,22 @@ public:
     std::vector<Document> ofPartner(long long partnerId) override
     {
         std::vector<Document> out;
-        for (const auto& bill : bills_.getOrdersByPartner(partnerId)) out.push_back(documentOf(bill));
+        for (const auto& bill : bills_.getOrdersByPartner(partnerId)) out.push_back(documentOf(bill, bill.orderDate));
         return out;
     }
 
     std::optional<Document> find(long long id) override
     {
         const auto bill = bills_.getOrderById(id);
-        return bill ? std::optional<Document>(documentOf(*bill)) : std::nullopt;
+        return bill ? std::optional<Document>(documentOf(*bill, bill->orderDate)) : std::nullopt;
     }
 
     void setPaid(StoreUnit& unit, long long id, double amountPaid, const QString& paymentState) override
     {
-        unit.table(PurchaseOrderService::kTable)
-            .merge(id, Json{{"amount_paid", amountPaid}, {"payment_state", paymentState}});
+        mergePaid(unit, PurchaseOrderService::kTable, id, amountPaid, paymentState);
     }
 
 private:
-    static Document documentOf(const PurchaseOrder& bill)
-    {
-        Document d;
-        d.id = bill.id.value_or(0);
-        d.name = bill.name;
-        d.date = bill.orderDate;
-        d.state = bill.state;
-        d.paymentState = bill.paymentState;
-        d.amountTotal = bill.amountTotal;
-        d.amountPaid = bill.amountPaid;
-        return d;
-    }
-
     PurchaseOrderService& bills_;
 };
 

@@ -5,6 +5,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/document_fields.h"
 #include "core/data/document_lines.h"
 #include "core/data/record_ids.h"
 #include "core/data/record_page.h"
@@ -78,16 +79,8 @@ std::optional<PurchaseOrder> PurchaseOrderService::findOrder(StoreUnit& unit, lo
 
 PurchaseOrderService::ListPage PurchaseOrderService::listPage(const ListQuery& query)
 {
-    RecordPageQuery page;
-    page.orderBy = "order_date";
-    page.descending = true;
-    if (!query.state.isEmpty() && query.state != QLatin1String(kAll))
-        page.where.push_back(RecordCondition{"state", RecordCondition::Op::Equal, Json(query.state.toStdString())});
-    if (!query.search.isEmpty())
-        page.searches.push_back(RecordSearch{{"name", "partner_name"}, query.search.toStdString()});
-    page.limit = query.limit;
-    page.after = query.after;
-    RecordPage found = store_.findPage(kTable, page);
+    RecordPage found = store_.findPage(
+        kTable, DocumentFields::newestFirstPage("order_date", DocumentFields::stateConditions(query.state), query));
     ListPage out;
     out.bills.reserve(found.records.size());
     for (std::size_t i = 0; i < found.records.size(); ++i) {

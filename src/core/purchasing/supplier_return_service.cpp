@@ -6,6 +6,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/document_fields.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "core/inventory/document_stock.h"
@@ -65,16 +66,8 @@ SupplierReturn SupplierReturnService::readRow(const Json& row) { return Supplier
 
 SupplierReturnService::ListPage SupplierReturnService::listPage(const ListQuery& query)
 {
-    RecordPageQuery page;
-    page.orderBy = "return_date";
-    page.descending = true;
-    if (!query.state.isEmpty() && query.state != QLatin1String(kAll))
-        page.where.push_back(RecordCondition{"state", RecordCondition::Op::Equal, Json(query.state.toStdString())});
-    if (!query.search.isEmpty())
-        page.searches.push_back(RecordSearch{{"name", "partner_name"}, query.search.toStdString()});
-    page.limit = query.limit;
-    page.after = query.after;
-    RecordPage found = store_.findPage(kTable, page);
+    RecordPage found = store_.findPage(
+        kTable, DocumentFields::newestFirstPage("return_date", DocumentFields::stateConditions(query.state), query));
     ListPage out;
     out.returns.reserve(found.records.size());
     for (const Json& row : found.records) out.returns.push_back(readRow(row));

@@ -31,11 +31,6 @@ std::vector<std::string> eachOnce(std::vector<std::string> tables)
     return out;
 }
 
-bool madeFrom(const Payment& p, long long invoiceId)
-{
-    return p.referenceType == QLatin1String(ReconciliationService::kCustomerInvoice) && p.referenceId == invoiceId;
-}
-
 }  // namespace
 
 CustomerInvoiceActions::CustomerInvoiceActions(SimpleDatabaseService& store, CustomerInvoiceService& invoices,
@@ -126,9 +121,9 @@ CustomerInvoice CustomerInvoiceActions::cancel(long long id)
     return store_.inUnit(tables, [&](StoreUnit& unit) {
         auto invoice = invoices_.findInvoice(unit, id);
         if (!invoice) refuse(kNoInvoice);
-        for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", id)) {
-            const Payment p = Payment::fromMap(row);
-            if (madeFrom(p, id) && p.state == QLatin1String(Payment::kPosted)) refuse(kPostedPayments);
+        for (const Payment& p :
+             PaymentService::madeFrom(unit, QString::fromLatin1(ReconciliationService::kCustomerInvoice), id)) {
+            if (p.state == QLatin1String(Payment::kPosted)) refuse(kPostedPayments);
         }
         if (invoice->isConfirmed()) refuse(kConfirmedNotCancelled);
         if (!invoice->isDraft()) refuse(kNotDraft);
@@ -142,33 +137,23 @@ long long CustomerInvoiceActions::registerPayment(long long id, const PaymentMet
                                                   const std::optional<QString>& cashier)
 {
     requireRight();
-    DocumentPayment::Recorded recorded;
-    store_.inUnit(DocumentPayment::unitTables(reconciliations_, CustomerInvoiceService::unitTables()),
-                  [&](StoreUnit& unit) {
-                      const auto invoice = invoices_.findInvoice(unit, id);
-                      if (!invoice) refuse(kNoInvoice);
-                      if (!invoice->isConfirmed() || invoice->paymentState == QLatin1String(CustomerInvoice::kPaid))
-                          refuse(kNotPayable);
-                      if (!DocumentPayment::acceptable(amount, invoice->residual())) refuse(kInvalidAmount);
-                      DocumentPayment::Request request;
-                      request.documentType = QString::fromLatin1(ReconciliationService::kCustomerInvoice);
-                      request.documentId = id;
-                      request.documentName = invoice->name;
-                      request.documentDate = invoice->invoiceDate;
-                      request.total = invoice->amountTotal;
-                      request.paid = invoice->amountPaid;
-                      request.partnerId = invoice->partnerId;
-                      request.partnerName = invoice->partnerName;
-                      request.partnerType = QStringLiteral("customer");
-                      request.paymentType = QString::fromLatin1(Payment::kInbound);
-                      request.memo = QStringLiteral("Payment for invoice ") + invoice->name;
-                      request.method = method;
-                      request.amount = amount;
-                      request.cashier = cashier;
-                      recorded = DocumentPayment::record(unit, payments_, reconciliations_, request);
-                  });
-    ReconciliationService::runAfterCommit(recorded.after);
-    return recorded.paymentId;
+    return DocumentPayment::settle(
+        store_, payments_, reconciliations_, CustomerInvoiceService::unitTables(), [&](StoreUnit& unit) {
+            const auto invoice = invoices_.findInvoice(unit, id);
+            if (!invoice) refuse(kNoInvoice);
+            if (!invoice->isConfirmed() || invoice->paymentState == QLatin1String(CustomerInvoice::kPaid))
+                refuse(kNotPayable);
+            if (!DocumentPayment::acceptable(amount, invoice->residual())) refuse(kInvalidAmount);
+            DocumentPayment::Request request = DocumentPayment::requestFor(
+                QString::fromLatin1(ReconciliationService::kCustomerInvoice), id, *invoice, invoice->invoiceDate);
+            request.partnerType = QStringLiteral("customer");
+            request.paymentType = QString::fromLatin1(Payment::kInbound);
+            request.memo = QStringLiteral("Payment for invoice ") + invoice->name;
+            request.method = method;
+            request.amount = amount;
+            request.cashier = cashier;
+            return request;
+        });
 }
 
 bool CustomerInvoiceActions::unreconcile(long long reconciliationId)
@@ -178,18 +163,10 @@ bool CustomerInvoiceActions::unreconcile(long long reconciliationId)
 
 CustomerInvoiceActions::Details CustomerInvoiceActions::details(const CustomerInvoice& shown)
 {
-    Details d;
-    d.invoice = shown;
-    if (!shown.id) {
-        d.methods = DocumentPayment::methods(store_);
-        return d;
-    }
-    const long long id = *shown.id;
-    DocumentPayment::Data data = DocumentPayment::load(
-        store_, payments_, reconciliations_, QString::fromLatin1(ReconciliationService::kCustomerInvoice), id);
-    d.methods = std::move(data.methods);
-    d.payments = std::move(data.payments);
-    d.reconciliations = std::move(data.reconciliations);
-    if (auto stored = invoices_.getInvoiceById(id)) d.invoice = std::move(*stored);
+    Details d{DocumentPayment::load(store_, payments_, reconciliations_,
+                                    QString::fromLatin1(ReconciliationService::kCustomerInvoice), shown.id),
+              shown};
+    if (!shown.id) return d;
+    if (auto stored = invoices_.getInvoiceById(*shown.id)) d.invoice = std::move(*stored);
     return d;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/payments/document_payment.h"
 #include "core/payments/payment.h"
 #include "core/payments/payment_method.h"
 #include "core/payments/payment_reconciliation.h"
@@ -47,12 +48,11 @@ public:
     static constexpr const char* kNotPayable = "Only a confirmed invoice that is not paid takes a payment";
     static constexpr const char* kInvalidAmount = "Invalid amount";
 
-    // What the details screen shows besides the invoice.
-    struct Details {
-        CustomerInvoice invoice;  // as stored after its paid state was brought in step
-        std::vector<PaymentMethod> methods;
-        std::vector<Payment> payments;                       // made from the invoice, in stored order
-        std::vector<PaymentReconciliation> reconciliations;  // its live rows
+    // What the details screen shows: the methods, the payments made from
+    // the invoice and its live rows, and the invoice as stored after its paid
+    // state was brought in step.
+    struct Details : DocumentPayment::Data {
+        CustomerInvoice invoice;
     };
 
     CustomerInvoiceActions(SimpleDatabaseService& store, CustomerInvoiceService& invoices, ProductMoveService& moves,

@@ -1,7 +1,5 @@
 #include "core/sales/customer_invoice_documents.h"
 
-#include "core/common/json.h"
-#include "core/data/store_unit.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/sales/customer_invoice_service.h"
 
@@ -29,21 +27,13 @@ public:
 
     void setPaid(StoreUnit& unit, long long id, double amountPaid, const QString& paymentState) override
     {
-        unit.table(CustomerInvoiceService::kTable)
-            .merge(id, Json{{"amount_paid", amountPaid}, {"payment_state", paymentState}});
+        mergePaid(unit, CustomerInvoiceService::kTable, id, amountPaid, paymentState);
     }
 
 private:
     static Document documentOf(const CustomerInvoice& invoice)
     {
-        Document d;
-        d.id = invoice.id.value_or(0);
-        d.name = invoice.name;
-        d.date = invoice.invoiceDate;
-        d.state = invoice.state;
-        d.paymentState = invoice.paymentState;
-        d.amountTotal = invoice.amountTotal;
-        d.amountPaid = invoice.amountPaid;
+        Document d = SettledDocuments::documentOf(invoice, invoice.invoiceDate);
         d.externalId = invoice.externalId;
         d.pulledAmountPaid = invoice.pulledAmountPaid;
         d.pulledAt = invoice.pulledAt;

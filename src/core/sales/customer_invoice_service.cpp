@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/document_fields.h"
 #include "core/data/document_lines.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
@@ -44,12 +45,6 @@ std::vector<RecordCondition> conditionsOf(const QString& filter)
         return {RecordCondition{"state", Op::Equal, filter.toStdString()}};
     }
     return {};
-}
-
-std::vector<RecordSearch> searchesOf(const QString& search)
-{
-    if (search.isEmpty()) return {};
-    return {RecordSearch{{"name", "partner_name"}, search.toStdString()}};
 }
 
 }  // namespace
@@ -184,13 +179,7 @@ bool CustomerInvoiceService::passesFilter(const CustomerInvoice& invoice, const 
 
 CustomerInvoiceService::ListPage CustomerInvoiceService::listPage(const ListQuery& query)
 {
-    RecordPageQuery page;
-    page.orderBy = "invoice_date";
-    page.descending = true;
-    page.where = conditionsOf(query.filter);
-    page.searches = searchesOf(query.search);
-    page.limit = query.limit;
-    page.after = query.after;
+    RecordPageQuery page = DocumentFields::newestFirstPage("invoice_date", conditionsOf(query.filter), query);
     ListPage out;
     // "open" also asks what a column cannot say (more than half a cent due):
     // pages go on until the page is full or the table ends.
@@ -210,5 +199,5 @@ CustomerInvoiceService::ListPage CustomerInvoiceService::listPage(const ListQuer
 
 std::size_t CustomerInvoiceService::countMatching(const QString& filter, const QString& search)
 {
-    return store_.countMatching(kTable, conditionsOf(filter), searchesOf(search));
+    return store_.countMatching(kTable, conditionsOf(filter), DocumentFields::numberOrPartnerSearches(search));
 }

@@ -1,6 +1,7 @@
 #include "core/sales/sale_order_line.h"
 
 #include "core/common/json_fields.h"
+#include "core/data/document_fields.h"
 
 using namespace JsonFields;
 
@@ -8,11 +9,7 @@ SaleOrderLine SaleOrderLine::fromMap(const Json& map)
 {
     requireObject(map);
     SaleOrderLine l;
-    l.id = optionalWholeNumber(map, "id");
-    l.productId = requireWholeNumber(map, "product_id");
-    l.productName = requireText(map, "product_name");
-    l.variantId = optionalWholeNumber(map, "variant_id");
-    l.variantName = optionalText(map, "variant_name");
+    DocumentFields::readLineProduct(map, l);
     l.quantity = requireReal(map, "quantity");
     l.uomId = optionalWholeNumber(map, "uom_id");
     l.uomName = optionalText(map, "uom_name");
@@ -27,20 +24,17 @@ SaleOrderLine SaleOrderLine::fromMap(const Json& map)
 
 Json SaleOrderLine::toMap() const
 {
-    return Json{{"id", optionalWholeNumberJson(id)},
-                {"product_id", productId},
-                {"product_name", productName},
-                {"variant_id", optionalWholeNumberJson(variantId)},
-                {"variant_name", optionalTextJson(variantName)},
-                {"quantity", quantity},
-                {"uom_id", optionalWholeNumberJson(uomId)},
-                {"uom_name", optionalTextJson(uomName)},
-                {"uom_category_id", optionalWholeNumberJson(uomCategoryId)},
-                {"price_unit", priceUnit},
-                {"tax_rate", taxRate},
-                {"price_subtotal", priceSubtotal},
-                {"price_tax", priceTax},
-                {"price_total", priceTotal}};
+    Json map = DocumentFields::lineProductJson(*this);
+    map["quantity"] = quantity;
+    map["uom_id"] = optionalWholeNumberJson(uomId);
+    map["uom_name"] = optionalTextJson(uomName);
+    map["uom_category_id"] = optionalWholeNumberJson(uomCategoryId);
+    map["price_unit"] = priceUnit;
+    map["tax_rate"] = taxRate;
+    map["price_subtotal"] = priceSubtotal;
+    map["price_tax"] = priceTax;
+    map["price_total"] = priceTotal;
+    return map;
 }
 
 void SaleOrderLine::recompute()

@@ -4,6 +4,7 @@
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/document_fields.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
@@ -52,12 +53,6 @@ std::vector<RecordCondition> tabConditions(SaleOrderService::Tab tab)
             return {RecordCondition{"stage", Op::Equal, SaleOrder::kCancelled}};
     }
     return {};
-}
-
-std::vector<RecordSearch> orderSearches(const QString& search)
-{
-    if (search.isEmpty()) return {};
-    return {RecordSearch{{"name", "partner_name"}, search.toStdString()}};
 }
 
 std::vector<std::string> invoiceUnitTables()
@@ -262,14 +257,8 @@ std::optional<long long> SaleOrderService::createInvoiceFromOrder(long long id)
 
 SaleOrderService::ListPage SaleOrderService::listPage(const ListQuery& query)
 {
-    RecordPageQuery page;
-    page.orderBy = "order_date";
-    page.descending = true;
-    page.where = tabConditions(query.tab);
-    page.searches = orderSearches(query.search);
-    page.limit = query.limit;
-    page.after = query.after;
-    RecordPage found = store_.findPage(kTable, page);
+    RecordPage found =
+        store_.findPage(kTable, DocumentFields::newestFirstPage("order_date", tabConditions(query.tab), query));
     ListPage out;
     out.orders = JsonFields::readEach<SaleOrder>(found.records);
     out.next = found.next;
@@ -278,5 +267,5 @@ SaleOrderService::ListPage SaleOrderService::listPage(const ListQuery& query)
 
 std::size_t SaleOrderService::countMatching(Tab tab, const QString& search)
 {
-    return store_.countMatching(kTable, tabConditions(tab), orderSearches(search));
+    return store_.countMatching(kTable, tabConditions(tab), DocumentFields::numberOrPartnerSearches(search));
 }

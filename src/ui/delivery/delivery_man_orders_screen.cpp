@@ -75,8 +75,6 @@ DeliveryManOrdersScreen::DeliveryManOrdersScreen(Services services, const Delive
     bar->addWidget(refresh_);
 
     tabs_->setObjectName(QStringLiteral("deliveryManTabs"));
-    tabs_->setExpanding(true);
-    tabs_->setDrawBase(false);
     tabs_->addTab(MaterialIcons::icon(QStringLiteral("delivery_dining"), 18, Qt::white), QString());
     tabs_->addTab(MaterialIcons::icon(QStringLiteral("check_circle"), 18, Qt::white), QString());
     tabs_->setStyleSheet(QStringLiteral("QTabBar { background: %1; }"
@@ -84,7 +82,7 @@ DeliveryManOrdersScreen::DeliveryManOrdersScreen(Services services, const Delive
                                         " border: none; border-bottom: 3px solid %1; }"
                                         " QTabBar::tab:selected { border-bottom: 3px solid white; font-weight: bold; }")
                              .arg(kManTabsBlue.name()));
-    connect(tabs_, &QTabBar::currentChanged, lists_, &QStackedWidget::setCurrentIndex);
+    lists_->followTabs(tabs_);
 
     connect(loadMoreButton(), &QPushButton::clicked, this, &DeliveryManOrdersScreen::loadMoreCompleted);
     body_->addWidget(ListPages::loading(UsersLook::kBlue, body_));
@@ -182,17 +180,12 @@ void DeliveryManOrdersScreen::retranslate()
 
 void DeliveryManOrdersScreen::rebuildCards()
 {
-    const auto cardsOf = [this](const std::vector<PosOrder>& orders, bool withPay) {
-        QList<QFrame*> cards;
-        for (const PosOrder& order : orders) {
-            auto* card =
-                new DeliveryOrderCard(order, withPay, services_.currency, this, DeliveryOrderCard::Layout::deliveryMan);
-            connect(card, &DeliveryOrderCard::collectRequested, this, &DeliveryManOrdersScreen::markAsPaid);
-            cards.push_back(card);
-        }
-        return cards;
-    };
-    lists_->setCards(cardsOf(pending_, true), cardsOf(completed_, false), nextCompleted_.has_value());
+    lists_->setOrders(pending_, completed_, nextCompleted_.has_value(), [this](const PosOrder& order, bool withPay) {
+        auto* card =
+            new DeliveryOrderCard(order, withPay, services_.currency, this, DeliveryOrderCard::Layout::deliveryMan);
+        connect(card, &DeliveryOrderCard::collectRequested, this, &DeliveryManOrdersScreen::markAsPaid);
+        return static_cast<QFrame*>(card);
+    });
     LeadingAlignment::apply(this);
 }
 
@@ -200,16 +193,12 @@ QPushButton* DeliveryManOrdersScreen::loadMoreButton() const { return lists_->lo
 
 QList<DeliveryOrderCard*> DeliveryManOrdersScreen::pendingCards() const
 {
-    QList<DeliveryOrderCard*> out;
-    for (QFrame* card : lists_->pendingCards()) out.push_back(static_cast<DeliveryOrderCard*>(card));
-    return out;
+    return DeliveryTabLists::cardsOfKind<DeliveryOrderCard>(lists_->pendingCards());
 }
 
 QList<DeliveryOrderCard*> DeliveryManOrdersScreen::completedCards() const
 {
-    QList<DeliveryOrderCard*> out;
-    for (QFrame* card : lists_->completedCards()) out.push_back(static_cast<DeliveryOrderCard*>(card));
-    return out;
+    return DeliveryTabLists::cardsOfKind<DeliveryOrderCard>(lists_->completedCards());
 }
 
 void DeliveryManOrdersScreen::showDialog(QDialog* dialog)

@@ -114,11 +114,9 @@ DeliveryOrdersScreen::DeliveryOrdersScreen(Services services, std::optional<long
     bar->addWidget(select_);
 
     tabs_->setObjectName(QStringLiteral("deliveryTabs"));
-    tabs_->setExpanding(true);
-    tabs_->setDrawBase(false);
     tabs_->addTab(QString());
     tabs_->addTab(QString());
-    connect(tabs_, &QTabBar::currentChanged, lists_, &QStackedWidget::setCurrentIndex);
+    lists_->followTabs(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this] { rebuild(); });
 
     // The filter panel.
@@ -412,26 +410,21 @@ void DeliveryOrdersScreen::rebuild()
 
 void DeliveryOrdersScreen::rebuildCards()
 {
-    const auto cardsOf = [this](const std::vector<PosOrder>& orders, bool withActions) {
-        QList<QFrame*> cards;
-        for (const PosOrder& order : orders) {
+    lists_->setOrders(
+        pending_, completed_, nextCompleted_.has_value(), [this](const PosOrder& order, bool withActions) -> QFrame* {
             if (withActions && selecting_) {
                 auto* row =
                     new DeliverySelectRow(order, order.id && selection_.contains(*order.id), services_.currency, this);
                 connect(row, &DeliverySelectRow::toggled, this, &DeliveryOrdersScreen::toggleSelected);
-                cards.push_back(row);
-                continue;
+                return row;
             }
             auto* card = new DeliveryOrderCard(order, withActions, services_.currency, this);
             connect(card, &DeliveryOrderCard::assignRequested, this, &DeliveryOrdersScreen::assignDeliveryMan);
             connect(card, &DeliveryOrderCard::editRequested, this, &DeliveryOrdersScreen::editOrder);
             connect(card, &DeliveryOrderCard::cancelRequested, this, &DeliveryOrdersScreen::cancelOrder);
             connect(card, &DeliveryOrderCard::collectRequested, this, &DeliveryOrdersScreen::markOrderAsPaid);
-            cards.push_back(card);
-        }
-        return cards;
-    };
-    lists_->setCards(cardsOf(pending_, true), cardsOf(completed_, false), nextCompleted_.has_value());
+            return card;
+        });
     LeadingAlignment::apply(this);
 }
 
@@ -439,20 +432,12 @@ QPushButton* DeliveryOrdersScreen::loadMoreButton() const { return lists_->loadM
 
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::pendingCards() const
 {
-    QList<DeliveryOrderCard*> out;
-    for (QFrame* card : lists_->pendingCards()) {
-        if (auto* full = qobject_cast<DeliveryOrderCard*>(card)) out.push_back(full);
-    }
-    return out;
+    return DeliveryTabLists::cardsOfKind<DeliveryOrderCard>(lists_->pendingCards());
 }
 
 QList<DeliverySelectRow*> DeliveryOrdersScreen::selectRows() const
 {
-    QList<DeliverySelectRow*> out;
-    for (QFrame* card : lists_->pendingCards()) {
-        if (auto* row = qobject_cast<DeliverySelectRow*>(card)) out.push_back(row);
-    }
-    return out;
+    return DeliveryTabLists::cardsOfKind<DeliverySelectRow>(lists_->pendingCards());
 }
 
 void DeliveryOrdersScreen::setSelecting(bool selecting)
@@ -491,9 +476,7 @@ void DeliveryOrdersScreen::toggleSelectAll()
 
 QList<DeliveryOrderCard*> DeliveryOrdersScreen::completedCards() const
 {
-    QList<DeliveryOrderCard*> out;
-    for (QFrame* card : lists_->completedCards()) out.push_back(static_cast<DeliveryOrderCard*>(card));
-    return out;
+    return DeliveryTabLists::cardsOfKind<DeliveryOrderCard>(lists_->completedCards());
 }
 
 void DeliveryOrdersScreen::openDatePicker()

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 DeliveryTabLists::DeliveryTabLists(const QString& pendingIcon, const QString& completedIcon, QWidget* parent)
@@ -42,4 +43,22 @@ void DeliveryTabLists::setCards(const QList<QFrame*>& pending, const QList<QFram
     setMoreVisible(more);
 }
 
+void DeliveryTabLists::setOrders(const std::vector<PosOrder>& pending, const std::vector<PosOrder>& completed,
+                                 bool more, const CardOf& cardOf)
+{
+    const auto cardsOf = [&cardOf](const std::vector<PosOrder>& orders, bool pendingTab) {
+        QList<QFrame*> cards;
+        for (const PosOrder& order : orders) cards.push_back(cardOf(order, pendingTab));
+        return cards;
+    };
+    setCards(cardsOf(pending, true), cardsOf(completed, false), more);
+}
+
 void DeliveryTabLists::setMoreVisible(bool more) { loadMore_->setVisible(more); }
+
+void DeliveryTabLists::followTabs(QTabBar* tabs)
+{
+    tabs->setExpanding(true);
+    tabs->setDrawBase(false);
+    connect(tabs, &QTabBar::currentChanged, this, &QStackedWidget::setCurrentIndex);
+}

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/checkout/pos_order.h"
+
+#include <QFrame>
 #include <QList>
 #include <QStackedWidget>
 #include <QString>
+#include <functional>
+#include <vector>
 
-class QFrame;
 class QPushButton;
+class QTabBar;
 class QVBoxLayout;
 
 // The two tabs of a delivery list, one page each: the pending cards and the
@@ -24,7 +29,26 @@ public:
     // Puts the fresh cards in (the old ones are deleted later); each empty
     // state shows only over an empty list, the button only when more follow.
     void setCards(const QList<QFrame*>& pending, const QList<QFrame*>& completed, bool more);
+    // The same with a card for every order of each tab, made by cardOf in
+    // the tabs' order (pending tells which tab the card is for).
+    using CardOf = std::function<QFrame*(const PosOrder& order, bool pending)>;
+    void setOrders(const std::vector<PosOrder>& pending, const std::vector<PosOrder>& completed, bool more,
+                   const CardOf& cardOf);
     void setMoreVisible(bool more);
+    // Sets up the screen's tab bar over the two pages (its tabs fill its
+    // width) and shows the page of its current tab.
+    void followTabs(QTabBar* tabs);
+
+    // The cards of one kind among a tab's cards, in order.
+    template <typename Card>
+    static QList<Card*> cardsOfKind(const QList<QFrame*>& cards)
+    {
+        QList<Card*> out;
+        for (QFrame* card : cards) {
+            if (auto* kind = qobject_cast<Card*>(card)) out.push_back(kind);
+        }
+        return out;
+    }
 
 private:
     QWidget* pendingEmpty_;

@@ -14,9 +14,9 @@
 #include "ui/labels/label_pages_view.h"
 #include "ui/labels/segmented_choice.h"
 #include "ui/shell/navigator.h"
-#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -65,12 +65,7 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
     column->addWidget(buildTitleBar());
 
     pages_ = new QStackedWidget(this);
-    auto* spinnerPage = new QWidget(pages_);
-    auto* spinnerColumn = new QVBoxLayout(spinnerPage);
-    spinnerColumn->addStretch(1);
-    spinnerColumn->addWidget(new BusyRing(kPreviewOrange, 36, spinnerPage), 0, Qt::AlignCenter);
-    spinnerColumn->addStretch(1);
-    pages_->addWidget(spinnerPage);
+    pages_->addWidget(ListPages::loading(kPreviewOrange, pages_));
     failed_ = new QLabel(QStringLiteral("Failed to load settings"), pages_);
     failed_->setObjectName(QStringLiteral("failedToLoadSettings"));
     failed_->setAlignment(Qt::AlignCenter);
@@ -187,10 +182,7 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     sizeColumn->setSpacing(4);
     sizeTitle_ = previewHeading(panel, 13);
     sizeColumn->addWidget(sizeTitle_);
-    labelSize_ = new SegmentedChoice(QStringLiteral("labelSize"),
-                                     {{QStringLiteral("25x50"), BidiText::leftToRight(QStringLiteral("25×50mm"))},
-                                      {QStringLiteral("25x25"), BidiText::leftToRight(QStringLiteral("25×25mm"))}},
-                                     panel);
+    labelSize_ = SegmentedChoice::labelSizes(panel);
     connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (!copy_) return;
         copy_->labelSize = v;
@@ -249,14 +241,12 @@ QWidget* BarcodeLabelPreviewScreen::buildControls()
     column->addWidget(height_);
 
     auto* boxes = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < BarcodeLabelSettings::kContentCount; ++i) {
         boxes_[i] = new QCheckBox(panel);
         boxes_[i]->setObjectName(QStringLiteral("contentBox%1").arg(i));
         connect(boxes_[i], &QCheckBox::toggled, this, [this, i](bool on) {
             if (!copy_ || showing_) return;
-            bool* fields[4] = {&copy_->showBarcodeNumber, &copy_->showCompanyName, &copy_->showCompanyPhone,
-                               &copy_->showProductName};
-            *fields[i] = on;
+            copy_->content(i) = on;
             generatePdf();
         });
         boxes->addWidget(boxes_[i]);
@@ -349,9 +339,7 @@ void BarcodeLabelPreviewScreen::showCopy()
     copiesText_->setText(QString::number(copies_));
     minus_->setEnabled(copies_ > 1);
     height_->setPercent(copy_->barcodeHeightPercent);
-    const bool flags[4] = {copy_->showBarcodeNumber, copy_->showCompanyName, copy_->showCompanyPhone,
-                           copy_->showProductName};
-    for (int i = 0; i < 4; ++i) boxes_[i]->setChecked(flags[i]);
+    for (int i = 0; i < BarcodeLabelSettings::kContentCount; ++i) boxes_[i]->setChecked(copy_->content(i));
     showing_ = false;
 }
 

@@ -129,7 +129,7 @@ private:
     QPushButton* plus_ = nullptr;
     QLabel* copiesText_ = nullptr;
     BarcodeHeightSlider* height_ = nullptr;
-    QCheckBox* boxes_[4] = {};
+    QCheckBox* boxes_[BarcodeLabelSettings::kContentCount] = {};
     QPushButton* print_ = nullptr;
     QLabel* printText_ = nullptr;
 };

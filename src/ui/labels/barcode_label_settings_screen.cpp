@@ -5,9 +5,8 @@
 #include "ui/labels/barcode_height_slider.h"
 #include "ui/labels/segmented_choice.h"
 #include "ui/settings/settings_widgets.h"
-#include "ui/widgets/bidi_text.h"
-#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/leading_alignment.h"
+#include "ui/widgets/list_pages.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -83,12 +82,7 @@ BarcodeLabelSettingsScreen::BarcodeLabelSettingsScreen(BarcodeLabelService& labe
     column->addLayout(bar);
 
     pages_ = new QStackedWidget(this);
-    auto* spinnerPage = new QWidget(pages_);
-    auto* spinnerColumn = new QVBoxLayout(spinnerPage);
-    spinnerColumn->addStretch(1);
-    spinnerColumn->addWidget(new BusyRing(SW::kBlue, 36, spinnerPage), 0, Qt::AlignCenter);
-    spinnerColumn->addStretch(1);
-    pages_->addWidget(spinnerPage);
+    pages_->addWidget(ListPages::loading(SW::kBlue, pages_));
     failed_ = SW::label(pages_, QStringLiteral("Failed to load settings"));
     failed_->setObjectName(QStringLiteral("failedToLoadSettings"));
     failed_->setAlignment(Qt::AlignCenter);
@@ -131,10 +125,7 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
         labelSettingsCard(this, QStringLiteral("label"), SW::kOrange, QStringLiteral("Label Settings"), body);
 
     body->addWidget(fieldTitle(card, QStringLiteral("Default Label Size")));
-    labelSize_ = new SegmentedChoice(QStringLiteral("labelSize"),
-                                     {{QStringLiteral("25x50"), BidiText::leftToRight(QStringLiteral("25×50mm"))},
-                                      {QStringLiteral("25x25"), BidiText::leftToRight(QStringLiteral("25×25mm"))}},
-                                     card);
+    labelSize_ = SegmentedChoice::labelSizes(card);
     connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (copy_) copy_->labelSize = v;
     });
@@ -164,7 +155,7 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
         {"Show Company Name", "Display company name on label"},
         {"Show Company Phone", "Display company phone on label"},
         {"Show Product Name", "Display product name on label"}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < BarcodeLabelSettings::kContentCount; ++i) {
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -176,9 +167,7 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
         switches_[i]->setAccessibleName(QString::fromLatin1(switches[i].first));
         connect(switches_[i], &QCheckBox::toggled, this, [this, i](bool on) {
             if (!copy_ || showing_) return;
-            bool* fields[4] = {&copy_->showBarcodeNumber, &copy_->showCompanyName, &copy_->showCompanyPhone,
-                               &copy_->showProductName};
-            *fields[i] = on;
+            copy_->content(i) = on;
         });
         row->addWidget(switches_[i], 0, Qt::AlignVCenter);
         body->addLayout(row);
@@ -309,8 +298,7 @@ void BarcodeLabelSettingsScreen::showCopy()
     labelSize_->setValue(s.labelSize);
     format_->setCurrentIndex(format_->findData(s.barcodeFormat));
     height_->setPercent(s.barcodeHeightPercent);
-    const bool flags[4] = {s.showBarcodeNumber, s.showCompanyName, s.showCompanyPhone, s.showProductName};
-    for (int i = 0; i < 4; ++i) switches_[i]->setChecked(flags[i]);
+    for (int i = 0; i < BarcodeLabelSettings::kContentCount; ++i) switches_[i]->setChecked(s.content(i));
     method_->setValue(s.defaultPrintMethod);
     source_->setValue(s.printerSource);
     type_->setValue(s.printerType);

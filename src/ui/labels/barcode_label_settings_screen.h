@@ -77,7 +77,7 @@ private:
     SegmentedChoice* labelSize_ = nullptr;
     QComboBox* format_ = nullptr;
     BarcodeHeightSlider* height_ = nullptr;
-    QCheckBox* switches_[4] = {};
+    QCheckBox* switches_[BarcodeLabelSettings::kContentCount] = {};
     SegmentedChoice* method_ = nullptr;
     SegmentedChoice* source_ = nullptr;
     SegmentedChoice* type_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/labels/segmented_choice.h"
 
+#include "ui/widgets/bidi_text.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -27,6 +29,14 @@ SegmentedChoice::SegmentedChoice(const QString& objectName, const std::vector<Se
         buttons_.emplace_back(s.value, button);
         connect(button, &QPushButton::clicked, this, [this, value = s.value] { Q_EMIT chosen(value); });
     }
+}
+
+SegmentedChoice* SegmentedChoice::labelSizes(QWidget* parent)
+{
+    return new SegmentedChoice(QStringLiteral("labelSize"),
+                               {{QStringLiteral("25x50"), BidiText::leftToRight(QStringLiteral("25×50mm"))},
+                                {QStringLiteral("25x25"), BidiText::leftToRight(QStringLiteral("25×25mm"))}},
+                               parent);
 }
 
 void SegmentedChoice::setValue(const QString& value)

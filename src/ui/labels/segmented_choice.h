@@ -19,6 +19,9 @@ public:
     };
 
     SegmentedChoice(const QString& objectName, const std::vector<Segment>& segments, QWidget* parent = nullptr);
+    // The choice of a label's size ("labelSize"), as the label screens offer
+    // it: the wide label and the square one.
+    static SegmentedChoice* labelSizes(QWidget* parent);
 
     void setValue(const QString& value);
     // The chosen segment's value; empty when none is chosen.

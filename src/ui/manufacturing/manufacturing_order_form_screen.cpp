@@ -117,15 +117,8 @@ ManufacturingOrderFormScreen::~ManufacturingOrderFormScreen() = default;
 void ManufacturingOrderFormScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("manufacturingOrderFormScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    pages_ = new QStackedWidget(this);
-    outer->addWidget(pages_);
-
-    auto* content = new QWidget(pages_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = ManufacturingPageParts::contentColumn(this, pages_);
+    QWidget* content = column->parentWidget();
     column->addWidget(buildActions());
     stack_ = new QStackedWidget(content);
     spinner_ = ListPages::loading(CatalogLook::kBlue, stack_);
@@ -180,7 +173,6 @@ void ManufacturingOrderFormScreen::build()
     stack_->addWidget(scroll);
     stack_->setCurrentWidget(scroll);
     column->addWidget(stack_, 1);
-    pages_->addWidget(content);
 
     denied_ = ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("manufacturingDenied"),
                                                      ManufacturingRights::deniedText());
@@ -189,11 +181,8 @@ void ManufacturingOrderFormScreen::build()
 
 QWidget* ManufacturingOrderFormScreen::buildActions()
 {
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(8);
+    QHBoxLayout* row = nullptr;
+    QFrame* bar = ManufacturingPageParts::actionBar(this, row);
     const auto filled = [this, bar, row](QString (L::*text)() const, const char* english, const char* name,
                                          void (ManufacturingOrderFormScreen::*run)()) {
         auto* button = new QPushButton(catalogText(this, text, english).toUpper(), bar);

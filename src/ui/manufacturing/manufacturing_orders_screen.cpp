@@ -80,15 +80,8 @@ ManufacturingOrdersScreen::~ManufacturingOrdersScreen() = default;
 void ManufacturingOrdersScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("manufacturingOrdersScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    pages_ = new QStackedWidget(this);
-    outer->addWidget(pages_);
-
-    auto* content = new QWidget(pages_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = ManufacturingPageParts::contentColumn(this, pages_);
+    QWidget* content = column->parentWidget();
     column->addWidget(buildToolbar());
     column->addWidget(buildCounts());
     column->addWidget(buildFilters());
@@ -130,7 +123,6 @@ void ManufacturingOrdersScreen::build()
     body_->addWidget(scroll_);
     body_->addWidget(empty_);
     column->addWidget(body_, 1);
-    pages_->addWidget(content);
 
     denied_ = ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("manufacturingDenied"),
                                                      ManufacturingRights::deniedText());
@@ -138,11 +130,8 @@ void ManufacturingOrdersScreen::build()
 
 QWidget* ManufacturingOrdersScreen::buildToolbar()
 {
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(8);
+    QHBoxLayout* row = nullptr;
+    QFrame* bar = ManufacturingPageParts::actionBar(this, row);
     create_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
                               catalogText(this, &L::create, "New"), bar);
     create_->setObjectName(QStringLiteral("createOrderButton"));

@@ -6,8 +6,36 @@
 #include "ui/catalog/catalog_text.h"
 #include "ui/widgets/material_icons.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+QVBoxLayout* ManufacturingPageParts::contentColumn(QWidget* screen, QStackedWidget*& pages)
+{
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    pages = new QStackedWidget(screen);
+    outer->addWidget(pages);
+    auto* content = new QWidget(pages);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    pages->addWidget(content);
+    return column;
+}
+
+QFrame* ManufacturingPageParts::actionBar(QWidget* screen, QHBoxLayout*& row)
+{
+    auto* bar = new QFrame(screen);
+    bar->setProperty("box", true);
+    row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    return bar;
+}
 
 QToolButton* ManufacturingPageParts::refreshButton(QWidget* bar, const QString& tooltip)
 {

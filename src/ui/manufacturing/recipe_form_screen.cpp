@@ -101,16 +101,8 @@ RecipeFormScreen::~RecipeFormScreen() = default;
 void RecipeFormScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("recipeFormScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    pages_ = new QStackedWidget(this);
-    column->addWidget(pages_);
-
-    auto* content = new QWidget(pages_);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
+    QVBoxLayout* contentColumn = ManufacturingPageParts::contentColumn(this, pages_);
+    QWidget* content = contentColumn->parentWidget();
     contentColumn->addWidget(buildActions());
     auto* stack = new QStackedWidget(content);
     spinner_ = new QWidget(stack);
@@ -153,7 +145,6 @@ void RecipeFormScreen::build()
     contentColumn->addWidget(stack, 1);
     connect(this, &RecipeFormScreen::loaded, stack,
             [this, stack, scroll] { stack->setCurrentWidget(loading_ ? spinner_ : static_cast<QWidget*>(scroll)); });
-    pages_->addWidget(content);
 
     denied_ =
         ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("recipesDenied"), RecipeRights::deniedText());
@@ -164,11 +155,8 @@ void RecipeFormScreen::build()
 
 QWidget* RecipeFormScreen::buildActions()
 {
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(8);
+    QHBoxLayout* row = nullptr;
+    QFrame* bar = ManufacturingPageParts::actionBar(this, row);
     saveTop_ = new QPushButton(catalogText(this, &L::recipeSaveButton, "SAVE RECIPE").toUpper(), bar);
     saveTop_->setObjectName(QStringLiteral("saveRecipeButton"));
     connect(saveTop_, &QPushButton::clicked, this, &RecipeFormScreen::saveRecipe);

@@ -62,15 +62,8 @@ RecipeListScreen::~RecipeListScreen() = default;
 void RecipeListScreen::build()
 {
     CatalogLook::followTheme(this, QStringLiteral("recipeListScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    pages_ = new QStackedWidget(this);
-    outer->addWidget(pages_);
-
-    auto* content = new QWidget(pages_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = ManufacturingPageParts::contentColumn(this, pages_);
+    QWidget* content = column->parentWidget();
     if (productName_) column->addWidget(buildBanner());
     column->addWidget(buildToolbar());
     column->addWidget(buildFilters());
@@ -116,7 +109,6 @@ void RecipeListScreen::build()
     body_->addWidget(scroll);
     body_->addWidget(empty_);
     column->addWidget(body_, 1);
-    pages_->addWidget(content);
 
     denied_ =
         ManufacturingPageParts::addDeniedPanel(pages_, QStringLiteral("recipesDenied"), RecipeRights::deniedText());
@@ -158,11 +150,8 @@ QWidget* RecipeListScreen::buildBanner()
 
 QWidget* RecipeListScreen::buildToolbar()
 {
-    auto* bar = new QFrame(this);
-    bar->setProperty("box", true);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(8);
+    QHBoxLayout* row = nullptr;
+    QFrame* bar = ManufacturingPageParts::actionBar(this, row);
     create_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
                               catalogText(this, &L::createRecipe, "New"), bar);
     create_->setObjectName(QStringLiteral("createRecipeButton"));

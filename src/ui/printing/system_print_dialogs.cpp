@@ -27,6 +27,15 @@ QPageLayout dialogLayoutOf(const ReceiptPageFormat& page)
 
 }  // namespace
 
+SystemPrintDialogs::ReceiptPrint SystemPrintDialogs::receiptPrint(PrintQueue& queue)
+{
+    auto dialogs = std::make_shared<SystemPrintDialogs>(queue);
+    return [dialogs](QWidget* parent, const QByteArray& pdf, const QString& jobName,
+                     const std::optional<ReceiptPageFormat>& page) {
+        dialogs->print(parent, {pdf, jobName, page}, logFailure(QStringLiteral("Error printing receipt: ")));
+    };
+}
+
 SystemPrintDialogs::SystemPrintDialogs(PrintQueue& queue) : queue_(queue) {}
 
 QPrintDialog* SystemPrintDialogs::openDialog(const QWidget* over)

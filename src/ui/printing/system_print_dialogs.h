@@ -1,6 +1,12 @@
 #pragma once
 
 #include "core/printing/print_dialogs.h"
+#include "core/printing/receipt_page_format.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
 
 class PrintQueue;
 class QPrintDialog;
@@ -16,6 +22,15 @@ class QWidget;
 class SystemPrintDialogs : public PrintDialogs {
 public:
     static constexpr const char* kDialogName = "systemPrintDialog";
+
+    // A receipt's print for a screen that shows nothing of its outcome: the
+    // system print dialog over parent for the PDF under the job name, from
+    // the page given (none: the document's own), a failure logged after
+    // "Error printing receipt: ". The dialogs it opens are held by the
+    // function, which outlives every print it starts.
+    using ReceiptPrint = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& jobName,
+                                            const std::optional<ReceiptPageFormat>& page)>;
+    static ReceiptPrint receiptPrint(PrintQueue& queue);
 
     explicit SystemPrintDialogs(PrintQueue& queue);
 

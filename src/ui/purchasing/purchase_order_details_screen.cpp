@@ -54,17 +54,6 @@ QPushButton* workflowButton(QWidget* parent, const char* name, const QColor& col
     return b;
 }
 
-void emptyRows(QLayout* rows)
-{
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QLabel* sectionHeading(QWidget* parent, const QString& title, int size)
 {
     auto* label = text(parent, title);
@@ -296,7 +285,7 @@ void PurchaseOrderDetailsScreen::showBill()
     share_->setToolTip(L::textOr(this, &L::shareDocument, QStringLiteral("Share Document")));
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
 
-    emptyRows(chipsHost_->layout());
+    clearRows(chipsHost_->layout());
     auto* chipsRow = static_cast<QHBoxLayout*>(chipsHost_->layout());
     chipsRow->addStretch(1);
     chipsRow->addWidget(PurchaseOrderLook::chip(chipsHost_, PurchaseOrderLook::stateLook(this, bill_.state)));
@@ -315,7 +304,7 @@ void PurchaseOrderDetailsScreen::showBill()
     cancel_->setVisible(bill_.state != QLatin1String(PurchaseOrder::kCancel) && !paid);
 
     number_->setText(code(bill_.name));
-    emptyRows(numberChipHost_->layout());
+    clearRows(numberChipHost_->layout());
     numberChipHost_->layout()->addWidget(
         PurchaseOrderLook::chip(numberChipHost_, PurchaseOrderLook::stateLook(this, bill_.state), true));
     supplierCaption_->setText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
@@ -350,7 +339,7 @@ void PurchaseOrderDetailsScreen::showBill()
 void PurchaseOrderDetailsScreen::showLines()
 {
     const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.form.currency.format(v)); };
-    emptyRows(lines_);
+    clearRows(lines_);
     const QString quantity = L::textOr(this, &L::quantity, QStringLiteral("Quantity"));
     for (const auto& l : bill_.lines) {
         auto* card = billCard(lines_->parentWidget(), "billLineCard");
@@ -379,20 +368,14 @@ void PurchaseOrderDetailsScreen::showPayments()
 {
     const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.form.currency.format(v)); };
     const auto code = [this](const QString& t) { return BidiText::leftToRightIn(this, t); };
-    emptyRows(settlements_);
+    clearRows(settlements_);
     unreconcile_.clear();
     QWidget* settlementsHost = settlements_->parentWidget();
     if (!details_.reconciliations.empty())
         settlements_->addWidget(sectionHeading(settlementsHost, QStringLiteral("Reconciled Payments"), 15));
     for (std::size_t i = 0; i < details_.reconciliations.size(); ++i) {
         const PaymentReconciliation& r = details_.reconciliations[i];
-        QString name = QStringLiteral("Payment #") + QString::number(r.paymentId);
-        QString method = QStringLiteral("Reconciliation");
-        for (const Payment& p : details_.payments) {
-            if (p.id != r.paymentId) continue;
-            name = p.name;
-            method = p.paymentMethodName;
-        }
+        const auto [name, method] = settledBy(r, details_.payments);
         const bool reconciled = r.state == QLatin1String(PaymentReconciliation::kReconciled);
         auto* card = billCard(settlementsHost, "settlementCard");
         auto* row = new QHBoxLayout(card);
@@ -427,7 +410,7 @@ void PurchaseOrderDetailsScreen::showPayments()
         settlements_->addWidget(card);
     }
 
-    emptyRows(history_);
+    clearRows(history_);
     QWidget* historyHost = history_->parentWidget();
     if (!details_.payments.empty())
         history_->addWidget(sectionHeading(historyHost, QStringLiteral("Payment History"), 17));

@@ -9,6 +9,7 @@
 #include "core/settings/currency_format.h"
 #include "ui/partners/supplier_form_screen.h"
 #include "ui/purchasing/purchase_order_line_row.h"
+#include "ui/sales/invoice_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/bidi_text.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -103,37 +103,17 @@ void PurchaseOrderFormScreen::build()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 10, 16, 6);
-    save_ = new QPushButton(this);
-    save_->setObjectName(QStringLiteral("saveBill"));
-    save_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
-                       " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"
-                       "QPushButton:disabled { background: #B9A5B4; }"));
-    connect(save_, &QPushButton::clicked, this, &PurchaseOrderFormScreen::save);
-    savingRing_ = new BusyRing(kBillPurple, 22, this);
-    savingRing_->hide();
-    discard_ = new QPushButton(this);
-    discard_->setObjectName(QStringLiteral("discardBill"));
+    const InvoiceLook::FormBar bar = InvoiceLook::formBar(this, "saveBill", "discardBill");
+    save_ = bar.save;
+    savingRing_ = bar.saving;
+    discard_ = bar.discard;
     discard_->setFlat(true);
+    connect(save_, &QPushButton::clicked, this, &PurchaseOrderFormScreen::save);
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
-    bar->addWidget(save_);
-    bar->addWidget(savingRing_);
-    bar->addWidget(discard_);
-    bar->addStretch(1);
-    outer->addLayout(bar);
+    outer->addLayout(bar.row);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setProperty("plain", true);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(24, 8, 24, 24);
-    layout->setSpacing(8);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    QVBoxLayout* layout = InvoiceLook::scrolledBody(this, outer, 8);
+    QWidget* body = layout->parentWidget();
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(24);

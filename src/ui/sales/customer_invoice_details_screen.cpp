@@ -50,17 +50,6 @@ QPushButton* actionButton(QWidget* parent, const char* name, const QColor& color
     return b;
 }
 
-void clearRows(QVBoxLayout* rows)
-{
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 
 QLabel* heading(QWidget* parent, const QString& title)
@@ -283,13 +272,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
         settlements_->addWidget(heading(settlementsHost_, QStringLiteral("Reconciled Payments")));
     for (std::size_t i = 0; i < details_.reconciliations.size(); ++i) {
         const PaymentReconciliation& r = details_.reconciliations[i];
-        QString name = QStringLiteral("Payment #") + QString::number(r.paymentId);
-        QString method = QStringLiteral("Reconciliation");
-        for (const Payment& p : details_.payments) {
-            if (p.id != r.paymentId) continue;
-            name = p.name;
-            method = p.paymentMethodName;
-        }
+        const auto [name, method] = settledBy(r, details_.payments);
         const bool reconciled = r.state == QLatin1String(PaymentReconciliation::kReconciled);
         auto* card = detailsCard(settlementsHost_);
         card->setObjectName(QStringLiteral("settlementCard"));

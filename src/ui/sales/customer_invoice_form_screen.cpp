@@ -81,31 +81,19 @@ void CustomerInvoiceFormScreen::build()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 10, 16, 6);
-    save_ = new QPushButton(this);
-    save_->setObjectName(QStringLiteral("saveInvoice"));
-    save_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
-                       " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"
-                       "QPushButton:disabled { background: #B9A5B4; }"));
+    const FormBar bar = formBar(this, "saveInvoice", "discardInvoice");
+    save_ = bar.save;
+    savingRing_ = bar.saving;
+    discard_ = bar.discard;
     connect(save_, &QPushButton::clicked, this, &CustomerInvoiceFormScreen::save);
-    savingRing_ = new BusyRing(kPurple, 22, this);
-    savingRing_->hide();
-    discard_ = new QPushButton(this);
-    discard_->setObjectName(QStringLiteral("discardInvoice"));
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setAutoRaise(true);
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
     connect(refresh_, &QToolButton::clicked, this, &CustomerInvoiceFormScreen::reload);
-    bar->addWidget(save_);
-    bar->addWidget(savingRing_);
-    bar->addWidget(discard_);
-    bar->addStretch(1);
-    bar->addWidget(refresh_);
-    outer->addLayout(bar);
+    bar.row->addWidget(refresh_);
+    outer->addLayout(bar.row);
 
     QVBoxLayout* layout = scrolledBody(this, outer, 8);
     QWidget* body = layout->parentWidget();
@@ -148,40 +136,11 @@ void CustomerInvoiceFormScreen::build()
     columns->addLayout(right, 1);
     layout->addLayout(columns);
 
-    auto* productsRow = new QHBoxLayout;
-    productsHeading_ = text(body, {});
-    productsHeading_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    productsRow->addWidget(productsHeading_);
-    productsRow->addStretch(1);
-    addProducts_ = new QPushButton(body);
-    addProducts_->setObjectName(QStringLiteral("addProducts"));
-    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, kPurple));
+    addProductsHeading(layout, productsHeading_, addProducts_);
     connect(addProducts_, &QPushButton::clicked, this, &CustomerInvoiceFormScreen::pickProducts);
-    productsRow->addWidget(addProducts_);
-    layout->addSpacing(8);
-    layout->addLayout(productsRow);
-    noLines_ = text(body, {}, "secondary");
-    noLines_->setObjectName(QStringLiteral("noProductsAdded"));
-    layout->addWidget(noLines_);
-    lineRowsHost_ = new QWidget(body);
-    lineRows_ = new QVBoxLayout(lineRowsHost_);
-    lineRows_->setContentsMargins(0, 0, 0, 0);
-    lineRows_->setSpacing(6);
-    layout->addWidget(lineRowsHost_);
+    addLineRows(layout, noLines_, lineRowsHost_, lineRows_);
 
-    auto* totalCard = new QFrame(body);
-    totalCard->setProperty("surface", QStringLiteral("card"));
-    auto* totalRow = new QHBoxLayout(totalCard);
-    totalRow->setContentsMargins(16, 10, 16, 10);
-    totalCaption_ = text(totalCard, {});
-    totalCaption_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    total_ = text(totalCard, {});
-    total_->setObjectName(QStringLiteral("invoiceTotal"));
-    total_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
-    totalRow->addWidget(totalCaption_);
-    totalRow->addStretch(1);
-    totalRow->addWidget(total_);
-    layout->addWidget(totalCard);
+    addTotalCard(layout, totalCaption_, total_, "invoiceTotal");
 
     notesCaption_ = caption(body);
     layout->addWidget(notesCaption_);
@@ -376,13 +335,7 @@ QPushButton* CustomerInvoiceFormScreen::deleteButton(std::size_t line) const
 
 void CustomerInvoiceFormScreen::showLines()
 {
-    while (QLayoutItem* item = lineRows_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearRows(lineRows_);
     editButtons_.clear();
     deleteButtons_.clear();
     double sum = 0;

@@ -3,11 +3,14 @@
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice.h"
 #include "core/sales/sale_order.h"
+#include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -98,6 +101,91 @@ QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing)
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     return layout;
+}
+
+FormBar formBar(QWidget* form, const char* saveName, const char* discardName)
+{
+    FormBar bar{new QHBoxLayout, new QPushButton(form), new BusyRing(kPurple, 22, form), new QPushButton(form)};
+    bar.row->setContentsMargins(16, 10, 16, 6);
+    bar.save->setObjectName(QString::fromLatin1(saveName));
+    bar.save->setStyleSheet(
+        QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
+                       " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"
+                       "QPushButton:disabled { background: #B9A5B4; }"));
+    bar.saving->hide();
+    bar.discard->setObjectName(QString::fromLatin1(discardName));
+    bar.row->addWidget(bar.save);
+    bar.row->addWidget(bar.saving);
+    bar.row->addWidget(bar.discard);
+    bar.row->addStretch(1);
+    return bar;
+}
+
+void addProductsHeading(QVBoxLayout* body, QLabel*& title, QPushButton*& add)
+{
+    QWidget* host = body->parentWidget();
+    auto* row = new QHBoxLayout;
+    title = text(host, {});
+    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+    row->addWidget(title);
+    row->addStretch(1);
+    add = new QPushButton(host);
+    add->setObjectName(QStringLiteral("addProducts"));
+    add->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, kPurple));
+    row->addWidget(add);
+    body->addSpacing(8);
+    body->addLayout(row);
+}
+
+void addLineRows(QVBoxLayout* body, QLabel*& none, QWidget*& host, QVBoxLayout*& rows)
+{
+    none = text(body->parentWidget(), {}, "secondary");
+    none->setObjectName(QStringLiteral("noProductsAdded"));
+    body->addWidget(none);
+    host = new QWidget(body->parentWidget());
+    rows = new QVBoxLayout(host);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    body->addWidget(host);
+}
+
+void addTotalCard(QVBoxLayout* body, QLabel*& caption, QLabel*& amount, const char* amountName)
+{
+    auto* card = new QFrame(body->parentWidget());
+    card->setProperty("surface", QStringLiteral("card"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 10, 16, 10);
+    caption = text(card, {});
+    caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    amount = text(card, {});
+    amount->setObjectName(QString::fromLatin1(amountName));
+    amount->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+    row->addWidget(caption);
+    row->addStretch(1);
+    row->addWidget(amount);
+    body->addWidget(card);
+}
+
+void clearRows(QLayout* rows)
+{
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+SettledBy settledBy(const PaymentReconciliation& row, const std::vector<Payment>& payments)
+{
+    SettledBy by{QStringLiteral("Payment #") + QString::number(row.paymentId), QStringLiteral("Reconciliation")};
+    for (const Payment& p : payments) {
+        if (p.id != row.paymentId) continue;
+        by.name = p.name;
+        by.method = p.paymentMethodName;
+    }
+    return by;
 }
 
 QVBoxLayout* dialogColumn(QDialog* dialog)

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "core/payments/payment.h"
+#include "core/payments/payment_reconciliation.h"
+
 #include <QColor>
 #include <QString>
+#include <vector>
 
+class BusyRing;
 class QDialog;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
+class QPushButton;
 class QStackedWidget;
 class QObject;
 class QVBoxLayout;
@@ -38,6 +46,37 @@ QLabel* text(QWidget* parent, const QString& text, const char* role = nullptr);
 // A page's scrolling body below its bar: a frameless scroll area added to the
 // page's outer column, and the column of the body inside it.
 QVBoxLayout* scrolledBody(QWidget* page, QVBoxLayout* outer, int spacing);
+// The bar over a document's form: the purple save button, the ring that
+// stands in for it while it saves (hidden), the discard button, then a
+// stretch after which the form may add its own buttons. The caller adds
+// the row to its page and connects the buttons.
+struct FormBar {
+    QHBoxLayout* row;
+    QPushButton* save;
+    BusyRing* saving;
+    QPushButton* discard;
+};
+FormBar formBar(QWidget* form, const char* saveName, const char* discardName);
+// A form's products heading, after a gap: its title, then at its end the
+// button that adds products ("addProducts"), which the caller connects.
+void addProductsHeading(QVBoxLayout* body, QLabel*& title, QPushButton*& add);
+// A form's lines: the line that says there are none ("noProductsAdded") and
+// the column of the rows (no margins), each added to the body.
+void addLineRows(QVBoxLayout* body, QLabel*& none, QWidget*& host, QVBoxLayout*& rows);
+// A form's total: a card with the caption (bold) and, at its end, the
+// amount (large and bold, named amountName), added to the form's body.
+void addTotalCard(QVBoxLayout* body, QLabel*& caption, QLabel*& amount, const char* amountName);
+// Takes every item out of rows: their widgets are hidden at once and
+// deleted later.
+void clearRows(QLayout* rows);
+// What a document's details say of the payment behind one of its settlement
+// rows: the payment's number and method when it is among the document's
+// payments, else "Payment #<id>" and "Reconciliation".
+struct SettledBy {
+    QString name;
+    QString method;
+};
+SettledBy settledBy(const PaymentReconciliation& row, const std::vector<Payment>& payments);
 // A dialog's column with its bold title (the window title) on top.
 QVBoxLayout* dialogColumn(QDialog* dialog);
 // A list's empty state: a large receipt icon over a grey text (emptyText).

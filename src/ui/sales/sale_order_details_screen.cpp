@@ -361,13 +361,7 @@ void SaleOrderDetailsScreen::showLines()
         for (SaleOrderLineRow* r : rows_) r->refresh();
         return;
     }
-    while (QLayoutItem* item = lineRows_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearRows(lineRows_);
     while (QLayoutItem* item = lineHeader_->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;

@@ -66,25 +66,13 @@ void SaleOrderFormScreen::build()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 10, 16, 6);
-    save_ = new QPushButton(this);
-    save_->setObjectName(QStringLiteral("saveOrder"));
-    save_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #714B67; color: white; border: none;"
-                       " border-radius: 4px; padding: 6px 16px; font-weight: 600; }"
-                       "QPushButton:disabled { background: #B9A5B4; }"));
+    const FormBar bar = formBar(this, "saveOrder", "discardOrder");
+    save_ = bar.save;
+    savingRing_ = bar.saving;
+    discard_ = bar.discard;
     connect(save_, &QPushButton::clicked, this, &SaleOrderFormScreen::save);
-    savingRing_ = new BusyRing(kPurple, 22, this);
-    savingRing_->hide();
-    discard_ = new QPushButton(this);
-    discard_->setObjectName(QStringLiteral("discardOrder"));
     connect(discard_, &QPushButton::clicked, this, &SaleOrderFormScreen::leave);
-    bar->addWidget(save_);
-    bar->addWidget(savingRing_);
-    bar->addWidget(discard_);
-    bar->addStretch(1);
-    outer->addLayout(bar);
+    outer->addLayout(bar.row);
 
     QVBoxLayout* layout = scrolledBody(this, outer, 8);
     QWidget* body = layout->parentWidget();
@@ -126,28 +114,11 @@ void SaleOrderFormScreen::build()
     columns->addLayout(right, 1);
     layout->addLayout(columns);
 
-    auto* productsRow = new QHBoxLayout;
-    productsHeading_ = text(body, {});
-    productsHeading_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    productsRow->addWidget(productsHeading_);
-    productsRow->addStretch(1);
-    addProducts_ = new QPushButton(body);
-    addProducts_->setObjectName(QStringLiteral("addProducts"));
-    addProducts_->setIcon(MaterialIcons::icon(QStringLiteral("add_shopping_cart"), 18, kPurple));
+    addProductsHeading(layout, productsHeading_, addProducts_);
     connect(addProducts_, &QPushButton::clicked, this, &SaleOrderFormScreen::pickProducts);
-    productsRow->addWidget(addProducts_);
-    layout->addSpacing(8);
-    layout->addLayout(productsRow);
     lineHeader_ = SaleOrderLineRow::header(body);
     layout->addWidget(lineHeader_);
-    noLines_ = text(body, {}, "secondary");
-    noLines_->setObjectName(QStringLiteral("noProductsAdded"));
-    layout->addWidget(noLines_);
-    lineRowsHost_ = new QWidget(body);
-    lineRows_ = new QVBoxLayout(lineRowsHost_);
-    lineRows_->setContentsMargins(0, 0, 0, 0);
-    lineRows_->setSpacing(6);
-    layout->addWidget(lineRowsHost_);
+    addLineRows(layout, noLines_, lineRowsHost_, lineRows_);
 
     notesCaption_ = text(body, {}, "secondary");
     layout->addWidget(notesCaption_);
@@ -158,19 +129,7 @@ void SaleOrderFormScreen::build()
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
     layout->addWidget(notes_);
 
-    auto* totalCard = new QFrame(body);
-    totalCard->setProperty("surface", QStringLiteral("card"));
-    auto* totalRow = new QHBoxLayout(totalCard);
-    totalRow->setContentsMargins(16, 10, 16, 10);
-    totalCaption_ = text(totalCard, {});
-    totalCaption_->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    total_ = text(totalCard, {});
-    total_->setObjectName(QStringLiteral("orderTotal"));
-    total_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
-    totalRow->addWidget(totalCaption_);
-    totalRow->addStretch(1);
-    totalRow->addWidget(total_);
-    layout->addWidget(totalCard);
+    addTotalCard(layout, totalCaption_, total_, "orderTotal");
 
     paymentHost_ = new QWidget(body);
     auto* paymentColumn = new QVBoxLayout(paymentHost_);

@@ -13,7 +13,6 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/pos_orders_screen.h"
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -29,19 +28,13 @@ OrderScreenServices sharedOrderScreenServices(FrameServices frame)
     // The system print dialog on the page given; the PDF is then printed on
     // the printer chosen there, on the print queue. The dialogs are held by
     // the services, which outlive every print they start.
-    auto dialogs = std::make_shared<SystemPrintDialogs>(PrintQueue::instance());
-    const auto printInDialog = [dialogs](QWidget* parent, const QByteArray& pdf, const QString& jobName,
-                                         const ReceiptPageFormat& page) {
-        dialogs->print(parent, {pdf, jobName, page},
-                       PrintDialogs::logFailure(QStringLiteral("Error printing receipt: ")));
-    };
     return OrderScreenServices{SimpleDatabaseService::instance(),
                                SettingsService::instance(),
                                PosSessionService::instance(),
                                LocalPrinterService::instance(),
                                CurrencyFormat::instance(),
                                frame,
-                               printInDialog};
+                               SystemPrintDialogs::receiptPrint(PrintQueue::instance())};
 }
 
 }  // namespace

@@ -33,8 +33,6 @@
 #include "ui/till/till_customer_actions.h"
 #include "ui/till/vaxel_pos_screen.h"
 
-#include <memory>
-
 void registerTillScreens()
 {
     MenuScreens::registerScreen(QStringLiteral("VaxelPOSScreen"), [] {
@@ -53,10 +51,9 @@ void registerTillScreens()
     // The pay button and F2 hand the current order to the checkout.
     VaxelPOSScreen::addSetup([](VaxelPOSScreen& screen) {
         // Held by the dialog's services, which outlive every print they start.
-        auto printDialogs = std::make_shared<SystemPrintDialogs>(PrintQueue::instance());
-        const auto printDialog = [printDialogs](QWidget* parent, const QByteArray& pdf, const QString& jobName) {
-            printDialogs->print(parent, {pdf, jobName, std::nullopt},
-                                PrintDialogs::logFailure(QStringLiteral("Error printing receipt: ")));
+        const auto printDialog = [print = SystemPrintDialogs::receiptPrint(PrintQueue::instance())](
+                                     QWidget* parent, const QByteArray& pdf, const QString& jobName) {
+            print(parent, pdf, jobName, std::nullopt);
         };
         const PaymentDialog::Services payment{
             SimpleDatabaseService::instance(), SettingsService::instance(),     CurrencyFormat::instance(),

@@ -1,0 +1,48 @@
+#include "core/data/triggered_index.h"
+
+#include "core/common/json.h"
+#include "core/data/app_database.h"
+#include "core/data/sqlite_database.h"
+
+bool TriggeredIndex::isCurrent(AppDatabase& db, const Shape& shape)
+{
+    SqliteDatabase& sql = db.sql();
+    for (const std::string& table : shape.tables) {
+        if (!sql.tableExists(table)) return false;
+    }
+    std::string marks;
+    std::vector<Json> names;
+    for (const std::string& trigger : shape.triggers) {
+        marks += marks.empty() ? "?" : ", ?";
+        names.emplace_back(trigger);
+    }
+    const std::vector<Json> triggers =
+        sql.query("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'trigger' AND name IN (" + marks + ")", names);
+    if (triggers.empty() || triggers.front().value("n", 0) != static_cast<int>(shape.triggers.size())) return false;
+    const std::vector<Json> state = sql.query("SELECT version, " + quoteIdentifier(shape.countColumn) +
+                                              " AS kept, (SELECT COUNT(*) FROM " + quoteIdentifier(shape.records) +
+                                              ") AS stored FROM " + quoteIdentifier(shape.state) + " WHERE id = 1");
+    if (state.empty()) return false;
+    const Json& row = state.front();
+    return row.value("version", 0) == shape.version && row.value("kept", -1LL) == row.value("stored", -2LL);
+}
+
+void TriggeredIndex::ensure(AppDatabase& db, const Shape& shape, const std::function<void(SqliteDatabase& db)>& create)
+{
+    db.ensureTable(shape.records);
+    if (isCurrent(db, shape)) return;
+    db.sql().transaction([&] {
+        // Another connection may have rebuilt them meanwhile.
+        if (isCurrent(db, shape)) return;
+        SqliteDatabase& sql = db.sql();
+        for (const std::string& trigger : shape.triggers)
+            sql.exec("DROP TRIGGER IF EXISTS " + quoteIdentifier(trigger));
+        for (const std::string& table : shape.tables) sql.exec("DROP TABLE IF EXISTS " + quoteIdentifier(table));
+        create(sql);
+    });
+}
+
+std::string TriggeredIndex::unitsOf(const std::string& value)
+{
+    return "CAST(round(" + value + " * 1000000.0) AS INTEGER)";
+}

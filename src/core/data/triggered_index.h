@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class AppDatabase;
+class SqliteDatabase;
+
+// Tables of the database's own derived from one record table (its lines as
+// rows, their totals) and kept in step with it by triggers on that table,
+// in the writer's own transaction. A state table holds one row (id 1) with
+// the version of the tables' shape and how many records they were made
+// from; tables of another version, or of another count than the record
+// table holds, are rebuilt.
+//
+// Threads: any; each call works on the connection it is given.
+class TriggeredIndex {
+public:
+    struct Shape {
+        std::string records;                // the record table ("pos_orders")
+        std::vector<std::string> tables;    // every table of the index, the state table included
+        std::vector<std::string> triggers;  // on the record table
+        std::string state;                  // the state table
+        std::string countColumn;            // its column of the count of records
+        int version = 1;
+    };
+
+    // Whether the tables and triggers are present and in step.
+    static bool isCurrent(AppDatabase& db, const Shape& shape);
+    // Creates the record table when missing and, unless the index is in
+    // step, drops its triggers and tables and has create make them anew, in
+    // one transaction. Cheap when all is in order (a count of the records).
+    static void ensure(AppDatabase& db, const Shape& shape, const std::function<void(SqliteDatabase& db)>& create);
+
+    // An SQL expression turning a value into whole millionths, in which the
+    // totals are kept so that adding and taking away a record leaves no
+    // floating remainder.
+    static std::string unitsOf(const std::string& value);
+};
