@@ -72,13 +72,7 @@ struct BillScanBench {
     }
 };
 
-BillScanBench& billBenchOf(long long size)
-{
-    static std::map<long long, std::unique_ptr<BillScanBench>> benches;
-    auto& bench = benches[size];
-    if (!bench) bench = std::make_unique<BillScanBench>(size);
-    return *bench;
-}
+BillScanBench& billBenchOf(long long size) { return benchFixture<BillScanBench>(size); }
 
 // Scans of the middle of the catalogue in turn: a barcode, a unit barcode
 // and a scale barcode, each found and appended as a new line of the bill.

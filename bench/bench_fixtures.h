@@ -3,12 +3,45 @@
 #include "core/common/json.h"
 #include "core/common/service_options.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The fixtures of one kind, one per size, kept for the whole run: filling a
+// large store takes far longer than the measures. They end with the
+// application object at the end of main, once the shared pool has done its
+// work; left to the program's own end they would outlive what their stores
+// still use as they close (the main thread's thread-locals, the data layer's
+// statics) and corrupt the heap.
+template <typename Fixture>
+std::map<long long, std::unique_ptr<Fixture>>& benchFixtures()
+{
+    static std::map<long long, std::unique_ptr<Fixture>> made;
+    [[maybe_unused]] static const bool endsWithTheApplication = [] {
+        qAddPostRoutine([] {
+            QThreadPool::globalInstance()->waitForDone();
+            made.clear();
+        });
+        return true;
+    }();
+    return made;
+}
+
+// The fixture of that size (made from it on first use).
+template <typename Fixture>
+Fixture& benchFixture(long long size)
+{
+    std::unique_ptr<Fixture>& fixture = benchFixtures<Fixture>()[size];
+    if (!fixture) fixture = std::make_unique<Fixture>(size);
+    return *fixture;
+}
 
 // A temporary folder that stands for the user's documents folder
 // (VAXEL_POS_HOME points at it from its construction on), so that a service

@@ -69,11 +69,7 @@ struct DashboardBench {
 
 // One store per size, made once for every benchmark of that size (and
 // closed before the program's end).
-std::map<long long, std::unique_ptr<DashboardBench>>& benchStores()
-{
-    static std::map<long long, std::unique_ptr<DashboardBench>> made;
-    return made;
-}
+std::map<long long, std::unique_ptr<DashboardBench>>& benchStores() { return benchFixtures<DashboardBench>(); }
 
 DashboardBench& benchAt(long long count)
 {

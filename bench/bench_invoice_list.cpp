@@ -5,6 +5,7 @@
 // backspace and an invoice number: nine keystrokes a run). Prints, after the
 // usual table, the cost at 100,000 invoices relative to the cost at 1,000,
 // measured in the same run; the first page must stay within 1.5 times.
+#include "bench_fixtures.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -54,7 +55,7 @@ SimpleDatabaseService& storeOf(long long count)
         QTemporaryDir dir;
         std::unique_ptr<SimpleDatabaseService> store;
     };
-    static std::map<long long, std::unique_ptr<Filled>> stores;
+    auto& stores = benchFixtures<Filled>();
     auto& filled = stores[count];
     if (!filled) {
         filled = std::make_unique<Filled>();

@@ -7,6 +7,7 @@
 // run and taking its empty page back) is measured apart, with the walk
 // itself for information. Prints, after the usual table, the cost at 100,000
 // orders relative to the cost at 1,000, measured in the same run.
+#include "bench_fixtures.h"
 #include "bench_pos_order.h"
 #include "core/checkout/order_history.h"
 #include "core/checkout/pos_order_service.h"
@@ -38,7 +39,7 @@ struct HistoryStore {
 // One store per size, filled once for every benchmark of that size.
 HistoryStore& historyStore(long long count)
 {
-    static std::map<long long, std::unique_ptr<HistoryStore>> stores;
+    auto& stores = benchFixtures<HistoryStore>();
     auto& slot = stores[count];
     if (slot) return *slot;
     slot = std::make_unique<HistoryStore>();

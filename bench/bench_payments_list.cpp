@@ -6,6 +6,7 @@
 // what a page costs, whatever the table holds, gives about 1. A search that
 // matches nothing walks the whole table, off the UI thread; its time is
 // printed for the record (the UI thread only shows the empty page).
+#include "bench_fixtures.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 #include "core/payments/payment.h"
@@ -65,13 +66,7 @@ struct StoredPayments {
     }
 };
 
-StoredPayments& storedPayments(long long count)
-{
-    static std::map<long long, std::unique_ptr<StoredPayments>> stores;
-    auto& stored = stores[count];
-    if (!stored) stored = std::make_unique<StoredPayments>(count);
-    return *stored;
-}
+StoredPayments& storedPayments(long long count) { return benchFixture<StoredPayments>(count); }
 
 void readPage(benchmark::State& state, const PaymentList::Filters& filters)
 {

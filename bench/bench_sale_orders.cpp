@@ -5,6 +5,7 @@
 // Prints, after the usual table, the cost at 100,000 orders relative to the
 // cost at 1,000, measured in the same run; the first page and the save must
 // stay within 1.5 times.
+#include "bench_fixtures.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -60,7 +61,7 @@ struct FilledOrders {
 // One store of that many orders per size, made once, an administrator signed in.
 SaleOrderService& ordersOf(long long count)
 {
-    static std::map<long long, std::unique_ptr<FilledOrders>> stores;
+    auto& stores = benchFixtures<FilledOrders>();
     auto& filled = stores[count];
     if (!filled) {
         filled = std::make_unique<FilledOrders>();

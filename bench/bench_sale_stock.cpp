@@ -84,11 +84,7 @@ struct SaleStockBench {
 
 // The filled tables by size, kept across the repetitions; emptied before the
 // application ends.
-std::map<long long, std::unique_ptr<SaleStockBench>>& filledTables()
-{
-    static std::map<long long, std::unique_ptr<SaleStockBench>> tables;
-    return tables;
-}
+std::map<long long, std::unique_ptr<SaleStockBench>>& filledTables() { return benchFixtures<SaleStockBench>(); }
 
 void BM_RecomputeAfterSale(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 // and the first (empty) search, as a load runs off the UI thread. Prints the
 // cost per good at 100,000 relative to 1,000, measured in the same run; a
 // cost that follows the goods gives about 1.
+#include "bench_fixtures.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/stock_count_listing.h"
@@ -51,13 +52,7 @@ struct CountedCatalogue {
     }
 };
 
-CountedCatalogue& countedCatalogue(long long goods)
-{
-    static std::map<long long, std::unique_ptr<CountedCatalogue>> catalogues;
-    auto& catalogue = catalogues[goods];
-    if (!catalogue) catalogue = std::make_unique<CountedCatalogue>(goods);
-    return *catalogue;
-}
+CountedCatalogue& countedCatalogue(long long goods) { return benchFixture<CountedCatalogue>(goods); }
 
 void BM_LoadStockCountList(benchmark::State& state)
 {

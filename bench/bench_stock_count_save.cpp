@@ -3,6 +3,7 @@
 // over 1,000 and 100,000 stored moves and journal entries. Prints the cost
 // at 100,000 relative to 1,000, measured in the same run; a cost that
 // follows the count and not the ledger gives about 1.
+#include "bench_fixtures.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry.h"
 #include "core/accounting/journal_entry_service.h"
@@ -91,13 +92,7 @@ struct CountedLedger {
     }
 };
 
-CountedLedger& countedLedger(long long stored)
-{
-    static std::map<long long, std::unique_ptr<CountedLedger>> ledgers;
-    auto& ledger = ledgers[stored];
-    if (!ledger) ledger = std::make_unique<CountedLedger>(stored);
-    return *ledger;
-}
+CountedLedger& countedLedger(long long stored) { return benchFixture<CountedLedger>(stored); }
 
 void BM_SaveStockCount(benchmark::State& state)
 {

@@ -49,13 +49,7 @@ struct RowsBench {
 };
 
 // One store per size, shared by the benchmarks of that size.
-RowsBench& rows(long long n)
-{
-    static std::map<long long, std::unique_ptr<RowsBench>> benches;
-    auto& bench = benches[n];
-    if (!bench) bench = std::make_unique<RowsBench>(n);
-    return *bench;
-}
+RowsBench& rows(long long n) { return benchFixture<RowsBench>(n); }
 
 long long randomId(long long n)
 {

@@ -88,13 +88,7 @@ struct ReturnsBench {
     }
 };
 
-ReturnsBench& returnsOf(long long size)
-{
-    static std::map<long long, std::unique_ptr<ReturnsBench>> benches;
-    auto& bench = benches[size];
-    if (!bench) bench = std::make_unique<ReturnsBench>(size);
-    return *bench;
-}
+ReturnsBench& returnsOf(long long size) { return benchFixture<ReturnsBench>(size); }
 
 void BM_ReturnListFirstPage(benchmark::State& state)
 {

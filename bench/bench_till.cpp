@@ -165,13 +165,7 @@ double threadSeconds()
 
 // One till per size for the whole run: building 100,000 orders and products
 // takes far longer than the measurements.
-TillBench& tillOf(long long size)
-{
-    static std::map<long long, std::unique_ptr<TillBench>> tills;
-    auto& till = tills[size];
-    if (!till) till = std::make_unique<TillBench>(size);
-    return *till;
-}
+TillBench& tillOf(long long size) { return benchFixture<TillBench>(size); }
 
 // The barcode of the scan-th scan: one of five products in the middle of the
 // catalogue, in turn, so that the draft holds five lines at most.

@@ -118,13 +118,7 @@ struct BillsBench {
     }
 };
 
-BillsBench& billsOf(long long size)
-{
-    static std::map<long long, std::unique_ptr<BillsBench>> benches;
-    auto& bench = benches[size];
-    if (!bench) bench = std::make_unique<BillsBench>(size);
-    return *bench;
-}
+BillsBench& billsOf(long long size) { return benchFixture<BillsBench>(size); }
 
 void BM_BillListFirstPage(benchmark::State& state)
 {

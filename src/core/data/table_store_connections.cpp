@@ -6,11 +6,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// Set once the calling thread's exit hook has ended, which it does before the
+// thread's later destructors and, on the main thread, before those of the
+// program's statics: a store used by one of them must not reach the hook.
+// Plain data, so it may still be read then.
+thread_local bool storeExitHookEnded = false;
+
+}  // namespace
+
 // Closes a thread's connections when the thread ends.
 struct TableStoreConnections::ExitHook {
     std::vector<std::weak_ptr<TableStoreConnections>> pools;
     ~ExitHook()
     {
+        storeExitHookEnded = true;
         const auto me = std::this_thread::get_id();
         for (auto& weak : pools) {
             if (auto pool = weak.lock()) pool->drop(me);
@@ -50,6 +61,8 @@ StoreConnection& TableStoreConnections::openForThisThread(const QString& dataFol
         byThread_[std::this_thread::get_id()] = std::move(opened);
     }
 
+    // A thread that is ending keeps what it opens now until the store closes.
+    if (storeExitHookEnded) return connection;
     thread_local ExitHook hook;
     auto& pools = hook.pools;
     std::erase_if(pools, [](const auto& w) { return w.expired(); });

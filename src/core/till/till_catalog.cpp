@@ -1,18 +1,27 @@
 #include "core/till/till_catalog.h"
 
+#include "core/catalog/catalog_tables.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/product_tax_rates.h"
 #include "core/cloud/stock_cache.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/data/app_database.h"
+#include "core/data/record_text_runs.h"
 #include "core/data/simple_database_service.h"
 #include "core/till/product_search.h"
 
+#include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -154,26 +163,69 @@ TillProduct productOf(const Json& row, const std::map<QString, long long>& categ
     return p;
 }
 
+// What a product row is made with besides itself: the variant rows of each
+// template (by its id as text) and the product categories' ids by name.
+struct CatalogLinks {
+    std::map<QString, std::vector<const Json*>> variantsByTemplate;
+    std::map<QString, long long> categoryIds;
+};
+
+CatalogLinks linksOf(const std::vector<Json>& variants, const std::vector<Json>& productCategories)
+{
+    CatalogLinks links;
+    for (const Json& variant : variants)
+        links.variantsByTemplate[textOr(variant, "product_tmpl_id", QString())].push_back(&variant);
+    for (const Json& category : productCategories) {
+        if (isMissing(category, "name") || isMissing(category, "id")) continue;
+        links.categoryIds[JsonText::toText(valueOf(category, "name"))] = requireWholeNumber(category, "id");
+    }
+    return links;
+}
+
+// The row's product with its variants; none when the till does not sell it.
+std::optional<TillProduct> tillProductOf(const Json& row, const CatalogLinks& links,
+                                         const std::map<long long, ProductTax>& taxes, const StockCache& stock)
+{
+    TillProduct product = productOf(row, links.categoryIds, taxes);
+    const auto group = links.variantsByTemplate.find(JsonText::toText(valueOf(row, "id")));
+    if (group != links.variantsByTemplate.end() && group->second.size() >= 2) {
+        const StockAvailability availability = availabilityOf(stock, row);
+        product.hasVariants = true;
+        product.variants.reserve(group->second.size());
+        for (const Json* variant : group->second)
+            product.variants.push_back(variantOf(product, *variant, availability));
+    }
+    if (!product.canBeSold || !product.active || !TillCatalog::publishedToPos(row)) return std::nullopt;
+    return product;
+}
+
+// Product rows made into the catalogue's products by one task of the pool.
+constexpr std::size_t kCatalogRowsPerRun = 2000;
+
+// One run of stored product rows made into products, with what the load
+// needs of it afterwards. The first failure of each kind is kept, in the
+// order a load that reads every row, then their taxes, then makes the
+// products, meets them; a run goes on after one only as far as a failure
+// of an earlier kind may still come.
+struct StoredProductsRun {
+    std::vector<TillProduct> made;
+    std::vector<std::optional<long long>> madeIds;        // each made product's id, as its tax is found by
+    std::vector<std::pair<long long, ProductTax>> rates;  // the rows' own taxes, in stored order
+    std::exception_ptr unreadable;                        // a row that is not a stored record
+    std::exception_ptr badTax;
+    std::exception_ptr badProduct;
+};
+
 }  // namespace
 
 TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
 {
-    std::map<QString, std::vector<const Json*>> variantsByTemplate;
-    for (const Json& variant : sources.variants)
-        variantsByTemplate[textOr(variant, "product_tmpl_id", QString())].push_back(&variant);
-
-    std::map<QString, long long> categoryIds;
-    for (const Json& category : sources.productCategories) {
-        if (isMissing(category, "name") || isMissing(category, "id")) continue;
-        categoryIds[JsonText::toText(valueOf(category, "name"))] = requireWholeNumber(category, "id");
-    }
-
+    const CatalogLinks links = linksOf(sources.variants, sources.productCategories);
     const std::map<long long, ProductTax> taxes = ProductTaxRates::ratesFrom(sources.products, sources.taxes);
 
     // The products are made side by side in runs of rows, then kept in
     // stored order; the first failing run (in stored order) fails the load.
     const auto& rows = sources.products;
-    const std::size_t runLength = 2000;
     struct Run {
         std::size_t from = 0;
         std::size_t to = 0;
@@ -181,22 +233,12 @@ TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
         std::exception_ptr failure;
     };
     std::vector<Run> runs;
-    for (std::size_t from = 0; from < rows.size(); from += runLength)
-        runs.push_back({from, std::min(rows.size(), from + runLength), {}, nullptr});
+    for (std::size_t from = 0; from < rows.size(); from += kCatalogRowsPerRun)
+        runs.push_back({from, std::min(rows.size(), from + kCatalogRowsPerRun), {}, nullptr});
     const auto makeRun = [&](Run& run) {
         try {
             for (std::size_t i = run.from; i < run.to; ++i) {
-                const Json& row = rows[i];
-                TillProduct product = productOf(row, categoryIds, taxes);
-                const auto group = variantsByTemplate.find(JsonText::toText(valueOf(row, "id")));
-                if (group != variantsByTemplate.end() && group->second.size() >= 2) {
-                    const StockAvailability availability = availabilityOf(stock, row);
-                    product.hasVariants = true;
-                    product.variants.reserve(group->second.size());
-                    for (const Json* variant : group->second)
-                        product.variants.push_back(variantOf(product, *variant, availability));
-                }
-                if (product.canBeSold && product.active && publishedToPos(row)) run.made.push_back(std::move(product));
+                if (auto product = tillProductOf(rows[i], links, taxes, stock)) run.made.push_back(std::move(*product));
             }
         } catch (...) {
             run.failure = std::current_exception();
@@ -207,73 +249,216 @@ TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
     } else {
         for (Run& run : runs) makeRun(run);
     }
+    std::vector<std::vector<TillProduct>> made;
+    made.reserve(runs.size());
+    for (Run& run : runs) {
+        if (run.failure) std::rethrow_exception(run.failure);
+        made.push_back(std::move(run.made));
+    }
+    return fromRuns(std::move(made));
+}
 
+// As build over the rows read, with the same products and the same failure,
+// but the product rows are made into products straight from their stored
+// texts, side by side on the pool while the next rows are read, and no row is
+// held once its product is made.
+TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock)
+{
+    // The product rows are read first: a failure of that read comes first.
+    std::exception_ptr linksFailure;
+    std::vector<Json> variants;
+    std::vector<Json> productCategories;
+    std::vector<Json> taxRows;
+    CatalogLinks links;
+    std::map<long long, SaleTax> saleTaxes;
+    try {
+        variants = products.getProductVariants();
+        productCategories = store.readTable("product_categories");
+        taxRows = store.readTable("taxes");
+        links = linksOf(variants, productCategories);
+        saleTaxes = ProductTaxRates::saleTaxesById(taxRows);
+    } catch (...) {
+        linksFailure = std::current_exception();
+    }
+
+    const std::map<long long, ProductTax> noTaxes;
+    RecordTextRuns<StoredProductsRun> runs(kCatalogRowsPerRun, [&](const std::vector<std::string_view>& texts) {
+        StoredProductsRun run;
+        for (const std::string_view text : texts) {
+            Json row;
+            try {
+                row = AppDatabase::decodeData(text);
+            } catch (...) {
+                run.unreadable = std::current_exception();
+                break;
+            }
+            if (linksFailure || run.badTax) continue;
+            try {
+                if (auto rate = ProductTaxRates::rateOf(row, saleTaxes)) run.rates.push_back(*rate);
+            } catch (...) {
+                run.badTax = std::current_exception();
+                continue;
+            }
+            if (run.badProduct) continue;
+            try {
+                if (auto product = tillProductOf(row, links, noTaxes, stock)) {
+                    run.madeIds.push_back(lenientId(row, "id"));
+                    run.made.push_back(std::move(*product));
+                }
+            } catch (...) {
+                run.badProduct = std::current_exception();
+            }
+        }
+        return run;
+    });
+    store.forEachRecordText(CatalogTables::kProducts, [&runs](std::string_view text) { runs.add(text); });
+    std::vector<StoredProductsRun> made = runs.finish();
+
+    for (const auto& run : made) {
+        if (run.unreadable) std::rethrow_exception(run.unreadable);
+    }
+    if (linksFailure) std::rethrow_exception(linksFailure);
+    for (const auto& run : made) {
+        if (run.badTax) std::rethrow_exception(run.badTax);
+    }
+    for (const auto& run : made) {
+        if (run.badProduct) std::rethrow_exception(run.badProduct);
+    }
+
+    // A product's tax is that of the last row of its id that has one.
+    std::unordered_map<long long, ProductTax> rates;
+    for (const auto& run : made) {
+        for (const auto& [id, tax] : run.rates) rates[id] = tax;
+    }
+    std::vector<std::vector<TillProduct>> parts;
+    parts.reserve(made.size());
+    for (auto& run : made) {
+        for (std::size_t i = 0; i < run.made.size() && !rates.empty(); ++i) {
+            if (!run.madeIds[i]) continue;
+            const auto tax = rates.find(*run.madeIds[i]);
+            if (tax == rates.end()) continue;
+            TillProduct& product = run.made[i];
+            product.taxRate = tax->second.rate;
+            product.taxIncluded = tax->second.taxIncluded;
+            for (TillVariant& variant : product.variants) {
+                variant.taxRate = product.taxRate;
+                variant.taxIncluded = product.taxIncluded;
+            }
+        }
+        parts.push_back(std::move(run.made));
+    }
+    return fromRuns(std::move(parts));
+}
+
+TillCatalog TillCatalog::fromRuns(std::vector<std::vector<TillProduct>> runs)
+{
     TillCatalog catalog;
     std::size_t count = 0;
-    for (const Run& run : runs) {
-        if (run.failure) std::rethrow_exception(run.failure);
-        count += run.made.size();
-    }
+    for (const auto& run : runs) count += run.size();
     catalog.products_.reserve(count);
-    for (Run& run : runs) std::move(run.made.begin(), run.made.end(), std::back_inserter(catalog.products_));
+    for (auto& run : runs) std::move(run.begin(), run.end(), std::back_inserter(catalog.products_));
     catalog.index();
     return catalog;
 }
 
-TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock)
-{
-    Sources sources;
-    sources.products = products.getLocalProducts();
-    sources.variants = products.getProductVariants();
-    sources.productCategories = store.readTable("product_categories");
-    sources.taxes = store.readTable("taxes");
-    return build(sources, stock);
-}
-
 void TillCatalog::index()
 {
-    byId_.reserve(static_cast<qsizetype>(products_.size()));
-    byBarcode_.reserve(static_cast<qsizetype>(products_.size()));
-    byDefaultCode_.reserve(static_cast<qsizetype>(products_.size()));
-    sortedCodes_.reserve(products_.size() * 2);
-    for (std::size_t i = 0; i < products_.size(); ++i) {
-        const TillProduct& p = products_[i];
-        const auto id = p.productId();
-        if (id && !byId_.contains(*id)) byId_.insert(*id, i);
-        for (std::size_t v = 0; v < p.variants.size(); ++v) {
-            const Json& variantId = p.variants[v].id;
-            if (variantId.is_number_integer() && !byVariantId_.contains(variantId.get<long long>()))
-                byVariantId_.insert(variantId.get<long long>(), {i, v});
+    // The lookups are built side by side on the pool. Each keeps the first
+    // product of a key: the products are gone through from the last, so that
+    // the first of a key is inserted last and stays (one look-up a key). Each
+    // part's codes for the prefix check are sorted with it, then merged.
+    const std::size_t count = products_.size();
+    std::vector<QString> barcodes;
+    std::vector<QString> codes;
+    std::vector<QString> unitBarcodes;
+    const auto byIds = [&] {
+        byId_.reserve(static_cast<qsizetype>(count));
+        for (std::size_t i = count; i-- > 0;) {
+            const TillProduct& p = products_[i];
+            if (const auto id = p.productId()) byId_.insert(*id, i);
+            for (std::size_t v = p.variants.size(); v-- > 0;) {
+                const Json& variantId = p.variants[v].id;
+                if (variantId.is_number_integer()) byVariantId_.insert(variantId.get<long long>(), {i, v});
+            }
         }
-        const QString barcode = codeKey(p.barcode);
-        const QString code = codeKey(p.defaultCode);
-        if (!barcode.isEmpty()) {
-            if (!byBarcode_.contains(barcode)) byBarcode_.insert(barcode, i);
-            sortedCodes_.push_back(barcode);
+    };
+    const auto byBarcodes = [&] {
+        byBarcode_.reserve(static_cast<qsizetype>(count));
+        barcodes.reserve(count);
+        for (std::size_t i = count; i-- > 0;) {
+            QString barcode = codeKey(products_[i].barcode);
+            if (barcode.isEmpty()) continue;
+            byBarcode_.insert(barcode, i);
+            barcodes.push_back(std::move(barcode));
         }
-        if (!code.isEmpty()) {
-            if (!byDefaultCode_.contains(code)) byDefaultCode_.insert(code, i);
-            sortedCodes_.push_back(code);
+        std::sort(barcodes.begin(), barcodes.end());
+    };
+    const auto byCodes = [&] {
+        byDefaultCode_.reserve(static_cast<qsizetype>(count));
+        codes.reserve(count);
+        for (std::size_t i = count; i-- > 0;) {
+            const TillProduct& p = products_[i];
+            if (p.isScaleProduct) byScaleCode_.insert(p.scaleCode, i);
+            QString code = codeKey(p.defaultCode);
+            if (code.isEmpty()) continue;
+            byDefaultCode_.insert(code, i);
+            codes.push_back(std::move(code));
         }
-        if (p.isScaleProduct && !byScaleCode_.contains(p.scaleCode)) byScaleCode_.insert(p.scaleCode, i);
-        if (!p.uomBarcodes.is_array()) continue;
-        for (const Json& entry : p.uomBarcodes) {
-            if (!entry.is_object()) continue;
-            const QString unitBarcode = codeKey(textOr(entry, "barcode", QString()));
-            if (unitBarcode.isEmpty()) continue;
-            sortedCodes_.push_back(unitBarcode);
-            if (byUnitBarcode_.contains(unitBarcode)) continue;
-            UnitBarcodeMatch match;
-            match.index = i;
-            match.uomId = lenientId(entry, "uomId");
-            const Json& uomId = valueOf(entry, "uomId");
-            // Only a whole number names the unit; "3" and 3.5 name none.
-            if (!uomId.is_number_integer()) match.uomId = std::nullopt;
-            match.uomName = valueOf(entry, "uomName");
-            byUnitBarcode_.insert(unitBarcode, match);
+        std::sort(codes.begin(), codes.end());
+    };
+    const auto byUnitBarcodes = [&] {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TillProduct& p = products_[i];
+            if (!p.uomBarcodes.is_array()) continue;
+            for (const Json& entry : p.uomBarcodes) {
+                if (!entry.is_object()) continue;
+                const QString unitBarcode = codeKey(textOr(entry, "barcode", QString()));
+                if (unitBarcode.isEmpty()) continue;
+                unitBarcodes.push_back(unitBarcode);
+                if (byUnitBarcode_.contains(unitBarcode)) continue;
+                UnitBarcodeMatch match;
+                match.index = i;
+                match.uomId = lenientId(entry, "uomId");
+                const Json& uomId = valueOf(entry, "uomId");
+                // Only a whole number names the unit; "3" and 3.5 name none.
+                if (!uomId.is_number_integer()) match.uomId = std::nullopt;
+                match.uomName = valueOf(entry, "uomName");
+                byUnitBarcode_.insert(unitBarcode, match);
+            }
         }
+        std::sort(unitBarcodes.begin(), unitBarcodes.end());
+    };
+    const std::vector<std::function<void()>> parts{byIds, byBarcodes, byCodes, byUnitBarcodes};
+    std::vector<std::exception_ptr> failures(parts.size());
+    const auto build = [&](std::size_t part) {
+        try {
+            parts[part]();
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    if (count >= kCatalogRowsPerRun) {
+        std::vector<QFuture<void>> running;
+        for (std::size_t part = 1; part < parts.size(); ++part)
+            running.push_back(QtConcurrent::run(QThreadPool::globalInstance(), [&build, part] { build(part); }));
+        build(0);
+        for (QFuture<void>& future : running) future.waitForFinished();
+    } else {
+        for (std::size_t part = 0; part < parts.size(); ++part) build(part);
     }
-    std::sort(sortedCodes_.begin(), sortedCodes_.end());
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    std::vector<QString> barcodesAndCodes;
+    barcodesAndCodes.reserve(barcodes.size() + codes.size());
+    std::merge(std::make_move_iterator(barcodes.begin()), std::make_move_iterator(barcodes.end()),
+               std::make_move_iterator(codes.begin()), std::make_move_iterator(codes.end()),
+               std::back_inserter(barcodesAndCodes));
+    sortedCodes_.reserve(barcodesAndCodes.size() + unitBarcodes.size());
+    std::merge(std::make_move_iterator(barcodesAndCodes.begin()), std::make_move_iterator(barcodesAndCodes.end()),
+               std::make_move_iterator(unitBarcodes.begin()), std::make_move_iterator(unitBarcodes.end()),
+               std::back_inserter(sortedCodes_));
 }
 
 const TillProduct* TillCatalog::findById(long long id) const

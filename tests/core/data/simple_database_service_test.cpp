@@ -16,6 +16,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -317,6 +318,42 @@ TEST_F(StoreTest, EachThreadHasItsOwnConnection)
     EXPECT_NE(theirs, mine);
     EXPECT_EQ(seen, orders(2));
     EXPECT_EQ(store->readTable("customers"), orders(2));
+}
+
+// A thread's connection is closed by a hook that ends with the thread; a
+// destructor that runs after it (a later one of the thread's, or, on the main
+// thread, one of the program's statics: a store a static holds flushes its
+// mirrors as it goes) may still use the store.
+TEST_F(StoreTest, AThreadMayUseTheStoreAfterItsConnectionWasClosed)
+{
+    store->writeTable("customers", orders(3));
+    struct ReadsAtThreadEnd {
+        SimpleDatabaseService* store = nullptr;
+        std::promise<std::size_t>* read = nullptr;
+        ~ReadsAtThreadEnd()
+        {
+            try {
+                store->writeTable("products", orders(1));
+                read->set_value(store->readTable("customers").size());
+            } catch (...) {
+                read->set_exception(std::current_exception());
+            }
+        }
+    };
+    for (int thread = 0; thread < 3; ++thread) {
+        std::promise<std::size_t> read;
+        std::thread([&] {
+            // Made before the thread's first store call, so ended after the hook that call makes.
+            thread_local ReadsAtThreadEnd atEnd;
+            atEnd.store = store.get();
+            atEnd.read = &read;
+            EXPECT_EQ(store->readTable("customers").size(), 3u);
+        }).join();
+        auto done = read.get_future();
+        ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(done.get(), 3u);
+    }
+    EXPECT_EQ(store->readTable("products"), orders(1));
 }
 
 TEST_F(StoreTest, MirrorIsTheCompactListAndBakTheOneBefore)

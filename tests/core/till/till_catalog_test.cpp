@@ -1,7 +1,9 @@
 #include "core/till/till_catalog.h"
 #include "core/cloud/stock_cache.h"
 #include "core/common/format_error.h"
+#include "core/data/app_database.h"
 #include "core/till/product_search.h"
+#include "till_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +248,148 @@ TEST(TillCatalog, ALargeCatalogueKeepsItsOrderAndFailsOnABadRowAnywhere)
     EXPECT_EQ(catalog.findById(4499)->productId(), 4499);
     rows[4321]["categ_id"] = "x";
     EXPECT_THROW(catalogOf(rows), FormatError);
+}
+
+namespace {
+
+// A stored catalogue of several runs of rows: published or not, active or
+// not, categories by id or by name, texts in Arabic and in capitals, unit
+// barcodes, thumbnails, templates with two variants, sale and purchase taxes,
+// and one id stored twice (its later row, not sold, brings the tax).
+struct LoadedCatalogueTest : TillFixture {
+    std::vector<Json> rows;
+    std::vector<Json> variants;
+    std::vector<Json> categories;
+    std::vector<Json> taxes{
+        Json{{"id", 1}, {"name", "VAT"}, {"amount", 15}, {"type_tax_use", "sale"}, {"price_include", true}},
+        Json{{"id", 2}, {"name", "Levy"}, {"amount", 5}, {"type_tax_use", "sale"}},
+        Json{{"id", 3}, {"name", "Purchase"}, {"amount", 10}, {"type_tax_use", "purchase"}}};
+
+    void SetUp() override
+    {
+        TillFixture::SetUp();
+        fill();
+    }
+
+    void fill()
+    {
+        rows.clear();
+        variants.clear();
+        categories = {Json{{"id", 31}, {"name", "Category 1"}}, Json{{"id", 32}, {"name", "Category 2"}}};
+        for (long long id = 1; id <= 4500; ++id) {
+            Json row{{"id", id},
+                     {"name", id % 5 == 0 ? "منتج " + std::to_string(id) : "Product " + std::to_string(id)},
+                     {"default_code", "REF-" + std::to_string(id)},
+                     {"barcode", std::to_string(6200000000000 + id)},
+                     {"categ_name", "Category " + std::to_string(1 + id % 3)},
+                     {"type", id % 10 == 0 ? "service" : "consu"},
+                     {"list_price", 1.25 * static_cast<double>(id % 40)},
+                     {"qty_available", static_cast<double>(id % 7) - 2},
+                     {"active", id % 13 == 0 ? 0 : 1},
+                     {"pos_categ_ids", Json::array({1 + id % 6})},
+                     {"tax_odoo_ids", id % 4 == 0 ? Json::array() : Json::array({1 + id % 3})}};
+            if (id % 2 == 0) row["categ_id"] = 1 + id % 12;
+            if (id % 17 == 0) row["available_in_pos"] = false;
+            if (id % 50 == 0)
+                row["uom_barcodes"] = Json::array({Json{{"barcode", "BOX-" + std::to_string(id)}, {"uomId", 2}}});
+            if (id % 9 == 0) row["image_256"] = "AAEC";
+            if (id % 100 == 1) {
+                variants.push_back(Json{{"id", 2 * id}, {"product_tmpl_id", std::to_string(id)}, {"list_price", 3.5}});
+                variants.push_back(Json{{"id", 2 * id + 1}, {"product_tmpl_id", id}, {"qty_available", 0.0}});
+            }
+            rows.push_back(row);
+        }
+        rows.push_back(Json{{"id", 10}, {"active", 0}, {"tax_odoo_ids", {1, 2}}});
+    }
+
+    void storeAll()
+    {
+        store.writeTable("products", rows);
+        store.writeTable("product_variants", variants);
+        store.writeTable("product_categories", categories);
+        store.writeTable("taxes", taxes);
+    }
+
+    // The catalogue built over every row read first.
+    TillCatalog builtOverRowsRead()
+    {
+        return TillCatalog::build({products.getLocalProducts(), products.getProductVariants(),
+                                   store.readTable("product_categories"), store.readTable("taxes")},
+                                  stock);
+    }
+};
+
+std::string failureOf(const std::function<TillCatalog()>& make)
+{
+    try {
+        make();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+}  // namespace
+
+TEST_F(LoadedCatalogueTest, TheLoadGivesTheCatalogueBuiltOverTheRowsRead)
+{
+    storeAll();
+    const TillCatalog loaded = TillCatalog::load(products, store, stock);
+    const TillCatalog built = builtOverRowsRead();
+    ASSERT_EQ(loaded.size(), built.size());
+    ASSERT_GT(loaded.size(), 3800u);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        ASSERT_EQ(loaded.at(i).toMap(), built.at(i).toMap()) << i;
+        EXPECT_EQ(loaded.at(i).searchKey, built.at(i).searchKey) << i;
+        EXPECT_EQ(loaded.at(i).posCategoryKeys, built.at(i).posCategoryKeys) << i;
+    }
+    const TillProduct* twice = loaded.findById(10);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->taxRate, 20.0);
+    EXPECT_FALSE(twice->taxIncluded);
+    EXPECT_EQ(loaded.findById(1)->variants.size(), 2u);
+    EXPECT_EQ(loaded.findById(1)->variants[1].taxRate, 5.0);
+    for (const QString& code :
+         {QStringLiteral("6200000002001"), QStringLiteral("ref-3999"), QStringLiteral("box-2500")}) {
+        EXPECT_EQ(loaded.findByBarcodeOrCode(code), built.findByBarcodeOrCode(code)) << code.toStdString();
+        EXPECT_EQ(loaded.isPrefixOfLongerCode(code.left(5)), built.isPrefixOfLongerCode(code.left(5)));
+    }
+    EXPECT_EQ(loaded.findByUnitBarcode(QStringLiteral("box-2500"))->index, *loaded.indexOfId(2500));
+}
+
+TEST_F(LoadedCatalogueTest, TheLoadFailsWithTheFailureOfTheBuildOverTheRowsRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LoadedCatalogueTest&)> spoil;
+        std::function<void(LoadedCatalogueTest&)> spoilStored;
+    };
+    const std::vector<Case> cases{
+        {"a product late", [](auto& t) { t.rows[4321]["categ_id"] = "x"; }, {}},
+        {"a tax id late, a product early",
+         [](auto& t) {
+             t.rows[3]["categ_id"] = "x";
+             t.rows[4000]["tax_odoo_ids"] = Json::array({"1"});
+         },
+         {}},
+        {"a category, a tax id",
+         [](auto& t) {
+             t.categories[1]["id"] = "c";
+             t.rows[7]["tax_odoo_ids"] = Json::array({"1"});
+         },
+         {}},
+        {"a row that is not JSON late, a tax id early", [](auto& t) { t.rows[1]["tax_odoo_ids"] = Json::array({"1"}); },
+         [](auto& t) { t.store.appDb().sql().execute("UPDATE products SET data = 'not json' WHERE id = 4100"); }},
+        {"a row that is not a record, a category", [](auto& t) { t.categories[0]["id"] = 1.5; },
+         [](auto& t) { t.store.appDb().sql().execute("UPDATE products SET data = '[1]' WHERE id = 2001"); }},
+    };
+    for (const auto& c : cases) {
+        fill();
+        c.spoil(*this);
+        storeAll();
+        if (c.spoilStored) c.spoilStored(*this);
+        const std::string expected = failureOf([this] { return builtOverRowsRead(); });
+        EXPECT_NE(expected, "no failure") << c.what;
+        EXPECT_EQ(failureOf([this] { return TillCatalog::load(products, store, stock); }), expected) << c.what;
+    }
 }
