@@ -1,5 +1,6 @@
 #include "app_wiring.h"
 #include "composition_root.h"
+#include "support/temp_data_folder.h"
 #include "support/older_cloud_double.h"
 #include "support/test_graph.h"
 #include "ui/shell/menu_screens.h"
@@ -12,6 +13,7 @@
 // signing the older account out drops the figures fetched with its token.
 TEST(CloudAnalyticsWiring, TheMenuOpensTheDashboardAndSigningOutDropsTheFigures)
 {
+    TempDataFolder home;
     OlderCloudDouble cloud;
     ServiceOptions options = testServiceOptions();
     options.olderCloudOrigin = cloud.origin();

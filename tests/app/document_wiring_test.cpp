@@ -1,6 +1,7 @@
 #include "app_wiring.h"
 #include "composition_root.h"
 #include "core/printing/pdf_pages.h"
+#include "support/temp_data_folder.h"
 #include "support/environment_value.h"
 #include "support/test_graph.h"
 #include "ui/accounting/statement_printer.h"
@@ -16,6 +17,7 @@
 // documents' and registers the partner statements' printer.
 TEST(DocumentWiring, TheShiftReportsAndTheStatementPrinterAreTheDocuments)
 {
+    TempDataFolder home;
     QTemporaryDir ownTemp;
     EnvironmentValue tmpdir{"TMPDIR", ownTemp.path().toUtf8()};
     auto root = std::make_unique<CompositionRoot>(testServiceOptions());

@@ -1,6 +1,7 @@
 #include "app_wiring.h"
 #include "composition_root.h"
 #include "core/payments/reconciliation_service.h"
+#include "support/temp_data_folder.h"
 #include "support/test_graph.h"
 #include "ui/shell/collection_form.h"
 #include "ui/shell/menu_screens.h"
@@ -14,6 +15,7 @@
 // drawer's Collect, and offers the invoices list to the menu.
 TEST(InvoiceWiring, TheInvoicesTurnOnTheCollectionFormAndTheirList)
 {
+    TempDataFolder home;
     auto root = std::make_unique<CompositionRoot>(testServiceOptions());
     auto wiring = std::make_unique<AppWiring>(*root);
     EXPECT_TRUE(root->reconciliations.hasDocuments(QString::fromLatin1(ReconciliationService::kCustomerInvoice)));
