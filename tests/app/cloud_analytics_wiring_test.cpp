@@ -1,7 +1,7 @@
 #include "app_wiring.h"
 #include "composition_root.h"
-#include "support/temp_data_folder.h"
 #include "support/older_cloud_double.h"
+#include "support/temp_data_folder.h"
 #include "support/test_graph.h"
 #include "ui/shell/menu_screens.h"
 
