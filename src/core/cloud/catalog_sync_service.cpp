@@ -377,8 +377,10 @@ Json CatalogSyncService::mapRow(const std::string& kind, const Json& row, const 
         const bool payLater = flag(row, "pay_later");
         r["name"] = text(row, "name", where);
         r["type"] = payLater ? "customer_account" : flag(row, "is_cash_count") ? "cash" : "card";
-        r["is_active"] = activeFlag(row, "active");
-        r["requires_customer"] = payLater;
+        // The two flags the payment method record reads take the form it
+        // stores them in: 1 or 0.
+        r["is_active"] = activeFlag(row, "active") ? 1 : 0;
+        r["requires_customer"] = payLater ? 1 : 0;
         r["config_ids"] = idList(row, "config_ids", where);
         r["split_transactions"] = flag(row, "split_transactions");
     } else if (kind == "service_men") {

@@ -1,3 +1,4 @@
+#include "core/checkout/checkout_payment.h"
 #include "core/cloud/catalog_sync_service.h"
 #include "core/common/pos_error.h"
 #include "core/data/store_unit.h"
@@ -123,9 +124,9 @@ TEST_F(CatalogSyncTest, RowsAreStoredAsTheMappingSays)
         {"product_variants", 11, "list_price", 14},
         {"product_variants", 11, "active", true},
         {"payment_methods", 21, "type", "customer_account"},
-        {"payment_methods", 21, "requires_customer", true},
+        {"payment_methods", 21, "requires_customer", 1},
         {"payment_methods", 22, "type", "cash"},
-        {"payment_methods", 22, "is_active", false},
+        {"payment_methods", 22, "is_active", 0},
         {"payment_methods", 23, "type", "card"},
         {"payment_methods", 23, "config_ids", Json::array({2, 3})},
         {"pos_categories", 31, "sequence", 10},
@@ -141,6 +142,11 @@ TEST_F(CatalogSyncTest, RowsAreStoredAsTheMappingSays)
         ASSERT_TRUE(stored) << c.table << " " << c.id;
         EXPECT_EQ(stored->value(c.field, Json("missing")), c.expected) << c.table << " " << c.id << " " << c.field;
     }
+    // The checkout reads the pulled methods as it reads its own: the active ones are offered.
+    std::vector<QString> offered;
+    for (const PaymentMethod& method : CheckoutPayment::offeredMethods(store().readTable("payment_methods"), 2))
+        offered.push_back(method.name + (method.requiresCustomer ? QStringLiteral(" (customer)") : QString()));
+    EXPECT_EQ(offered, (std::vector<QString>{QStringLiteral("On account (customer)"), QStringLiteral("Card")}));
 }
 
 TEST_F(CatalogSyncTest, DeltaAppliesChangesAndDeletesThenAResyncTakesTheFullPull)
