@@ -1,15 +1,25 @@
 #pragma once
 
+#include "core/catalog/catalog_services.h"
 #include "core/common/time.h"
 #include "core/l10n/localizations_scope.h"
+#include "core/printing/printing_services.h"
 #include "core/shell/shell_services.h"
 #include "core/shifts/pos_session.h"
 #include "core/sync/cloud_cashier_services.h"
 #include "support/cloud_double.h"
 #include "support/test_graph.h"
+#include "ui/delivery/delivery_screen_hooks.h"
 #include "ui/pos_cloud/cloud_launcher.h"
+#include "ui/pos_cloud/pos_cloud_registration.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
+#include "ui/shifts/open_shift_guards.h"
+#include "ui/shifts/shift_screens_registration.h"
+#include "ui/till/stock_override_seam.h"
+#include "ui/till/till_registration.h"
+#include "ui/till/vaxel_pos_screen.h"
+#include "ui/users/restricted_shift_page.h"
 
 #include <QLabel>
 #include <QTest>
@@ -20,9 +30,13 @@
 inline constexpr int kLauncherWaitMs = 10000;
 
 // The cloud launcher on an enrolled till, in a navigator whose home (the
-// sign-in gate in the program) is a label that counts its builds.
+// sign-in gate in the program) is a label that counts its builds. The graph
+// holds the till's services too (its catalogue and receipt printing), for
+// the tests that open the till behind the launcher (registerTill).
 class CloudLauncherFixture : public ::testing::Test {
 protected:
+    using Graph = TestGraph<CloudCashierServices, CatalogServices, PrintingServices, ShellServices>;
+
     void SetUp() override
     {
         Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(14, 30)));
@@ -30,7 +44,7 @@ protected:
         options.isEnrolled = {};
         options.cloudApiUrl = cloud.apiUrl();
         options.cloudTimeout = std::chrono::milliseconds(1200);
-        graph_ = std::make_unique<TestGraph<CloudCashierServices, ShellServices>>(options);
+        graph_ = std::make_unique<Graph>(options);
         graph().store.initialize();
         graph().machineCredentials.save(QStringLiteral("branch-7"), QStringLiteral("Main Street"),
                                         QString::fromStdString(cloud.token()), QStringLiteral("acme"));
@@ -47,16 +61,36 @@ protected:
         Navigator::setLauncherBuilder({});
         CloudLauncher::setServices(std::nullopt);
         MenuScreens::registerScreen(QStringLiteral("SessionSelectionScreen"), {});
+        MenuScreens::registerScreen(QStringLiteral("PosSessionScreen"), {});
+        MenuScreens::registerScreen(QStringLiteral("CashDrawerScreen"), {});
+        MenuScreens::registerScreen(QStringLiteral("VaxelPOSScreen"), {});
+        RestrictedShiftPage::setBodyBuilder({});
+        VaxelPOSScreen::clearSetups();
+        OpenShiftGuards::setServerOpenShiftGuard({});
+        OpenShiftGuards::setCashierLoginGuard({});
+        StockOverrideSeam::install({});
+        DeliveryScreenHooks::setAddServiceManDialog({});
         while (navigator.count() > 0) delete navigator.widget(0);
         graph_.reset();
         Clock::reset();
     }
 
-    TestGraph<CloudCashierServices, ShellServices>& graph() { return *graph_; }
+    Graph& graph() { return *graph_; }
     CloudLauncherServices services()
     {
         return {FrameServices{graph().users, graph().notifications, graph().versions}, graph().tillFacts,
                 graph().cloudStatus, graph().preferences, graph().machineCredentials};
+    }
+    // The till behind the Point of Sale tile, registered as the program
+    // registers it: the shift screens, the selling screen with its checkout
+    // and cash work, and the cloud till's checks before a shift opens.
+    void registerTill()
+    {
+        registerShiftScreens(FrameServices{graph().users, graph().notifications, graph().versions});
+        registerTillScreens();
+        registerCloudTillDialogs({graph().cashierIdentity, graph().cashierSession, graph().machineCredentials,
+                                  graph().cloudClient, graph().openShiftGuard, graph().stockOverrideApproval,
+                                  graph().serviceManCreation});
     }
     // Signs the cloud cashier Sara in as the cloud service's word would.
     void signIn(bool admin)
@@ -93,5 +127,5 @@ protected:
     int homes = 0;
 
 private:
-    std::unique_ptr<TestGraph<CloudCashierServices, ShellServices>> graph_;
+    std::unique_ptr<Graph> graph_;
 };

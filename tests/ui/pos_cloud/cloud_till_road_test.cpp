@@ -3,16 +3,35 @@
 #include "core/cloud/pos_remembered_cashier.h"
 #include "core/common/preferences_store.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/till/order_save_queue.h"
+#include "core/till/till_catalog.h"
+#include "core/till/till_product.h"
+#include "core/till/vaxel_pos_screen_state.h"
+#include "ui/checkout/payment_dialog.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/pos_cloud/cashier_login_screen.h"
 #include "ui/pos_cloud/enrollment_screen.h"
 #include "ui/pos_cloud/pos_cloud_registration.h"
 #include "ui/pos_cloud/pos_sign_in_screen.h"
 #include "ui/pos_kit/pos_button.h"
+#include "ui/pos_kit/pos_launcher_cell.h"
 #include "ui/pos_kit/pos_launcher_screen.h"
+#include "ui/pos_kit/pos_text.h"
+#include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/session_selection_open_dialog.h"
+#include "ui/shifts/session_selection_screen.h"
+#include "ui/till/cart_panel.h"
+#include "ui/till/close_session_dialog.h"
+#include "ui/till/pos_header.h"
+#include "ui/till/product_panel.h"
+#include "ui/till/vaxel_pos_screen.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -20,14 +39,29 @@
 namespace {
 
 // The till as the program puts it together: the navigator's home is the
-// sign-in gate with the cloud paths and the cloud launcher registered, in
-// front of the cloud double, on a till not enrolled yet.
+// sign-in gate with the cloud paths, the cloud launcher and the till behind
+// its tiles registered, in front of the cloud double, on a till not enrolled
+// yet. The ERP's catalogue sells tea for 12.50 (ten in the branch) and
+// takes cash.
 class CloudTillRoad : public CloudLauncherFixture {
 protected:
     void SetUp() override
     {
         CloudLauncherFixture::SetUp();
         graph().machineCredentials.clear();
+        cloud.putCatalogRow("products", Json{{"id", 1},
+                                             {"external_id", "product_template_1"},
+                                             {"name", "Tea"},
+                                             {"list_price", 12.5},
+                                             {"categ_id", Json::array({3, "Drinks"})},
+                                             {"uom_id", Json::array({1, "Units"})},
+                                             {"available_in_pos", true},
+                                             {"image_256", false},
+                                             {"pos_categ_ids", Json::array()},
+                                             {"taxes_id", Json::array()}});
+        cloud.putCatalogRow("payment_methods", Json{{"id", 22}, {"name", "Cash"}, {"is_cash_count", true}});
+        cloud.putStockItem(Json{{"id", 1}, {"qty", 10}, {"is_storable", true}, {"type", "consu"}});
+        registerTill();
         registerCloudLauncher(services());
         registerCloudSignIn({graph().machineCredentials, graph().tillEnrollment, graph().tillFacts, graph().preferences,
                              graph().users, graph().cashierIdentity, graph().cloudStatus, graph().cloudClient});
@@ -48,9 +82,10 @@ protected:
         CloudLauncherFixture::TearDown();
     }
 
-    // The page of that kind once the navigator shows it.
+    // The page or dialog of that kind once the navigator shows it (closed
+    // ones may linger until deleted).
     template <typename T>
-    T* shownPage()
+    T* shown()
     {
         T* found = nullptr;
         EXPECT_TRUE(QTest::qWaitFor(
@@ -65,7 +100,7 @@ protected:
     }
     PosSignInScreen* signInPage()
     {
-        auto* login = shownPage<CashierLoginScreen>();
+        auto* login = shown<CashierLoginScreen>();
         if (!login) return nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !login->isLoading(); }, kLauncherWaitMs));
         return login->signInScreen();
@@ -98,7 +133,7 @@ TEST_F(CloudTillRoad, EnrolSignInSellCloseLockAndSignOut)
     navigator.show();
 
     // Enrol with the one-time code.
-    EnrollmentScreen* enrol = shownPage<EnrollmentScreen>();
+    EnrollmentScreen* enrol = shown<EnrollmentScreen>();
     ASSERT_TRUE(enrol);
     QTest::keyClicks(enrol->codeField(), QStringLiteral(" CODE-42 "));
     QTest::keyClick(enrol->codeField(), Qt::Key_Return);
@@ -119,35 +154,86 @@ TEST_F(CloudTillRoad, EnrolSignInSellCloseLockAndSignOut)
     ASSERT_TRUE(graph().signedInUser.get());
     EXPECT_EQ(graph().signedInUser.get()->username, "sara.k@shop.com");
 
-    // A shift of the signed-in cashier, one sale, the close; the sync delivers them.
-    PosSession fresh;
-    fresh.name = QStringLiteral("POS/001");
-    fresh.userName = QStringLiteral("Sara K");
-    fresh.startAt = Clock::now();
-    fresh.cashRegisterBalanceStart = 50;
-    const long long shift = graph().posSessions.createSession(fresh);
-    PosOrder sale;
-    sale.name = QStringLiteral("Order 1");
-    sale.sessionId = shift;
-    sale.dateOrder = Clock::now();
-    sale.state = QStringLiteral("draft");
-    sale.amountTotal = 12.5;
-    PosOrderLine tea;
-    tea.productId = 1;
-    tea.productName = QStringLiteral("Tea");
-    tea.qty = 1;
-    tea.priceUnit = 12.5;
-    tea.priceSubtotal = tea.priceSubtotalIncl = 12.5;
-    sale.lines.push_back(tea);
-    PosPaymentLine cash;
-    cash.paymentMethod = QStringLiteral("Cash");
-    cash.amount = 12.5;
-    sale.payments.push_back(cash);
-    // Checked out as the till does: the stored draft saved as paid.
-    const long long saleId = graph().posOrders.createOrder(sale);
-    sale.state = QStringLiteral("paid");
-    ASSERT_TRUE(graph().posOrders.updateOrder(saleId, sale));
-    ASSERT_TRUE(graph().posSessions.closeSession(shift, 62.5));
+    // The Point of Sale tile: no shift is open, so the shift selection offers to open one.
+    PosLauncherCell* tile = launcher->screen()->cells().first();
+    ASSERT_EQ(tile->tile().id, QStringLiteral("pos_app"));
+    QTest::mouseClick(tile, Qt::LeftButton);
+    auto* selection = shown<SessionSelectionScreen>();
+    ASSERT_TRUE(selection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !selection->isLoading(); }, kLauncherWaitMs));
+    EXPECT_FALSE(selection->currentSession());
+    ASSERT_TRUE(selection->openButton());
+
+    // Open with 50 in the drawer: the server has no shift open, the cashier
+    // is the cloud's already, and the selling screen takes the frame's place.
+    QTest::mouseClick(selection->openButton(), Qt::LeftButton);
+    auto* opening = shown<SessionSelectionOpenDialog>();
+    ASSERT_TRUE(opening);
+    EXPECT_EQ(opening->userNameField()->text(), QStringLiteral("sara.k"));
+    opening->openingCashField()->selectAll();
+    QTest::keyClicks(opening->openingCashField(), QStringLiteral("50"));
+    QTest::keyClick(opening->openingCashField(), Qt::Key_Return);
+    auto* till = shown<VaxelPOSScreen>();
+    ASSERT_TRUE(till);
+    EXPECT_EQ(navigator.depth(), 2);
+    VaxelPOSScreenState& state = till->state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isLoading() && state.orders().size() == 1; }, kLauncherWaitMs));
+    ASSERT_TRUE(state.currentSession() && state.currentSession()->id);
+    const long long shift = *state.currentSession()->id;
+    EXPECT_DOUBLE_EQ(state.currentSession()->cashRegisterBalanceStart, 50);
+    const long long saleId = *state.orders()[0].id;
+
+    // The tea's card, with the branch stock the enrolment pulled, then PAY NOW in cash.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TillProduct* tea = state.catalog().findById(1);
+            return !state.isLoading() && tea && tea->qtyAvailable == 10;
+        },
+        kLauncherWaitMs));
+    QTableView* grid = till->productPanel()->grid();
+    ASSERT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("Tea"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.currentCart().size() == 1 && state.saveQueue().isIdle(); },
+                                kLauncherWaitMs));
+    EXPECT_DOUBLE_EQ(state.currentTotal(), 12.5);
+    QTest::mouseClick(till->cartPanel()->payButton(), Qt::LeftButton);
+    auto* pay = shown<PaymentDialog>();
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pay->isLoading() && pay->isPrinterInfoLoaded(); }, kLauncherWaitMs));
+    QTest::keyClicks(pay->amountField(), QStringLiteral("20"));
+    QTest::keyClick(pay->amountField(), Qt::Key_Return);
+    // The paid tab goes; a new draft takes its place.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return state.orders().size() == 1 && state.orders()[0].id != saleId && state.saveQueue().isIdle(); },
+        kLauncherWaitMs));
+    const PosOrder paid = *graph().posOrders.getOrderById(saleId);
+    EXPECT_EQ(paid.state, QStringLiteral("paid"));
+    EXPECT_EQ(paid.sessionId, shift);
+    EXPECT_DOUBLE_EQ(paid.amountPaid, 12.5);
+    EXPECT_DOUBLE_EQ(paid.amountReturn, 7.5);
+    ASSERT_EQ(paid.payments.size(), 1u);
+    EXPECT_EQ(paid.payments[0].paymentMethod, QStringLiteral("Cash"));
+
+    // Close with the 62.50 counted; the shift selection follows in its frame.
+    QTest::mouseClick(till->header()->closeButton(), Qt::LeftButton);
+    auto* closing = shown<CloseSessionDialog>();
+    ASSERT_TRUE(closing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closing->isLoading(); }, kLauncherWaitMs));
+    EXPECT_DOUBLE_EQ(closing->expectedCash(), 62.5);
+    QTest::keyClicks(closing->closingCashField(), QStringLiteral("62.50"));
+    QTest::mouseClick(closing->closeButton(), Qt::LeftButton);
+    selection = shown<SessionSelectionScreen>();
+    ASSERT_TRUE(selection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !selection->isLoading(); }, kLauncherWaitMs));
+    EXPECT_FALSE(selection->currentSession());
+    const PosSession closed = *graph().posSessions.getSessionById(shift);
+    EXPECT_EQ(closed.state, QStringLiteral("closed"));
+    EXPECT_EQ(closed.cashRegisterBalanceEnd, 62.5);
+    EXPECT_EQ(closed.cashRegisterDifference, 0.0);
+
+    // The sync delivers the open, the sale and the close (after the round
+    // the enrolment started, which may still run).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !graph().syncCoordinator.isBusy(); }, kLauncherWaitMs));
     for (int round = 0; round < 3; ++round) graph().syncCoordinator.syncTick(QStringLiteral("1.0"));
     const std::map<std::string, int> delivered = erpOperations();
     for (const auto& [kind, count] : delivered) EXPECT_EQ(count, 1) << kind;
@@ -155,6 +241,15 @@ TEST_F(CloudTillRoad, EnrolSignInSellCloseLockAndSignOut)
     EXPECT_EQ(delivered.count("pos.shift.closed"), 1u);
     EXPECT_EQ(delivered.count("pos.order.paid"), 1u);
     for (const CloudDouble::ErpOperation& op : cloud.erp()) EXPECT_FALSE(op.terminalRef.empty()) << op.opType;
+
+    // The frame's launcher button: the cloud launcher again, with no shift open.
+    auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
+    ASSERT_TRUE(frame);
+    QTest::mouseClick(frame->launcherButton(), Qt::LeftButton);
+    launcher = launcherAfterSignIn();
+    ASSERT_TRUE(launcher);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher->shiftLoaded(); }, kLauncherWaitMs));
+    EXPECT_FALSE(launcher->screen()->metaText()->isVisible());
 
     // Lock: back to the sign-in on the remembered form, the cashier kept.
     QTest::mouseClick(launcher->screen()->lockButton(), Qt::LeftButton);
