@@ -11,13 +11,9 @@
 #include "core/data/simple_database_service.h"
 #include "core/till/product_search.h"
 
-#include <QFuture>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -363,102 +359,48 @@ TillCatalog TillCatalog::fromRuns(std::vector<std::vector<TillProduct>> runs)
 
 void TillCatalog::index()
 {
-    // The lookups are built side by side on the pool. Each keeps the first
-    // product of a key: the products are gone through from the last, so that
-    // the first of a key is inserted last and stays (one look-up a key). Each
-    // part's codes for the prefix check are sorted with it, then merged.
-    const std::size_t count = products_.size();
-    std::vector<QString> barcodes;
-    std::vector<QString> codes;
-    std::vector<QString> unitBarcodes;
-    const auto byIds = [&] {
-        byId_.reserve(static_cast<qsizetype>(count));
-        for (std::size_t i = count; i-- > 0;) {
-            const TillProduct& p = products_[i];
-            if (const auto id = p.productId()) byId_.insert(*id, i);
-            for (std::size_t v = p.variants.size(); v-- > 0;) {
-                const Json& variantId = p.variants[v].id;
-                if (variantId.is_number_integer()) byVariantId_.insert(variantId.get<long long>(), {i, v});
-            }
+    byId_.reserve(static_cast<qsizetype>(products_.size()));
+    byBarcode_.reserve(static_cast<qsizetype>(products_.size()));
+    byDefaultCode_.reserve(static_cast<qsizetype>(products_.size()));
+    sortedCodes_.reserve(products_.size() * 2);
+    for (std::size_t i = 0; i < products_.size(); ++i) {
+        const TillProduct& p = products_[i];
+        const auto id = p.productId();
+        if (id && !byId_.contains(*id)) byId_.insert(*id, i);
+        for (std::size_t v = 0; v < p.variants.size(); ++v) {
+            const Json& variantId = p.variants[v].id;
+            if (variantId.is_number_integer() && !byVariantId_.contains(variantId.get<long long>()))
+                byVariantId_.insert(variantId.get<long long>(), {i, v});
         }
-    };
-    const auto byBarcodes = [&] {
-        byBarcode_.reserve(static_cast<qsizetype>(count));
-        barcodes.reserve(count);
-        for (std::size_t i = count; i-- > 0;) {
-            QString barcode = codeKey(products_[i].barcode);
-            if (barcode.isEmpty()) continue;
-            byBarcode_.insert(barcode, i);
-            barcodes.push_back(std::move(barcode));
+        const QString barcode = codeKey(p.barcode);
+        const QString code = codeKey(p.defaultCode);
+        if (!barcode.isEmpty()) {
+            if (!byBarcode_.contains(barcode)) byBarcode_.insert(barcode, i);
+            sortedCodes_.push_back(barcode);
         }
-        std::sort(barcodes.begin(), barcodes.end());
-    };
-    const auto byCodes = [&] {
-        byDefaultCode_.reserve(static_cast<qsizetype>(count));
-        codes.reserve(count);
-        for (std::size_t i = count; i-- > 0;) {
-            const TillProduct& p = products_[i];
-            if (p.isScaleProduct) byScaleCode_.insert(p.scaleCode, i);
-            QString code = codeKey(p.defaultCode);
-            if (code.isEmpty()) continue;
-            byDefaultCode_.insert(code, i);
-            codes.push_back(std::move(code));
+        if (!code.isEmpty()) {
+            if (!byDefaultCode_.contains(code)) byDefaultCode_.insert(code, i);
+            sortedCodes_.push_back(code);
         }
-        std::sort(codes.begin(), codes.end());
-    };
-    const auto byUnitBarcodes = [&] {
-        for (std::size_t i = 0; i < count; ++i) {
-            const TillProduct& p = products_[i];
-            if (!p.uomBarcodes.is_array()) continue;
-            for (const Json& entry : p.uomBarcodes) {
-                if (!entry.is_object()) continue;
-                const QString unitBarcode = codeKey(textOr(entry, "barcode", QString()));
-                if (unitBarcode.isEmpty()) continue;
-                unitBarcodes.push_back(unitBarcode);
-                if (byUnitBarcode_.contains(unitBarcode)) continue;
-                UnitBarcodeMatch match;
-                match.index = i;
-                match.uomId = lenientId(entry, "uomId");
-                const Json& uomId = valueOf(entry, "uomId");
-                // Only a whole number names the unit; "3" and 3.5 name none.
-                if (!uomId.is_number_integer()) match.uomId = std::nullopt;
-                match.uomName = valueOf(entry, "uomName");
-                byUnitBarcode_.insert(unitBarcode, match);
-            }
+        if (p.isScaleProduct && !byScaleCode_.contains(p.scaleCode)) byScaleCode_.insert(p.scaleCode, i);
+        if (!p.uomBarcodes.is_array()) continue;
+        for (const Json& entry : p.uomBarcodes) {
+            if (!entry.is_object()) continue;
+            const QString unitBarcode = codeKey(textOr(entry, "barcode", QString()));
+            if (unitBarcode.isEmpty()) continue;
+            sortedCodes_.push_back(unitBarcode);
+            if (byUnitBarcode_.contains(unitBarcode)) continue;
+            UnitBarcodeMatch match;
+            match.index = i;
+            match.uomId = lenientId(entry, "uomId");
+            const Json& uomId = valueOf(entry, "uomId");
+            // Only a whole number names the unit; "3" and 3.5 name none.
+            if (!uomId.is_number_integer()) match.uomId = std::nullopt;
+            match.uomName = valueOf(entry, "uomName");
+            byUnitBarcode_.insert(unitBarcode, match);
         }
-        std::sort(unitBarcodes.begin(), unitBarcodes.end());
-    };
-    const std::vector<std::function<void()>> parts{byIds, byBarcodes, byCodes, byUnitBarcodes};
-    std::vector<std::exception_ptr> failures(parts.size());
-    const auto build = [&](std::size_t part) {
-        try {
-            parts[part]();
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
-    };
-    if (count >= kCatalogRowsPerRun) {
-        std::vector<QFuture<void>> running;
-        for (std::size_t part = 1; part < parts.size(); ++part)
-            running.push_back(QtConcurrent::run(QThreadPool::globalInstance(), [&build, part] { build(part); }));
-        build(0);
-        for (QFuture<void>& future : running) future.waitForFinished();
-    } else {
-        for (std::size_t part = 0; part < parts.size(); ++part) build(part);
     }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
-
-    std::vector<QString> barcodesAndCodes;
-    barcodesAndCodes.reserve(barcodes.size() + codes.size());
-    std::merge(std::make_move_iterator(barcodes.begin()), std::make_move_iterator(barcodes.end()),
-               std::make_move_iterator(codes.begin()), std::make_move_iterator(codes.end()),
-               std::back_inserter(barcodesAndCodes));
-    sortedCodes_.reserve(barcodesAndCodes.size() + unitBarcodes.size());
-    std::merge(std::make_move_iterator(barcodesAndCodes.begin()), std::make_move_iterator(barcodesAndCodes.end()),
-               std::make_move_iterator(unitBarcodes.begin()), std::make_move_iterator(unitBarcodes.end()),
-               std::back_inserter(sortedCodes_));
+    std::sort(sortedCodes_.begin(), sortedCodes_.end());
 }
 
 const TillProduct* TillCatalog::findById(long long id) const
