@@ -65,39 +65,27 @@ std::vector<SaleTax> ProductTaxRates::saleTaxesFrom(const std::vector<Json>& tax
 std::map<long long, ProductTax> ProductTaxRates::ratesFrom(const std::vector<Json>& products,
                                                            const std::vector<Json>& taxes)
 {
-    const std::map<long long, SaleTax> byId = saleTaxesById(taxes);
-    std::map<long long, ProductTax> rates;
-    for (const Json& product : products) {
-        if (const auto rate = rateOf(product, byId)) rates[rate->first] = rate->second;
-    }
-    return rates;
-}
-
-std::map<long long, SaleTax> ProductTaxRates::saleTaxesById(const std::vector<Json>& taxes)
-{
     std::map<long long, SaleTax> byId;
     for (const auto& tax : saleTaxesFrom(taxes)) byId[tax.id] = tax;
-    return byId;
-}
 
-std::optional<std::pair<long long, ProductTax>> ProductTaxRates::rateOf(const Json& product,
-                                                                        const std::map<long long, SaleTax>& taxesById)
-{
-    JsonFields::requireObject(product);
-    const auto pid = truncatedField(product, "id");
-    if (!pid) return std::nullopt;
-    const auto ids = product.find("tax_odoo_ids");
-    if (ids == product.end() || !ids->is_array() || ids->empty()) return std::nullopt;
-    double sum = 0;
-    bool included = true;
-    for (const Json& element : *ids) {
-        const auto taxId = truncatedNumber(element, "tax_odoo_ids");
-        if (!taxId) continue;
-        const auto tax = taxesById.find(*taxId);
-        if (tax == taxesById.end()) continue;
-        sum += tax->second.rate;
-        if (!tax->second.priceInclude) included = false;
+    std::map<long long, ProductTax> rates;
+    for (const Json& product : products) {
+        JsonFields::requireObject(product);
+        const auto pid = truncatedField(product, "id");
+        if (!pid) continue;
+        const auto ids = product.find("tax_odoo_ids");
+        if (ids == product.end() || !ids->is_array() || ids->empty()) continue;
+        double sum = 0;
+        bool included = true;
+        for (const Json& element : *ids) {
+            const auto taxId = truncatedNumber(element, "tax_odoo_ids");
+            if (!taxId) continue;
+            const auto tax = byId.find(*taxId);
+            if (tax == byId.end()) continue;
+            sum += tax->second.rate;
+            if (!tax->second.priceInclude) included = false;
+        }
+        if (sum != 0) rates[*pid] = ProductTax{sum, included};
     }
-    if (sum == 0) return std::nullopt;
-    return std::make_pair(*pid, ProductTax{sum, included});
+    return rates;
 }

@@ -5,8 +5,6 @@
 #include "core/common/json.h"
 
 #include <map>
-#include <optional>
-#include <utility>
 #include <vector>
 
 // Turns the tax rows pulled from the ERP (table taxes: "id", "name", "amount",
@@ -26,11 +24,4 @@ public:
     // "id" or an element of its "tax_odoo_ids" is present but not a number,
     // and as saleTaxesFrom.
     static std::map<long long, ProductTax> ratesFrom(const std::vector<Json>& products, const std::vector<Json>& taxes);
-
-    // The usable sale taxes (saleTaxesFrom) by id.
-    static std::map<long long, SaleTax> saleTaxesById(const std::vector<Json>& taxes);
-    // One product's id and combined sale tax, as ratesFrom gives them; none
-    // when it has no id or its taxes sum to 0. Throws as ratesFrom.
-    static std::optional<std::pair<long long, ProductTax>> rateOf(const Json& product,
-                                                                  const std::map<long long, SaleTax>& taxesById);
 };

@@ -4,10 +4,8 @@
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 #include "core/data/record_ids.h"
-#include "core/data/record_text_runs.h"
 
 #include <algorithm>
-#include <iterator>
 
 SqliteRecordRepository::SqliteRecordRepository(AppDatabase& db, CoreTable table)
     : db_(db),
@@ -59,9 +57,6 @@ namespace {
 // cost more than it saves.
 constexpr size_t kRecordsPerThread = 256;
 
-// Rows decoded by one task of the shared pool when a read is large.
-constexpr size_t kRecordsPerDecodeRun = 1024;
-
 }  // namespace
 
 std::vector<Json> SqliteRecordRepository::readAll()
@@ -72,22 +67,11 @@ std::vector<Json> SqliteRecordRepository::readAll()
 
 std::vector<Json> SqliteRecordRepository::decodeAll(SqliteStatement& st)
 {
-    // A large read is decoded a run of rows at a time on the shared pool while
-    // the next run is read; a read of less than one run is decoded here.
-    RecordTextRuns<std::vector<Json>> runs(kRecordsPerDecodeRun, [](const std::vector<std::string_view>& texts) {
-        std::vector<Json> records;
-        records.reserve(texts.size());
-        for (const std::string_view text : texts) records.push_back(AppDatabase::decodeData(text));
-        return records;
-    });
-    while (st.step()) runs.add(st.columnText(0));
-    std::vector<std::vector<Json>> decoded = runs.finish();
-    if (decoded.size() == 1) return std::move(decoded.front());
-    std::size_t count = 0;
-    for (const auto& run : decoded) count += run.size();
+    // Each row is decoded as it is stepped to, on the calling thread: the
+    // decoder outruns the threads a split would start, whose first large
+    // allocations cost more than the decoding they take over.
     std::vector<Json> records;
-    records.reserve(count);
-    for (auto& run : decoded) std::move(run.begin(), run.end(), std::back_inserter(records));
+    while (st.step()) records.push_back(AppDatabase::decodeData(st.columnText(0)));
     return records;
 }
 

@@ -1,13 +1,10 @@
 #include "core/till/till_catalog.h"
 
-#include "core/catalog/catalog_tables.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/product_tax_rates.h"
 #include "core/cloud/stock_cache.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
-#include "core/data/app_database.h"
-#include "core/data/record_text_runs.h"
 #include "core/data/simple_database_service.h"
 #include "core/till/product_search.h"
 
@@ -16,8 +13,6 @@
 #include <exception>
 #include <iterator>
 #include <map>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -159,69 +154,26 @@ TillProduct productOf(const Json& row, const std::map<QString, long long>& categ
     return p;
 }
 
-// What a product row is made with besides itself: the variant rows of each
-// template (by its id as text) and the product categories' ids by name.
-struct CatalogLinks {
-    std::map<QString, std::vector<const Json*>> variantsByTemplate;
-    std::map<QString, long long> categoryIds;
-};
-
-CatalogLinks linksOf(const std::vector<Json>& variants, const std::vector<Json>& productCategories)
-{
-    CatalogLinks links;
-    for (const Json& variant : variants)
-        links.variantsByTemplate[textOr(variant, "product_tmpl_id", QString())].push_back(&variant);
-    for (const Json& category : productCategories) {
-        if (isMissing(category, "name") || isMissing(category, "id")) continue;
-        links.categoryIds[JsonText::toText(valueOf(category, "name"))] = requireWholeNumber(category, "id");
-    }
-    return links;
-}
-
-// The row's product with its variants; none when the till does not sell it.
-std::optional<TillProduct> tillProductOf(const Json& row, const CatalogLinks& links,
-                                         const std::map<long long, ProductTax>& taxes, const StockCache& stock)
-{
-    TillProduct product = productOf(row, links.categoryIds, taxes);
-    const auto group = links.variantsByTemplate.find(JsonText::toText(valueOf(row, "id")));
-    if (group != links.variantsByTemplate.end() && group->second.size() >= 2) {
-        const StockAvailability availability = availabilityOf(stock, row);
-        product.hasVariants = true;
-        product.variants.reserve(group->second.size());
-        for (const Json* variant : group->second)
-            product.variants.push_back(variantOf(product, *variant, availability));
-    }
-    if (!product.canBeSold || !product.active || !TillCatalog::publishedToPos(row)) return std::nullopt;
-    return product;
-}
-
-// Product rows made into the catalogue's products by one task of the pool.
-constexpr std::size_t kCatalogRowsPerRun = 2000;
-
-// One run of stored product rows made into products, with what the load
-// needs of it afterwards. The first failure of each kind is kept, in the
-// order a load that reads every row, then their taxes, then makes the
-// products, meets them; a run goes on after one only as far as a failure
-// of an earlier kind may still come.
-struct StoredProductsRun {
-    std::vector<TillProduct> made;
-    std::vector<std::optional<long long>> madeIds;        // each made product's id, as its tax is found by
-    std::vector<std::pair<long long, ProductTax>> rates;  // the rows' own taxes, in stored order
-    std::exception_ptr unreadable;                        // a row that is not a stored record
-    std::exception_ptr badTax;
-    std::exception_ptr badProduct;
-};
-
 }  // namespace
 
 TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
 {
-    const CatalogLinks links = linksOf(sources.variants, sources.productCategories);
+    std::map<QString, std::vector<const Json*>> variantsByTemplate;
+    for (const Json& variant : sources.variants)
+        variantsByTemplate[textOr(variant, "product_tmpl_id", QString())].push_back(&variant);
+
+    std::map<QString, long long> categoryIds;
+    for (const Json& category : sources.productCategories) {
+        if (isMissing(category, "name") || isMissing(category, "id")) continue;
+        categoryIds[JsonText::toText(valueOf(category, "name"))] = requireWholeNumber(category, "id");
+    }
+
     const std::map<long long, ProductTax> taxes = ProductTaxRates::ratesFrom(sources.products, sources.taxes);
 
     // The products are made side by side in runs of rows, then kept in
     // stored order; the first failing run (in stored order) fails the load.
     const auto& rows = sources.products;
+    const std::size_t runLength = 2000;
     struct Run {
         std::size_t from = 0;
         std::size_t to = 0;
@@ -229,12 +181,22 @@ TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
         std::exception_ptr failure;
     };
     std::vector<Run> runs;
-    for (std::size_t from = 0; from < rows.size(); from += kCatalogRowsPerRun)
-        runs.push_back({from, std::min(rows.size(), from + kCatalogRowsPerRun), {}, nullptr});
+    for (std::size_t from = 0; from < rows.size(); from += runLength)
+        runs.push_back({from, std::min(rows.size(), from + runLength), {}, nullptr});
     const auto makeRun = [&](Run& run) {
         try {
             for (std::size_t i = run.from; i < run.to; ++i) {
-                if (auto product = tillProductOf(rows[i], links, taxes, stock)) run.made.push_back(std::move(*product));
+                const Json& row = rows[i];
+                TillProduct product = productOf(row, categoryIds, taxes);
+                const auto group = variantsByTemplate.find(JsonText::toText(valueOf(row, "id")));
+                if (group != variantsByTemplate.end() && group->second.size() >= 2) {
+                    const StockAvailability availability = availabilityOf(stock, row);
+                    product.hasVariants = true;
+                    product.variants.reserve(group->second.size());
+                    for (const Json* variant : group->second)
+                        product.variants.push_back(variantOf(product, *variant, availability));
+                }
+                if (product.canBeSold && product.active && publishedToPos(row)) run.made.push_back(std::move(product));
             }
         } catch (...) {
             run.failure = std::current_exception();
@@ -245,116 +207,27 @@ TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
     } else {
         for (Run& run : runs) makeRun(run);
     }
-    std::vector<std::vector<TillProduct>> made;
-    made.reserve(runs.size());
-    for (Run& run : runs) {
-        if (run.failure) std::rethrow_exception(run.failure);
-        made.push_back(std::move(run.made));
-    }
-    return fromRuns(std::move(made));
-}
 
-// As build over the rows read, with the same products and the same failure,
-// but the product rows are made into products straight from their stored
-// texts, side by side on the pool while the next rows are read, and no row is
-// held once its product is made.
-TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock)
-{
-    // The product rows are read first: a failure of that read comes first.
-    std::exception_ptr linksFailure;
-    std::vector<Json> variants;
-    std::vector<Json> productCategories;
-    std::vector<Json> taxRows;
-    CatalogLinks links;
-    std::map<long long, SaleTax> saleTaxes;
-    try {
-        variants = products.getProductVariants();
-        productCategories = store.readTable("product_categories");
-        taxRows = store.readTable("taxes");
-        links = linksOf(variants, productCategories);
-        saleTaxes = ProductTaxRates::saleTaxesById(taxRows);
-    } catch (...) {
-        linksFailure = std::current_exception();
-    }
-
-    const std::map<long long, ProductTax> noTaxes;
-    RecordTextRuns<StoredProductsRun> runs(kCatalogRowsPerRun, [&](const std::vector<std::string_view>& texts) {
-        StoredProductsRun run;
-        for (const std::string_view text : texts) {
-            Json row;
-            try {
-                row = AppDatabase::decodeData(text);
-            } catch (...) {
-                run.unreadable = std::current_exception();
-                break;
-            }
-            if (linksFailure || run.badTax) continue;
-            try {
-                if (auto rate = ProductTaxRates::rateOf(row, saleTaxes)) run.rates.push_back(*rate);
-            } catch (...) {
-                run.badTax = std::current_exception();
-                continue;
-            }
-            if (run.badProduct) continue;
-            try {
-                if (auto product = tillProductOf(row, links, noTaxes, stock)) {
-                    run.madeIds.push_back(lenientId(row, "id"));
-                    run.made.push_back(std::move(*product));
-                }
-            } catch (...) {
-                run.badProduct = std::current_exception();
-            }
-        }
-        return run;
-    });
-    store.forEachRecordText(CatalogTables::kProducts, [&runs](std::string_view text) { runs.add(text); });
-    std::vector<StoredProductsRun> made = runs.finish();
-
-    for (const auto& run : made) {
-        if (run.unreadable) std::rethrow_exception(run.unreadable);
-    }
-    if (linksFailure) std::rethrow_exception(linksFailure);
-    for (const auto& run : made) {
-        if (run.badTax) std::rethrow_exception(run.badTax);
-    }
-    for (const auto& run : made) {
-        if (run.badProduct) std::rethrow_exception(run.badProduct);
-    }
-
-    // A product's tax is that of the last row of its id that has one.
-    std::unordered_map<long long, ProductTax> rates;
-    for (const auto& run : made) {
-        for (const auto& [id, tax] : run.rates) rates[id] = tax;
-    }
-    std::vector<std::vector<TillProduct>> parts;
-    parts.reserve(made.size());
-    for (auto& run : made) {
-        for (std::size_t i = 0; i < run.made.size() && !rates.empty(); ++i) {
-            if (!run.madeIds[i]) continue;
-            const auto tax = rates.find(*run.madeIds[i]);
-            if (tax == rates.end()) continue;
-            TillProduct& product = run.made[i];
-            product.taxRate = tax->second.rate;
-            product.taxIncluded = tax->second.taxIncluded;
-            for (TillVariant& variant : product.variants) {
-                variant.taxRate = product.taxRate;
-                variant.taxIncluded = product.taxIncluded;
-            }
-        }
-        parts.push_back(std::move(run.made));
-    }
-    return fromRuns(std::move(parts));
-}
-
-TillCatalog TillCatalog::fromRuns(std::vector<std::vector<TillProduct>> runs)
-{
     TillCatalog catalog;
     std::size_t count = 0;
-    for (const auto& run : runs) count += run.size();
+    for (const Run& run : runs) {
+        if (run.failure) std::rethrow_exception(run.failure);
+        count += run.made.size();
+    }
     catalog.products_.reserve(count);
-    for (auto& run : runs) std::move(run.begin(), run.end(), std::back_inserter(catalog.products_));
+    for (Run& run : runs) std::move(run.made.begin(), run.made.end(), std::back_inserter(catalog.products_));
     catalog.index();
     return catalog;
+}
+
+TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock)
+{
+    Sources sources;
+    sources.products = products.getLocalProducts();
+    sources.variants = products.getProductVariants();
+    sources.productCategories = store.readTable("product_categories");
+    sources.taxes = store.readTable("taxes");
+    return build(sources, stock);
 }
 
 void TillCatalog::index()

@@ -51,9 +51,7 @@ public:
     // whole number, a product category whose id is not one, or a tax or
     // quantity of the wrong kind: one bad row fails the whole catalogue.
     static TillCatalog build(const Sources& sources, const StockCache& stock);
-    // Reads products, variants, product categories and taxes and builds from
-    // them: the same catalogue, or the same failure, as build over what was
-    // read, with the products made side by side as their rows are read.
+    // Reads products, variants, product categories and taxes, then builds.
     // Failures of the store and of build reach the caller.
     static TillCatalog load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock);
 
@@ -101,8 +99,6 @@ public:
     static QByteArray decodeImage(const Json& value);
 
 private:
-    // The products made in runs, kept in the runs' order, and indexed.
-    static TillCatalog fromRuns(std::vector<std::vector<TillProduct>> runs);
     void index();
 
     std::vector<TillProduct> products_;
