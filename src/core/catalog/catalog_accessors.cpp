@@ -206,6 +206,11 @@ std::optional<Json> CatalogAccessors::findRecord(const char* table, long long id
 
 std::vector<Json> CatalogAccessors::getProducts() { return store_.readTable(kProducts); }
 
+void CatalogAccessors::forEachProductText(const std::function<void(std::string_view text)>& fn)
+{
+    store_.forEachRecordText(kProducts, fn);
+}
+
 std::optional<Json> CatalogAccessors::getProductById(long long id) { return findRecord(kProducts, id); }
 
 std::optional<Json> CatalogAccessors::getProductVariantById(long long id) { return findRecord(kVariants, id); }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class SimpleDatabaseService;
@@ -22,6 +23,8 @@ public:
     explicit CatalogAccessors(SimpleDatabaseService& store) : store_(store) {}
 
     std::vector<Json> getProducts();
+    // The stored text of every product row, in stored order, as it is read.
+    void forEachProductText(const std::function<void(std::string_view text)>& fn);
     // All variants, or those whose product_tmpl_id, as text, is templateId's.
     std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);
     // The first product (variant) whose id, as text, is the id's, through the

@@ -31,6 +31,11 @@ ProductSyncService::ProductSyncService(SimpleDatabaseService& store) : catalog_(
 
 std::vector<Json> ProductSyncService::getLocalProducts() { return catalog_.getProducts(); }
 
+void ProductSyncService::forEachLocalProductText(const std::function<void(std::string_view text)>& fn)
+{
+    catalog_.forEachProductText(fn);
+}
+
 std::vector<Json> ProductSyncService::getProductVariants(std::optional<long long> templateId)
 {
     return catalog_.getProductVariants(templateId);

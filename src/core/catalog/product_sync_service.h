@@ -3,7 +3,9 @@
 #include "core/catalog/catalog_accessors.h"
 #include "core/common/json.h"
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class SimpleDatabaseService;
@@ -26,6 +28,9 @@ public:
 
     // Every template row, in stored order.
     std::vector<Json> getLocalProducts();
+    // The stored text of every template row, in stored order, each handed on
+    // as it is read (for readers that make their own values of many rows).
+    void forEachLocalProductText(const std::function<void(std::string_view text)>& fn);
     // Every variant row, or those whose product_tmpl_id, as text, is
     // templateId's (a product_tmpl_id stored as the text "7" belongs to 7).
     std::vector<Json> getProductVariants(std::optional<long long> templateId = std::nullopt);

@@ -62,30 +62,44 @@ std::vector<SaleTax> ProductTaxRates::saleTaxesFrom(const std::vector<Json>& tax
     return out;
 }
 
-std::map<long long, ProductTax> ProductTaxRates::ratesFrom(const std::vector<Json>& products,
-                                                           const std::vector<Json>& taxes)
+std::map<long long, SaleTax> ProductTaxRates::saleTaxesById(const std::vector<Json>& taxes)
 {
     std::map<long long, SaleTax> byId;
     for (const auto& tax : saleTaxesFrom(taxes)) byId[tax.id] = tax;
+    return byId;
+}
 
+std::optional<std::pair<long long, ProductTax>> ProductTaxRates::rateOf(const Json* id, const Json* taxIds,
+                                                                        const std::map<long long, SaleTax>& byId)
+{
+    const auto pid = id ? truncatedNumber(*id, "id") : std::nullopt;
+    if (!pid) return std::nullopt;
+    if (!taxIds || !taxIds->is_array() || taxIds->empty()) return std::nullopt;
+    double sum = 0;
+    bool included = true;
+    for (const Json& element : *taxIds) {
+        const auto taxId = truncatedNumber(element, "tax_odoo_ids");
+        if (!taxId) continue;
+        const auto tax = byId.find(*taxId);
+        if (tax == byId.end()) continue;
+        sum += tax->second.rate;
+        if (!tax->second.priceInclude) included = false;
+    }
+    if (sum == 0) return std::nullopt;
+    return std::make_pair(*pid, ProductTax{sum, included});
+}
+
+std::map<long long, ProductTax> ProductTaxRates::ratesFrom(const std::vector<Json>& products,
+                                                           const std::vector<Json>& taxes)
+{
+    const std::map<long long, SaleTax> byId = saleTaxesById(taxes);
     std::map<long long, ProductTax> rates;
     for (const Json& product : products) {
         JsonFields::requireObject(product);
-        const auto pid = truncatedField(product, "id");
-        if (!pid) continue;
+        const auto id = product.find("id");
         const auto ids = product.find("tax_odoo_ids");
-        if (ids == product.end() || !ids->is_array() || ids->empty()) continue;
-        double sum = 0;
-        bool included = true;
-        for (const Json& element : *ids) {
-            const auto taxId = truncatedNumber(element, "tax_odoo_ids");
-            if (!taxId) continue;
-            const auto tax = byId.find(*taxId);
-            if (tax == byId.end()) continue;
-            sum += tax->second.rate;
-            if (!tax->second.priceInclude) included = false;
-        }
-        if (sum != 0) rates[*pid] = ProductTax{sum, included};
+        const auto rate = rateOf(id == product.end() ? nullptr : &*id, ids == product.end() ? nullptr : &*ids, byId);
+        if (rate) rates[rate->first] = rate->second;
     }
     return rates;
 }

@@ -5,6 +5,8 @@
 #include "core/common/json.h"
 
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // Turns the tax rows pulled from the ERP (table taxes: "id", "name", "amount",
@@ -24,4 +26,13 @@ public:
     // "id" or an element of its "tax_odoo_ids" is present but not a number,
     // and as saleTaxesFrom.
     static std::map<long long, ProductTax> ratesFrom(const std::vector<Json>& products, const std::vector<Json>& taxes);
+
+    // The usable sale taxes (saleTaxesFrom) by id, the last of an id kept.
+    static std::map<long long, SaleTax> saleTaxesById(const std::vector<Json>& taxes);
+    // One product's combined sale tax from the values of its "id" and
+    // "tax_odoo_ids" (null: the row has none), as ratesFrom takes it: its id
+    // and tax, none when the product has no id or its taxes sum to 0. Throws
+    // as ratesFrom does for that product.
+    static std::optional<std::pair<long long, ProductTax>> rateOf(const Json* id, const Json* taxIds,
+                                                                  const std::map<long long, SaleTax>& byId);
 };

@@ -33,11 +33,10 @@ const Json* member(const Json& record, const char* key)
     return nullptr;
 }
 
-const Json* field(const Json& record, const char* key)
-{
-    const Json* value = member(record, key);
-    return value && !value->is_null() ? value : nullptr;
-}
+// The member's value unless it is null.
+const Json* present(const Json* value) { return value && !value->is_null() ? value : nullptr; }
+
+const Json* field(const Json& record, const char* key) { return present(member(record, key)); }
 
 QDateTime parseDate(const Json& value, const char* key)
 {
@@ -60,7 +59,12 @@ bool isMissing(const Json& record, const char* key) { return field(record, key) 
 
 QString textOr(const Json& record, const char* key, const QString& nullText)
 {
-    return JsonText::toText(valueOf(record, key), nullText);
+    return memberTextOr(member(record, key), nullText);
+}
+
+QString memberTextOr(const Json* value, const QString& nullText)
+{
+    return value ? JsonText::toText(*value, nullText) : nullText;
 }
 
 long long requireInteger(const Json& record, const char* key, const QString& what)
@@ -137,7 +141,12 @@ Json optionalIntJson(const std::optional<int>& value) { return value ? Json(*val
 
 std::optional<long long> optionalWholeNumber(const Json& record, const char* key)
 {
-    const Json* v = field(record, key);
+    return memberWholeNumber(member(record, key), key);
+}
+
+std::optional<long long> memberWholeNumber(const Json* value, const char* key)
+{
+    const Json* v = present(value);
     if (!v) return std::nullopt;
     if (v->is_number_unsigned()) {
         const auto n = v->get<std::uint64_t>();
@@ -165,9 +174,11 @@ double realOr(const Json& record, const char* key, double fallback)
     return optionalReal(record, key).value_or(fallback);
 }
 
-std::optional<double> optionalReal(const Json& record, const char* key)
+std::optional<double> optionalReal(const Json& record, const char* key) { return memberReal(member(record, key), key); }
+
+std::optional<double> memberReal(const Json* value, const char* key)
 {
-    const Json* v = field(record, key);
+    const Json* v = present(value);
     if (!v) return std::nullopt;
     if (!v->is_number()) fail(key, "a number");
     return v->get<double>();
@@ -222,10 +233,11 @@ bool flagOr(const Json& record, const char* key, bool fallback)
     return *flag;
 }
 
-std::optional<long long> lenientId(const Json& record, const char* key)
+std::optional<long long> lenientId(const Json& record, const char* key) { return memberLenientId(member(record, key)); }
+
+std::optional<long long> memberLenientId(const Json* value)
 {
-    if (!record.is_object()) return std::nullopt;
-    const Json* v = field(record, key);
+    const Json* v = present(value);
     if (!v) return std::nullopt;
     if (v->is_number_unsigned()) {
         const auto n = v->get<std::uint64_t>();
@@ -256,7 +268,12 @@ long long integerOr(const Json& record, const char* key, long long fallback)
 
 bool flagIsOneOr(const Json& record, const char* key, bool fallback)
 {
-    const Json* v = field(record, key);
+    return memberFlagIsOneOr(member(record, key), fallback);
+}
+
+bool memberFlagIsOneOr(const Json* value, bool fallback)
+{
+    const Json* v = present(value);
     if (!v) return fallback;
     return v->is_number() && *v == 1;
 }

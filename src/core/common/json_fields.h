@@ -69,6 +69,15 @@ bool flagIsOneOr(const Json& record, const char* key, bool fallback);
 // every other value, the number 1 and the text "true" included, and a missing
 // one are false. Never fails.
 bool isBooleanTrue(const Json& record, const char* key);
+// The readers above over a member's value already found: value is null when
+// the record has no such member (a null value is missing, as above), and key
+// names the field in a failure. For records whose members are read without
+// building the whole record.
+QString memberTextOr(const Json* value, const QString& nullText);
+std::optional<long long> memberWholeNumber(const Json* value, const char* key);
+std::optional<double> memberReal(const Json* value, const char* key);
+bool memberFlagIsOneOr(const Json* value, bool fallback);
+std::optional<long long> memberLenientId(const Json* value);
 // Text, or none when missing or when the value is a boolean (older writers
 // put false where they had no text).
 std::optional<QString> optionalTextOrBoolean(const Json& record, const char* key);

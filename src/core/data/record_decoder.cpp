@@ -14,7 +14,9 @@ constexpr int kDecoderMaxDepth = 128;
 
 // One pass over the text. Each step answers false where the text is not
 // read here (an error, or a form left to Json::parse); the caller then starts
-// over with Json::parse, so nothing of a half-read value is kept.
+// over with Json::parse, so nothing of a half-read value is kept. A step
+// given no value to fill (a null out) checks its value by the same rules
+// and builds nothing.
 class RecordTextReader {
 public:
     using Members = std::vector<std::pair<std::string, Json>>;
@@ -29,7 +31,49 @@ public:
     bool read(Json& out)
     {
         skipSpace();
-        if (!value(out, 0)) return false;
+        if (!value(&out, 0)) return false;
+        skipSpace();
+        return at_ == end_;
+    }
+
+    // The members of the object the text holds, each one's value checked and
+    // its text kept, not built.
+    bool readMembers(std::vector<RecordDecoder::MemberText>& found)
+    {
+        found.clear();
+        skipSpace();
+        if (at_ == end_ || *at_ != '{') return false;
+        ++at_;
+        skipSpace();
+        if (at_ < end_ && *at_ == '}') {
+            ++at_;
+        } else {
+            for (;;) {
+                if (at_ == end_ || *at_ != '"') return false;
+                const char* nameStart = at_ + 1;
+                if (!string(nullptr)) return false;
+                const std::string_view name(nameStart, static_cast<std::size_t>(at_ - 1 - nameStart));
+                // A name with an escape is left to the whole decode.
+                if (name.find('\\') != std::string_view::npos) return false;
+                skipSpace();
+                if (at_ == end_ || *at_ != ':') return false;
+                ++at_;
+                skipSpace();
+                const char* valueStart = at_;
+                if (!value(nullptr, 1)) return false;
+                found.push_back({name, std::string_view(valueStart, static_cast<std::size_t>(at_ - valueStart))});
+                skipSpace();
+                if (at_ == end_) return false;
+                if (*at_ == ',') {
+                    ++at_;
+                    skipSpace();
+                    continue;
+                }
+                if (*at_ != '}') return false;
+                ++at_;
+                break;
+            }
+        }
         skipSpace();
         return at_ == end_;
     }
@@ -48,31 +92,63 @@ private:
         return true;
     }
 
-    bool value(Json& out, int depth)
+    bool value(Json* out, int depth)
     {
         if (at_ == end_) return false;
         switch (*at_) {
             case '{':
-                return object(out, depth + 1);
+                return out ? object(*out, depth + 1) : skippedObject(depth + 1);
             case '[':
                 return array(out, depth + 1);
             case '"': {
+                if (!out) return string(nullptr);
                 std::string text;
-                if (!string(text)) return false;
-                out = std::move(text);
+                if (!string(&text)) return false;
+                *out = std::move(text);
                 return true;
             }
             case 't':
-                out = true;
+                if (out) *out = true;
                 return literal("true");
             case 'f':
-                out = false;
+                if (out) *out = false;
                 return literal("false");
             case 'n':
-                out = nullptr;
+                if (out) *out = nullptr;
                 return literal("null");
             default:
                 return number(out);
+        }
+    }
+
+    // An object checked member by member, as object reads it.
+    bool skippedObject(int depth)
+    {
+        if (depth > kDecoderMaxDepth) return false;
+        ++at_;
+        skipSpace();
+        if (at_ < end_ && *at_ == '}') {
+            ++at_;
+            return true;
+        }
+        for (;;) {
+            if (at_ == end_ || *at_ != '"') return false;
+            if (!string(nullptr)) return false;
+            skipSpace();
+            if (at_ == end_ || *at_ != ':') return false;
+            ++at_;
+            skipSpace();
+            if (!value(nullptr, depth)) return false;
+            skipSpace();
+            if (at_ == end_) return false;
+            if (*at_ == ',') {
+                ++at_;
+                skipSpace();
+                continue;
+            }
+            if (*at_ != '}') return false;
+            ++at_;
+            return true;
         }
     }
 
@@ -106,13 +182,13 @@ private:
         for (;;) {
             if (at_ == end_ || *at_ != '"') return failed();
             std::string key;
-            if (!string(key)) return failed();
+            if (!string(&key)) return failed();
             skipSpace();
             if (at_ == end_ || *at_ != ':') return failed();
             ++at_;
             skipSpace();
             Json item;
-            if (!value(item, depth)) return failed();
+            if (!value(&item, depth)) return failed();
             // A repeated key keeps its first place and takes the later value.
             bool repeated = false;
             for (std::size_t i = first; i < members.size(); ++i) {
@@ -136,21 +212,23 @@ private:
         }
     }
 
-    bool array(Json& out, int depth)
+    bool array(Json* out, int depth)
     {
         if (depth > kDecoderMaxDepth) return false;
         ++at_;
-        Json made(Json::value_t::array);
-        auto& items = made.get_ref<Json::array_t&>();
-        skipSpace();
-        if (at_ < end_ && *at_ == ']') {
+        Json made(out ? Json::value_t::array : Json::value_t::null);
+        Json::array_t* items = out ? &made.get_ref<Json::array_t&>() : nullptr;
+        const auto closed = [&] {
             ++at_;
-            out = std::move(made);
+            if (out) *out = std::move(made);
             return true;
-        }
+        };
+        skipSpace();
+        if (at_ < end_ && *at_ == ']') return closed();
         for (;;) {
-            items.emplace_back();
-            if (!value(items.back(), depth)) return false;
+            Json* item = nullptr;
+            if (items) item = &items->emplace_back();
+            if (!value(item, depth)) return false;
             skipSpace();
             if (at_ == end_) return false;
             if (*at_ == ',') {
@@ -159,9 +237,7 @@ private:
                 continue;
             }
             if (*at_ != ']') return false;
-            ++at_;
-            out = std::move(made);
-            return true;
+            return closed();
         }
     }
 
@@ -185,6 +261,11 @@ private:
         }
         at_ += 4;
         return unit;
+    }
+
+    static void appendUtf8(std::string* out, std::uint32_t code)
+    {
+        if (out) appendUtf8(*out, code);
     }
 
     static void appendUtf8(std::string& out, std::uint32_t code)
@@ -227,7 +308,7 @@ private:
     }
 
     // A string from its opening quote on; plain runs are taken whole.
-    bool string(std::string& out)
+    bool string(std::string* out)
     {
         ++at_;
         const char* run = at_;
@@ -247,7 +328,7 @@ private:
                 continue;
             }
             if (c < 0x20) return false;
-            out.append(run, static_cast<std::size_t>(at_ - run));
+            if (out) out->append(run, static_cast<std::size_t>(at_ - run));
             if (c == '"') {
                 ++at_;
                 return true;
@@ -258,32 +339,30 @@ private:
     }
 
     // An escape from its backslash on.
-    bool escape(std::string& out)
+    bool escape(std::string* out)
     {
         ++at_;
         if (at_ == end_) return false;
         const char kind = *at_++;
+        const auto put = [out](char c) {
+            if (out) out->push_back(c);
+            return true;
+        };
         switch (kind) {
             case '"':
             case '\\':
             case '/':
-                out.push_back(kind);
-                return true;
+                return put(kind);
             case 'b':
-                out.push_back('\b');
-                return true;
+                return put('\b');
             case 'f':
-                out.push_back('\f');
-                return true;
+                return put('\f');
             case 'n':
-                out.push_back('\n');
-                return true;
+                return put('\n');
             case 'r':
-                out.push_back('\r');
-                return true;
+                return put('\r');
             case 't':
-                out.push_back('\t');
-                return true;
+                return put('\t');
             case 'u':
                 break;
             default:
@@ -311,7 +390,7 @@ private:
     // A number in JSON's grammar: a whole number is unsigned without a sign,
     // signed with one, a double when it has a fraction or an exponent or does
     // not fit; a double out of range goes to Json::parse.
-    bool number(Json& out)
+    bool number(Json* out)
     {
         const char* start = at_;
         const bool negative = *at_ == '-';
@@ -340,13 +419,13 @@ private:
             if (negative) {
                 std::int64_t signedValue = 0;
                 if (std::from_chars(start, at_, signedValue).ec == std::errc()) {
-                    out = signedValue;
+                    if (out) *out = signedValue;
                     return true;
                 }
             } else {
                 std::uint64_t unsignedValue = 0;
                 if (std::from_chars(start, at_, unsignedValue).ec == std::errc()) {
-                    out = unsignedValue;
+                    if (out) *out = unsignedValue;
                     return true;
                 }
             }
@@ -354,7 +433,7 @@ private:
         double real = 0;
         const auto read = std::from_chars(start, at_, real);
         if (read.ec != std::errc() || read.ptr != at_) return false;
-        out = real;
+        if (out) *out = real;
         return true;
     }
 
@@ -363,14 +442,42 @@ private:
     Members& members_;
 };
 
+// Set once the calling thread's member stack has ended (plain data, so it
+// may still be read then).
+thread_local bool memberStackEnded = false;
+
+// The members' stack of one thread, kept so that its room serves every record
+// the thread reads.
+struct MemberStack {
+    RecordTextReader::Members members;
+    ~MemberStack() { memberStackEnded = true; }
+};
+
 }  // namespace
 
 Json RecordDecoder::decode(std::string_view text)
 {
-    // Kept per thread, so that its room serves every record the thread reads.
-    thread_local RecordTextReader::Members members;
-    members.clear();
+    // A record read in a destructor that runs after the thread's stack has
+    // ended (a store used while its thread ends) takes a stack of its own.
+    RecordTextReader::Members own;
+    RecordTextReader::Members* members = &own;
+    if (!memberStackEnded) {
+        thread_local MemberStack kept;
+        members = &kept.members;
+    }
+    members->clear();
     Json record;
-    if (RecordTextReader(text, members).read(record)) return record;
+    if (RecordTextReader(text, *members).read(record)) return record;
     return Json::parse(text);
+}
+
+bool RecordDecoder::readMembers(std::string_view text, std::vector<MemberText>& members)
+{
+    // Only the members of nested objects are gathered on the stack, and they
+    // are checked here, not gathered.
+    RecordTextReader::Members unused;
+    RecordTextReader reader(text, unused);
+    if (reader.readMembers(members)) return true;
+    members.clear();
+    return false;
 }

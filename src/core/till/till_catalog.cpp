@@ -5,20 +5,186 @@
 #include "core/cloud/stock_cache.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/stored_members.h"
 #include "core/till/product_search.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <exception>
 #include <iterator>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 using namespace JsonFields;
+// Overloaded below for the fields of a product row.
+using JsonFields::flagIsOneOr;
+using JsonFields::isMissing;
+using JsonFields::lenientId;
+using JsonFields::optionalWholeNumber;
+using JsonFields::realOr;
+using JsonFields::textOr;
+using JsonFields::valueOf;
 
 bool present(const Json& row, const char* key) { return row.is_object() && row.contains(key); }
+
+// A field of a product row: its name, and its place among the fields a row
+// read from its stored text holds (kProductFields, below).
+struct ProductField {
+    const char* name;
+    std::size_t place;
+};
+
+constexpr ProductField kId{"id", 0};
+constexpr ProductField kOdooId{"odoo_id", 1};
+constexpr ProductField kName{"name", 2};
+constexpr ProductField kCategName{"categ_name", 3};
+constexpr ProductField kType{"type", 4};
+constexpr ProductField kCategId{"categ_id", 5};
+constexpr ProductField kListPrice{"list_price", 6};
+constexpr ProductField kImage1920{"image_1920", 7};
+constexpr ProductField kImage256{"image_256", 8};
+constexpr ProductField kDescription{"description", 9};
+constexpr ProductField kDefaultCode{"default_code", 10};
+constexpr ProductField kBarcode{"barcode", 11};
+constexpr ProductField kCanBeSold{"can_be_sold", 12};
+constexpr ProductField kActive{"active", 13};
+constexpr ProductField kQtyAvailable{"qty_available", 14};
+constexpr ProductField kAllowNegativeStock{"allow_negative_stock", 15};
+constexpr ProductField kIsScaleProduct{"is_scale_product", 16};
+constexpr ProductField kScaleCode{"scale_code", 17};
+constexpr ProductField kAllowMultiUomPos{"allow_multi_uom_pos", 18};
+constexpr ProductField kUomId{"uom_id", 19};
+constexpr ProductField kUomName{"uom_name", 20};
+constexpr ProductField kUomCategoryId{"uom_category_id", 21};
+constexpr ProductField kUomBarcodes{"uom_barcodes", 22};
+constexpr ProductField kPosCategIds{"pos_categ_ids", 23};
+constexpr ProductField kTaxOdooIds{"tax_odoo_ids", 24};
+constexpr ProductField kAvailableInPos{"available_in_pos", 25};
+
+// Every field above, each at its place.
+constexpr ProductField kProductFields[] = {kId,
+                                           kOdooId,
+                                           kName,
+                                           kCategName,
+                                           kType,
+                                           kCategId,
+                                           kListPrice,
+                                           kImage1920,
+                                           kImage256,
+                                           kDescription,
+                                           kDefaultCode,
+                                           kBarcode,
+                                           kCanBeSold,
+                                           kActive,
+                                           kQtyAvailable,
+                                           kAllowNegativeStock,
+                                           kIsScaleProduct,
+                                           kScaleCode,
+                                           kAllowMultiUomPos,
+                                           kUomId,
+                                           kUomName,
+                                           kUomCategoryId,
+                                           kUomBarcodes,
+                                           kPosCategIds,
+                                           kTaxOdooIds,
+                                           kAvailableInPos};
+
+constexpr bool eachFieldAtItsPlace()
+{
+    for (std::size_t i = 0; i < std::size(kProductFields); ++i) {
+        if (kProductFields[i].place != i) return false;
+    }
+    return true;
+}
+static_assert(eachFieldAtItsPlace());
+
+std::vector<std::string_view> productFieldNames()
+{
+    std::vector<std::string_view> names;
+    for (const ProductField& field : kProductFields) names.emplace_back(field.name);
+    return names;
+}
+
+// A product row read from its stored text (StoredMembers). The readers below
+// give for it what the JsonFields readers give for the decoded row, so that
+// one productOf serves both.
+struct StoredProductRow {
+    const StoredMembers& members;
+};
+
+// The readers of a product field, for a decoded row and for a stored one.
+const Json& valueOf(const Json& row, ProductField field) { return JsonFields::valueOf(row, field.name); }
+const Json& valueOf(StoredProductRow row, ProductField field)
+{
+    static const Json none;
+    const Json* value = row.members.value(field.place);
+    return value ? *value : none;
+}
+QString textOr(const Json& row, ProductField field, const QString& fallback)
+{
+    return JsonFields::textOr(row, field.name, fallback);
+}
+QString textOr(StoredProductRow row, ProductField field, const QString& fallback)
+{
+    if (const auto text = row.members.plainText(field.place))
+        return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+    return memberTextOr(row.members.value(field.place), fallback);
+}
+bool isMissing(const Json& row, ProductField field) { return JsonFields::isMissing(row, field.name); }
+bool isMissing(StoredProductRow row, ProductField field)
+{
+    if (row.members.plainText(field.place)) return false;
+    const Json* value = row.members.value(field.place);
+    return !value || value->is_null();
+}
+std::optional<long long> optionalWholeNumber(const Json& row, ProductField field)
+{
+    return JsonFields::optionalWholeNumber(row, field.name);
+}
+std::optional<long long> optionalWholeNumber(StoredProductRow row, ProductField field)
+{
+    return memberWholeNumber(row.members.value(field.place), field.name);
+}
+double realOr(const Json& row, ProductField field, double fallback)
+{
+    return JsonFields::realOr(row, field.name, fallback);
+}
+double realOr(StoredProductRow row, ProductField field, double fallback)
+{
+    return memberReal(row.members.value(field.place), field.name).value_or(fallback);
+}
+bool flagIsOneOr(const Json& row, ProductField field, bool fallback)
+{
+    return JsonFields::flagIsOneOr(row, field.name, fallback);
+}
+bool flagIsOneOr(StoredProductRow row, ProductField field, bool fallback)
+{
+    if (row.members.plainText(field.place)) return false;
+    return memberFlagIsOneOr(row.members.value(field.place), fallback);
+}
+std::optional<long long> lenientId(const Json& row, ProductField field)
+{
+    return JsonFields::lenientId(row, field.name);
+}
+std::optional<long long> lenientId(StoredProductRow row, ProductField field)
+{
+    return memberLenientId(row.members.value(field.place));
+}
+QByteArray imageOf(const Json& row) { return TillCatalog::decodeImage(valueOf(row, kImage256)); }
+QByteArray imageOf(StoredProductRow row)
+{
+    if (const auto text = row.members.plainText(kImage256.place)) return TillCatalog::decodeImage(*text);
+    return TillCatalog::decodeImage(valueOf(row, kImage256));
+}
+bool publishedToPos(const Json& row) { return TillCatalog::publishedToPos(row); }
+bool publishedToPos(StoredProductRow row)
+{
+    return TillCatalog::publishedValue(row.members.value(kAvailableInPos.place));
+}
 
 // What QString::toLower gives, without its character tables for the plain
 // ASCII that nearly every name and code is: the catalogue lowers several
@@ -45,9 +211,53 @@ QString catalogLower(const QString& text)
 
 QString codeKey(const QString& text) { return catalogLower(text).trimmed(); }
 
-StockAvailability availabilityOf(const StockCache& stock, const Json& row)
+// catalogLower(text) appended to key as UTF-8, without the lowered copy for
+// plain ASCII.
+void appendLowerUtf8(QByteArray& key, const QString& text)
 {
-    return stock.availabilityFor(lenientId(row, "odoo_id"), lenientId(row, "id"));
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].unicode() >= 0x80) {
+            key.append(text.toLower().toUtf8());
+            return;
+        }
+    }
+    const qsizetype from = key.size();
+    key.resize(from + size);
+    char* out = key.data() + from;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        out[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+}
+
+// The category texts of the products made in one build, shared by the
+// products of one category name and type: a catalogue has few of them.
+class CategoryTexts {
+public:
+    // The category text and its lowered key for that name and type.
+    const std::pair<QString, QString>& of(const QString& categName, const QString& type)
+    {
+        auto it = made_.find({categName, type});
+        if (it == made_.end()) {
+            QString category;
+            category.reserve(categName.size() + 3 + type.size());
+            category.append(categName).append(QStringLiteral(" • ")).append(type);
+            QString key = catalogLower(category);
+            it = made_.insert({categName, type}, {std::move(category), std::move(key)});
+        }
+        return *it;
+    }
+
+private:
+    QHash<std::pair<QString, QString>, std::pair<QString, QString>> made_;
+};
+
+template <typename Row>
+StockAvailability availabilityOf(const StockCache& stock, const Row& row)
+{
+    return stock.availabilityFor(lenientId(row, kOdooId), lenientId(row, kId));
 }
 
 // A variant the branch stock tracks is sold only while its quantity (when it
@@ -89,57 +299,64 @@ TillVariant variantOf(const TillProduct& product, const Json& row, StockAvailabi
     return v;
 }
 
-TillProduct productOf(const Json& row, const std::map<QString, long long>& categoryIds,
-                      const std::map<long long, ProductTax>& taxes)
+template <typename Row>
+TillProduct productOf(const Row& row, const std::map<QString, long long>& categoryIds,
+                      const std::map<long long, ProductTax>& taxes, CategoryTexts& categories)
 {
     TillProduct p;
-    p.id = valueOf(row, "id");
-    p.name = textOr(row, "name", QStringLiteral("Unnamed Product"));
-    const QString categName = textOr(row, "categ_name", QStringLiteral("General"));
-    p.category = categName + QStringLiteral(" • ") + textOr(row, "type", QStringLiteral("Product"));
-    p.categId = optionalWholeNumber(row, "categ_id");
-    if (!p.categId && !isMissing(row, "categ_name")) {
+    p.id = valueOf(row, kId);
+    p.name = textOr(row, kName, QStringLiteral("Unnamed Product"));
+    const QString categName = textOr(row, kCategName, QStringLiteral("General"));
+    const auto& category = categories.of(categName, textOr(row, kType, QStringLiteral("Product")));
+    p.category = category.first;
+    p.categoryKey = category.second;
+    p.categId = optionalWholeNumber(row, kCategId);
+    if (!p.categId && !isMissing(row, kCategName)) {
         const auto found = categoryIds.find(categName);
         if (found != categoryIds.end()) p.categId = found->second;
     }
-    p.type = valueOf(row, "type");
-    p.price = realOr(row, "list_price", 0.0);
-    p.img = textOr(row, "image_1920", QString());
-    p.imgBytes = TillCatalog::decodeImage(valueOf(row, "image_256"));
-    p.description = textOr(row, "description", QString());
-    p.defaultCode = textOr(row, "default_code", QString());
-    p.barcode = textOr(row, "barcode", QString());
-    p.canBeSold = flagIsOneOr(row, "can_be_sold", true);
-    p.active = flagIsOneOr(row, "active", true);
-    p.qtyAvailable = realOr(row, "qty_available", 0.0);
-    p.allowNegativeStock = flagIsOneOr(row, "allow_negative_stock", false);
-    p.isScaleProduct = flagIsOneOr(row, "is_scale_product", false);
-    p.scaleCode = textOr(row, "scale_code", QString());
-    p.allowMultiUomPos = flagIsOneOr(row, "allow_multi_uom_pos", false);
-    p.uomId = valueOf(row, "uom_id");
-    p.uomName = valueOf(row, "uom_name");
-    p.uomCategoryId = valueOf(row, "uom_category_id");
-    p.uomBarcodes = valueOf(row, "uom_barcodes");
-    p.posCategIds = isMissing(row, "pos_categ_ids") ? Json::array() : valueOf(row, "pos_categ_ids");
-    if (const auto id = lenientId(row, "id")) {
+    p.type = valueOf(row, kType);
+    p.price = realOr(row, kListPrice, 0.0);
+    p.img = textOr(row, kImage1920, QString());
+    p.imgBytes = imageOf(row);
+    p.description = textOr(row, kDescription, QString());
+    p.defaultCode = textOr(row, kDefaultCode, QString());
+    p.barcode = textOr(row, kBarcode, QString());
+    p.canBeSold = flagIsOneOr(row, kCanBeSold, true);
+    p.active = flagIsOneOr(row, kActive, true);
+    p.qtyAvailable = realOr(row, kQtyAvailable, 0.0);
+    p.allowNegativeStock = flagIsOneOr(row, kAllowNegativeStock, false);
+    p.isScaleProduct = flagIsOneOr(row, kIsScaleProduct, false);
+    p.scaleCode = textOr(row, kScaleCode, QString());
+    p.allowMultiUomPos = flagIsOneOr(row, kAllowMultiUomPos, false);
+    p.uomId = valueOf(row, kUomId);
+    p.uomName = valueOf(row, kUomName);
+    p.uomCategoryId = valueOf(row, kUomCategoryId);
+    p.uomBarcodes = valueOf(row, kUomBarcodes);
+    p.posCategIds = isMissing(row, kPosCategIds) ? Json::array() : valueOf(row, kPosCategIds);
+    if (const auto id = lenientId(row, kId)) {
         const auto tax = taxes.find(*id);
         if (tax != taxes.end()) {
             p.taxRate = tax->second.rate;
             p.taxIncluded = tax->second.taxIncluded;
         }
     }
-    p.odooId = lenientId(row, "odoo_id");
+    p.odooId = lenientId(row, kOdooId);
 
-    p.categoryKey = catalogLower(p.category);
-    const QChar separator(ProductSearch::kSeparator);
-    QString searchText =
-        catalogLower(p.name) + separator + catalogLower(p.defaultCode) + separator + catalogLower(p.barcode);
+    const char separator = static_cast<char>(ProductSearch::kSeparator);
+    p.searchKey.reserve(p.name.size() + p.defaultCode.size() + p.barcode.size() + 2);
+    appendLowerUtf8(p.searchKey, p.name);
+    p.searchKey.append(separator);
+    appendLowerUtf8(p.searchKey, p.defaultCode);
+    p.searchKey.append(separator);
+    appendLowerUtf8(p.searchKey, p.barcode);
     if (p.uomBarcodes.is_array()) {
         for (const Json& entry : p.uomBarcodes) {
-            if (entry.is_object()) searchText += separator + catalogLower(textOr(entry, "barcode", QString()));
+            if (!entry.is_object()) continue;
+            p.searchKey.append(separator);
+            appendLowerUtf8(p.searchKey, textOr(entry, "barcode", QString()));
         }
     }
-    p.searchKey = searchText.toUtf8();
     if (p.posCategIds.is_array()) {
         std::vector<long long> ids;
         for (const Json& element : p.posCategIds) {
@@ -154,80 +371,144 @@ TillProduct productOf(const Json& row, const std::map<QString, long long>& categ
     return p;
 }
 
+// What a product row is made with besides itself: the variant rows of each
+// template (by its id as text) and the product categories' ids by name.
+struct CatalogLinks {
+    std::map<QString, std::vector<const Json*>> variantsByTemplate;
+    std::map<QString, long long> categoryIds;
+};
+
+CatalogLinks linksOf(const std::vector<Json>& variants, const std::vector<Json>& productCategories)
+{
+    CatalogLinks links;
+    for (const Json& variant : variants)
+        links.variantsByTemplate[textOr(variant, "product_tmpl_id", QString())].push_back(&variant);
+    for (const Json& category : productCategories) {
+        if (isMissing(category, "name") || isMissing(category, "id")) continue;
+        links.categoryIds[JsonText::toText(valueOf(category, "name"))] = requireWholeNumber(category, "id");
+    }
+    return links;
+}
+
+// The row's product with its variants; none when the till does not sell it.
+template <typename Row>
+std::optional<TillProduct> tillProductOf(const Row& row, const CatalogLinks& links,
+                                         const std::map<long long, ProductTax>& taxes, const StockCache& stock,
+                                         CategoryTexts& categories)
+{
+    TillProduct product = productOf(row, links.categoryIds, taxes, categories);
+    if (!links.variantsByTemplate.empty()) {
+        const auto group = links.variantsByTemplate.find(JsonText::toText(valueOf(row, kId)));
+        if (group != links.variantsByTemplate.end() && group->second.size() >= 2) {
+            const StockAvailability availability = availabilityOf(stock, row);
+            product.hasVariants = true;
+            product.variants.reserve(group->second.size());
+            for (const Json* variant : group->second)
+                product.variants.push_back(variantOf(product, *variant, availability));
+        }
+    }
+    if (!product.canBeSold || !product.active || !publishedToPos(row)) return std::nullopt;
+    return product;
+}
+
 }  // namespace
 
 TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
 {
-    std::map<QString, std::vector<const Json*>> variantsByTemplate;
-    for (const Json& variant : sources.variants)
-        variantsByTemplate[textOr(variant, "product_tmpl_id", QString())].push_back(&variant);
-
-    std::map<QString, long long> categoryIds;
-    for (const Json& category : sources.productCategories) {
-        if (isMissing(category, "name") || isMissing(category, "id")) continue;
-        categoryIds[JsonText::toText(valueOf(category, "name"))] = requireWholeNumber(category, "id");
-    }
-
+    const CatalogLinks links = linksOf(sources.variants, sources.productCategories);
     const std::map<long long, ProductTax> taxes = ProductTaxRates::ratesFrom(sources.products, sources.taxes);
-
-    // The products are made side by side in runs of rows, then kept in
-    // stored order; the first failing run (in stored order) fails the load.
-    const auto& rows = sources.products;
-    const std::size_t runLength = 2000;
-    struct Run {
-        std::size_t from = 0;
-        std::size_t to = 0;
-        std::vector<TillProduct> made;
-        std::exception_ptr failure;
-    };
-    std::vector<Run> runs;
-    for (std::size_t from = 0; from < rows.size(); from += runLength)
-        runs.push_back({from, std::min(rows.size(), from + runLength), {}, nullptr});
-    const auto makeRun = [&](Run& run) {
-        try {
-            for (std::size_t i = run.from; i < run.to; ++i) {
-                const Json& row = rows[i];
-                TillProduct product = productOf(row, categoryIds, taxes);
-                const auto group = variantsByTemplate.find(JsonText::toText(valueOf(row, "id")));
-                if (group != variantsByTemplate.end() && group->second.size() >= 2) {
-                    const StockAvailability availability = availabilityOf(stock, row);
-                    product.hasVariants = true;
-                    product.variants.reserve(group->second.size());
-                    for (const Json* variant : group->second)
-                        product.variants.push_back(variantOf(product, *variant, availability));
-                }
-                if (product.canBeSold && product.active && publishedToPos(row)) run.made.push_back(std::move(product));
-            }
-        } catch (...) {
-            run.failure = std::current_exception();
-        }
-    };
-    if (runs.size() > 1) {
-        QtConcurrent::blockingMap(runs, makeRun);
-    } else {
-        for (Run& run : runs) makeRun(run);
-    }
-
     TillCatalog catalog;
-    std::size_t count = 0;
-    for (const Run& run : runs) {
-        if (run.failure) std::rethrow_exception(run.failure);
-        count += run.made.size();
+    CategoryTexts categories;
+    for (const Json& row : sources.products) {
+        if (auto product = tillProductOf(row, links, taxes, stock, categories))
+            catalog.products_.push_back(std::move(*product));
     }
-    catalog.products_.reserve(count);
-    for (Run& run : runs) std::move(run.made.begin(), run.made.end(), std::back_inserter(catalog.products_));
     catalog.index();
     return catalog;
 }
 
+// As build over the rows read, with the same products and the same failure,
+// but each product row is read from its stored text as it is stepped to,
+// without building the row, and no row is held once its product is made.
+// build meets its failures in this order: a product row that cannot be read
+// (the rows are read first), the reads of the other tables, the links, the
+// sale taxes, a product's taxes (ratesFrom goes over every row before any
+// product is made), a product; the load keeps the first of each kind and
+// gives the earliest kind.
 TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock)
 {
-    Sources sources;
-    sources.products = products.getLocalProducts();
-    sources.variants = products.getProductVariants();
-    sources.productCategories = store.readTable("product_categories");
-    sources.taxes = store.readTable("taxes");
-    return build(sources, stock);
+    std::exception_ptr beforeProducts;
+    std::vector<Json> variants;
+    CatalogLinks links;
+    std::map<long long, SaleTax> saleTaxes;
+    try {
+        variants = products.getProductVariants();
+        const std::vector<Json> productCategories = store.readTable("product_categories");
+        const std::vector<Json> taxRows = store.readTable("taxes");
+        links = linksOf(variants, productCategories);
+        saleTaxes = ProductTaxRates::saleTaxesById(taxRows);
+    } catch (...) {
+        beforeProducts = std::current_exception();
+    }
+
+    TillCatalog catalog;
+    std::vector<std::optional<long long>> madeIds;  // each made product's id, as its tax is found by
+    std::unordered_map<long long, ProductTax> rates;
+    std::exception_ptr badTax;
+    std::exception_ptr badProduct;
+    const std::map<long long, ProductTax> noTaxes;
+    CategoryTexts categories;
+    StoredMembers members(productFieldNames());
+    const auto take = [&](const auto& row, const Json* id, const Json* taxIds) {
+        if (beforeProducts || badTax) return;
+        try {
+            if (auto rate = ProductTaxRates::rateOf(id, taxIds, saleTaxes)) rates[rate->first] = rate->second;
+        } catch (...) {
+            badTax = std::current_exception();
+            return;
+        }
+        if (badProduct) return;
+        try {
+            if (auto product = tillProductOf(row, links, noTaxes, stock, categories)) {
+                madeIds.push_back(lenientId(row, kId));
+                catalog.products_.push_back(std::move(*product));
+            }
+        } catch (...) {
+            badProduct = std::current_exception();
+        }
+    };
+    products.forEachLocalProductText([&](std::string_view text) {
+        if (members.read(text)) {
+            take(StoredProductRow{members}, members.value(kId.place), members.value(kTaxOdooIds.place));
+            return;
+        }
+        // Read whole: a text that is not a record fails the load here.
+        const Json row = AppDatabase::decodeData(text);
+        const auto id = row.find(kId.name);
+        const auto taxIds = row.find(kTaxOdooIds.name);
+        take(row, id == row.end() ? nullptr : &*id, taxIds == row.end() ? nullptr : &*taxIds);
+    });
+    if (beforeProducts) std::rethrow_exception(beforeProducts);
+    if (badTax) std::rethrow_exception(badTax);
+    if (badProduct) std::rethrow_exception(badProduct);
+
+    // A product's tax is that of the last row of its id that has one.
+    if (!rates.empty()) {
+        for (std::size_t i = 0; i < catalog.products_.size(); ++i) {
+            if (!madeIds[i]) continue;
+            const auto tax = rates.find(*madeIds[i]);
+            if (tax == rates.end()) continue;
+            TillProduct& product = catalog.products_[i];
+            product.taxRate = tax->second.rate;
+            product.taxIncluded = tax->second.taxIncluded;
+            for (TillVariant& variant : product.variants) {
+                variant.taxRate = product.taxRate;
+                variant.taxIncluded = product.taxIncluded;
+            }
+        }
+    }
+    catalog.index();
+    return catalog;
 }
 
 void TillCatalog::index()
@@ -273,7 +554,13 @@ void TillCatalog::index()
             byUnitBarcode_.insert(unitBarcode, match);
         }
     }
-    std::sort(sortedCodes_.begin(), sortedCodes_.end());
+    // In QString's order (by UTF-16 code units), compared inline.
+    std::sort(sortedCodes_.begin(), sortedCodes_.end(), [](const QString& a, const QString& b) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(a.constData()),
+                                   static_cast<std::size_t>(a.size())) <
+               std::u16string_view(reinterpret_cast<const char16_t*>(b.constData()),
+                                   static_cast<std::size_t>(b.size()));
+    });
 }
 
 const TillProduct* TillCatalog::findById(long long id) const
@@ -357,10 +644,15 @@ bool TillCatalog::publishedToPos(const Json& row)
 {
     if (!row.is_object()) return true;
     const auto it = row.find("available_in_pos");
-    if (it == row.end()) return true;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0;
-    const QString text = JsonText::toText(*it, QStringLiteral("null")).toLower();
+    return publishedValue(it == row.end() ? nullptr : &*it);
+}
+
+bool TillCatalog::publishedValue(const Json* value)
+{
+    if (!value) return true;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    const QString text = JsonText::toText(*value, QStringLiteral("null")).toLower();
     return text != QLatin1String("false") && text != QLatin1String("0");
 }
 
@@ -379,8 +671,14 @@ Json TillCatalog::parseAttributeValues(const Json& value)
 
 QByteArray TillCatalog::decodeImage(const Json& value)
 {
-    if (!value.is_string() || value.get_ref<const std::string&>().empty()) return {};
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(value.get<std::string>()),
+    if (!value.is_string()) return {};
+    return decodeImage(std::string_view(value.get_ref<const std::string&>()));
+}
+
+QByteArray TillCatalog::decodeImage(std::string_view text)
+{
+    if (text.empty()) return {};
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? *decoded : QByteArray();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,7 @@ class StockCache;
 // with the catalogue, so that a lookup costs the same at 100,000 products as
 // at ten.
 //
-// A catalogue is built off the UI thread (its products made side by side on
-// the shared thread pool) and then handed to the screen, which alone changes
+// A catalogue is built off the UI thread and then handed to the screen, which alone changes
 // it, and only its quantities (after a sale): the search keys and positions
 // stay as built, so the grid's filter may read them on a worker meanwhile.
 //
@@ -91,12 +91,16 @@ public:
 
     // Whether the row is published to the till (its available_in_pos).
     static bool publishedToPos(const Json& row);
+    // The same for the value of available_in_pos; null: the row has none.
+    static bool publishedValue(const Json* value);
     // attribute_values as a map: a map copied, JSON text read (a text that
     // is not JSON is logged), anything else empty.
     static Json parseAttributeValues(const Json& value);
     // Base64 text (standard alphabet) as bytes; empty when the value is not a
     // non-empty text or not Base64.
     static QByteArray decodeImage(const Json& value);
+    // The same for the text of a string value.
+    static QByteArray decodeImage(std::string_view text);
 
 private:
     void index();

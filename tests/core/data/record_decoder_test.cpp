@@ -72,9 +72,10 @@ std::string deepText(int depth)
     return std::string(static_cast<std::size_t>(depth), '[') + "1" + std::string(static_cast<std::size_t>(depth), ']');
 }
 
-TEST(RecordDecoder, ReadsEveryValueAsTheParserDoes)
+// Texts the parser reads, each with something the decoder must get right.
+std::vector<std::string> readableTexts()
 {
-    const std::vector<std::string> texts = {
+    return {
         R"({"id":7,"name":"Tea","list_price":1.25,"active":true,"tags":[],"extra":{},"note":null})",
         // Whole numbers: unsigned without a sign, signed with one, a double beyond 64 bits.
         R"({"a":0,"b":-0,"c":1,"d":-1,"e":18446744073709551615,"f":18446744073709551616})",
@@ -98,12 +99,12 @@ TEST(RecordDecoder, ReadsEveryValueAsTheParserDoes)
         deepText(300),
         "\xEF\xBB\xBF{\"bom\":1}",
     };
-    for (const std::string& text : texts) expectReadAsParsed(text);
 }
 
-TEST(RecordDecoder, RefusesWhatTheParserRefusesWithItsError)
+// Texts the parser refuses.
+std::vector<std::string> refusedTexts()
 {
-    const std::vector<std::string> texts = {
+    return {
         "",
         "   ",
         "{",
@@ -145,7 +146,16 @@ TEST(RecordDecoder, RefusesWhatTheParserRefusesWithItsError)
         "\"\x80\"",
         "{\"a\":1}\xEF\xBB\xBF",
     };
-    for (const std::string& text : texts) {
+}
+
+TEST(RecordDecoder, ReadsEveryValueAsTheParserDoes)
+{
+    for (const std::string& text : readableTexts()) expectReadAsParsed(text);
+}
+
+TEST(RecordDecoder, RefusesWhatTheParserRefusesWithItsError)
+{
+    for (const std::string& text : refusedTexts()) {
         std::string parserError;
         try {
             const Json parsed = Json::parse(text);
@@ -211,3 +221,39 @@ TEST(RecordDecoder, ReadsGeneratedRecordsAsTheParserDoes)
 }
 
 }  // namespace
+
+// The members of a record read without building it: each one's value is what
+// the whole decode holds under its name; whatever the decoder leaves to the
+// parser, and what is not an object, is not read this way.
+TEST(RecordDecoder, MembersAreReadAsTheWholeDecodeHoldsThem)
+{
+    std::vector<std::string> texts = readableTexts();
+    texts.push_back(R"({"a":1,"n\u0061me":2})");
+    texts.push_back(R"({"big":1e400})");
+    for (const std::string& text : refusedTexts()) texts.push_back(text);
+    std::vector<RecordDecoder::MemberText> members;
+    int read = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        Json whole;
+        bool decodes = true;
+        try {
+            whole = RecordDecoder::decode(text);
+        } catch (const Json::exception&) {
+            decodes = false;
+        }
+        const bool plainObject = decodes && whole.is_object() && text.find("\\u0061") == std::string::npos &&
+                                 text.rfind("\xEF\xBB\xBF", 0) != 0;
+        ASSERT_EQ(RecordDecoder::readMembers(text, members), plainObject);
+        if (!plainObject) {
+            EXPECT_TRUE(members.empty());
+            continue;
+        }
+        ++read;
+        Json rebuilt = Json::object();
+        for (const auto& member : members) rebuilt[std::string(member.name)] = RecordDecoder::decode(member.value);
+        std::string where;
+        EXPECT_TRUE(sameValue(rebuilt, whole, where)) << where;
+    }
+    EXPECT_GE(read, 6);
+}

@@ -294,6 +294,52 @@ TEST_F(RepoFixture, LargeTablesKeepTheirOrderAndReportABadRow)
     EXPECT_THROW(r.replaceAll(records), std::exception);
 }
 
+// A large read gives what was stored, in order, and a bad row anywhere fails
+// it with the error of the first bad row.
+TEST_F(RepoFixture, LargeReadsDecodeEveryRunAndFailOnTheFirstBadRow)
+{
+    auto r = repo("pos_orders");
+    std::vector<Json> records;
+    for (int i = 0; i < 3500; ++i) {
+        records.push_back(Json{{"id", i},
+                               {"name", "طلب " + std::to_string(i)},
+                               {"amount_total", i * 0.25},
+                               {"session_id", -i},
+                               {"lines", Json::array({Json{{"qty", i % 3}, {"note", "a\"b\\c"}}})}});
+    }
+    r.replaceAll(records);
+    EXPECT_EQ(r.readAll(), records);
+    const auto some = r.where("session_id", Json(-2048));
+    ASSERT_EQ(some.size(), 1u);
+    EXPECT_EQ(some[0], records[2048]);
+
+    struct Case {
+        int notJson;
+        int notAnObject;
+        const char* error;
+    };
+    // A row that is not JSON fails with the parser's error, one that is not
+    // an object with the store's own.
+    const std::vector<Case> cases{
+        {5, 3400, "parse error"},  // the first run, the last part run
+        {3400, 5, "not a JSON object"},
+        {2047, 2048, "parse error"},  // the end of one run, the start of the next
+        {3499, 1030, "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        r.replaceAll(records);
+        db->sql().execute("UPDATE pos_orders SET data = 'not json' WHERE id = " + std::to_string(c.notJson));
+        db->sql().execute("UPDATE pos_orders SET data = '[1]' WHERE id = " + std::to_string(c.notAnObject));
+        try {
+            r.readAll();
+            ADD_FAILURE() << c.notJson << " / " << c.notAnObject << ": read";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos)
+                << c.notJson << " / " << c.notAnObject << ": " << error.what();
+        }
+    }
+}
+
 TEST_F(RepoFixture, FieldsWhereReadsTheMatchingRowsFieldsAndTheirArrayElementsInOrder)
 {
     auto r = repo("pos_orders");

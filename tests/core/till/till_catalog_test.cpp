@@ -1,9 +1,16 @@
 #include "core/till/till_catalog.h"
 #include "core/cloud/stock_cache.h"
 #include "core/common/format_error.h"
+#include "core/data/app_database.h"
+#include "core/data/sqlite_database.h"
+#include "core/data/sqlite_statement.h"
 #include "core/till/product_search.h"
+#include "till_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -246,4 +253,306 @@ TEST(TillCatalog, ALargeCatalogueKeepsItsOrderAndFailsOnABadRowAnywhere)
     EXPECT_EQ(catalog.findById(4499)->productId(), 4499);
     rows[4321]["categ_id"] = "x";
     EXPECT_THROW(catalogOf(rows), FormatError);
+}
+
+namespace {
+
+// A stored catalogue of several runs of rows: published or not, active or
+// not, categories by id or by name, texts in Arabic and in capitals, unit
+// barcodes, thumbnails, templates with two variants, sale and purchase taxes,
+// and one id stored twice (its later row, not sold, brings the tax).
+struct LoadedCatalogueTest : TillFixture {
+    std::vector<Json> rows;
+    std::vector<Json> variants;
+    std::vector<Json> categories;
+    std::vector<Json> taxes{
+        Json{{"id", 1}, {"name", "VAT"}, {"amount", 15}, {"type_tax_use", "sale"}, {"price_include", true}},
+        Json{{"id", 2}, {"name", "Levy"}, {"amount", 5}, {"type_tax_use", "sale"}},
+        Json{{"id", 3}, {"name", "Purchase"}, {"amount", 10}, {"type_tax_use", "purchase"}}};
+
+    void SetUp() override
+    {
+        TillFixture::SetUp();
+        fill();
+    }
+
+    void fill()
+    {
+        rows.clear();
+        variants.clear();
+        categories = {Json{{"id", 31}, {"name", "Category 1"}}, Json{{"id", 32}, {"name", "Category 2"}}};
+        for (long long id = 1; id <= 4500; ++id) {
+            Json row{{"id", id},
+                     {"name", id % 5 == 0 ? "منتج " + std::to_string(id) : "Product " + std::to_string(id)},
+                     {"default_code", "REF-" + std::to_string(id)},
+                     {"barcode", std::to_string(6200000000000 + id)},
+                     {"categ_name", "Category " + std::to_string(1 + id % 3)},
+                     {"type", id % 10 == 0 ? "service" : "consu"},
+                     {"list_price", 1.25 * static_cast<double>(id % 40)},
+                     {"qty_available", static_cast<double>(id % 7) - 2},
+                     {"active", id % 13 == 0 ? 0 : 1},
+                     {"pos_categ_ids", Json::array({1 + id % 6})},
+                     {"tax_odoo_ids", id % 4 == 0 ? Json::array() : Json::array({1 + id % 3})}};
+            if (id % 2 == 0) row["categ_id"] = 1 + id % 12;
+            if (id % 17 == 0) row["available_in_pos"] = false;
+            if (id % 50 == 0)
+                row["uom_barcodes"] = Json::array({Json{{"barcode", "BOX-" + std::to_string(id)}, {"uomId", 2}}});
+            if (id % 9 == 0) row["image_256"] = "AAEC";
+            if (id % 100 == 1) {
+                variants.push_back(Json{{"id", 2 * id}, {"product_tmpl_id", std::to_string(id)}, {"list_price", 3.5}});
+                variants.push_back(Json{{"id", 2 * id + 1}, {"product_tmpl_id", id}, {"qty_available", 0.0}});
+            }
+            rows.push_back(row);
+        }
+        rows.push_back(Json{{"id", 10}, {"active", 0}, {"tax_odoo_ids", {1, 2}}});
+    }
+
+    void storeAll()
+    {
+        store.writeTable("products", rows);
+        store.writeTable("product_variants", variants);
+        store.writeTable("product_categories", categories);
+        store.writeTable("taxes", taxes);
+    }
+
+    // The catalogue built over every row read first.
+    TillCatalog builtOverRowsRead()
+    {
+        return TillCatalog::build({products.getLocalProducts(), products.getProductVariants(),
+                                   store.readTable("product_categories"), store.readTable("taxes")},
+                                  stock);
+    }
+};
+
+std::string failureOf(const std::function<TillCatalog()>& make)
+{
+    try {
+        make();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+}  // namespace
+
+TEST_F(LoadedCatalogueTest, TheLoadGivesTheCatalogueBuiltOverTheRowsRead)
+{
+    storeAll();
+    const TillCatalog loaded = TillCatalog::load(products, store, stock);
+    const TillCatalog built = builtOverRowsRead();
+    ASSERT_EQ(loaded.size(), built.size());
+    ASSERT_GT(loaded.size(), 3800u);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        ASSERT_EQ(loaded.at(i).toMap(), built.at(i).toMap()) << i;
+        EXPECT_EQ(loaded.at(i).searchKey, built.at(i).searchKey) << i;
+        EXPECT_EQ(loaded.at(i).posCategoryKeys, built.at(i).posCategoryKeys) << i;
+    }
+    const TillProduct* twice = loaded.findById(10);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->taxRate, 20.0);
+    EXPECT_FALSE(twice->taxIncluded);
+    EXPECT_EQ(loaded.findById(1)->variants.size(), 2u);
+    EXPECT_EQ(loaded.findById(1)->variants[1].taxRate, 5.0);
+    for (const QString& code :
+         {QStringLiteral("6200000002001"), QStringLiteral("ref-3999"), QStringLiteral("box-2500")}) {
+        EXPECT_EQ(loaded.findByBarcodeOrCode(code), built.findByBarcodeOrCode(code)) << code.toStdString();
+        EXPECT_EQ(loaded.isPrefixOfLongerCode(code.left(5)), built.isPrefixOfLongerCode(code.left(5)));
+    }
+    EXPECT_EQ(loaded.findByUnitBarcode(QStringLiteral("box-2500"))->index, *loaded.indexOfId(2500));
+}
+
+TEST_F(LoadedCatalogueTest, TheLoadFailsWithTheFailureOfTheBuildOverTheRowsRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LoadedCatalogueTest&)> spoil;
+        std::function<void(LoadedCatalogueTest&)> spoilStored;
+    };
+    const std::vector<Case> cases{
+        {"a product late", [](auto& t) { t.rows[4321]["categ_id"] = "x"; }, {}},
+        {"a tax id late, a product early",
+         [](auto& t) {
+             t.rows[3]["categ_id"] = "x";
+             t.rows[4000]["tax_odoo_ids"] = Json::array({"1"});
+         },
+         {}},
+        {"a category, a tax id",
+         [](auto& t) {
+             t.categories[1]["id"] = "c";
+             t.rows[7]["tax_odoo_ids"] = Json::array({"1"});
+         },
+         {}},
+        {"a row that is not JSON late, a tax id early", [](auto& t) { t.rows[1]["tax_odoo_ids"] = Json::array({"1"}); },
+         [](auto& t) { t.store.appDb().sql().execute("UPDATE products SET data = 'not json' WHERE id = 4100"); }},
+        {"a row that is not a record, a category", [](auto& t) { t.categories[0]["id"] = 1.5; },
+         [](auto& t) { t.store.appDb().sql().execute("UPDATE products SET data = '[1]' WHERE id = 2001"); }},
+    };
+    for (const auto& c : cases) {
+        fill();
+        c.spoil(*this);
+        storeAll();
+        if (c.spoilStored) c.spoilStored(*this);
+        const std::string expected = failureOf([this] { return builtOverRowsRead(); });
+        EXPECT_NE(expected, "no failure") << c.what;
+        EXPECT_EQ(failureOf([this] { return TillCatalog::load(products, store, stock); }), expected) << c.what;
+    }
+}
+
+// Each product is read from its stored text without building the row: in
+// every form a row may take, the load gives what building from the decoded
+// rows gives, product for product, or fails with the same error.
+namespace {
+
+class TillCatalogLoadTest : public TillFixture {
+protected:
+    // Stores the texts as the product rows, each exactly as given.
+    void storeProductTexts(const std::vector<std::string>& texts)
+    {
+        std::vector<Json> rows;
+        for (std::size_t i = 0; i < texts.size(); ++i) rows.push_back(Json{{"id", static_cast<long long>(i + 1)}});
+        store.writeTable("products", rows);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            store.appDb()
+                .sql()
+                .prepare(
+                    "UPDATE products SET data = ? WHERE pk = (SELECT pk FROM products ORDER BY pk LIMIT 1 OFFSET ?)")
+                .bindText(1, texts[i])
+                .bind(2, Json(static_cast<long long>(i)))
+                .run();
+        }
+    }
+
+    // What the catalogue is, or its failure, as text: from the load, and
+    // from a build over the rows read whole.
+    std::string loaded()
+    {
+        return described([&] { return TillCatalog::load(products, store, stock); });
+    }
+    std::string built()
+    {
+        return described([&] {
+            TillCatalog::Sources sources;
+            sources.products = products.getLocalProducts();
+            sources.variants = products.getProductVariants();
+            sources.productCategories = store.readTable("product_categories");
+            sources.taxes = store.readTable("taxes");
+            return TillCatalog::build(sources, stock);
+        });
+    }
+
+    template <typename Make>
+    static std::string described(Make make)
+    {
+        try {
+            const TillCatalog catalog = make();
+            Json all = Json::array();
+            for (const TillProduct& p : catalog.products()) {
+                Json entry = p.toMap();
+                entry["category_key"] = p.categoryKey;
+                entry["search_key"] = p.searchKey.toStdString();
+                entry["odoo_id"] = p.odooId ? Json(*p.odooId) : Json();
+                entry["pos_category_keys"] = p.posCategoryKeys ? Json(*p.posCategoryKeys) : Json("none");
+                all.push_back(entry);
+            }
+            return all.dump();
+        } catch (const std::exception& error) {
+            return std::string("failed: ") + typeid(error).name() + ": " + error.what();
+        }
+    }
+};
+
+struct LoadCase {
+    const char* what;
+    std::vector<std::string> products;
+    std::vector<Json> variants;
+    std::vector<Json> categories;
+    std::vector<Json> taxes;
+    bool fails;
+};
+
+const std::vector<Json> kTaxes = {
+    Json{{"id", 9}, {"name", "VAT"}, {"amount", 15}, {"type_tax_use", "sale"}, {"price_include", true}},
+    Json{{"id", 10}, {"name", "Service"}, {"amount", 5}}};
+
+}  // namespace
+
+TEST_F(TillCatalogLoadTest, LoadGivesWhatBuildingTheDecodedRowsGives)
+{
+    const std::vector<LoadCase> cases = {
+        {"plain rows with taxes, units and categories",
+         {R"({"id":1,"odoo_id":50001,"name":"Green Tea","default_code":"REF-1","barcode":"6200000000001","categ_id":3,)"
+          R"("categ_name":"Drinks","type":"consu","list_price":12.5,"qty_available":10.0,"can_be_sold":1,"active":1,)"
+          R"("available_in_pos":true,"uom_id":1,"uom_name":"Units","uom_barcodes":[{"barcode":"62X","uomId":2,)"
+          R"("uomName":"Box"}],"pos_categ_ids":[1,"2",3.5],"tax_odoo_ids":[9,10],"image_256":"AAEC"})",
+          R"({"id":2,"name":"Cake","categ_name":"Food","tax_odoo_ids":[10],"pos_categ_ids":null})",
+          R"({"id":3,"name":"Juice","categ_name":"Drinks","type":"consu"})"},
+         {},
+         {Json{{"id", 4}, {"name", "Food"}}},
+         kTaxes,
+         false},
+        {"escapes, other scripts, a repeated name and odd forms of numbers and flags",
+         {R"({"id":1.0,"name":"Tea \"Special\"\n","name":"TEA \u0041","barcode":" AbC ","description":"شاي أخضر"})",
+          R"({"id":7,"name":"Ünïcode Çafé","default_code":"ÄB","can_be_sold":"1"})",
+          R"({"id":-3,"odoo_id":"12.7","active":1.0,"available_in_pos":"FALSE","list_price":1e2})",
+          R"({"id":4,"available_in_pos":0,"qty_available":-2})", R"({"id":5,"available_in_pos":"yes","scale_code":7})",
+          R"( { "id" : 6 , "na\u006de" : "escaped name" } )",
+          R"({"id":8,"is_scale_product":1,"scale_code":"00042","allow_negative_stock":true,"image_256":"***"})"},
+         {},
+         {},
+         {},
+         false},
+        {"the last row of an id gives its tax, to the variants too",
+         {R"({"id":1,"name":"Shirt","tax_odoo_ids":[10]})", R"({"id":1,"name":"Shirt again","tax_odoo_ids":[9]})",
+          R"({"id":2,"name":"Mug","tax_odoo_ids":[]})"},
+         {Json{{"id", 11}, {"product_tmpl_id", 1}, {"name", "Small"}, {"qty_available", 0}},
+          Json{{"id", 12}, {"product_tmpl_id", "1"}, {"name", "Large"}, {"list_price", 20}}},
+         {},
+         kTaxes,
+         false},
+        {"a bad product",
+         {R"({"id":1})", R"({"id":2,"categ_id":"3"})", R"({"id":3,"list_price":"x"})"},
+         {},
+         {},
+         {},
+         true},
+        {"a bad tax of a later row comes before a bad product",
+         {R"({"id":1,"categ_id":1.5})", R"({"id":2,"tax_odoo_ids":["x"]})"},
+         {},
+         {},
+         kTaxes,
+         true},
+        {"a bad product id for its tax", {R"({"id":"one","tax_odoo_ids":[9]})"}, {}, {}, kTaxes, true},
+        {"a bad category comes before the products",
+         {R"({"id":1,"categ_id":"x","tax_odoo_ids":["x"]})"},
+         {},
+         {Json{{"id", "x"}, {"name", "Food"}}},
+         kTaxes,
+         true},
+        {"a bad sale tax", {R"({"id":1})"}, {}, {}, {Json{{"id", 9}, {"amount", "15"}}}, true},
+        {"a row that is not a record comes first of all",
+         {R"({"id":1,"categ_id":"x"})", "not json"},
+         {},
+         {Json{{"id", "x"}, {"name", "Food"}}},
+         {},
+         true},
+        {"a row that is a list", {R"({"id":1})", "[1,2]"}, {}, {}, {}, true},
+        {"a number out of range in a member the till does not read", {R"({"id":1,"extra":1e400})"}, {}, {}, {}, true},
+        {"whole numbers at and beyond 64 bits",
+         {R"({"id":1,"odoo_id":18446744073709551616,"categ_id":-9223372036854775808,"qty_available":18446744073709551615})"},
+         {},
+         {},
+         {},
+         false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeProductTexts(c.products);
+        store.writeTable("product_variants", c.variants);
+        store.writeTable("product_categories", c.categories);
+        store.writeTable("taxes", c.taxes);
+        const std::string expected = built();
+        EXPECT_EQ(loaded(), expected);
+        EXPECT_EQ(expected.rfind("failed: ", 0) == 0, c.fails) << expected;
+    }
 }
