@@ -34,7 +34,7 @@ struct DashboardBench {
             const double qty = id % 10 == 0 ? 1.0 : 50.0;
             templates.push_back(Json{{"id", id},
                                      {"name", "Product number " + std::to_string(id)},
-                                     {"default_code", "P" + std::to_string(id)},
+                                     {"default_code", std::string("P").append(std::to_string(id))},
                                      {"type", "product"},
                                      {"qty_available", qty},
                                      {"min_qty", 5.0},

@@ -66,9 +66,13 @@ OlderCloudDouble::OlderCloudDouble(std::string token) : token_(std::move(token))
         res.set_content(Json{{"results", results}}.dump(), "application/json");
     });
     const auto analytics = [this, authorized](const httplib::Request& req, httplib::Response& res) {
-        const std::string path = req.matches.size() > 1 ? "/" + req.matches[1].str() : std::string("/");
+        std::string path("/");
+        if (req.matches.size() > 1) path += req.matches[1].str();
         std::string query;
-        for (const auto& [name, value] : req.params) query += (query.empty() ? "" : "&") + name + "=" + value;
+        for (const auto& [name, value] : req.params) {
+            if (!query.empty()) query += '&';
+            query.append(name).append("=").append(value);
+        }
         std::unique_lock lock(mutex_);
         requests_.push_back(Request{req.method, "/api/v1/analytics" + path, req.get_header_value("Authorization"),
                                     req.body, query, req.target});

@@ -48,8 +48,8 @@ ClockBytes CardDeviceCodec::toHidWrite(const ClockBytes& frame)
     body.push_back(static_cast<std::uint8_t>(frame.size() & 0xFF));
     body.insert(body.end(), frame.begin(), frame.end());
     body.resize(kReportSize - 1, 0x00);
-    ClockBytes report{0x00};
-    report.insert(report.end(), body.begin(), body.end());
+    ClockBytes report(body.size() + 1, 0x00);
+    std::copy(body.begin(), body.end(), report.begin() + 1);
     return report;
 }
 

@@ -489,7 +489,8 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
             throw PosError(QStringLiteral("A listed column is only compared for equality"));
         }
         // A unary plus keeps SQLite from choosing the column's index.
-        const std::string column = (condition.narrow ? "" : "+") + indexedColumn(condition.column);
+        std::string column = condition.narrow ? std::string() : std::string("+");
+        column += indexedColumn(condition.column);
         switch (condition.op) {
             case RecordCondition::Op::IsNull:
                 terms.push_back(column + " IS NULL");
