@@ -97,7 +97,7 @@ private:
         if (at_ == end_) return false;
         switch (*at_) {
             case '{':
-                return out ? object(*out, depth + 1) : skippedObject(depth + 1);
+                return object(out, depth + 1);
             case '[':
                 return array(out, depth + 1);
             case '"': {
@@ -121,38 +121,7 @@ private:
         }
     }
 
-    // An object checked member by member, as object reads it.
-    bool skippedObject(int depth)
-    {
-        if (depth > kDecoderMaxDepth) return false;
-        ++at_;
-        skipSpace();
-        if (at_ < end_ && *at_ == '}') {
-            ++at_;
-            return true;
-        }
-        for (;;) {
-            if (at_ == end_ || *at_ != '"') return false;
-            if (!string(nullptr)) return false;
-            skipSpace();
-            if (at_ == end_ || *at_ != ':') return false;
-            ++at_;
-            skipSpace();
-            if (!value(nullptr, depth)) return false;
-            skipSpace();
-            if (at_ == end_) return false;
-            if (*at_ == ',') {
-                ++at_;
-                skipSpace();
-                continue;
-            }
-            if (*at_ != '}') return false;
-            ++at_;
-            return true;
-        }
-    }
-
-    bool object(Json& out, int depth)
+    bool object(Json* out, int depth)
     {
         if (depth > kDecoderMaxDepth) return false;
         ++at_;
@@ -161,13 +130,14 @@ private:
         Members& members = members_;
         const std::size_t first = members.size();
         const auto closed = [&] {
+            if (!out) return true;
             Json made(Json::value_t::object);
             auto& fields = made.get_ref<Json::object_t&>();
             fields.reserve(members.size() - first);
             for (std::size_t i = first; i < members.size(); ++i)
                 fields.emplace_back(std::move(members[i].first), std::move(members[i].second));
             members.resize(first);
-            out = std::move(made);
+            *out = std::move(made);
             return true;
         };
         const auto failed = [&] {
@@ -182,23 +152,25 @@ private:
         for (;;) {
             if (at_ == end_ || *at_ != '"') return failed();
             std::string key;
-            if (!string(&key)) return failed();
+            if (!string(out ? &key : nullptr)) return failed();
             skipSpace();
             if (at_ == end_ || *at_ != ':') return failed();
             ++at_;
             skipSpace();
             Json item;
-            if (!value(&item, depth)) return failed();
-            // A repeated key keeps its first place and takes the later value.
-            bool repeated = false;
-            for (std::size_t i = first; i < members.size(); ++i) {
-                if (members[i].first == key) {
-                    members[i].second = std::move(item);
-                    repeated = true;
-                    break;
+            if (!value(out ? &item : nullptr, depth)) return failed();
+            if (out) {
+                // A repeated key keeps its first place and takes the later value.
+                bool repeated = false;
+                for (std::size_t i = first; i < members.size(); ++i) {
+                    if (members[i].first == key) {
+                        members[i].second = std::move(item);
+                        repeated = true;
+                        break;
+                    }
                 }
+                if (!repeated) members.emplace_back(std::move(key), std::move(item));
             }
-            if (!repeated) members.emplace_back(std::move(key), std::move(item));
             skipSpace();
             if (at_ == end_) return failed();
             if (*at_ == ',') {
@@ -473,8 +445,7 @@ Json RecordDecoder::decode(std::string_view text)
 
 bool RecordDecoder::readMembers(std::string_view text, std::vector<MemberText>& members)
 {
-    // Only the members of nested objects are gathered on the stack, and they
-    // are checked here, not gathered.
+    // Nothing is gathered on the stack when values are only checked.
     RecordTextReader::Members unused;
     RecordTextReader reader(text, unused);
     if (reader.readMembers(members)) return true;
