@@ -62,16 +62,9 @@ public:
                 const char* valueStart = at_;
                 if (!value(nullptr, 1)) return false;
                 found.push_back({name, std::string_view(valueStart, static_cast<std::size_t>(at_ - valueStart))});
-                skipSpace();
-                if (at_ == end_) return false;
-                if (*at_ == ',') {
-                    ++at_;
-                    skipSpace();
-                    continue;
-                }
-                if (*at_ != '}') return false;
-                ++at_;
-                break;
+                const Next next = nextAfterItem('}');
+                if (next == Next::bad) return false;
+                if (next == Next::closed) break;
             }
         }
         skipSpace();
@@ -82,6 +75,24 @@ private:
     void skipSpace()
     {
         while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    }
+
+    // What follows a member of an object or an item of a list: a comma and
+    // another (both skipped, with the space after the comma), the closing
+    // mark (skipped), or anything else.
+    enum class Next { more, closed, bad };
+    Next nextAfterItem(char closing)
+    {
+        skipSpace();
+        if (at_ == end_) return Next::bad;
+        if (*at_ == ',') {
+            ++at_;
+            skipSpace();
+            return Next::more;
+        }
+        if (*at_ != closing) return Next::bad;
+        ++at_;
+        return Next::closed;
     }
 
     bool literal(std::string_view word)
@@ -171,16 +182,9 @@ private:
                 }
                 if (!repeated) members.emplace_back(std::move(key), std::move(item));
             }
-            skipSpace();
-            if (at_ == end_) return failed();
-            if (*at_ == ',') {
-                ++at_;
-                skipSpace();
-                continue;
-            }
-            if (*at_ != '}') return failed();
-            ++at_;
-            return closed();
+            const Next next = nextAfterItem('}');
+            if (next == Next::bad) return failed();
+            if (next == Next::closed) return closed();
         }
     }
 
@@ -191,25 +195,21 @@ private:
         Json made(out ? Json::value_t::array : Json::value_t::null);
         Json::array_t* items = out ? &made.get_ref<Json::array_t&>() : nullptr;
         const auto closed = [&] {
-            ++at_;
             if (out) *out = std::move(made);
             return true;
         };
         skipSpace();
-        if (at_ < end_ && *at_ == ']') return closed();
+        if (at_ < end_ && *at_ == ']') {
+            ++at_;
+            return closed();
+        }
         for (;;) {
             Json* item = nullptr;
             if (items) item = &items->emplace_back();
             if (!value(item, depth)) return false;
-            skipSpace();
-            if (at_ == end_) return false;
-            if (*at_ == ',') {
-                ++at_;
-                skipSpace();
-                continue;
-            }
-            if (*at_ != ']') return false;
-            return closed();
+            const Next next = nextAfterItem(']');
+            if (next == Next::bad) return false;
+            if (next == Next::closed) return closed();
         }
     }
 
