@@ -52,8 +52,9 @@ HttpResponse exchange(const QString& method, const QString& url, const HttpClien
     // refused before it is held in memory.
     QByteArray capped;
     bool tooLarge = false;
+    // Outside the branch: the handlers below read it while the request runs.
+    const auto cap = static_cast<uint64_t>(std::max<qint64>(maxBodyBytes, 0));
     if (maxBodyBytes >= 0) {
-        const auto cap = static_cast<uint64_t>(maxBodyBytes);
         request.response_handler = [&](const httplib::Response& answer) {
             if (answer.has_header("Content-Length") &&
                 std::strtoull(answer.get_header_value("Content-Length").c_str(), nullptr, 10) > cap)
