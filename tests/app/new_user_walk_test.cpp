@@ -275,9 +275,10 @@ TEST_P(NewUserFlow, ANewShopMakesAProductASupplierAReturnAndPrintsLabels)
     ASSERT_TRUE(savedForm->printLabelsButton()->isVisible());
     QTest::mouseClick(savedForm->printLabelsButton(), Qt::LeftButton);
     settle();
-    auto* preview = navigator->top()->findChild<BarcodeLabelPreviewScreen*>();
+    // Watched: the preview closes itself once it has printed.
+    QPointer<BarcodeLabelPreviewScreen> preview = navigator->top()->findChild<BarcodeLabelPreviewScreen*>();
     if (!preview) preview = qobject_cast<BarcodeLabelPreviewScreen*>(navigator->top());
-    ASSERT_NE(preview, nullptr) << "Print Labels opened no preview";
+    ASSERT_FALSE(preview.isNull()) << "Print Labels opened no preview";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->isLoading() && preview->documentSettled(); }, 10000));
     look(QStringLiteral("label_preview"));
     QTest::mouseClick(preview->printButton(), Qt::LeftButton);
@@ -291,7 +292,8 @@ TEST_P(NewUserFlow, ANewShopMakesAProductASupplierAReturnAndPrintsLabels)
     ASSERT_NE(file, nullptr);
     file->setText(pdf);
     dialog->accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0 && !preview->isPrinting(); }, 15000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0 && (!preview || !preview->isPrinting()); }, 15000))
         << "no labels printed";
     settle();
 

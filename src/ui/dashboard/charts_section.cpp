@@ -245,6 +245,9 @@ void ChartsSection::drawTrend()
             line->append(p);
         }
         auto* area = new QAreaSeries(upper, base);
+        // The area does not own its bounds: they go with it.
+        upper->setParent(area);
+        base->setParent(area);
         QColor tint = ChartLook::kBlue;
         tint.setAlpha(40);
         area->setBrush(tint);

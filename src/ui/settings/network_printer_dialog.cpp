@@ -214,7 +214,6 @@ void NetworkPrinterDialog::showTestChoice()
     buttons->addWidget(page);
     column->addLayout(buttons);
     testChoice_ = choice;
-    connect(choice, &QObject::destroyed, this, [this] { testChoice_ = nullptr; });
     choice->open();
 }
 

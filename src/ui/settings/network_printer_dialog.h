@@ -3,6 +3,7 @@
 #include "core/printing/network_printer.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 
 class NetworkPrinterService;
@@ -64,5 +65,7 @@ private:
     QCheckBox* active_;
     QPushButton* save_;
     QPushButton* test_ = nullptr;
-    QDialog* testChoice_ = nullptr;
+    // Null once the choice is gone (a QPointer: the choice may go while this
+    // dialog is being destroyed, its children first).
+    QPointer<QDialog> testChoice_;
 };

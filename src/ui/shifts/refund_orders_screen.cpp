@@ -261,7 +261,6 @@ void RefundOrdersScreen::openDatePicker()
                                          .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
                                          .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
     connect(dialog, &DatePickDialog::picked, this, [this](const QDate& day) { selectDay(day); });
-    connect(dialog, &QObject::destroyed, this, [this] { dateDialog_ = nullptr; });
     dateDialog_ = dialog;
 }
 
@@ -491,7 +490,6 @@ void RefundOrdersScreen::showQuantityDialog(int position)
         updateRefundQuantity(position, value);
         dialog->accept();
     });
-    connect(quantityDialog_, &QObject::destroyed, this, [this] { quantityDialog_ = nullptr; });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);

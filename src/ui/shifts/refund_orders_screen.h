@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -12,7 +13,6 @@
 
 class CurrencyFormat;
 class PosOrderService;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -123,6 +123,7 @@ private:
     QTableWidget* table_;
     QPushButton* cancel_;
     QPushButton* confirm_;
-    QDialog* quantityDialog_ = nullptr;
-    QDialog* dateDialog_ = nullptr;
+    // Null once the dialog is gone.
+    QPointer<QDialog> quantityDialog_;
+    QPointer<QDialog> dateDialog_;
 };

@@ -383,7 +383,6 @@ void CloseSessionDialog::onClose()
         mismatch_->setTextFormat(Qt::PlainText);
         mismatch_->addButton(L::textOr(this, &L::ok, QStringLiteral("OK")), QMessageBox::AcceptRole);
         mismatch_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(mismatch_, &QObject::destroyed, this, [this] { mismatch_ = nullptr; });
         mismatch_->open();
         return;
     }

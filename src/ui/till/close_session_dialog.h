@@ -5,13 +5,14 @@
 
 #include <QDialog>
 #include <QFuture>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
 class CurrencyFormat;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -100,5 +101,5 @@ private:
     QLabel* loadErrorLabel_;
     QPushButton* cancel_;
     QPushButton* close_;
-    QMessageBox* mismatch_ = nullptr;
+    QPointer<QMessageBox> mismatch_;  // null once the box is gone
 };

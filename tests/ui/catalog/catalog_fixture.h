@@ -12,6 +12,7 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 #include <memory>
@@ -64,9 +65,11 @@ protected:
     {
         return QTest::qWaitFor([form] { return !form->state().loading(); }, 10000);
     }
+    // Until the save ends (a form that closes after it is gone then).
     static bool waitSaved(ProductTemplateFormScreen* form)
     {
-        return QTest::qWaitFor([form] { return !form->state().saving(); }, 10000);
+        const QPointer<ProductTemplateFormScreen> watched(form);
+        return QTest::qWaitFor([watched] { return !watched || !watched->state().saving(); }, 10000);
     }
     // Types into a field as a user would, over what it held.
     static void type(QLineEdit* field, const QString& text)

@@ -140,9 +140,10 @@ TEST(ClockTimeSetupWizard, SettingUpPersonByPerson)
 
     QTest::mouseClick(w->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
-    ASSERT_TRUE(w->result());
-    ASSERT_EQ(w->result()->size(), 3u);
-    for (const RingIssuance& ring : *w->result()) EXPECT_EQ(ring.status, RingIssuanceStatus::done);
+    const auto result = w->result();
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->size(), 3u);
+    for (const RingIssuance& ring : *result) EXPECT_EQ(ring.status, RingIssuanceStatus::done);
     // Closing leaves the watch running.
     EXPECT_TRUE(b.service->monitoring());
 }

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -17,13 +18,21 @@ using namespace std::chrono_literals;
 // change, which way a print goes, and what the screen says and does after.
 namespace {
 
+// How long a document may take to settle: a thousand labels take seconds in
+// the instrumented build.
+constexpr int kDocumentWaitMs = 60000;
+
 class LabelPreviewScreenTest : public LabelScreenFixture {
 protected:
     static int pagesOf(const QByteArray& pdf) { return pdf.isEmpty() ? 0 : PdfPages(pdf).count(); }
 
+    // Until the document and a print are done (a screen that closes after a
+    // print is gone then).
     void settle(BarcodeLabelPreviewScreen* screen)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->documentSettled() && !screen->isPrinting(); }, 10000));
+        const QPointer<BarcodeLabelPreviewScreen> watched(screen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watched || (watched->documentSettled() && !watched->isPrinting()); },
+                                    kDocumentWaitMs));
     }
 
     bool stillOpen(BarcodeLabelPreviewScreen* screen) const { return navigator->top() == screen; }
@@ -91,7 +100,7 @@ TEST_F(LabelPreviewScreenTest, ThePreviewDrawsOnlyThePagesInView)
     for (int i = 0; i < 999; ++i) Q_EMIT screen->plusButton()->clicked();
     settle(screen);
     ASSERT_EQ(screen->copies(), 1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->preview()->settled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->preview()->settled(); }, kDocumentWaitMs));
     EXPECT_EQ(screen->preview()->pageCount(), 1000);
     EXPECT_GE(screen->preview()->renderedPages(), 1);
     EXPECT_LE(screen->preview()->renderedPages(), 6);
