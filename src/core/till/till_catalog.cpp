@@ -31,6 +31,25 @@ using JsonFields::valueOf;
 
 bool present(const Json& row, const char* key) { return row.is_object() && row.contains(key); }
 
+// Whether a value of available_in_pos publishes its row; null: the row has none.
+bool publishedValue(const Json* value)
+{
+    if (!value) return true;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    const QString text = JsonText::toText(*value, QStringLiteral("null")).toLower();
+    return text != QLatin1String("false") && text != QLatin1String("0");
+}
+
+// Base64 text as bytes, as TillCatalog::decodeImage takes a string's.
+QByteArray decodedImageText(std::string_view text)
+{
+    if (text.empty()) return {};
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
 // A field of a product row: its name, and its place among the fields a row
 // read from its stored text holds (kProductFields, below).
 struct ProductField {
@@ -177,14 +196,11 @@ std::optional<long long> lenientId(StoredProductRow row, ProductField field)
 QByteArray imageOf(const Json& row) { return TillCatalog::decodeImage(valueOf(row, kImage256)); }
 QByteArray imageOf(StoredProductRow row)
 {
-    if (const auto text = row.members.plainText(kImage256.place)) return TillCatalog::decodeImage(*text);
+    if (const auto text = row.members.plainText(kImage256.place)) return decodedImageText(*text);
     return TillCatalog::decodeImage(valueOf(row, kImage256));
 }
 bool publishedToPos(const Json& row) { return TillCatalog::publishedToPos(row); }
-bool publishedToPos(StoredProductRow row)
-{
-    return TillCatalog::publishedValue(row.members.value(kAvailableInPos.place));
-}
+bool publishedToPos(StoredProductRow row) { return publishedValue(row.members.value(kAvailableInPos.place)); }
 
 // What QString::toLower gives, without its character tables for the plain
 // ASCII that nearly every name and code is: the catalogue lowers several
@@ -647,15 +663,6 @@ bool TillCatalog::publishedToPos(const Json& row)
     return publishedValue(it == row.end() ? nullptr : &*it);
 }
 
-bool TillCatalog::publishedValue(const Json* value)
-{
-    if (!value) return true;
-    if (value->is_boolean()) return value->get<bool>();
-    if (value->is_number()) return value->get<double>() != 0;
-    const QString text = JsonText::toText(*value, QStringLiteral("null")).toLower();
-    return text != QLatin1String("false") && text != QLatin1String("0");
-}
-
 Json TillCatalog::parseAttributeValues(const Json& value)
 {
     if (value.is_object()) return value;
@@ -672,13 +679,5 @@ Json TillCatalog::parseAttributeValues(const Json& value)
 QByteArray TillCatalog::decodeImage(const Json& value)
 {
     if (!value.is_string()) return {};
-    return decodeImage(std::string_view(value.get_ref<const std::string&>()));
-}
-
-QByteArray TillCatalog::decodeImage(std::string_view text)
-{
-    if (text.empty()) return {};
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    return decoded ? *decoded : QByteArray();
+    return decodedImageText(value.get_ref<const std::string&>());
 }

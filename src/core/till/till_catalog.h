@@ -7,7 +7,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,9 +21,10 @@ class StockCache;
 // with the catalogue, so that a lookup costs the same at 100,000 products as
 // at ten.
 //
-// A catalogue is built off the UI thread and then handed to the screen, which alone changes
-// it, and only its quantities (after a sale): the search keys and positions
-// stay as built, so the grid's filter may read them on a worker meanwhile.
+// A catalogue is built off the UI thread and then handed to the screen,
+// which alone changes it, and only its quantities (after a sale): the search
+// keys and positions stay as built, so the grid's filter may read them on a
+// worker meanwhile.
 //
 // Threads: build and load on any thread; a built catalogue belongs to the
 // thread that holds it.
@@ -51,7 +51,9 @@ public:
     // whole number, a product category whose id is not one, or a tax or
     // quantity of the wrong kind: one bad row fails the whole catalogue.
     static TillCatalog build(const Sources& sources, const StockCache& stock);
-    // Reads products, variants, product categories and taxes, then builds.
+    // Reads products, variants, product categories and taxes and builds from
+    // them: the same catalogue, or the same failure, as build over what was
+    // read, with each product made from its stored text as it is read.
     // Failures of the store and of build reach the caller.
     static TillCatalog load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock);
 
@@ -91,16 +93,12 @@ public:
 
     // Whether the row is published to the till (its available_in_pos).
     static bool publishedToPos(const Json& row);
-    // The same for the value of available_in_pos; null: the row has none.
-    static bool publishedValue(const Json* value);
     // attribute_values as a map: a map copied, JSON text read (a text that
     // is not JSON is logged), anything else empty.
     static Json parseAttributeValues(const Json& value);
     // Base64 text (standard alphabet) as bytes; empty when the value is not a
     // non-empty text or not Base64.
     static QByteArray decodeImage(const Json& value);
-    // The same for the text of a string value.
-    static QByteArray decodeImage(std::string_view text);
 
 private:
     void index();

@@ -19,6 +19,7 @@
 #include "core/till/product_search.h"
 #include "core/users/user_service.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -76,9 +77,10 @@ bool VaxelPOSScreenState::hasRight(const QString& key) const { return services_.
 // start-up repairs keep them true to the stock moves, and each sale
 // recomputes what it moved. Then the categories, the currency settings, the
 // currency format, the open shift (with its drafts) and the scale settings
-// are read; the lines of the stored orders are checked ahead of the first
-// sale; the search field takes the focus. Nothing of it runs without
-// pos_access.
+// are read; the search field takes the focus; the lines of the stored orders
+// are checked ahead of the first sale, behind the read of the drafts (the
+// first check after an upgrade reads every order, and the store checks them
+// again where a save needs it). Nothing of it runs without pos_access.
 void VaxelPOSScreenState::start()
 {
     if (started_) return;
@@ -106,7 +108,6 @@ void VaxelPOSScreenState::start()
     }
     loadCurrentSession();
     loadScaleSettings();
-    saves_->enqueue([&orders = services_.orders] { orders.checkStoredLines(); });
     Q_EMIT focusSearchRequested();
 }
 
@@ -554,6 +555,9 @@ void VaxelPOSScreenState::loadCurrentSession()
     queued<std::optional<PosSession>>(
         *saves_, [&sessions = services_.sessions] { return sessions.getCurrentSession(); },
         [this](const std::optional<std::optional<PosSession>>& session, const std::optional<QString>& error) {
+            // Queued when the drafts' read is, behind it.
+            const auto checkLines =
+                qScopeGuard([this] { saves_->enqueue([&orders = services_.orders] { orders.checkStoredLines(); }); });
             if (error) {
                 Log::error(QStringLiteral("Error loading current session: ") + *error);
                 return;

@@ -404,7 +404,7 @@ TEST_F(LoadedCatalogueTest, TheLoadFailsWithTheFailureOfTheBuildOverTheRowsRead)
 // rows gives, product for product, or fails with the same error.
 namespace {
 
-class TillCatalogLoadTest : public TillFixture {
+class TillCatalogLoadTest : public LoadedCatalogueTest {
 protected:
     // Stores the texts as the product rows, each exactly as given.
     void storeProductTexts(const std::vector<std::string>& texts)
@@ -431,14 +431,7 @@ protected:
     }
     std::string built()
     {
-        return described([&] {
-            TillCatalog::Sources sources;
-            sources.products = products.getLocalProducts();
-            sources.variants = products.getProductVariants();
-            sources.productCategories = store.readTable("product_categories");
-            sources.taxes = store.readTable("taxes");
-            return TillCatalog::build(sources, stock);
-        });
+        return described([&] { return builtOverRowsRead(); });
     }
 
     template <typename Make>
