@@ -123,6 +123,7 @@ TEST_F(OlderOutbox, UntilAnAccountIsSignedInOnlyTheNewestSnapshotWaits)
     for (int n = 1; n <= 3; ++n) {
         advance(300'000);
         outbox().writeEvent(QStringLiteral("pos.order.created"), Json{{"n", n}});
+        advance(1);
         outbox().writeEvent(QStringLiteral("accounting.financial.snapshot"), Json{{"n", n}});
         account().deliverOutbox(QString());
     }
