@@ -143,7 +143,8 @@ AppWiring::AppWiring(CompositionRoot& services)
                               services.cloudClient, services.openShiftGuard, services.stockOverrideApproval,
                               services.serviceManCreation});
     registerCloudLauncher({FrameServices{services.users, services.notifications, services.versions}, services.tillFacts,
-                           services.cloudStatus, services.preferences, services.machineCredentials});
+                           services.cloudStatus, services.preferences, services.machineCredentials,
+                           services.cashierSession});
     registerCloudSignIn({services.machineCredentials, services.tillEnrollment, services.tillFacts, services.preferences,
                          services.users, services.cashierIdentity, services.cloudStatus, services.cloudClient});
     registerDeliveryScreens(services, services.currencyFormat,
@@ -202,7 +203,10 @@ AppWiring::AppWiring(CompositionRoot& services)
             return new SetupWizardScreen(
                 {services.settings, services.preferences, services.users, FilePickers::system()}, closed, closed);
         }});
-    registerCloudAnalyticsScreens(services.analytics, services.signedInUser);
+    registerCloudAnalyticsScreens(services.analytics, services.signedInUser,
+                                  [&account = services.cloudAccount](const QString& email, const QString& password) {
+                                      return account.login(email, password);
+                                  });
     // The figures fetched with the older account's token go when it does.
     QObject::connect(
         &services.cloudAccount, &CloudSyncService::loggedOut, &services.cloudAccount,

@@ -1,4 +1,5 @@
 #include "app_wiring.h"
+#include "command_line_enrolment.h"
 #include "composition_root.h"
 #include "core/common/process_tuning.h"
 #include "core/shell/app_startup.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QTextStream>
 #include <memory>
 
 namespace {
@@ -43,6 +45,13 @@ int main(int argc, char** argv)
     VersionCheckService::setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     AppWiring wiring(services);
+    if (CommandLineEnrolment::asked(QCoreApplication::arguments())) {
+        QTextStream input(stdin);
+        const int code = CommandLineEnrolment::run(services.store, services.tillEnrollment, input,
+                                                   QCoreApplication::applicationVersion());
+        services.store.flushMirrors();
+        return code;
+    }
     MainWindow window;
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;

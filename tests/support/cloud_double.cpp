@@ -50,6 +50,12 @@ CloudDouble::~CloudDouble()
 
 QString CloudDouble::apiUrl() const { return server_.baseUrl() + QString::fromLatin1(kMiddleware); }
 
+QString CloudDouble::origin() const { return server_.baseUrl(); }
+
+void CloudDouble::goDown() { server_.stop(); }
+
+void CloudDouble::comeBack() { server_.restart(); }
+
 void CloudDouble::pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults, int skip)
 {
     std::lock_guard lock(mutex_);
@@ -97,6 +103,30 @@ void CloudDouble::setUnknownOperationsKnown(bool known)
 {
     std::lock_guard lock(mutex_);
     unknownKnown_ = known;
+}
+
+void CloudDouble::setOneTimeCodes(bool oneTime)
+{
+    std::lock_guard lock(mutex_);
+    oneTimeCodes_ = oneTime;
+}
+
+bool CloudDouble::spendCode(const httplib::Request& req)
+{
+    const Json body = Json::parse(req.body, nullptr, false);
+    const std::string code = body.is_object() ? body.value("code", std::string()) : std::string();
+    std::lock_guard lock(mutex_);
+    return !oneTimeCodes_ || spentCodes_.insert(code).second;
+}
+
+void CloudDouble::loseOperation(const std::string& clientOpId)
+{
+    std::lock_guard lock(mutex_);
+    const auto lost = erpIndex_.find(clientOpId);
+    if (lost == erpIndex_.end()) return;
+    erp_.erase(erp_.begin() + static_cast<std::ptrdiff_t>(lost->second));
+    erpIndex_.clear();
+    for (std::size_t i = 0; i < erp_.size(); ++i) erpIndex_[erp_[i].clientOpId] = i;
 }
 
 void CloudDouble::clearAnswer(const std::string& path)
@@ -176,7 +206,9 @@ void CloudDouble::stall()
 
 void CloudDouble::dropConnection(httplib::Response& res)
 {
-    // Headers announce a body that never comes: the client reads a broken answer.
+    // Headers announce a body that never comes: the client reads a broken
+    // answer. A body set already would go out whole instead.
+    res.body.clear();
     res.status = 200;
     res.set_content_provider(
         64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
@@ -236,6 +268,9 @@ void CloudDouble::route()
             serveEvents(req, res, fault);
         } else if (path.rfind("/pos/sync/events/", 0) == 0) {
             serveStatus(path.substr(std::string("/pos/sync/events/").size()), res);
+        } else if (enrol && !spendCode(req)) {
+            jsonAnswer(res, 409,
+                       Json{{"error", "code_already_used"}, {"message", "This enrollment code has been used already"}});
         } else if (enrol) {
             jsonAnswer(res, 200,
                        Json{{"machine_token", token_},
@@ -273,6 +308,14 @@ void CloudDouble::route()
     };
     http.Get(base + "/pos/.*", handle);
     http.Post(base + "/pos/.*", handle);
+    // Any other path of the origin (the versioned API, a health check) is
+    // recorded by its whole path and not found.
+    const auto elsewhere = [this](const httplib::Request& req, httplib::Response& res) {
+        record(req, req.path);
+        res.status = 404;
+    };
+    http.Get(".*", elsewhere);
+    http.Post(".*", elsewhere);
 }
 
 void CloudDouble::serveEvents(const httplib::Request& req, httplib::Response& res, std::optional<Fault> fault)

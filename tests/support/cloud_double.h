@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ public:
 
     struct Request {
         std::string method;
-        std::string path;   // below "/api/middleware"
+        std::string path;   // below "/api/middleware"; the whole path of a call elsewhere
         std::string query;  // as sent, "a=1&b=2"
         std::string authorization;
         std::string contentType;
@@ -80,7 +81,14 @@ public:
 
     // http://127.0.0.1:<port>/api/middleware
     QString apiUrl() const;
+    // http://127.0.0.1:<port>: what VAXEL_POS_CLOUD_URL names for the program.
+    QString origin() const;
     const std::string& token() const { return token_; }
+
+    // The service goes away (nothing listens on its port: connections are
+    // refused) and comes back on the same address, with all it held.
+    void goDown();
+    void comeBack();
 
     // The faults meet the calls to the prefix after the first skip of them.
     void pushFaults(const std::string& pathPrefix, const std::vector<Fault>& faults, int skip = 0);
@@ -98,6 +106,12 @@ public:
     // Status queries for an operation the ERP never saw answer 200 "queued"
     // instead of 404.
     void setUnknownOperationsKnown(bool known);
+    // While set, an enrolment code enrols once: every later enrolment with
+    // it is answered 409 "code_already_used", as the real one-time codes are.
+    void setOneTimeCodes(bool oneTime);
+    // The service forgets an operation it took, as if it had never come: its
+    // status is unknown (404) and its next send is taken anew.
+    void loseOperation(const std::string& clientOpId);
 
     // The catalogue: a row of a kind ("products", …, "customers"), put or
     // changed by its id; a removed row is listed in the deltas' deletes by
@@ -130,6 +144,8 @@ private:
     std::optional<Fault> faultFor(const std::string& path);
     void record(const httplib::Request& req, const std::string& path);
     bool authorized(const httplib::Request& req) const;
+    // False when the enrolment's code was spent already.
+    bool spendCode(const httplib::Request& req);
     void stall();
     static void dropConnection(httplib::Response& res);
     // Applies a fault that answers without serving; true when it did.
@@ -159,6 +175,8 @@ private:
     std::string ackStatus_ = "queued";
     std::string queryStatus_ = "posted";
     bool unknownKnown_ = false;
+    bool oneTimeCodes_ = false;
+    std::set<std::string> spentCodes_;
     std::map<std::string, Json> answersFor_;
     std::map<std::string, Fixed> fixed_;
     struct Scripted {

@@ -17,6 +17,22 @@ void LocalHttpServer::start()
     }
 }
 
+void LocalHttpServer::restart()
+{
+    stop();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.bind_to_port("127.0.0.1", port_)) {
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the test server's port stays taken");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the test server did not start again");
+        std::this_thread::yield();
+    }
+}
+
 void LocalHttpServer::stop()
 {
     if (thread_.joinable()) {

@@ -19,6 +19,9 @@ public:
     // the server accepts requests.
     void start();
     void stop();
+    // Serves again on the port it had before stop() (bounded wait for the
+    // port); throws when it cannot.
+    void restart();
 
     int port() const { return port_; }
     // http://127.0.0.1:<port>

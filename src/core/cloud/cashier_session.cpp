@@ -5,11 +5,12 @@
 CashierSession& CashierSession::instance() { return SharedInstance<CashierSession>::get(); }
 
 void CashierSession::signIn(const QString& cashierEmail, const std::optional<QString>& cashierEmployeeId,
-                            const QString& cloudUserId)
+                            const QString& cloudUserId, bool signedInOffline)
 {
     userId = cloudUserId;
     email = cashierEmail;
     employeeId = cashierEmployeeId;
+    offline = signedInOffline;
 }
 
 void CashierSession::signOut()
@@ -17,4 +18,5 @@ void CashierSession::signOut()
     userId.reset();
     email.reset();
     employeeId.reset();
+    offline = false;
 }

@@ -15,10 +15,13 @@ public:
     std::optional<QString> userId;
     std::optional<QString> email;
     std::optional<QString> employeeId;
+    // Signed in while the cloud could not be reached: the till checked the
+    // person against the account the last online sign-in left.
+    bool offline = false;
 
-    // Sets the three fields at once: a new sign-in replaces all three.
+    // Sets the fields at once: a new sign-in replaces them all.
     void signIn(const QString& cashierEmail, const std::optional<QString>& cashierEmployeeId,
-                const QString& cloudUserId);
-    // Clears the three fields; never fails.
+                const QString& cloudUserId, bool signedInOffline = false);
+    // Clears the fields; never fails.
     void signOut();
 };

@@ -20,7 +20,7 @@ constexpr qint64 kOutboxBackoffCapMs = 1'800'000;
 // The SQL test for an event that may become a dead letter and be purged.
 constexpr const char* kUnprotectedEvent =
     "NOT (substr(event_type, 1, 10) = 'pos.order.' OR substr(event_type, 1, 12) = 'pos.session.' "
-    "OR substr(event_type, 1, 10) = 'financial.')";
+    "OR substr(event_type, 1, 21) = 'accounting.financial.')";
 
 // Clears the flag of a delivery when it ends, however it ends.
 struct OutboxDeliveryFlag {
@@ -73,6 +73,9 @@ void OutboxDelivery::deliverPending(const QString& token, const Sender& send)
 {
     if (delivering_.exchange(true)) return;
     OutboxDeliveryFlag clear{delivering_};
+    // Nothing can be sent until an account is signed in: a snapshot of the
+    // ledger's figures stands for the ones before it.
+    if (token.isEmpty()) dropSupersededSnapshots();
     purgeDeadLetter();
     // Each batch starts after the last event of the one before, so an event
     // the service left untouched waits for the next delivery.
@@ -219,6 +222,17 @@ void OutboxDelivery::purgeDeadLetter()
                     unprotected + " ORDER BY created_at, id LIMIT ?)",
                 {n - kDeadLetterCap});
         });
+    });
+}
+
+void OutboxDelivery::dropSupersededSnapshots()
+{
+    ensureIndexes();
+    legacy_.withDatabase([](SqliteDatabase& db) {
+        db.execute(
+            "DELETE FROM outbox_events WHERE status = 'pending' AND event_type = ? AND id NOT IN (SELECT id FROM "
+            "outbox_events WHERE status = 'pending' AND event_type = ? ORDER BY created_at DESC, id DESC LIMIT 1)",
+            {OutboxEvent::kFinancialSnapshot, OutboxEvent::kFinancialSnapshot});
     });
 }
 

@@ -51,7 +51,9 @@ public:
     OutboxDelivery(DatabaseService& legacy, OutboxService& outbox);
 
     // Purges, sends every due event in batches, purges again. With an empty
-    // token nothing is sent.
+    // token (no account signed in) nothing is sent, and of the pending
+    // financial snapshots only the newest is kept: each holds the figures of
+    // its moment, the latest standing for those before it.
     void deliverPending(const QString& token, const Sender& send);
     // The first due events, oldest first by created_at.
     std::vector<OutboxEvent> getPendingEvents(std::size_t limit = kBatchSize);
@@ -72,6 +74,7 @@ private:
     void markFailed(const std::vector<OutboxEvent>& batch, const QString& error);
     void markAuthStale(const std::vector<OutboxEvent>& batch);
     void ensureIndexes();
+    void dropSupersededSnapshots();
 
     DatabaseService& legacy_;
     OutboxService& outbox_;

@@ -23,5 +23,5 @@ OutboxEvent OutboxEvent::fromRow(const Json& row)
 bool OutboxEvent::isProtected(const QString& eventType)
 {
     return eventType.startsWith(QLatin1String("pos.order.")) || eventType.startsWith(QLatin1String("pos.session.")) ||
-           eventType.startsWith(QLatin1String("financial."));
+           eventType.startsWith(QLatin1String(kFinancialPrefix));
 }

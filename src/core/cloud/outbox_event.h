@@ -20,7 +20,12 @@ struct OutboxEvent {
     // A row as the legacy database gives it: a missing attempt count or
     // retry time reads 0; created_at is required.
     static OutboxEvent fromRow(const Json& row);
+    // The ledger's figures: the financial snapshot ("accounting.financial.snapshot")
+    // and whatever else the ledger reports under that prefix.
+    static constexpr const char* kFinancialPrefix = "accounting.financial.";
+    static constexpr const char* kFinancialSnapshot = "accounting.financial.snapshot";
+
     // Events whose kind starts with "pos.order.", "pos.session." or
-    // "financial." never become dead letters and are never purged.
+    // "accounting.financial." never become dead letters and are never purged.
     static bool isProtected(const QString& eventType);
 };

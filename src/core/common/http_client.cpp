@@ -1,6 +1,7 @@
 #include "core/common/http_client.h"
 
 #include "core/common/pos_error.h"
+#include "core/common/unreachable_error.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -73,8 +74,9 @@ HttpResponse exchange(const QString& method, const QString& url, const HttpClien
     if (!result) {
         if (bodyFailed && *bodyFailed) throw PosError(QStringLiteral("The request body could not be read"));
         if (SteadyClock::now() >= deadline)
-            throw PosError(QStringLiteral("Request timed out after %1 ms").arg(timeout.count()));
-        throw PosError(QStringLiteral("Request failed: ") + QString::fromStdString(httplib::to_string(result.error())));
+            throw UnreachableError(QStringLiteral("Request timed out after %1 ms").arg(timeout.count()));
+        throw UnreachableError(QStringLiteral("Request failed: ") +
+                               QString::fromStdString(httplib::to_string(result.error())));
     }
     HttpResponse response;
     response.status = result->status;

@@ -25,7 +25,8 @@ struct HttpBodySource {
 // Blocking HTTP calls for work run off the UI thread. TLS certificates are
 // verified; every call has a time-out for the whole exchange. A transport
 // failure (bad address, no connection, the time-out, a body over its cap)
-// throws PosError; any HTTP status is an answer.
+// throws PosError: UnreachableError when there was no connection or no whole
+// answer in time. Any HTTP status is an answer.
 class HttpClient {
 public:
     using Headers = std::vector<std::pair<QString, QString>>;

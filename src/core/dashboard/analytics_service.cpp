@@ -58,6 +58,8 @@ qint64 AnalyticsService::reportLifetimeMs(const QString& period)
     return period == QLatin1String("daily") ? kDailyReportLifetimeMs : kReportLifetimeMs;
 }
 
+bool AnalyticsService::hasAccount() const { return token().has_value(); }
+
 std::optional<QString> AnalyticsService::token() const
 {
     std::optional<QString> stored = settings_.getAuthToken();

@@ -58,6 +58,9 @@ public:
     // that the next listAlerts asks the service.
     bool acknowledgeAlert(const QString& alertId);
 
+    // Whether the older cloud account is signed in (a token is stored): until
+    // it is, no call has anything to ask with.
+    bool hasAccount() const;
     // Drops every cached answer (the account signed out).
     void forgetAccount();
 

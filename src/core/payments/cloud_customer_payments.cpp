@@ -1,5 +1,6 @@
 #include "core/payments/cloud_customer_payments.h"
 
+#include "core/common/json_fields.h"
 #include "core/data/store_unit.h"
 #include "core/payments/reconciliation_service.h"
 
@@ -8,10 +9,16 @@ CloudCustomerPayments::CloudCustomerPayments(ReconciliationService& settlements,
 {
     ReconciliationService::CollectionOutlet outlet;
     outlet.tables = CloudOperations::unitTables();
-    outlet.pass = [&cloud](StoreUnit& unit,
-                           const CustomerCollection& c) -> std::optional<ReconciliationService::AfterCommit> {
-        cloud.record(unit, operationOf(c));
-        return [&cloud] { cloud.startDelivery(); };
+    outlet.pass = [&cloud](
+                      StoreUnit& unit,
+                      const CustomerCollection& c) -> std::optional<ReconciliationService::CollectionOutlet::Passed> {
+        const CloudOperation operation = operationOf(c);
+        cloud.record(unit, operation);
+        ReconciliationService::CollectionOutlet::Passed passed{[&cloud] { cloud.startDelivery(); }, std::nullopt};
+        const std::vector<Json> queued =
+            unit.table(CloudOperations::kLogTable).where("operation_key", operation.key.toStdString());
+        if (!queued.empty()) passed.clientOpId = JsonFields::optionalText(queued.front(), "client_op_id");
+        return passed;
     };
     settlements_.setCloudCollection(std::move(outlet));
 }

@@ -1,5 +1,6 @@
 #include "core/payments/reconciliation_service.h"
 
+#include "core/cloud/cloud_operations.h"
 #include "core/cloud/machine_credentials.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -59,6 +60,34 @@ std::optional<long long> cloudIdOf(const std::optional<QString>& externalId)
 void logUnreadableReconciliations(const std::exception& e)
 {
     Log::info(QStringLiteral("Reconciliation table not found, returning empty list: ") + QString::fromUtf8(e.what()));
+}
+
+// Whether a settlement row still counts on top of a cloud invoice's figure
+// pulled at pulledAt, as its cloud operation (the row's client_op_id) stands:
+// until the ERP has booked the operation the server's figure does not hold
+// the row, nor when it was booked after the pull; an operation the cloud
+// refused for good ("dead") is never booked. None when the row names no
+// operation that the unit can find.
+std::optional<bool> countsBeyondPull(StoreUnit& unit, const std::vector<Json>& stored, const PaymentReconciliation& r,
+                                     const QDateTime& pulledAt)
+{
+    if (!r.id) return std::nullopt;
+    const auto row =
+        std::find_if(stored.begin(), stored.end(), [&](const Json& s) { return RecordIds::hasId(s, *r.id); });
+    if (row == stored.end()) return std::nullopt;
+    const std::optional<QString> clientOpId = JsonFields::optionalText(*row, "client_op_id");
+    const auto& held = unit.tables();
+    const bool logHeld = std::any_of(held.begin(), held.end(),
+                                     [](const StoreTable& t) { return t.name() == CloudOperations::kLogTable; });
+    if (!clientOpId || clientOpId->isEmpty() || !logHeld) return std::nullopt;
+    const std::vector<Json> operations =
+        unit.table(CloudOperations::kLogTable).where("client_op_id", clientOpId->toStdString());
+    if (operations.empty()) return std::nullopt;
+    const QString status = JsonFields::textOr(operations.front(), "status", QString());
+    if (status == QLatin1String("dead")) return false;
+    if (status != QLatin1String("posted")) return true;
+    const QDateTime booked = Time::parseIso(JsonFields::textOr(operations.front(), "confirmed_at", QString()));
+    return !pulledAt.isValid() || !booked.isValid() || booked > pulledAt;
 }
 
 double sumOf(const std::vector<PaymentReconciliation>& rows)
@@ -190,7 +219,12 @@ std::vector<InvoiceAllocation> ReconciliationService::getOpenInvoicesForPartner(
         }
     }
     std::vector<InvoiceAllocation> open;
-    for (const auto& d : found) {
+    for (auto d : found) {
+        // The pull has put the server's figure in: what was paid here and has
+        // not reached the ERP yet still comes off the residual.
+        if (d.pulledAmountPaid && cloudIdOf(d.externalId)) {
+            if (auto settled = refreshPaymentState(invoiceType, d.id)) d = std::move(*settled);
+        }
         if (d.state != openState || d.paymentState == QLatin1String("paid")) continue;
         const double residual = d.amountTotal - d.amountPaid;
         if (!(residual > 0)) continue;
@@ -244,8 +278,11 @@ double ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments:
         return !pulled || !document.pulledAt.isValid() || made > document.pulledAt;
     };
     double settled = pulled ? *document.pulledAmountPaid : 0.0;
-    for (const auto& r : liveRowsOf(rows.where("invoice_id", document.id), invoiceType, document.id)) {
-        if (since(r.createdAt.isValid() ? r.createdAt : r.reconciliationDate)) settled += r.allocatedAmount;
+    const std::vector<Json> stored = rows.where("invoice_id", document.id);
+    for (const auto& r : liveRowsOf(stored, invoiceType, document.id)) {
+        const QDateTime made = r.createdAt.isValid() ? r.createdAt : r.reconciliationDate;
+        const std::optional<bool> beyond = pulled ? countsBeyondPull(unit, stored, r, document.pulledAt) : std::nullopt;
+        if (beyond ? *beyond : since(made)) settled += r.allocatedAmount;
     }
     for (const Json& row : unit.table(PaymentService::kTable).where("reference_id", document.id)) {
         Payment p;
@@ -315,6 +352,7 @@ ReconciliationService::AfterCommit ReconciliationService::createReconciliations(
     StoreTable& rows = unit.table(kTable);
     long long id = rows.largestId();
     const QDateTime now = Clock::now();
+    std::vector<long long> customerRows;
     for (const auto& a : selected) {
         PaymentReconciliation r;
         r.id = id = RecordIds::after(id);
@@ -326,9 +364,16 @@ ReconciliationService::AfterCommit ReconciliationService::createReconciliations(
         r.reconciliationDate = r.createdAt = r.updatedAt = now;
         r.state = QString::fromLatin1(PaymentReconciliation::kReconciled);
         rows.append(r.toMap());
+        if (a.invoiceType == QLatin1String(kCustomerInvoice)) customerRows.push_back(id);
+    }
+    const auto passed = collection ? passCollectionOn(unit, *collection) : std::nullopt;
+    // The rows name the cloud operation that carries them: until the ERP has
+    // booked it, a pulled figure does not hold them.
+    if (passed && passed->clientOpId) {
+        for (long long row : customerRows) rows.merge(row, Json{{"client_op_id", passed->clientOpId->toStdString()}});
     }
     for (const auto& a : selected) updateInvoicePaymentState(unit, a.invoiceType, a.invoiceId);
-    return collection ? passCollectionOn(unit, *collection) : AfterCommit();
+    return passed ? passed->after : AfterCommit();
 }
 
 std::vector<std::string> ReconciliationService::settledPaymentTables() const
@@ -422,15 +467,15 @@ std::optional<CustomerCollection> ReconciliationService::collectionOf(StoreUnit&
     return c;
 }
 
-ReconciliationService::AfterCommit ReconciliationService::passCollectionOn(StoreUnit& unit,
-                                                                           const CustomerCollection& collection)
+std::optional<ReconciliationService::CollectionOutlet::Passed> ReconciliationService::passCollectionOn(
+    StoreUnit& unit, const CustomerCollection& collection)
 {
     if (collection.cashLike) {
         // A movement in the open shift carries the collection on its own.
-        if (auto after = drawer_.pass(unit, collection)) return *after;
+        if (auto passed = drawer_.pass(unit, collection)) return passed;
     }
-    if (!(collection.cloudAmount > 0) || !isEnrolled_()) return {};
-    return cloud_.pass(unit, collection).value_or(AfterCommit());
+    if (!(collection.cloudAmount > 0) || !isEnrolled_()) return std::nullopt;
+    return cloud_.pass(unit, collection);
 }
 
 void ReconciliationService::cancelRow(StoreUnit& unit, const PaymentReconciliation& row)

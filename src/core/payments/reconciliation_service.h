@@ -70,11 +70,16 @@ public:
     // Where a customer collection is passed on, inside the settlement's unit,
     // which holds `tables` too. `pass` gives none when it took nothing (the
     // drawer while no shift is open), else what to run once the unit has
-    // committed; a failure reaches the settlement, whose unit then writes
-    // nothing.
+    // committed and the client id of the cloud operation that carries the
+    // collection, when one was queued; a failure reaches the settlement,
+    // whose unit then writes nothing.
     struct CollectionOutlet {
+        struct Passed {
+            AfterCommit after;
+            std::optional<QString> clientOpId;
+        };
         std::vector<std::string> tables;
-        std::function<std::optional<AfterCommit>(StoreUnit&, const CustomerCollection&)> pass;
+        std::function<std::optional<Passed>(StoreUnit&, const CustomerCollection&)> pass;
     };
 
     ReconciliationService(SimpleDatabaseService& store, PaymentService& payments, std::function<bool()> isEnrolled);
@@ -196,15 +201,19 @@ private:
                                                    const std::optional<QString>& cashier);
     // A cash-like collection goes to the open shift's cash drawer; when it
     // is not cash-like, or no shift is open, a till enrolled with the cloud
-    // sends what was settled of cloud invoices. Inside the settlement's unit.
-    AfterCommit passCollectionOn(StoreUnit& unit, const CustomerCollection& collection);
+    // sends what was settled of cloud invoices. Inside the settlement's unit;
+    // none when nothing took it.
+    std::optional<CollectionOutlet::Passed> passCollectionOn(StoreUnit& unit, const CustomerCollection& collection);
     // Cancels the live row and recomputes its document.
     void cancelRow(StoreUnit& unit, const PaymentReconciliation& row);
     // What settles a document, the one rule of the program: its live rows,
     // and the posted payments made from it (reference_type and reference_id)
     // that never had a settlement row, so that a row cancelled frees its
     // amount; for a cloud invoice whose last pull is known, the paid amount
-    // of that pull plus what was made since.
+    // of that pull plus what the pull does not hold yet: a row whose cloud
+    // operation (client_op_id) is still on its way or was posted after the
+    // pull (one the cloud refused for good never reaches the ERP), and one
+    // without an operation made after the pull.
     double settledIn(StoreUnit& unit, const SettledDocuments::Document& document, const QString& invoiceType);
     // The live rows of one document among rows of its invoice id.
     static std::vector<PaymentReconciliation> liveRowsOf(const std::vector<Json>& rows, const QString& invoiceType,

@@ -5,6 +5,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/preferences_store.h"
+#include "core/common/safe_address.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/shell/server_config.h"
@@ -113,10 +114,15 @@ bool VersionCheckService::checkForUpdates(bool force)
         Log::line(QStringLiteral("📤 Checking for updates..."));
         Log::line(QStringLiteral("Request: ") + QString::fromStdString(bodyText));
 
-        const HttpResponse response =
-            HttpClient::send(QStringLiteral("POST"), apiUrl_ + QStringLiteral("/versions/check"),
-                             {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}},
-                             QByteArray::fromStdString(bodyText), timeout_, kMaxAnswerBytes);
+        const QString url = apiUrl_ + QStringLiteral("/versions/check");
+        // The answer names what to download: it comes over https, or from this computer.
+        if (!SafeAddress::isTlsOrLocal(url))
+            throw PosError(QStringLiteral("The cloud service is reached only over https (plain http only to this "
+                                          "computer): ") +
+                           apiUrl_);
+        const HttpResponse response = HttpClient::send(
+            QStringLiteral("POST"), url, {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}},
+            QByteArray::fromStdString(bodyText), timeout_, kMaxAnswerBytes);
         Log::line(QStringLiteral("📥 Response status: %1").arg(response.status));
         Log::line(QStringLiteral("📥 Response body: ") + excerpt(response.body));
         if (response.status != 200) {

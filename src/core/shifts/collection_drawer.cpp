@@ -9,15 +9,18 @@ CollectionDrawer::CollectionDrawer(ReconciliationService& settlements, CashMovem
 {
     ReconciliationService::CollectionOutlet drawer;
     drawer.tables = CashMovementService::unitTables();
-    drawer.pass = [&movements](StoreUnit& unit,
-                               const CustomerCollection& c) -> std::optional<ReconciliationService::AfterCommit> {
+    drawer.pass = [&movements](
+                      StoreUnit& unit,
+                      const CustomerCollection& c) -> std::optional<ReconciliationService::CollectionOutlet::Passed> {
         const std::optional<QString> partnerName =
             c.partnerName.isEmpty() ? std::nullopt : std::optional(c.partnerName);
         auto movement =
             movements.recordCollection(unit, allocationsOf(c), c.partnerId, c.customerReference, partnerName,
                                        c.journalEntryId, c.amount, c.paymentId, c.paymentReference, c.cashier);
         if (!movement) return std::nullopt;
-        return [&movements, recorded = std::move(*movement)] { movements.collectionRecorded(recorded); };
+        const std::optional<QString> clientOpId = movement->clientOpId;
+        return ReconciliationService::CollectionOutlet::Passed{
+            [&movements, recorded = std::move(*movement)] { movements.collectionRecorded(recorded); }, clientOpId};
     };
     settlements_.setDrawerCollection(std::move(drawer));
 }

@@ -9,6 +9,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/sync/pos_cloud_client.h"
 #include "core/sync/pos_cloud_enroll_result.h"
+#include "core/sync/pos_cloud_exception.h"
 #include "core/sync/pos_cloud_outbox_service.h"
 #include "core/sync/pos_cloud_sync_coordinator.h"
 #include "core/sync/stock_sync_service.h"
@@ -53,6 +54,12 @@ CloudEnrollment::CloudEnrollment(SimpleDatabaseService& store, const PosCloudCli
 {}
 
 QString CloudEnrollment::cloudHost() const { return QUrl(client_.apiUrl()).host(); }
+
+bool CloudEnrollment::codeAlreadyUsed(const std::exception& error)
+{
+    const auto* refusal = dynamic_cast<const PosCloudException*>(&error);
+    return refusal && refusal->statusCode() == 409 && refusal->error() == QLatin1String("code_already_used");
+}
 
 void CloudEnrollment::passed(Step step) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 class CatalogSyncService;
@@ -37,6 +38,11 @@ public:
     // enrolment. Empty: anyone may enrol.
     using Permission = std::function<void()>;
 
+    // What a spent code means, in English.
+    static constexpr const char* kCodeUsedHint =
+        "This code has been used already, perhaps by this till's own enrollment, whose answer was lost on the way. "
+        "Ask the operator console for a new code.";
+
     struct Enrolled {
         QString branchName;
         QString tenantCode;
@@ -48,6 +54,13 @@ public:
 
     // The host name of the cloud service the client talks to.
     QString cloudHost() const;
+
+    // Whether an enrolment failed because the cloud service has the code as
+    // used already (409 "code_already_used"). A one-time code is spent the
+    // moment the service takes it: when its answer was lost on the way (this
+    // till's own enrolment cut off), every retry meets this refusal, and only
+    // a new code enrols.
+    static bool codeAlreadyUsed(const std::exception& error);
 
     // Enrols with the code (trimmed; an empty one is refused) under the
     // application's version and this computer's host name. Asks the

@@ -19,6 +19,7 @@ namespace {
 
 constexpr qint64 kFirstConfirmMs = 5000;
 constexpr qint64 kParkMs = 300000;
+constexpr const char* kNotFound = "not_found_on_server";
 // A run stops after this many batches even if rows keep coming, so that it
 // always ends.
 constexpr int kMaxBatchesPerRun = 1000;
@@ -351,13 +352,16 @@ void PosCloudOutboxService::confirmPending()
                                    Json::array({PosSyncState::kAccepted, PosSyncState::kFailed}), true},
                    RecordCondition{"next_confirm_at", RecordCondition::Op::AtMost, nowMs}},
                   kConfirmPerRun);
+    bool resend = false;
     for (const Json& row : due) {
         if (!PosSyncState::requiresConfirmation(outboxText(row, "op_type"))) continue;
-        confirmOne(row, *token);
+        resend = confirmOne(row, *token) || resend;
     }
+    // What the service lost goes again at once, in its place in the sequence.
+    if (resend) deliverPending();
 }
 
-void PosCloudOutboxService::confirmOne(const Json& row, const QString& token)
+bool PosCloudOutboxService::confirmOne(const Json& row, const QString& token)
 {
     const long long id = outboxNumber(row, "id");
     const long long n = outboxNumber(row, "confirm_attempts");
@@ -368,17 +372,27 @@ void PosCloudOutboxService::confirmOne(const Json& row, const QString& token)
     } catch (const PosCloudAuthException&) {
         store_.mergeRecord(kTable, id,
                            Json{{"confirm_attempts", n + 1}, {"next_confirm_at", Clock::nowMs() + kParkMs}});
-        return;
+        return false;
     } catch (const std::exception& e) {
         Log::debug(QStringLiteral("Cloud sync: status query failed: ") + withoutSecret(PosError::messageOf(e), token));
         store_.mergeRecord(kTable, id, Json{{"confirm_attempts", n + 1}, {"next_confirm_at", nextQuery}});
-        return;
+        return false;
     }
     if (!answer) {
-        store_.mergeRecord(
-            kTable, id,
-            Json{{"confirm_attempts", n + 1}, {"next_confirm_at", nextQuery}, {"last_error", "not_found_on_server"}});
-        return;
+        Json change{{"confirm_attempts", n + 1}, {"next_confirm_at", nextQuery}, {"last_error", kNotFound}};
+        // Unknown at the poll before too: the service has lost the operation.
+        // It applies an operation once per client id, so the row goes again
+        // as it stands (the same id, sequence number and payload).
+        const bool lost = outboxText(row, "last_error") == QLatin1String(kNotFound);
+        if (lost) {
+            change["status"] = PosSyncState::kQueued;
+            change["next_retry_at"] = 0;
+            Log::warn(QStringLiteral("Cloud sync: the service does not know operation %1 (seq %2); it is sent again")
+                          .arg(outboxText(row, "client_op_id"))
+                          .arg(outboxNumber(row, "seq")));
+        }
+        store_.mergeRecord(kTable, id, change);
+        return lost;
     }
     const std::optional<QString> serverStatus = answerString(*answer, "status");
     const QString status = stateForAnswer(serverStatus);
@@ -396,10 +410,11 @@ void PosCloudOutboxService::confirmOne(const Json& row, const QString& token)
     else
         change["next_confirm_at"] = nextQuery;
     store_.mergeRecord(kTable, id, change);
-    if (status != QLatin1String(PosSyncState::kPosted)) return;
+    if (status != QLatin1String(PosSyncState::kPosted)) return false;
     if (odooId) onPosted(row, *odooId);
     const QString qr = answerString(*answer, "zatca_qr").value_or(QString()).trimmed();
     if (!qr.isEmpty()) storeSignedZatcaQr(row, qr);
+    return false;
 }
 
 void PosCloudOutboxService::onPosted(const Json& row, const Json& odooId)

@@ -27,7 +27,11 @@ class StoreUnit;
 // whose token is refused is parked for five minutes and ends the run too.
 // Confirmation then asks, operation by operation, whether each accepted
 // operation has reached the ERP, at most kConfirmPerRun per run, each with
-// its own back-off. Rows are reached only through the table's indexed
+// its own back-off. An operation the service answers it does not know (404)
+// at two polls in a row it has lost: the service applies an operation once
+// per client id, so the row is queued again as it stands and sent again in
+// its place in the sequence (what a resend cannot settle is left to the sync
+// reset's review). Rows are reached only through the table's indexed
 // columns, a page at a time.
 //
 // An operation may be written under a key that names the business change
@@ -109,7 +113,9 @@ private:
     void storeAcks(const std::vector<Json>& rows, const Json& answer);
     void failRows(const std::vector<Json>& rows, const QString& error);
     void parkRows(const std::vector<Json>& rows);
-    void confirmOne(const Json& row, const QString& token);
+    // True when the service has lost the operation and the row is queued
+    // to be sent again.
+    bool confirmOne(const Json& row, const QString& token);
     void onPosted(const Json& row, const Json& odooId);
     void storeSignedZatcaQr(const Json& row, const QString& qr);
     void rewriteOlderRows();

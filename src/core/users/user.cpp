@@ -21,6 +21,7 @@ Json User::toJson() const
         {"updated_at", Time::toLocalIso(updatedAt)},
     };
     if (cloudUserId) row["cloud_user_id"] = *cloudUserId;
+    if (cloudEmployeeId) row["cloud_employee_id"] = *cloudEmployeeId;
     return row;
 }
 
@@ -41,6 +42,7 @@ User User::fromJson(const Json& row)
     u.createdAt = requireDate(row, "created_at");
     u.updatedAt = requireDate(row, "updated_at");
     u.cloudUserId = optionalText(row, "cloud_user_id");
+    u.cloudEmployeeId = optionalText(row, "cloud_employee_id");
     return u;
 }
 

@@ -26,9 +26,14 @@ struct User {
     // sign-in made for him: that account is entered only through the cloud
     // sign-in, never by the local one. None on every other account.
     std::optional<QString> cloudUserId;
+    // The employee id the cloud gave the person at the last online sign-in,
+    // when it gave one; for the operations of a sign-in while the cloud
+    // cannot be reached.
+    std::optional<QString> cloudEmployeeId;
 
     // The row of "users": the eleven keys in their fixed order, then
-    // "cloud_user_id" on a cloud cashier's account only.
+    // "cloud_user_id" and "cloud_employee_id" on a cloud cashier's account
+    // only.
     Json toJson() const;
     // Reads a row; throws a FormatError when a required field is missing or
     // a field holds a value of another kind (booleans are JSON booleans only).

@@ -202,6 +202,7 @@ bool UserService::replace(int id, const User& user, Check check)
         const User before = User::fromJson(rows[*index]);
         // An edit does not change whose account it is.
         if (!stored.cloudUserId) stored.cloudUserId = before.cloudUserId;
+        if (check == Check::Actor && !stored.cloudEmployeeId) stored.cloudEmployeeId = before.cloudEmployeeId;
         if (user.username != before.username) {
             const auto clash = indexOfUsername(rows, user.username);
             if (clash && !RecordIds::hasId(rows[*clash], id)) throw PosError(kUsernameTaken);
@@ -283,10 +284,21 @@ std::optional<User> UserService::authenticate(const QString& username, const QSt
 
 UserService::SignInCheck UserService::checkSignIn(const QString& username, const QString& password)
 {
+    return throttledCheck(username, password, Accounts::local);
+}
+
+UserService::SignInCheck UserService::checkCloudCashier(const QString& username, const QString& password)
+{
+    return throttledCheck(username, password, Accounts::cloud);
+}
+
+UserService::SignInCheck UserService::throttledCheck(const QString& username, const QString& password,
+                                                     Accounts accounts)
+{
     SignInCheck check;
     check.wait = throttle_.waitFor(username);
     if (check.wait.count() > 0) return check;
-    check.user = verifyCredentials(username, password);
+    check.user = verifyAccount(username, password, accounts);
     if (check.user)
         throttle_.succeeded(username);
     else
@@ -295,6 +307,11 @@ UserService::SignInCheck UserService::checkSignIn(const QString& username, const
 }
 
 std::optional<User> UserService::verifyCredentials(const QString& username, const QString& password)
+{
+    return verifyAccount(username, password, Accounts::local);
+}
+
+std::optional<User> UserService::verifyAccount(const QString& username, const QString& password, Accounts accounts)
 {
     const auto rows = getAllUsers();
     const QString wanted = username.toLower();
@@ -307,11 +324,17 @@ std::optional<User> UserService::verifyCredentials(const QString& username, cons
             continue;
         }
         if (user.username.toLower() != wanted) continue;
-        // A cloud cashier's account holds a password nobody knows and is
-        // entered only through the cloud sign-in.
-        if (user.cloudUserId) continue;
+        // A cloud cashier's account is entered only through the cloud sign-in
+        // (checked here only when the cloud cannot be reached), a local one
+        // never through it.
+        if (user.cloudUserId.has_value() != (accounts == Accounts::cloud)) continue;
         if (!PasswordHasher::verify(password, user.password)) continue;
         if (!user.isActive) continue;
+        if (accounts == Accounts::cloud) {
+            // Only the stored form counts: the cloud's password is never kept plain.
+            if (!PasswordHasher::isHashed(user.password)) continue;
+            return user;
+        }
 
         if (!PasswordHasher::isHashed(user.password)) {
             // A plain password restored from an older store: keep only its hash.

@@ -97,6 +97,12 @@ public:
     // plain password left by an older store is stored hashed on the way. Safe
     // on a worker thread: it only reads and writes the table.
     std::optional<User> verifyCredentials(const QString& username, const QString& password);
+    // For a cloud cashier's sign-in while the cloud cannot be reached: the
+    // active account a cloud sign-in made for that name (any letter case)
+    // whose stored password is the one the cloud last took, slowed after
+    // repeated failures as checkSignIn is. Never a local account. Safe on a
+    // worker thread.
+    SignInCheck checkCloudCashier(const QString& username, const QString& password);
     // Signs in a user that verifyCredentials returned: the signed-in user
     // becomes a copy of him with his effective rights, which is returned. On
     // the UI thread.
@@ -120,6 +126,12 @@ public:
 
 private:
     enum class Check { Actor, Verified };
+    // Which accounts a password check looks at: the local ones, or those a
+    // cloud sign-in made.
+    enum class Accounts { local, cloud };
+
+    std::optional<User> verifyAccount(const QString& username, const QString& password, Accounts accounts);
+    SignInCheck throttledCheck(const QString& username, const QString& password, Accounts accounts);
 
     void start();
     int insert(const User& user, Check check);

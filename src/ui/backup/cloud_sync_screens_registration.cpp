@@ -34,7 +34,9 @@ void registerCloudSyncScreens(CloudSyncScreenServices services)
             counts.health = health;
         } else {
             const OutboxDelivery::Counts c = services.olderOutbox.counts();
-            counts.pending = static_cast<int>(c.pending);
+            // Only what can be delivered is pending: nothing is until the older account is signed in.
+            const bool signedIn = services.accountToken && !services.accountToken().isEmpty();
+            counts.pending = signedIn ? static_cast<int>(c.pending) : 0;
             counts.failed = static_cast<int>(c.deadLetter);
         }
         return counts;

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -26,6 +27,12 @@
 namespace {
 
 using L = AppLocalizations;
+
+// What a load brings: whether the older account is signed in, and the figures.
+struct DashboardLoad {
+    bool signedIn = true;
+    std::optional<DailySummary> summary;
+};
 
 }  // namespace
 
@@ -74,12 +81,136 @@ void DashboardScreen::load()
         return;
     }
     badge_->start();
-    fetch<DailySummary>([&analytics = services_.analytics] { return analytics.getDashboard(); },
-                        [this](std::optional<DailySummary> summary) {
-                            summary_ = std::move(summary);
-                            loading_ = false;
-                            showSummary();
-                        });
+    fetch<DashboardLoad>(
+        [&analytics = services_.analytics] {
+            DashboardLoad load;
+            load.signedIn = analytics.hasAccount();
+            if (load.signedIn) load.summary = analytics.getDashboard();
+            return std::optional<DashboardLoad>(std::move(load));
+        },
+        [this](std::optional<DashboardLoad> load) {
+            needsAccount_ = load && !load->signedIn && services_.signInAccount;
+            summary_ = load ? std::move(load->summary) : std::nullopt;
+            loading_ = false;
+            showSummary();
+        });
+}
+
+QLineEdit* DashboardScreen::accountEmail() const { return accountEmail_; }
+QLineEdit* DashboardScreen::accountPassword() const { return accountPassword_; }
+QPushButton* DashboardScreen::accountSignInButton() const { return accountSignIn_; }
+QLabel* DashboardScreen::accountError() const { return accountError_; }
+
+void DashboardScreen::showAccountSignIn()
+{
+    // A new language or theme draws the form again; the typed e-mail stays.
+    const QString typed = accountEmail_ ? accountEmail_->text() : QString();
+    QVBoxLayout* column = resetContent();
+    QWidget* host = content();
+    QFrame* card = AnalyticsLook::card(host);
+    card->setObjectName(QStringLiteral("cloudAccountCard"));
+    card->setMaximumWidth(480);
+    auto* form = new QVBoxLayout(card);
+    form->setContentsMargins(20, 18, 20, 18);
+    form->setSpacing(8);
+    form->addWidget(AnalyticsLook::heading(
+        L::textOr(this, &L::cloudAccountSignInTitle, QStringLiteral("Sign in to the cloud account")), card));
+    QLabel* body = AnalyticsLook::text(
+        L::textOr(this, &L::cloudAccountSignInBody,
+                  QStringLiteral("The cloud analytics, and the reports this till sends to the cloud, come through "
+                                 "the shop's cloud account. Sign in to it once on this till.")),
+        card);
+    body->setWordWrap(true);
+    form->addWidget(body);
+    form->addSpacing(4);
+    const auto field = [&](const QString& label, const char* name) {
+        QLabel* caption = AnalyticsLook::text(label, card);
+        auto* edit = new QLineEdit(card);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMinimumHeight(36);
+        caption->setBuddy(edit);
+        form->addWidget(caption);
+        form->addWidget(edit);
+        return edit;
+    };
+    accountEmail_ = field(L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), "cloudAccountEmail");
+    // An e-mail reads left to right in either language.
+    accountEmail_->setLayoutDirection(Qt::LeftToRight);
+    accountEmail_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    accountEmail_->setText(typed);
+    accountPassword_ = field(L::textOr(this, &L::password, QStringLiteral("Password")), "cloudAccountPassword");
+    accountPassword_->setEchoMode(QLineEdit::Password);
+    accountPassword_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    accountError_ = AnalyticsLook::text(
+        L::textOr(this, &L::cloudAccountSignInFailed,
+                  QStringLiteral("Sign-in failed: check the e-mail, the password and the connection.")),
+        card);
+    accountError_->setObjectName(QStringLiteral("cloudAccountError"));
+    accountError_->setWordWrap(true);
+    accountError_->setStyleSheet(QStringLiteral("color: %1;").arg(AnalyticsLook::kRed.name()));
+    accountError_->setVisible(accountFailed_);
+    form->addWidget(accountError_);
+    accountSignIn_ = new QPushButton(L::textOr(this, &L::cloudAccountSignIn, QStringLiteral("Sign in")), card);
+    accountSignIn_->setObjectName(QStringLiteral("cloudAccountSignIn"));
+    accountSignIn_->setMinimumHeight(40);
+    accountSignIn_->setCursor(Qt::PointingHandCursor);
+    accountSignIn_->setEnabled(!signingIn_);
+    form->addSpacing(4);
+    form->addWidget(accountSignIn_);
+    connect(accountEmail_, &QLineEdit::returnPressed, accountPassword_, [this] { accountPassword_->setFocus(); });
+    connect(accountPassword_, &QLineEdit::returnPressed, this, &DashboardScreen::signInAccount);
+    connect(accountSignIn_, &QPushButton::clicked, this, &DashboardScreen::signInAccount);
+    // Centred between stretches, not by an alignment: the wrapped lines get their height.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    showContent();
+    // At once, so that the field can take the focus now (a redraw after a failed try).
+    card->show();
+    if (typed.isEmpty()) {
+        accountEmail_->setFocus();
+    } else {
+        accountPassword_->setFocus();
+    }
+}
+
+void DashboardScreen::signInAccount()
+{
+    if (signingIn_ || !needsAccount_ || !services_.signInAccount || !accountEmail_ || !accountPassword_) return;
+    const QString email = accountEmail_->text().trimmed();
+    const QString password = accountPassword_->text();
+    if (email.isEmpty() || password.isEmpty()) {
+        accountFailed_ = true;
+        accountError_->show();
+        return;
+    }
+    // The password goes to the sign-in only.
+    accountPassword_->clear();
+    signingIn_ = true;
+    accountFailed_ = false;
+    accountError_->hide();
+    accountSignIn_->setEnabled(false);
+    AsyncRun::run(
+        this, [signIn = services_.signInAccount, email, password] { return signIn(email, password); },
+        [this](bool signedIn) {
+            signingIn_ = false;
+            if (signedIn) {
+                needsAccount_ = false;
+                showLoading();
+                load();
+                return;
+            }
+            accountFailed_ = true;
+            showSummary();
+        },
+        [this](const QString&) {
+            signingIn_ = false;
+            accountFailed_ = true;
+            showSummary();
+        });
 }
 
 void DashboardScreen::showSummary()
@@ -94,6 +225,14 @@ void DashboardScreen::showSummary()
                     AnalyticsLook::kGrey);
         return;
     }
+    if (needsAccount_) {
+        showAccountSignIn();
+        return;
+    }
+    accountEmail_.clear();
+    accountPassword_.clear();
+    accountSignIn_.clear();
+    accountError_.clear();
     QVBoxLayout* column = resetContent();
     QWidget* host = content();
     if (!summary_) {

@@ -4,6 +4,8 @@
 #include "ui/dashboard/analytics_page.h"
 
 #include <QPointer>
+#include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,6 +13,8 @@ class AlertBadge;
 class AnalyticsService;
 class KpiTile;
 class QGridLayout;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class SignedInUser;
 class SyncWarningIndicator;
@@ -23,6 +27,11 @@ class SyncWarningIndicator;
 // figures are read off the UI thread when the screen opens and on each
 // refresh; figures that come from the cache after a failure carry the
 // offline chip.
+//
+// The analytics come through the older cloud account: until it is signed
+// in, the screen offers its sign-in (e-mail and password, signed in off the
+// UI thread; the password is not kept once the attempt is over) and loads
+// the figures once it has succeeded.
 class DashboardScreen : public AnalyticsPage {
     Q_OBJECT
 public:
@@ -32,12 +41,25 @@ public:
     struct Services {
         AnalyticsService& analytics;
         SignedInUser& signedIn;
+        // The older cloud account's sign-in (blocking): true when it took the
+        // e-mail and password. Empty: no sign-in is offered.
+        std::function<bool(const QString& email, const QString& password)> signInAccount = {};
     };
 
     explicit DashboardScreen(Services services, QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
     bool isAuthorized() const { return authorized_; }
+    // The account's sign-in is shown (no account is signed in yet).
+    bool needsAccount() const { return needsAccount_; }
+    bool isSigningIn() const { return signingIn_; }
+    // The form's parts, null while it is not shown.
+    QLineEdit* accountEmail() const;
+    QLineEdit* accountPassword() const;
+    QPushButton* accountSignInButton() const;
+    // The failed sign-in's line (hidden until one failed).
+    QLabel* accountError() const;
+    void signInAccount();
     const std::optional<DailySummary>& summary() const { return summary_; }
     void refresh();
 
@@ -61,12 +83,21 @@ protected:
 private:
     void load();
     void showSummary();
+    void showAccountSignIn();
     void arrangeTiles();
     void push(QWidget* page);
 
     Services services_;
     bool loading_ = true;
     bool authorized_ = true;
+    bool needsAccount_ = false;
+    bool signingIn_ = false;
+    bool accountFailed_ = false;
+    // The sign-in form's parts, while it is shown.
+    QPointer<QLineEdit> accountEmail_;
+    QPointer<QLineEdit> accountPassword_;
+    QPointer<QPushButton> accountSignIn_;
+    QPointer<QLabel> accountError_;
     std::optional<DailySummary> summary_;
     AlertBadge* badge_ = nullptr;
     SyncWarningIndicator* sync_ = nullptr;

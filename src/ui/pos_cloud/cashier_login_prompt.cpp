@@ -37,7 +37,8 @@ void CashierLoginPrompt::send()
         [this](const CashierIdentityService::Login& login) {
             setBusy(false);
             using Kind = CashierIdentityService::Login::Kind;
-            if (login.kind == Kind::notEnrolled || (login.cashier && identity_.signIn(*login.cashier))) {
+            if (login.kind == Kind::notEnrolled ||
+                (login.cashier && identity_.signIn(*login.cashier, login.kind == Kind::verifiedOffline))) {
                 accept();
                 return;
             }

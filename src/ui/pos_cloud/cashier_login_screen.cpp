@@ -151,7 +151,8 @@ void CashierLoginScreen::signIn(const QString& email, const QString& password, b
                 fail(QString::fromLatin1(kNotEnrolled));
                 return;
             }
-            finished(address, login.cashier && services_.identity.signIn(*login.cashier));
+            finished(address,
+                     login.cashier && services_.identity.signIn(*login.cashier, login.kind == Kind::verifiedOffline));
         },
         [this](const QString& message) { fail(QString::fromLatin1(kFailedPrefix) + message); });
 }

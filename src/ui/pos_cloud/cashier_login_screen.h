@@ -23,9 +23,10 @@ class UserService;
 // the UI thread, showing a turning ring meanwhile, then shows the sign-in
 // page, rebuilt whenever the cloud status, the busy state or the error
 // changes. A submit first remembers the e-mail (or forgets the remembered
-// cashier), then signs in through the cloud, both off the UI thread; on
-// success the whole navigation is replaced by the launcher of the signed-in
-// cashier.
+// cashier), then signs in through the cloud (while the cloud cannot be
+// reached, against the account the last online sign-in left, marked
+// offline), both off the UI thread; on success the whole navigation is
+// replaced by the launcher of the signed-in cashier.
 //
 // The password is handed to the cloud call and not kept once it is over;
 // neither it nor the e-mail is logged.

@@ -1,5 +1,6 @@
 #include "ui/pos_cloud/cloud_launcher.h"
 
+#include "core/cloud/cashier_session.h"
 #include "core/cloud/cloud_status_feed.h"
 #include "core/cloud/pos_remembered_cashier.h"
 #include "core/common/async_run.h"
@@ -175,6 +176,7 @@ void CloudLauncher::rebuild()
         tiles(),
         [this] { lock(); },
         [this] { signOut(); },
+        services_.session.userId.has_value() && services_.session.offline,
     };
     if (screen_) {
         screen_->setInputs(std::move(inputs));

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class CashierSession;
 class CloudStatusFeed;
 class CloudTillFacts;
 class MachineCredentials;
@@ -33,13 +34,16 @@ struct CloudLauncherServices {
     // Whether the till is enrolled: the launcher route shows this launcher
     // only then.
     MachineCredentials& credentials;
+    // The cloud cashier signed in, and whether offline.
+    const CashierSession& session;
 };
 
 // The home of the signed-in cloud cashier on an enrolled till: the greeting,
 // since when the shift is open, a numbered tile per application his rights
 // allow, "Lock terminal" and "Sign out". The open shift is read once, off
 // the UI thread, when the launcher is made; every cloud status the sync
-// publishes redraws the page.
+// publishes redraws the page. A cashier signed in while the cloud could not
+// be reached is marked so.
 //
 // Threads: the UI thread.
 class CloudLauncher : public QWidget {

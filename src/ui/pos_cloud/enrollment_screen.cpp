@@ -1,6 +1,7 @@
 #include "ui/pos_cloud/enrollment_screen.h"
 
 #include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
 #include "core/sync/cloud_enrollment.h"
 #include "ui/pos_cloud/cloud_dialog_parts.h"
 #include "ui/widgets/material_icons.h"
@@ -141,6 +142,9 @@ EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolle
     errorRow->setContentsMargins(12, 10, 12, 10);
     error_ = CloudDialogParts::body(errorBox_, QString(), "enrollmentError");
     errorRow->addWidget(error_);
+    hint_ = CloudDialogParts::body(errorBox_, QString(), "enrollmentHint");
+    hint_->hide();
+    errorRow->addWidget(hint_);
     errorBox_->hide();
     column->addWidget(errorBox_);
 
@@ -180,9 +184,11 @@ void EnrollmentScreen::setBusy(bool busy)
     local_->setEnabled(!busy);
 }
 
-void EnrollmentScreen::setError(const QString& text)
+void EnrollmentScreen::setError(const QString& text, const QString& hint)
 {
     error_->setText(text);
+    hint_->setText(hint);
+    hint_->setVisible(!hint.isEmpty());
     errorBox_->setVisible(!text.isEmpty());
 }
 
@@ -197,17 +203,39 @@ void EnrollmentScreen::enroll()
     setError(QString());
     const QString version = QCoreApplication::applicationVersion();
     AsyncRun::run(
-        this, [&enrollment = enrollment_, code, version] { (void)enrollment.enroll(code, version); },
-        [this, version] {
+        this,
+        [&enrollment = enrollment_, code, version]() -> std::optional<QString> {
+            try {
+                (void)enrollment.enroll(code, version);
+                return std::nullopt;
+            } catch (const std::exception& e) {
+                if (!CloudEnrollment::codeAlreadyUsed(e)) throw;
+                return PosError::messageOf(e);
+            }
+        },
+        [this, version](const std::optional<QString>& codeUsed) {
+            setBusy(false);
+            if (codeUsed) {
+                failed(*codeUsed, AppLocalizations::textOr(this, &AppLocalizations::enrollmentCodeAlreadyUsed,
+                                                           QString::fromLatin1(CloudEnrollment::kCodeUsedHint)));
+                return;
+            }
             // The first pulls run on their own; neither this screen nor the sign-in waits for them.
             AsyncRun::run(
                 QCoreApplication::instance(),
                 [&enrollment = enrollment_, version] { enrollment.pullAfterEnrolment(version); }, [] {});
-            setBusy(false);
             if (onEnrolled_) onEnrolled_();
         },
         [this](const QString& message) {
             setBusy(false);
-            setError(QString::fromLatin1(kFailedPrefix) + message);
+            failed(message);
         });
+}
+
+void EnrollmentScreen::failed(const QString& message, const QString& hint)
+{
+    setError(QString::fromLatin1(kFailedPrefix) + message, hint);
+    // The code stays as typed, ready to be replaced by a new one.
+    code_->setFocus();
+    code_->selectAll();
 }

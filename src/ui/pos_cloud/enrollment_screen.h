@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class BusyButton;
 class CloudEnrollment;
@@ -16,10 +17,13 @@ class QPushButton;
 // one at a time); on success the catalogue pull, the stock pull and one sync
 // round start without being waited for, and onEnrolled is called. A failure
 // shows "Enrollment failed: " and its text and keeps the code typed; the
-// routine has undone what it stored. The code goes to the cloud only: it is
-// neither logged nor kept once the call is over.
+// routine has undone what it stored. A code the cloud has as used already
+// (its answer to this till's own enrolment may have been lost on the way,
+// spending the code) also says so, in the user's language, and asks for a
+// new code. The code goes to the cloud only: it is neither logged nor kept
+// once the call is over.
 //
-// Its texts are fixed English in either language.
+// Its texts are fixed English in either language, but for that explanation.
 class EnrollmentScreen : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +41,8 @@ public:
     QPushButton* localSignInButton() const { return local_; }
     // The error box's text (hidden while no error is set).
     QLabel* errorText() const { return error_; }
+    // Under it, what a spent code means (hidden for other errors).
+    QLabel* hintText() const { return hint_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,7 +50,9 @@ protected:
 private:
     void enroll();
     void setBusy(bool busy);
-    void setError(const QString& text);
+    // Shows "Enrollment failed: " and the message (and the hint under it).
+    void failed(const QString& message, const QString& hint = QString());
+    void setError(const QString& text, const QString& hint = QString());
 
     CloudEnrollment& enrollment_;
     Action onEnrolled_;
@@ -54,6 +62,7 @@ private:
     QLineEdit* code_;
     QWidget* errorBox_;
     QLabel* error_;
+    QLabel* hint_;
     BusyButton* enroll_;
     QPushButton* local_;
 };

@@ -13,6 +13,7 @@ inline constexpr QRgb kRule = 0x612E3745;   // ink at 38 %: rules, secondary bor
 inline constexpr QRgb kStrip = 0xFF2D2B2B;  // the system strip
 inline constexpr QRgb kLight = 0xFFF8F4F4;  // text on the system strip
 inline constexpr QRgb kGreen = 0xFF34AB2A;  // the dot of a live connection
+inline constexpr QRgb kRed = 0xFFD0342C;    // errors, and what happened without the connection
 
 inline QColor color(QRgb argb) { return QColor::fromRgba(argb); }
 

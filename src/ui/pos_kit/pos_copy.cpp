@@ -28,7 +28,7 @@ PosCopy makeEnglishCopy()
     c.offlineWord = QStringLiteral("Offline");
     c.connectionOffline = QStringLiteral("Working offline.");
     c.offlineExplanation =
-        QStringLiteral("Odoo unreachable — signing in needs the connection; queued orders stay queued.");
+        QStringLiteral("Odoo unreachable — sign in resolves against the cached roster and queued orders stay queued.");
     c.signInTitle = QStringLiteral("Sign in");
     c.passwordLabel = QStringLiteral("Password");
     c.showPassword = QStringLiteral("Show");
@@ -68,6 +68,7 @@ PosCopy makeEnglishCopy()
     c.greetingAfternoon = QStringLiteral("Good afternoon, {name}.");
     c.greetingEvening = QStringLiteral("Good evening, {name}.");
     c.shiftOpenSince = QStringLiteral("Shift open since");
+    c.signedInOffline = QStringLiteral("Signed in offline, against this till's copy of your account");
     c.tiles = {
         {QStringLiteral("pos_app"), QStringLiteral("POS"), QStringLiteral("Ring sales, refunds and barcode scanning")},
         {QStringLiteral("sales_app"), QStringLiteral("Sales"), QStringLiteral("Quotations, orders and invoices")},
@@ -104,8 +105,8 @@ PosCopy makeArabicCopy()
     c.backendPillOnline = QStringLiteral("أودو متصل");
     c.offlineWord = QStringLiteral("دون اتصال");
     c.connectionOffline = QStringLiteral("العمل دون اتصال.");
-    c.offlineExplanation =
-        QStringLiteral("أودو غير متاح — يتطلب تسجيل الدخول الاتصال، والطلبات تبقى في قائمة الانتظار.");
+    c.offlineExplanation = QStringLiteral(
+        "أودو غير متاح — يتم التحقق من الدخول عبر القائمة المحفوظة محليًا، والطلبات تبقى في قائمة الانتظار.");
     c.signInTitle = QStringLiteral("تسجيل الدخول");
     c.passwordLabel = QStringLiteral("كلمة المرور");
     c.showPassword = QStringLiteral("إظهار");
@@ -144,6 +145,7 @@ PosCopy makeArabicCopy()
     c.greetingAfternoon = QStringLiteral("مساء الخير، {name}.");
     c.greetingEvening = QStringLiteral("مساء الخير، {name}.");
     c.shiftOpenSince = QStringLiteral("الوردية مفتوحة من");
+    c.signedInOffline = QStringLiteral("دخول دون اتصال، عبر النسخة المحفوظة من حسابك على هذه الطرفية");
     c.tiles = {
         {QStringLiteral("pos_app"), QStringLiteral("الكاشير"), QStringLiteral("مبيعات ومرتجعات ومسح باركود")},
         {QStringLiteral("sales_app"), QStringLiteral("المبيعات"), QStringLiteral("عروض الأسعار والطلبات والفواتير")},

@@ -54,6 +54,8 @@ struct PosCopy {
     QString signOut;
     QString greetingMorning, greetingAfternoon, greetingEvening;
     QString shiftOpenSince;
+    // The launcher's mark of a cashier signed in while the cloud could not be reached.
+    QString signedInOffline;
     QList<Tile> tiles;
     QString languageEnglish, languageArabic;
 

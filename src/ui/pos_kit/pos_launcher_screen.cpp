@@ -83,7 +83,13 @@ PosLauncherScreen::PosLauncherScreen(PosLauncherInputs inputs, QWidget* parent)
     header->addWidget(greeting_, 1, Qt::AlignBottom);
     header->addWidget(meta_, 0, Qt::AlignBottom);
     column->addLayout(header);
-    column->addSpacing(16);
+    offline_ = new PosText(
+        QString(), [](const PosType& type) { return type.body13().withColor(PosColors::color(PosColors::kRed)); },
+        content);
+    offline_->setObjectName(QStringLiteral("launcherOffline"));
+    column->addSpacing(6);
+    column->addWidget(offline_);
+    column->addSpacing(10);
     column->addWidget(new PosSectionRule({}, content));
 
     grid_ = new QWidget(content);
@@ -172,6 +178,8 @@ void PosLauncherScreen::showHeader()
     const QString meta = metaLine(copy.shiftOpenSince, inputs_.openShift);
     meta_->setText(meta);
     meta_->setVisible(!meta.isEmpty());
+    offline_->setText(inputs_.signedInOffline ? copy.signedInOffline : QString());
+    offline_->setVisible(inputs_.signedInOffline);
 }
 
 QList<QList<PosLauncherCell*>> PosLauncherScreen::rows() const

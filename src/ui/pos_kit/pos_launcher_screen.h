@@ -33,11 +33,14 @@ struct PosLauncherInputs {
     QList<PosLauncherTile> tiles;
     std::function<void()> onLock;
     std::function<void()> onSignOut;
+    // The cashier signed in while the cloud could not be reached.
+    bool signedInOffline = false;
 };
 
 // The till's launcher page, in the kit's shell: the greeting with the
-// shift's meta line, a section rule, the numbered tiles two per row, then
-// "Lock terminal" and "Sign out". The body scrolls when the window is small.
+// shift's meta line (and, under it, the mark of a cashier signed in
+// offline), a section rule, the numbered tiles two per row, then "Lock
+// terminal" and "Sign out". The body scrolls when the window is small.
 //
 // Threads: the UI thread.
 class PosLauncherScreen : public QWidget {
@@ -57,6 +60,8 @@ public:
     PosText* greetingText() const { return greeting_; }
     // Hidden when there is no meta line.
     PosText* metaText() const { return meta_; }
+    // Hidden unless the cashier signed in offline.
+    PosText* offlineText() const { return offline_; }
     QList<PosLauncherCell*> cells() const { return cells_; }
     // The grid row by row: two cells each, the second null where a row has
     // only one tile.
@@ -73,6 +78,7 @@ private:
     PosShell* shell_ = nullptr;
     PosText* greeting_ = nullptr;
     PosText* meta_ = nullptr;
+    PosText* offline_ = nullptr;
     QWidget* grid_ = nullptr;
     QVBoxLayout* gridRows_ = nullptr;
     QList<PosLauncherCell*> cells_;

@@ -323,9 +323,10 @@ TEST_F(ReconciliationTest, ACollectionGoesToTheDrawerOrToTheCloud)
     const auto outlet = [&](std::function<bool(const CustomerCollection&)> take) {
         ReconciliationService::CollectionOutlet o;
         o.pass = [&afterCommit, take](
-                     StoreUnit&, const CustomerCollection& c) -> std::optional<ReconciliationService::AfterCommit> {
+                     StoreUnit&,
+                     const CustomerCollection& c) -> std::optional<ReconciliationService::CollectionOutlet::Passed> {
             if (!take(c)) return std::nullopt;
-            return [&afterCommit] { ++afterCommit; };
+            return ReconciliationService::CollectionOutlet::Passed{[&afterCommit] { ++afterCommit; }, std::nullopt};
         };
         return o;
     };

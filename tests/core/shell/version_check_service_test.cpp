@@ -260,3 +260,18 @@ TEST_F(VersionCheck, TheSharedPreferencesStoreHoldsTheLastCheck)
     EXPECT_FALSE(shared.checkForUpdates());
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Error checking for updates: ")));
 }
+
+TEST_F(VersionCheck, PlainHttpToAnotherComputerIsRefusedBeforeAnyRequest)
+{
+    // What the answer names is downloaded: it comes over https, or from this computer.
+    VersionCheckService elsewhere(QStringLiteral("http://192.0.2.7/api/v1"), preferences(), 5s);
+    LogCapture log;
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(elsewhere.checkForUpdates(true));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("❌ Error checking for updates: The cloud service is reached only over "
+                                    "https (plain http only to this computer): http://192.0.2.7/api/v1")))
+        << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(prefs.contains("last_version_check"));
+}

@@ -3,6 +3,7 @@
 #include "core/common/preferences_store.h"
 #include "core/shifts/pos_session.h"
 #include "core/sync/cloud_cashier_services.h"
+#include "core/sync/pos_cloud_exception.h"
 #include "core/users/password_hasher.h"
 #include "sync_fixture.h"
 
@@ -251,6 +252,87 @@ TEST_F(CloudCashier, TheLoginAsksTheCloudWithTheMachineToken)
     graph().machineCredentials.clear();
     EXPECT_EQ(identity().login(QStringLiteral("nour@shop.com"), QStringLiteral("x")).kind,
               CashierIdentityService::Login::Kind::notEnrolled);
+}
+
+TEST_F(CloudCashier, WhileTheCloudCannotBeReachedTheAccountTheLastOnlineSignInLeftSignsTheCashierInOffline)
+{
+    using Kind = CashierIdentityService::Login::Kind;
+    const auto onlineSignIn = [&](const QString& password) {
+        cloud.answer("/pos/cashier/login", 200,
+                     R"({"email":"nour@shop.com","user_id":"u-5","employee_id":"e-5","can_refund":true})");
+        const auto login = identity().login(QStringLiteral("nour@shop.com"), password);
+        ASSERT_EQ(login.kind, Kind::verified);
+        cloud.clearAnswer("/pos/cashier/login");
+    };
+    const auto offlineRefusal = [&](const QString& email, const QString& password) -> std::string {
+        try {
+            const auto login = identity().login(email, password);
+            return login.kind == Kind::verifiedOffline ? "signed in offline" : "another answer";
+        } catch (const PosError& e) {
+            return e.message().toStdString();
+        }
+    };
+    const std::string refused = CashierIdentityService::kOfflineRefused;
+    onlineSignIn(QStringLiteral(" pass word "));
+    // The local sign-in never enters the account, whatever the password.
+    EXPECT_FALSE(users().authenticate(QStringLiteral("nour@shop.com"), QStringLiteral(" pass word ")));
+    storedAccount(QStringLiteral("local@shop.com"), {}, false, std::nullopt);
+    User local = *users().getUserByUsername(QStringLiteral("local@shop.com"));
+    local.password = QStringLiteral("local-pass");
+    ASSERT_TRUE(users().updateVerifiedUser(*local.id, local));
+
+    cloud.goDown();
+    const auto login = identity().login(QStringLiteral("Nour@Shop.com"), QStringLiteral(" pass word "));
+    ASSERT_EQ(login.kind, Kind::verifiedOffline);
+    ASSERT_TRUE(login.cashier);
+    EXPECT_EQ(login.cashier->email, QStringLiteral("nour@shop.com"));
+    EXPECT_EQ(login.cashier->userId, QStringLiteral("u-5"));
+    EXPECT_EQ(login.cashier->employeeId, QStringLiteral("e-5"));
+    ASSERT_TRUE(identity().signIn(*login.cashier, true));
+    EXPECT_TRUE(session().offline);
+    EXPECT_EQ(session().email, QStringLiteral("nour@shop.com"));
+    EXPECT_TRUE(users().hasAccess(QStringLiteral("pos.operations.refund"))) << "the rights the cloud last gave";
+    users().logout();
+    EXPECT_FALSE(session().offline);
+
+    EXPECT_EQ(offlineRefusal(QStringLiteral("nour@shop.com"), QStringLiteral("pass word")), refused);
+    EXPECT_EQ(offlineRefusal(QStringLiteral("sami@shop.com"), QStringLiteral(" pass word ")), refused);
+    EXPECT_EQ(offlineRefusal(QStringLiteral("local@shop.com"), QStringLiteral("local-pass")), refused)
+        << "never a local account";
+    // Guesses are slowed as at the local sign-in.
+    for (int i = 0; i < 4; ++i) (void)offlineRefusal(QStringLiteral("sami@shop.com"), QStringLiteral("guess"));
+    EXPECT_EQ(offlineRefusal(QStringLiteral("sami@shop.com"), QStringLiteral("guess")),
+              "Too many failed sign-ins for this user name. Try again in 1 s.");
+
+    // A refusal at the cloud's last answer stands offline: 401 (wrong
+    // password) and 403 (a cashier disabled) alike; so does a deactivation here.
+    cloud.comeBack();
+    for (int status : {401, 403}) {
+        SCOPED_TRACE(status);
+        onlineSignIn(QStringLiteral(" pass word "));
+        cloud.answer("/pos/cashier/login", status, R"({"error":"refused"})");
+        EXPECT_THROW(identity().login(QStringLiteral("nour@shop.com"), QStringLiteral(" pass word ")),
+                     PosCloudException);
+        cloud.goDown();
+        EXPECT_EQ(offlineRefusal(QStringLiteral("nour@shop.com"), QStringLiteral(" pass word ")), refused);
+        cloud.comeBack();
+        cloud.clearAnswer("/pos/cashier/login");
+    }
+    onlineSignIn(QStringLiteral(" pass word "));
+    User off = *users().getUserByUsername(QStringLiteral("nour@shop.com"));
+    off.isActive = false;
+    ASSERT_TRUE(users().updateVerifiedUser(*off.id, off));
+    cloud.goDown();
+    EXPECT_EQ(offlineRefusal(QStringLiteral("nour@shop.com"), QStringLiteral(" pass word ")), refused);
+    off.isActive = true;
+    ASSERT_TRUE(users().updateVerifiedUser(*off.id, off));
+    cloud.comeBack();
+
+    // A gateway that cannot reach the cloud counts as the cloud unreachable; a server error does not.
+    cloud.answer("/pos/cashier/login", 503, R"({"error":"unavailable"})");
+    EXPECT_EQ(offlineRefusal(QStringLiteral("nour@shop.com"), QStringLiteral(" pass word ")), "signed in offline");
+    cloud.answer("/pos/cashier/login", 500, R"({"error":"boom"})");
+    EXPECT_THROW(identity().login(QStringLiteral("nour@shop.com"), QStringLiteral(" pass word ")), PosCloudException);
 }
 
 TEST_F(CloudCashier, TheRememberedCashierKeepsOnlyTheEmailAndWhen)

@@ -115,10 +115,47 @@ TEST_F(OlderOutbox, WithoutATokenNothingIsSent)
     EXPECT_EQ(delivery().counts().pending, 1);
 }
 
+TEST_F(OlderOutbox, UntilAnAccountIsSignedInOnlyTheNewestSnapshotWaits)
+{
+    // One sent already stays as it is.
+    outbox().writeEvent(QStringLiteral("accounting.financial.snapshot"), Json{{"n", 0}});
+    deliver();
+    for (int n = 1; n <= 3; ++n) {
+        advance(300'000);
+        outbox().writeEvent(QStringLiteral("pos.order.created"), Json{{"n", n}});
+        advance(1);
+        outbox().writeEvent(QStringLiteral("accounting.financial.snapshot"), Json{{"n", n}});
+        account().deliverOutbox(QString());
+    }
+    EXPECT_EQ(older.deliveredBatches().size(), 1u);
+    EXPECT_EQ(delivery().counts().pending, 4);
+    EXPECT_EQ(delivery().counts().delivered, 1);
+
+    deliver();
+    const std::vector<Json> batches = older.deliveredBatches();
+    ASSERT_EQ(batches.size(), 2u);
+    std::vector<std::pair<std::string, int>> sent;
+    for (const Json& event : batches[1]) sent.emplace_back(event["event_type"], event["payload"]["n"]);
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, int>>{{"pos.order.created", 1},
+                                                              {"pos.order.created", 2},
+                                                              {"pos.order.created", 3},
+                                                              {"accounting.financial.snapshot", 3}}));
+    // Signed in, every snapshot waits its turn.
+    older.setEventsStatus(500);
+    for (int n = 4; n <= 5; ++n) {
+        outbox().writeEvent(QStringLiteral("accounting.financial.snapshot"), Json{{"n", n}});
+        deliver();
+        advance(3'600'000);
+    }
+    EXPECT_EQ(delivery().counts().pending, 2);
+}
+
 TEST_F(OlderOutbox, AnUnprotectedEventDiesOnTheFifthFailureAProtectedOneNever)
 {
     outbox().writeEvent(QStringLiteral("test.event"), Json{{"n", 1}});
     outbox().writeEvent(QStringLiteral("pos.order.created"), Json{{"n", 2}});
+    outbox().writeEvent(QStringLiteral("accounting.financial.snapshot"), Json{{"n", 3}});
+    outbox().writeEvent(QStringLiteral("financial.figures"), Json{{"n", 4}});
     older.setEventsStatus(500);
     const qint64 waits[] = {30'000, 60'000, 120'000, 240'000, 480'000, 960'000, 1'800'000, 1'800'000};
     for (int attempt = 1; attempt <= 10; ++attempt) {
@@ -126,6 +163,8 @@ TEST_F(OlderOutbox, AnUnprotectedEventDiesOnTheFifthFailureAProtectedOneNever)
         const Json unprotected = rowOfKind("test.event");
         const Json order = rowOfKind("pos.order.created");
         EXPECT_EQ(order["status"], "pending") << attempt;
+        EXPECT_EQ(rowOfKind("accounting.financial.snapshot")["status"], "pending") << attempt;
+        EXPECT_EQ(rowOfKind("financial.figures")["status"], attempt < 5 ? "pending" : "dead_letter") << attempt;
         EXPECT_EQ(order["attempt_count"], attempt);
         EXPECT_EQ(order["last_error"], "http_500");
         const qint64 wait = attempt <= 8 ? waits[attempt - 1] : 1'800'000;
@@ -218,12 +257,14 @@ TEST_F(OlderOutbox, ThePurgeKeepsTheNewest500UnprotectedDeadLettersAndEveryProte
 {
     insertEvents("test.event", "dead_letter", 503, nowMs() - 1000);
     insertDeadLetter("pos.session.closed", nowMs() - 40LL * 24 * 3600 * 1000);
+    insertDeadLetter("accounting.financial.snapshot", nowMs() - 39LL * 24 * 3600 * 1000);
     insertDeadLetter("test.event", nowMs() - 31LL * 24 * 3600 * 1000);
     delivery().purgeDeadLetter();
     const std::vector<Json> left = rows();
-    ASSERT_EQ(left.size(), 501u);
+    ASSERT_EQ(left.size(), 502u);
     EXPECT_EQ(left[0]["event_type"], "pos.session.closed");
-    EXPECT_EQ(left[1]["created_at"].get<long long>(), nowMs() - 1000 + 3);
+    EXPECT_EQ(left[1]["event_type"], "accounting.financial.snapshot");
+    EXPECT_EQ(left[2]["created_at"].get<long long>(), nowMs() - 1000 + 3);
 }
 
 TEST_F(OlderOutbox, TheAccountSignsInWatchesTheConnectionAndKeepsNoPassword)

@@ -5,6 +5,7 @@
 #include "sync_fixture.h"
 
 #include <QElapsedTimer>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -149,20 +150,78 @@ TEST_F(PosCloudOutbox, EachStatusAnswerMovesTheRowAsTheTableSays)
     }
 }
 
-TEST_F(PosCloudOutbox, AnOperationTheServerDoesNotKnowKeepsItsStateAndIsAskedAgainLater)
+TEST_F(PosCloudOutbox, AnOperationTheServerLostIsSentAgainUnderItsOwnIdSequenceAndPayload)
 {
-    const QString id = queue();
-    store().mergeRecord(PosCloudOutboxService::kTable, field(row(id), "id"),
-                        Json{{"status", "accepted"}, {"next_confirm_at", 0}});
-    for (int i = 0; i < 3; ++i) {
-        outbox().confirmPending();
-        advance(1h);
-    }
-    const Json r = row(id);
+    cloud.setAckStatus("queued");
+    cloud.setQueryStatus("posting");
+    const QString earlier = queue(QStringLiteral("pos.order.paid"), Json{{"order_ref", "Order 1"}});
+    const QString lost = queue(QStringLiteral("customer.payment"), Json{{"amount", 60}});
+    outbox().deliverPending();
+    ASSERT_EQ(text(row(lost), "status"), "accepted");
+    const long long seq = field(row(lost), "seq");
+    cloud.loseOperation(lost.toStdString());
+    const std::size_t sends =
+        cloud.requestsTo("/pos/sync/events").size() - cloud.requestsTo("/pos/sync/events/").size();
+
+    // One unknown answer is not enough: the state stays and the row is asked again later.
+    advance(5s);
+    outbox().confirmPending();
+    Json r = row(lost);
     EXPECT_EQ(text(r, "status"), "accepted");
     EXPECT_EQ(text(r, "last_error"), "not_found_on_server");
-    EXPECT_EQ(field(r, "confirm_attempts"), 3);
-    EXPECT_EQ(cloud.requestsTo("/pos/sync/events/").size(), 3u);
+    EXPECT_EQ(field(r, "confirm_attempts"), 1);
+    const std::size_t queries = cloud.requestsTo("/pos/sync/events/").size();
+    outbox().confirmPending();
+    EXPECT_EQ(cloud.requestsTo("/pos/sync/events/").size(), queries) << "not before its back-off";
+
+    // Unknown again a poll later: lost, so it goes again at once, alone.
+    advance(1h);
+    outbox().confirmPending();
+    const std::vector<CloudDouble::Request> posts = [&] {
+        std::vector<CloudDouble::Request> out;
+        for (const auto& request : cloud.requestsTo("/pos/sync/events"))
+            if (request.path == "/pos/sync/events") out.push_back(request);
+        return out;
+    }();
+    ASSERT_EQ(posts.size(), sends + 1);
+    const Json resent = Json::parse(posts.back().body).at("events");
+    ASSERT_EQ(resent.size(), 1u);
+    EXPECT_EQ(resent[0].at("client_op_id"), lost.toStdString());
+    EXPECT_EQ(resent[0].at("seq"), seq);
+    EXPECT_EQ(resent[0].at("op_type"), "customer.payment");
+    EXPECT_EQ(resent[0].at("payload"), (Json{{"amount", 60}}));
+    r = row(lost);
+    EXPECT_EQ(text(r, "status"), "accepted");
+    EXPECT_EQ(field(r, "attempts"), 0) << "a resend is no failed send";
+    EXPECT_EQ(text(row(earlier), "status"), "accepted") << "the one the service kept is not sent again";
+
+    // The service has it again, once; the next answer settles it.
+    std::map<std::string, int> taken;
+    for (const CloudDouble::ErpOperation& op : cloud.erp()) ++taken[op.clientOpId];
+    EXPECT_EQ(taken, (std::map<std::string, int>{{earlier.toStdString(), 1}, {lost.toStdString(), 1}}));
+    cloud.setQueryStatus("posted");
+    advance(1h);
+    outbox().confirmPending();
+    EXPECT_EQ(text(row(lost), "status"), "posted");
+    EXPECT_EQ(text(row(earlier), "status"), "posted");
+}
+
+TEST_F(PosCloudOutbox, AnUnknownAnswerBetweenKnownOnesSendsNothingAgain)
+{
+    cloud.setAckStatus("queued");
+    const QString id = queue();
+    outbox().deliverPending();
+    cloud.loseOperation(id.toStdString());
+    const std::size_t requests = cloud.requests().size();
+    // Unknown, then known ("queued"), then unknown: never twice in a row.
+    for (const bool known : {false, true, false}) {
+        advance(1h);
+        cloud.setUnknownOperationsKnown(known);
+        outbox().confirmPending();
+        EXPECT_EQ(text(row(id), "status"), "accepted");
+    }
+    EXPECT_EQ(text(row(id), "last_error"), "not_found_on_server");
+    EXPECT_EQ(cloud.requests().size(), requests + 3) << "status queries only";
 }
 
 TEST_F(PosCloudOutbox, SendsInSequenceOrderInBatchesOf200)

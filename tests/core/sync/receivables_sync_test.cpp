@@ -1,4 +1,6 @@
+#include "core/accounting/accounting_service.h"
 #include "core/data/branch_context.h"
+#include "core/payments/payment.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/sales/customer_invoice_service.h"
 #include "core/sync/receivables_sync_service.h"
@@ -153,6 +155,70 @@ TEST_F(ReceivablesSyncTest, TheSettlementPullsBeforeItOffersACustomersInvoices)
     EXPECT_EQ(open[0].invoiceName, QStringLiteral("INV/2026/1"));
     EXPECT_NEAR(open[0].amountResidual, 70.0, 1e-9);
     EXPECT_EQ(cloud.requestsTo("/pos/receivables").size(), 1u);
+}
+
+TEST_F(ReceivablesSyncTest, APaymentOnItsWayToTheErpStaysOffTheResidualAfterAPull)
+{
+    graph().accounting.initDefaultData();
+    struct Case {
+        const char* state;
+        std::string ack;  // what the send is answered; empty: the send fails
+        bool booked;      // the ERP has booked the 60 by the next pull
+        double residual;  // offered after the payment, with and without a pull in between
+    };
+    const Case cases[] = {
+        {"queued", "", false, 40},
+        {"accepted", "queued", false, 40},
+        {"posted", "posted", true, 40},
+        {"dead", "rejected", false, 100},
+    };
+    long long erpId = 70000;
+    for (const Case& c : cases) {
+        for (const bool pullBetween : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.state << (pullBetween ? ", pulled in between" : ", no pull since"));
+            ++erpId;
+            cloud.setReceivables(Json::array({receivable(erpId, 50, 100, 100)}));
+            std::vector<InvoiceAllocation> open =
+                graph().reconciliations.getOpenInvoicesForPartner(3, QStringLiteral("customer"));
+            ASSERT_EQ(open.size(), 1u);
+            ASSERT_NEAR(open[0].amountResidual, 100, 1e-9);
+
+            advance(std::chrono::minutes(1));
+            if (c.ack.empty()) {
+                cloud.pushFaults("/pos/sync/events", {CloudDouble::Fault::serverError});
+            } else {
+                cloud.setAckStatus(c.ack);
+            }
+            Payment payment;
+            payment.name.clear();
+            payment.partnerId = 3;
+            payment.partnerName = QStringLiteral("By ERP id");
+            payment.amount = 60;
+            payment.paymentMethodName = QStringLiteral("Visa");
+            payment.paymentDate = payment.postedDate = Clock::now();
+            payment.state = QString::fromLatin1(Payment::kPosted);
+            open[0].amountToAllocate = 60;
+            open[0].selected = true;
+            graph().reconciliations.createSettledPayment(payment, open);
+            ASSERT_TRUE(graph().cloudSeams.waitForDeliveries(10000));
+            const std::vector<Json> operations =
+                store().findRecords(PosCloudOutboxService::kTable, "op_type", "customer.payment");
+            ASSERT_FALSE(operations.empty());
+            EXPECT_EQ(operations.back().at("status"), c.state);
+
+            advance(std::chrono::minutes(1));
+            if (pullBetween) {
+                cloud.setReceivables(Json::array({receivable(erpId, 50, 100, c.booked ? 40 : 100)}));
+            } else {
+                cloud.pushFaults("/pos/receivables", {CloudDouble::Fault::serverError});
+            }
+            open = graph().reconciliations.getOpenInvoicesForPartner(3, QStringLiteral("customer"));
+            const double offered = open.empty() ? 0.0 : open[0].amountResidual;
+            EXPECT_NEAR(offered, c.residual, 1e-9);
+            EXPECT_NEAR(byExternalId(erpId)->amountPaid, 100 - c.residual, 1e-9) << "the stored figure too";
+            cloud.setAckStatus("queued");
+        }
+    }
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include "core/l10n/localizations_scope.h"
 #include "core/sync/sync_services.h"
 #include "support/look_setup.h"
+#include "support/older_cloud_double.h"
 #include "support/screenshots.h"
 #include "support/test_graph.h"
+#include "ui/backup/cloud_sync_screens_registration.h"
+#include "ui/backup/data_recovery_screen.h"
 #include "ui/backup/pos_inventory_screen.h"
 #include "ui/cloud/sync_warning_indicator.h"
+#include "ui/shell/app_launcher_screen.h"
+#include "ui/shell/menu_screens.h"
 
 #include "ui/widgets/bidi_text.h"
 #include <QHBoxLayout>
@@ -165,6 +170,50 @@ TEST_F(SyncIndicator, ATapSyncsOnceWhileItRunsAndTheWorstStateOpensTheInventory)
     QTest::mouseClick(broken.get(), Qt::LeftButton);
     EXPECT_EQ(*fake.opened, 1);
     EXPECT_EQ(fake.syncs->load(), 1);
+}
+
+TEST(SyncIndicatorOfATillNotEnrolled, TheBubbleCountsOnlyWhatTheOlderAccountCanDeliver)
+{
+    LocalizationsScope scope{nullptr};
+    OlderCloudDouble older;
+    ServiceOptions options = testServiceOptions();
+    options.olderCloudOrigin = older.origin();
+    TestGraph<SyncServices> graph(options);
+    graph.store.initialize();
+    registerCloudSyncScreens({graph.syncInventory,
+                              graph.cloudOutbox,
+                              graph.outboxDelivery,
+                              graph.cloudStatus,
+                              graph.cloudAccount,
+                              graph.enrolment,
+                              [&settings = graph.settings] { return settings.getAuthToken().value_or(QString()); },
+                              {}});
+    for (int n = 0; n < 3; ++n) graph.outbox.writeEvent(QStringLiteral("pos.order.created"), Json{{"n", n}});
+    QWidget host;
+    SyncWarningIndicator indicator(QColor(), 20, &host);
+    const auto loaded = [&] { return QTest::qWaitFor([&] { return !indicator.isLoading(); }, kCloudScreensWaitMs); };
+    ASSERT_TRUE(loaded());
+    // Nothing can go before the account is signed in: nothing is pending.
+    EXPECT_FALSE(indicator.look().visible);
+    EXPECT_EQ(indicator.look().bubble, 0);
+
+    ASSERT_TRUE(graph.cloudAccount.login(QStringLiteral("owner@example.com"), QStringLiteral("account-password")));
+    indicator.reload();
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(indicator.look().visible);
+    EXPECT_EQ(indicator.look().bubble, 3);
+    EXPECT_EQ(indicator.look().tooltip, QStringLiteral("3 order(s) pending sync — tap to sync now"));
+
+    // A tap delivers them.
+    indicator.activate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !indicator.isSyncing() && !indicator.isLoading(); }, kCloudScreensWaitMs));
+    EXPECT_FALSE(indicator.look().visible);
+    ASSERT_EQ(older.deliveredBatches().size(), 1u);
+    EXPECT_EQ(older.deliveredBatches()[0].size(), 3u);
+
+    SyncWarningIndicator::registerBackend({});
+    AppLauncherScreen::followCloudStatus(nullptr);
+    MenuScreens::registerScreen(QString::fromLatin1(DataRecoveryScreen::kInventoryScreen), {});
 }
 
 // The sync inventory over a fresh enrolled till.

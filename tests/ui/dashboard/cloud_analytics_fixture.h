@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     AnalyticsService& analytics = graph.analytics;
     LocalizationsScope scope{nullptr, QLocale(QStringLiteral("en"))};
     Navigator navigator;
+    // The older account's sign-in the dashboard offers; none unless a test sets one.
+    std::function<bool(const QString&, const QString&)> signInAccount;
 
     void SetUp() override
     {
@@ -74,7 +77,7 @@ public:
     // The dashboard on the navigator once its first load has ended.
     DashboardScreen* openDashboard()
     {
-        auto* screen = new DashboardScreen(DashboardScreen::Services{analytics, graph.signedInUser});
+        auto* screen = new DashboardScreen(DashboardScreen::Services{analytics, graph.signedInUser, signInAccount});
         navigator.push(screen);
         EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isLoading(); }, kWaitMs));
         QCoreApplication::processEvents();

@@ -7,7 +7,9 @@
 #include "ui/dashboard/session_detail_screen.h"
 #include "ui/dashboard/session_history_screen.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -47,6 +49,28 @@ TEST_P(CloudAnalyticsLooks, DashboardEmptyAndRefused)
     signIn({});
     openDashboard();
     shoot("cloud_dashboard_refused");
+}
+
+TEST_P(CloudAnalyticsLooks, DashboardOffersTheAccountsSignIn)
+{
+    graph.settings.clearAuthToken();
+    signInAccount = [](const QString&, const QString&) { return false; };
+    DashboardScreen* screen = openDashboard();
+    ASSERT_TRUE(screen->needsAccount());
+    shoot("cloud_dashboard_sign_in");
+    QTest::keyClicks(screen->accountEmail(), QStringLiteral("owner@example.com"));
+    QTest::keyClicks(screen->accountPassword(), QStringLiteral("guess"));
+    QTest::mouseClick(screen->accountSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [screen] { return !screen->isSigningIn() && screen->accountError() && screen->accountError()->isVisible(); },
+        kWaitMs));
+    shoot("cloud_dashboard_sign_in_failed");
+    navigator.resize(640, 900);
+    shoot("cloud_dashboard_sign_in_narrow");
+    for (QLabel* label : screen->findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->wordWrap()) continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()) - 1) << label->text().toStdString();
+    }
 }
 
 TEST_P(CloudAnalyticsLooks, Reports)

@@ -1,5 +1,10 @@
 #include "cloud_analytics_fixture.h"
+#include "core/cloud/outbox_delivery.h"
+#include "core/cloud/outbox_service.h"
+#include "core/sync/cloud_sync_service.h"
+#include "core/sync/older_cloud_api.h"
 #include "support/local_zone.h"
+#include "support/log_capture.h"
 #include "ui/cloud/sync_warning_indicator.h"
 #include "ui/dashboard/alert_badge.h"
 #include "ui/dashboard/alerts_panel.h"
@@ -8,6 +13,7 @@
 #include "ui/dashboard/reports_screen.h"
 #include "ui/dashboard/session_history_screen.h"
 
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -29,6 +35,54 @@ TEST_F(CloudDashboard, WithoutTheRightOnlyTheRefusalShowsAndNothingIsAsked)
     QTest::qWait(50);
     EXPECT_EQ(screen->message(), "Not authorized — restricted to owners and managers");
     EXPECT_EQ(calls(), 0u);
+}
+
+TEST_F(CloudDashboard, UntilTheCloudAccountIsSignedInItsSignInIsOfferedThenTheFiguresShow)
+{
+    OutboxService outbox{graph.legacyDatabase};
+    OutboxDelivery delivery{graph.legacyDatabase, outbox};
+    OlderCloudApi api{cloud.origin()};
+    CloudSyncService account{graph.settings, api, delivery};
+    signInAccount = [&account](const QString& email, const QString& password) {
+        return account.login(email, password);
+    };
+    graph.settings.clearAuthToken();
+    cloud.setAnalytics("/dashboard", {200, todayBody()});
+    LogCapture log;
+    DashboardScreen* screen = openDashboard();
+    ASSERT_TRUE(screen->needsAccount());
+    EXPECT_FALSE(screen->summary());
+    EXPECT_EQ(calls(), 0u) << "nothing is asked without the account";
+    ASSERT_TRUE(screen->accountEmail() && screen->accountPassword() && screen->accountSignInButton());
+    EXPECT_TRUE(screen->accountEmail()->hasFocus());
+    EXPECT_EQ(screen->accountPassword()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(screen->accountError()->isVisible());
+
+    // A wrong password: the sign-in says so and the form stays, the e-mail kept.
+    QTest::keyClicks(screen->accountEmail(), QStringLiteral("owner@example.com"));
+    QTest::keyClick(screen->accountEmail(), Qt::Key_Return);
+    EXPECT_TRUE(screen->accountPassword()->hasFocus());
+    QTest::keyClicks(screen->accountPassword(), QStringLiteral("guess"));
+    QTest::keyClick(screen->accountPassword(), Qt::Key_Return);
+    // The form is drawn again with the failure (shown once the events are through).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [screen] { return !screen->isSigningIn() && screen->accountError() && screen->accountError()->isVisible(); },
+        kWaitMs));
+    ASSERT_TRUE(screen->needsAccount());
+    EXPECT_EQ(screen->accountError()->text(), "Sign-in failed: check the e-mail, the password and the connection.");
+    EXPECT_EQ(screen->accountEmail()->text(), "owner@example.com");
+    EXPECT_EQ(screen->accountPassword()->text(), "");
+    EXPECT_TRUE(screen->accountPassword()->hasFocus());
+
+    // The right one: the token is kept and the figures come.
+    QTest::keyClicks(screen->accountPassword(), QStringLiteral("account-password"));
+    QTest::mouseClick(screen->accountSignInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->needsAccount() && screen->summary(); }, kWaitMs));
+    EXPECT_DOUBLE_EQ(screen->summary()->totalRevenue, 1530.5);
+    EXPECT_EQ(graph.settings.getAuthToken(), QString::fromStdString(cloud.token()));
+    EXPECT_EQ(cloud.requestsTo("/api/v1/auth/login").size(), 2u);
+    EXPECT_FALSE(log.lines().join('\n').contains(QStringLiteral("account-password")));
+    EXPECT_FALSE(log.lines().join('\n').contains(QString::fromStdString(cloud.token())));
 }
 
 TEST_F(CloudDashboard, ShowsTheFiguresTilesAndAtMostFiveProducts)

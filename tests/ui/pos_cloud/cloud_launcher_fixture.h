@@ -78,8 +78,12 @@ protected:
     Graph& graph() { return *graph_; }
     CloudLauncherServices services()
     {
-        return {FrameServices{graph().users, graph().notifications, graph().versions}, graph().tillFacts,
-                graph().cloudStatus, graph().preferences, graph().machineCredentials};
+        return {FrameServices{graph().users, graph().notifications, graph().versions},
+                graph().tillFacts,
+                graph().cloudStatus,
+                graph().preferences,
+                graph().machineCredentials,
+                graph().cashierSession};
     }
     // The till behind the Point of Sale tile, registered as the program
     // registers it: the shift screens, the selling screen with its checkout

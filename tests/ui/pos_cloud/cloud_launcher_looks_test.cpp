@@ -18,7 +18,7 @@ protected:
     // Nothing of the page is cut: the header and every tile's texts fit.
     static void expectFits(PosLauncherScreen& page)
     {
-        QList<PosText*> texts{page.greetingText(), page.metaText()};
+        QList<PosText*> texts{page.greetingText(), page.metaText(), page.offlineText()};
         for (PosLauncherCell* cell : page.cells())
             texts << cell->numberLabel() << cell->titleLabel() << cell->subtitleLabel();
         for (PosText* text : texts) {
@@ -59,6 +59,16 @@ TEST_P(CloudLauncherLooks, PlainCashierOffline)
     signIn(false);
     CloudLauncher* launcher = shownLauncher();
     saveAtBothSizes(*launcher, QStringLiteral("cloud_launcher_cashier"));
+}
+
+TEST_P(CloudLauncherLooks, CashierSignedInOfflineWithAnOpenShift)
+{
+    signIn(false);
+    graph().cashierSession.offline = true;
+    openShiftAt(QTime(8, 5));
+    CloudLauncher* launcher = shownLauncher();
+    ASSERT_TRUE(launcher->screen()->offlineText()->isVisible());
+    saveAtBothSizes(*launcher, QStringLiteral("cloud_launcher_signed_in_offline"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CloudLauncherLooks, everyLook(), lookName);

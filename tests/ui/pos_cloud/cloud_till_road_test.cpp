@@ -14,6 +14,7 @@
 #include "ui/pos_cloud/pos_cloud_registration.h"
 #include "ui/pos_cloud/pos_sign_in_screen.h"
 #include "ui/pos_kit/pos_button.h"
+#include "ui/pos_kit/pos_copy.h"
 #include "ui/pos_kit/pos_launcher_cell.h"
 #include "ui/pos_kit/pos_launcher_screen.h"
 #include "ui/pos_kit/pos_text.h"
@@ -123,6 +124,69 @@ protected:
         for (const CloudDouble::ErpOperation& op : cloud.erp()) ++kinds[op.opType];
         return kinds;
     }
+
+    // The Point of Sale tile: no shift is open, so the shift selection offers
+    // to open one; opened with 50 in the drawer (the cashier is the cloud's
+    // already), the selling screen takes the frame's place.
+    VaxelPOSScreen* openShiftFrom(CloudLauncher* launcher)
+    {
+        PosLauncherCell* tile = launcher->screen()->cells().first();
+        EXPECT_EQ(tile->tile().id, QStringLiteral("pos_app"));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        auto* selection = shown<SessionSelectionScreen>();
+        if (!selection) return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !selection->isLoading(); }, kLauncherWaitMs));
+        EXPECT_FALSE(selection->currentSession());
+        if (!selection->openButton()) return nullptr;
+        QTest::mouseClick(selection->openButton(), Qt::LeftButton);
+        auto* opening = shown<SessionSelectionOpenDialog>();
+        if (!opening) return nullptr;
+        EXPECT_EQ(opening->userNameField()->text(), QStringLiteral("sara.k"));
+        opening->openingCashField()->selectAll();
+        QTest::keyClicks(opening->openingCashField(), QStringLiteral("50"));
+        QTest::keyClick(opening->openingCashField(), Qt::Key_Return);
+        auto* till = shown<VaxelPOSScreen>();
+        if (!till) return nullptr;
+        EXPECT_EQ(navigator.depth(), 2);
+        VaxelPOSScreenState& state = till->state();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !state.isLoading() && state.orders().size() == 1; }, kLauncherWaitMs));
+        EXPECT_TRUE(state.currentSession() && state.currentSession()->id);
+        if (state.currentSession()) {
+            EXPECT_DOUBLE_EQ(state.currentSession()->cashRegisterBalanceStart, 50);
+        }
+        return till;
+    }
+
+    // The tea's card, with the branch stock the enrolment pulled, then PAY
+    // NOW with 20 in cash; the id of the paid sale.
+    long long sellTea(VaxelPOSScreen* till)
+    {
+        VaxelPOSScreenState& state = till->state();
+        const long long saleId = *state.orders()[0].id;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const TillProduct* tea = state.catalog().findById(1);
+                return !state.isLoading() && tea && tea->qtyAvailable == 10;
+            },
+            kLauncherWaitMs));
+        QTableView* grid = till->productPanel()->grid();
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("Tea"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state.currentCart().size() == 1 && state.saveQueue().isIdle(); },
+                                    kLauncherWaitMs));
+        EXPECT_DOUBLE_EQ(state.currentTotal(), 12.5);
+        QTest::mouseClick(till->cartPanel()->payButton(), Qt::LeftButton);
+        auto* pay = shown<PaymentDialog>();
+        if (!pay) return saleId;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pay->isLoading() && pay->isPrinterInfoLoaded(); }, kLauncherWaitMs));
+        QTest::keyClicks(pay->amountField(), QStringLiteral("20"));
+        QTest::keyClick(pay->amountField(), Qt::Key_Return);
+        // The paid tab goes; a new draft takes its place.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return state.orders().size() == 1 && state.orders()[0].id != saleId && state.saveQueue().isIdle(); },
+            kLauncherWaitMs));
+        return saleId;
+    }
 };
 
 }  // namespace
@@ -154,58 +218,14 @@ TEST_F(CloudTillRoad, EnrolSignInSellCloseLockAndSignOut)
     ASSERT_TRUE(graph().signedInUser.get());
     EXPECT_EQ(graph().signedInUser.get()->username, "sara.k@shop.com");
 
-    // The Point of Sale tile: no shift is open, so the shift selection offers to open one.
-    PosLauncherCell* tile = launcher->screen()->cells().first();
-    ASSERT_EQ(tile->tile().id, QStringLiteral("pos_app"));
-    QTest::mouseClick(tile, Qt::LeftButton);
-    auto* selection = shown<SessionSelectionScreen>();
-    ASSERT_TRUE(selection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !selection->isLoading(); }, kLauncherWaitMs));
-    EXPECT_FALSE(selection->currentSession());
-    ASSERT_TRUE(selection->openButton());
-
-    // Open with 50 in the drawer: the server has no shift open, the cashier
-    // is the cloud's already, and the selling screen takes the frame's place.
-    QTest::mouseClick(selection->openButton(), Qt::LeftButton);
-    auto* opening = shown<SessionSelectionOpenDialog>();
-    ASSERT_TRUE(opening);
-    EXPECT_EQ(opening->userNameField()->text(), QStringLiteral("sara.k"));
-    opening->openingCashField()->selectAll();
-    QTest::keyClicks(opening->openingCashField(), QStringLiteral("50"));
-    QTest::keyClick(opening->openingCashField(), Qt::Key_Return);
-    auto* till = shown<VaxelPOSScreen>();
+    // Open a shift from the Point of Sale tile, then sell a tea in cash.
+    VaxelPOSScreen* till = openShiftFrom(launcher);
     ASSERT_TRUE(till);
-    EXPECT_EQ(navigator.depth(), 2);
     VaxelPOSScreenState& state = till->state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isLoading() && state.orders().size() == 1; }, kLauncherWaitMs));
     ASSERT_TRUE(state.currentSession() && state.currentSession()->id);
     const long long shift = *state.currentSession()->id;
-    EXPECT_DOUBLE_EQ(state.currentSession()->cashRegisterBalanceStart, 50);
-    const long long saleId = *state.orders()[0].id;
-
-    // The tea's card, with the branch stock the enrolment pulled, then PAY NOW in cash.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const TillProduct* tea = state.catalog().findById(1);
-            return !state.isLoading() && tea && tea->qtyAvailable == 10;
-        },
-        kLauncherWaitMs));
-    QTableView* grid = till->productPanel()->grid();
-    ASSERT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("Tea"));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.currentCart().size() == 1 && state.saveQueue().isIdle(); },
-                                kLauncherWaitMs));
-    EXPECT_DOUBLE_EQ(state.currentTotal(), 12.5);
-    QTest::mouseClick(till->cartPanel()->payButton(), Qt::LeftButton);
-    auto* pay = shown<PaymentDialog>();
-    ASSERT_TRUE(pay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pay->isLoading() && pay->isPrinterInfoLoaded(); }, kLauncherWaitMs));
-    QTest::keyClicks(pay->amountField(), QStringLiteral("20"));
-    QTest::keyClick(pay->amountField(), Qt::Key_Return);
-    // The paid tab goes; a new draft takes its place.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state.orders().size() == 1 && state.orders()[0].id != saleId && state.saveQueue().isIdle(); },
-        kLauncherWaitMs));
+    const long long saleId = sellTea(till);
+    ASSERT_FALSE(HasFailure());
     const PosOrder paid = *graph().posOrders.getOrderById(saleId);
     EXPECT_EQ(paid.state, QStringLiteral("paid"));
     EXPECT_EQ(paid.sessionId, shift);
@@ -222,7 +242,7 @@ TEST_F(CloudTillRoad, EnrolSignInSellCloseLockAndSignOut)
     EXPECT_DOUBLE_EQ(closing->expectedCash(), 62.5);
     QTest::keyClicks(closing->closingCashField(), QStringLiteral("62.50"));
     QTest::mouseClick(closing->closeButton(), Qt::LeftButton);
-    selection = shown<SessionSelectionScreen>();
+    auto* selection = shown<SessionSelectionScreen>();
     ASSERT_TRUE(selection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !selection->isLoading(); }, kLauncherWaitMs));
     EXPECT_FALSE(selection->currentSession());
@@ -272,4 +292,69 @@ TEST_F(CloudTillRoad, EnrolSignInSellCloseLockAndSignOut)
     EXPECT_FALSE(graph().signedInUser.get());
     EXPECT_FALSE(graph().cashierSession.userId);
     EXPECT_EQ(cloud.requestsTo("/pos/enroll").size(), 1u);
+}
+
+TEST_F(CloudTillRoad, ThroughAnOutageTheCashierSignsInOfflineSellsAndTheSaleArrivesOnce)
+{
+    // Enrolled, and Sara signed in once while the cloud answered.
+    (void)graph().tillEnrollment.enroll(QStringLiteral("CODE-42"), QStringLiteral("1.0"));
+    graph().tillEnrollment.pullAfterEnrolment(QStringLiteral("1.0"));
+    navigator.goHome();
+    navigator.show();
+    PosSignInScreen* signIn = signInPage();
+    ASSERT_TRUE(signIn);
+    QTest::keyClicks(signIn->emailField(), QStringLiteral("sara.k@shop.com"));
+    QTest::keyClicks(signIn->passwordField(), QStringLiteral("cashier-password"));
+    QTest::keyClick(signIn->passwordField(), Qt::Key_Return);
+    CloudLauncher* launcher = launcherAfterSignIn();
+    ASSERT_TRUE(launcher);
+    EXPECT_FALSE(graph().cashierSession.offline);
+    EXPECT_FALSE(launcher->screen()->offlineText()->isVisible());
+
+    // The cloud goes away and the program starts again: nobody is signed in,
+    // and the first sync round finds no cloud.
+    cloud.goDown();
+    graph().users.logout();
+    graph().syncCoordinator.syncTick(QStringLiteral("1.0"));
+    navigator.goHome();
+    signIn = signInPage();
+    ASSERT_TRUE(signIn);
+    EXPECT_FALSE(signIn->isFresh());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !signIn->inputs().backend.online; }, kLauncherWaitMs));
+    EXPECT_EQ(signIn->connectionText(), QStringLiteral("Working offline. Odoo unreachable — sign in resolves against "
+                                                       "the cached roster and queued orders stay queued."));
+
+    // Sara signs in against the account her online sign-in left, marked offline.
+    QTest::keyClicks(signIn->passwordField(), QStringLiteral("cashier-password"));
+    QTest::keyClick(signIn->passwordField(), Qt::Key_Return);
+    launcher = launcherAfterSignIn();
+    ASSERT_TRUE(launcher);
+    EXPECT_TRUE(graph().cashierSession.offline);
+    EXPECT_EQ(graph().cashierSession.email, QStringLiteral("sara.k@shop.com"));
+    EXPECT_EQ(graph().cashierSession.employeeId, QStringLiteral("e-9"));
+    EXPECT_TRUE(launcher->screen()->offlineText()->isVisible());
+    EXPECT_EQ(launcher->screen()->offlineText()->text(), PosCopy::english().signedInOffline);
+
+    // A shift and a sale while the cloud is still away.
+    VaxelPOSScreen* till = openShiftFrom(launcher);
+    ASSERT_TRUE(till);
+    const long long saleId = sellTea(till);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(graph().posOrders.getOrderById(saleId)->state, QStringLiteral("paid"));
+    EXPECT_TRUE(cloud.erp().empty());
+
+    // The cloud is back: the sale arrives once, after the shift that names the cashier.
+    cloud.comeBack();
+    Clock::setFixed(Clock::now().addSecs(3600));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !graph().syncCoordinator.isBusy(); }, kLauncherWaitMs));
+    for (int round = 0; round < 3; ++round) graph().syncCoordinator.syncTick(QStringLiteral("1.0"));
+    const std::map<std::string, int> delivered = erpOperations();
+    for (const auto& [kind, count] : delivered) EXPECT_EQ(count, 1) << kind;
+    EXPECT_EQ(delivered.count("pos.order.paid"), 1u);
+    ASSERT_EQ(delivered.count("pos.shift.opened"), 1u);
+    for (const CloudDouble::ErpOperation& op : cloud.erp()) {
+        if (op.opType != "pos.shift.opened") continue;
+        EXPECT_EQ(op.payload.at("cashier"), "sara.k@shop.com");
+        EXPECT_EQ(op.payload.at("cashier_employee_id"), "e-9");
+    }
 }

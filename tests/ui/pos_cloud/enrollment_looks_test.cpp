@@ -51,6 +51,20 @@ TEST_P(EnrollmentLooks, AtBothWindowSizes)
         ASSERT_TRUE(page.errorText()->isVisible());
         QTest::qWait(0);
         saveScreenshot(page, name + QStringLiteral("_error"));
+
+        // A code spent by an answer lost on the way: the refusal and what it means.
+        cloud.setOneTimeCodes(true);
+        cloud.pushFaults("/pos/enroll", {CloudDouble::Fault::loseAnswer});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTest::mouseClick(page.enrollButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isBusy(); }, kCloudTillWaitMs));
+        }
+        ASSERT_TRUE(page.hintText()->isVisible());
+        QTest::qWait(0);
+        saveScreenshot(page, name + QStringLiteral("_code_used"));
+        for (QLabel* label : {page.errorText(), page.hintText()}) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()) - 1) << label->text().toStdString();
+        }
     }
 }
 

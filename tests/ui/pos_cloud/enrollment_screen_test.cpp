@@ -131,6 +131,57 @@ TEST_F(EnrollmentScreenTest, AFailureShowsItsTextKeepsTheCodeAndStoresNothing)
     EXPECT_EQ(enrolled, 1);
 }
 
+TEST_F(EnrollmentScreenTest, ACodeSpentByAnAnswerLostOnTheWaySaysSoInTheUsersLanguageAndKeepsTheCode)
+{
+    cloud.setOneTimeCodes(true);
+    // The service enrols with the code, but its answer never arrives.
+    cloud.pushFaults("/pos/enroll", {CloudDouble::Fault::loseAnswer});
+    type(QStringLiteral("CODE-42"));
+    QTest::mouseClick(page->enrollButton(), Qt::LeftButton);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(graph().machineCredentials.enrolled());
+    EXPECT_TRUE(error().startsWith(QStringLiteral("Enrollment failed: "))) << error().toStdString();
+    EXPECT_FALSE(page->hintText()->isVisible()) << "nothing says the code is spent yet";
+
+    struct Case {
+        QLocale locale;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English),
+         "This code has been used already, perhaps by this till's own enrollment, whose "
+         "answer was lost on the way. Ask the operator console for a new code."},
+        {QLocale(QLocale::Arabic),
+         "هذا الرمز مستخدم من قبل، وربما استخدمه تسجيل هذا الجهاز نفسه الذي انقطع قبل وصول "
+         "الرد. اطلب رمزًا جديدًا من لوحة التشغيل."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        scope.setLocale(c.locale);
+        // Every retry with the spent code is refused.
+        QTest::keyClick(page->codeField(), Qt::Key_Return);
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(error().startsWith(QStringLiteral("Enrollment failed: PosCloudException(409, code_already_used")))
+            << error().toStdString();
+        ASSERT_TRUE(page->hintText()->isVisible());
+        EXPECT_EQ(page->hintText()->text(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(page->hintText()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(page->codeField()->text(), "CODE-42");
+        EXPECT_TRUE(page->codeField()->hasFocus());
+        EXPECT_FALSE(graph().machineCredentials.enrolled());
+    }
+    EXPECT_EQ(cloud.requestsTo("/pos/enroll").size(), 3u);
+
+    // Typing the new code over the old one enrols, and the explanation goes.
+    QTest::keyClicks(page->codeField(), QStringLiteral("CODE-43"));
+    EXPECT_EQ(page->codeField()->text(), "CODE-43");
+    QTest::keyClick(page->codeField(), Qt::Key_Return);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(enrolled, 1);
+    EXPECT_TRUE(graph().machineCredentials.enrolled());
+    EXPECT_FALSE(page->hintText()->isVisible());
+}
+
 TEST_F(EnrollmentScreenTest, TheLocalSignInLeavesWithoutAskingTheCloud)
 {
     QTest::mouseClick(page->localSignInButton(), Qt::LeftButton);

@@ -282,7 +282,8 @@ TEST_F(PosSignInScreenTest, TheConnectionLineFromTheBackendState)
         {{true, 0, std::nullopt}, "Backend connected"},
         {{true, 2, QDateTime(QDate(2026, 3, 14), QTime(17, 59))}, "Backend connected · synced 1m ago"},
         {{false, 4, QDateTime(QDate(2026, 3, 14), QTime(17, 0))},
-         "Working offline. Odoo unreachable — signing in needs the connection; queued orders stay queued."},
+         "Working offline. Odoo unreachable — sign in resolves against the cached roster and queued orders stay "
+         "queued."},
     };
     for (const auto& c : cases) {
         PosSignInInputs in = inputs(false);

@@ -52,6 +52,13 @@ TEST(PosCopy, OfflineLines)
     EXPECT_EQ(PosCopy::english().offlineWithQueue(0, false), QStringLiteral("Offline · 0 queued"));
     EXPECT_EQ(PosCopy::english().offlineWithQueue(3, false), QStringLiteral("Offline · 3 queued"));
     EXPECT_EQ(PosCopy::arabic().offlineWithQueue(12, true), QStringLiteral("دون اتصال · 12 في الانتظار"));
+    // The sign-in works offline: the line says how.
+    EXPECT_EQ(
+        PosCopy::english().offlineExplanation,
+        QStringLiteral("Odoo unreachable — sign in resolves against the cached roster and queued orders stay queued."));
+    EXPECT_EQ(PosCopy::arabic().offlineExplanation,
+              QStringLiteral("أودو غير متاح — يتم التحقق من الدخول عبر القائمة المحفوظة محليًا، والطلبات تبقى في قائمة "
+                             "الانتظار."));
 }
 
 TEST(PosCopy, TablesHoldTheSameFieldsInBothLanguages)
