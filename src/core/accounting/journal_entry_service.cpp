@@ -186,7 +186,21 @@ bool JournalEntryService::updateEntry(long long id, const JournalEntry& entry)
     JournalEntry replacing = entry;
     replacing.id = id;
     replacing.updatedAt = Clock::now();
-    return changeEntry(id, false, replacing.toMap());
+    const Json changes = replacing.toMap();
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(kTable);
+        const auto row = rows.find(id);
+        if (!row) return false;
+        // What a posted entry put in the books stays: only cancelling takes it out.
+        const Json stored = JournalEntry::fromMap(*row).toMap();
+        if (stored.value("state", Json()) == Json(JournalEntry::kPosted)) {
+            for (const char* key : {"date", "journal_id", "state", "lines"}) {
+                if (stored.value(key, Json()) != changes.value(key, Json()))
+                    throw PosError(QString::fromLatin1(kPostedNotChanged));
+            }
+        }
+        return rows.merge(id, changes);
+    });
 }
 
 bool JournalEntryService::postEntry(long long id)
