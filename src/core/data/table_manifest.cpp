@@ -71,7 +71,9 @@ std::vector<CoreTable> buildManifest()
         entry("pos_sessions",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "
               "stop_at TEXT, user_name TEXT"),
-        entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT"),
+        // A payment undone finds its collection by payment_id.
+        entry("cash_movements",
+              "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT, payment_id INTEGER"),
         // The invoices list pages by invoice_date and searches number and customer.
         entry("customer_invoices",
               "id INTEGER, name TEXT, partner_id INTEGER, state TEXT, invoice_date TEXT, payment_state TEXT, "

@@ -8,7 +8,6 @@ CollectionDrawer::CollectionDrawer(ReconciliationService& settlements, CashMovem
     : settlements_(settlements)
 {
     ReconciliationService::CollectionOutlet drawer;
-    drawer.tables = CashMovementService::unitTables();
     drawer.pass = [&movements](StoreUnit& unit,
                                const CustomerCollection& c) -> std::optional<ReconciliationService::AfterCommit> {
         const std::optional<QString> partnerName =
@@ -18,6 +17,12 @@ CollectionDrawer::CollectionDrawer(ReconciliationService& settlements, CashMovem
                                        c.journalEntryId, c.amount, c.paymentId, c.paymentReference, c.cashier);
         if (!movement) return std::nullopt;
         return [&movements, recorded = std::move(*movement)] { movements.collectionRecorded(recorded); };
+    };
+    drawer.tables = CashMovementService::unitTables();
+    drawer.withdraw = [&movements](StoreUnit& unit,
+                                   long long paymentId) -> std::optional<ReconciliationService::AfterCommit> {
+        if (!movements.withdrawCollection(unit, paymentId)) return std::nullopt;
+        return [&movements] { movements.collectionWithdrawn(); };
     };
     settlements_.setDrawerCollection(std::move(drawer));
 }
