@@ -310,6 +310,27 @@ JournalEntry JournalEntryService::invoiceEntry(StoreUnit* unit, const QDateTime&
     return entry;
 }
 
+long long JournalEntryService::createDeliveryShortfallEntry(StoreUnit& unit, const QDateTime& date,
+                                                            long long deliveryManId, const QString& deliveryManName,
+                                                            long long customerId, const QString& customerName,
+                                                            double amount, const QString& reference,
+                                                            std::optional<long long> orderId)
+{
+    const QString moveType = QStringLiteral("out_invoice");
+    const Account receivable = accountFor(&unit, PostingRules::invoiceAccountSpecs(std::nullopt).front());
+    JournalEntry entry = postingEntry(date, PostingRules::journalForMove(accounting_.getJournals(), moveType),
+                                      QStringLiteral("General"));
+    entry.lines = PostingRules::deliveryShortfallLines({deliveryManId, deliveryManName}, {customerId, customerName},
+                                                       amount, reference, receivable);
+    entry.state = QString::fromLatin1(JournalEntry::kPosted);
+    entry.postedDate = Clock::now();
+    entry.referenceType = PostingRules::referenceTypeFor(moveType);
+    entry.referenceId = orderId;
+    entry.referenceName = reference;
+    entry.memo = QStringLiteral("Delivery shortfall ") + reference;
+    return createEntry(unit, entry);
+}
+
 long long JournalEntryService::createPaymentEntry(const std::optional<QString>& memo, long long partnerId,
                                                   const QString& partnerName, const QString& partnerType,
                                                   const QString& paymentMethod, double amount,

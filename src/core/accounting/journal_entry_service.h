@@ -139,6 +139,14 @@ public:
     long long createCashMoveEntry(StoreUnit& unit, const QDateTime& date, const QString& kind,
                                   const QString& description, std::optional<long long> partnerId,
                                   const std::optional<QString>& partnerName, double amount, const QString& reference);
+    // Inside the caller's unit: the posted entry of what a delivery man owes
+    // of a delivery order (PostingRules::deliveryShortfallLines on "1100"),
+    // in the sale journal, referring to the order ("pos_order" and its id)
+    // like its sale; returns its id.
+    long long createDeliveryShortfallEntry(StoreUnit& unit, const QDateTime& date, long long deliveryManId,
+                                           const QString& deliveryManName, long long customerId,
+                                           const QString& customerName, double amount, const QString& reference,
+                                           std::optional<long long> orderId);
     // Makes the draft entry of that id the entry of a payment as it stands
     // now (createPaymentEntry's arguments): its journal, date, lines, memo
     // and references are made afresh; its id, number, state and creation
