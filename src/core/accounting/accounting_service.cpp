@@ -1,10 +1,16 @@
 #include "core/accounting/accounting_service.h"
 
 #include "core/accounting/default_chart.h"
+#include "core/accounting/journal_lines_index.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
+#include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/sqlite_database.h"
 #include "core/data/store_unit.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -35,6 +41,16 @@ Account findOrCreate(StoreTable& rows, const Account& wanted)
     return made;
 }
 
+constexpr const char* kPaymentMethods = "payment_methods";
+constexpr const char* kEntries = "journal_entries";
+
+// "a, b and c".
+QString joinedUses(const QStringList& uses)
+{
+    if (uses.size() < 2) return uses.join(QString());
+    return uses.mid(0, uses.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + uses.last();
+}
+
 }  // namespace
 
 AccountingService::AccountingService(SimpleDatabaseService& store) : store_(store), partners_(store) {}
@@ -63,7 +79,35 @@ bool AccountingService::updateAccount(long long id, const Account& account)
 
 bool AccountingService::deleteAccount(long long id)
 {
-    store_.deleteRecord(kAccounts, id);
+    // The lines are looked up through their index, which the unit below reads.
+    store_.withDatabase([](AppDatabase& db) { JournalLinesIndex::ensure(db); });
+    store_.inUnit({kAccounts, kJournals, kPaymentMethods}, [&](StoreUnit& unit) {
+        StoreTable& accounts = unit.table(kAccounts);
+        const auto row = accounts.find(id);
+        if (!row) return;
+        const Account account = Account::fromMap(*row);
+        QStringList uses;
+        // Lines and methods name an account by its code: another account of the code still serves them.
+        if (accounts.count("code", account.code) <= 1) {
+            const std::vector<Json> lines =
+                store_.appDb().sql().query(std::string("SELECT COUNT(*) AS n FROM ") +
+                                               quoteIdentifier(JournalLinesIndex::kLines) + " WHERE account_code = ?",
+                                           {account.code});
+            const long long count = lines.empty() ? 0 : lines.front().value("n", 0LL);
+            if (count == 1) uses << QStringLiteral("1 journal line");
+            if (count > 1) uses << QStringLiteral("%1 journal lines").arg(count);
+            for (const Json& method : unit.table(kPaymentMethods).where("account_code", account.code))
+                uses << QStringLiteral("the payment method ") + JsonFields::textOr(method, "name", QString());
+        }
+        for (const Json& journal : unit.table(kJournals).where("default_account_id", id))
+            uses << QStringLiteral("the journal ") + JsonFields::textOr(journal, "name", QString());
+        if (!uses.isEmpty()) {
+            throw PosError(QStringLiteral("The account %1 %2 cannot be deleted: it is used by %3. Mark it "
+                                          "deprecated instead.")
+                               .arg(account.code, account.name, joinedUses(uses)));
+        }
+        accounts.remove(id);
+    });
     return true;
 }
 
@@ -84,7 +128,24 @@ bool AccountingService::updateJournal(long long id, const AccountJournal& journa
 
 bool AccountingService::deleteJournal(long long id)
 {
-    store_.deleteRecord(kJournals, id);
+    store_.inUnit({kJournals, kEntries, kPaymentMethods}, [&](StoreUnit& unit) {
+        StoreTable& journals = unit.table(kJournals);
+        const auto row = journals.find(id);
+        if (!row) return;
+        const AccountJournal journal = AccountJournal::fromMap(*row);
+        QStringList uses;
+        const std::size_t entries = unit.table(kEntries).count("journal_id", id);
+        if (entries == 1) uses << QStringLiteral("1 journal entry");
+        if (entries > 1) uses << QStringLiteral("%1 journal entries").arg(entries);
+        // A payment's posting finds its journal by the method's name.
+        for (const Json& method : unit.table(kPaymentMethods).where("name", journal.name))
+            uses << QStringLiteral("the payment method ") + JsonFields::textOr(method, "name", QString());
+        if (!uses.isEmpty()) {
+            throw PosError(QStringLiteral("The journal %1 cannot be deleted: it is used by %2.")
+                               .arg(journal.name, joinedUses(uses)));
+        }
+        journals.remove(id);
+    });
     return true;
 }
 

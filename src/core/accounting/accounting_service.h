@@ -39,12 +39,21 @@ public:
     // Merges the account, with this id, into the stored one (keys it does not
     // know stay); false when none has the id.
     bool updateAccount(long long id, const Account& account);
-    // Removes every account with the id, whatever still names it; true.
+    // Removes every account with the id; true, also when none has it. An
+    // account in use is refused with PosError naming what uses it: journal
+    // lines or payment methods of its code (unless another account has that
+    // code), a journal whose default account it is. Each is looked up
+    // through an index, inside the unit that would remove it. An account in
+    // use is marked deprecated instead.
     bool deleteAccount(long long id);
 
     std::vector<AccountJournal> getJournals();
     long long createJournal(const AccountJournal& journal);
     bool updateJournal(long long id, const AccountJournal& journal);
+    // Removes every journal with the id; true, also when none has it. A
+    // journal that journal entries name (journal_id), or a payment method
+    // of its name (a payment's posting finds its journal so), is refused
+    // with PosError naming them, looked up as deleteAccount does.
     bool deleteJournal(long long id);
 
     std::vector<Partner> getPartners();

@@ -28,6 +28,11 @@ std::optional<Account> FinancialSnapshotService::pickCashAccount(const std::vect
     return accounts.front();
 }
 
+QString FinancialSnapshotService::snapshotDate(const QDateTime& now)
+{
+    return now.toLocalTime().date().toString(Qt::ISODate);
+}
+
 bool FinancialSnapshotService::isCustomerPartner(const Partner& partner) { return partner.isCustomer; }
 
 bool FinancialSnapshotService::isVendorPartner(const Partner& partner)
@@ -95,7 +100,7 @@ Json FinancialSnapshotService::snapshot(const QDateTime& now)
         if (isVendorPartner(partner)) vendorCredit += std::abs(balance);
     }
 
-    return Json{{"snapshot_date", Time::toUtcIso(now).left(10)},
+    return Json{{"snapshot_date", snapshotDate(now)},
                 {"cash_balance", cashBalance},
                 {"today_revenue", todayRevenue},
                 {"today_cash", todayCash},

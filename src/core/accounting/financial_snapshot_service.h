@@ -17,7 +17,7 @@ struct Partner;
 // today's revenue, today's takings in cash, by card and by other tenders,
 // what customers owe and what is owed to vendors) and writes them as one
 // event "accounting.financial.snapshot" into the older outbox. "Today" is
-// the local date; snapshot_date is the UTC date of the same moment.
+// the local date, and snapshot_date is that day: the day the figures cover.
 //
 // Threads: any; a run reads everything afresh and keeps no state.
 class FinancialSnapshotService {
@@ -39,6 +39,9 @@ public:
     // The first account whose name, lower-cased, contains "cash" or whose
     // code begins with "1"; else the first account; none without accounts.
     static std::optional<Account> pickCashAccount(const std::vector<Account>& accounts);
+    // The local day of the moment, "yyyy-MM-dd": the day whose figures a
+    // snapshot taken then holds.
+    static QString snapshotDate(const QDateTime& now);
     static bool isCustomerPartner(const Partner& partner);
     // Suppliers and delivery contractors alike.
     static bool isVendorPartner(const Partner& partner);

@@ -186,7 +186,21 @@ bool JournalEntryService::updateEntry(long long id, const JournalEntry& entry)
     JournalEntry replacing = entry;
     replacing.id = id;
     replacing.updatedAt = Clock::now();
-    return changeEntry(id, false, replacing.toMap());
+    const Json changes = replacing.toMap();
+    return store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(kTable);
+        const auto row = rows.find(id);
+        if (!row) return false;
+        // What a posted entry put in the books stays: only cancelling takes it out.
+        const Json stored = JournalEntry::fromMap(*row).toMap();
+        if (stored.value("state", Json()) == Json(JournalEntry::kPosted)) {
+            for (const char* key : {"date", "journal_id", "state", "lines"}) {
+                if (stored.value(key, Json()) != changes.value(key, Json()))
+                    throw PosError(QString::fromLatin1(kPostedNotChanged));
+            }
+        }
+        return rows.merge(id, changes);
+    });
 }
 
 bool JournalEntryService::postEntry(long long id)
@@ -294,6 +308,27 @@ JournalEntry JournalEntryService::invoiceEntry(StoreUnit* unit, const QDateTime&
     entry.referenceName = reference;
     entry.memo = PostingRules::invoiceMemo(invoice);
     return entry;
+}
+
+long long JournalEntryService::createDeliveryShortfallEntry(StoreUnit& unit, const QDateTime& date,
+                                                            long long deliveryManId, const QString& deliveryManName,
+                                                            long long customerId, const QString& customerName,
+                                                            double amount, const QString& reference,
+                                                            std::optional<long long> orderId)
+{
+    const QString moveType = QStringLiteral("out_invoice");
+    const Account receivable = accountFor(&unit, PostingRules::invoiceAccountSpecs(std::nullopt).front());
+    JournalEntry entry = postingEntry(date, PostingRules::journalForMove(accounting_.getJournals(), moveType),
+                                      QStringLiteral("General"));
+    entry.lines = PostingRules::deliveryShortfallLines({deliveryManId, deliveryManName}, {customerId, customerName},
+                                                       amount, reference, receivable);
+    entry.state = QString::fromLatin1(JournalEntry::kPosted);
+    entry.postedDate = Clock::now();
+    entry.referenceType = PostingRules::referenceTypeFor(moveType);
+    entry.referenceId = orderId;
+    entry.referenceName = reference;
+    entry.memo = QStringLiteral("Delivery shortfall ") + reference;
+    return createEntry(unit, entry);
 }
 
 long long JournalEntryService::createPaymentEntry(const std::optional<QString>& memo, long long partnerId,

@@ -40,6 +40,8 @@ class StoreUnit;
 class JournalEntryService {
 public:
     static constexpr const char* kTable = "journal_entries";
+    static constexpr const char* kPostedNotChanged =
+        "A posted journal entry cannot be changed: cancel it and make a new entry instead";
 
     // One page of entries, newest first.
     struct EntryPage {
@@ -85,7 +87,11 @@ public:
     // An entry without a name takes the next number; created and updated now.
     long long createEntry(const JournalEntry& entry);
     // Puts the entry in place of the stored one of that id (updated now);
-    // the same balance refusal; false when none has the id.
+    // the same balance refusal; false when none has the id. A posted entry
+    // keeps its date, journal, state and lines (accounts, partners, labels
+    // and amounts): a change to any of them is refused with
+    // kPostedNotChanged, checked against the entry as stored inside the
+    // unit that writes; its memo and reference may change.
     bool updateEntry(long long id, const JournalEntry& entry);
     // "posted", posted and updated now; refuses an unbalanced entry with
     // "Cannot post unbalanced journal entry!". False when none has the id.
@@ -133,6 +139,14 @@ public:
     long long createCashMoveEntry(StoreUnit& unit, const QDateTime& date, const QString& kind,
                                   const QString& description, std::optional<long long> partnerId,
                                   const std::optional<QString>& partnerName, double amount, const QString& reference);
+    // Inside the caller's unit: the posted entry of what a delivery man owes
+    // of a delivery order (PostingRules::deliveryShortfallLines on "1100"),
+    // in the sale journal, referring to the order ("pos_order" and its id)
+    // like its sale; returns its id.
+    long long createDeliveryShortfallEntry(StoreUnit& unit, const QDateTime& date, long long deliveryManId,
+                                           const QString& deliveryManName, long long customerId,
+                                           const QString& customerName, double amount, const QString& reference,
+                                           std::optional<long long> orderId);
     // Makes the draft entry of that id the entry of a payment as it stands
     // now (createPaymentEntry's arguments): its journal, date, lines, memo
     // and references are made afresh; its id, number, state and creation

@@ -193,6 +193,15 @@ std::vector<JournalLine> PostingRules::paymentLines(const Payment& p, const Acco
             line(liquidity, 0.0, a, QStringLiteral("Payment via ") + m)};
 }
 
+std::vector<JournalLine> PostingRules::deliveryShortfallLines(const Party& deliveryMan, const Party& customer,
+                                                              double amount, const QString& reference,
+                                                              const Account& receivable)
+{
+    return {line(receivable, amount, 0.0, QStringLiteral("Delivery shortfall of ") + reference, &deliveryMan),
+            line(receivable, 0.0, amount, QStringLiteral("Collected by %1 for %2").arg(deliveryMan.name, reference),
+                 &customer)};
+}
+
 Account PostingRules::cashFloatSpec() { return Account::made("1090", "Cash Float Transfers", "bank"); }
 
 std::vector<JournalLine> PostingRules::cashMoveLines(const QString& kind, const QString& description,

@@ -90,6 +90,14 @@ public:
     static std::vector<JournalLine> paymentLines(const Payment& payment, const Account& liquidity,
                                                  const Account& counterpart);
 
+    // What a delivery man owes of a delivery order he did not bring all the
+    // money of: the receivable moves from the customer, who paid him, to
+    // him. Debits the receivable with the delivery man, credits it with the
+    // customer.
+    static std::vector<JournalLine> deliveryShortfallLines(const Party& deliveryMan, const Party& customer,
+                                                           double amount, const QString& reference,
+                                                           const Account& receivable);
+
     // "1090" "Cash Float Transfers", the counterpart of a cash in.
     static Account cashFloatSpec();
     // A cash in debits the liquidity account and credits the counterpart

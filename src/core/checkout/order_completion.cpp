@@ -117,6 +117,8 @@ void OrderCompletion::complete(StoreUnit& unit, const PosOrder& order, AfterComm
             Log::info(QStringLiteral("🔵 Creating Accounting Entries for Order ") + order.name);
             postSale(unit, order, customer);
             if (order.deliveryFee > 0 && hasText(order.deliveryManName)) postDeliveryBill(unit, order);
+            if (order.deliveryShortfall > 0 && hasText(order.deliveryManName))
+                postDeliveryShortfall(unit, order, customer);
         }
         recordPayments(unit, order, customer, methods, after);
     } catch (const std::exception& e) {
@@ -221,11 +223,9 @@ void OrderCompletion::postSale(StoreUnit& unit, const PosOrder& order, const Par
                   .arg(refund ? QStringLiteral("true") : QStringLiteral("false"), amount(total)));
 }
 
-void OrderCompletion::postDeliveryBill(StoreUnit& unit, const PosOrder& order)
+OrderCompletion::Party OrderCompletion::deliveryManOf(const PosOrder& order)
 {
-    const double fee = std::fabs(order.deliveryFee);
-    Log::info(QStringLiteral("🔵 Creating Contractor Payable Entry for delivery fee: ") + amount(fee));
-    Party contractor{0, *order.deliveryManName};
+    Party contractor{0, order.deliveryManName.value_or(QString())};
     // A till that is not enrolled keeps its delivery men as contractor
     // partners, and the order names his row: two men of one name each get
     // their own fees. On an enrolled till the id is the cloud's service man.
@@ -234,8 +234,26 @@ void OrderCompletion::postDeliveryBill(StoreUnit& unit, const PosOrder& order)
         named = partners_.find(*order.deliveryManId);
         if (named && !named->isContractor) named.reset();
     }
-    if (!named) named = partners_.firstNamed(*order.deliveryManName);
+    if (!named) named = partners_.firstNamed(contractor.name);
     if (named) contractor = Party{named->id.value_or(0), named->name};
+    return contractor;
+}
+
+void OrderCompletion::postDeliveryShortfall(StoreUnit& unit, const PosOrder& order, const Party& customer)
+{
+    const Party man = deliveryManOf(order);
+    entries_.createDeliveryShortfallEntry(unit, Clock::now(), man.id, man.name, customer.id, customer.name,
+                                          order.deliveryShortfall, order.name, order.id);
+    Log::info(QStringLiteral("🔵 Delivery shortfall of %1 owed by %2 (ID: %3)")
+                  .arg(amount(order.deliveryShortfall), man.name)
+                  .arg(man.id));
+}
+
+void OrderCompletion::postDeliveryBill(StoreUnit& unit, const PosOrder& order)
+{
+    const double fee = std::fabs(order.deliveryFee);
+    Log::info(QStringLiteral("🔵 Creating Contractor Payable Entry for delivery fee: ") + amount(fee));
+    const Party contractor = deliveryManOf(order);
     Log::info(QStringLiteral("🔵 Found contractor partner: %1 (ID: %2)").arg(contractor.name).arg(contractor.id));
 
     JournalEntryService::InvoiceOptions options;

@@ -116,6 +116,13 @@ private:
     std::vector<ProductMove> plannedMoves(StoreUnit& unit, const PosOrder& order);
     void postSale(StoreUnit& unit, const PosOrder& order, const Party& customer);
     void postDeliveryBill(StoreUnit& unit, const PosOrder& order);
+    // What the delivery man owes of a delivery order paid with less than was
+    // due: the customer's receivable becomes his.
+    void postDeliveryShortfall(StoreUnit& unit, const PosOrder& order, const Party& customer);
+    // The delivery man of the order as the ledger names him: on a till not
+    // enrolled his contractor partner, else the first partner of his name,
+    // else his name alone.
+    Party deliveryManOf(const PosOrder& order);
     void recordPayments(StoreUnit& unit, const PosOrder& order, const Party& customer, const std::vector<Json>& methods,
                         AfterCommit& after);
     void record(StoreUnit& unit, const QString& type, const Json& input, const QString& key, const QString& failure,

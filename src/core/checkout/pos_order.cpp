@@ -49,6 +49,7 @@ PosOrder PosOrder::fromJson(const Json& json)
     order.deliveryManName = optionalText(json, "delivery_man_name");
     order.deliveryAddress = optionalText(json, "delivery_address");
     order.deliveryFee = realOr(json, "delivery_fee", 0);
+    order.deliveryShortfall = realOr(json, "delivery_shortfall", 0);
     order.odooId = optionalWholeNumber(json, "odoo_id");
     order.synced = boolOr(json, "synced", false);
     order.branchId = optionalText(json, "branch_id");
@@ -61,7 +62,7 @@ PosOrder PosOrder::fromJson(const Json& json)
 
 Json PosOrder::toJson() const
 {
-    return Json{
+    Json json{
         {"id", optionalWholeNumberJson(id)},
         {"external_id", optionalTextJson(externalId)},
         {"name", name},
@@ -90,6 +91,8 @@ Json PosOrder::toJson() const
         {"created_at", createdAt},
         {"updated_at", updatedAt},
     };
+    if (deliveryShortfall > 0) json["delivery_shortfall"] = deliveryShortfall;
+    return json;
 }
 
 double PosOrder::subtotal() const

@@ -46,6 +46,9 @@ struct PosOrder {
     std::optional<QString> deliveryAddress;
     // Charged on top of amountTotal.
     double deliveryFee = 0;
+    // Of a delivery order paid with less than was due: what the delivery man
+    // brought too little, his to owe (DeliveryCollection::paidOrder).
+    double deliveryShortfall = 0;
     std::optional<long long> odooId;
     bool synced = false;
     std::optional<QString> branchId;
@@ -60,7 +63,7 @@ struct PosOrder {
     // number 1; a missing "state" reads as "draft".
     static PosOrder fromJson(const Json& json);
     // The 27 keys, every one present: dates as ISO text, "for_delivery" as 1
-    // or 0, "synced" as a boolean.
+    // or 0, "synced" as a boolean; and "delivery_shortfall" when above 0.
     Json toJson() const;
 
     // The plain sum of the lines' priceSubtotalIncl, not rounded.

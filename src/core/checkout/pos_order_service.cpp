@@ -342,6 +342,8 @@ bool PosOrderService::changeOrder(long long id, const OrderChange& change)
             throw PosError(QString::fromLatin1(order.state == QLatin1String("cancelled") ? kCompletedNotCancelled
                                                                                          : kCompletedNotReopened));
         }
+        if (OrderTransition::isCompleted(old.state) && !keepsTheSale(old, order))
+            throw PosError(QString::fromLatin1(kCompletedNotRewritten));
 
         PosOrder saving = order;
         saving.id = id;
@@ -366,6 +368,22 @@ bool PosOrderService::changeOrder(long long id, const OrderChange& change)
     Log::debug(QStringLiteral("DEBUG updateOrder: Order updated in database"));
     completion_.finish(after);
     return true;
+}
+
+bool PosOrderService::keepsTheSale(const PosOrder& stored, const PosOrder& saved)
+{
+    const auto sale = [](const PosOrder& order) {
+        const Json all = order.toJson();
+        Json kept = Json::object();
+        for (const char* key : {"lines", "payments", "amount_total", "amount_tax", "amount_paid", "amount_return",
+                                "delivery_fee", "delivery_shortfall"})
+            kept[key] = all.value(key, Json());
+        for (const char* list : {"lines", "payments"}) {
+            for (Json& item : kept[list]) item["order_id"] = nullptr;
+        }
+        return kept;
+    };
+    return sale(stored) == sale(saved);
 }
 
 bool PosOrderService::saveOrder(StoreUnit& unit, long long id, const PosOrder& order)

@@ -60,6 +60,8 @@ public:
     static constexpr const char* kCompletedNotCancelled = "A paid order cannot be cancelled: refund it instead";
     static constexpr const char* kCompletedNotReopened =
         "A paid order cannot be saved back as a draft: refund it instead";
+    static constexpr const char* kCompletedNotRewritten =
+        "A paid order's lines, payments and totals cannot be changed: refund it instead";
     static constexpr const char* kSaleNotDeleted =
         "An order with stock moves, ledger entries or payments cannot be deleted: refund it instead";
 
@@ -148,7 +150,11 @@ public:
     // completed order saved as "cancelled" is refused with
     // kCompletedNotCancelled, and saved in an open state ("draft",
     // "for_delivery": a stale copy of its cart) with kCompletedNotReopened,
-    // both against the state stored when the unit runs. Every failure of
+    // both against the state stored when the unit runs. A completed order
+    // keeps its lines, tenders and totals (see keepsTheSale): a save that
+    // changes them (a stale copy of the cart paid a second time) is refused
+    // with kCompletedNotRewritten, against the order as stored when the unit
+    // runs; its state may still move between "paid" and "done". Every failure of
     // the completion reaches the caller with nothing written (the order
     // keeps its stored state); a failure of the cloud operation is logged
     // and the save stands. Once the unit has committed, the moved products'
@@ -193,6 +199,11 @@ public:
     static QString terminalOrderPrefix();
 
     static OrderTotals calculateOrderTotals(const std::vector<PosOrderLine>& lines);
+    // Whether the saved order has the stored one's lines, tenders, amounts
+    // and delivery fee (what the ledger, the stock and the receipts of a
+    // completed sale were made from); the order each line and tender names
+    // is left out, as a save sets it.
+    static bool keepsTheSale(const PosOrder& stored, const PosOrder& saved);
 
     // Whether the tender is left on the customer's account (pay later): the
     // first method row whose name, trimmed and in lower case, is the

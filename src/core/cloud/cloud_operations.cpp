@@ -1,8 +1,10 @@
 #include "core/cloud/cloud_operations.h"
 
 #include "core/cloud/machine_credentials.h"
+#include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/shared_instance.h"
+#include "core/data/store_unit.h"
 
 CloudOperations& CloudOperations::instance() { return SharedInstance<CloudOperations>::get(); }
 
@@ -35,6 +37,12 @@ void CloudOperations::setDelivery(Delivery delivery)
 {
     std::lock_guard lock(mutex_);
     delivery_ = std::move(delivery);
+}
+
+void CloudOperations::setSendingCheck(SendingCheck check)
+{
+    std::lock_guard lock(mutex_);
+    sending_ = std::move(check);
 }
 
 bool CloudOperations::enrolled() const { return isEnrolled_ && isEnrolled_(); }
@@ -84,4 +92,39 @@ void CloudOperations::startDelivery()
         delivery = delivery_;
     }
     if (delivery) delivery();
+}
+
+CloudOperations::Withdrawal CloudOperations::withdrawRecorded(StoreUnit& unit, const QString& key)
+{
+    if (key.isEmpty()) return Withdrawal::none;
+    return withdraw(unit, unit.table(kLogTable).where("operation_key", key));
+}
+
+CloudOperations::Withdrawal CloudOperations::withdrawOperation(StoreUnit& unit, const QString& clientOpId)
+{
+    if (clientOpId.isEmpty()) return Withdrawal::none;
+    return withdraw(unit, unit.table(kLogTable).where("client_op_id", clientOpId));
+}
+
+CloudOperations::Withdrawal CloudOperations::withdraw(StoreUnit& unit, const std::vector<Json>& rows)
+{
+    if (rows.empty()) return Withdrawal::none;
+    SendingCheck sending;
+    {
+        std::lock_guard lock(mutex_);
+        sending = sending_;
+    }
+    std::vector<long long> ids;
+    for (const Json& row : rows) {
+        const QString clientOpId = JsonText::toText(JsonFields::valueOf(row, "client_op_id"));
+        const bool queued = JsonFields::valueOf(row, "status") == Json("queued");
+        const Json& attempts = JsonFields::valueOf(row, "attempts");
+        const bool tried = attempts.is_number() ? attempts.get<double>() > 0 : !attempts.is_null();
+        const std::optional<long long> id = JsonFields::lenientId(row, "id");
+        if (!queued || tried || !id || (sending && sending(clientOpId))) return Withdrawal::sent;
+        ids.push_back(*id);
+    }
+    StoreTable& log = unit.table(kLogTable);
+    for (const long long id : ids) log.remove(id);
+    return Withdrawal::withdrawn;
 }

@@ -39,15 +39,29 @@ struct CloudOperation {
 // it. Until the cloud sync installs them, the unit recorder records nothing
 // (an enrolled till logs that it does not) and startDelivery does nothing.
 //
+// An operation recorded may be taken back inside a caller's unit as long as
+// it has not been sent: still queued, never tried, and not in a batch the
+// delivery is sending right now (which the cloud sync tells through the
+// sending check it installs, under the cloud log's write lock). A withdrawn
+// operation leaves the cloud log, so that its key is free again.
+//
 // Threads: any thread; the recorders are called on the recording thread.
 class CloudOperations {
 public:
     static constexpr const char* kLogTable = "pos_cloud_outbox";
 
+    // What became of the operations a caller took back.
+    enum class Withdrawal {
+        none,       // nothing was recorded
+        withdrawn,  // they were queued and are gone now
+        sent,       // at least one has been sent (or is being sent): nothing was taken back
+    };
+
     using Recorder = std::function<void(const CloudOperation&)>;
     using UnitRecorder = std::function<void(StoreUnit&, const CloudOperation&)>;
     using Delivery = std::function<void()>;
     using EnrolmentCheck = std::function<bool()>;
+    using SendingCheck = std::function<bool(const QString& clientOpId)>;
 
     // The graph's (see SharedInstance), for the registrations of the areas.
     static CloudOperations& instance();
@@ -63,6 +77,9 @@ public:
     void setRecorder(Recorder recorder);
     void setUnitRecorder(UnitRecorder recorder);
     void setDelivery(Delivery delivery);
+    // Whether the delivery is sending the operation of this client id now;
+    // an empty check: nothing is being sent.
+    void setSendingCheck(SendingCheck check);
 
     // Records the operation when the till is enrolled. The recorder's
     // failure reaches the caller.
@@ -75,12 +92,20 @@ public:
     // Whether the till is enrolled, as the check given says.
     bool enrolled() const;
 
+    // Inside the caller's unit (see unitTables): takes back the operations
+    // recorded under this key, or the one of this client id, when none of
+    // them has been sent; else leaves them all.
+    Withdrawal withdrawRecorded(StoreUnit& unit, const QString& key);
+    Withdrawal withdrawOperation(StoreUnit& unit, const QString& clientOpId);
+
 private:
     static void logNotRecorded(const CloudOperation& operation);
+    Withdrawal withdraw(StoreUnit& unit, const std::vector<Json>& rows);
 
     EnrolmentCheck isEnrolled_;
     std::mutex mutex_;
     Recorder recorder_;
     UnitRecorder unitRecorder_;
     Delivery delivery_;
+    SendingCheck sending_;
 };

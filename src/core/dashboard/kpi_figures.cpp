@@ -129,7 +129,7 @@ double KpiFigures::todayRevenue(const QDateTime& now)
 
 Json KpiFigures::snapshotPayload(const Snapshot& figures, const QDateTime& now)
 {
-    return Json{{"snapshot_date", Time::toUtcIso(now).left(10)},
+    return Json{{"snapshot_date", FinancialSnapshotService::snapshotDate(now)},
                 {"cash_balance", figures.cashBalance},
                 {"today_revenue", figures.todayRevenue},
                 {"customer_debit", figures.customerDebit},

@@ -58,7 +58,7 @@ public:
     // date.
     double todayRevenue(const QDateTime& now);
 
-    // snapshot_date (now's UTC date, "yyyy-MM-dd"), cash_balance,
+    // snapshot_date (now's local date, "yyyy-MM-dd", the day of today_revenue), cash_balance,
     // today_revenue, customer_debit and vendor_credit.
     static Json snapshotPayload(const Snapshot& figures, const QDateTime& now);
     // Writes one event of kEventType with that payload; failures reach the caller.

@@ -71,7 +71,9 @@ std::vector<CoreTable> buildManifest()
         entry("pos_sessions",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, branch_id TEXT, terminal_id TEXT, state TEXT, "
               "stop_at TEXT, user_name TEXT"),
-        entry("cash_movements", "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT"),
+        // A payment undone finds its collection by payment_id.
+        entry("cash_movements",
+              "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT, payment_id INTEGER"),
         // The invoices list pages by invoice_date and searches number and customer.
         entry("customer_invoices",
               "id INTEGER, name TEXT, partner_id INTEGER, state TEXT, invoice_date TEXT, payment_state TEXT, "
@@ -101,16 +103,19 @@ std::vector<CoreTable> buildManifest()
         entry("supplier_returns",
               "id INTEGER, branch_id TEXT, name TEXT, partner_id INTEGER, original_invoice_id INTEGER, state TEXT, "
               "return_date TEXT, partner_name TEXT"),
-        entry("payment_methods", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
+        // An account or journal deleted is looked for among the methods.
+        entry("payment_methods", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, account_code TEXT"),
         entry("service_men", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT"),
         entry("pos_categories",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, parent_id INTEGER, sequence INTEGER"),
         entry("product_stock",
               "id INTEGER, product_id INTEGER, qty REAL, is_storable INTEGER, product_type TEXT, synced_at TEXT"),
-        entry("journal_entries", "id INTEGER, name TEXT, branch_id TEXT, date TEXT, state TEXT, reference_id INTEGER"),
+        // A journal deleted is looked for among the entries by journal_id.
+        entry("journal_entries",
+              "id INTEGER, name TEXT, branch_id TEXT, date TEXT, state TEXT, reference_id INTEGER, journal_id INTEGER"),
         entry("account_analytic_account", "id INTEGER, odoo_id INTEGER, name TEXT"),
         entry("account_account", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
-        entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT"),
+        entry("account_journal", "id INTEGER, odoo_id INTEGER, name TEXT, code TEXT, default_account_id INTEGER"),
         // A move carries its date as move_date (an older file's column "date"
         // stays empty and unused); the move history sums the quantities and
         // searches the names and notes.

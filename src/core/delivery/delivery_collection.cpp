@@ -14,8 +14,13 @@ std::optional<double> DeliveryCollection::parseCollected(const QString& text)
 
 bool DeliveryCollection::showsShortfall(double shortfall) { return std::fabs(shortfall) > 0.005; }
 
+bool DeliveryCollection::fallsShort(const PosOrder& order, double collected)
+{
+    return shortfall(order, collected) > 0.005;
+}
+
 PosOrder DeliveryCollection::paidOrder(const PosOrder& order, const QString& method, double collected,
-                                       const QDateTime& now)
+                                       const QDateTime& now, bool recordShortfall)
 {
     PosOrder paid = order;
     paid.state = QStringLiteral("paid");
@@ -26,5 +31,7 @@ PosOrder DeliveryCollection::paidOrder(const PosOrder& order, const QString& met
     tender.createdAt = now;
     paid.payments.push_back(tender);
     paid.amountPaid = collected;
+    if (recordShortfall && fallsShort(order, collected))
+        paid.deliveryShortfall = std::round(shortfall(order, collected) * 100) / 100;
     return paid;
 }

@@ -22,9 +22,14 @@ public:
     static double shortfall(const PosOrder& order, double collected) { return expectedAmount(order) - collected; }
     // Whether the shortfall is worth a line: more than half a cent either way.
     static bool showsShortfall(double shortfall);
+    // Whether less than the amount due was collected: a shortfall of more
+    // than half a cent.
+    static bool fallsShort(const PosOrder& order, double collected);
 
     // The order "paid", its tenders followed by one of the method for the
     // amount collected (naming the order, made now), and the amount paid
-    // what was collected.
-    static PosOrder paidOrder(const PosOrder& order, const QString& method, double collected, const QDateTime& now);
+    // what was collected. A shortfall recorded stays with the order
+    // (deliveryShortfall), the delivery man's to owe.
+    static PosOrder paidOrder(const PosOrder& order, const QString& method, double collected, const QDateTime& now,
+                              bool recordShortfall = false);
 };

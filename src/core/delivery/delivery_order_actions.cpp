@@ -12,7 +12,9 @@
 #include "core/settings/settings_service.h"
 #include "core/users/signed_in_user.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 DeliveryOrderActions::DeliveryOrderActions(SimpleDatabaseService& store, PosOrderService& orders,
                                            SignedInUser& signedIn, SettingsService& settings, Scope scope,
@@ -106,16 +108,40 @@ PosOrder DeliveryOrderActions::cancelOrder(long long id, const QString& reason)
     return saved;
 }
 
-PosOrder DeliveryOrderActions::collectPayment(long long id, const QString& method, double collected)
+PosOrder DeliveryOrderActions::collectPayment(long long id, const QString& method, double collected,
+                                              bool recordShortfall)
 {
     requireRight(kAccessRight, kNoAccess);
+    if (recordShortfall && !mayRecordShortfall()) {
+        Log::warn(QStringLiteral("Delivery board: %1 was refused recording a shortfall").arg(actor()));
+        throw PosError(QString::fromLatin1(kNoShortfallRight));
+    }
     const PosOrder saved = changePending(id, [&](const PosOrder& stored) {
         if (!stored.deliveryManId) throw PosError(QString::fromLatin1(kNotAssigned));
-        return DeliveryCollection::paidOrder(stored, method, collected, Clock::now());
+        if (!recordShortfall && DeliveryCollection::fallsShort(stored, collected))
+            throw PosError(shortfallRefusal(collected, DeliveryCollection::expectedAmount(stored)));
+        return DeliveryCollection::paidOrder(stored, method, collected, Clock::now(), recordShortfall);
     });
     Log::ok(QStringLiteral("Delivery order %1 paid (%2 collected by %3) on the delivery board by %4")
                 .arg(saved.name, QString::number(collected, 'f', 2), method, actor()));
+    if (saved.deliveryShortfall > 0) {
+        Log::warn(QStringLiteral("Delivery order %1: a shortfall of %2 recorded as owed by %3, by %4")
+                      .arg(saved.name, QString::number(saved.deliveryShortfall, 'f', 2),
+                           saved.deliveryManName.value_or(QString()), actor()));
+    }
     return saved;
+}
+
+bool DeliveryOrderActions::mayRecordShortfall() const
+{
+    return std::any_of(std::begin(kCollectRights), std::end(kCollectRights),
+                       [this](const char* right) { return signedIn_.hasAccess(QString::fromLatin1(right)); });
+}
+
+QString DeliveryOrderActions::shortfallRefusal(double collected, double due)
+{
+    return QStringLiteral("Collected %1, less than the amount due of %2")
+        .arg(QString::number(collected, 'f', 2), QString::number(due, 'f', 2));
 }
 
 std::vector<PaymentMethod> DeliveryOrderActions::offeredPaymentMethods()

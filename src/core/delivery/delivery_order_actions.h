@@ -46,6 +46,10 @@ public:
         "A delivery man has been assigned meanwhile; the order can no longer be edited";
     static constexpr const char* kNotAssigned = "No delivery man is assigned to this order";
     static constexpr const char* kNotUpdated = "Failed to update order";
+    // Either right lets a user collect what is owed, and so record a shortfall as owed.
+    static constexpr const char* kCollectRights[] = {"pos.financial.debts", "pos.financial.all"};
+    static constexpr const char* kNoShortfallRight =
+        "You do not have permission to record a shortfall as owed by the delivery man";
 
     DeliveryOrderActions(SimpleDatabaseService& store, PosOrderService& orders, SignedInUser& signedIn,
                          SettingsService& settings, Scope scope = Scope::flagged,
@@ -63,8 +67,16 @@ public:
     // "cancelled", the reason (trimmed, may be empty) added to the note.
     PosOrder cancelOrder(long long id, const QString& reason);
     // "paid" with one tender of the method for the amount collected
-    // (DeliveryCollection::paidOrder), and the sale completed.
-    PosOrder collectPayment(long long id, const QString& method, double collected);
+    // (DeliveryCollection::paidOrder), and the sale completed. Less than the
+    // amount due (the order's total and fee as stored) is refused, naming
+    // that amount (shortfallRefusal), unless recordShortfall is given by a
+    // user with a collect right (kCollectRights): the shortfall then stays
+    // on the ledger as owed by the delivery man.
+    PosOrder collectPayment(long long id, const QString& method, double collected, bool recordShortfall = false);
+    // Whether the signed-in user may record a shortfall.
+    bool mayRecordShortfall() const;
+    // "Collected " the amount ", less than the amount due of " the amount due.
+    static QString shortfallRefusal(double collected, double due);
 
     // The active payment methods a collection offers, in table order
     // (CheckoutPayment::offeredMethods): of this till's point-of-sale

@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/delivery/delivery_collection.h"
 #include "core/partners/partner_store.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/receipt_document.h"
@@ -58,7 +59,8 @@ SaleReceipt DeliveryReceipts::saleReceiptOf(const Assignment& assignment, const 
     receipt.customerPhone = customer.phone;
     receipt.customerAddress = customer.address;
     receipt.orderNumber = order.name;
-    receipt.paymentLabel = QStringLiteral("Cash");
+    // Nothing is paid yet: the receipt says what the delivery man is to collect.
+    receipt.amountToCollect = DeliveryCollection::expectedAmount(order);
     for (const PosOrderLine& line : order.lines) {
         receipt.items.push_back(Json{{"name", line.productName.toStdString()},
                                      {"quantity", line.qty},

@@ -19,7 +19,9 @@ class SimpleDatabaseService;
 // a delivery receipt, on an 80 mm roll with 10 mm margins, with the business
 // of the settings, the customer's phone and address as stored now, the
 // cashier of the open shift and the delivery man's name. The tax printed is
-// the order's own; the amount before tax is the lines' total less it.
+// the order's own; the amount before tax is the lines' total less it. It goes
+// out before the money comes in: it names no tender, and says what the
+// delivery man is to collect (the order's total and fee).
 //
 // It prints directly on the system printer when the receipt printer is
 // enabled and is not a network printer; otherwise, or when that fails, the

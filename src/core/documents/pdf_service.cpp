@@ -87,7 +87,8 @@ QString PdfService::generatePurchaseOrderPdf(const Json& lines, const Json& bill
               frame.cell(DocumentFrame::money(subtotal), right)},
              std::nullopt});
     }
-    blocks.push_back(DocumentFrame::table({4, 1.2, 1.8, 1.8}, std::move(rows)));
+    // A row at a time, so that a long bill flows over pages.
+    for (auto& row : DocumentFrame::flowingTable({4, 1.2, 1.8, 1.8}, std::move(rows))) blocks.push_back(std::move(row));
     blocks.push_back(DocumentFrame::gap(10));
     blocks.push_back(
         frame.totals(DocumentFrame::totalsOf(company.taxIncluded, total, company.taxRate, tax), company.taxRate));

@@ -204,7 +204,8 @@ ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, cons
                                           frame.cell(DocumentFrame::money(amount.get<double>()), right)}),
                         std::nullopt});
     }
-    blocks.push_back(DocumentFrame::table(shiftShares(arabic, {2, 1}), std::move(rows)));
+    for (auto& row : DocumentFrame::flowingTable(shiftShares(arabic, {2, 1}), std::move(rows)))
+        blocks.push_back(std::move(row));
 
     // The total: its label at the start edge, the amount after it.
     blocks.push_back(DocumentFrame::gap(20));
@@ -214,9 +215,8 @@ ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, cons
     blocks.push_back(DocumentFrame::gap(20));
     for (auto& block : frame.footer()) blocks.push_back(std::move(block));
 
-    // One block, never split over pages.
+    // The methods flow over pages, a row at a time, as every document's lines do.
     ReceiptDocument document;
-    document.addPages(DocumentFrame::page(), {std::make_shared<BoxBlock>(std::move(blocks), BoxBlock::Style())},
-                      arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    document.addPages(DocumentFrame::page(), std::move(blocks), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     return document;
 }

@@ -6,7 +6,9 @@
 #include "core/inventory/product_move_service.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -108,7 +110,7 @@ std::map<long long, double> WorkingStock::apply(const Figures& figures, const st
 {
     std::map<long long, double> working;
     for (const auto& [id, figure] : figures) working[id] = figure.qty;
-    std::optional<std::map<QString, long long>>& paid = reflected.paid;
+    std::optional<std::map<QString, long long>>& sent = reflected.orders;
     std::optional<long long>& reflects = reflected.seq;
     for (const Json& move : moves) {
         const std::optional<long long> id = numberAsId(valueOf(move, "product_id"));
@@ -121,31 +123,39 @@ std::map<long long, double> WorkingStock::apply(const Figures& figures, const st
             figure->second.syncedAt.isValid() && moveDate.isValid() && moveDate <= figure->second.syncedAt;
         const Json& reference = valueOf(move, "reference_name");
         if (reflectedByTime && reference.is_string()) {
-            if (!paid) paid = paidSequences();
+            if (!sent) sent = orderSequences();
             if (!reflects) reflects = reflectsSeq();
-            const auto seq = paid->find(QString::fromStdString(reference.get<std::string>()));
-            if (seq != paid->end() && seq->second <= *reflects) continue;  // the cloud figure holds it
+            const auto seq = sent->find(QString::fromStdString(reference.get<std::string>()));
+            if (seq != sent->end() && seq->second <= *reflects) continue;  // the cloud figure holds it
         }
         working[*id] += quantity;
     }
     return working;
 }
 
-std::map<QString, long long> WorkingStock::paidSequences()
+bool WorkingStock::isOrderOperation(const Json& opType)
+{
+    return std::any_of(std::begin(kOrderOperations), std::end(kOrderOperations),
+                       [&](const char* type) { return opType == Json(type); });
+}
+
+std::map<QString, long long> WorkingStock::orderSequences()
 {
     std::map<QString, long long> sequences;
     try {
-        for (const Json& row : store_.findRecords(kCloudLogTable, "op_type", Json("pos.order.paid"))) {
-            if (valueOf(row, "op_type") != Json("pos.order.paid")) continue;
-            const std::optional<long long> seq = numberAsId(valueOf(row, "seq"));
-            if (!seq) continue;
-            Json payload = valueOf(row, "payload");
-            if (payload.is_string())
-                payload = JsonText::parseOrDiscarded(QString::fromStdString(payload.get<std::string>()));
-            if (!payload.is_object()) continue;
-            const Json& ref = valueOf(payload, "order_ref");
-            if (!ref.is_string() || ref.get<std::string>().empty()) continue;
-            sequences[QString::fromStdString(ref.get<std::string>())] = *seq;
+        for (const char* type : kOrderOperations) {
+            for (const Json& row : store_.findRecords(kCloudLogTable, "op_type", Json(type))) {
+                if (valueOf(row, "op_type") != Json(type)) continue;
+                const std::optional<long long> seq = numberAsId(valueOf(row, "seq"));
+                if (!seq) continue;
+                Json payload = valueOf(row, "payload");
+                if (payload.is_string())
+                    payload = JsonText::parseOrDiscarded(QString::fromStdString(payload.get<std::string>()));
+                if (!payload.is_object()) continue;
+                const Json& ref = valueOf(payload, "order_ref");
+                if (!ref.is_string() || ref.get<std::string>().empty()) continue;
+                sequences[QString::fromStdString(ref.get<std::string>())] = *seq;
+            }
         }
     } catch (const std::exception&) {
         // An unreadable cloud log holds no operations for this count.

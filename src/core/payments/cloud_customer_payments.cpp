@@ -1,6 +1,8 @@
 #include "core/payments/cloud_customer_payments.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/data/store_unit.h"
 #include "core/payments/reconciliation_service.h"
 
@@ -20,10 +22,29 @@ CloudCustomerPayments::CloudCustomerPayments(ReconciliationService& settlements,
         if (!queued.empty()) passed.clientOpId = JsonFields::optionalText(queued.front(), "client_op_id");
         return passed;
     };
+    outlet.withdraw = [&cloud](StoreUnit& unit,
+                               long long paymentId) -> std::optional<ReconciliationService::AfterCommit> {
+        const QString key = keyOf(paymentId);
+        switch (cloud.withdrawRecorded(unit, key)) {
+            case CloudOperations::Withdrawal::none:
+                return std::nullopt;
+            case CloudOperations::Withdrawal::withdrawn:
+                Log::info(QStringLiteral("Cloud sync: ") + key + QStringLiteral(" was taken back before it was sent"));
+                return std::nullopt;
+            case CloudOperations::Withdrawal::sent:
+                break;
+        }
+        throw PosError(QStringLiteral("The payment cannot be undone: it has already been sent to the cloud"));
+    };
     settlements_.setCloudCollection(std::move(outlet));
 }
 
 CloudCustomerPayments::~CloudCustomerPayments() { settlements_.setCloudCollection({}); }
+
+QString CloudCustomerPayments::keyOf(long long paymentId)
+{
+    return QString::fromLatin1(kOperationType) + QStringLiteral(":payment-") + QString::number(paymentId);
+}
 
 CloudOperation CloudCustomerPayments::operationOf(const CustomerCollection& collection)
 {
@@ -36,8 +57,5 @@ CloudOperation CloudCustomerPayments::operationOf(const CustomerCollection& coll
                {"amount", collection.cloudAmount},
                {"allocations", std::move(allocations)}};
     if (!collection.paymentReference.isEmpty()) input["memo"] = collection.paymentReference.toStdString();
-    return CloudOperation{
-        QString::fromLatin1(kOperationType),
-        QString::fromLatin1(kOperationType) + QStringLiteral(":payment-") + QString::number(collection.paymentId),
-        std::move(input)};
+    return CloudOperation{QString::fromLatin1(kOperationType), keyOf(collection.paymentId), std::move(input)};
 }

@@ -8,7 +8,9 @@ class ReconciliationService;
 // Plugs the cloud into the settlement of customer payments while it lives:
 // what a payment settled of cloud invoices is queued as the operation
 // "customer.payment" inside the settlement's store unit, keyed by the
-// payment, and its delivery starts once the unit has committed.
+// payment, and its delivery starts once the unit has committed. A payment
+// undone takes its operation back while it has not been sent; once it has,
+// the undoing is refused.
 class CloudCustomerPayments {
 public:
     static constexpr const char* kOperationType = "customer.payment";
@@ -25,6 +27,8 @@ public:
     // entry the cloud knows), from which the cloud's event mapper builds
     // the payload.
     static CloudOperation operationOf(const CustomerCollection& collection);
+    // "customer.payment:payment-" and the payment's id.
+    static QString keyOf(long long paymentId);
 
 private:
     ReconciliationService& settlements_;

@@ -13,6 +13,7 @@
 #include "core/payments/payment_service.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -130,7 +131,7 @@ std::vector<std::string> ReconciliationService::unitTables() const
         for (auto& t : documents->tables()) tables.push_back(std::move(t));
     }
     for (const CollectionOutlet* outlet : {&drawer_, &cloud_}) {
-        if (outlet->pass) tables.insert(tables.end(), outlet->tables.begin(), outlet->tables.end());
+        if (outlet->pass || outlet->withdraw) tables.insert(tables.end(), outlet->tables.begin(), outlet->tables.end());
     }
     return tables;
 }
@@ -278,8 +279,12 @@ double ReconciliationService::settledIn(StoreUnit& unit, const SettledDocuments:
         return !pulled || !document.pulledAt.isValid() || made > document.pulledAt;
     };
     double settled = pulled ? *document.pulledAmountPaid : 0.0;
+    std::map<long long, bool> posted;  // by payment id: a payment settling several parts is read once
     const std::vector<Json> stored = rows.where("invoice_id", document.id);
     for (const auto& r : liveRowsOf(stored, invoiceType, document.id)) {
+        auto known = posted.find(r.paymentId);
+        if (known == posted.end()) known = posted.emplace(r.paymentId, isPosted(unit, r.paymentId)).first;
+        if (!known->second) continue;
         const QDateTime made = r.createdAt.isValid() ? r.createdAt : r.reconciliationDate;
         const std::optional<bool> beyond = pulled ? countsBeyondPull(unit, stored, r, document.pulledAt) : std::nullopt;
         if (beyond ? *beyond : since(made)) settled += r.allocatedAmount;
@@ -400,15 +405,63 @@ long long ReconciliationService::createSettledPayment(const Payment& payment,
 
 bool ReconciliationService::changePaymentState(long long paymentId, const QString& state, const QDateTime& postedDate)
 {
-    return store_.inUnit(settledPaymentTables(), [&](StoreUnit& unit) {
+    std::vector<AfterCommit> after;
+    const bool changed = store_.inUnit(settledPaymentTables(), [&](StoreUnit& unit) {
+        after.clear();
+        const bool wasPosted = isPosted(unit, paymentId);
         if (!payments_.updatePaymentState(unit, paymentId, state, postedDate)) return false;
-        if (state != QLatin1String(Payment::kCancel)) return true;
+        const bool posted = state == QLatin1String(Payment::kPosted);
+        if (wasPosted && !posted) after.push_back(withdrawCollection(unit, paymentId));
+        std::vector<PaymentReconciliation> live;
         for (const Json& row : unit.table(kTable).where("payment_id", paymentId)) {
-            const auto r = PaymentReconciliation::fromMap(row);
-            if (r.isLive() && r.paymentId == paymentId) cancelRow(unit, r);
+            auto r = PaymentReconciliation::fromMap(row);
+            if (r.isLive() && r.paymentId == paymentId) live.push_back(std::move(r));
+        }
+        if (state == QLatin1String(Payment::kCancel)) {
+            for (const auto& r : live) cancelRow(unit, r);
+            return true;
+        }
+        if (wasPosted == posted) return true;
+        std::vector<InvoiceAllocation> settled;
+        for (const auto& r : live) {
+            updateInvoicePaymentState(unit, r.invoiceType, r.invoiceId);
+            settled.push_back(InvoiceAllocation{r.invoiceType, r.invoiceId, r.invoiceName, r.reconciliationDate, 0.0,
+                                                0.0, 0.0, r.allocatedAmount, true});
+        }
+        if (posted) {
+            const auto collection = collectionOf(unit, paymentId, settled, std::nullopt);
+            const auto passed = collection ? passCollectionOn(unit, *collection) : std::nullopt;
+            if (passed && passed->clientOpId) {
+                for (const auto& r : live) {
+                    if (r.id && r.invoiceType == QLatin1String(kCustomerInvoice))
+                        unit.table(kTable).merge(*r.id, Json{{"client_op_id", passed->clientOpId->toStdString()}});
+                }
+            }
+            if (passed) after.push_back(passed->after);
         }
         return true;
     });
+    for (const AfterCommit& run : after) runAfterCommit(run);
+    return changed;
+}
+
+bool ReconciliationService::isPosted(StoreUnit& unit, long long paymentId)
+{
+    const auto row = unit.table(PaymentService::kTable).find(paymentId);
+    return row && JsonFields::valueOf(*row, "state") == Json(Payment::kPosted);
+}
+
+ReconciliationService::AfterCommit ReconciliationService::withdrawCollection(StoreUnit& unit, long long paymentId)
+{
+    std::vector<AfterCommit> runs;
+    for (const CollectionOutlet* outlet : {&drawer_, &cloud_}) {
+        if (!outlet->withdraw) continue;
+        if (auto run = outlet->withdraw(unit, paymentId); run && *run) runs.push_back(std::move(*run));
+    }
+    if (runs.empty()) return {};
+    return [runs] {
+        for (const AfterCommit& run : runs) run();
+    };
 }
 
 void ReconciliationService::runAfterCommit(const AfterCommit& after)
@@ -440,12 +493,14 @@ std::optional<CustomerCollection> ReconciliationService::collectionOf(StoreUnit&
         if (a.amountToAllocate > 0 && a.invoiceType == QLatin1String(kCustomerInvoice)) collected.push_back(&a);
     }
     if (collected.empty()) return std::nullopt;
+    // Only a posted payment collects; a draft passes its collection on once it is posted.
+    const auto row = unit.table(PaymentService::kTable).find(paymentId);
+    const std::optional<Payment> payment = row ? std::optional<Payment>(Payment::fromMap(*row)) : std::nullopt;
+    if (!payment || payment->state != QLatin1String(Payment::kPosted)) return std::nullopt;
 
     CustomerCollection c;
     c.paymentId = paymentId;
     c.cashier = cashier;
-    const auto row = unit.table(PaymentService::kTable).find(paymentId);
-    const std::optional<Payment> payment = row ? std::optional<Payment>(Payment::fromMap(*row)) : std::nullopt;
     c.cashLike = payment && PaymentMethod::isCashLike(payment->paymentMethodName);
     c.partnerId = payment ? payment->partnerId : 0;
     c.customerReference = QStringLiteral("c-") + QString::number(c.partnerId);

@@ -73,6 +73,10 @@ public:
     // committed and the client id of the cloud operation that carries the
     // collection, when one was queued; a failure reaches the settlement,
     // whose unit then writes nothing.
+    // `withdraw` takes back what `pass` took of a payment that is undone
+    // (cancelled or reset to draft), inside that unit too: none when there
+    // was nothing or nothing is left to run; a refusal (PosError with the
+    // reason) reaches the caller, whose unit then writes nothing.
     struct CollectionOutlet {
         struct Passed {
             AfterCommit after;
@@ -80,6 +84,7 @@ public:
         };
         std::vector<std::string> tables;
         std::function<std::optional<Passed>(StoreUnit&, const CustomerCollection&)> pass;
+        std::function<std::optional<AfterCommit>(StoreUnit&, long long paymentId)> withdraw;
     };
 
     ReconciliationService(SimpleDatabaseService& store, PaymentService& payments, std::function<bool()> isEnrolled);
@@ -130,7 +135,9 @@ public:
     // to allocate, dated now; ids the largest stored plus one, in order),
     // recomputes the payment state of each customer invoice and vendor bill
     // settled, and passes a customer collection on (see passCollectionOn),
-    // all in one store unit. The amounts are not checked: callers validate
+    // all in one store unit. The rows of a payment that is not posted (a
+    // draft) settle nothing and pass nothing on until it is posted
+    // (changePaymentState). The amounts are not checked: callers validate
     // first. True when it was all written; on any failure (a row, a
     // document, the drawer's movement, the cloud's operation) it logs "Error
     // creating reconciliations: " with the error, writes nothing and gives
@@ -156,11 +163,16 @@ public:
     std::vector<std::string> settledPaymentTables() const;
 
     // Sets a payment's state (PaymentService::updatePaymentState, its journal
-    // entry following) and, for "cancel", cancels the payment's live
-    // settlements and recomputes their documents, in one store unit: a
-    // cancelled payment settles nothing. The drawer and the cloud are not
-    // touched. False when no payment has the id; a failure reaches the
-    // caller, with nothing changed.
+    // entry following) in one store unit with what follows from it. Only a
+    // posted payment settles and collects: "cancel" cancels its live
+    // settlements; a payment that becomes posted settles its documents and
+    // passes its collection on (as createReconciliations does), one that
+    // stops being posted no longer settles them, and its collection is
+    // taken back from the drawer and the cloud (CollectionOutlet::withdraw),
+    // which refuse when that can no longer be done (the shift that took the
+    // cash has closed, the cloud has been sent the payment). False when no
+    // payment has the id; a failure or refusal reaches the caller, with
+    // nothing changed.
     bool changePaymentState(long long paymentId, const QString& state, const QDateTime& postedDate = {});
 
     // Runs what a committed unit left to do; a failure is logged as
@@ -206,14 +218,19 @@ private:
     std::optional<CollectionOutlet::Passed> passCollectionOn(StoreUnit& unit, const CustomerCollection& collection);
     // Cancels the live row and recomputes its document.
     void cancelRow(StoreUnit& unit, const PaymentReconciliation& row);
-    // What settles a document, the one rule of the program: its live rows,
-    // and the posted payments made from it (reference_type and reference_id)
-    // that never had a settlement row, so that a row cancelled frees its
-    // amount; for a cloud invoice whose last pull is known, the paid amount
-    // of that pull plus what the pull does not hold yet: a row whose cloud
-    // operation (client_op_id) is still on its way or was posted after the
-    // pull (one the cloud refused for good never reaches the ERP), and one
-    // without an operation made after the pull.
+    // Takes a payment's collection back from the drawer and the cloud.
+    AfterCommit withdrawCollection(StoreUnit& unit, long long paymentId);
+    // Whether the payment of this id is stored and posted, inside the unit.
+    static bool isPosted(StoreUnit& unit, long long paymentId);
+    // What settles a document, the one rule of the program: its live rows
+    // of posted payments, and the posted payments made from it
+    // (reference_type and reference_id) that never had a settlement row, so
+    // that a row cancelled frees its amount; for a cloud invoice whose last
+    // pull is known, the paid amount of that pull plus what the pull does
+    // not hold yet: a row whose cloud operation (client_op_id) is still on
+    // its way or was posted after the pull (one the cloud refused for good
+    // never reaches the ERP), and one without an operation made after the
+    // pull.
     double settledIn(StoreUnit& unit, const SettledDocuments::Document& document, const QString& invoiceType);
     // The live rows of one document among rows of its invoice id.
     static std::vector<PaymentReconciliation> liveRowsOf(const std::vector<Json>& rows, const QString& invoiceType,

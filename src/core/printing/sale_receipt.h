@@ -44,4 +44,7 @@ struct SaleReceipt {
 
     bool isDeliveryReceipt = false;
     std::optional<QString> deliveryAgentName;
+    // What the delivery man is to collect, on a delivery receipt printed
+    // before the money is in; a row of its own.
+    std::optional<double> amountToCollect;
 };

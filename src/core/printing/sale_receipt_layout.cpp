@@ -49,6 +49,7 @@ const std::map<QString, Label>& labels()
         {QStringLiteral("total"), {"Total Including Tax:", "الإجمالي شامل الضريبة:"}},
         {QStringLiteral("payment"), {"Payment:", "الدفع:"}},
         {QStringLiteral("paid"), {"Paid:", "المدفوع:"}},
+        {QStringLiteral("toCollect"), {"To collect:", "المطلوب تحصيله:"}},
         {QStringLiteral("change"), {"Change:", "الباقي:"}},
         {QStringLiteral("vatNumber"), {"VAT No:", "الرقم الضريبي:"}},
         {QStringLiteral("deliveryAgent"), {"Delivery Agent |", "مندوب التوصيل |"}},
@@ -224,6 +225,10 @@ SaleReceiptLayout::Laid SaleReceiptLayout::layOut(const SaleReceipt& receipt, co
         BoxBlock::Style{1, 0, QColor(0xF5, 0xF5, 0xF5), QMarginsF(2, 2, 2, 2), false}));
     b.push_back(space(2));
     if (receipt.paymentLabel) b.push_back(rows.buildTotalRow(l("payment"), *receipt.paymentLabel));
+    if (receipt.amountToCollect) {
+        b.push_back(
+            rows.buildTotalRow(l("toCollect"), ReceiptNumbers::money(symbol, *receipt.amountToCollect), 11, true));
+    }
     if (!receipt.isDeliveryReceipt)
         b.push_back(rows.buildTotalRow(l("paid"), ReceiptNumbers::money(symbol, receipt.amountPaid)));
     if (receipt.change > 0) b.push_back(rows.buildTotalRow(l("change"), ReceiptNumbers::money(symbol, receipt.change)));

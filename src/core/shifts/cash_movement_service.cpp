@@ -204,6 +204,39 @@ std::optional<CashMovement> CashMovementService::recordCollection(
 
 void CashMovementService::collectionRecorded(const CashMovement& movement) { afterCommit(movement); }
 
+bool CashMovementService::withdrawCollection(StoreUnit& unit, long long paymentId)
+{
+    StoreTable& movements = unit.table(kMovements);
+    std::vector<CashMovement> taken;
+    for (const Json& row : movements.where("payment_id", paymentId)) {
+        CashMovement movement = CashMovement::fromJson(row);
+        if (movement.paymentId != paymentId || movement.kind != QLatin1String(CashMovementKind::collection)) continue;
+        const std::optional<PosSession> shift = sessions_.getSessionById(movement.sessionId);
+        if (!shift || !shift->isOpen()) {
+            const QString shiftName = shift ? shift->name : QString::number(movement.sessionId);
+            throw PosError(QStringLiteral("The payment %1 cannot be undone: its cash was taken in shift %2, "
+                                          "which has closed")
+                               .arg(movement.reference.value_or(QString::number(paymentId)), shiftName));
+        }
+        if (movement.clientOpId &&
+            cloud_.withdrawOperation(unit, *movement.clientOpId) == CloudOperations::Withdrawal::sent) {
+            throw PosError(QStringLiteral("The payment %1 cannot be undone: its collection has already been sent "
+                                          "to the cloud")
+                               .arg(movement.reference.value_or(QString::number(paymentId))));
+        }
+        taken.push_back(std::move(movement));
+    }
+    for (const CashMovement& movement : taken) {
+        if (movement.id) movements.remove(*movement.id);
+    }
+    if (!taken.empty())
+        Log::info(
+            QStringLiteral("Cash drawer: the collection of payment %1 was taken out of the shift").arg(paymentId));
+    return !taken.empty();
+}
+
+void CashMovementService::collectionWithdrawn() { sessions_.notifyCashMovementAdded(); }
+
 QString CashMovementService::syncStatus(const CashMovement& movement)
 {
     if (!movement.clientOpId) return QStringLiteral("local");

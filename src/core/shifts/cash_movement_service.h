@@ -114,6 +114,17 @@ public:
     // when an operation was recorded, the start of its delivery.
     void collectionRecorded(const CashMovement& movement);
 
+    // Takes the collection movements of a payment out of the drawer, inside
+    // the caller's unit (unitTables()), with the cloud operation each
+    // recorded: the payment is undone. Refused with PosError, naming the
+    // reason, when the shift that took the cash has closed, or a movement's
+    // operation has been sent (the cloud has the cash then). True when a
+    // movement was taken out; once the unit has committed the caller calls
+    // collectionWithdrawn.
+    bool withdrawCollection(StoreUnit& unit, long long paymentId);
+    // After a withdrawal's unit committed: the change event.
+    void collectionWithdrawn();
+
     // The delivery state of the movement's cloud operation: "local" without
     // one, else the status of its row in the cloud log ("queued",
     // "accepted", "posted", "failed", "dead"), "unknown" when there is no

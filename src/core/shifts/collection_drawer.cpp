@@ -22,6 +22,11 @@ CollectionDrawer::CollectionDrawer(ReconciliationService& settlements, CashMovem
         return ReconciliationService::CollectionOutlet::Passed{
             [&movements, recorded = std::move(*movement)] { movements.collectionRecorded(recorded); }, clientOpId};
     };
+    drawer.withdraw = [&movements](StoreUnit& unit,
+                                   long long paymentId) -> std::optional<ReconciliationService::AfterCommit> {
+        if (!movements.withdrawCollection(unit, paymentId)) return std::nullopt;
+        return [&movements] { movements.collectionWithdrawn(); };
+    };
     settlements_.setDrawerCollection(std::move(drawer));
 }
 

@@ -12,7 +12,9 @@ class ReconciliationService;
 // payments while it lives: a cash-like collection becomes a movement of kind
 // "collection" of the open shift, with its cloud operation for the invoices
 // the cloud knows, inside the settlement's store unit. While no shift is
-// open it takes nothing, and the settlement goes on to the cloud.
+// open it takes nothing, and the settlement goes on to the cloud. A payment
+// undone takes its collection out of the drawer again while that shift is
+// open (CashMovementService::withdrawCollection).
 class CollectionDrawer {
 public:
     CollectionDrawer(ReconciliationService& settlements, CashMovementService& movements);

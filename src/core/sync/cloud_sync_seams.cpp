@@ -26,6 +26,7 @@ CloudSyncSeams::CloudSyncSeams(SimpleDatabaseService& store, CloudOperations& op
         startDelivery();
     });
     operations_.setDelivery([this] { startDelivery(); });
+    operations_.setSendingCheck([&outbox](const QString& clientOpId) { return outbox.isBeingSent(clientOpId); });
     cashCategories_.setFetch([&client, &credentials]() -> std::optional<Json> {
         const std::optional<QString> token = credentials.readToken();
         if (!token) return std::nullopt;
@@ -38,6 +39,7 @@ CloudSyncSeams::~CloudSyncSeams()
     operations_.setRecorder({});
     operations_.setUnitRecorder({});
     operations_.setDelivery({});
+    operations_.setSendingCheck({});
     cashCategories_.setFetch({});
     worker_.clear();
     worker_.waitForDone();

@@ -11,6 +11,7 @@
 #include "core/sync/pos_cloud_client.h"
 #include "core/sync/pos_sync_state.h"
 
+#include <QScopeGuard>
 #include <QUuid>
 #include <algorithm>
 #include <map>
@@ -230,8 +231,38 @@ void PosCloudOutboxService::deliverRun(const QString& token)
     } while (deliverAgain_.load() && batches < kMaxBatchesPerRun);
 }
 
-bool PosCloudOutboxService::deliverBatch(const std::vector<Json>& rows, const QString& token)
+bool PosCloudOutboxService::isBeingSent(const QString& clientOpId) const
 {
+    std::lock_guard lock(sendingMutex_);
+    return sending_.count(clientOpId) > 0;
+}
+
+std::vector<Json> PosCloudOutboxService::startSending(const std::vector<Json>& read)
+{
+    std::vector<Json> rows;
+    store_.inUnit({kTable}, [&](StoreUnit& unit) {
+        rows.clear();
+        StoreTable& table = unit.table(kTable);
+        for (const Json& row : read) {
+            std::optional<Json> stored = table.find(outboxNumber(row, "id"));
+            if (stored && outboxText(*stored, "status") == QLatin1String(PosSyncState::kQueued))
+                rows.push_back(std::move(*stored));
+        }
+        std::lock_guard lock(sendingMutex_);
+        for (const Json& row : rows) sending_.insert(outboxText(row, "client_op_id"));
+    });
+    return rows;
+}
+
+bool PosCloudOutboxService::deliverBatch(const std::vector<Json>& read, const QString& token)
+{
+    // Taken back meanwhile (a cancelled payment), a row is not sent.
+    const std::vector<Json> rows = startSending(read);
+    const auto sent = qScopeGuard([this] {
+        std::lock_guard lock(sendingMutex_);
+        sending_.clear();
+    });
+    if (rows.empty()) return true;
     try {
         Json events = Json::array();
         for (const Json& row : rows) {

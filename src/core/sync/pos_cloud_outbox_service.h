@@ -6,7 +6,9 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class MachineCredentials;
@@ -84,6 +86,12 @@ public:
     void deliverPending();
     void confirmPending();
 
+    // Whether the operation of this client id is in the batch being sent
+    // now (CloudOperations' sending check). The batch is taken under the
+    // log's write lock: a unit that holds it and sees the operation queued
+    // and not being sent may take it back before it goes.
+    bool isBeingSent(const QString& clientOpId) const;
+
     std::optional<Json> getByClientOpId(const QString& clientOpId);
     Counts counts();
     // Whether a stock snapshot waits to be sent (a new one is not written then).
@@ -110,6 +118,8 @@ private:
     void deliverRun(const QString& token);
     // False when the batch failed or was parked: the run ends.
     bool deliverBatch(const std::vector<Json>& rows, const QString& token);
+    // The rows still queued, as stored now, marked as being sent.
+    std::vector<Json> startSending(const std::vector<Json>& rows);
     void storeAcks(const std::vector<Json>& rows, const Json& answer);
     void failRows(const std::vector<Json>& rows, const QString& error);
     void parkRows(const std::vector<Json>& rows);
@@ -131,4 +141,6 @@ private:
     std::atomic<bool> deliverAgain_{false};
     std::atomic<bool> confirming_{false};
     std::atomic<bool> rewritten_{false};
+    mutable std::mutex sendingMutex_;
+    std::set<QString> sending_;
 };

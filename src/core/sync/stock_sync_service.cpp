@@ -247,12 +247,12 @@ void StockSyncService::applyWorkingStock(const Touched& touched)
 {
     std::set<long long> products = touched.products;
     try {
-        // The sales the server's figures now hold, that it did not hold before.
+        // The sales and refunds the server's figures now hold, that it did not hold before.
         const long long to = storedReflectsSeq();
         if (touched.reflectsFrom && to > *touched.reflectsFrom) {
             for (const Json& op : store_.findRecordsBetween(WorkingStock::kCloudLogTable, "seq",
                                                             Json(*touched.reflectsFrom + 1), Json(to))) {
-                if (field(op, "op_type") != Json("pos.order.paid")) continue;
+                if (!WorkingStock::isOrderOperation(field(op, "op_type"))) continue;
                 Json payload = field(op, "payload");
                 if (payload.is_string())
                     payload = JsonText::parseOrDiscarded(QString::fromStdString(payload.get<std::string>()));

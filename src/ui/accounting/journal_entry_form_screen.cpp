@@ -115,6 +115,8 @@ QWidget* JournalEntryFormScreen::buildForm()
     auto* form = new QWidget(pages_);
     const LedgerLook::FormBar bar = LedgerLook::formBar(form, true);
     save_ = bar.save;
+    // A posted entry is shown, never saved again.
+    save_->setVisible(!entry_ || entry_->state != QLatin1String(JournalEntry::kPosted));
     discard_ = bar.outlined;
     discard_->setObjectName(QStringLiteral("discardButton"));
     refresh_ = bar.refresh;
@@ -474,6 +476,7 @@ void JournalEntryFormScreen::updateTotals()
 
 bool JournalEntryFormScreen::mayChange() const
 {
+    if (entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)) return false;
     const std::optional<User> user = services_.frame.users.currentUser();
     return AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kRight));
 }
@@ -497,7 +500,9 @@ void JournalEntryFormScreen::save()
     if (saving_ || loading_) return;
     if (!mayChange()) {
         setReadOnly(true);
-        fail(QStringLiteral("You do not have permission to change journal entries."));
+        fail(entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)
+                 ? QString::fromLatin1(JournalEntryService::kPostedNotChanged)
+                 : QStringLiteral("You do not have permission to change journal entries."));
         return;
     }
     bool valid = journal_->currentIndex() >= 0;

@@ -28,9 +28,11 @@ class QVBoxLayout;
 // The editor of one journal entry: journal, date, reference and memo over a
 // table of lines (account, partner, label, debit, credit) with running
 // totals and a balance indicator. Without an entry it makes a new manual
-// entry, stored as a draft; with one it changes that entry's date, journal,
-// reference, memo and lines and keeps the rest (its number and state: a
-// posted entry stays posted). It never posts, cancels or deletes.
+// entry, stored as a draft; with a draft or cancelled one it changes that
+// entry's date, journal, reference, memo and lines and keeps the rest (its
+// number and state). A posted entry only shows, without Save: what it put in
+// the books stays (the entry service refuses the change too). It never
+// posts, cancels or deletes.
 //
 // The form has no frame of its own: its opener frames it and hears saved().
 // Changing the books takes the accounting right, asked when the form opens
@@ -99,6 +101,7 @@ private:
     void layOutRows();
     void updateTotals();
     void setReadOnly(bool readOnly);
+    // The accounting right, on an entry that is not posted.
     bool mayChange() const;
     void fail(const QString& message);
     void showDate();

@@ -8,6 +8,7 @@
 #include "ui/delivery/delivery_amount_dialog.h"
 #include "ui/delivery/delivery_look.h"
 #include "ui/delivery/delivery_order_card.h"
+#include "ui/delivery/delivery_payment_confirm_dialog.h"
 #include "ui/delivery/delivery_tab_lists.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
@@ -250,6 +251,16 @@ void DeliveryManOrdersScreen::markAsPaid(const PosOrder& order)
 
 void DeliveryManOrdersScreen::askConfirmation(const PosOrder& order, const QString& method, double collected)
 {
+    if (DeliveryCollection::fallsShort(order, collected)) {
+        // Less than the amount due: confirmed only with the shortfall recorded as his to owe.
+        auto* confirm = new DeliveryPaymentConfirmDialog(order, collected, method, services_.currency,
+                                                         services_.actions.mayRecordShortfall(), this);
+        connect(confirm, &QDialog::accepted, this, [this, confirm, order, method, collected] {
+            collect(order, method, collected, confirm->recordsShortfall());
+        });
+        showDialog(confirm);
+        return;
+    }
     const auto texts = L::of(this);
     auto* confirm = new ConfirmationDialog(
         this, L::textOr(this, &L::markAsPaid, QStringLiteral("Mark as Paid")),
@@ -265,14 +276,18 @@ void DeliveryManOrdersScreen::askConfirmation(const PosOrder& order, const QStri
     showDialog(confirm);
 }
 
-void DeliveryManOrdersScreen::collect(const PosOrder& order, const QString& method, double collected)
+void DeliveryManOrdersScreen::collect(const PosOrder& order, const QString& method, double collected,
+                                      bool recordShortfall)
 {
     if (!order.id) return;
     acting_ = true;
     Log::info(QStringLiteral("Marking order ") + order.name + QStringLiteral(" as paid..."));
     DeliveryOrderActions* actions = &services_.actions;
     work_.add(AsyncRun::run(
-        this, [actions, id = *order.id, method, collected] { actions->collectPayment(id, method, collected); },
+        this,
+        [actions, id = *order.id, method, collected, recordShortfall] {
+            actions->collectPayment(id, method, collected, recordShortfall);
+        },
         [this] {
             Log::ok(QStringLiteral("Order marked as paid successfully"));
             // The lists are read again before the success is shown.

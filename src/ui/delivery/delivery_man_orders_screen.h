@@ -25,7 +25,8 @@ class QToolButton;
 
 // The orders of one delivery man: those out for delivery, which he can
 // settle ("Mark as Paid": the amount he brought back, in cash, after a
-// plain question), and the paid ones a page at a time, each tab with its
+// plain question; less than the amount due, only with the shortfall
+// recorded as his to owe), and the paid ones a page at a time, each tab with its
 // count. The tender is the first active payment method of type cash; a till
 // without one is told so before anything is asked. Reads and the collection
 // run off the UI thread; after a collection the lists are read again before
@@ -73,7 +74,7 @@ private:
     void retranslate();
     void rebuildCards();
     void askConfirmation(const PosOrder& order, const QString& method, double collected);
-    void collect(const PosOrder& order, const QString& method, double collected);
+    void collect(const PosOrder& order, const QString& method, double collected, bool recordShortfall = false);
     void showDialog(QDialog* dialog);
     void finishAction();
 

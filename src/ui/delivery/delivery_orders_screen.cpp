@@ -817,12 +817,15 @@ void DeliveryOrdersScreen::askAmount(const PosOrder& order, const PaymentMethod&
 
 void DeliveryOrdersScreen::askPaymentConfirmation(const PosOrder& order, const PaymentMethod& method, double collected)
 {
-    auto* dialog = new DeliveryPaymentConfirmDialog(order, collected, method.name, services_.currency, this);
+    auto* dialog = new DeliveryPaymentConfirmDialog(order, collected, method.name, services_.currency,
+                                                    services_.actions.mayRecordShortfall(), this);
     const long long id = *order.id;
     const QString name = method.name;
-    connect(dialog, &QDialog::accepted, this, [this, id, name, collected] {
+    connect(dialog, &QDialog::accepted, this, [this, dialog, id, name, collected] {
         DeliveryOrderActions* actions = &services_.actions;
-        runAction([actions, id, name, collected] { actions->collectPayment(id, name, collected); },
+        const bool recordShortfall = dialog->recordsShortfall();
+        runAction([actions, id, name, collected,
+                   recordShortfall] { actions->collectPayment(id, name, collected, recordShortfall); },
                   [this] {
                       showColored(
                           L::textOr(this, &L::orderPaidSuccess, QStringLiteral("Order paid (Journal entries created)")),

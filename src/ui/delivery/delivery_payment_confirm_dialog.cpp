@@ -7,6 +7,7 @@
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,7 +18,7 @@ using L = AppLocalizations;
 
 DeliveryPaymentConfirmDialog::DeliveryPaymentConfirmDialog(const PosOrder& order, double collected,
                                                            const QString& method, const CurrencyFormat& currency,
-                                                           QWidget* parent)
+                                                           bool mayRecordShortfall, QWidget* parent)
     : QDialog(parent),
       confirm_(new QPushButton(this))
 {
@@ -51,6 +52,22 @@ DeliveryPaymentConfirmDialog::DeliveryPaymentConfirmDialog(const PosOrder& order
         shortfall_->setObjectName(QStringLiteral("shortfallLine"));
         column->addWidget(shortfall_);
     }
+    if (DeliveryCollection::fallsShort(order, collected)) {
+        const QString due = DeliveryLook::money(parent, currency, DeliveryCollection::expectedAmount(order));
+        QLabel* below = DeliveryLook::label(
+            texts ? texts->collectedBelowAmountDue(due)
+                  : QStringLiteral("Less than the amount due (") + due + QStringLiteral(") was collected."),
+            this, QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kRed)));
+        below->setObjectName(QStringLiteral("belowAmountDue"));
+        below->setWordWrap(true);
+        column->addWidget(below);
+        recordShortfall_ = new QCheckBox(L::textOr(parent, &L::recordShortfallAsOwed,
+                                                   QStringLiteral("Record the shortfall as owed by the delivery man")),
+                                         this);
+        recordShortfall_->setObjectName(QStringLiteral("recordShortfallBox"));
+        recordShortfall_->setEnabled(mayRecordShortfall);
+        column->addWidget(recordShortfall_);
+    }
     if (order.deliveryManName && !order.deliveryManName->isEmpty()) {
         column->addWidget(DeliveryLook::label(L::textOr(parent, &L::deliveryManLabel, QStringLiteral("Delivery Man")) +
                                                   QStringLiteral(": ") +
@@ -69,7 +86,16 @@ DeliveryPaymentConfirmDialog::DeliveryPaymentConfirmDialog(const PosOrder& order
     confirm_->setText(L::textOr(parent, &L::confirmPayment, QStringLiteral("Confirm Payment")));
     UsersLook::fill(confirm_, UsersLook::Tone::green);
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    if (recordShortfall_) {
+        confirm_->setEnabled(false);
+        connect(recordShortfall_, &QCheckBox::toggled, confirm_, &QPushButton::setEnabled);
+    }
     column->addSpacing(8);
     column->addLayout(DeliveryLook::buttonRow(DeliveryLook::cancelButton(this), confirm_));
     LeadingAlignment::apply(this);
+}
+
+bool DeliveryPaymentConfirmDialog::recordsShortfall() const
+{
+    return recordShortfall_ && recordShortfall_->isChecked();
 }

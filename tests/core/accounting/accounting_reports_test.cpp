@@ -275,10 +275,12 @@ TEST_F(AccountingReports, FollowThePlainSumsAfterEveryKindOfWrite)
         {"reset", [&] { ASSERT_TRUE(entries.resetToDraft(4)); }},
         {"update",
          [&] {
-             JournalEntry e = *entries.getEntryById(3);
+             // The entry reset to draft above is rewritten and posted again.
+             JournalEntry e = *entries.getEntryById(4);
              e.lines = {lineOf("1000", 60.7, 0), lineOf("1100", 0, 60.7, kSupplier)};
              e.date = at(6, 12);
-             ASSERT_TRUE(entries.updateEntry(3, e));
+             ASSERT_TRUE(entries.updateEntry(4, e));
+             ASSERT_TRUE(entries.postEntry(4));
          }},
         {"delete", [&] { ASSERT_TRUE(entries.deleteEntry(7)); }},
         {"whole-table write",

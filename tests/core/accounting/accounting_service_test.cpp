@@ -1,5 +1,6 @@
 #include "core/accounting/default_chart.h"
 #include "core/common/format_error.h"
+#include "core/common/pos_error.h"
 #include "ledger_fixture.h"
 
 namespace {
@@ -115,6 +116,95 @@ TEST_F(Chart, AccountsAndJournalsByIdMergeIntoTheirRows)
     EXPECT_EQ(accounting.createJournal(j), 7);
     EXPECT_TRUE(accounting.deleteJournal(7));
     EXPECT_EQ(accounting.getJournals().size(), 6u);
+}
+
+TEST_F(Chart, AnAccountOrJournalInUseIsNotDeletedAndSaysWhatUsesIt)
+{
+    seed();
+    const auto accountOf = [&](const char* code) {
+        for (const Account& a : accounting.getAccounts())
+            if (a.code == QLatin1String(code)) return *a.id;
+        return 0LL;
+    };
+    const auto journalOf = [&](const char* code) {
+        for (const AccountJournal& j : accounting.getJournals())
+            if (j.code == QLatin1String(code)) return *j.id;
+        return 0LL;
+    };
+    // A draft sale in the sales journal on 1100 and 4000; the card method's own account; a
+    // journal of the card method's name; a second account of code 1500.
+    JournalEntry sale;
+    sale.date = now;
+    sale.journalId = journalOf("INV");
+    JournalLine debit;
+    debit.accountCode = QStringLiteral("1100");
+    debit.debit = 50;
+    JournalLine credit;
+    credit.accountCode = QStringLiteral("4000");
+    credit.credit = 50;
+    sale.lines = {debit, credit};
+    entries.createEntry(sale);
+    const long long card = accounting.createAccount(Account::made("10201", "Visa", "bank"));
+    store.appendRecords("payment_methods",
+                        {Json{{"id", 1}, {"name", "Visa"}, {"type", "card"}, {"account_code", "10201"}}});
+    AccountJournal visa;
+    visa.name = QStringLiteral("Visa");
+    visa.code = QStringLiteral("VISA");
+    visa.type = QStringLiteral("bank");
+    const long long visaJournal = accounting.createJournal(visa);
+    const long long secondInventory = accounting.createAccount(Account::made("1500", "Inventory too", "asset"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> remove;
+        std::function<bool()> stillThere;
+        const char* refusal;  // none: removed
+    };
+    const auto account = [&](long long id) { return [&, id] { return accounting.getAccountById(id).has_value(); }; };
+    const auto journal = [&](long long id) {
+        return [&, id] {
+            for (const AccountJournal& j : accounting.getJournals())
+                if (j.id == id) return true;
+            return false;
+        };
+    };
+    const long long sales = accountOf("4000");
+    const long long cash = accountOf("1000");
+    const long long invoices = journalOf("INV");
+    const long long equity = accountOf("9999");
+    const long long stock = journalOf("STK");
+    const std::vector<Case> cases{
+        {"an account that lines name", [&] { accounting.deleteAccount(sales); }, account(sales),
+         "The account 4000 Product Sales cannot be deleted: it is used by 1 journal line. Mark it deprecated instead."},
+        {"a journal's default account", [&] { accounting.deleteAccount(cash); }, account(cash),
+         "The account 1000 Cash cannot be deleted: it is used by the journal Cash. Mark it deprecated instead."},
+        {"a payment method's account", [&] { accounting.deleteAccount(card); }, account(card),
+         "The account 10201 Visa cannot be deleted: it is used by the payment method Visa. Mark it deprecated instead."},
+        {"a journal that entries name", [&] { accounting.deleteJournal(invoices); }, journal(invoices),
+         "The journal Customer Invoices cannot be deleted: it is used by 1 journal entry."},
+        {"a journal of a method's name", [&] { accounting.deleteJournal(visaJournal); }, journal(visaJournal),
+         "The journal Visa cannot be deleted: it is used by the payment method Visa."},
+        {"an account nobody names", [&] { accounting.deleteAccount(equity); }, account(equity), nullptr},
+        {"a second account of a code", [&] { accounting.deleteAccount(secondInventory); }, account(secondInventory),
+         nullptr},
+        {"a journal nobody names", [&] { accounting.deleteJournal(stock); }, journal(stock), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string refusal;
+        try {
+            c.remove();
+        } catch (const PosError& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, c.refusal ? c.refusal : "");
+        EXPECT_EQ(c.stillThere(), c.refusal != nullptr);
+    }
+    // An account in use is archived instead.
+    Account archived = *accounting.getAccountById(sales);
+    archived.deprecated = true;
+    EXPECT_TRUE(accounting.updateAccount(sales, archived));
+    EXPECT_TRUE(accounting.getAccountById(sales)->deprecated);
 }
 
 TEST_F(Chart, PartnerListsAreReadAsPartners)

@@ -4,6 +4,9 @@
 #include "core/data/database_service.h"
 #include "core/data/sqlite_database.h"
 #include "ledger_fixture.h"
+#include "support/local_zone.h"
+
+#include <QTimeZone>
 
 namespace {
 
@@ -111,11 +114,42 @@ TEST_F(FinancialSnapshot, FiguresFollowTheAccountTypesAndTheLocalDay)
                                          Json{{"id", 13}, {"name", "Walk-in"}}});
         for (const SnapshotEntry& e : c.entries) add(e);
         const Json payload = snapshots.snapshot(now);
-        EXPECT_EQ(payload["snapshot_date"], Time::toUtcIso(now).left(10).toStdString());
+        EXPECT_EQ(payload["snapshot_date"], "2025-03-01");
         for (const Json& key : kFigureKeys) {
             const std::string k = key.get<std::string>();
             EXPECT_NEAR(payload[k].get<double>(), c.expected.value(k, 0.0), 1e-9) << k;
         }
+    }
+}
+
+TEST_F(FinancialSnapshot, TheDateIsTheLocalDayTheFiguresCover)
+{
+    struct Case {
+        const char* zone;
+        QTime at;
+    };
+    // Near midnight the UTC day is another one: east of UTC the day before, west of it the day after.
+    for (const Case& c :
+         {Case{"Asia/Riyadh", QTime(1, 30)}, Case{"America/New_York", QTime(22, 30)}, Case{"UTC", QTime(12, 0)}}) {
+        SCOPED_TRACE(c.zone);
+        const LocalZone zone(c.zone);
+        const QDateTime at(QDate(2025, 3, 1), c.at, QTimeZone(c.zone));
+        Clock::setFixed(at);
+        store.writeTable(JournalEntryService::kTable, {});
+        store.writeTable("account_account", {});
+        seed();
+        // 30 sold 45 minutes earlier, the same local day, and 7 the local day before.
+        for (const auto& [when, amount] : {std::pair{at.addSecs(-45 * 60), 30.0}, std::pair{at.addDays(-1), 7.0}}) {
+            JournalEntry entry;
+            entry.date = when;
+            entry.state = QStringLiteral("posted");
+            entry.referenceType = QStringLiteral("manual");
+            entry.lines = {snapshotLine("1000", amount, 0), snapshotLine("4000", 0, amount)};
+            entries.createEntry(entry);
+        }
+        const Json payload = snapshots.snapshot(at);
+        EXPECT_EQ(payload["snapshot_date"], "2025-03-01");
+        EXPECT_DOUBLE_EQ(payload["today_revenue"].get<double>(), 30);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "core/common/format_error.h"
+#include "core/common/pos_error.h"
 #include "ledger_fixture.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -67,6 +69,61 @@ TEST_F(JournalEntryStore, NumbersOfAnOlderLedgerNumberedByCount)
     }
     store.writeTable("journal_entries", older);
     EXPECT_EQ(entries.generateEntryNumber(), "JE/00003");
+}
+
+TEST_F(JournalEntryStore, APostedEntryKeepsWhatItPutInTheBooks)
+{
+    struct Case {
+        const char* what;
+        std::function<void(JournalEntry&)> change;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"another amount",
+         [](JournalEntry& e) {
+             e.lines[0].debit = 40;
+             e.lines[1].credit = 40;
+         },
+         true},
+        {"another account", [](JournalEntry& e) { e.lines[1].accountCode = QStringLiteral("4100"); }, true},
+        {"another partner", [](JournalEntry& e) { e.lines[0].partnerId = kCustomer; }, true},
+        {"a line more", [](JournalEntry& e) { e.lines.push_back(JournalLine{}); }, true},
+        {"another date", [](JournalEntry& e) { e.date = e.date.addDays(-1); }, true},
+        {"another journal", [](JournalEntry& e) { e.journalId = 99; }, true},
+        {"back to draft through a save", [](JournalEntry& e) { e.state = QStringLiteral("draft"); }, true},
+        {"a memo and a reference",
+         [](JournalEntry& e) {
+             e.memo = QStringLiteral("explained");
+             e.referenceName = QStringLiteral("REF-1");
+         },
+         false},
+    };
+    const long long id = entries.createEntry(balanced(30, "draft"));
+    ASSERT_TRUE(entries.postEntry(id));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Json before = *store.findRecord("journal_entries", id);
+        JournalEntry changed = *entries.getEntryById(id);
+        c.change(changed);
+        if (c.refused) {
+            try {
+                entries.updateEntry(id, changed);
+                ADD_FAILURE() << "not refused";
+            } catch (const PosError& e) {
+                EXPECT_STREQ(e.what(), JournalEntryService::kPostedNotChanged);
+            }
+            EXPECT_EQ(*store.findRecord("journal_entries", id), before);
+        } else {
+            ASSERT_TRUE(entries.updateEntry(id, changed));
+            const JournalEntry after = *entries.getEntryById(id);
+            EXPECT_EQ(after.memo, "explained");
+            EXPECT_EQ(after.state, "posted");
+            EXPECT_DOUBLE_EQ(after.totalDebit(), 30);
+        }
+    }
+    // Cancelling stays the way to take it out of the books.
+    EXPECT_TRUE(entries.cancelEntry(id));
+    EXPECT_EQ(entries.getEntryById(id)->state, "cancel");
 }
 
 TEST_F(JournalEntryStore, LifeCycleKeepsWhatOtherWritersStored)

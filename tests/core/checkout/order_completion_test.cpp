@@ -70,7 +70,12 @@ TEST_F(OrderCompletionTest, TheStateTransitionTable)
         // The same through the order store, on an order stored in the old state.
         const PosOrder stored = wraps(c.from);
         const auto before = counts();
-        const PosOrder next = paid(stored, {tender("Cash", 23)}, c.to);
+        // A completed order keeps its lines and tenders: only its state moves.
+        PosOrder next = paid(stored, {tender("Cash", 23)}, c.to);
+        if (OrderTransition::isCompleted(c.from)) {
+            next = stored;
+            next.state = c.to;
+        }
         if (c.refused) {
             EXPECT_THROW(orders.updateOrder(*stored.id, next), PosError);
             EXPECT_EQ(orders.getOrderById(*stored.id)->state, c.from);
@@ -583,6 +588,61 @@ TEST_F(OrderCompletionTest, APaidSaleNeverGoesBackToADraftAndIsNeverDeleted)
     ASSERT_TRUE(orders.getOrderById(*draft.id));
     EXPECT_EQ(movesOf(*draft.id).size(), 1u);
     EXPECT_EQ(saleEntriesOf(*draft.id).size(), 1u);
+    EXPECT_EQ(counts(), sold);
+}
+
+// What a paid sale was made of stays: a stale copy of its cart paid a second
+// time, or any save that changes its lines, tenders or totals, is refused
+// against the order as stored when the save's unit runs; its state still
+// moves to "done".
+TEST_F(OrderCompletionTest, APaidSaleKeepsItsLinesTendersAndTotals)
+{
+    const PosOrder o = wraps();
+    ASSERT_TRUE(orders.updateOrder(*o.id, paid(o, {tender("Cash", 23)})));
+    const Json storedRow = *store.findRecord(PosOrderService::kTable, *o.id);
+    const PosOrder stored = *orders.getOrderById(*o.id);
+    const auto sold = counts();
+    struct Case {
+        const char* what;
+        std::function<void(PosOrder&)> change;
+    };
+    const std::vector<Case> cases{
+        {"the cart paid a second time",
+         [](PosOrder& p) {
+             p = paid(p, {p.payments[0], tender("Cash", 23)});
+         }},
+        {"a second tender, the amount paid kept", [](PosOrder& p) { p.payments.push_back(tender("Cash", 23)); }},
+        {"another method", [](PosOrder& p) { p.payments[0].paymentMethod = QStringLiteral("Card"); }},
+        {"a line more", [](PosOrder& p) { p.lines.push_back(line(kWrap, "Falafel wrap", 1, 10)); }},
+        {"another quantity", [](PosOrder& p) { p.lines[0].qty = 5; }},
+        {"another total", [](PosOrder& p) { p.amountTotal = 99; }},
+    };
+    for (const Case& c : cases) {
+        for (const char* state : {"paid", "done"}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", saved " << state);
+            PosOrder changed = stored;
+            c.change(changed);
+            changed.state = state;
+            try {
+                orders.updateOrder(*o.id, changed);
+                ADD_FAILURE() << "not refused";
+            } catch (const PosError& e) {
+                EXPECT_STREQ(e.what(), PosOrderService::kCompletedNotRewritten);
+            }
+            EXPECT_EQ(*store.findRecord(PosOrderService::kTable, *o.id), storedRow);
+            EXPECT_EQ(counts(), sold);
+        }
+    }
+    EXPECT_EQ(paymentsOf(*o.id).size(), 1u);
+
+    // The sale as it stands moves on to "done".
+    PosOrder done = stored;
+    done.state = QStringLiteral("done");
+    ASSERT_TRUE(orders.updateOrder(*o.id, done));
+    const PosOrder after = *orders.getOrderById(*o.id);
+    EXPECT_EQ(after.state, "done");
+    ASSERT_EQ(after.payments.size(), 1u);
+    EXPECT_DOUBLE_EQ(after.amountPaid, 23);
     EXPECT_EQ(counts(), sold);
 }
 

@@ -5,6 +5,7 @@
 #include "core/data/database_service.h"
 #include "core/data/sqlite_database.h"
 #include "dashboard_fixture.h"
+#include "support/local_zone.h"
 
 #include <QTimeZone>
 
@@ -132,17 +133,18 @@ TEST_F(KpiFiguresTest, TheSetUpCheckReadsTheFlagsAsPartnersDo)
     }
 }
 
-// The payload carries the UTC date, which near midnight is not the local one.
+// The payload carries the local day of its figures, which near midnight is not the UTC one.
 TEST_F(KpiFiguresTest, TheSnapshotEventIsWrittenWithItsPayload)
 {
-    const QDateTime justAfterMidnight(QDate(2026, 3, 10), QTime(0, 30), QTimeZone(3 * 3600));
+    const LocalZone zone("Asia/Riyadh");
+    const QDateTime justAfterMidnight(QDate(2026, 3, 10), QTime(0, 30), QTimeZone("Asia/Riyadh"));
     kpis.writeSnapshot({1250.5, 80, -20, 180}, justAfterMidnight);
     const std::vector<Json> events = graph.legacyDatabase.withDatabase(
         [](SqliteDatabase& db) { return db.query("SELECT event_type, payload, status FROM outbox_events"); });
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event_type"], "accounting.financial.snapshot");
     EXPECT_EQ(events[0]["status"], "pending");
-    EXPECT_EQ(Json::parse(events[0]["payload"].get<std::string>()), (Json{{"snapshot_date", "2026-03-09"},
+    EXPECT_EQ(Json::parse(events[0]["payload"].get<std::string>()), (Json{{"snapshot_date", "2026-03-10"},
                                                                           {"cash_balance", 1250.5},
                                                                           {"today_revenue", 80.0},
                                                                           {"customer_debit", -20.0},

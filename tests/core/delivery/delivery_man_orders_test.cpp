@@ -1,5 +1,6 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/common/pos_error.h"
+#include "core/delivery/delivery_collection.h"
 #include "core/payments/payment_service.h"
 #include "delivery_fixture.h"
 
@@ -40,22 +41,25 @@ TEST_F(DeliveryManOrdersTest, HisOrdersOutForDeliveryAndPaidWhateverTheirFlag)
     EXPECT_EQ(idsOf(second.orders), std::vector<long long>{*paid.id});
 }
 
-TEST_F(DeliveryManOrdersTest, ACollectionInCashCompletesTheSaleEvenForNothingCollected)
+TEST_F(DeliveryManOrdersTest, ACollectionInCashCompletesTheSaleAndNothingCollectedIsRefused)
 {
     const auto order = stored(ManMade{.deliveryManId = 9, .deliveryManName = "Sami", .fee = 5});
     DeliveryOrderActions& manActions = graph.deliveryManActions;
     const auto cash = manActions.cashMethod();
     ASSERT_TRUE(cash.has_value());
-    const PosOrder paid = manActions.collectPayment(*order.id, cash->name, 0);
+    const double due = DeliveryCollection::expectedAmount(order);
+    EXPECT_THROW(manActions.collectPayment(*order.id, cash->name, 0), PosError);
+    EXPECT_EQ(orders.getOrderById(*order.id)->state, QStringLiteral("for_delivery"));
+    const PosOrder paid = manActions.collectPayment(*order.id, cash->name, due);
     EXPECT_EQ(paid.state, QStringLiteral("paid"));
     ASSERT_EQ(paid.payments.size(), 1u);
     EXPECT_EQ(paid.payments[0].paymentMethod, QStringLiteral("Cash"));
-    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 0);
+    EXPECT_DOUBLE_EQ(paid.payments[0].amount, due);
     EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
-    EXPECT_TRUE(graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id).empty());
+    EXPECT_EQ(graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id).size(), 1u);
     // Once paid it moves to his completed orders, and cannot be paid twice.
     EXPECT_EQ(graph.deliveryManOrders.load(9).completedCount, 1u);
-    EXPECT_THROW(manActions.collectPayment(*order.id, cash->name, 0), PosError);
+    EXPECT_THROW(manActions.collectPayment(*order.id, cash->name, due), PosError);
 }
 
 TEST_F(DeliveryManOrdersTest, TheTenderIsTheFirstActiveMethodOfTypeCash)

@@ -1,6 +1,7 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/common/pos_error.h"
 #include "core/inventory/product_move_service.h"
+#include "core/payments/payment.h"
 #include "core/payments/payment_service.h"
 #include "core/settings/settings_service.h"
 #include "delivery_fixture.h"
@@ -40,33 +41,84 @@ public:
 TEST_F(DeliveryActionsTest, ACollectionLeavesTheOrderPaidWithItsSaleAndOnePaymentOfWhatWasCollected)
 {
     const PosOrder order = assigned();
-    actions.collectPayment(*order.id, QStringLiteral("Cash"), 35);
+    actions.collectPayment(*order.id, QStringLiteral("Cash"), 38);
 
     const PosOrder paid = *orders.getOrderById(*order.id);
     EXPECT_EQ(paid.state, QStringLiteral("paid"));
-    EXPECT_DOUBLE_EQ(paid.amountPaid, 35);
+    EXPECT_DOUBLE_EQ(paid.amountPaid, 38);
     ASSERT_EQ(paid.payments.size(), 1u);
-    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 35);
+    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 38);
     EXPECT_EQ(store.findRecords(ProductMoveService::kTable, "reference_id", *order.id).size(), 1u);
     EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
     const auto payments = graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id);
     ASSERT_EQ(payments.size(), 1u);
-    EXPECT_DOUBLE_EQ(payments[0].amount, 35);
+    EXPECT_DOUBLE_EQ(payments[0].amount, 38);
     const auto bills = store.readTable("purchase_orders");
     ASSERT_EQ(bills.size(), 1u);
     EXPECT_DOUBLE_EQ(bills[0]["amount_total"].get<double>(), 15);
 }
 
-TEST_F(DeliveryActionsTest, NothingCollectedMakesTheOrderPaidWithoutAPayment)
+// 38.00 is due (23.00 and a fee of 15.00): less is refused, naming the amount
+// due, unless a user who may collect debts records the shortfall, which the
+// delivery man then owes on the ledger.
+TEST_F(DeliveryActionsTest, LessThanTheAmountDueIsRefusedUnlessTheShortfallIsRecordedAsOwed)
 {
-    const PosOrder order = assigned(0);
-    actions.collectPayment(*order.id, QStringLiteral("Cash"), 0);
-    const PosOrder paid = *orders.getOrderById(*order.id);
-    EXPECT_EQ(paid.state, QStringLiteral("paid"));
-    ASSERT_EQ(paid.payments.size(), 1u);
-    EXPECT_DOUBLE_EQ(paid.payments[0].amount, 0);
-    EXPECT_TRUE(graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id).empty());
-    EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
+    struct Case {
+        const char* what;
+        double collected;
+        bool record;
+        const char* right;    // besides the board's own
+        const char* refusal;  // none: paid
+        double owed;          // by the delivery man
+    };
+    const std::vector<Case> cases{
+        {"nothing collected", 0, false, nullptr, "Collected 0.00, less than the amount due of 38.00", 0},
+        {"part collected", 20, false, "pos.financial.debts", "Collected 20.00, less than the amount due of 38.00", 0},
+        {"recorded without the right", 20, true, nullptr, DeliveryOrderActions::kNoShortfallRight, 0},
+        {"half a cent short", 37.996, false, nullptr, nullptr, 0},
+        {"more than due", 40, false, nullptr, nullptr, 0},
+        {"recorded with the debts right", 20, true, "pos.financial.debts", nullptr, 18},
+        {"nothing collected, recorded with the financial right", 0, true, "pos.financial.all", nullptr, 38},
+    };
+    // What the order's entries and payments leave on the receivable of a partner.
+    const auto receivableOf = [&](const PosOrder& order, long long partner) {
+        std::vector<JournalEntry> booked = graph.journalEntries.getEntriesByReference(*order.id);
+        for (const Payment& p : graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id))
+            booked.push_back(*graph.journalEntries.getEntryById(*p.journalEntryId));
+        double net = 0;
+        for (const JournalEntry& e : booked) {
+            for (const JournalLine& l : e.lines)
+                if (l.accountCode == QLatin1String("1100") && l.partnerId == partner) net += l.debit - l.credit;
+        }
+        return net;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList rights{QStringLiteral("pos.access")};
+        if (c.right) rights << QString::fromLatin1(c.right);
+        signIn(rights);
+        const PosOrder order = assigned(15);
+        const Json before = *store.findRecord("pos_orders", *order.id);
+        const auto counts = completionCounts();
+        const std::string refusal =
+            refusalOf([&] { actions.collectPayment(*order.id, QStringLiteral("Cash"), c.collected, c.record); });
+        if (c.refusal) {
+            EXPECT_EQ(refusal, c.refusal);
+            EXPECT_EQ(*store.findRecord("pos_orders", *order.id), before);
+            EXPECT_EQ(completionCounts(), counts);
+            continue;
+        }
+        EXPECT_EQ(refusal, "no refusal");
+        const PosOrder paid = *orders.getOrderById(*order.id);
+        EXPECT_EQ(paid.state, QStringLiteral("paid"));
+        EXPECT_DOUBLE_EQ(paid.deliveryShortfall, c.owed);
+        EXPECT_EQ(graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id).size(),
+                  c.collected > 0 ? 1u : 0u);
+        EXPECT_NEAR(receivableOf(paid, 10), c.owed, 1e-9) << "Sami owes the shortfall";
+        if (c.owed > 0) {
+            EXPECT_NEAR(receivableOf(paid, 5), 0, 1e-9) << "Mona paid him all of it";
+        }
+    }
 }
 
 TEST_F(DeliveryActionsTest, TheFeeGoesToTheContractorTheOrderNamesNotTheFirstOfHisName)

@@ -70,7 +70,10 @@ TEST_F(DeliveryReceiptsTest, TheReceiptCarriesTheOrdersTaxAndTheDeliveryMan)
     EXPECT_NEAR(receipt.total, order.subtotal() + 15, 1e-9);
     EXPECT_DOUBLE_EQ(receipt.deliveryFee, 15);
     EXPECT_DOUBLE_EQ(receipt.change, 0);
-    EXPECT_EQ(receipt.paymentLabel, QStringLiteral("Cash"));
+    // Nothing is paid yet: the receipt says what is to be collected, not a tender.
+    EXPECT_FALSE(receipt.paymentLabel.has_value());
+    ASSERT_TRUE(receipt.amountToCollect.has_value());
+    EXPECT_NEAR(*receipt.amountToCollect, order.amountTotal + 15, 1e-9);
     EXPECT_EQ(receipt.customerName, QStringLiteral("Mona"));
     EXPECT_EQ(receipt.customerPhone, QStringLiteral("0123"));
     EXPECT_EQ(receipt.cashierName, QStringLiteral("layla"));

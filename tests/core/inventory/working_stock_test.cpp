@@ -27,35 +27,40 @@ TEST_F(Working, NoCloudFiguresGiveNoEntries)
     EXPECT_TRUE(working.computeAll().empty());
 }
 
-TEST_F(Working, ASaleCountsUntilTheCloudFigureHoldsIt)
+TEST_F(Working, ASaleOrRefundCountsUntilTheCloudFigureHoldsIt)
 {
-    // Cloud 10 at 10:00; a sale of 2 at 10:05 whose paid operation is seq 7.
-    put(ProductMoveService::kTable, {moveRow(1, 1, -2, {}, "2025-01-31T10:05:00.000", "Order 5")});
-    put(WorkingStock::kCloudLogTable, {paidOperation(1, 7, "Order 5")});
     struct Case {
         const char* what;
         double cloud;
         int hour, minute;
         const char* reflectsSeq;
-        double expected;
+        bool counted;
     };
     const std::vector<Case> cases{
-        {"the operation is not reflected yet", 10, 10, 0, "6", 8},
-        {"reflected, but the figure was taken before the sale", 10, 10, 0, "7", 8},
-        {"a figure taken after the sale that reflects it", 8, 10, 10, "7", 8},
-        {"a figure taken after the sale, not reflecting it", 8, 10, 10, "6", 6},
-        {"no reflected sequence stored counts as 0", 8, 10, 10, "", 6},
-        {"a reflected sequence that is not a number counts as 0", 8, 10, 10, "seven", 6},
+        {"the operation is not reflected yet", 10, 10, 0, "6", true},
+        {"reflected, but the figure was taken before the move", 10, 10, 0, "7", true},
+        {"a figure taken after the move that reflects it", 8, 10, 10, "7", false},
+        {"a figure taken after the move, not reflecting it", 8, 10, 10, "6", true},
+        {"no reflected sequence stored counts as 0", 8, 10, 10, "", true},
+        {"a reflected sequence that is not a number counts as 0", 8, 10, 10, "seven", true},
     };
-    for (const Case& c : cases) {
-        put(WorkingStock::kStockTable, {stockRow(1, 1, c.cloud, cloudTime(c.hour, c.minute))});
-        reflects(c.reflectsSeq);
-        EXPECT_EQ(working.computeAll(), (std::map<long long, double>{{1, c.expected}})) << c.what;
-        EXPECT_EQ(working.computeFor(1), c.expected) << c.what;
+    // A sale of 2, or a refund of 2, at 10:05 whose order operation is seq 7.
+    for (const auto& [type, quantity] : {std::pair{"pos.order.paid", -2.0}, std::pair{"pos.order.refunded", 2.0}}) {
+        put(ProductMoveService::kTable, {moveRow(1, 1, quantity, {}, "2025-01-31T10:05:00.000", "Order 5")});
+        Json operation = paidOperation(1, 7, "Order 5");
+        operation["op_type"] = type;
+        put(WorkingStock::kCloudLogTable, {operation});
+        for (const Case& c : cases) {
+            put(WorkingStock::kStockTable, {stockRow(1, 1, c.cloud, cloudTime(c.hour, c.minute))});
+            reflects(c.reflectsSeq);
+            const double expected = c.cloud + (c.counted ? quantity : 0.0);
+            EXPECT_EQ(working.computeAll(), (std::map<long long, double>{{1, expected}})) << type << ": " << c.what;
+            EXPECT_EQ(working.computeFor(1), expected) << type << ": " << c.what;
+        }
     }
 }
 
-TEST_F(Working, MovesWithoutAReflectedOrderAreAlwaysAdded)
+TEST_F(Working, MovesWithoutAReflectedSaleOrRefundAreAlwaysAdded)
 {
     reflects("100");
     put(WorkingStock::kStockTable, {stockRow(1, 1, 10, cloudTime(12, 0)), stockRow(2, 2, 1, cloudTime(12, 0))});
@@ -65,12 +70,12 @@ TEST_F(Working, MovesWithoutAReflectedOrderAreAlwaysAdded)
     put(ProductMoveService::kTable, {
                                         moveRow(1, 1, 5, {}, "2025-01-31T09:00:00.000"),              // a purchase
                                         moveRow(2, 1, -1, {}, "2025-01-31T09:00:00.000", "Order 9"),  // no operation
-                                        moveRow(3, 1, 1, {}, "2025-01-31T09:00:00.000", "Refund 1"),  // a refund
+                                        moveRow(3, 1, 1, {}, "2025-01-31T09:00:00.000", "Refund 1"),  // reflected
                                         moveRow(4, 1, -4, {}, "2025-01-31T09:00:00.000", "Order 1"),  // reflected
                                         moveRow(5, 3, -2, {}, "2025-01-31T09:00:00.000"),             // no cloud figure
                                     });
-    EXPECT_EQ(working.computeAll(), (std::map<long long, double>{{1, 15}, {2, 1}}));
-    EXPECT_EQ(working.computeFor(1), 15);
+    EXPECT_EQ(working.computeAll(), (std::map<long long, double>{{1, 14}, {2, 1}}));
+    EXPECT_EQ(working.computeFor(1), 14);
     EXPECT_FALSE(working.computeFor(3).has_value());
 }
 

@@ -469,6 +469,64 @@ TEST_F(ReconciliationTest, CancellingAPaymentCancelsItsSettlementsAndRecomputesT
     EXPECT_EQ(settlements.getReconciliationsByPayment(second).size(), 1u);
 }
 
+TEST_F(ReconciliationTest, OnlyAPostedPaymentSettlesAndCollects)
+{
+    plugInDocuments();
+    addDocument("customer_invoices", 8, "INV/8", "2025-02-01T09:00:00.000", "confirmed", 100);
+    std::vector<CustomerCollection> drawer;
+    ReconciliationService::CollectionOutlet outlet;
+    outlet.pass = [&](StoreUnit&, const CustomerCollection& c) -> std::optional<ReconciliationService::AfterCommit> {
+        drawer.push_back(c);
+        return std::nullopt;
+    };
+    int withdrawn = 0;
+    outlet.withdraw = [&](StoreUnit&, long long) -> std::optional<ReconciliationService::AfterCommit> {
+        ++withdrawn;
+        return std::nullopt;
+    };
+    settlements.setDrawerCollection(outlet);
+    const auto invoiceState = [&] {
+        const Json r = *store.findRecord("customer_invoices", 8);
+        return std::make_pair(r.at("amount_paid").get<double>(), r.at("payment_state").get<std::string>());
+    };
+    const auto openResidual = [&] {
+        const auto open = settlements.getOpenInvoicesForPartner(5, QStringLiteral("customer"));
+        return open.empty() ? 0.0 : open.front().amountResidual;
+    };
+
+    // A draft settled from the payment form, and one matched afterwards: neither settles yet.
+    Payment draft = payment(60, Payment::kDraft, Payment::kInbound, "Cash");
+    draft.name = QString();
+    const long long formDraft = settlements.createSettledPayment(draft, {invoice(8, "INV/8", 100, 60)});
+    const long long matchedDraft = payments.createPayment(payment(40, Payment::kDraft, Payment::kInbound, "Cash"));
+    ASSERT_TRUE(settlements.createReconciliations(matchedDraft, {invoice(8, "INV/8", 100, 40)}));
+    EXPECT_EQ(invoiceState(), std::make_pair(0.0, std::string("not_paid")));
+    EXPECT_DOUBLE_EQ(openResidual(), 100);
+    EXPECT_TRUE(drawer.empty()) << "a draft collects no cash";
+
+    // Posted, it settles and its collection is passed on, once.
+    ASSERT_TRUE(settlements.changePaymentState(formDraft, Payment::kPosted));
+    EXPECT_EQ(invoiceState(), std::make_pair(60.0, std::string("partial")));
+    EXPECT_DOUBLE_EQ(openResidual(), 40);
+    ASSERT_EQ(drawer.size(), 1u);
+    EXPECT_EQ(drawer[0].paymentId, formDraft);
+    EXPECT_DOUBLE_EQ(drawer[0].amount, 60);
+    ASSERT_TRUE(settlements.changePaymentState(formDraft, Payment::kPosted));
+    EXPECT_EQ(drawer.size(), 1u) << "posting again passes nothing on again";
+    ASSERT_TRUE(settlements.changePaymentState(matchedDraft, Payment::kPosted));
+    EXPECT_EQ(invoiceState(), std::make_pair(100.0, std::string("paid")));
+
+    // Reset to draft, it settles nothing again and its collection is taken back.
+    ASSERT_TRUE(settlements.changePaymentState(formDraft, Payment::kDraft));
+    EXPECT_EQ(invoiceState(), std::make_pair(40.0, std::string("partial")));
+    EXPECT_EQ(withdrawn, 1);
+    EXPECT_EQ(settlements.getReconciliationsByPayment(formDraft).size(), 1u) << "its allocation waits";
+    // A draft cancelled has nothing to take back.
+    ASSERT_TRUE(settlements.changePaymentState(formDraft, Payment::kCancel));
+    EXPECT_EQ(withdrawn, 1);
+    EXPECT_EQ(invoiceState(), std::make_pair(40.0, std::string("partial")));
+}
+
 TEST_F(ReconciliationTest, ACloudInvoicesPaidAmountIsItsLastPullPlusTheLocalSettlementsSince)
 {
     plugInDocuments();

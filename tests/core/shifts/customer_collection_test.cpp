@@ -1,4 +1,5 @@
 #include "core/accounting/accounting_service.h"
+#include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 #include "core/data/store_unit.h"
 #include "core/payments/cloud_customer_payments.h"
@@ -34,6 +35,8 @@ struct CustomerCollectionTest : ShiftsTestOf<ShiftsServices> {
                             {"client_op_id", op.key},
                             {"op_type", op.type},
                             {"status", "queued"},
+                            {"attempts", 0},
+                            {"operation_key", op.key},
                             {"input", op.input}});
             unitRecorded.push_back(op);
         });
@@ -172,6 +175,79 @@ TEST_F(CustomerCollectionTest, ACollectionIsRoutedByMethodShiftEnrolmentAndInvoi
             EXPECT_EQ(input.at("amount"), 3.0);
             EXPECT_EQ(input.at("allocations"), Json::parse(R"([{"invoice_odoo_id":42,"amount":3.0}])"));
         }
+    }
+}
+
+TEST_F(CustomerCollectionTest, AnUndonePaymentTakesItsCashOutOfTheOpenShiftOrIsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* method;
+        bool enrolled;
+        const char* undo;        // the state the payment is set to
+        const char* afterwards;  // what happens between the collection and the undoing
+        const char* refusal;     // a part of the refusal; none: undone
+    };
+    const std::vector<Case> cases{
+        {"cash, its operation queued", "Cash", true, Payment::kCancel, "", nullptr},
+        {"cash on a till not enrolled", "Cash", false, Payment::kCancel, "", nullptr},
+        {"cash reset to draft", "Cash", true, Payment::kDraft, "", nullptr},
+        {"cash whose shift has closed", "Cash", true, Payment::kCancel, "close", "which has closed"},
+        {"cash whose operation was sent", "Cash", true, Payment::kCancel, "send", "already been sent"},
+        {"cash whose operation was tried", "Cash", true, Payment::kCancel, "try", "already been sent"},
+        {"a card, its operation queued", "Visa", true, Payment::kCancel, "", nullptr},
+        {"a card whose operation was sent", "Visa", true, Payment::kDraft, "send", "already been sent"},
+    };
+    long long invoiceId = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setShiftOpen(true);
+        enrolled = c.enrolled;
+        // A cloud invoice of its own, so that the collection has its cloud operation.
+        const long long invoice = ++invoiceId;
+        const std::string name = "INV/" + std::to_string(invoice);
+        addInvoice(invoice, name.c_str(), 30, true);
+        const auto before = counts();
+        const long long id =
+            settlements.createSettledPayment(collection(c.method, 30), {ticked(invoice, name.c_str(), 30)});
+        ASSERT_EQ(store.findRecord("customer_invoices", invoice)->at("payment_state"), "paid");
+        const std::vector<Json> log = store.readTable(CloudOperations::kLogTable);
+        ASSERT_EQ(log.size() - before.at("pos_cloud_outbox"), c.enrolled ? 1u : 0u);
+        if (QLatin1String(c.afterwards) == QLatin1String("close")) setShiftOpen(false);
+        if (QLatin1String(c.afterwards) == QLatin1String("send"))
+            store.mergeRecord(CloudOperations::kLogTable, log.back().at("id").get<long long>(),
+                              Json{{"status", "accepted"}});
+        if (QLatin1String(c.afterwards) == QLatin1String("try"))
+            store.mergeRecord(CloudOperations::kLogTable, log.back().at("id").get<long long>(), Json{{"attempts", 1}});
+        const auto collected = counts();
+        const Json invoiceCollected = *store.findRecord("customer_invoices", invoice);
+
+        std::string refusal;
+        try {
+            settlements.changePaymentState(id, QString::fromLatin1(c.undo));
+        } catch (const PosError& e) {
+            refusal = e.what();
+        }
+        if (c.refusal) {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+            EXPECT_EQ(counts(), collected);
+            EXPECT_EQ(*store.findRecord("customer_invoices", invoice), invoiceCollected);
+            EXPECT_EQ(graph.payments.getPaymentById(id)->state, "posted");
+        } else {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(graph.payments.getPaymentById(id)->state, c.undo);
+            EXPECT_EQ(store.findRecord("customer_invoices", invoice)->at("payment_state"), "not_paid");
+            EXPECT_EQ(store.countRecords("cash_movements"), before.at("cash_movements")) << "the drawer gave it back";
+            EXPECT_EQ(store.countRecords(CloudOperations::kLogTable), before.at("pos_cloud_outbox"))
+                << "the cloud is not told";
+            const auto shiftNow = sessions->getSessionById(shift);
+            ASSERT_TRUE(shiftNow);
+            EXPECT_DOUBLE_EQ(sessions->cash().totalsFor(*shiftNow).expectedCash(), 100);
+        }
+        // The next case starts from an empty drawer.
+        for (const Json& m : store.readTable("cash_movements"))
+            store.deleteRecord("cash_movements", m.at("id").get<long long>());
+        store.writeTable(CloudOperations::kLogTable, {});
     }
 }
 

@@ -1,4 +1,6 @@
+#include "core/cloud/cloud_operations.h"
 #include "core/common/json_fields.h"
+#include "core/data/store_unit.h"
 #include "core/sync/pos_cloud_outbox_service.h"
 #include "core/sync/pos_sync_health.h"
 #include "core/sync/pos_sync_state.h"
@@ -448,4 +450,38 @@ TEST_F(PosCloudOutbox, ARunOfEachKindAtATimeAndAConfirmationRunIsBounded)
     EXPECT_EQ(cloud.requestsTo("/pos/sync/events/").size(), PosCloudOutboxService::kConfirmPerRun);
     outbox().confirmPending();
     EXPECT_EQ(outbox().counts().posted, 150);
+}
+
+// An operation is taken back (a payment undone) only while nobody has sent
+// it: queued and never tried, and not in the batch on its way.
+TEST_F(PosCloudOutbox, AnOperationIsTakenBackOnlyBeforeItIsSent)
+{
+    CloudOperations& operations = graph().cloudOperations;
+    const auto withdraw = [&](const QString& clientOpId) {
+        return store().inUnit(CloudOperations::unitTables(),
+                              [&](StoreUnit& unit) { return operations.withdrawOperation(unit, clientOpId); });
+    };
+    const QString kept = queue();
+    const QString taken = queue();
+    EXPECT_EQ(withdraw(taken), CloudOperations::Withdrawal::withdrawn);
+    EXPECT_FALSE(outbox().getByClientOpId(taken).has_value());
+    EXPECT_EQ(withdraw(taken), CloudOperations::Withdrawal::none);
+
+    // Its batch stalls on the way: meanwhile it is not taken back.
+    cloud.setStallMs(3000);
+    cloud.pushFaults("/pos/sync/events", {Fault::stall});
+    std::thread sending([&] { outbox().deliverPending(); });
+    for (int i = 0; i < 300 && cloud.requestsTo("/pos/sync/events").empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(cloud.requestsTo("/pos/sync/events").size(), 1u);
+    EXPECT_TRUE(outbox().isBeingSent(kept));
+    EXPECT_EQ(withdraw(kept), CloudOperations::Withdrawal::sent);
+    sending.join();
+    EXPECT_FALSE(outbox().isBeingSent(kept));
+    // Tried once (the answer did not come in time), it may have reached the cloud: it stays.
+    EXPECT_EQ(field(row(kept), "attempts"), 1);
+    EXPECT_EQ(withdraw(kept), CloudOperations::Withdrawal::sent);
+    EXPECT_EQ(text(row(kept), "status"), "queued");
+    const Json sent = Json::parse(cloud.requestsTo("/pos/sync/events").front().body);
+    ASSERT_EQ(sent.at("events").size(), 1u);
+    EXPECT_EQ(sent.at("events")[0].at("client_op_id"), kept.toStdString());
 }

@@ -175,38 +175,52 @@ TEST_F(StockSyncTest, DeltasFollowTheirRules)
     EXPECT_EQ(cloud.requestsTo("/pos/stock/full").size(), 2u);
 }
 
-TEST_F(StockSyncTest, OnlyChangedProductsAndNewlyReflectedSalesGetNewWorkingStock)
+TEST_F(StockSyncTest, OnlyChangedProductsAndNewlyReflectedSalesAndRefundsGetNewWorkingStock)
 {
-    store().appendRecords("products", {Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}});
-    // A sale of product 3 before the first pull, not yet in the server's figure.
-    store().appendRecords("product_moves",
-                          {Json{{"id", 1},
-                                {"product_id", 3},
-                                {"quantity", -1.0},
-                                {"move_type", "sale"},
-                                {"reference_name", "Order 00001"},
-                                {"move_date", Time::toLocalIso(Clock::now().addSecs(-60)).toStdString()}}});
+    store().appendRecords("products", {Json{{"id", 1}}, Json{{"id", 2}}, Json{{"id", 3}}, Json{{"id", 4}}});
+    // A sale of product 3 and a refund of product 4 before the first pull, not yet in the server's figures.
+    const std::string movedAt = Time::toLocalIso(Clock::now().addSecs(-60)).toStdString();
+    store().appendRecords("product_moves", {Json{{"id", 1},
+                                                 {"product_id", 3},
+                                                 {"quantity", -1.0},
+                                                 {"move_type", "sale"},
+                                                 {"reference_name", "Order 00001"},
+                                                 {"move_date", movedAt}},
+                                            Json{{"id", 2},
+                                                 {"product_id", 4},
+                                                 {"quantity", 2.0},
+                                                 {"move_type", "refund"},
+                                                 {"reference_name", "Order 00002"},
+                                                 {"move_date", movedAt}}});
     store().appendRecords("pos_cloud_outbox", {Json{{"id", 1},
                                                     {"client_op_id", "op-1"},
                                                     {"op_type", "pos.order.paid"},
                                                     {"seq", 3},
                                                     {"status", "posted"},
-                                                    {"payload", {{"order_ref", "Order 00001"}}}}});
-    for (long long id = 1; id <= 3; ++id) cloud.putStockItem(item(id, 10));
+                                                    {"payload", {{"order_ref", "Order 00001"}}}},
+                                               Json{{"id", 2},
+                                                    {"client_op_id", "op-2"},
+                                                    {"op_type", "pos.order.refunded"},
+                                                    {"seq", 4},
+                                                    {"status", "posted"},
+                                                    {"payload", {{"order_ref", "Order 00002"}}}}});
+    for (long long id = 1; id <= 4; ++id) cloud.putStockItem(item(id, 10));
     cloud.setStockExtras(Json{{"reflects_ops_through_seq", 2}});
     stock().sync();
     ASSERT_EQ(product(3)["qty_available"], 9.0) << "the sale is not in the figure yet";
+    ASSERT_EQ(product(4)["qty_available"], 12.0) << "the refund is not in the figure yet";
     store().mergeRecord("products", 2, Json{{"qty_available", -100.0}});
     const int revision = cache().revision();
 
     advance(std::chrono::minutes(5));
     cloud.putStockItem(item(1, 4));
-    cloud.setStockExtras(Json{{"reflects_ops_through_seq", 3}});
+    cloud.setStockExtras(Json{{"reflects_ops_through_seq", 4}});
     stock().sync();
 
     EXPECT_EQ(product(1)["qty_available"], 4.0);
     EXPECT_EQ(product(2)["qty_available"], -100.0) << "an unchanged figure is left alone";
     EXPECT_EQ(product(3)["qty_available"], 10.0) << "the figure holds the sale now";
+    EXPECT_EQ(product(4)["qty_available"], 10.0) << "the figure holds the refund now";
     EXPECT_EQ(cache().revision(), revision + 1);
     EXPECT_EQ(cache().availabilityFor(std::nullopt, 1), StockAvailability::inStock);
 }

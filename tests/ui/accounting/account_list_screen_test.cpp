@@ -105,10 +105,17 @@ TEST_F(AccountListScreenTest, SearchMatchesCodeNameOrTypeInAnyCaseAndOutlivesARe
 
 TEST_F(AccountListScreenTest, DeletingTheLastAccountBringsBackTheWholeChart)
 {
-    // One account left: the general expenses, which the repair keeps.
+    // One account left: the general expenses, which the repair keeps, and a
+    // journal that names no account (so that none takes it as its default).
     Account only = Account::made("6100", "General Expenses", "expense");
     only.id = 40;
     store.writeTable(AccountingService::kAccounts, {only.toMap()});
+    AccountJournal misc;
+    misc.id = 1;
+    misc.name = QStringLiteral("Miscellaneous Operations");
+    misc.code = QStringLiteral("MISC");
+    misc.type = QStringLiteral("general");
+    store.writeTable(AccountingService::kJournals, {misc.toMap()});
     AccountListScreen* screen = openAccounts();
     EXPECT_EQ(cardTitles(screen->page()), QStringList{QStringLiteral("6100 - General Expenses")});
     ASSERT_TRUE(deleteCard(screen, QStringLiteral("6100 - General Expenses")));
@@ -117,6 +124,23 @@ TEST_F(AccountListScreenTest, DeletingTheLastAccountBringsBackTheWholeChart)
     EXPECT_GT(screen->page()->cards().size(), 5);
     EXPECT_NE(cardTitled(screen->page(), QStringLiteral("1000 - Cash")), nullptr);
     EXPECT_NE(cardTitled(screen->page(), QStringLiteral("6100 - General Expenses")), nullptr);
+}
+
+TEST_F(AccountListScreenTest, AnAccountInUseStaysListedAndTheRefusalSaysWhatUsesIt)
+{
+    // The default chart: the cash journal's default account is 1000.
+    AccountListScreen* screen = openAccounts();
+    QFrame* card = cardTitled(screen->page(), QStringLiteral("1000 - Cash"));
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("deleteButton")), Qt::LeftButton);
+    ConfirmationDialog* dialog = screen->page()->deleteDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snack().startsWith(QStringLiteral("Error: ")); }, 5000));
+    EXPECT_EQ(snack(), QStringLiteral("Error: The account 1000 Cash cannot be deleted: it is used by the journal Cash. "
+                                      "Mark it deprecated instead."));
+    EXPECT_NE(cardTitled(screen->page(), QStringLiteral("1000 - Cash")), nullptr);
+    EXPECT_TRUE(storedByCode(QStringLiteral("1000")).has_value());
 }
 
 TEST_F(AccountListScreenTest, DefaultAccountsComeBackAndTheTwoTypesAreRepaired)

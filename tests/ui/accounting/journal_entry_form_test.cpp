@@ -1,4 +1,5 @@
 #include "core/accounting/journal_entry.h"
+#include "core/accounting/journal_entry_service.h"
 #include "core/partners/partner.h"
 #include "core/partners/partner_store.h"
 #include "ledger_screens_fixture.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QSignalSpy>
 #include <functional>
 
 namespace {
@@ -244,21 +246,42 @@ const std::vector<EntryFormCase> kEntryFormCases = {
          ASSERT_TRUE(d.save());
          EXPECT_EQ(d.entries().front().lines[1].accountCode, QStringLiteral("4000"));
      }},
-    {"APostedEntrySavedStaysPosted",
+    {"APostedEntryOpensReadOnlyWithoutSave",
      [](JournalEntryFormDriver& d) -> std::optional<JournalEntry> {
          const JournalEntry entry = d.storedEntry(d.journalId("MISC"), "draft");
          d.journalEntries.postEntry(*entry.id);
          return d.journalEntries.getEntryById(*entry.id);
      },
      [](JournalEntryFormDriver& d) {
-         d.row(0)->labelField()->selectAll();
-         QTest::keyClicks(d.row(0)->labelField(), QStringLiteral("counted"));
-         ASSERT_TRUE(d.save());
+         EXPECT_TRUE(d.form->isReadOnly());
+         EXPECT_TRUE(d.form->saveButton()->isHidden());
+         EXPECT_FALSE(d.form->addLineButton()->isEnabled());
+         EXPECT_TRUE(d.row(0)->labelField()->isReadOnly());
+         EXPECT_TRUE(d.row(0)->debitField()->isReadOnly());
+         EXPECT_FALSE(d.form->dateButton()->isEnabled());
+         // Asked to save anyway, it says why and stores nothing.
+         QSignalSpy failed(d.form, &JournalEntryFormScreen::saveFailed);
+         d.form->save();
+         ASSERT_EQ(failed.size(), 1);
+         EXPECT_EQ(d.shownSnack(), QStringLiteral("Error saving entry: ") +
+                                       QString::fromLatin1(JournalEntryService::kPostedNotChanged));
          const JournalEntry stored = d.entries().front();
          EXPECT_EQ(stored.state, QStringLiteral("posted"));
-         EXPECT_EQ(stored.name, QStringLiteral("JE/00001"));
-         EXPECT_TRUE(stored.postedDate.isValid());
-         EXPECT_EQ(stored.lines[0].label, QStringLiteral("counted"));
+         EXPECT_EQ(stored.lines[0].label, QStringLiteral("till"));
+     }},
+    {"AnEntryPostedSinceTheFormOpenedIsNotRewritten",
+     [](JournalEntryFormDriver& d) -> std::optional<JournalEntry> {
+         return d.storedEntry(d.journalId("MISC"), "draft");
+     },
+     [](JournalEntryFormDriver& d) {
+         ASSERT_FALSE(d.form->isReadOnly());
+         d.journalEntries.postEntry(*d.entries().front().id);
+         d.row(0)->labelField()->selectAll();
+         QTest::keyClicks(d.row(0)->labelField(), QStringLiteral("counted"));
+         EXPECT_FALSE(d.save());
+         EXPECT_EQ(d.shownSnack(), QStringLiteral("Error saving entry: ") +
+                                       QString::fromLatin1(JournalEntryService::kPostedNotChanged));
+         EXPECT_EQ(d.entries().front().lines[0].label, QStringLiteral("till"));
      }},
 };
 

@@ -92,11 +92,12 @@ TEST_F(JournalListScreenTest, DeletingTheLastJournalBringsBackTheDefaultsButOneO
 TEST_F(JournalListScreenTest, AJournalWhoseDefaultAccountWasDeletedSavesWithoutOneAndActive)
 {
     accounting.initDefaultData();
-    // The cash journal names the cash account; that account goes, and the
+    // The cash journal names the cash account, which a file of an earlier
+    // version lost (the ledger no longer deletes an account in use), and the
     // journal was switched off meanwhile.
     std::optional<AccountJournal> cash = storedJournal(QStringLiteral("CSH1"));
     ASSERT_TRUE(cash && cash->defaultAccountId);
-    accounting.deleteAccount(*cash->defaultAccountId);
+    store.deleteRecord(AccountingService::kAccounts, *cash->defaultAccountId);
     cash->active = false;
     accounting.updateJournal(*cash->id, *cash);
     JournalListScreen* screen = openJournals();

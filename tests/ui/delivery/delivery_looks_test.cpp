@@ -81,8 +81,14 @@ TEST_P(DeliveryLooks, Dialogs)
         showAndSaveScreenshot(dialog, QStringLiteral("delivery_amount") + suffix);
     }
     {
-        DeliveryPaymentConfirmDialog dialog(order, 40, QStringLiteral("Cash"), graph.currencyFormat, screen.get());
+        DeliveryPaymentConfirmDialog dialog(order, 40, QStringLiteral("Cash"), graph.currencyFormat, false,
+                                            screen.get());
         showAndSaveScreenshot(dialog, QStringLiteral("delivery_payment_confirm") + suffix);
+    }
+    {
+        DeliveryPaymentConfirmDialog dialog(order, 10, QStringLiteral("Cash"), graph.currencyFormat, true,
+                                            screen.get());
+        showAndSaveScreenshot(dialog, QStringLiteral("delivery_payment_shortfall") + suffix);
     }
 }
 

@@ -2,8 +2,11 @@
 #include "core/accounting/journal_entry_service.h"
 #include "delivery_screen_fixture.h"
 #include "ui/delivery/delivery_amount_dialog.h"
+#include "ui/delivery/delivery_order_card.h"
+#include "ui/delivery/delivery_payment_confirm_dialog.h"
 #include "ui/widgets/confirmation_dialog.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,22 +85,42 @@ TEST_F(DeliveryManOrdersScreenTest, ShowsHisOrdersOutAndPaidWithWholeQuantities)
     EXPECT_EQ(manScreen->completedCards()[0]->collectButton(), nullptr);
 }
 
-TEST_F(DeliveryManOrdersScreenTest, NothingCollectedInCashCompletesTheSale)
+// 30.00 is due. Nothing collected is confirmed only with the shortfall
+// recorded as his, which only a user who may collect debts can tick.
+TEST_F(DeliveryManOrdersScreenTest, NothingCollectedIsConfirmedOnlyWithTheShortfallRecordedAsOwed)
 {
     const PosOrder order = stored(Made{.deliveryManId = 9, .deliveryManName = "Sami", .fee = 7});
-    openMan();
-    DeliveryOrderCard* card = manScreen->pendingCards()[0];
-    card->setExpanded(true);
-    QTest::mouseClick(card->collectButton(), Qt::LeftButton);
-    auto* amount = manDialog<DeliveryAmountDialog>();
-    ASSERT_NE(amount, nullptr);
-    EXPECT_EQ(amount->amountField()->text(), QStringLiteral("30.00"));
-    amount->amountField()->setText(QStringLiteral("0"));
-    QTest::mouseClick(amount->nextButton(), Qt::LeftButton);
-    auto* confirm = manDialog<ConfirmationDialog>();
+    const auto askNothingCollected = [&]() -> DeliveryPaymentConfirmDialog* {
+        openMan();
+        DeliveryOrderCard* card = manScreen->pendingCards()[0];
+        card->setExpanded(true);
+        QTest::mouseClick(card->collectButton(), Qt::LeftButton);
+        auto* amount = manDialog<DeliveryAmountDialog>();
+        if (!amount) return nullptr;
+        EXPECT_EQ(amount->amountField()->text(), QStringLiteral("30.00"));
+        amount->amountField()->setText(QStringLiteral("0"));
+        QTest::mouseClick(amount->nextButton(), Qt::LeftButton);
+        return manDialog<DeliveryPaymentConfirmDialog>();
+    };
+
+    // Without the right the shortfall cannot be recorded, nor the order confirmed.
+    DeliveryPaymentConfirmDialog* confirm = askNothingCollected();
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(confirm->windowTitle(), QStringLiteral("Mark as Paid"));
+    EXPECT_TRUE(
+        confirm->findChild<QLabel*>(QStringLiteral("belowAmountDue"))->text().contains(QStringLiteral("30.00")));
+    ASSERT_NE(confirm->recordShortfallBox(), nullptr);
+    EXPECT_FALSE(confirm->recordShortfallBox()->isEnabled());
+    EXPECT_FALSE(confirm->confirmButton()->isEnabled());
+    confirm->reject();
     EXPECT_EQ(orders.getOrderById(*order.id)->state, QStringLiteral("for_delivery"));
+
+    signIn({QStringLiteral("pos.access"), QStringLiteral("pos.financial.debts")});
+    confirm = askNothingCollected();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(confirm->recordShortfallBox()->isEnabled());
+    confirm->recordShortfallBox()->setFocus();
+    QTest::keyClick(confirm->recordShortfallBox(), Qt::Key_Space);
+    ASSERT_TRUE(confirm->confirmButton()->isEnabled());
     QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
     waitMan();
 
@@ -106,6 +129,7 @@ TEST_F(DeliveryManOrdersScreenTest, NothingCollectedInCashCompletesTheSale)
     ASSERT_EQ(paid.payments.size(), 1u);
     EXPECT_EQ(paid.payments[0].paymentMethod, QStringLiteral("Cash"));
     EXPECT_DOUBLE_EQ(paid.payments[0].amount, 0);
+    EXPECT_DOUBLE_EQ(paid.deliveryShortfall, 30);
     EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
     EXPECT_EQ(manSnack(), QStringLiteral("✓ Order paid - Journal entries created"));
     EXPECT_EQ(manScreen->tabBar()->tabText(0), QStringLiteral("For Delivery (0)"));

@@ -11,6 +11,7 @@
 #include "ui/widgets/confirmation_dialog.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,8 @@ TEST_F(DeliveryScreenTest, TheFiltersCountOnlyWhatPassesAndClearFiltersEndsThem)
 
 TEST_F(DeliveryScreenTest, ACollectionThroughTheThreeDialogsLeavesTheSaleComplete)
 {
+    // A user who may record what the delivery man brought too little.
+    signIn({QStringLiteral("pos.access"), QStringLiteral("pos.financial.all")});
     const PosOrder order = stored(Made{.deliveryManId = 10, .deliveryManName = "Sami", .fee = 15});
     open();
     DeliveryOrderCard* card = pendingCard(*order.id);
@@ -105,12 +108,17 @@ TEST_F(DeliveryScreenTest, ACollectionThroughTheThreeDialogsLeavesTheSaleComplet
     ASSERT_NE(confirm->shortfallLine(), nullptr);
     EXPECT_TRUE(confirm->shortfallLine()->text().endsWith(QStringLiteral("3.00")));
     EXPECT_EQ(orders.getOrderById(*order.id)->state, QStringLiteral("for_delivery"));  // nothing written yet
+    // Less than is due: confirmed only with the shortfall recorded as his.
+    ASSERT_NE(confirm->recordShortfallBox(), nullptr);
+    EXPECT_FALSE(confirm->confirmButton()->isEnabled());
+    confirm->recordShortfallBox()->click();
     QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
     waitIdle();
 
     const PosOrder paid = *orders.getOrderById(*order.id);
     EXPECT_EQ(paid.state, QStringLiteral("paid"));
     EXPECT_DOUBLE_EQ(paid.amountPaid, 35);
+    EXPECT_DOUBLE_EQ(paid.deliveryShortfall, 3);
     EXPECT_EQ(store.findRecords(ProductMoveService::kTable, "reference_id", *order.id).size(), 1u);
     EXPECT_FALSE(graph.journalEntries.getEntriesByReference(*order.id).empty());
     const auto payments = graph.payments.getPaymentsByReference(QStringLiteral("pos_order"), *order.id);

@@ -137,8 +137,8 @@ TEST_F(DeliveryReceiptDialogTest, TheReceiptReadsBackInEnglishAndArabic)
         QStringList words;
     };
     const std::vector<Case> cases{
-        {"en", {"DELIVERY RECEIPT", "Sami", "20.00", "3.00", "Delivery Agent"}},
-        {"ar", {"فاتورة توصيل", "Sami", "20.00", "3.00", "مندوب التوصيل"}},
+        {"en", {"DELIVERY RECEIPT", "Sami", "20.00", "3.00", "Delivery Agent", "To collect:", "38.00"}},
+        {"ar", {"فاتورة توصيل", "Sami", "20.00", "3.00", "مندوب التوصيل", "المطلوب تحصيله", "38.00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -152,6 +152,7 @@ TEST_F(DeliveryReceiptDialogTest, TheReceiptReadsBackInEnglishAndArabic)
             EXPECT_TRUE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
         EXPECT_TRUE(text.contains(order.name));
         EXPECT_FALSE(text.contains(QStringLiteral("Paid:")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Payment:"))) << "nothing is paid when the order goes out";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The invoice, the quotation and sale order and the shift reports, read
@@ -331,6 +332,85 @@ TEST_F(A4Documents, AnArabicSalesReportStandsFromTheRightEdge)
     EXPECT_GT(productName.right(), DocumentFrame::page().width - 80) << "the product column at the right edge";
     EXPECT_GT(tea.left(), quantity.right());
     PrintedText::savePicture(PdfPages(pdf).render(0, 100), QStringLiteral("shift_sales_pdf_ar"));
+}
+
+// Every A4 document flows its lines over pages: each line stands once, and
+// the total on the last page.
+TEST_F(A4Documents, EveryDocumentFlowsItsLinesOverPagesWithItsTotalOnTheLast)
+{
+    const auto itemName = [](int i) { return QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')); };
+    // Each line is worth 2.00.
+    const auto itemLines = [&](int n, const char* quantityKey) {
+        Json lines = Json::array();
+        for (int i = 1; i <= n; ++i)
+            lines.push_back(Json{{"product_name", itemName(i)}, {quantityKey, 1}, {"price_unit", 2}});
+        return lines;
+    };
+    struct Document {
+        const char* what;
+        std::function<QString(int n)> make;
+        const char* total;  // the total's words, %1 the amount
+    };
+    const std::vector<Document> documents{
+        {"vendor bill",
+         [&](int n) {
+             const Json bill{{"name", "BILL/9"},
+                             {"partner_name", "Nile"},
+                             {"order_date", "2025-03-07T09:05:00"},
+                             {"amount_total", 2.0 * n},
+                             {"amount_tax", 0.0}};
+             return graph.pdfs.generatePurchaseOrderPdf(itemLines(n, "product_qty"), bill);
+         },
+         "Total Including Tax %1"},
+        {"invoice",
+         [&](int n) {
+             const Json invoice{{"name", "INV/9"}, {"date_order", "2025-03-07T09:05:00"}, {"amount_total", 2.0 * n}};
+             return graph.pdfs.generateInvoicePdf(invoice, itemLines(n, "quantity"), Json::array());
+         },
+         "Total Including Tax %1"},
+        {"sale order",
+         [&](int n) {
+             const Json order{{"name", "SO/9"},
+                              {"stage", "order"},
+                              {"order_date", "2025-03-07T09:05:00"},
+                              {"partner_name", "Mona"},
+                              {"amount_total", 2.0 * n}};
+             return graph.pdfs.generateSaleOrderPdf("en", itemLines(n, "quantity"), order);
+         },
+         "Total Including Tax %1"},
+        {"shift sales report",
+         [&](int n) {
+             std::vector<Json> products;
+             for (int i = 1; i <= n; ++i)
+                 products.push_back(Json{{"product_name", itemName(i)}, {"quantity", 1}, {"total", 2}});
+             return graph.pdfs.generateSessionSalesReportPdf("en", products, shiftOf("opened"), kShiftStatistics,
+                                                             2.0 * n, 0, 0);
+         },
+         "Closing Balance %1"},
+        {"shift liquidity report",
+         [&](int n) {
+             Json methods = Json::object();
+             for (int i = 1; i <= n; ++i) methods[itemName(i).toStdString()] = 2;
+             return graph.pdfs.generateSessionLiquidityReportPdf("en", methods, shiftOf("opened"), 2.0 * n);
+         },
+         "Total Liquidity: %1"},
+    };
+    for (const Document& document : documents) {
+        for (const int n : {1, 28, 29, 80}) {
+            SCOPED_TRACE(testing::Message() << document.what << " of " << n << " lines");
+            const QByteArray pdf = documentBytes(document.make(n));
+            const QString text = PrintedText::of(pdf);
+            for (int i = 1; i <= n; ++i) EXPECT_EQ(text.count(itemName(i)), 1) << itemName(i).toStdString();
+            const auto read = Poppler::Document::loadFromData(pdf);
+            ASSERT_TRUE(read && read->numPages() > 0);
+            const QString last = PrintedText::plain(read->page(read->numPages() - 1)->text(QRectF()));
+            const QString total = QString::fromLatin1(document.total).arg(DocumentFrame::money(2.0 * n));
+            EXPECT_TRUE(last.contains(total)) << total.toStdString() << " not on the last page: " << last.toStdString();
+            if (n == 80) {
+                EXPECT_GT(read->numPages(), 1);
+            }
+        }
+    }
 }
 
 TEST_F(A4Documents, ALiquidityReportWithoutTendersIsItsHeaderAndAZeroTotalOnOnePage)

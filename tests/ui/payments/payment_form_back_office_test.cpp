@@ -70,6 +70,9 @@ TEST_F(PaymentFormBackOffice, ANewPaymentIsADraftWithADraftEntryAndCanSettleTick
     ASSERT_TRUE(payment->journalEntryId);
     EXPECT_EQ(graph.journalEntries.getEntryById(*payment->journalEntryId)->state, "draft");
     EXPECT_EQ(graph.reconciliations.getReconciliationsByPayment(1).size(), 1u);
+    // A draft settles nothing: the invoice is paid once the payment is posted.
+    EXPECT_EQ(store.findRecord("customer_invoices", 42)->at("payment_state"), "not_paid");
+    ASSERT_TRUE(graph.reconciliations.changePaymentState(1, Payment::kPosted));
     EXPECT_EQ(store.findRecord("customer_invoices", 42)->at("payment_state"), "paid");
     EXPECT_EQ(store.countRecords("cash_movements"), 0u);  // the back office is no drawer
 }
