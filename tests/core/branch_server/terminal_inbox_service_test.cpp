@@ -53,6 +53,24 @@ protected:
     }
 
     Json record(long long id) { return store.findRecord(LocalServer::kInbox, id).value(); }
+
+    // Queues the payload, expects a pass to refuse it with a reason that
+    // begins with reason and to write nothing else, and gives its record.
+    Json refused(const std::string& what, const Json& payloadOrText, const std::string& reason)
+    {
+        const long long id = queue("op-" + what, payloadOrText);
+        const auto before = counts();
+        const std::size_t orderCount = store.countRecords(PosOrderService::kTable);
+        EXPECT_EQ(inbox.drainOnce(), 0) << what;
+        const Json failed = record(id);
+        EXPECT_EQ(failed["status"], "failed") << what;
+        EXPECT_TRUE(failed["processed_at"].is_string()) << what;
+        EXPECT_FALSE(failed["error"].get<std::string>().empty()) << what;
+        EXPECT_EQ(failed["error"].get<std::string>().rfind(reason, 0), 0u) << what << ": " << failed["error"];
+        EXPECT_EQ(counts(), before) << what;
+        EXPECT_EQ(store.countRecords(PosOrderService::kTable), orderCount) << what;
+        return failed;
+    }
 };
 
 }  // namespace
@@ -122,17 +140,7 @@ TEST_F(InboxTest, AnOrderThisTillCannotTakeFailsWithItsReason)
          },
          "order state cancelled is not accepted"},
     };
-    for (const Case& c : cases) {
-        const long long id = queue(std::string("op-") + c.what, c.change(terminalSale()));
-        const auto before = counts();
-        EXPECT_EQ(inbox.drainOnce(), 0) << c.what;
-        const Json failed = record(id);
-        EXPECT_EQ(failed["status"], "failed") << c.what;
-        EXPECT_TRUE(failed["processed_at"].is_string()) << c.what;
-        EXPECT_FALSE(failed["error"].get<std::string>().empty()) << c.what;
-        EXPECT_EQ(failed["error"].get<std::string>().rfind(c.error, 0), 0u) << c.what << ": " << failed["error"];
-        EXPECT_EQ(counts(), before) << c.what;
-    }
+    for (const Case& c : cases) refused(c.what, c.change(terminalSale()), c.error);
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Terminal order op-a closed shift failed: session 2")));
 }
 
@@ -210,6 +218,18 @@ TEST_F(InboxTest, ATerminalsOrderPassesTheRulesOfTheTillsOwnCheckoutOrWritesNoth
         return sale;
     };
     const auto refundOf = [&](double quantity) { return RefundLines::refundLine(sold, soldLine, quantity, now); };
+    // The sale with one key set.
+    const auto with = [](const char* key, Json value) {
+        return [key, value](Json sale) {
+            sale[key] = value;
+            return sale;
+        };
+    };
+    const auto tenders = [&](std::vector<PosPaymentLine> list) {
+        Json json = Json::array();
+        for (const auto& t : list) json.push_back(t.toJson());
+        return with("payments", json);
+    };
 
     struct Case {
         const char* what;
@@ -238,48 +258,18 @@ TEST_F(InboxTest, ATerminalsOrderPassesTheRulesOfTheTillsOwnCheckoutOrWritesNoth
              return j;
          },
          "line 1 (Falafel wrap): discount 150 is not within the line"},
-        {"no tender",
-         [](Json j) {
-             j["payments"] = Json::array();
-             return j;
-         },
-         "Payment method is required"},
-        {"a 10^9 cash tender on a sale of 23",
-         [](Json j) {
-             j["payments"] = Json::array({tender("Cash", 1e9).toJson()});
-             return j;
-         },
+        {"no tender", tenders({}), "Payment method is required"},
+        {"a 10^9 cash tender on a sale of 23", tenders({tender("Cash", 1e9)}),
          "tender 1 (Cash): Amount exceeds remaining balance of 23.00"},
-        {"tenders short of the total",
-         [](Json j) {
-             j["payments"] = Json::array({tender("Cash", 20).toJson()});
-             return j;
-         },
+        {"tenders short of the total", tenders({tender("Cash", 20)}),
          "Insufficient amount: the tenders add up to 20.00 of the 23.00 due"},
-        {"a tender named Bitcoin",
-         [](Json j) {
-             j["payments"] = Json::array({tender("Bitcoin", 23).toJson()});
-             return j;
-         },
+        {"a tender named Bitcoin", tenders({tender("Bitcoin", 23)}),
          "tender 1 (Bitcoin): not a payment method this till takes"},
-        {"one method twice",
-         [](Json j) {
-             j["payments"] = Json::array({tender("Cash", 20).toJson(), tender("cash", 3).toJson()});
-             return j;
-         },
+        {"one method twice", tenders({tender("Cash", 20), tender("cash", 3)}),
          "tender 2 (cash): This payment method is already used"},
-        {"the customer's account without a customer",
-         [](Json j) {
-             j["payments"] = Json::array({tender("Customer Account", 23).toJson()});
-             return j;
-         },
+        {"the customer's account without a customer", tenders({tender("Customer Account", 23)}),
          "tender 1 (Customer Account): Customer Account payment method requires a customer selection"},
-        {"a customer that does not exist",
-         [](Json j) {
-             j["partner_id"] = 404;
-             return j;
-         },
-         "customer 404 does not exist"},
+        {"a customer that does not exist", with("partner_id", 404), "customer 404 does not exist"},
         {"a refund of a line that does not exist",
          [&](Json j) {
              PosOrderLine refund = refundOf(1);
@@ -299,35 +289,17 @@ TEST_F(InboxTest, ATerminalsOrderPassesTheRulesOfTheTillsOwnCheckoutOrWritesNoth
          "line 1 (Falafel wrap): is not returned as line " + QString::number(*soldLine.id) + " was sold"},
         {"a refund of more than was sold", [&](Json j) { return withLine(j, refundOf(3), -34.5); },
          "Cannot refund more than remaining quantity of Falafel wrap (2.000)"},
-        {"a name already used",
-         [&](Json j) {
-             j["name"] = sold.name;
-             return j;
-         },
-         "order name " + sold.name + " is already used"},
+        {"a name already used", with("name", sold.name), "order name " + sold.name + " is already used"},
     };
     for (const Case& c : cases) {
-        const long long id = queue(std::string("op-") + c.what, c.change(terminalSale()));
-        const auto before = counts();
-        EXPECT_EQ(inbox.drainOnce(), 0) << c.what;
-        const Json failed = record(id);
-        EXPECT_EQ(failed["status"], "failed") << c.what;
+        const Json failed = refused(c.what, c.change(terminalSale()), c.error.toStdString());
         EXPECT_TRUE(failed.value("order_id", Json(nullptr)).is_null()) << c.what;
-        EXPECT_TRUE(QString::fromStdString(failed["error"].get<std::string>()).startsWith(c.error))
-            << c.what << ": " << failed["error"];
-        EXPECT_EQ(counts(), before) << c.what;
-        EXPECT_EQ(store.countRecords(PosOrderService::kTable), 1u) << c.what;
     }
 
     // What the refund screen makes of the sale is taken, up to what remains of it.
     const long long refund = queue("op-refund", withLine(terminalSale(), refundOf(1), -11.5));
-    const long long more = queue("op-refund-again", withLine(
-                                                        [&] {
-                                                            Json j = terminalSale();
-                                                            j["name"] = "T1-0002";
-                                                            return j;
-                                                        }(),
-                                                        refundOf(2), -23));
+    const long long more =
+        queue("op-refund-again", withLine(with("name", "T1-0002")(terminalSale()), refundOf(2), -23));
     EXPECT_EQ(inbox.drainOnce(), 1);
     EXPECT_EQ(record(refund)["status"], "processed");
     const auto refunded = orders.getOrderById(record(refund)["order_id"].get<long long>());
