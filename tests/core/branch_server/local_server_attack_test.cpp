@@ -166,10 +166,14 @@ TEST(LocalServerUnderAttack, OnePeerHoldsAtMostItsShareOfConnections)
     ServedBranch branch(limits);
     const int port = branch.server->boundPort();
 
+    // Each held connection is answered once and kept alive, so the server has
+    // taken it (its workers accept side by side, in no set order) before the
+    // one beyond is tried.
     std::vector<std::unique_ptr<RawPeer>> held;
     for (std::size_t i = 0; i < limits.perPeer; ++i) {
         held.push_back(std::make_unique<RawPeer>(port, "127.0.2.1"));
-        ASSERT_TRUE(held.back()->send("GET /api/v1/health HTTP/1.1\r\n"));
+        ASSERT_TRUE(held.back()->send("GET /api/v1/health HTTP/1.1\r\nHost: till\r\n\r\n"));
+        ASSERT_EQ(held.back()->receive(2s, headersIn).rfind("HTTP/1.1 200", 0), 0u) << i;
     }
     RawPeer beyond(port, "127.0.2.1");
     EXPECT_TRUE(beyond.closedWithin(2s));
