@@ -24,6 +24,7 @@ struct InboxBench {
     ServiceGraph<BranchServerServices> graph{benchServiceOptions()};
     SimpleDatabaseService& store = graph.store;
     long long nextId = 0;
+    Json orderJson;
     std::string payload;
 
     explicit InboxBench(long long processed)
@@ -42,8 +43,10 @@ struct InboxBench {
         line.productName = QStringLiteral("Tea");
         line.qty = 1;
         line.priceUnit = 5;
+        line.priceSubtotal = line.priceSubtotalIncl = 5;
         order.lines = {line};
-        payload = order.toJson().dump();
+        orderJson = order.toJson();
+        payload = orderJson.dump();
 
         std::vector<Json> records;
         records.reserve(static_cast<std::size_t>(processed));
@@ -58,12 +61,14 @@ struct InboxBench {
         store.flushMirrors();
     }
 
+    // One order of a name of its own.
     void queueOne()
     {
+        orderJson["name"] = "T1-" + std::to_string(nextId);
         store.appendRecords(LocalServer::kInbox, {Json{{"id", nextId},
                                                        {"client_op_id", "op-" + std::to_string(nextId)},
                                                        {"api_client_id", 1},
-                                                       {"payload", payload},
+                                                       {"payload", orderJson.dump()},
                                                        {"status", "queued"}}});
         ++nextId;
     }

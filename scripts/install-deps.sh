@@ -14,6 +14,8 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libzip-dev libzint-dev
   # HTTP client and server (with TLS)
   libcpp-httplib-dev libssl-dev
+  # the branch server: bounds each connection's memory and time, and the connections per peer
+  libmicrohttpd-dev
   # secure store for secrets (desktop Secret Service)
   libsecret-1-dev
   # USB HID for the clock-ring pad (loaded at run time)

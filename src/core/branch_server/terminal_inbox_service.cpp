@@ -1,6 +1,7 @@
 #include "core/branch_server/terminal_inbox_service.h"
 
 #include "core/branch_server/local_server.h"
+#include "core/checkout/order_transition.h"
 #include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/outbox_service.h"
@@ -12,6 +13,7 @@
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ QString textField(const Json& record, const char* key)
 TerminalInboxService::TerminalInboxService(SimpleDatabaseService& store, PosOrderService& orders, OutboxService& outbox)
     : store_(store),
       orders_(orders),
-      outbox_(outbox)
+      outbox_(outbox),
+      checks_(store, orders)
 {
     timer_.setInterval(kInterval);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -107,7 +110,7 @@ PosOrder TerminalInboxService::acceptedOrder(const Json& record)
 {
     const auto payload = record.find("payload");
     if (payload == record.end() || !payload->is_string()) throw PosError(QStringLiteral("payload must be text"));
-    const Json json = Json::parse(payload->get<std::string>());
+    const Json json = JsonText::parseLimited(std::string_view(payload->get_ref<const std::string&>()));
     if (!json.is_object()) throw PosError(QStringLiteral("payload must be a JSON object"));
     PosOrder order = PosOrder::fromJson(json);
 
@@ -130,13 +133,16 @@ PosOrder TerminalInboxService::acceptedOrder(const Json& record)
     const OrderTotals totals = PosOrderService::calculateOrderTotals(order.lines);
     order.amountTotal = totals.total;
     order.amountTax = totals.tax;
+    order.amountPaid = 0;
+    for (const PosPaymentLine& tender : order.payments) order.amountPaid += tender.amount;
     order.id.reset();
     order.externalId.reset();
     order.odooId.reset();
     order.synced = false;
     order.branchId = branch.branchId();
     const QString device = textField(record, "device_uuid");
-    if (!device.isEmpty()) order.terminalId = device;
+    // The terminal the order is this till's record of; insertOrder stamps this till's own on one without.
+    order.terminalId = device.isEmpty() ? order.terminalId.value_or(branch.terminalId()) : device;
     for (PosOrderLine& line : order.lines) {
         line.id.reset();
         line.orderId.reset();
@@ -144,10 +150,60 @@ PosOrder TerminalInboxService::acceptedOrder(const Json& record)
     return order;
 }
 
+std::optional<PosOrder> TerminalInboxService::storedOrderOf(const Json& record, const PosOrder& order)
+{
+    if (const auto named = JsonFields::lenientId(record, "order_id")) {
+        if (auto stored = orders_.getOrderById(*named)) return stored;
+    }
+    for (const Json& row : store_.findRecords(PosOrderService::kTable, "name", order.name.toStdString())) {
+        if (textField(row, "terminal_id") == order.terminalId) return PosOrder::fromJson(row);
+    }
+    return std::nullopt;
+}
+
 void TerminalInboxService::process(const Json& record)
 {
     const long long recordId = JsonFields::integerOr(record, "id", 0);
     const PosOrder order = acceptedOrder(record);
+    const bool completes = OrderTransition::isCompleted(order.state);
+
+    const std::optional<PosOrder> stored = storedOrderOf(record, order);
+    if (stored && OrderTransition::isCompleted(stored->state)) {
+        // A pass that stopped after completing the record's order left only the mark.
+        if (JsonFields::lenientId(record, "order_id") == stored->id) return markProcessed(recordId, *stored->id);
+        throw PosError(QStringLiteral("order name %1 is already used").arg(order.name));
+    }
+    checks_.check(order, stored ? stored->id : std::nullopt);
+
+    long long orderId = 0;
+    if (stored) {
+        orderId = *stored->id;
+    } else {
+        orderId = storeDraft(record, order, completes);
+        if (!completes) return;
+    }
+    PosOrder saving = order;
+    saving.id = orderId;
+    // An open order is kept as a draft, as when it was first stored.
+    if (!completes) saving.state = QStringLiteral("draft");
+    try {
+        orders_.updateOrder(orderId, saving);
+    } catch (const std::exception& e) {
+        if (!completes) throw;
+        // The order stays a draft of this till; the terminal learns why, and
+        // a later submission of the order goes on with this draft.
+        const QString error = QStringLiteral("stored as a draft, not completed: ") + PosError::messageOf(e);
+        Log::fail(QStringLiteral("Terminal order ") + textField(record, "client_op_id") + QStringLiteral(" failed: ") +
+                  error);
+        markFailed(recordId, error, orderId);
+        return;
+    }
+    markProcessed(recordId, orderId);
+}
+
+long long TerminalInboxService::storeDraft(const Json& record, const PosOrder& order, bool completes)
+{
+    const long long recordId = JsonFields::integerOr(record, "id", 0);
     PosOrder draft = order;
     draft.state = QStringLiteral("draft");
 
@@ -160,24 +216,29 @@ void TerminalInboxService::process(const Json& record)
         const auto current = inbox.find(recordId);
         if (!current || textField(*current, "status") != QLatin1String("queued"))
             throw PosError(QStringLiteral("the record was taken meanwhile"));
+        if (!unit.table(PosOrderService::kTable).where("name", order.name.toStdString()).empty())
+            throw PosError(QStringLiteral("order name %1 is already used").arg(order.name));
         const long long id = orders_.insertOrder(unit, draft);
-        inbox.merge(recordId, Json{{"status", "processed"}, {"order_id", id}, {"processed_at", Time::nowLocalIso()}});
+        Json mark{{"order_id", id}};
+        if (!completes) {
+            mark["status"] = "processed";
+            mark["processed_at"] = Time::nowLocalIso();
+        }
+        inbox.merge(recordId, mark);
         return id;
     });
+    Log::debug(QStringLiteral("DEBUG terminal inbox: order %1 of %2 stored as a draft")
+                   .arg(orderId)
+                   .arg(textField(record, "client_op_id")));
+    return orderId;
+}
 
-    if (order.state == QLatin1String("paid") || order.state == QLatin1String("done")) {
-        PosOrder sale = order;
-        sale.id = orderId;
-        try {
-            orders_.updateOrder(orderId, sale);
-        } catch (const std::exception& e) {
-            // The order stays a draft of this till; the terminal learns why.
-            const QString error = QStringLiteral("stored as a draft, not completed: ") + PosError::messageOf(e);
-            Log::fail(QStringLiteral("Terminal order ") + textField(record, "client_op_id") +
-                      QStringLiteral(" failed: ") + error);
-            markFailed(recordId, error, orderId);
-        }
-    }
+void TerminalInboxService::markProcessed(long long id, long long orderId)
+{
+    store_.mergeRecord(
+        LocalServer::kInbox, id,
+        Json{
+            {"status", "processed"}, {"order_id", orderId}, {"error", nullptr}, {"processed_at", Time::nowLocalIso()}});
 }
 
 void TerminalInboxService::markFailed(long long id, const QString& error, std::optional<long long> orderId)

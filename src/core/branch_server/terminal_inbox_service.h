@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/branch_server/terminal_order_check.h"
 #include "core/common/json.h"
 
 #include <QObject>
@@ -13,15 +14,24 @@
 class OutboxService;
 class PosOrderService;
 class SimpleDatabaseService;
-struct PosOrder;
 
 // Turns the orders the paired terminals queued in the branch server's inbox
 // into this till's orders, every 2 seconds while the branch server runs. An
 // order is checked first (its state, this till's open shift, products that
-// exist; its amounts are computed again from its lines) and stored as a draft
-// together with its record's "processed" mark in one store unit, so a record
-// never makes two orders; a paid or done order then completes as a sale of
-// this till would (its moves, entry, payments and cloud operation).
+// exist, and what the till's own checkout would refuse: TerminalOrderCheck;
+// its amounts are computed again from its lines): one that fails marks its
+// record "failed" with the reason and writes nothing else.
+//
+// A passed order is stored as a draft with the record naming it, in one
+// store unit; an open order is then done (its record "processed" in the same
+// unit). A paid or done one then completes as a sale of this till would (its
+// moves, entry, payments and cloud operation), and its record is marked
+// "processed" after that. A pass that ends between those units (a kill, a
+// power cut) leaves the record queued with its order: the next pass goes on
+// with that order, completing it or only marking the record, and never makes
+// a second. A record whose completion failed is "failed" with its draft; a
+// later submission of the same order (its name, from the same device) goes
+// on with that draft, never a new one.
 //
 // Threads: start and stop on the UI thread; the passes run off it, one at a
 // time. The service waits for a running pass when it goes; the pass ends after
@@ -52,11 +62,20 @@ private:
     // The order a record's payload makes, checked and prepared for this till.
     PosOrder acceptedOrder(const Json& record);
     void process(const Json& record);
+    // The order stored for the record already: the one it names (a pass
+    // that stopped part-way), else the device's order of that name (an
+    // earlier submission of it). Through indexed columns.
+    std::optional<PosOrder> storedOrderOf(const Json& record, const PosOrder& order);
+    // Stores the order as a draft with the record naming it, and, when
+    // nothing is to follow (an open order), the record processed.
+    long long storeDraft(const Json& record, const PosOrder& order, bool completes);
+    void markProcessed(long long id, long long orderId);
     void markFailed(long long id, const QString& error, std::optional<long long> orderId = std::nullopt);
 
     SimpleDatabaseService& store_;
     PosOrderService& orders_;
     OutboxService& outbox_;
+    TerminalOrderCheck checks_;
     QTimer timer_;
     mutable std::mutex passMutex_;
     std::condition_variable passEnded_;
