@@ -81,6 +81,7 @@ void SettingsService::setCountry(const CountryCurrency& country)
     store_.setString(key("selected_country_code"), country.countryCode);
     store_.setString(key("selected_currency_code"), country.currencyCode);
     store_.setString(key("selected_currency_symbol"), country.currencySymbol);
+    currencyChanged();
 }
 
 QString SettingsService::getCurrencySymbol() const
@@ -111,6 +112,30 @@ void SettingsService::setServerCurrency(const QString& code, const QString& symb
     store_.setString(key("server_currency_symbol"), symbol);
     store_.setString(key("server_currency_position"), position);
     store_.setInt(key("server_currency_decimals"), decimals);
+    currencyChanged();
+}
+
+int SettingsService::listenToCurrency(std::function<void()> listener) const
+{
+    QMutexLocker lock(&listenersMutex_);
+    currencyListeners_.emplace_back(++lastListenerId_, std::move(listener));
+    return lastListenerId_;
+}
+
+void SettingsService::forgetCurrencyListener(int id) const
+{
+    QMutexLocker lock(&listenersMutex_);
+    std::erase_if(currencyListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void SettingsService::currencyChanged() const
+{
+    std::vector<std::function<void()>> listeners;
+    {
+        QMutexLocker lock(&listenersMutex_);
+        for (const auto& entry : currencyListeners_) listeners.push_back(entry.second);
+    }
+    for (const auto& listener : listeners) listener();
 }
 
 // ---- Tax -------------------------------------------------------------------------

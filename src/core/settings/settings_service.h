@@ -3,9 +3,12 @@
 #include "core/settings/country_currency.h"
 #include "core/settings/odoo_company_profile.h"
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class PreferencesStore;
 
@@ -92,6 +95,12 @@ public:
     QString getCurrencyPosition() const;
     qint64 getCurrencyDecimals() const;
     void setServerCurrency(const QString& code, const QString& symbol, const QString& position, qint64 decimals);
+    // Calls `listener` after every write of the country or of the server's
+    // currency, on the writer's thread, until forgotten by the id it gives.
+    // Listening changes no setting, so a reader holding the settings
+    // read-only may listen.
+    int listenToCurrency(std::function<void()> listener) const;
+    void forgetCurrencyListener(int id) const;
 
     // Tax.
     double getTaxRate() const;
@@ -204,5 +213,10 @@ private:
     qint64 integer(const char* key, qint64 fallback) const;
     double number(const char* key, double fallback) const;
 
+    void currencyChanged() const;
+
     PreferencesStore& store_;
+    mutable QMutex listenersMutex_;
+    mutable std::vector<std::pair<int, std::function<void()>>> currencyListeners_;
+    mutable int lastListenerId_ = 0;
 };
