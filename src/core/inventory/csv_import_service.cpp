@@ -3,6 +3,7 @@
 #include "core/catalog/catalog_accessors.h"
 #include "core/catalog/catalog_barcodes.h"
 #include "core/catalog/catalog_tables.h"
+#include "core/catalog/product_category.h"
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
 #include "core/common/json_fields.h"
@@ -16,6 +17,7 @@
 #include "core/data/product_picture_source.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
 #include "core/inventory/master_data_csv.h"
 #include "core/inventory/product_move.h"
 #include "core/inventory/product_move_service.h"
@@ -88,6 +90,42 @@ bool nameMissing(const Json& map)
 
 QString text(const Json& row, const char* key) { return JsonText::toText(JsonFields::valueOf(row, key)); }
 
+// The categories the imported products name, found by name (letter case
+// aside) among the stored ones or made in the import's unit as the category
+// import makes them, so that the product form offers the category a product
+// holds. The table is read once, when a row first names a category.
+class NamedCategories {
+public:
+    explicit NamedCategories(StoreTable& table) : table_(table) {}
+
+    // The id and stored name of the category of that name (trimmed).
+    std::pair<long long, QString> of(const QString& name)
+    {
+        if (!loaded_) {
+            rows_ = table_.all();
+            for (const Json& row : rows_) ids_.see(JsonFields::valueOf(row, "id"));
+            loaded_ = true;
+        }
+        const QString wanted = name.trimmed();
+        for (const Json& row : rows_) {
+            const QString stored = JsonFields::textOr(row, "name", QString());
+            const std::optional<long long> id = JsonFields::lenientId(row, "id");
+            if (id && stored.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return {*id, stored};
+        }
+        Json made = ProductCategory::newRecord(ids_.take(), wanted, std::nullopt);
+        table_.append(made);
+        rows_.push_back(made);
+        Log::info(QStringLiteral("CSV import: category \"%1\" made").arg(wanted));
+        return {made["id"].get<long long>(), wanted};
+    }
+
+private:
+    StoreTable& table_;
+    bool loaded_ = false;
+    std::vector<Json> rows_;
+    RecordIds::NextId ids_{RecordIds::Rule::largerMustBeInteger};
+};
+
 }  // namespace
 
 CsvImportService::CsvImportService(SimpleDatabaseService& store, ImageStorageService& images, ProductMoveService& moves)
@@ -154,13 +192,14 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
             [&](int rowNumber, const QStringList& cells) {
                 Json map = columns.rowMap(cells);
                 Log::info(QStringLiteral("CSV import: row %1 ").arg(rowNumber) + QString::fromStdString(map.dump()));
-                return accept(kind, rowNumber, std::move(map), accepted);
+                return accept(kind, rowNumber, std::move(map), accepted, errors);
             },
             errors, progress);
 
         const int stored = store(kind, accepted, errors);
         if (progress) progress(file.progressTotal(), file.progressTotal());
         const int rejected = errors.count();
+        const QStringList warnings = errors.warnings();
         QString message;
         if (templates) {
             message = stored > 0 || rejected > 0
@@ -169,21 +208,28 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
         } else {
             message = QStringLiteral("Imported %1 variants, %2 errors").arg(stored).arg(rejected);
         }
+        if (!warnings.isEmpty()) message += QStringLiteral(", %1 warnings").arg(warnings.size());
         Log::ok(QStringLiteral("CSV import: ") + message);
-        return CsvImportResult::finished(stored, errors.texts(), message);
+        return CsvImportResult::finished(stored, errors.texts(), message, warnings);
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Error importing CSV: ") + QString::fromUtf8(e.what()));
         return CsvImportResult::failed(e);
     }
 }
 
-std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted)
+std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted,
+                                                CsvRowErrors& errors)
 {
     if (kind == Kind::variants && !map.contains("product_tmpl_id"))
         return QStringLiteral("product_tmpl_id is required");
     if (nameMissing(map)) return QStringLiteral("Name is required");
-    if (!acceptablePicture(map))
-        return QStringLiteral("Image must be a web address (http:// or https://) or a picture in the images folder");
+    if (!acceptablePicture(map)) {
+        // The product is taken; the file elsewhere on the computer is not.
+        errors.warn(rowNumber, QStringLiteral("imported without its picture: \"%1\" is neither a web address "
+                                              "(http:// or https://) nor a picture in the images folder")
+                                   .arg(text(map, "image_1920")));
+        map.erase("image_1920");
+    }
 
     setIfMissing(map, "list_price", 0.0);
     setIfMissing(map, "standard_price", 0.0);
@@ -214,8 +260,12 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
     const char* table = templates ? kProducts : kVariants;
     const QString usedBy = templates ? QStringLiteral("product") : QStringLiteral("variant");
     std::vector<ImportedStock> stock;
-    const int count = store_.inUnit({kProducts, kVariants, ProductMoveService::kTable}, [&](StoreUnit& unit) {
+    std::vector<std::string> tables{kProducts, kVariants, ProductMoveService::kTable};
+    if (templates) tables.push_back(ProductCategory::kTable);
+    const int count = store_.inUnit(tables, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
+        std::optional<NamedCategories> categories;
+        if (templates) categories.emplace(unit.table(ProductCategory::kTable));
         long long largest = CatalogAccessors::largestIdOf(rows);
         std::set<long long> taken;           // the ids this import handed out or was given
         std::map<QString, int> barcodeRows;  // the barcodes of the rows stored so far, with their row
@@ -256,6 +306,16 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
             } else {
                 try {
                     id = largest = RecordIds::after(largest);
+                } catch (const PosError& e) {
+                    errors.reject(a.rowNumber, QString::fromUtf8(e.what()));
+                    continue;
+                }
+            }
+            if (categories && !text(row, "categ_name").trimmed().isEmpty()) {
+                try {
+                    const auto [categoryId, categoryName] = categories->of(text(row, "categ_name"));
+                    row["categ_id"] = categoryId;
+                    row["categ_name"] = categoryName;
                 } catch (const PosError& e) {
                     errors.reject(a.rowNumber, QString::fromUtf8(e.what()));
                     continue;

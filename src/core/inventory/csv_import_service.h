@@ -40,8 +40,12 @@ class StoreUnit;
 //   and an id beyond the largest one a JSON reader keeps exact is refused;
 // - a picture reference (image_1920, image, image_url) must be a web address
 //   or a path inside the images folder: a row naming any other local file is
-//   rejected, so an import never makes the program take in a file from
-//   elsewhere on the machine;
+//   imported without its picture, with a warning naming the row, so an
+//   import never makes the program take in a file from elsewhere on the
+//   machine;
+// - a template row's category (categ_name, category) is the stored category
+//   of that name, letter case aside, or one made in the same unit (as the
+//   category import makes it): the row keeps its id and stored name;
 // - cells an export prefixed against formulas (CsvFormulaGuard) read back as
 //   they were.
 //
@@ -89,7 +93,8 @@ private:
     // Steps shared by both imports: the file, the required columns, the rows.
     CsvImportResult run(Kind kind, const CsvFileSource& source, const CsvProgress& progress);
     // The row map checked, given its defaults and read through its record.
-    std::optional<QString> accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted);
+    std::optional<QString> accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted,
+                                  CsvRowErrors& errors);
     // Stores the accepted rows in one unit: ids, stamps, the rows, the moves.
     // Returns how many were stored; rejects those whose id is used already.
     int store(Kind kind, std::vector<Accepted>& accepted, CsvRowErrors& errors);
