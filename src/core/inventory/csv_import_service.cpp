@@ -192,7 +192,7 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
             [&](int rowNumber, const QStringList& cells) {
                 Json map = columns.rowMap(cells);
                 Log::info(QStringLiteral("CSV import: row %1 ").arg(rowNumber) + QString::fromStdString(map.dump()));
-                return accept(kind, rowNumber, std::move(map), accepted, errors);
+                return accept(kind, rowNumber, std::move(map), accepted);
             },
             errors, progress);
 
@@ -217,17 +217,15 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
     }
 }
 
-std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted,
-                                                CsvRowErrors& errors)
+std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted)
 {
     if (kind == Kind::variants && !map.contains("product_tmpl_id"))
         return QStringLiteral("product_tmpl_id is required");
     if (nameMissing(map)) return QStringLiteral("Name is required");
+    // The product is taken; a file elsewhere on the computer is not.
+    std::optional<QString> pictureLeftOut;
     if (!acceptablePicture(map)) {
-        // The product is taken; the file elsewhere on the computer is not.
-        errors.warn(rowNumber, QStringLiteral("imported without its picture: \"%1\" is neither a web address "
-                                              "(http:// or https://) nor a picture in the images folder")
-                                   .arg(text(map, "image_1920")));
+        pictureLeftOut = text(map, "image_1920");
         map.erase("image_1920");
     }
 
@@ -239,9 +237,9 @@ std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json m
         setIfMissing(map, "type", "consu");
         setIfMissing(map, "can_be_sold", 1);
         setIfMissing(map, "can_be_purchased", 0);
-        accepted.push_back({rowNumber, ProductTemplate::fromMap(map)});
+        accepted.push_back({rowNumber, ProductTemplate::fromMap(map), pictureLeftOut});
     } else {
-        accepted.push_back({rowNumber, ProductVariant::fromMap(map)});
+        accepted.push_back({rowNumber, ProductVariant::fromMap(map), pictureLeftOut});
     }
     return std::nullopt;
 }
@@ -335,6 +333,12 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                         {row["product_tmpl_id"].get<long long>(), QString(), id, text(row, "name"), quantity});
             }
             batch.push_back(std::move(row));
+            if (a.pictureLeftOut) {
+                errors.warn(a.rowNumber, QStringLiteral("imported without its picture: \"%1\" is neither a web "
+                                                        "address (http:// or https://) nor a picture in the images "
+                                                        "folder")
+                                             .arg(*a.pictureLeftOut));
+            }
             if (batch.size() == kRowsPerWrite) appendBatch();
         }
         appendBatch();

@@ -85,6 +85,8 @@ private:
     struct Accepted {
         int rowNumber = 0;
         std::variant<ProductTemplate, ProductVariant> record;  // no id when the store hands one out
+        // The picture the row named and is stored without (told once the row is stored).
+        std::optional<QString> pictureLeftOut = std::nullopt;
     };
     // An on-hand quantity an imported row brings.
     using ImportedStock = OpeningStock::Entry;
@@ -93,8 +95,7 @@ private:
     // Steps shared by both imports: the file, the required columns, the rows.
     CsvImportResult run(Kind kind, const CsvFileSource& source, const CsvProgress& progress);
     // The row map checked, given its defaults and read through its record.
-    std::optional<QString> accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted,
-                                  CsvRowErrors& errors);
+    std::optional<QString> accept(Kind kind, int rowNumber, Json map, std::vector<Accepted>& accepted);
     // Stores the accepted rows in one unit: ids, stamps, the rows, the moves.
     // Returns how many were stored; rejects those whose id is used already.
     int store(Kind kind, std::vector<Accepted>& accepted, CsvRowErrors& errors);
