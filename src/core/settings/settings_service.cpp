@@ -130,12 +130,11 @@ void SettingsService::forgetCurrencyListener(int id) const
 
 void SettingsService::currencyChanged() const
 {
-    std::vector<std::function<void()>> listeners;
-    {
-        QMutexLocker lock(&listenersMutex_);
-        for (const auto& entry : currencyListeners_) listeners.push_back(entry.second);
-    }
-    for (const auto& listener : listeners) listener();
+    // Under the lock, so that a listener being forgotten is not called once
+    // forgetCurrencyListener has returned (its owner may be gone then).
+    QMutexLocker lock(&listenersMutex_);
+    const auto listeners = currencyListeners_;
+    for (const auto& entry : listeners) entry.second();
 }
 
 // ---- Tax -------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "core/settings/country_currency.h"
 #include "core/settings/odoo_company_profile.h"
 
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -96,7 +96,8 @@ public:
     qint64 getCurrencyDecimals() const;
     void setServerCurrency(const QString& code, const QString& symbol, const QString& position, qint64 decimals);
     // Calls `listener` after every write of the country or of the server's
-    // currency, on the writer's thread, until forgotten by the id it gives.
+    // currency, on the writer's thread, until forgotten by the id it gives
+    // (once forgotten it is never called again).
     // Listening changes no setting, so a reader holding the settings
     // read-only may listen.
     int listenToCurrency(std::function<void()> listener) const;
@@ -216,7 +217,8 @@ private:
     void currencyChanged() const;
 
     PreferencesStore& store_;
-    mutable QMutex listenersMutex_;
+    // Recursive: a listener may write the settings it listens to.
+    mutable QRecursiveMutex listenersMutex_;
     mutable std::vector<std::pair<int, std::function<void()>>> currencyListeners_;
     mutable int lastListenerId_ = 0;
 };
