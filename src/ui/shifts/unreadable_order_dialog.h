@@ -2,25 +2,19 @@
 
 #include "core/checkout/pos_order_service.h"
 #include "ui/shell/frame_services.h"
-
-#include <QDialog>
-
-class QLabel;
-class QPushButton;
+#include "ui/shifts/close_refusal_dialog.h"
 
 // The refusal of a close that an order of the shift stops: the order cannot
 // be read, so the shift's figures cannot be worked out. It names the order,
 // and offers the data recovery page (to a user who may open it) where the
 // orders are put back from an earlier copy; anyone else is told to ask a
 // manager. The order's own reason follows in small print, as it was read.
-class UnreadableOrderDialog : public QDialog {
+class UnreadableOrderDialog : public CloseRefusalDialog {
     Q_OBJECT
 public:
     UnreadableOrderDialog(const PosOrderService::UnreadableOrder& order, FrameServices frame, QWidget* parent);
 
-    QLabel* message() const { return message_; }
     QLabel* instruction() const { return instruction_; }
-    QPushButton* cancelButton() const { return cancel_; }
     // Null for a user who may not open the data recovery page.
     QPushButton* recoveryButton() const { return recovery_; }
 
@@ -32,8 +26,6 @@ private:
     void openRecovery();
 
     FrameServices frame_;
-    QLabel* message_;
     QLabel* instruction_;
-    QPushButton* cancel_;
     QPushButton* recovery_ = nullptr;
 };
