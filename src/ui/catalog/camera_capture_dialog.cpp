@@ -8,20 +8,23 @@
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
-#include <QCamera>
-#include <QCameraDevice>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QImageCapture>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#if VAXEL_CAMERA
+#include <QCamera>
+#include <QCameraDevice>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
 #include <QVideoFrame>
 #include <QVideoSink>
+#endif
 
 namespace {
 
@@ -71,6 +74,7 @@ CameraCaptureDialog::CameraCaptureDialog(QWidget* parent)
     LeadingAlignment::apply(this);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
+#if VAXEL_CAMERA
     const QCameraDevice device = QMediaDevices::defaultVideoInput();
     if (device.isNull()) {
         showFailure(catalogText(this, &L::noCameraAvailable, "No camera is available on this computer"), false);
@@ -108,14 +112,22 @@ CameraCaptureDialog::CameraCaptureDialog(QWidget* parent)
         capture_->setEnabled(false);
         imageCapture_->capture();
     });
+#else
+    // Built without Qt Multimedia: no camera can be reached.
+    showFailure(catalogText(this, &L::noCameraAvailable, "No camera is available on this computer"), false);
+#endif
 }
 
-CameraCaptureDialog::~CameraCaptureDialog()
+CameraCaptureDialog::~CameraCaptureDialog() { stopCamera(); }
+
+bool CameraCaptureDialog::available()
 {
-    if (camera_) camera_->stop();
+#if VAXEL_CAMERA
+    return !QMediaDevices::videoInputs().isEmpty();
+#else
+    return false;
+#endif
 }
-
-bool CameraCaptureDialog::available() { return !QMediaDevices::videoInputs().isEmpty(); }
 
 std::optional<QString> CameraCaptureDialog::keep(const QImage& photo)
 {
@@ -134,12 +146,21 @@ std::optional<QString> CameraCaptureDialog::keep(const QImage& photo)
 void CameraCaptureDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+#if VAXEL_CAMERA
     if (camera_ && !camera_->isActive()) camera_->start();
+#endif
+}
+
+void CameraCaptureDialog::stopCamera()
+{
+#if VAXEL_CAMERA
+    if (camera_) camera_->stop();
+#endif
 }
 
 void CameraCaptureDialog::done(int result)
 {
-    if (camera_) camera_->stop();
+    stopCamera();
     if (result != QDialog::Accepted) photoPath_.reset();
     QDialog::done(result);
 }

@@ -16,7 +16,8 @@ class QVideoSink;
 // the camera's picture runs in the dialog until Capture takes one, which is
 // kept as a JPEG of at most 1920 × 1920 at quality 85 in the temporary
 // folder; Cancel takes none. A camera that fails says why and offers only
-// Cancel. Only offered where a camera exists (available()).
+// Cancel. Only offered where a camera exists (available()); a program built
+// without Qt Multimedia has none.
 //
 // Threads: the UI thread.
 class CameraCaptureDialog : public QDialog {
@@ -46,6 +47,7 @@ private:
     // Says why no photo can be taken and takes Capture away; the camera's
     // own reasons follow "The camera could not be used: ".
     void showFailure(const QString& why, bool fromCamera = true);
+    void stopCamera();
 
     QCamera* camera_ = nullptr;
     QMediaCaptureSession* session_ = nullptr;

@@ -13,7 +13,6 @@
 #include "ui/catalog/purchase_tab.h"
 #include "ui/catalog/sales_tab.h"
 
-#include <QCameraDevice>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -21,10 +20,14 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaDevices>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+
+#if VAXEL_CAMERA
+#include <QCameraDevice>
+#include <QMediaDevices>
+#endif
 
 namespace {
 
@@ -321,7 +324,13 @@ TEST_F(ProductTabs, APhotoIsOfferedWhereThereIsACamera)
     signInAdmin();
     ProductTemplateFormScreen* form = openForm();
     ASSERT_TRUE(waitLoaded(form));
+#if VAXEL_CAMERA
     const bool camera = !QMediaDevices::videoInputs().isEmpty();
+#else
+    // Built without Qt Multimedia: no camera, whatever the computer has.
+    const bool camera = false;
+#endif
+    EXPECT_EQ(CameraCaptureDialog::available(), camera);
     const struct {
         const char* what;
         std::optional<bool> answer;  // none: the computer's own
