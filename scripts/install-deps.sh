@@ -10,6 +10,8 @@ PACKAGES=(
   lld
   # Qt 6: widgets, printing, charts, concurrency, the PDF writer
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+  # Qt 6 Multimedia: the product form's camera (QCamera, QImageCapture)
+  qt6-multimedia-dev
   # data and formats
   libsqlite3-dev nlohmann-json3-dev libzip-dev libzint-dev
   # HTTP client and server (with TLS)

@@ -85,8 +85,8 @@ int main(int argc, char** argv)
     };
 
     StartupSequence startup =
-        AppStartup::build({services.store, services.settings, services.notifications, services.versions,
-                           services.startupPlugins, services.preferences, services.secureStore},
+        AppStartup::build({services.store, services.settings, services.currencyFormat, services.notifications,
+                           services.versions, services.startupPlugins, services.preferences, services.secureStore},
                           host);
     const StartupSequence::Result result = startup.run();
     if (result.outcome == StartupSequence::Outcome::failed) {

@@ -141,16 +141,13 @@ OdooBackupUploadService::OdooBackupUploadService(PreferencesStore& preferences, 
       timeout_(timeout)
 {}
 
-bool OdooBackupUploadService::isUploadEnabled() const { return preferences_.getBool(kEnabledKey).value_or(true); }
+bool OdooBackupUploadService::isUploadEnabled() const { return preferences_.getBool(kEnabledKey).value_or(false); }
 
-void OdooBackupUploadService::setUploadEnabled() { preferences_.setBool(kEnabledKey, true); }
+void OdooBackupUploadService::setUploadEnabled(bool enabled) { preferences_.setBool(kEnabledKey, enabled); }
 
-QString OdooBackupUploadService::getOdooUrl() const
-{
-    return preferences_.getString(kUrlKey).value_or(QString::fromLatin1(kDefaultBackupUrl));
-}
+QString OdooBackupUploadService::getOdooUrl() const { return preferences_.getString(kUrlKey).value_or(QString()); }
 
-void OdooBackupUploadService::setOdooUrl() { preferences_.setString(kUrlKey, QString::fromLatin1(kDefaultBackupUrl)); }
+void OdooBackupUploadService::setOdooUrl(const QString& url) { preferences_.setString(kUrlKey, url); }
 
 std::optional<QString> OdooBackupUploadService::getUploadKey() const { return preferences_.getString(kUploadKey); }
 

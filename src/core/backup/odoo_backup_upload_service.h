@@ -16,6 +16,10 @@ class PreferencesStore;
 // streamed from the archive on disk, never held in memory whole. Only https
 // addresses are used, or plain http to this computer for local testing.
 //
+// Nothing is uploaded unless the upload was switched on and a server address
+// was stored: a till that was never configured sends its backups nowhere
+// (and logs nothing about it).
+//
 // The upload key is a secret (kept in the secure store by the preferences
 // store) and never reaches a log line.
 //
@@ -23,8 +27,6 @@ class PreferencesStore;
 // the UI thread.
 class OdooBackupUploadService {
 public:
-    // The built-in backup server address: a test server on this computer.
-    static constexpr const char* kDefaultBackupUrl = "http://127.0.0.1:8081";
     static constexpr const char* kUploadPath = "/api/pos/backup/upload";
     static constexpr std::chrono::milliseconds kDefaultTimeout{300'000};
     // The largest answer read; a larger one fails the upload.
@@ -37,11 +39,12 @@ public:
     // accepted upload). Never throws.
     Json uploadBackup(const BackupInfo& info, const QString& filePath);
 
+    // Off until it is switched on.
     bool isUploadEnabled() const;
-    void setUploadEnabled();
+    void setUploadEnabled(bool enabled);
+    // The stored server address; empty when none was stored.
     QString getOdooUrl() const;
-    // Stores the built-in backup server address.
-    void setOdooUrl();
+    void setOdooUrl(const QString& url);
     std::optional<QString> getUploadKey() const;
     void setUploadKey(const QString& key);
     // Generated once ("<platform>_<computer name>") and stored.

@@ -275,23 +275,30 @@ void ProductTemplateFormState::applyCategoryFallback()
     categories_.clear();
     for (const char* name : {"Drinks", "Food", "Dessert", "Other"})
         categories_.push_back({std::nullopt, QString::fromLatin1(name)});
-    fields_.categoryId.reset();
-    fields_.categoryName = kDefaultCategory;
+    resolveDefaultCategory();
 }
 
 void ProductTemplateFormState::resolveDefaultCategory()
 {
     // A new form, or a template without a category, takes "Drinks" when it
-    // is offered, else the first category; a template's own category stays
-    // even when it is no longer offered. A template that names its category
-    // without its id (written before categories were chosen by id) gets the
-    // id of the first category of that name.
-    if (categories_.empty()) return;
+    // is offered, else the first category, and no category when none is
+    // offered. A template's own category stays, and is offered with the
+    // others even when the list no longer holds it: the form saves only the
+    // category it shows. A template that names its category without its id
+    // (written before categories were chosen by id) gets the id of the
+    // first category of that name.
     if (categoryFromTemplate_) {
-        if (fields_.categoryId) return;
-        const auto named = std::find_if(categories_.begin(), categories_.end(),
-                                        [&](const Category& c) { return c.id && c.name == fields_.categoryName; });
-        if (named != categories_.end()) fields_.categoryId = named->id;
+        if (!fields_.categoryId) {
+            const auto named = std::find_if(categories_.begin(), categories_.end(),
+                                            [&](const Category& c) { return c.id && c.name == fields_.categoryName; });
+            if (named != categories_.end()) fields_.categoryId = named->id;
+        }
+        if (!chosenCategoryIndex()) categories_.push_back({fields_.categoryId, fields_.categoryName});
+        return;
+    }
+    if (categories_.empty()) {
+        fields_.categoryId.reset();
+        fields_.categoryName.clear();
         return;
     }
     const auto drinks = std::find_if(categories_.begin(), categories_.end(),
@@ -488,7 +495,7 @@ Json ProductTemplateFormState::templateRow(bool withCost) const
     row["min_qty"] = FormNumbers::parseOrZero(f.minQty);
     row["max_qty"] = FormNumbers::parseOrZero(f.maxQty);
     row["categ_id"] = optionalWholeNumberJson(f.categoryId);
-    row["categ_name"] = f.categoryName;
+    row["categ_name"] = f.categoryName.isEmpty() ? Json(nullptr) : Json(f.categoryName);
     row["uom_id"] = saleUnit ? optionalWholeNumberJson(wholeNumberOf(*saleUnit, "id")) : Json(nullptr);
     row["uom_name"] = saleUnit ? JsonFields::valueOf(*saleUnit, "name") : Json(nullptr);
     row["uom_po_id"] = optionalWholeNumberJson(f.selectedPurchaseUomId);

@@ -56,9 +56,10 @@ public:
         bool expirationTracking = false;
         bool isScaleProduct = false;
         bool allowMultiUomPos = false;
-        // The category, chosen by id; its name is kept with it.
+        // The category, chosen by id; its name is kept with it. None (and
+        // an empty name) while no category is offered.
         std::optional<long long> categoryId;
-        QString categoryName = QStringLiteral("Drinks");
+        QString categoryName;
         std::optional<long long> uomCategoryId = 1;
         std::optional<long long> selectedUomId;  // sale unit
         std::optional<long long> selectedPurchaseUomId;

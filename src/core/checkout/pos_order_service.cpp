@@ -232,6 +232,27 @@ std::vector<PosOrder> PosOrderService::getPendingDeliveryOrders(long long sessio
     });
 }
 
+QString PosOrderService::UnreadableOrder::label() const
+{
+    if (!name.isEmpty()) return name;
+    return id ? QStringLiteral("#") + QString::number(*id) : QStringLiteral("#?");
+}
+
+std::optional<PosOrderService::UnreadableOrder> PosOrderService::firstUnreadableOrder(long long sessionId)
+{
+    for (const Json& row : store_.findRecords(kTable, "session_id", sessionId)) {
+        try {
+            (void)PosOrder::fromJson(row);
+        } catch (const std::exception& e) {
+            const Json& name = JsonFields::valueOf(row, "name");
+            return UnreadableOrder{JsonFields::lenientId(row, "id"),
+                                   name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString(),
+                                   PosError::messageOf(e)};
+        }
+    }
+    return std::nullopt;
+}
+
 void PosOrderService::checkStoredLines(StoreUnit& unit)
 {
     if (unit.migrationState(QString::fromLatin1(kLinesCheckedKey)) == QLatin1String("1")) return;

@@ -123,6 +123,20 @@ public:
     // The shift's orders for delivery still in state "draft" or "for_delivery".
     std::vector<PosOrder> getPendingDeliveryOrders(long long sessionId);
 
+    // A stored order that cannot be read: its id and number as far as they
+    // can be told, and why.
+    struct UnreadableOrder {
+        std::optional<long long> id;
+        QString name;  // empty when the row holds none
+        QString reason;
+        // The number, else "#" and the id, for messages.
+        QString label() const;
+    };
+    // The first order of the shift (in storage order) that PosOrder::fromJson
+    // refuses; none when every one can be read. The shift's figures and its
+    // close read every order, so one such row stops the close.
+    std::optional<UnreadableOrder> firstUnreadableOrder(long long sessionId);
+
     // Writes the event "pos.order.created" (the order as handed in) to the
     // older outbox, then stores the order with a new id, new line ids, its
     // barcode (the digits of its name, or the name when it has none), both

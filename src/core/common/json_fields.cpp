@@ -1,6 +1,7 @@
 #include "core/common/json_fields.h"
 
 #include "core/common/format_error.h"
+#include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 
@@ -327,6 +328,13 @@ Json optionalTextJson(const std::optional<QString>& value) { return value ? Json
 Json optionalLocalDateJson(const std::optional<QDateTime>& value)
 {
     return value ? Json(Time::toLocalIso(*value)) : Json(nullptr);
+}
+
+void warnUnreadable(const char* table, const Json& row, const std::exception& error)
+{
+    Log::warn(
+        QStringLiteral("Skipping an unreadable row of %1 (id %2): %3")
+            .arg(QString::fromLatin1(table), JsonText::toText(valueOf(row, "id"), "null"), PosError::messageOf(error)));
 }
 
 }  // namespace JsonFields

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,29 @@ std::vector<Record> readEach(const std::vector<Json>& rows)
     std::vector<Record> out;
     out.reserve(rows.size());
     for (const auto& row : rows) out.push_back(Record::fromMap(row));
+    return out;
+}
+
+// Logs that a row of the table is passed over: "Skipping an unreadable row
+// of <table> (id <its id as JSON>): <why>".
+void warnUnreadable(const char* table, const Json& row, const std::exception& error);
+
+// Every row that reads as a record through Record::fromMap, in order; a row
+// that cannot be read is passed over with warnUnreadable, so that one damaged
+// row does not hide the others from a list. For reads that only show rows:
+// a writer must not write back what it could not read.
+template <typename Record>
+std::vector<Record> readEachReadable(const std::vector<Json>& rows, const char* table)
+{
+    std::vector<Record> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) {
+        try {
+            out.push_back(Record::fromMap(row));
+        } catch (const std::exception& e) {
+            warnUnreadable(table, row, e);
+        }
+    }
     return out;
 }
 

@@ -22,11 +22,43 @@ QByteArray readBytes(const CsvFileSource::File& file)
     return bytes;
 }
 
-QString decodeUtf8(const QByteArray& bytes)
+// What a spreadsheet gives when asked for the one form every import reads.
+const char* const kNotUnicode =
+    "The file is not UTF-8 text. Open it in your spreadsheet and save it again with \"Save As\", "
+    "choosing the file type \"CSV UTF-8 (Comma delimited) (*.csv)\", then import that file";
+
+// The text of the file: UTF-8 with or without a byte-order mark, or UTF-16
+// (little or big endian) behind its byte-order mark, which is what a
+// spreadsheet's "Unicode text" gives. Anything else (a file saved in an
+// older code page such as Windows-1256, UTF-32) is refused.
+QString decodeText(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) throw PosError(QStringLiteral("The file is not UTF-8 text"));
+    const auto startsWith = [&](std::initializer_list<unsigned char> mark) {
+        if (bytes.size() < static_cast<qsizetype>(mark.size())) return false;
+        qsizetype i = 0;
+        for (unsigned char b : mark)
+            if (static_cast<unsigned char>(bytes[i++]) != b) return false;
+        return true;
+    };
+    if (startsWith({0xFF, 0xFE, 0x00, 0x00}) || startsWith({0x00, 0x00, 0xFE, 0xFF}))
+        throw PosError(QString::fromUtf8(kNotUnicode));
+    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
+    qsizetype skip = 0;
+    if (startsWith({0xEF, 0xBB, 0xBF})) {
+        skip = 3;
+    } else if (startsWith({0xFF, 0xFE})) {
+        encoding = QStringDecoder::Utf16LE;
+        skip = 2;
+    } else if (startsWith({0xFE, 0xFF})) {
+        encoding = QStringDecoder::Utf16BE;
+        skip = 2;
+    }
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder(QByteArrayView(bytes).sliced(skip));
+    // An odd byte count or a lone surrogate is no UTF-16; a stray byte no UTF-8.
+    if (decoder.hasError() || !text.isValidUtf16() ||
+        (encoding != QStringDecoder::Utf8 && (bytes.size() - skip) % 2 != 0))
+        throw PosError(QString::fromUtf8(kNotUnicode));
     return text;
 }
 
@@ -41,7 +73,7 @@ std::variant<CsvImportFile, CsvImportResult> CsvImportFile::open(const CsvFileSo
 {
     const std::optional<CsvFileSource::File> file = source.pick();
     if (!file) return CsvImportResult::stopped(QStringLiteral("No file selected"));
-    QString text = decodeUtf8(readBytes(*file));
+    QString text = decodeText(readBytes(*file));
     CsvRowCursor cursor(text);
     if (cursor.atEnd()) return CsvImportResult::stopped(QStringLiteral("CSV file is empty"));
     const QStringList header = cursor.next(kMaxColumns + 1);

@@ -21,11 +21,12 @@ public:
     static constexpr int kMaxColumns = 1000;
 
     // Picks the file (none: stopped, "No file selected") and reads it as
-    // UTF-8; no row at all: stopped, "CSV file is empty". The headers are the
+    // UTF-8 (with or without a byte-order mark) or as UTF-16 behind its
+    // byte-order mark; no row at all: stopped, "CSV file is empty". The headers are the
     // first row's cells, trimmed and lower-cased (a byte-order mark goes
     // too); more than kMaxColumns of them: stopped, "The CSV header row has
-    // more than 1000 columns". A file that cannot be read, or is not UTF-8
-    // text, throws PosError. The data rows are counted here and split into
+    // more than 1000 columns". A file that cannot be read, or is in no such
+    // form, throws PosError (the message says how to save it as CSV UTF-8). The data rows are counted here and split into
     // cells (CsvRowCursor) only while the walk goes through them, so that a
     // file costs one pass over its text and no more memory than its text.
     static std::variant<CsvImportFile, CsvImportResult> open(const CsvFileSource& source);

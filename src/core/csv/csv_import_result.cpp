@@ -17,7 +17,8 @@ CsvImportResult CsvImportResult::failed(const std::exception& error)
     return result;
 }
 
-CsvImportResult CsvImportResult::finished(int importedCount, const QStringList& errors, const QString& message)
+CsvImportResult CsvImportResult::finished(int importedCount, const QStringList& errors, const QString& message,
+                                          const QStringList& warnings)
 {
     CsvImportResult result;
     result.success = importedCount > 0;
@@ -25,5 +26,6 @@ CsvImportResult CsvImportResult::finished(int importedCount, const QStringList& 
     result.importedCount = importedCount;
     result.errorCount = static_cast<int>(errors.size());
     result.errors = errors;
+    result.warnings = warnings;
     return result;
 }

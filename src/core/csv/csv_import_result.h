@@ -15,6 +15,8 @@ struct CsvImportResult {
     // The rejection texts in row order; none when the import stopped before
     // its first row.
     std::optional<QStringList> errors;
+    // The rows stored with a warning (CsvRowErrors::warn), in row order.
+    QStringList warnings;
 
     // An import that stopped before its first row: the message, no counts, no
     // error list.
@@ -22,6 +24,7 @@ struct CsvImportResult {
     // A failure outside the handling of single rows: "Error importing CSV: "
     // and the error's text, one error, nothing imported.
     static CsvImportResult failed(const std::exception& error);
-    // The rows stored and the texts of the rows rejected.
-    static CsvImportResult finished(int importedCount, const QStringList& errors, const QString& message);
+    // The rows stored, the texts of the rows rejected and the warnings.
+    static CsvImportResult finished(int importedCount, const QStringList& errors, const QString& message,
+                                    const QStringList& warnings = {});
 };

@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
-// The rejected rows of one import. Each text begins with "Row ", the row
-// number and ": "; texts() gives them in row order, whichever step of the
-// import rejected them.
+// The rejected rows of one import, and the rows taken with a warning (taken
+// without something they named). Each text begins with "Row ", the row
+// number and ": "; texts() and warnings() give them in row order, whichever
+// step of the import wrote them.
 //
 // Threads: one thread at a time.
 class CsvRowErrors {
@@ -19,7 +20,12 @@ public:
     int count() const { return static_cast<int>(rejected_.size()); }
     QStringList texts() const;
 
+    // The row was taken, but not whole: the warning says what it lacks.
+    void warn(int rowNumber, const QString& warning);
+    QStringList warnings() const;
+
 private:
     bool trace_;
     std::vector<std::pair<int, QString>> rejected_;
+    std::vector<std::pair<int, QString>> warned_;
 };

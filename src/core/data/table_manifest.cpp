@@ -47,10 +47,11 @@ std::vector<CoreTable> buildManifest()
         entry("pricelists", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         entry("taxes", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         // The partner lists page by name, filter by the flags and search the
-        // name, e-mail and phone.
+        // name, e-mail and every number a card may show (phone, mobile,
+        // mobile_phone).
         entry("partners",
               "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER, "
-              "is_customer INTEGER, is_contractor INTEGER, email TEXT"),
+              "is_customer INTEGER, is_contractor INTEGER, email TEXT, mobile TEXT, mobile_phone TEXT"),
         entry("customers", "id INTEGER, name TEXT"),
         entry("suppliers", "id INTEGER, name TEXT"),
         entry("delivery_men", "id INTEGER, name TEXT"),

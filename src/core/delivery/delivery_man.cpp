@@ -73,3 +73,10 @@ bool DeliveryMan::matches(const QString& query) const
     return name.toLower().contains(q) || identityNumber.toLower().contains(q) ||
            motorcycleNumber.toLower().contains(q) || (phone && phone->toLower().contains(q));
 }
+
+QString DeliveryMan::identityEnding() const
+{
+    const QString number = identityNumber.trimmed();
+    if (number.isEmpty()) return {};
+    return QStringLiteral("••••") + number.right(4);
+}

@@ -32,4 +32,8 @@ struct DeliveryMan {
     // The list's search: the query (lower-cased, not trimmed) in the
     // lower-cased name, identity number, motorcycle number or phone.
     bool matches(const QString& query) const;
+    // The identity number as a list shows it: a mask and its last four
+    // characters ("••••5678"); empty when he has none. The whole number is
+    // shown only in his form.
+    QString identityEnding() const;
 };

@@ -72,9 +72,11 @@ Partner DeliveryMenEditor::editedPartner(const Partner& stored, const Input& inp
     return partner;
 }
 
+bool DeliveryMenEditor::allowed() const { return signedIn_.hasAccess(QString::fromLatin1(kRight)); }
+
 void DeliveryMenEditor::requireRight() const
 {
-    if (signedIn_.hasAccess(QString::fromLatin1(kRight))) return;
+    if (allowed()) return;
     const auto user = signedIn_.get();
     Log::warn(QStringLiteral("A change to a delivery man was refused (%1): %2")
                   .arg(user ? user->username : QStringLiteral("nobody signed in"), QString::fromLatin1(kRight)));

@@ -51,6 +51,10 @@ public:
 
     DeliveryMenEditor(SimpleDatabaseService& store, SignedInUser& signedIn);
 
+    // Whether the signed-in user holds kRight: he may list, see whole and
+    // change the delivery men (their identity numbers are personal data).
+    bool allowed() const;
+
     static Missing missingOf(const Input& input);
     // The new partner of a create (without id: the store gives it), dated now.
     static Partner createdPartner(const Input& input, const QDateTime& now);

@@ -3,6 +3,7 @@
 #include "core/catalog/catalog_accessors.h"
 #include "core/catalog/catalog_barcodes.h"
 #include "core/catalog/catalog_tables.h"
+#include "core/catalog/product_category.h"
 #include "core/catalog/product_template.h"
 #include "core/catalog/product_variant.h"
 #include "core/common/json_fields.h"
@@ -16,6 +17,7 @@
 #include "core/data/product_picture_source.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/store_unit.h"
 #include "core/inventory/master_data_csv.h"
 #include "core/inventory/product_move.h"
 #include "core/inventory/product_move_service.h"
@@ -87,6 +89,42 @@ bool nameMissing(const Json& map)
 }
 
 QString text(const Json& row, const char* key) { return JsonText::toText(JsonFields::valueOf(row, key)); }
+
+// The categories the imported products name, found by name (letter case
+// aside) among the stored ones or made in the import's unit as the category
+// import makes them, so that the product form offers the category a product
+// holds. The table is read once, when a row first names a category.
+class NamedCategories {
+public:
+    explicit NamedCategories(StoreTable& table) : table_(table) {}
+
+    // The id and stored name of the category of that name (trimmed).
+    std::pair<long long, QString> of(const QString& name)
+    {
+        if (!loaded_) {
+            rows_ = table_.all();
+            for (const Json& row : rows_) ids_.see(JsonFields::valueOf(row, "id"));
+            loaded_ = true;
+        }
+        const QString wanted = name.trimmed();
+        for (const Json& row : rows_) {
+            const QString stored = JsonFields::textOr(row, "name", QString());
+            const std::optional<long long> id = JsonFields::lenientId(row, "id");
+            if (id && stored.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return {*id, stored};
+        }
+        Json made = ProductCategory::newRecord(ids_.take(), wanted, std::nullopt);
+        table_.append(made);
+        rows_.push_back(made);
+        Log::info(QStringLiteral("CSV import: category \"%1\" made").arg(wanted));
+        return {made["id"].get<long long>(), wanted};
+    }
+
+private:
+    StoreTable& table_;
+    bool loaded_ = false;
+    std::vector<Json> rows_;
+    RecordIds::NextId ids_{RecordIds::Rule::largerMustBeInteger};
+};
 
 }  // namespace
 
@@ -161,6 +199,7 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
         const int stored = store(kind, accepted, errors);
         if (progress) progress(file.progressTotal(), file.progressTotal());
         const int rejected = errors.count();
+        const QStringList warnings = errors.warnings();
         QString message;
         if (templates) {
             message = stored > 0 || rejected > 0
@@ -169,8 +208,9 @@ CsvImportResult CsvImportService::run(Kind kind, const CsvFileSource& source, co
         } else {
             message = QStringLiteral("Imported %1 variants, %2 errors").arg(stored).arg(rejected);
         }
+        if (!warnings.isEmpty()) message += QStringLiteral(", %1 warnings").arg(warnings.size());
         Log::ok(QStringLiteral("CSV import: ") + message);
-        return CsvImportResult::finished(stored, errors.texts(), message);
+        return CsvImportResult::finished(stored, errors.texts(), message, warnings);
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Error importing CSV: ") + QString::fromUtf8(e.what()));
         return CsvImportResult::failed(e);
@@ -182,8 +222,12 @@ std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json m
     if (kind == Kind::variants && !map.contains("product_tmpl_id"))
         return QStringLiteral("product_tmpl_id is required");
     if (nameMissing(map)) return QStringLiteral("Name is required");
-    if (!acceptablePicture(map))
-        return QStringLiteral("Image must be a web address (http:// or https://) or a picture in the images folder");
+    // The product is taken; a file elsewhere on the computer is not.
+    std::optional<QString> pictureLeftOut;
+    if (!acceptablePicture(map)) {
+        pictureLeftOut = text(map, "image_1920");
+        map.erase("image_1920");
+    }
 
     setIfMissing(map, "list_price", 0.0);
     setIfMissing(map, "standard_price", 0.0);
@@ -193,9 +237,9 @@ std::optional<QString> CsvImportService::accept(Kind kind, int rowNumber, Json m
         setIfMissing(map, "type", "consu");
         setIfMissing(map, "can_be_sold", 1);
         setIfMissing(map, "can_be_purchased", 0);
-        accepted.push_back({rowNumber, ProductTemplate::fromMap(map)});
+        accepted.push_back({rowNumber, ProductTemplate::fromMap(map), pictureLeftOut});
     } else {
-        accepted.push_back({rowNumber, ProductVariant::fromMap(map)});
+        accepted.push_back({rowNumber, ProductVariant::fromMap(map), pictureLeftOut});
     }
     return std::nullopt;
 }
@@ -214,8 +258,12 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
     const char* table = templates ? kProducts : kVariants;
     const QString usedBy = templates ? QStringLiteral("product") : QStringLiteral("variant");
     std::vector<ImportedStock> stock;
-    const int count = store_.inUnit({kProducts, kVariants, ProductMoveService::kTable}, [&](StoreUnit& unit) {
+    std::vector<std::string> tables{kProducts, kVariants, ProductMoveService::kTable};
+    if (templates) tables.push_back(ProductCategory::kTable);
+    const int count = store_.inUnit(tables, [&](StoreUnit& unit) {
         StoreTable& rows = unit.table(table);
+        std::optional<NamedCategories> categories;
+        if (templates) categories.emplace(unit.table(ProductCategory::kTable));
         long long largest = CatalogAccessors::largestIdOf(rows);
         std::set<long long> taken;           // the ids this import handed out or was given
         std::map<QString, int> barcodeRows;  // the barcodes of the rows stored so far, with their row
@@ -261,6 +309,16 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                     continue;
                 }
             }
+            if (categories && !text(row, "categ_name").trimmed().isEmpty()) {
+                try {
+                    const auto [categoryId, categoryName] = categories->of(text(row, "categ_name"));
+                    row["categ_id"] = categoryId;
+                    row["categ_name"] = categoryName;
+                } catch (const PosError& e) {
+                    errors.reject(a.rowNumber, QString::fromUtf8(e.what()));
+                    continue;
+                }
+            }
             taken.insert(id);
             if (!barcode.isEmpty()) barcodeRows.emplace(barcode, a.rowNumber);
             row["id"] = id;
@@ -275,6 +333,12 @@ int CsvImportService::store(Kind kind, std::vector<Accepted>& accepted, CsvRowEr
                         {row["product_tmpl_id"].get<long long>(), QString(), id, text(row, "name"), quantity});
             }
             batch.push_back(std::move(row));
+            if (a.pictureLeftOut) {
+                errors.warn(a.rowNumber, QStringLiteral("imported without its picture: \"%1\" is neither a web "
+                                                        "address (http:// or https://) nor a picture in the images "
+                                                        "folder")
+                                             .arg(*a.pictureLeftOut));
+            }
             if (batch.size() == kRowsPerWrite) appendBatch();
         }
         appendBatch();

@@ -40,8 +40,12 @@ class StoreUnit;
 //   and an id beyond the largest one a JSON reader keeps exact is refused;
 // - a picture reference (image_1920, image, image_url) must be a web address
 //   or a path inside the images folder: a row naming any other local file is
-//   rejected, so an import never makes the program take in a file from
-//   elsewhere on the machine;
+//   imported without its picture, with a warning naming the row, so an
+//   import never makes the program take in a file from elsewhere on the
+//   machine;
+// - a template row's category (categ_name, category) is the stored category
+//   of that name, letter case aside, or one made in the same unit (as the
+//   category import makes it): the row keeps its id and stored name;
 // - cells an export prefixed against formulas (CsvFormulaGuard) read back as
 //   they were.
 //
@@ -81,6 +85,8 @@ private:
     struct Accepted {
         int rowNumber = 0;
         std::variant<ProductTemplate, ProductVariant> record;  // no id when the store hands one out
+        // The picture the row named and is stored without (told once the row is stored).
+        std::optional<QString> pictureLeftOut = std::nullopt;
     };
     // An on-hand quantity an imported row brings.
     using ImportedStock = OpeningStock::Entry;

@@ -30,7 +30,9 @@ std::vector<RecordCondition> listingConditionsOf(PartnerListing::Group group, bo
 std::vector<RecordSearch> listingSearchOf(const QString& search)
 {
     if (search.isEmpty()) return {};
-    return {RecordSearch{{"name", "email", "phone"}, search.toStdString()}};
+    // The card shows the phone, else the mobile number (Partner::phone):
+    // every one of them is searched.
+    return {RecordSearch{{"name", "email", "phone", "mobile", "mobile_phone"}, search.toStdString()}};
 }
 
 // A page by name of the group's flag (the contractor flag instead when asked).

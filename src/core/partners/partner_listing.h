@@ -11,7 +11,8 @@ class SimpleDatabaseService;
 
 // The partner lists read a page at a time: the customers or the suppliers,
 // by name as plain text (character codes, so capitals come first), each page
-// searched in the store over the name, e-mail and phone, letter case aside;
+// searched in the store over the name, e-mail and the numbers a card shows
+// (phone, mobile, mobile_phone), letter case aside;
 // or a whole group once, for a list that searches in memory, and one
 // partner of a group by id, for the writes such a list follows.
 //
@@ -33,7 +34,8 @@ public:
     explicit PartnerListing(SimpleDatabaseService& store);
 
     // The page of the group after `after` (none: the first) whose name,
-    // e-mail or phone contains `search` (not trimmed; empty: all).
+    // e-mail, phone, mobile or mobile_phone contains `search` (not trimmed;
+    // empty: all).
     // SuppliersAndContractors pages the suppliers only.
     Page page(Group group, const QString& search, const std::optional<RecordPageCursor>& after = std::nullopt,
               std::size_t limit = kPageSize);
@@ -45,8 +47,8 @@ public:
     std::optional<Partner> member(Group group, long long id);
     // Of these ids, those of partners in the group (each once).
     std::vector<long long> membersAmong(Group group, const std::vector<long long>& ids);
-    // At most `limit` partners of the group whose name, e-mail or phone
-    // contains `search`, by name (the statements' partner filter).
+    // At most `limit` partners of the group whose name, e-mail or one of
+    // the numbers contains `search`, by name (the statements' partner filter).
     std::vector<Partner> firstMatches(Group group, const QString& search, std::size_t limit);
 
 private:

@@ -1,5 +1,6 @@
 #include "core/payments/payment_list.h"
 
+#include "core/common/json_fields.h"
 #include "core/data/document_fields.h"
 #include "core/data/simple_database_service.h"
 #include "core/payments/payment_reconciliation.h"
@@ -76,11 +77,10 @@ PaymentList::Page PaymentList::page(const Filters& filters, const std::optional<
         RecordPage read = store_.findPage(PaymentService::kTable, query);
         std::vector<Payment> payments;
         std::vector<long long> ids;
-        payments.reserve(read.records.size());
-        for (const Json& record : read.records) {
-            payments.push_back(Payment::fromMap(record));
-            if (payments.back().id) ids.push_back(*payments.back().id);
-        }
+        // A row that cannot be read is passed over with a warning.
+        payments = JsonFields::readEachReadable<Payment>(read.records, PaymentService::kTable);
+        for (const Payment& p : payments)
+            if (p.id) ids.push_back(*p.id);
         const std::set<long long> settled = reconciledAmong(ids);
         for (Payment& p : payments) {
             const bool reconciled = p.id && settled.count(*p.id) > 0;

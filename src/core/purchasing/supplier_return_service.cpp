@@ -70,7 +70,7 @@ SupplierReturnService::ListPage SupplierReturnService::listPage(const ListQuery&
         kTable, DocumentFields::newestFirstPage("return_date", DocumentFields::stateConditions(query.state), query));
     ListPage out;
     out.returns.reserve(found.records.size());
-    for (const Json& row : found.records) out.returns.push_back(readRow(row));
+    out.returns = JsonFields::readEachReadable<SupplierReturn>(found.records, kTable);
     out.next = found.next;
     return out;
 }

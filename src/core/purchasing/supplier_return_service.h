@@ -99,7 +99,7 @@ public:
 
     // One page of the list: newest return date first, through the indexed
     // return_date, state, name and partner_name; a row that cannot be read
-    // fails the page.
+    // is passed over with a warning.
     ListPage listPage(const ListQuery& query);
     std::vector<SupplierReturn> getReturnsByOriginalInvoiceId(long long billId);
     std::optional<SupplierReturn> getReturnById(long long id);

@@ -79,8 +79,8 @@ std::optional<CustomerInvoice> CustomerInvoiceService::findInvoice(StoreUnit& un
 std::vector<CustomerInvoice> CustomerInvoiceService::getInvoicesByPartner(long long partnerId)
 {
     std::vector<CustomerInvoice> out;
-    for (const Json& row : store_.findRecords(kTable, "partner_id", partnerId)) {
-        CustomerInvoice invoice = CustomerInvoice::fromMap(row);
+    for (CustomerInvoice& invoice :
+         JsonFields::readEachReadable<CustomerInvoice>(store_.findRecords(kTable, "partner_id", partnerId), kTable)) {
         if (invoice.partnerId == partnerId) out.push_back(std::move(invoice));
     }
     return out;
@@ -185,8 +185,7 @@ CustomerInvoiceService::ListPage CustomerInvoiceService::listPage(const ListQuer
     // pages go on until the page is full or the table ends.
     for (;;) {
         RecordPage found = store_.findPage(kTable, page);
-        for (const Json& row : found.records) {
-            CustomerInvoice invoice = CustomerInvoice::fromMap(row);
+        for (CustomerInvoice& invoice : JsonFields::readEachReadable<CustomerInvoice>(found.records, kTable)) {
             if (passesFilter(invoice, query.filter)) out.invoices.push_back(std::move(invoice));
         }
         out.next = found.next;

@@ -65,7 +65,8 @@ public:
     std::vector<CustomerInvoice> getAllInvoices();
     std::optional<CustomerInvoice> getInvoiceById(long long id);
     std::optional<CustomerInvoice> findInvoice(StoreUnit& unit, long long id);
-    // The partner's invoices, in stored order.
+    // The partner's invoices, in stored order; a row that cannot be read is
+    // passed over with a warning (the collection goes on with the others).
     std::vector<CustomerInvoice> getInvoicesByPartner(long long partnerId);
 
     // Stores a new invoice with the next id (the largest plus one), ids for
@@ -86,7 +87,8 @@ public:
     QString generateInvoiceNumber(StoreUnit& unit);
 
     // One page of the list (see ListQuery). "open" keeps the confirmed
-    // invoices that are not "paid" and still owe more than kDueTolerance.
+    // invoices that are not "paid" and still owe more than kDueTolerance. A
+    // row that cannot be read is passed over with a warning.
     ListPage listPage(const ListQuery& query);
     // How many invoices the filter and the search keep.
     std::size_t countMatching(const QString& filter, const QString& search);

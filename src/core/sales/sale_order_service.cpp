@@ -260,7 +260,7 @@ SaleOrderService::ListPage SaleOrderService::listPage(const ListQuery& query)
     RecordPage found =
         store_.findPage(kTable, DocumentFields::newestFirstPage("order_date", tabConditions(query.tab), query));
     ListPage out;
-    out.orders = JsonFields::readEach<SaleOrder>(found.records);
+    out.orders = JsonFields::readEachReadable<SaleOrder>(found.records, kTable);
     out.next = found.next;
     return out;
 }

@@ -94,7 +94,8 @@ public:
     // cancelled, or an invoice already names it as its source.
     std::optional<long long> createInvoiceFromOrder(long long id);
 
-    // One page of the list, newest order date first.
+    // One page of the list, newest order date first; a row that cannot be
+    // read is passed over with a warning.
     ListPage listPage(const ListQuery& query);
     std::size_t countMatching(Tab tab, const QString& search);
 

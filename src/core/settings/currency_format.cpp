@@ -1,5 +1,7 @@
 #include "core/settings/currency_format.h"
 
+#include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/settings/settings_service.h"
 
@@ -25,7 +27,18 @@ QString formatNumber(double amount, qint64 decimals)
 
 }  // namespace
 
-CurrencyFormat::CurrencyFormat(const SettingsService& settings) : settings_(settings) {}
+CurrencyFormat::CurrencyFormat(const SettingsService& settings) : settings_(settings)
+{
+    listener_ = settings_.listenToCurrency([this] {
+        try {
+            load();
+        } catch (const std::exception& e) {
+            Log::warn(QStringLiteral("The currency format was not read again: ") + PosError::messageOf(e));
+        }
+    });
+}
+
+CurrencyFormat::~CurrencyFormat() { settings_.forgetCurrencyListener(listener_); }
 
 CurrencyFormat& CurrencyFormat::instance() { return SharedInstance<CurrencyFormat>::get(); }
 

@@ -7,8 +7,10 @@ class SettingsService;
 
 // Turns an amount into the text screens show: the configured number of
 // decimals and the currency symbol before or after it. The settings are held in
-// memory so that formatting never waits; load() refreshes them. The interface
-// texts name the currency by symbol() when it is not empty.
+// memory so that formatting never waits; load() refreshes them, and a format
+// loads again by itself whenever the country or the server's currency is
+// written through its settings (start-up loads the program's once). The
+// interface texts name the currency by symbol() when it is not empty.
 //
 // Threads: every operation may be called from any thread.
 class CurrencyFormat {
@@ -16,6 +18,7 @@ public:
     // A format with the defaults (no symbol, "before", 2 decimals) until the
     // first load from settings.
     explicit CurrencyFormat(const SettingsService& settings);
+    ~CurrencyFormat();
 
     CurrencyFormat(const CurrencyFormat&) = delete;
     CurrencyFormat& operator=(const CurrencyFormat&) = delete;
@@ -48,6 +51,7 @@ public:
 
 private:
     const SettingsService& settings_;
+    int listener_ = 0;
     mutable QMutex mutex_;
     QString symbol_;
     QString position_ = QStringLiteral("before");

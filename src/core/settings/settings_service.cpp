@@ -81,6 +81,7 @@ void SettingsService::setCountry(const CountryCurrency& country)
     store_.setString(key("selected_country_code"), country.countryCode);
     store_.setString(key("selected_currency_code"), country.currencyCode);
     store_.setString(key("selected_currency_symbol"), country.currencySymbol);
+    currencyChanged();
 }
 
 QString SettingsService::getCurrencySymbol() const
@@ -111,6 +112,29 @@ void SettingsService::setServerCurrency(const QString& code, const QString& symb
     store_.setString(key("server_currency_symbol"), symbol);
     store_.setString(key("server_currency_position"), position);
     store_.setInt(key("server_currency_decimals"), decimals);
+    currencyChanged();
+}
+
+int SettingsService::listenToCurrency(std::function<void()> listener) const
+{
+    QMutexLocker lock(&listenersMutex_);
+    currencyListeners_.emplace_back(++lastListenerId_, std::move(listener));
+    return lastListenerId_;
+}
+
+void SettingsService::forgetCurrencyListener(int id) const
+{
+    QMutexLocker lock(&listenersMutex_);
+    std::erase_if(currencyListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void SettingsService::currencyChanged() const
+{
+    // Under the lock, so that a listener being forgotten is not called once
+    // forgetCurrencyListener has returned (its owner may be gone then).
+    QMutexLocker lock(&listenersMutex_);
+    const auto listeners = currencyListeners_;
+    for (const auto& entry : listeners) entry.second();
 }
 
 // ---- Tax -------------------------------------------------------------------------

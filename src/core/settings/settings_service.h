@@ -3,9 +3,12 @@
 #include "core/settings/country_currency.h"
 #include "core/settings/odoo_company_profile.h"
 
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class PreferencesStore;
 
@@ -92,6 +95,13 @@ public:
     QString getCurrencyPosition() const;
     qint64 getCurrencyDecimals() const;
     void setServerCurrency(const QString& code, const QString& symbol, const QString& position, qint64 decimals);
+    // Calls `listener` after every write of the country or of the server's
+    // currency, on the writer's thread, until forgotten by the id it gives
+    // (once forgotten it is never called again).
+    // Listening changes no setting, so a reader holding the settings
+    // read-only may listen.
+    int listenToCurrency(std::function<void()> listener) const;
+    void forgetCurrencyListener(int id) const;
 
     // Tax.
     double getTaxRate() const;
@@ -204,5 +214,11 @@ private:
     qint64 integer(const char* key, qint64 fallback) const;
     double number(const char* key, double fallback) const;
 
+    void currencyChanged() const;
+
     PreferencesStore& store_;
+    // Recursive: a listener may write the settings it listens to.
+    mutable QRecursiveMutex listenersMutex_;
+    mutable std::vector<std::pair<int, std::function<void()>>> currencyListeners_;
+    mutable int lastListenerId_ = 0;
 };

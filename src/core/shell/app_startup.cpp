@@ -7,6 +7,7 @@
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
+#include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/periodic_work.h"
@@ -107,6 +108,8 @@ StartupSequence AppStartup::build(Services services, Host host)
                        if (settings.separateLabelPrinterType())
                            Log::ok(QStringLiteral("Label printer type now kept apart from the receipt printer's"));
                    });
+    seq.addGuarded(QStringLiteral("currency format"), QStringLiteral("⚠️ The currency format could not be read: "),
+                   [&currency = services.currency] { currency.load(); });
     seq.addGuarded(QStringLiteral("backup configuration"), QStringLiteral("⚠️ Backup configuration check failed: "),
                    [&plugins = services.plugins] {
                        runIfSet(plugins.backupCheck);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class CurrencyFormat;
 class NotificationService;
 class PreferencesStore;
 class SecureStore;
@@ -16,7 +17,8 @@ class VersionCheckService;
 // The program's start-up order: the SQLite binding and the window, the claim
 // of the data folder, the check of the settings and secrets files (secrets an
 // older version left among the settings move to the secure store), the backup
-// folder made private, the shared services in their fixed order, the branch
+// folder made private, the currency format read from the settings, the
+// shared services in their fixed order, the branch
 // server, the older cloud service, the reconnect listener and the two
 // periodic timers, the data repairs, the saved theme mode and the root
 // application. The steps of subsystems not linked in yet come from
@@ -43,6 +45,9 @@ public:
     struct Services {
         SimpleDatabaseService& store;
         SettingsService& settings;
+        // Loaded once the settings file is checked: amounts show their
+        // currency on every screen from the first one on.
+        CurrencyFormat& currency;
         NotificationService& notifications;
         VersionCheckService& versions;
         // The steps of subsystems not linked in yet.

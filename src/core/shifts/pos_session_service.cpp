@@ -32,9 +32,7 @@ std::optional<Record> readable(const Json& row, const char* table)
     try {
         return Record::fromJson(row);
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("Skipping an unreadable row of %1 (id %2): %3")
-                      .arg(QString::fromLatin1(table), JsonText::toText(JsonFields::valueOf(row, "id"), "null"),
-                           PosError::messageOf(e)));
+        JsonFields::warnUnreadable(table, row, e);
         return std::nullopt;
     }
 }
@@ -278,6 +276,13 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
     const std::optional<PosSession> session = getSessionById(id);
     if (!session) return false;
     if (!session->isOpen()) throw PosError(QString::fromLatin1(kNotOpen));
+    if (const auto unreadable = orders_.firstUnreadableOrder(id)) {
+        Log::warn(QStringLiteral("Session %1 was not closed: order %2 cannot be read: %3")
+                      .arg(QString::number(id), unreadable->label(), unreadable->reason));
+        throw PosError(QStringLiteral("Order %1 of this session cannot be read (%2). Put it right on the Data "
+                                      "Recovery screen, then close the session.")
+                           .arg(unreadable->label(), unreadable->reason));
+    }
 
     SessionTotals totals;
     try {

@@ -120,8 +120,10 @@ public:
     // Closes the open shift of that id with the counted cash (none: not
     // counted) and notes. False when no shift has that id. Throws PosError
     // "Only an open session can be closed." for a shift that is not open,
-    // and refuses the close when its totals cannot be worked out (so that
-    // no wrong difference is stored); nothing changes then. Otherwise it
+    // and refuses the close when one of its orders cannot be read (naming
+    // the order: the data recovery screen puts it right) or its totals
+    // cannot be worked out (so that no wrong difference is stored); nothing
+    // changes then. Otherwise it
     // deletes the shift's draft orders without lines, stores the closed
     // shift (counted cash, counted less expected cash, stop time, notes),
     // then writes the outbox event "pos.session.closed" and, on an enrolled

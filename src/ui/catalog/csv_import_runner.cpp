@@ -108,19 +108,24 @@ void CsvImportRunner::showSummary(const CsvImportResult& result)
         return;
     }
     const auto texts = AppLocalizations::of(host);
-    const QString summary =
-        summary_ ? summary_(result)
-        : texts  ? texts->importResult(result.importedCount, result.errorCount)
-                 : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
-    if (result.errorCount < 1 || !result.errors) {
+    QString summary = summary_ ? summary_(result)
+                      : texts
+                          ? texts->importResult(result.importedCount, result.errorCount)
+                          : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
+    const auto warnings = static_cast<int>(result.warnings.size());
+    if (warnings > 0)
+        summary += QStringLiteral(" · ") +
+                   (texts ? texts->importWarnings(warnings) : QStringLiteral("%1 warnings").arg(warnings));
+    const QStringList errors = result.errors.value_or(QStringList());
+    if (errors.isEmpty() && result.warnings.isEmpty()) {
         SnackBar::showColored(host, summary, kSuccessColor);
         return;
     }
     const QString viewErrors = texts ? texts->viewErrors() : QStringLiteral("View Errors");
     SnackBar::showColoredUntilDismissed(host, summary, kSuccessColor, viewErrors,
-                                        [host = host_, errors = *result.errors] {
+                                        [host = host_, errors, warnings = result.warnings] {
                                             if (!host) return;
-                                            auto* dialog = new ImportErrorsDialog(host, errors);
+                                            auto* dialog = new ImportErrorsDialog(host, errors, warnings);
                                             dialog->setAttribute(Qt::WA_DeleteOnClose);
                                             dialog->open();
                                         });

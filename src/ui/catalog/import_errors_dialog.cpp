@@ -14,12 +14,14 @@
 namespace {
 
 const QColor kErrorRed(0xFFD32F2F);
+const QColor kWarningOrange(0xFFEF6C00);
 
 }  // namespace
 
-ImportErrorsDialog::ImportErrorsDialog(QWidget* parent, const QStringList& errors)
+ImportErrorsDialog::ImportErrorsDialog(QWidget* parent, const QStringList& errors, const QStringList& warnings)
     : QDialog(parent),
       errors_(errors),
+      warnings_(warnings),
       close_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("importErrorsDialog"));
@@ -29,10 +31,10 @@ ImportErrorsDialog::ImportErrorsDialog(QWidget* parent, const QStringList& error
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(4, 4, 4, 4);
     rows->setSpacing(8);
-    for (const QString& error : errors_) {
+    const auto addLine = [&](const QString& error, const char* iconName, const QColor& color) {
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel;
-        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error"), 20, kErrorRed, devicePixelRatioF()));
+        icon->setPixmap(MaterialIcons::pixmap(QString::fromLatin1(iconName), 20, color, devicePixelRatioF()));
         icon->setAlignment(Qt::AlignTop);
         // Each line in its own direction: a cell of the file in it keeps its order in Arabic.
         auto* text = new QLabel(BidiText::ownDirectionIn(this, error));
@@ -43,7 +45,9 @@ ImportErrorsDialog::ImportErrorsDialog(QWidget* parent, const QStringList& error
         row->addWidget(icon);
         row->addWidget(text, 1);
         rows->addLayout(row);
-    }
+    };
+    for (const QString& error : errors_) addLine(error, "error", kErrorRed);
+    for (const QString& warning : warnings_) addLine(warning, "warning", kWarningOrange);
     rows->addStretch();
 
     auto* scroll = new QScrollArea(this);

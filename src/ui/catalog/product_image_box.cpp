@@ -3,6 +3,7 @@
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "ui/catalog/camera_capture_dialog.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_thumbnails.h"
@@ -33,6 +34,12 @@ ProductImageBox::Picker& registeredPicker()
 {
     static ProductImageBox::Picker picker;
     return picker;
+}
+
+ProductImageBox::CameraCheck& registeredCameraCheck()
+{
+    static ProductImageBox::CameraCheck check;
+    return check;
 }
 
 }  // namespace
@@ -66,9 +73,23 @@ ProductImageBox::ProductImageBox(ProductTemplateFormState& state, ImageStorageSe
 
 void ProductImageBox::setPicker(Picker picker) { registeredPicker() = std::move(picker); }
 
+void ProductImageBox::setCameraCheck(CameraCheck check) { registeredCameraCheck() = std::move(check); }
+
+bool ProductImageBox::cameraAvailable()
+{
+    const CameraCheck& check = registeredCameraCheck();
+    return check ? check() : CameraCaptureDialog::available();
+}
+
 std::optional<QString> ProductImageBox::pickWithDialog(Source source, QWidget* parent)
 {
-    if (source == Source::camera) throw PosError(QStringLiteral("No camera is available on this computer"));
+    if (source == Source::camera) {
+        if (!CameraCaptureDialog::available())
+            throw PosError(QStringLiteral("No camera is available on this computer"));
+        CameraCaptureDialog camera(parent);
+        if (camera.exec() != QDialog::Accepted) return std::nullopt;
+        return camera.photoPath();
+    }
     const QString path = QFileDialog::getOpenFileName(
         parent, QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
         QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
@@ -149,8 +170,10 @@ QMenu* ProductImageBox::choices()
         QAction* a = menu->addAction(MaterialIcons::icon(QString::fromLatin1(icon), 18, color), text);
         connect(a, &QAction::triggered, this, std::move(act));
     };
-    add(catalogText(this, &L::takePhoto, "Take Photo"), "photo_camera", CatalogLook::kGrey,
-        [this] { pickImage(Source::camera); });
+    // A photo only where there is a camera to take it with.
+    if (cameraAvailable())
+        add(catalogText(this, &L::takePhoto, "Take Photo"), "photo_camera", CatalogLook::kGrey,
+            [this] { pickImage(Source::camera); });
     add(catalogText(this, &L::chooseFromGallery, "Choose from Gallery"), "photo_library", CatalogLook::kGrey,
         [this] { pickImage(Source::gallery); });
     add(catalogText(this, &L::enterImageUrl, "Enter Image URL"), "link", CatalogLook::kGrey,

@@ -16,8 +16,8 @@ class QMenu;
 
 // The picture box in the header of the product template form: the picked
 // file, else the picture of the web address or stored path, else a grey
-// box; a tap opens the choices (take a photo, choose a file, enter a web
-// address, remove the picture). Only the form's state changes; the form
+// box; a tap opens the choices (take a photo, where the computer has a
+// camera; choose a file; enter a web address; remove the picture). Only the form's state changes; the form
 // stores the picture when it saves. A path that came from data is shown
 // only when it lies in the images folder; a web address is fetched through
 // the image storage, off the UI thread.
@@ -36,8 +36,14 @@ public:
 
     // Tests put a picker of their own in; an empty one restores the standard one.
     static void setPicker(Picker picker);
-    // The standard picker: a file dialog for pictures; no camera on this computer.
+    // The standard picker: the camera dialog (CameraCaptureDialog) for a
+    // photo, a file dialog for pictures; without a camera a photo throws.
     static std::optional<QString> pickWithDialog(Source source, QWidget* parent);
+    // Whether the choices offer a photo: the computer has a camera. Tests
+    // may answer it themselves; an empty check restores the real one.
+    using CameraCheck = std::function<bool()>;
+    static void setCameraCheck(CameraCheck check);
+    static bool cameraAvailable();
 
     // Shows the state's picture.
     void showState();

@@ -131,13 +131,20 @@ DeliveryManFormScreen::DeliveryManFormScreen(std::optional<DeliveryMan> man, Del
     column->addStretch(1);
     outer->addWidget(PartnerLook::scrollArea(form, this, false), 1);
 
+    // The whole identity number only to a user who may manage delivery men:
+    // anyone else sees the list's ending of it and can change nothing.
+    const bool allowed = editor_.allowed();
     if (man_) {
         name_->setText(man_->name);
-        identity_->setText(man_->identityNumber);
+        identity_->setText(allowed ? man_->identityNumber : man_->identityEnding());
         motorcycle_->setText(man_->motorcycleNumber);
         phone_->setText(man_->phone.value_or(QString()));
     }
     active_->setChecked(man_ ? man_->isActive : true);
+    if (!allowed) {
+        form->setEnabled(false);
+        save_->setVisible(false);
+    }
     retranslate();
 }
 

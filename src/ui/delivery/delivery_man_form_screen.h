@@ -19,7 +19,9 @@ class QPushButton;
 // frame. SAVE stores off the UI thread (a turning ring in its place), takes
 // the page away, says saved() and closed(true) and shows the message over
 // the window; DISCARD takes it away with closed(false), storing nothing. A
-// failed save keeps the input and says why.
+// failed save keeps the input and says why. A user without the right to
+// manage delivery men sees the fields read-only, the identity number only
+// by its last four characters, and no SAVE.
 class DeliveryManFormScreen : public QWidget {
     Q_OBJECT
 public:

@@ -58,6 +58,7 @@ DeliveryMenScreen::DeliveryMenScreen(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("deliveryMenScreen"));
     UsersLook::followTheme(this, objectName());
+    allowed_ = services_.editor.allowed();
 
     // The bar: "New" at the start, the refresh button at the end.
     new_->setObjectName(QStringLiteral("newButton"));
@@ -67,6 +68,8 @@ DeliveryMenScreen::DeliveryMenScreen(Services services, QWidget* parent)
                                        " border-radius: 6px; font-weight: 600; padding: 6px 14px; }")
                             .arg(kMenNewBlue.name()));
     connect(new_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+    new_->setVisible(allowed_);
+    refresh_->setVisible(allowed_);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setProperty("plain", true);
     connect(refresh_, &QToolButton::clicked, this, &DeliveryMenScreen::loadDeliveryMen);
@@ -101,6 +104,12 @@ DeliveryMenScreen::~DeliveryMenScreen() = default;
 
 void DeliveryMenScreen::loadDeliveryMen()
 {
+    if (!allowed_) {
+        // Nobody's numbers leave the store for a user without the right.
+        retranslate();
+        Q_EMIT loaded();
+        return;
+    }
     loading_ = true;
     const int generation = ++generation_;
     retranslate();
@@ -145,14 +154,17 @@ void DeliveryMenScreen::retranslate()
         L::textOr(this, &L::searchDeliveryMenHint, QStringLiteral("Search by name, ID, or motorcycle number...")));
     const bool searching = !search_->text().isEmpty();
     if (auto* line = empty_->findChild<QLabel*>(QStringLiteral("emptyText"))) {
-        line->setText(searching
+        line->setText(!allowed_ ? L::textOr(this, &L::deliveryMenNoAccess,
+                                            QStringLiteral("You do not have permission to manage delivery men"))
+                      : searching
                           ? L::textOr(this, &L::noDeliveryMenFound, QStringLiteral("No delivery men found"))
                           : L::textOr(this, &L::noDeliveryMenRegistered, QStringLiteral("No delivery men registered")));
     }
     if (auto* hint = empty_->findChild<QLabel*>(QStringLiteral("emptyHint"))) {
         hint->setText(L::textOr(this, &L::addFirstDeliveryMan, QStringLiteral("Add your first delivery man")));
-        hint->setVisible(!searching);
+        hint->setVisible(allowed_ && !searching);
     }
+    search_->setEnabled(allowed_);
     body_->setCurrentIndex(loading_ ? 0 : 1);
     LeadingAlignment::apply(this);
 }
@@ -181,8 +193,8 @@ QFrame* DeliveryMenScreen::cardOf(const DeliveryMan& man)
     name->setObjectName(QStringLiteral("manName"));
     texts->addWidget(name);
     const QString grey = QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey));
-    QLabel* identity =
-        PlainLabel::make(QStringLiteral("ID: ") + BidiText::leftToRightIn(this, man.identityNumber), card, grey, true);
+    QLabel* identity = PlainLabel::make(QStringLiteral("ID: ") + BidiText::leftToRightIn(this, man.identityEnding()),
+                                        card, grey, true);
     identity->setObjectName(QStringLiteral("identityLine"));
     texts->addWidget(identity);
     QLabel* motorcycle = PlainLabel::make(

@@ -32,6 +32,10 @@ class QVBoxLayout;
 // bills name him, and says which. A load replaces the list whole (the
 // search is applied again only at its next change). Reads and the delete
 // run off the UI thread; the delete checks the user's right as it runs.
+//
+// The list is for a user with the right to manage delivery men alone (any
+// other is told so and shown nobody), and a card shows only the last four
+// characters of an identity number: the whole number is in the form.
 class DeliveryMenScreen : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +52,8 @@ public:
     ~DeliveryMenScreen() override;
 
     bool isLoading() const { return loading_; }
+    // Whether the signed-in user may see the list.
+    bool allowed() const { return allowed_; }
     bool isBusy() const { return loading_ || deleting_; }
     const std::vector<DeliveryMan>& deliveryMen() const { return all_; }
     const std::vector<DeliveryMan>& shownDeliveryMen() const { return shown_; }
@@ -81,6 +87,7 @@ private:
     Services services_;
     std::vector<DeliveryMan> all_;
     std::vector<DeliveryMan> shown_;
+    bool allowed_ = false;
     bool loading_ = false;
     bool deleting_ = false;
     int generation_ = 0;

@@ -69,6 +69,9 @@ const QColor kRed(0xF4, 0x43, 0x36);
 
 using L = AppLocalizations;
 
+// The delivery men's list shows personal data: for those who may manage them.
+constexpr const char* kDeliveryMenRight = "partners.suppliers";
+
 }  // namespace
 
 std::vector<MenuItem> MenuConfig::mainMenu()
@@ -95,7 +98,8 @@ std::vector<MenuItem> MenuConfig::mainMenu()
             group("pos_delivery_group", label(&L::menuDelivery, "Delivery"),
                   {
                       leaf("delivery_orders", label(&L::menuDeliveryOrders, "Delivery Orders"), "DeliveryOrdersScreen"),
-                      leaf("delivery_service_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen"),
+                      leaf("delivery_service_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen",
+                           kDeliveryMenRight),
                   }),
             leaf("pos_payment_methods", label(&L::menuPaymentMethods, "Payment Methods"), "PaymentMethodsScreen"),
             leaf("bi_analytics", label(&L::biAnalytics, "BI Analytics"), "BiAnalyticsScreen", "pos.reports"),
@@ -197,7 +201,8 @@ std::vector<MenuItem> MenuConfig::mainMenu()
                       leaf("purchase_orders", label(&L::menuPurchaseOrders, "Purchase Orders"), "PurchaseOrdersScreen"),
                       leaf("products_purchase", label(&L::menuProducts, "Products"), "ProductTemplateListScreen"),
                       leaf("suppliers", label(&L::menuSuppliers, "Suppliers"), "SuppliersScreen"),
-                      leaf("delivery_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen"),
+                      leaf("delivery_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen",
+                           kDeliveryMenRight),
                   }),
         }));
 

@@ -3,73 +3,35 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/shell/navigator.h"
 #include "ui/shifts/shift_screen_hooks.h"
-#include "ui/users/users_look.h"
-#include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/material_icons.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 using L = AppLocalizations;
+
+QString pendingMessage(int pending, QWidget* parent)
+{
+    const auto texts = L::of(parent);
+    return texts ? texts->pendingDeliveryOrdersMessage(pending)
+                 : QStringLiteral("There are %1 delivery orders still in progress.").arg(pending);
 }
 
+}  // namespace
+
 PendingDeliveryDialog::PendingDeliveryDialog(int pending, long long shiftId, QWidget* parent)
-    : QDialog(parent),
+    : CloseRefusalDialog(QStringLiteral("cannotCloseSession"), QStringLiteral("warning"), QColor(0xEF, 0x6C, 0x00),
+                         pendingMessage(pending, parent), parent),
       shiftId_(shiftId)
 {
-    setObjectName(QStringLiteral("cannotCloseSession"));
-    UsersLook::followTheme(this, QStringLiteral("cannotCloseSession"), UsersLook::Surface::dialog);
-    setModal(true);
-    setMinimumWidth(400);
-    const auto texts = L::of(parent);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(
-        MaterialIcons::pixmap(QStringLiteral("warning"), 24, QColor(0xEF, 0x6C, 0x00), devicePixelRatioF()));
-    auto* title = new QLabel(L::textOr(parent, &L::cannotCloseSession, QStringLiteral("Cannot Close Session")), this);
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    message_ = new QLabel(texts ? texts->pendingDeliveryOrdersMessage(pending)
-                                : QStringLiteral("There are %1 delivery orders still in progress.").arg(pending),
-                          this);
-    message_->setObjectName(QStringLiteral("pendingMessage"));
-    message_->setTextFormat(Qt::PlainText);
-    message_->setWordWrap(true);
-    auto* instruction =
-        new QLabel(L::textOr(parent, &L::completePendingOrdersInstruction,
-                             QStringLiteral("Please complete or cancel them before closing the session.")),
-                   this);
-    instruction->setTextFormat(Qt::PlainText);
-    instruction->setWordWrap(true);
-    instruction->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
-    cancel_ = new QPushButton(L::textOr(parent, &L::cancel, QStringLiteral("Cancel")), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    UsersLook::tintTextButton(cancel_, UsersLook::Tone::grey);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
+    message()->setObjectName(QStringLiteral("pendingMessage"));
+    addLine(L::textOr(parent, &L::completePendingOrdersInstruction,
+                      QStringLiteral("Please complete or cancel them before closing the session.")));
     if (ShiftScreenHooks::deliveryOrdersBoard()) {
-        viewOrders_ = new QPushButton(QStringLiteral("View Orders"), this);
-        viewOrders_->setObjectName(QStringLiteral("viewOrdersButton"));
-        UsersLook::fill(viewOrders_, UsersLook::Tone::blue);
+        viewOrders_ = addAction(QStringLiteral("View Orders"), QStringLiteral("viewOrdersButton"));
         connect(viewOrders_, &QPushButton::clicked, this, &PendingDeliveryDialog::viewOrders);
-        buttons->addWidget(viewOrders_);
     }
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(icon);
-    titleRow->addWidget(title, 1);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->addLayout(titleRow);
-    column->addWidget(message_);
-    column->addWidget(instruction);
-    column->addSpacing(8);
-    column->addLayout(buttons);
-    LeadingAlignment::apply(this);
 }
 
 void PendingDeliveryDialog::viewOrders()

@@ -10,6 +10,7 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/data_recovery_entry.h"
 #include "ui/shifts/list_card.h"
 #include "ui/shifts/open_shift_guards.h"
 #include "ui/shifts/pending_delivery_dialog.h"
@@ -86,8 +87,7 @@ void PosSessionScreen::build()
         bar->addWidget(open_);
     }
     bar->addStretch(1);
-    if (services_.users.hasAccess(QString::fromLatin1(kRecoveryRight)) &&
-        MenuScreens::builderFor(QString::fromLatin1(kDataRecoveryScreen))) {
+    if (DataRecoveryEntry::offered(services_.users)) {
         recovery_ = UsersLook::iconButton(QStringLiteral("restore"), 22, iconColor, QString(), this);
         recovery_->setObjectName(QStringLiteral("dataRecoveryButton"));
         connect(recovery_, &QToolButton::clicked, this, &PosSessionScreen::openDataRecovery);
@@ -252,9 +252,29 @@ void PosSessionScreen::closeSession(const PosSession& session)
     busy_ = true;
     PosOrderService& orders = services_.orders;
     const long long id = *session.id;
+    struct Check {
+        std::optional<PosOrderService::UnreadableOrder> unreadable;
+        int pending = 0;
+    };
     AsyncRun::run(
-        this, [&orders, id] { return static_cast<int>(orders.getPendingDeliveryOrders(id).size()); },
-        [this, session](int pending) {
+        this,
+        [&orders, id] {
+            Check check;
+            check.unreadable = orders.firstUnreadableOrder(id);
+            if (!check.unreadable) check.pending = static_cast<int>(orders.getPendingDeliveryOrders(id).size());
+            return check;
+        },
+        [this, session](const Check& check) {
+            if (check.unreadable) {
+                auto* refusal = new UnreadableOrderDialog(*check.unreadable, services_.frame, this);
+                refusal->setAttribute(Qt::WA_DeleteOnClose);
+                unreadable_ = refusal;
+                connect(refusal, &QDialog::finished, this, &PosSessionScreen::endClose);
+                connect(refusal, &UnreadableOrderDialog::recoveryOpened, this, &PosSessionScreen::reloadWhenGone);
+                refusal->open();
+                return;
+            }
+            const int pending = check.pending;
             if (pending > 0) {
                 auto* refusal = new PendingDeliveryDialog(pending, *session.id, this);
                 refusal->setAttribute(Qt::WA_DeleteOnClose);
@@ -335,14 +355,7 @@ void PosSessionScreen::viewSessionDetails(const PosSession& session)
 
 void PosSessionScreen::openDataRecovery()
 {
-    const MenuScreens::Builder build = MenuScreens::builderFor(QString::fromLatin1(kDataRecoveryScreen));
-    Navigator* navigator = Navigator::of(this);
-    if (!build || !navigator) return;
-    QWidget* screen = build();
-    if (!screen) return;
-    auto* page = new OdooScaffold(QStringLiteral("Data Recovery"), QStringLiteral("pos_app"), screen, services_.frame);
-    reloadWhenGone(page);
-    navigator->push(page);
+    if (QWidget* page = DataRecoveryEntry::open(this, services_.frame)) reloadWhenGone(page);
 }
 
 void PosSessionScreen::reloadWhenGone(QWidget* page)

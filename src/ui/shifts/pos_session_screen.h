@@ -2,10 +2,12 @@
 
 #include "core/shifts/pos_session.h"
 #include "ui/shell/frame_services.h"
+#include "ui/shifts/data_recovery_entry.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/session_selection_open_dialog.h"
 #include "ui/shifts/shift_screen_services.h"
+#include "ui/shifts/unreadable_order_dialog.h"
 #include "ui/widgets/busy_dialog.h"
 
 #include <QPointer>
@@ -41,8 +43,8 @@ class PosSessionScreen : public QWidget {
 public:
     static constexpr const char* kOpenRight = "pos_open_session";
     static constexpr const char* kCloseRight = "pos.session.close";
-    static constexpr const char* kRecoveryRight = "users_management";
-    static constexpr const char* kDataRecoveryScreen = "DataRecoveryScreen";
+    static constexpr const char* kRecoveryRight = DataRecoveryEntry::kRight;
+    static constexpr const char* kDataRecoveryScreen = DataRecoveryEntry::kScreen;
     static constexpr int kSearchPauseMs = 250;
 
     explicit PosSessionScreen(ShiftScreenServices services, QWidget* parent = nullptr);
@@ -63,6 +65,8 @@ public:
     SessionSelectionOpenDialog* openDialog() const { return openDialog_; }
     SessionCountDialog* closeDialog() const { return closeDialog_; }
     PendingDeliveryDialog* refusalDialog() const { return refusal_; }
+    // The refusal of a close that an unreadable order stops.
+    UnreadableOrderDialog* unreadableDialog() const { return unreadable_; }
     BusyDialog* progressDialog() const { return progress_; }
 
     // The state label of the screen's language: "مفتوحة" / "مغلقة" in
@@ -118,5 +122,6 @@ private:
     QPointer<SessionSelectionOpenDialog> openDialog_;
     QPointer<SessionCountDialog> closeDialog_;
     QPointer<PendingDeliveryDialog> refusal_;
+    QPointer<UnreadableOrderDialog> unreadable_;
     QPointer<BusyDialog> progress_;
 };

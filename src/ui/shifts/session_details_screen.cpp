@@ -518,6 +518,7 @@ void SessionDetailsScreen::closeSession()
     PosSessionService& sessions = services_.sessions;
     const PosSession session = session_;
     struct Guard {
+        std::optional<PosOrderService::UnreadableOrder> unreadable;
         int pending = 0;
         double expected = 0;
     };
@@ -525,11 +526,21 @@ void SessionDetailsScreen::closeSession()
         this,
         [&orders, &sessions, session] {
             Guard guard;
+            guard.unreadable = orders.firstUnreadableOrder(*session.id);
+            if (guard.unreadable) return guard;
             guard.pending = static_cast<int>(orders.getPendingDeliveryOrders(*session.id).size());
             if (guard.pending == 0) guard.expected = sessions.cash().totalsFor(session).expectedCash();
             return guard;
         },
         [this](const Guard& guard) {
+            if (guard.unreadable) {
+                auto* refusal = new UnreadableOrderDialog(*guard.unreadable, services_.frame, this);
+                refusal->setAttribute(Qt::WA_DeleteOnClose);
+                unreadable_ = refusal;
+                connect(refusal, &QDialog::finished, this, &SessionDetailsScreen::endClose);
+                refusal->open();
+                return;
+            }
             if (guard.pending > 0) {
                 auto* refusal = new PendingDeliveryDialog(guard.pending, *session_.id, this);
                 refusal->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,6 +6,7 @@
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/shift_screen_services.h"
+#include "ui/shifts/unreadable_order_dialog.h"
 #include "ui/widgets/busy_dialog.h"
 
 #include <QMenu>
@@ -71,6 +72,8 @@ public:
 
     SessionCountDialog* closeDialog() const { return closeDialog_; }
     PendingDeliveryDialog* refusalDialog() const { return refusal_; }
+    // The refusal of a close that an unreadable order stops.
+    UnreadableOrderDialog* unreadableDialog() const { return unreadable_; }
     BusyDialog* progressDialog() const { return progress_; }
     QMenu* movementChoices() const { return choices_; }
 
@@ -142,6 +145,7 @@ private:
     QList<QFrame*> cards_;
     QPointer<SessionCountDialog> closeDialog_;
     QPointer<PendingDeliveryDialog> refusal_;
+    QPointer<UnreadableOrderDialog> unreadable_;
     QPointer<BusyDialog> progress_;
     QPointer<QMenu> choices_;
 };

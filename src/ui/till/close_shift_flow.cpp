@@ -8,6 +8,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/pending_delivery_dialog.h"
+#include "ui/shifts/unreadable_order_dialog.h"
 #include "ui/till/close_session_dialog.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -47,10 +48,13 @@ void CloseShiftFlow::showError(const QString& error)
 void CloseShiftFlow::start()
 {
     std::optional<PosSession> shift;
+    std::optional<PosOrderService::UnreadableOrder> unreadable;
     int pending = 0;
     try {
         shift = sessions_.getCurrentSession();
-        if (shift && shift->id) pending = static_cast<int>(orders_.getPendingDeliveryOrders(*shift->id).size());
+        if (shift && shift->id) unreadable = orders_.firstUnreadableOrder(*shift->id);
+        if (shift && shift->id && !unreadable)
+            pending = static_cast<int>(orders_.getPendingDeliveryOrders(*shift->id).size());
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         stay();
@@ -58,6 +62,15 @@ void CloseShiftFlow::start()
     }
     if (!shift || !shift->id || !screen_) {
         stay();
+        return;
+    }
+    if (unreadable) {
+        // Closing would work out the shift's figures without that order.
+        auto* refusal = new UnreadableOrderDialog(*unreadable, frame_, screen_);
+        refusal->setAttribute(Qt::WA_DeleteOnClose);
+        refusal_ = refusal;
+        connect(refusal, &QDialog::finished, this, [this] { stay(); });
+        refusal->open();
         return;
     }
     if (pending > 0) {

@@ -12,8 +12,10 @@ class PosOrderService;
 class PosSessionService;
 class QDialog;
 
-// The close of the open shift from the selling screen: refused while
-// delivery orders of the shift are pending, else the close dialog; its count
+// The close of the open shift from the selling screen: refused, naming it,
+// while an order of the shift cannot be read (with the way to the data
+// recovery page), refused while delivery orders of the shift are pending,
+// else the close dialog; its count
 // closes the shift (off the UI thread: the close makes a backup), then the
 // till gives way to the shift selection screen. A failure leaves the till
 // open on the shift with "Error closing session: " and the error.

@@ -47,6 +47,7 @@ const Entry kInventory[] = {
     {"inventory.recipes", "Manage Recipes"},
     {"inventory.cost_price_view", "View Cost Prices"},
     {"inventory.reports.expiry", "Expiry Reports"},
+    {"inventory.negative_stock_config", "Override Sold-Out Stock"},
 };
 const Entry kProducts[] = {
     {"products.templates.view", "View Products"}, {"products.create", "Create Products"},
@@ -65,6 +66,7 @@ const Entry kPurchasing[] = {
     {"purchasing.view", "View Purchase Orders"},
     {"purchasing.create_po", "Create PO"},
     {"purchasing.confirm_po", "Confirm PO"},
+    {"purchasing.return", "Supplier Returns"},
 };
 const Entry kAccounting[] = {
     {"accounting.access", "Access Accounting Module"},
@@ -80,6 +82,8 @@ const Entry kReports[] = {
 };
 const Entry kSystem[] = {
     {"system.settings", "Access Settings"},
+    {"settings.full_access", "System Configuration"},
+    {"settings.users_management", "Users Management"},
 };
 
 const PermissionChecklist::Group kGroups[] = {

@@ -11,9 +11,10 @@ class QCheckBox;
 class QLabel;
 class QToolButton;
 
-// The grouped check boxes in which a role's permissions are ticked: 51
+// The grouped check boxes in which a role's permissions are ticked: 55
 // dotted keys in nine groups that open and close, each key or a whole group
-// at a time. After every change the whole permission map goes to the owner.
+// at a time. Every right a screen or a service checks is among them (itself
+// or its dotted partner), so that a role can be given any of them. After every change the whole permission map goes to the owner.
 // Its texts are fixed English texts in every language.
 //
 // The checklist keeps its own copy of the map it was given; keys of that map

@@ -55,8 +55,8 @@ struct UploadTest : ::testing::Test {
     // An upload switched on, to the test server, with a key.
     void configure()
     {
-        preferences.remove(QStringLiteral("enable_backup_upload"));
-        preferences.setString(QStringLiteral("odoo_backup_url"), server.baseUrl());
+        service.setUploadEnabled(true);
+        service.setOdooUrl(server.baseUrl());
         service.setUploadKey(QString::fromLatin1(kKey));
     }
 };
@@ -169,8 +169,11 @@ struct NoRequestCase {
 TEST_F(UploadTest, NothingIsSentWithoutSwitchKeyOrSafeAddress)
 {
     const std::vector<NoRequestCase> cases = {
-        {"switched off", [](UploadTest& t) { t.preferences.setBool(QStringLiteral("enable_backup_upload"), false); },
+        {"switched off", [](UploadTest& t) { t.service.setUploadEnabled(false); }, "Backup upload is disabled", true},
+        {"never switched on", [](UploadTest& t) { t.preferences.remove(QStringLiteral("enable_backup_upload")); },
          "Backup upload is disabled", true},
+        {"no address stored", [](UploadTest& t) { t.preferences.remove(QStringLiteral("odoo_backup_url")); },
+         "Odoo server URL not configured", false},
         {"no key", [](UploadTest& t) { t.preferences.remove(QStringLiteral("odoo_upload_key")); },
          "Backup upload key not configured", false},
         {"empty key", [](UploadTest& t) { t.service.setUploadKey(QString()); }, "Backup upload key not configured",
@@ -203,9 +206,17 @@ TEST_F(UploadTest, DefaultsAndTheStoredDeviceId)
     SecureStore secrets(SecureStore::Backend::File, home.filePath(QStringLiteral("other/secrets.json")));
     PreferencesStore empty(home.filePath(QStringLiteral("other/preferences.json")), secrets);
     OdooBackupUploadService fresh(empty, stats);
-    EXPECT_TRUE(fresh.isUploadEnabled());
-    EXPECT_EQ(fresh.getOdooUrl(), QStringLiteral("http://127.0.0.1:8081"));
+    // Off, and no server: nothing is ever sent to an address nobody chose.
+    EXPECT_FALSE(fresh.isUploadEnabled());
+    EXPECT_EQ(fresh.getOdooUrl(), QString());
     EXPECT_EQ(fresh.getUploadKey(), std::nullopt);
+    fresh.setUploadKey(QStringLiteral("k"));
+    EXPECT_EQ(fresh.uploadBackup(info, archive).value("skipped", false), true);
+    // The switch goes both ways.
+    fresh.setUploadEnabled(true);
+    EXPECT_TRUE(fresh.isUploadEnabled());
+    fresh.setUploadEnabled(false);
+    EXPECT_FALSE(fresh.isUploadEnabled());
 
     const QString id = fresh.getDeviceId();
     EXPECT_FALSE(id.isEmpty());

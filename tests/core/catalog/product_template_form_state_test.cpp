@@ -45,7 +45,9 @@ TEST(ProductTemplateFormState, ANewFormStartsWithTheDefaults)
     ProductTemplateFormState state;
     const auto& f = state.fields();
     EXPECT_FALSE(state.editing());
-    EXPECT_EQ(f.categoryName, QStringLiteral("Drinks"));
+    // No category until the categories are offered (then "Drinks", when it is one).
+    EXPECT_EQ(f.categoryName, QString());
+    EXPECT_FALSE(f.categoryId.has_value());
     EXPECT_EQ(f.productType, QStringLiteral("product"));
     EXPECT_TRUE(f.isActive && f.canBeSold && f.canBePurchased);
     EXPECT_EQ(f.minQty, QStringLiteral("0"));
@@ -173,10 +175,13 @@ TEST(ProductTemplateFormState, TheCategoryIsChosenById)
          1,
          QStringLiteral("Food"),
          true},
-        {"no categories keep Drinks", std::nullopt, {}, std::nullopt, QStringLiteral("Drinks"), false},
+        // "No categories available": nothing is saved that the form did not show.
+        {"no categories: none", std::nullopt, {}, std::nullopt, QString(), false},
         {"the template's own", storedShirt(), rows, 2, QStringLiteral("Shirts"), true},
         {"named only: the id is found", byName, rows, 2, QStringLiteral("Shirts"), true},
-        {"no longer offered: kept as it was", gone, rows, 99, QStringLiteral("Old"), false},
+        // Kept as it was, and shown with the others.
+        {"no longer offered: kept and shown", gone, rows, 99, QStringLiteral("Old"), true},
+        {"no categories offered: its own shown", gone, {}, 99, QStringLiteral("Old"), true},
         {"a template without category", none, rows, 3, QStringLiteral("Drinks"), true},
     };
     for (const Case& c : cases) {
@@ -190,7 +195,11 @@ TEST(ProductTemplateFormState, TheCategoryIsChosenById)
             EXPECT_EQ(state.chosenCategoryIndex().has_value(), c.shown) << c.what;
             const Json row = state.templateRow(true);
             EXPECT_EQ(row["categ_id"], c.id ? Json(*c.id) : Json(nullptr)) << c.what;
-            EXPECT_EQ(row["categ_name"], Json(c.name)) << c.what;
+            EXPECT_EQ(row["categ_name"], c.name.isEmpty() ? Json(nullptr) : Json(c.name)) << c.what;
+            // What is saved is what the list shows as chosen.
+            if (const auto shown = state.chosenCategoryIndex()) {
+                EXPECT_EQ(state.categories()[*shown].name, c.name) << c.what;
+            }
         }
     }
     ProductTemplateFormState fallback;

@@ -73,6 +73,65 @@ TEST(CsvImportFile, UnreadableOrForeignTextThrows)
     EXPECT_THROW(CsvImportFile::open(CsvFileSource::content("name\nCaf\xE9\n")), PosError);
 }
 
+// What spreadsheets save: UTF-8 with or without its mark, and UTF-16 behind
+// its mark ("Unicode text"). Anything else (an Arabic Windows code page,
+// UTF-32, broken UTF-16) is refused with the way to save it as CSV UTF-8.
+TEST(CsvImportFile, ReadsUtf8AndUtf16AndRefusesOtherEncodingsSayingHowToSave)
+{
+    const QString text = QStringLiteral("name,list_price\r\nقهوة,2\r\nCafé,3\r\n");
+    const auto utf16 = [&](bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+        for (const QChar c : text) {
+            const char high = static_cast<char>(c.unicode() >> 8);
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } readable[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16 little endian", utf16(false)},
+        {"UTF-16 big endian", utf16(true)},
+    };
+    for (const auto& c : readable) {
+        const CsvImportFile file = openText(c.bytes);
+        EXPECT_EQ(file.headers(), QStringList({"name", "list_price"})) << c.what;
+        std::vector<QString> names;
+        CsvRowErrors errors;
+        file.forEachDataRow(
+            [&](int, const QStringList& cells) {
+                names.push_back(cells.value(0));
+                return std::optional<QString>();
+            },
+            errors);
+        EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("قهوة"), QStringLiteral("Café")})) << c.what;
+    }
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } refused[] = {
+        {"Windows-1256", QByteArray("name\n\xE3\xD1\xCD\xC8\xC7\n")},
+        {"Windows-1252", QByteArray("name\nCaf\xE9\n")},
+        {"UTF-32 little endian", QByteArray("\xFF\xFE\x00\x00n\x00\x00\x00", 8)},
+        {"UTF-16 cut in the middle of a letter", utf16(false).chopped(1)},
+        {"UTF-16 with a lone surrogate", QByteArray("\xFF\xFEn\x00\x00\xD8", 6)},
+    };
+    for (const auto& c : refused) {
+        try {
+            CsvImportFile::open(CsvFileSource::content(c.bytes));
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const PosError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The file is not UTF-8 text."))) << c.what;
+            EXPECT_TRUE(e.message().contains(QStringLiteral("CSV UTF-8"))) << c.what;
+        }
+    }
+}
+
 TEST(CsvImportFile, NumbersRowsAndPassesOverBlankOnes)
 {
     const CsvImportFile file = openText("name\n\n  \n,\nfirst\nbad\nthrows\nlast");

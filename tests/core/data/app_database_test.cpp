@@ -62,7 +62,7 @@ TEST(AppDatabase, FreshOpenCreatesFolderAndFullManifest)
         wantColumns.push_back("data");
         EXPECT_EQ(columnsOf(sql, t.name), wantColumns) << t.name;
     }
-    EXPECT_EQ(expected, 268u);
+    EXPECT_EQ(expected, 270u);
     EXPECT_TRUE(indexIsUnique(sql, "idx_api_clients_token_hash"));
     EXPECT_TRUE(indexIsUnique(sql, "idx_terminal_order_inbox_client_op_id"));
     EXPECT_TRUE(indexIsUnique(sql, "idx_pos_cloud_outbox_client_op_id"));

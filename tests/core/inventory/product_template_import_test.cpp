@@ -1,3 +1,4 @@
+#include "core/catalog/product_category.h"
 #include "core/catalog/product_template.h"
 #include "core/csv/csv_reader.h"
 #include "core/csv/csv_writer.h"
@@ -34,8 +35,9 @@ TEST_F(TemplateImport, FixtureWithABadRow)
     EXPECT_EQ(tea["id"], 1);
     EXPECT_EQ(tea["name"], "Green Tea");
     EXPECT_EQ(tea["default_code"], "TEA-1");
+    // The category the file names is made, as the category import makes it.
     EXPECT_EQ(tea["categ_name"], "Drinks");
-    EXPECT_TRUE(tea["categ_id"].is_null());
+    EXPECT_EQ(tea["categ_id"], 1);
     EXPECT_EQ(tea["list_price"], 2.5);
     EXPECT_EQ(tea["min_sale_price"], 2.0);
     EXPECT_EQ(tea["qty_available"], 10.0);
@@ -48,6 +50,11 @@ TEST_F(TemplateImport, FixtureWithABadRow)
     EXPECT_EQ(cola["name"], "Cola, 1 L");
     EXPECT_EQ(cola["can_be_sold"], 0);
     EXPECT_EQ(cola["qty_available"], 0.0);
+    EXPECT_EQ(cola["categ_id"], 1);
+    const std::vector<Json> categories = store.readTable(ProductCategory::kTable);
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0]["name"], "Drinks");
+    EXPECT_EQ(categories[0]["active"], true);
     // Every stored row reads back as a template.
     for (const Json& row : rows) EXPECT_NO_THROW(ProductTemplate::fromMap(row));
 }
@@ -149,17 +156,58 @@ TEST_F(TemplateImport, PictureReferences)
                                .arg(folder, secret)
                                .toUtf8();
     const CsvImportResult result = importTemplates(csv);
-    const QString refused =
-        QStringLiteral(": Image must be a web address (http:// or https://) or a picture in the images folder");
-    EXPECT_EQ(result.errors, QStringList({"Row 5" + refused, "Row 6" + refused, "Row 7" + refused, "Row 8" + refused,
-                                          "Row 9" + refused}));
+    // A picture from elsewhere on the computer is left behind, never the product.
+    const auto refused = [&](int row, const QString& reference) {
+        return QStringLiteral(
+                   "Row %1: imported without its picture: \"%2\" is neither a web address "
+                   "(http:// or https://) nor a picture in the images folder")
+            .arg(row)
+            .arg(reference);
+    };
+    EXPECT_EQ(result.errors, QStringList());
+    EXPECT_EQ(result.warnings, QStringList({refused(5, secret), refused(6, folder + QStringLiteral("/link.png")),
+                                            refused(7, QStringLiteral("vaxel_pos_images/product_1.png")),
+                                            refused(8, folder + QStringLiteral("/../secret.txt")),
+                                            refused(9, QStringLiteral("file://") + secret)}));
+    EXPECT_EQ(result.message, QStringLiteral("Imported 8 products, 0 errors, 5 warnings"));
     const std::vector<Json> rows = products();
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[0]["image_1920"], "https://example.com/cola.png");
     EXPECT_EQ(text(rows[1], "image_1920"), folder + QStringLiteral("/product_1.png"));
     EXPECT_EQ(rows[2]["image_1920"], "");
+    for (std::size_t i = 3; i < rows.size(); ++i) EXPECT_TRUE(rows[i]["image_1920"].is_null()) << rows[i].dump();
+    EXPECT_EQ(text(rows[3], "name"), QStringLiteral("Outside"));
     // Nothing came into the images folder.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+// A product's category is a category the form can offer: the one of that
+// name (letter case aside) or one made with the products, once; a row that
+// is not stored makes none.
+TEST_F(TemplateImport, TheCategoriesTheRowsNameAreMadeOnce)
+{
+    store.writeTable(ProductCategory::kTable, {Json{{"id", 4}, {"name", "Food"}, {"active", true}}});
+    const CsvImportResult result = importTemplates(
+        "name,list_price,category,barcode\n"
+        "Falafel,1,food,\n"     // the stored one
+        "Tea,1,Drinks,111\n"    // made: 5
+        "Coffee,1, drinks ,\n"  // the one just made
+        "Water,1,,\n"           // none
+        "Ghost,1,Ghosts,111\n"  // not stored (its barcode is Tea's): no category
+        "Cake,1,حلويات,\n");    // made: 6
+    EXPECT_EQ(result.importedCount, 5);
+    EXPECT_EQ(result.errors->size(), 1);
+    std::vector<std::tuple<QString, Json, Json>> stored;
+    for (const Json& row : products()) stored.emplace_back(text(row, "name"), row["categ_id"], row["categ_name"]);
+    const std::vector<std::tuple<QString, Json, Json>> expected{{"Falafel", 4, "Food"},
+                                                                {"Tea", 5, "Drinks"},
+                                                                {"Coffee", 5, "Drinks"},
+                                                                {"Water", nullptr, ""},
+                                                                {"Cake", 6, "حلويات"}};
+    EXPECT_EQ(stored, expected);
+    QStringList names;
+    for (const Json& row : store.readTable(ProductCategory::kTable)) names << text(row, "name");
+    EXPECT_EQ(names, QStringList({"Food", "Drinks", "حلويات"}));
 }
 
 TEST_F(TemplateImport, AStoreFailureStoresNothing)

@@ -1,5 +1,6 @@
 #include "core/partners/partner_listing.h"
 #include "core/data/simple_database_service.h"
+#include "core/partners/customer_search.h"
 #include "core/partners/partner_order_figures.h"
 #include "core/partners/partner_store.h"
 #include "support/temp_data_folder.h"
@@ -91,6 +92,35 @@ TEST_F(PartnerListingTest, TheSearchFindsNameEmailAndPartOfAPhoneButNotACity)
         {"a", {"Karim", "Mona Adel"}},
     };
     for (const auto& c : cases) EXPECT_EQ(names(Group::Customers, QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+// A card shows the phone, else the mobile number the cloud or an older
+// writer stored under another key: the store's search finds each of them,
+// as the lists that search in memory do.
+TEST_F(PartnerListingTest, TheSearchFindsTheNumberTheCardShows)
+{
+    add({{"id", 1}, {"name", "Phone"}, {"phone", "0100 777"}, {"is_customer", 1}, {"is_supplier", 1}});
+    add({{"id", 2}, {"name", "Mobile"}, {"phone", ""}, {"mobile", "0111 222"}, {"is_customer", 1}, {"is_supplier", 1}});
+    add({{"id", 3}, {"name", "Mobile phone"}, {"mobile_phone", "0122 333"}, {"is_customer", 1}, {"is_supplier", 1}});
+    add({{"id", 4}, {"name", "Number"}, {"mobile", 1234567}, {"is_customer", 1}, {"is_supplier", 1}});
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {{"777", "Phone"}, {"0111 2", "Mobile"}, {"333", "Mobile phone"}, {"4567", "Number"}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const Names expected{QString::fromUtf8(c.name)};
+        for (Group group : {Group::Customers, Group::Suppliers, Group::SuppliersAndContractors}) {
+            EXPECT_EQ(names(group, text), expected) << c.text;
+            Names first;
+            for (const Partner& p : listing.firstMatches(group, text, 10)) first.push_back(p.name);
+            EXPECT_EQ(first, expected) << c.text;
+        }
+        CustomerSearch inMemory(listing.all(Group::Customers));
+        const std::vector<std::size_t>& found = inMemory.filter(text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(inMemory.partners()[found.front()].name, expected.front()) << c.text;
+    }
 }
 
 TEST_F(PartnerListingTest, PagesFollowOneAnotherWithoutGapsOrRepeats)

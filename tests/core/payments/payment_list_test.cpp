@@ -182,6 +182,26 @@ TEST_F(PaymentListTest, TheDatesHoldTheirWholeDays)
     EXPECT_EQ(walk(f), (std::vector<long long>{3, 2}));
 }
 
+// A payment another program damaged is passed over with a warning; the
+// list goes on with the others, under any filter.
+TEST_F(PaymentListTest, AnUnreadableRowIsPassedOver)
+{
+    keep({made(1, now.addDays(-2)), made(3, now)}, {3});
+    store.appendRecords(PaymentService::kTable, {Json{{"id", 2},
+                                                      {"name", "RCV/0002"},
+                                                      {"state", "posted"},
+                                                      {"payment_type", "inbound"},
+                                                      {"partner_id", 5},
+                                                      {"payment_date", Time::toLocalIso(now.addDays(-1))},
+                                                      {"branch_id", 3}}});
+    LogCapture warned;
+    PaymentList::Filters f;
+    EXPECT_EQ(walk(f, 1), (std::vector<long long>{3, 1}));
+    f.reconciliation = QStringLiteral("unreconciled");
+    EXPECT_EQ(walk(f), (std::vector<long long>{1}));
+    EXPECT_TRUE(warned.contains("⚠️ Skipping an unreadable row of payments (id 2)"));
+}
+
 TEST_F(PaymentListTest, TheChipsCountWhateverTheOtherFilters)
 {
     keep({made(1, now, "draft"), made(2, now, "posted"),

@@ -57,6 +57,9 @@ const std::set<Column>& broughtByOtherWriters()
         {"product_uom", "odoo_id"},
         {"product_uom_category", "odoo_id"},
         {"partners", "odoo_id"},
+        // The numbers older versions and the ERP's partners keep besides phone.
+        {"partners", "mobile"},
+        {"partners", "mobile_phone"},
         {"payment_methods", "odoo_id"},
         {"account_account", "odoo_id"},
         {"account_journal", "odoo_id"},

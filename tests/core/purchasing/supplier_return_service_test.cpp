@@ -311,6 +311,18 @@ TEST_F(SupplierReturnTest, TheListPagesNewestFirstByStateAndSearch)
         for (const auto& r : returns.listPage(q).returns) ids.push_back(*r.id);
         EXPECT_EQ(ids, c.ids) << c.state << " " << c.search;
     }
+
+    // A return another program damaged is passed over with a warning; the others stay listed.
+    store.appendRecords(SupplierReturnService::kTable, {Json{{"id", 99},
+                                                             {"name", "RETURN/099"},
+                                                             {"return_date", Time::toLocalIso(now)},
+                                                             {"state", "draft"},
+                                                             {"lines", "none"}}});
+    LogCapture warned;
+    std::vector<long long> ids;
+    for (const auto& r : returns.listPage({}).returns) ids.push_back(*r.id);
+    EXPECT_EQ(ids, (std::vector<long long>{*newer.id, *older.id}));
+    EXPECT_TRUE(warned.contains("⚠️ Skipping an unreadable row of supplier_returns (id 99)"));
 }
 
 TEST_F(SupplierReturnTest, ARecordReadsAndWritesItsKeys)

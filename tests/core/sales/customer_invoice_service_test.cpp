@@ -1,5 +1,9 @@
+#include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
+#include "core/sales/sale_order_service.h"
 #include "invoice_fixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -124,4 +128,57 @@ TEST_F(InvoiceServiceTest, ThePageFiltersAndSearchesNewestFirst)
         EXPECT_EQ(names, c.names) << c.filter << " / " << c.search;
     }
     EXPECT_EQ(invoices.countMatching("confirmed", "mona"), 1u);
+}
+
+// One damaged row (an amount written as text by another program) leaves the
+// others in the lists and in the customer's collection, with a warning that
+// names it; reading that one row alone still says what is wrong with it.
+TEST_F(InvoiceServiceTest, AnUnreadableRowIsPassedOverByTheListsAndTheCollection)
+{
+    confirmedInvoice(30);
+    confirmedInvoice(20);
+    store.appendRecords(CustomerInvoiceService::kTable, {Json{{"id", 3},
+                                                              {"name", "INV/2026/099"},
+                                                              {"partner_id", 5},
+                                                              {"partner_name", "Mona"},
+                                                              {"state", "confirmed"},
+                                                              {"invoice_date", Time::toLocalIso(now)},
+                                                              {"amount_total", "lots"}}});
+    SaleOrder quotation;
+    quotation.name = QStringLiteral("SO/2026/001");
+    quotation.partnerId = 5;
+    quotation.orderDate = now;
+    graph.saleOrders.createOrder(quotation, SaleOrderService::Numbering::AsGiven);
+    store.appendRecords(SaleOrderService::kTable, {Json{{"id", 9},
+                                                        {"name", "SO/2026/099"},
+                                                        {"stage", "quotation"},
+                                                        {"order_date", Time::toLocalIso(now)},
+                                                        {"amount_total", "lots"}}});
+    const auto invoicePage = [&](const char* filter) {
+        CustomerInvoiceService::ListQuery q;
+        q.filter = QString::fromLatin1(filter);
+        return invoices.listPage(q).invoices.size();
+    };
+    const struct {
+        const char* what;
+        std::function<std::size_t()> read;
+        std::size_t readable;
+    } cases[] = {
+        {"the invoice list", [&] { return invoicePage("all"); }, 2},
+        {"the open invoices", [&] { return invoicePage("open"); }, 2},
+        {"the customer's invoices", [&] { return invoices.getInvoicesByPartner(5).size(); }, 2},
+        {"the customer's collection",
+         [&] { return reconciliations.getOpenInvoicesForPartner(5, QStringLiteral("customer")).size(); }, 2},
+        {"the quotations", [&] { return graph.saleOrders.listPage({}).orders.size(); }, 1},
+    };
+    for (const auto& c : cases) {
+        LogCapture warned;
+        std::size_t read = 0;
+        EXPECT_NO_THROW(read = c.read()) << c.what;
+        EXPECT_EQ(read, c.readable) << c.what;
+        EXPECT_TRUE(warned.contains("⚠️ Skipping an unreadable row of customer_invoices (id 3)") ||
+                    warned.contains("⚠️ Skipping an unreadable row of sale_orders (id 9)"))
+            << c.what;
+    }
+    EXPECT_THROW(invoices.getInvoiceById(3), PosError);
 }

@@ -7,6 +7,7 @@
 #include "support/test_graph.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -101,10 +102,43 @@ TEST(CurrencyFormat, SharedFormatLoadsTheSharedSettings)
     EXPECT_EQ(CurrencyFormat::instance().symbol(), QString::fromUtf8("ر.س"));
     EXPECT_EQ(CurrencyFormat::instance().format(5), QString::fromUtf8("ر.س 5.00"));
 
+    // A currency written while the program runs shows at once.
     graph.settings.setServerCurrency("KWD", "KD", "after", 3);
-    EXPECT_EQ(CurrencyFormat::instance().format(5), QString::fromUtf8("ر.س 5.00"));  // until the next load
-    CurrencyFormat::instance().load();
     EXPECT_EQ(CurrencyFormat::instance().format(5), "5.000 KD");
+}
+
+// Every way the currency is written (the settings screen's country, the
+// server's currency) is followed at once by every format of those settings;
+// a format that is gone is no longer told.
+TEST(CurrencyFormat, FollowsTheCurrencyAsItIsWritten)
+{
+    TestGraph<SettingsServices> graph;
+    SettingsService& settings = graph.settings;
+    CurrencyFormat format(settings);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        const char* shown;
+    } cases[] = {
+        {"a country", [&] { settings.setCountry(*CountriesData::findByCountryCode("SA")); }, "ر.س 5.00"},
+        {"the server's currency", [&] { settings.setServerCurrency("KWD", "KD", "after", 3); }, "5.000 KD"},
+        {"the server's currency again", [&] { settings.setServerCurrency("USD", "$", "before", 2); }, "$ 5.00"},
+    };
+    for (const auto& c : cases) {
+        c.write();
+        EXPECT_EQ(format.format(5), QString::fromUtf8(c.shown)) << c.what;
+        EXPECT_EQ(graph.currencyFormat.format(5), QString::fromUtf8(c.shown)) << c.what;
+    }
+    {
+        CurrencyFormat gone(settings);
+    }
+    settings.setServerCurrency("EUR", "€", "after", 2);
+    EXPECT_EQ(format.format(1), QString::fromUtf8("1.00 €"));
+    // A setting that cannot be read back leaves the write done and the
+    // format as it was.
+    graph.preferences.setString("server_currency_decimals", "three");
+    EXPECT_NO_THROW(settings.setCountry(*CountriesData::findByCountryCode("SA")));
+    EXPECT_EQ(settings.getSelectedCountry().countryCode, "SA");
 }
 
 TEST(CurrencyFormat, AFailedLoadKeepsWhatWasAlreadyRead)

@@ -3,6 +3,8 @@
 #include "core/common/preferences_store.h"
 #include "core/common/secure_store.h"
 #include "core/data/simple_database_service.h"
+#include "core/settings/countries_data.h"
+#include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/startup_plugins.h"
@@ -59,7 +61,8 @@ protected:
         host.stopTimers = [this] { record.calls << QStringLiteral("timers stopped"); };
         host.applyThemeMode = [s = step(QStringLiteral("theme"))](bool) { s(); };
         host.launch = step(QStringLiteral("launch"));
-        return AppStartup::build({store, settings, notifications, versions, startupPlugins, prefs, secrets}, host);
+        return AppStartup::build({store, settings, currency, notifications, versions, startupPlugins, prefs, secrets},
+                                 host);
     }
 
     TempDataFolder home;
@@ -67,6 +70,7 @@ protected:
     SecureStore secureStore;
     PreferencesStore preferences{PreferencesStore::defaultFilePath(), secureStore};
     SettingsService settings{preferences};
+    CurrencyFormat currency{settings};
     StartupPlugins startupPlugins;
     NotificationDatabaseService notificationStore{home.path()};
     NotificationService notifications{notificationStore};
@@ -201,6 +205,23 @@ TEST_F(StartupFixture, TheFirstStartGivesTheLabelPrinterTheFormerlySharedPrinter
     EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
     EXPECT_FALSE(log.contains("✅ Label printer type now kept apart from the receipt printer's"));
     EXPECT_EQ(settings.getLabelPrinterType(), "thermal");
+}
+
+// The currency a shop chose before (stored in the settings file) shows on
+// the first screen, before the till or any dashboard has opened.
+TEST_F(StartupFixture, StartUpReadsTheCurrencyFormat)
+{
+    preferences.setString(QStringLiteral("selected_country_code"), QStringLiteral("SA"));
+    preferences.setString(QStringLiteral("server_currency_position"), QStringLiteral("after"));
+    ASSERT_EQ(currency.format(5), "5.00");
+    EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
+    EXPECT_EQ(currency.format(5), QStringLiteral("5.00 ") + CountriesData::findByCountryCode("SA")->currencySymbol);
+
+    // A currency setting that cannot be read is logged; start-up goes on.
+    preferences.setString(QStringLiteral("server_currency_decimals"), QStringLiteral("two"));
+    LogCapture log;
+    EXPECT_EQ(sequence().run().outcome, StartupSequence::Outcome::completed);
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("⚠️ The currency format could not be read: ")).size() == 1);
 }
 
 TEST_F(StartupFixture, ADamagedSettingsOrSecretsFileEndsStartUpNamingItAndTouchesNothing)

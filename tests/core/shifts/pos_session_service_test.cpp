@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,23 +219,54 @@ TEST_F(ShiftsTest, AShiftThatIsNotOpenCannotBeClosed)
     EXPECT_FALSE(sessions->closeSession(42, 5.0));
 }
 
-TEST_F(ShiftsTest, WhenTheTotalsCannotBeWorkedOutTheCloseIsRefused)
+// An order of the shift that cannot be read (its tenders cannot be summed,
+// its lines are no list, its method is no text) stops the close, which
+// names it so that it can be put right; nothing of the shift changes. Put
+// right, the shift closes.
+TEST_F(ShiftsTest, AnUnreadableOrderStopsTheCloseAndIsNamed)
 {
     const long long id = sessions->createSession(newShift(0));
     const long long draft = storeOrder(id, "draft", 0, {});
-    // A damaged order of the shift: its tenders cannot be summed.
     const long long paid = storeOrder(id, "paid", 5, {{"Cash", 5}});
-    Json damaged = *store.findRecord("pos_orders", paid);
-    damaged["payments"][0]["amount"] = "five";
-    ASSERT_TRUE(store.replaceRecord("pos_orders", paid, damaged));
+    const Json stored = *store.findRecord("pos_orders", paid);
+    const QString name = QString::fromStdString(stored["name"].get<std::string>());
+    const struct {
+        const char* what;
+        std::function<void(Json&)> damage;
+    } cases[] = {
+        {"a tender's amount", [](Json& o) { o["payments"][0]["amount"] = "five"; }},
+        {"a tender's method", [](Json& o) { o["payments"][0]["payment_method"] = 3; }},
+        {"the lines", [](Json& o) { o["lines"] = "Tea"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json damaged = stored;
+        c.damage(damaged);
+        ASSERT_TRUE(store.replaceRecord("pos_orders", paid, damaged));
+        const std::optional<PosOrderService::UnreadableOrder> found = orders.firstUnreadableOrder(id);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->id, paid);
+        EXPECT_EQ(found->label(), name);
 
-    LogCapture log;
-    EXPECT_THROW(sessions->closeSession(id, 5.0), PosError);
-    EXPECT_TRUE(log.contains("⚠️ Could not compute expected drawer cash: "));
-    EXPECT_TRUE(sessions->getSessionById(id)->isOpen());
-    EXPECT_TRUE(orders.getOrderById(draft).has_value());
-    EXPECT_TRUE(outboxEvents("pos.session.closed").empty());
-    EXPECT_TRUE(backupFiles().isEmpty());
+        LogCapture log;
+        try {
+            sessions->closeSession(id, 5.0);
+            ADD_FAILURE() << "closed";
+        } catch (const PosError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Order %1 of this session cannot be read (").arg(name)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Data Recovery")));
+        }
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("Session %1 was not closed: order %2 cannot be read").arg(id).arg(name)));
+        EXPECT_TRUE(sessions->getSessionById(id)->isOpen());
+        EXPECT_TRUE(orders.getOrderById(draft).has_value());
+        EXPECT_TRUE(outboxEvents("pos.session.closed").empty());
+        EXPECT_TRUE(backupFiles().isEmpty());
+    }
+    ASSERT_TRUE(store.replaceRecord("pos_orders", paid, stored));
+    EXPECT_FALSE(orders.firstUnreadableOrder(id).has_value());
+    EXPECT_TRUE(sessions->closeSession(id, 5.0));
 }
 
 TEST_F(ShiftsTest, TheCloseNoticesAreWrittenAgainUnderTheirKeysUntilBothAreDone)

@@ -11,11 +11,13 @@
 #include "ui/catalog/attribute_dialog.h"
 #include "ui/catalog/attributes_screen.h"
 #include "ui/catalog/attributes_variants_tab.h"
+#include "ui/catalog/camera_capture_dialog.h"
 #include "ui/catalog/category_dialog.h"
 #include "ui/catalog/category_import_export_dialog.h"
 #include "ui/catalog/category_screen.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
+#include "ui/catalog/import_errors_dialog.h"
 #include "ui/catalog/product_template_list_screen.h"
 #include "ui/catalog/purchase_tab.h"
 
@@ -167,6 +169,33 @@ TEST_P(CatalogLooks, NewFormAndRefusal)
     ASSERT_TRUE(denied->accessDenied());
     ASSERT_TRUE(waitLoaded(denied));
     saveScreenshot(navigator, QStringLiteral("product_form_denied") + suffix);
+}
+
+// A new product on a till without categories: the form says so and keeps
+// none; the import's rows taken without their pictures; the camera's dialog
+// where the camera cannot be started.
+TEST_P(CatalogLooks, NoCategoriesImportWarningsAndTheCamera)
+{
+    store.writeTable("product_categories", {});
+    ProductTemplateFormScreen* form = openForm();
+    ASSERT_TRUE(waitLoaded(form));
+    EXPECT_TRUE(form->state().fields().categoryName.isEmpty());
+    QCoreApplication::processEvents();
+    saveScreenshot(navigator, QStringLiteral("product_form_no_categories") + suffix);
+
+    ImportErrorsDialog lines(form, {QStringLiteral("Row 3: Name is required")},
+                             {QStringLiteral("Row 5: imported without its picture: \"C:\\Users\\me\\tea.jpg\" is "
+                                             "neither a web address (http:// or https://) nor a picture in the "
+                                             "images folder")});
+    EXPECT_EQ(lines.lines().size(), 2);
+    showAndSaveScreenshot(lines, QStringLiteral("import_errors_and_warnings") + suffix);
+
+    CameraCaptureDialog camera(form);
+    showAndSaveScreenshot(camera, QStringLiteral("camera_dialog") + suffix);
+    if (!CameraCaptureDialog::available()) {
+        EXPECT_FALSE(camera.captureButton()->isEnabled());
+    }
+    camera.reject();
 }
 
 TEST_P(CatalogLooks, ProductTemplateList)

@@ -4,6 +4,7 @@
 #include "core/till/till_catalog.h"
 #include "ui/catalog/add_vendor_dialog.h"
 #include "ui/catalog/attributes_variants_tab.h"
+#include "ui/catalog/camera_capture_dialog.h"
 #include "ui/catalog/general_information_tab.h"
 #include "ui/catalog/inventory_tab.h"
 #include "ui/catalog/prefixed_line_edit.h"
@@ -16,11 +17,17 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+
+#if VAXEL_CAMERA
+#include <QCameraDevice>
+#include <QMediaDevices>
+#endif
 
 namespace {
 
@@ -32,6 +39,7 @@ protected:
                                  ProductScreens::kRecipes, ProductScreens::kVendorBill, ProductScreens::kVariantList})
             ProductScreens::registerScreen(QString::fromLatin1(name), {});
         ProductImageBox::setPicker({});
+        ProductImageBox::setCameraCheck({});
         CatalogFixture::TearDown();
     }
 
@@ -303,7 +311,66 @@ TEST_F(ProductTabs, PicturesComeFromThePickerOrAnAddress)
     QMenu* menu = box->choices();
     for (QAction* a : menu->actions()) choices << a->text();
     delete menu;
-    EXPECT_EQ(choices, (QStringList{"Take Photo", "Choose from Gallery", "Enter Image URL"}));
+    QStringList offered{"Choose from Gallery", "Enter Image URL"};
+    if (CameraCaptureDialog::available()) offered.prepend(QStringLiteral("Take Photo"));
+    EXPECT_EQ(choices, offered);
+}
+
+// "Take Photo" is offered only where the computer has a camera (this one,
+// as Qt Multimedia sees it, or as a test says); a photo taken is kept as a
+// picked picture is, at most 1920 on its longest side.
+TEST_F(ProductTabs, APhotoIsOfferedWhereThereIsACamera)
+{
+    signInAdmin();
+    ProductTemplateFormScreen* form = openForm();
+    ASSERT_TRUE(waitLoaded(form));
+#if VAXEL_CAMERA
+    const bool camera = !QMediaDevices::videoInputs().isEmpty();
+#else
+    // Built without Qt Multimedia: no camera, whatever the computer has.
+    const bool camera = false;
+#endif
+    EXPECT_EQ(CameraCaptureDialog::available(), camera);
+    const struct {
+        const char* what;
+        std::optional<bool> answer;  // none: the computer's own
+        bool offered;
+    } cases[] = {{"this computer", std::nullopt, camera}, {"a camera", true, true}, {"no camera", false, false}};
+    for (const auto& c : cases) {
+        if (c.answer)
+            ProductImageBox::setCameraCheck([answer = *c.answer] { return answer; });
+        else
+            ProductImageBox::setCameraCheck({});
+        QMenu* menu = form->imageBox()->choices();
+        QStringList choices;
+        for (QAction* a : menu->actions()) choices << a->text();
+        delete menu;
+        EXPECT_EQ(choices.contains(QStringLiteral("Take Photo")), c.offered) << c.what;
+    }
+    if (!camera) {
+        try {
+            ProductImageBox::pickWithDialog(ProductImageBox::Source::camera, form);
+            ADD_FAILURE() << "a photo without a camera";
+        } catch (const PosError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("No camera is available on this computer"));
+        }
+    }
+
+    const struct {
+        QSize taken;
+        QSize kept;
+    } photos[] = {{{4000, 3000}, {1920, 1440}}, {{1080, 1920}, {1080, 1920}}, {{640, 480}, {640, 480}}};
+    for (const auto& p : photos) {
+        QImage photo(p.taken, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        const std::optional<QString> path = CameraCaptureDialog::keep(photo);
+        ASSERT_TRUE(path.has_value());
+        QImageReader kept(*path);
+        EXPECT_EQ(kept.format(), QByteArray("jpeg"));
+        EXPECT_EQ(kept.size(), p.kept);
+        QFile::remove(*path);
+    }
+    EXPECT_FALSE(CameraCaptureDialog::keep(QImage()).has_value());
 }
 
 // A product created in the form is at once in the till's catalogue: the

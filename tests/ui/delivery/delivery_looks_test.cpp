@@ -128,10 +128,16 @@ TEST_P(DeliveryLooks, DeliveryManForm)
     man.identityNumber = QStringLiteral("29801");
     man.motorcycleNumber = QStringLiteral("ABC 123");
     man.isActive = false;
+    signIn({QStringLiteral("pos.access"), QStringLiteral("partners.suppliers")});
     DeliveryManFormScreen form(man, graph.deliveryMenEditor);
     form.resize(760, 640);
     form.motorcycleNumberField()->setError(QStringLiteral("Please enter motorcycle number"));
     showAndSaveScreenshot(form, QStringLiteral("delivery_man_form") + suffix);
+    // Read-only, the number by its ending, for a user who may not manage them.
+    signIn({QStringLiteral("pos.access")});
+    DeliveryManFormScreen readOnly(man, graph.deliveryMenEditor);
+    readOnly.resize(760, 640);
+    showAndSaveScreenshot(readOnly, QStringLiteral("delivery_man_form_read_only") + suffix);
 }
 
 TEST_P(DeliveryLooks, ShiftOrdersBoard)
@@ -208,6 +214,7 @@ TEST_P(DeliveryLooks, DeliveryMenList)
                                           {"identity_number", "2990"},
                                           {"motorcycle_number", "س ص 45"},
                                           {"phone", "01012345678"}}});
+    signIn({QStringLiteral("pos.access"), QStringLiteral("partners.suppliers")});
     DeliveryMenScreen list(DeliveryMenScreen::Services{
         graph.deliveryMen, graph.deliveryMenEditor, graph.deliveryManOrders, graph.deliveryManActions,
         graph.currencyFormat, FrameServices{graph.users, graph.notifications, graph.versions}});
@@ -229,6 +236,17 @@ TEST_P(DeliveryLooks, DeliveryMenList)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isBusy(); }, 10000));
     QTest::qWait(50);
     saveScreenshot(list, QStringLiteral("delivery_men_empty") + suffix);
+
+    signIn({QStringLiteral("pos.access")});
+    DeliveryMenScreen denied(DeliveryMenScreen::Services{
+        graph.deliveryMen, graph.deliveryMenEditor, graph.deliveryManOrders, graph.deliveryManActions,
+        graph.currencyFormat, FrameServices{graph.users, graph.notifications, graph.versions}});
+    denied.resize(900, 640);
+    denied.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&denied));
+    EXPECT_FALSE(denied.allowed());
+    QTest::qWait(50);
+    saveScreenshot(denied, QStringLiteral("delivery_men_no_access") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, DeliveryLooks, everyLook(), lookName);

@@ -4,6 +4,8 @@
 #include "ui/delivery/delivery_man_orders_screen.h"
 #include "ui/delivery/delivery_registration.h"
 #include "ui/delivery/session_orders_screen.h"
+#include "ui/shell/menu_config.h"
+#include "ui/shell/menu_item.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -100,6 +103,55 @@ TEST_F(DeliveryMenScreenTest, ListsContractorsByCodeUnitsAndNarrowsThemAsTyped)
     waitList();
     EXPECT_EQ(list->cards().size(), 5);
     EXPECT_EQ(list->searchField()->text(), QStringLiteral("nobody"));
+}
+
+// A delivery man's identity number is personal data: the list, for those
+// who may manage delivery men alone, shows its last four characters; the
+// whole number is in the form, for them alone.
+TEST_F(DeliveryMenScreenTest, IdentityNumbersShowWholeOnlyInTheFormOfAUserWithTheRight)
+{
+    const auto menuEntry = [](const std::vector<MenuItem>& tree, const char* app, const char* id) {
+        const MenuItem* found = nullptr;
+        std::function<void(const std::vector<MenuItem>&)> walk = [&](const std::vector<MenuItem>& items) {
+            for (const MenuItem& item : items) {
+                if (item.id == QLatin1String(id)) found = &item;
+                walk(item.children);
+            }
+        };
+        for (const MenuItem& top : tree)
+            if (top.id == QLatin1String(app)) walk(top.children);
+        return found;
+    };
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "with the right" : "without it");
+        signIn(allowed ? QStringList{QStringLiteral("pos.access"), QStringLiteral("partners.suppliers")}
+                       : QStringList{QStringLiteral("pos.access"), QStringLiteral("purchasing.access")});
+        openList();
+        const std::vector<MenuItem> tree = MenuConfig::mainMenu();
+        for (const auto& [app, id] :
+             {std::pair{"pos_app", "delivery_service_men"}, {"purchases_app", "delivery_men"}}) {
+            const MenuItem* entry = menuEntry(tree, app, id);
+            ASSERT_NE(entry, nullptr) << id;
+            EXPECT_EQ(MenuConfig::isOffered(*entry, graph.users), allowed) << id;
+        }
+        EXPECT_EQ(list->allowed(), allowed);
+        EXPECT_EQ(list->newButton()->isVisibleTo(list), allowed);
+        if (allowed) {
+            const QString line = cardOf(9)->findChild<QLabel*>(QStringLiteral("identityLine"))->text();
+            EXPECT_EQ(line, QStringLiteral("ID: ••••9801"));
+            EXPECT_EQ(cardOf(12)->findChild<QLabel*>(QStringLiteral("identityLine"))->text(),
+                      QStringLiteral("ID: ••••AB-1"));
+        } else {
+            EXPECT_TRUE(list->cards().isEmpty());
+            EXPECT_EQ(emptyText(), QStringLiteral("You do not have permission to manage delivery men"));
+        }
+        DeliveryManFormScreen form(DeliveryMan::fromStrictRow(*store.findRecord("partners", 9), false),
+                                   graph.deliveryMenEditor);
+        EXPECT_EQ(form.identityNumberField()->text(), allowed ? QStringLiteral("29801") : QStringLiteral("••••9801"));
+        EXPECT_EQ(form.saveButton()->isVisibleTo(&form), allowed);
+        navigator.reset();
+        MenuScreens::registerScreen(QStringLiteral("DeliveryMenScreen"), {});
+    }
 }
 
 TEST_F(DeliveryMenScreenTest, ADeleteAsksFirstAndKeepsAManOrdersName)

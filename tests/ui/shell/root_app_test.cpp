@@ -121,8 +121,8 @@ TEST(PeriodicTimers, RunOnTheirPeriodsWithNoTickDuringStartUpAndStopOnALateFailu
         host.applyThemeMode = [themeFails](bool) {
             if (themeFails) throw PosError(QStringLiteral("no theme"));
         };
-        const auto result = AppStartup::build({db, settings, graph.notifications, versions, graph.startupPlugins,
-                                               graph.preferences, graph.secureStore},
+        const auto result = AppStartup::build({db, settings, graph.currencyFormat, graph.notifications, versions,
+                                               graph.startupPlugins, graph.preferences, graph.secureStore},
                                               host)
                                 .run();
         EXPECT_EQ(result.outcome, themeFails ? StartupSequence::Outcome::failed : StartupSequence::Outcome::completed);

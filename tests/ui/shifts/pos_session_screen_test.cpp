@@ -1,9 +1,11 @@
 #include "shift_list_fixture.h"
+#include "ui/shell/menu_screens.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/session_list_model.h"
 #include "ui/shifts/session_selection_open_dialog.h"
+#include "ui/shifts/unreadable_order_dialog.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -128,6 +130,61 @@ TEST_F(PosSessionList, APendingDeliveryOrderRefusesTheCloseBeforeAnyDialog)
     QTest::mouseClick(screen->refusalDialog()->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
     EXPECT_TRUE(sessions.getSessionById(id)->isOpen());
+}
+
+// An order of the shift that cannot be read stops the close before the
+// count: the refusal names it and leads a manager to the data recovery page
+// (a cashier is told to ask one). The shift stays open.
+TEST_F(PosSessionList, AnUnreadableOrderRefusesTheCloseNamingItAndLeadsToDataRecovery)
+{
+    MenuScreens::registerScreen(QStringLiteral("DataRecoveryScreen"), [] {
+        auto* page = new QLabel(QStringLiteral("recovery"));
+        page->setObjectName(QStringLiteral("recoveryStandIn"));
+        return page;
+    });
+    for (const bool manager : {true, false}) {
+        SCOPED_TRACE(manager ? "a manager" : "a cashier");
+        if (manager)
+            signInManager();
+        else
+            signInCashier();
+        const long long id = openShift(100);
+        storePaid(id, {{QStringLiteral("Cash"), 5}}, 5);
+        const Json paid = store.findRecords("pos_orders", "session_id", id).back();
+        Json damaged = paid;
+        damaged["payments"][0]["amount"] = "five";
+        ASSERT_TRUE(store.replaceRecord("pos_orders", paid["id"].get<long long>(), damaged));
+        PosSessionScreen* screen = openList();
+        QSignalSpy finished(screen, &PosSessionScreen::closeFinished);
+        clickCard(screen, 0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->unreadableDialog() != nullptr, 5000);
+        UnreadableOrderDialog* refusal = screen->unreadableDialog();
+        EXPECT_EQ(screen->closeDialog(), nullptr);
+        EXPECT_EQ(refusal->message()->text(),
+                  QStringLiteral("Order %1 of this session cannot be read, so the session cannot be closed.")
+                      .arg(QString::fromStdString(paid["name"].get<std::string>())));
+        if (manager) {
+            ASSERT_NE(refusal->recoveryButton(), nullptr);
+            QTest::mouseClick(refusal->recoveryButton(), Qt::LeftButton);
+            auto* frame = qobject_cast<OdooScaffold*>(navigator.top());
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->body()->objectName(), QStringLiteral("recoveryStandIn"));
+            navigator.pop();
+        } else {
+            EXPECT_EQ(refusal->recoveryButton(), nullptr);
+            EXPECT_TRUE(refusal->instruction()->text().startsWith(QStringLiteral("Ask a manager")));
+            QTest::mouseClick(refusal->cancelButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+        EXPECT_TRUE(sessions.getSessionById(id)->isOpen());
+        // Put back as it was, the shift closes as any other.
+        ASSERT_TRUE(store.replaceRecord("pos_orders", paid["id"].get<long long>(), paid));
+        EXPECT_FALSE(orders.firstUnreadableOrder(id).has_value());
+        ASSERT_TRUE(sessions.closeSession(id, 105.0));
+        while (navigator.count() > 0) delete navigator.widget(0);
+        users.logout();
+    }
+    MenuScreens::registerScreen(QStringLiteral("DataRecoveryScreen"), {});
 }
 
 struct ListCloseCase {

@@ -1,11 +1,13 @@
 #include "shift_list_fixture.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
+#include "ui/shell/menu_screens.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/session_list_model.h"
 #include "ui/shifts/session_selection_open_dialog.h"
+#include "ui/shifts/unreadable_order_dialog.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -123,6 +125,17 @@ TEST_P(ShiftScreenLooks, TheDetailsWithTheirCloseAndRefusalDialogs)
 
     PendingDeliveryDialog refusal(2, id, screen);
     showAndSaveScreenshot(refusal, QStringLiteral("shift_pending_delivery_dialog") + suffix);
+
+    MenuScreens::registerScreen(QStringLiteral("DataRecoveryScreen"), [] { return new QLabel(QStringLiteral("x")); });
+    const PosOrderService::UnreadableOrder unreadable{12, QStringLiteral("61ee-20250305-0004"),
+                                                      QStringLiteral("payments[0].amount is not a number")};
+    UnreadableOrderDialog manager(unreadable, services().frame, screen);
+    ASSERT_NE(manager.recoveryButton(), nullptr);
+    showAndSaveScreenshot(manager, QStringLiteral("shift_unreadable_order_dialog") + suffix);
+    MenuScreens::registerScreen(QStringLiteral("DataRecoveryScreen"), {});
+    UnreadableOrderDialog cashier(unreadable, services().frame, screen);
+    ASSERT_EQ(cashier.recoveryButton(), nullptr);
+    showAndSaveScreenshot(cashier, QStringLiteral("shift_unreadable_order_dialog_no_recovery") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShiftScreenLooks,

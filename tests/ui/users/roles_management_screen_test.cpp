@@ -104,7 +104,7 @@ TEST_F(RolesScreenTest, ANewRoleUntouchedStoresTheSixteenStartingKeysOff)
     EXPECT_EQ(page->noCustomRolesCard(), nullptr);
 }
 
-TEST_F(RolesScreenTest, TheSystemGroupOfANewRoleGrantsOneKey)
+TEST_F(RolesScreenTest, TheSystemGroupOfANewRoleGrantsItsKeys)
 {
     open();
     RoleDialog* dialog = newRoleDialog(QStringLiteral("Settings Only"), QStringLiteral("d"));
@@ -113,8 +113,10 @@ TEST_F(RolesScreenTest, TheSystemGroupOfANewRoleGrantsOneKey)
     closed();
     RightsMap expected = RoleDialog::startingPermissions();
     expected.set(QStringLiteral("system.settings"), true);
+    expected.set(QStringLiteral("settings.full_access"), true);
+    expected.set(QStringLiteral("settings.users_management"), true);
     EXPECT_EQ(roles.getRoleByName(QStringLiteral("Settings Only"))->permissions, expected);
-    EXPECT_EQ(page->customCards().front()->countText(), "1 permissions enabled");
+    EXPECT_EQ(page->customCards().front()->countText(), "3 permissions enabled");
 }
 
 TEST_F(RolesScreenTest, TheChecksAndTheStoresRefusalsKeepTheDialogOpen)

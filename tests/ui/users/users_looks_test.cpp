@@ -115,6 +115,15 @@ TEST_P(UsersLooks, RolesPageAndDialog)
     QTest::mouseClick(dialog.checklist()->groupArrow(0), Qt::LeftButton);
     QCoreApplication::processEvents();
     saveScreenshot(dialog, QStringLiteral("role_dialog_system") + suffix);
+    // The groups that offer the rights the program checks beyond the first list.
+    QTest::mouseClick(dialog.checklist()->groupArrow(0), Qt::LeftButton);
+    for (const char* group : {"Purchasing", "System"}) {
+        for (int g = 0; g < dialog.checklist()->groupCount(); ++g)
+            if (QLatin1String(PermissionChecklist::groups()[g].name) == QLatin1String(group))
+                QTest::mouseClick(dialog.checklist()->groupArrow(g), Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    saveScreenshot(*dialog.checklist(), QStringLiteral("role_checklist_purchasing_system") + suffix);
 
     RoleDialog fresh(roles, std::nullopt, {}, page);
     fresh.saveButton()->click();  // the empty fields show their messages
