@@ -38,6 +38,8 @@ PACKAGES=(
   zbar-tools
   # tests: zlib deflates the pieces of hostile archives (a gigabyte in a megabyte) in a moment
   zlib1g-dev
+  # tests: the check of the documents' links and file names (scripts/check-docs.py)
+  python3
   # headless screens and screenshots
   xvfb xauth
 )
