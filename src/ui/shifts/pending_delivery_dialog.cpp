@@ -2,10 +2,10 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/shell/navigator.h"
+#include "ui/shifts/close_notice_frame.h"
 #include "ui/shifts/shift_screen_hooks.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/leading_alignment.h"
-#include "ui/widgets/material_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,29 +21,18 @@ PendingDeliveryDialog::PendingDeliveryDialog(int pending, long long shiftId, QWi
     : QDialog(parent),
       shiftId_(shiftId)
 {
-    setObjectName(QStringLiteral("cannotCloseSession"));
-    UsersLook::followTheme(this, QStringLiteral("cannotCloseSession"), UsersLook::Surface::dialog);
-    setModal(true);
     setMinimumWidth(400);
     const auto texts = L::of(parent);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(
-        MaterialIcons::pixmap(QStringLiteral("warning"), 24, QColor(0xEF, 0x6C, 0x00), devicePixelRatioF()));
-    auto* title = new QLabel(L::textOr(parent, &L::cannotCloseSession, QStringLiteral("Cannot Close Session")), this);
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    message_ = new QLabel(texts ? texts->pendingDeliveryOrdersMessage(pending)
-                                : QStringLiteral("There are %1 delivery orders still in progress.").arg(pending),
-                          this);
+    QVBoxLayout* column = CloseNoticeFrame::build(
+        *this, QStringLiteral("cannotCloseSession"), QStringLiteral("warning"), QColor(0xEF, 0x6C, 0x00),
+        L::textOr(parent, &L::cannotCloseSession, QStringLiteral("Cannot Close Session")));
+    message_ = CloseNoticeFrame::line(
+        *this, texts ? texts->pendingDeliveryOrdersMessage(pending)
+                     : QStringLiteral("There are %1 delivery orders still in progress.").arg(pending));
     message_->setObjectName(QStringLiteral("pendingMessage"));
-    message_->setTextFormat(Qt::PlainText);
-    message_->setWordWrap(true);
-    auto* instruction =
-        new QLabel(L::textOr(parent, &L::completePendingOrdersInstruction,
-                             QStringLiteral("Please complete or cancel them before closing the session.")),
-                   this);
-    instruction->setTextFormat(Qt::PlainText);
-    instruction->setWordWrap(true);
+    auto* instruction = CloseNoticeFrame::line(
+        *this, L::textOr(parent, &L::completePendingOrdersInstruction,
+                         QStringLiteral("Please complete or cancel them before closing the session.")));
     instruction->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
     cancel_ = new QPushButton(L::textOr(parent, &L::cancel, QStringLiteral("Cancel")), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
@@ -59,12 +48,6 @@ PendingDeliveryDialog::PendingDeliveryDialog(int pending, long long shiftId, QWi
         connect(viewOrders_, &QPushButton::clicked, this, &PendingDeliveryDialog::viewOrders);
         buttons->addWidget(viewOrders_);
     }
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(icon);
-    titleRow->addWidget(title, 1);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->addLayout(titleRow);
     column->addWidget(message_);
     column->addWidget(instruction);
     column->addSpacing(8);

@@ -1,5 +1,6 @@
 #include "ui/shifts/pos_session_screen.h"
 
+#include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/async_run.h"
 #include "core/common/time.h"
@@ -12,6 +13,7 @@
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shifts/list_card.h"
 #include "ui/shifts/open_shift_guards.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
 #include "ui/shifts/session_count_dialog.h"
@@ -252,18 +254,34 @@ void PosSessionScreen::closeSession(const PosSession& session)
     busy_ = true;
     PosOrderService& orders = services_.orders;
     const long long id = *session.id;
+    struct Guard {
+        int pending = 0;
+        std::vector<PosOrder> parked;
+    };
     AsyncRun::run(
-        this, [&orders, id] { return static_cast<int>(orders.getPendingDeliveryOrders(id).size()); },
-        [this, session](int pending) {
-            if (pending > 0) {
-                auto* refusal = new PendingDeliveryDialog(pending, *session.id, this);
+        this,
+        [&orders, id] {
+            Guard guard;
+            guard.pending = static_cast<int>(orders.getPendingDeliveryOrders(id).size());
+            if (guard.pending == 0) guard.parked = orders.getParkedDrafts(id);
+            return guard;
+        },
+        [this, session](const Guard& guard) {
+            if (guard.pending > 0) {
+                auto* refusal = new PendingDeliveryDialog(guard.pending, *session.id, this);
                 refusal->setAttribute(Qt::WA_DeleteOnClose);
                 refusal_ = refusal;
                 connect(refusal, &QDialog::finished, this, &PosSessionScreen::endClose);
                 refusal->open();
                 return;
             }
-            askForCount(session);
+            parkedDialog_ = ParkedDraftsDialog::ask(
+                this, guard.parked, services_.currency,
+                [this, session](ParkedDrafts choice) {
+                    parked_ = choice;
+                    askForCount(session);
+                },
+                [this] { endClose(); });
         },
         [this](const QString& message) {
             fail(ShiftCloseMessages::closeFailed(this, message));
@@ -297,8 +315,8 @@ void PosSessionScreen::runClose(long long shiftId, double counted, const std::op
     BackupService& backups = services_.backups;
     AsyncRun::run(
         this,
-        [&sessions, &backups, shiftId, counted, notes] {
-            return ShiftCloseWithBackup::run(sessions, backups, shiftId, counted, notes);
+        [&sessions, &backups, shiftId, counted, notes, parked = parked_] {
+            return ShiftCloseWithBackup::run(sessions, backups, shiftId, counted, notes, parked);
         },
         [this](const ShiftCloseWithBackup::Outcome& outcome) {
             if (progress_) progress_->finish();

@@ -2,6 +2,7 @@
 
 #include "core/shifts/pos_session.h"
 #include "ui/shell/frame_services.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/session_selection_open_dialog.h"
@@ -63,6 +64,7 @@ public:
     SessionSelectionOpenDialog* openDialog() const { return openDialog_; }
     SessionCountDialog* closeDialog() const { return closeDialog_; }
     PendingDeliveryDialog* refusalDialog() const { return refusal_; }
+    ParkedDraftsDialog* parkedDialog() const { return parkedDialog_; }
     BusyDialog* progressDialog() const { return progress_; }
 
     // The state label of the screen's language: "مفتوحة" / "مغلقة" in
@@ -118,5 +120,7 @@ private:
     QPointer<SessionSelectionOpenDialog> openDialog_;
     QPointer<SessionCountDialog> closeDialog_;
     QPointer<PendingDeliveryDialog> refusal_;
+    QPointer<ParkedDraftsDialog> parkedDialog_;
+    ParkedDrafts parked_ = ParkedDrafts::keep;
     QPointer<BusyDialog> progress_;
 };

@@ -3,6 +3,7 @@
 #include "core/common/json.h"
 #include "core/shifts/pos_session.h"
 #include "core/shifts/shift_cash_analysis.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/shift_screen_services.h"
@@ -71,6 +72,7 @@ public:
 
     SessionCountDialog* closeDialog() const { return closeDialog_; }
     PendingDeliveryDialog* refusalDialog() const { return refusal_; }
+    ParkedDraftsDialog* parkedDialog() const { return parkedDialog_; }
     BusyDialog* progressDialog() const { return progress_; }
     QMenu* movementChoices() const { return choices_; }
 
@@ -142,6 +144,8 @@ private:
     QList<QFrame*> cards_;
     QPointer<SessionCountDialog> closeDialog_;
     QPointer<PendingDeliveryDialog> refusal_;
+    QPointer<ParkedDraftsDialog> parkedDialog_;
+    ParkedDrafts parked_ = ParkedDrafts::keep;
     QPointer<BusyDialog> progress_;
     QPointer<QMenu> choices_;
 };
