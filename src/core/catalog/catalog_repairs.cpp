@@ -12,14 +12,19 @@
 #include <unordered_map>
 #include <unordered_set>
 
+bool CatalogRepairs::isServiceItem(const QString& name, const QString& defaultCode)
+{
+    return name.toLower() == QLatin1String("service item") || defaultCode.toLower() == QLatin1String("service");
+}
+
 void CatalogRepairs::ensureServiceItemProduct()
 {
     try {
         // The product as this repair makes it is found through the indexed
         // columns; only a catalogue without it is read whole.
         const auto isServiceItem = [](const Json& p) {
-            return JsonFields::textOr(p, "name", QStringLiteral("null")).toLower() == "service item" ||
-                   JsonFields::textOr(p, "default_code", QStringLiteral("null")).toLower() == "service";
+            return CatalogRepairs::isServiceItem(JsonFields::textOr(p, "name", QString()),
+                                                 JsonFields::textOr(p, "default_code", QString()));
         };
         for (const auto& [column, value] : {std::pair{"name", "Service Item"}, std::pair{"default_code", "SERVICE"}}) {
             const auto found = store_.findRecords("products", column, value);

@@ -2,6 +2,8 @@
 
 #include "core/common/json.h"
 
+#include <QString>
+
 class SimpleDatabaseService;
 
 // The repairs of the catalogue tables. The Service Item product is made at
@@ -15,6 +17,11 @@ public:
 
     // Relinks variants whose product is missing; {"fixed": n, "notFound": n}.
     Json fixVariantAssociations();
+
+    // Whether a product of that name and internal reference is the Service
+    // Item: its name is "service item" or its reference "service", in any
+    // case. It carries delivery fees and is never offered for sale.
+    static bool isServiceItem(const QString& name, const QString& defaultCode);
 
 private:
     friend void registerCatalogRepairs();

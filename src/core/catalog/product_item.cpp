@@ -1,5 +1,6 @@
 #include "core/catalog/product_item.h"
 
+#include "core/catalog/catalog_repairs.h"
 #include "core/common/json_fields.h"
 #include "core/common/pos_error.h"
 
@@ -140,6 +141,8 @@ std::vector<ProductItem> ProductItem::listOf(const std::vector<Json>& products, 
         if (id && withVariants.count(*id)) continue;
         if (!readsAsOne(valueOf(row, "can_be_purchased"))) continue;
         ProductItem item = pickerItemOf(row, kProduct);
+        // The Service Item carries delivery fees; it is never picked.
+        if (CatalogRepairs::isServiceItem(item.name, item.defaultCode)) continue;
         const std::optional<long long> uom = safeInt(valueOf(row, "uom_id"));
         item.uomId = unitRows.valid(uom);
         item.uomName = unitRows.nameOf(item.uomId);

@@ -10,7 +10,8 @@
 
 // One product or variant that the back office's product picker offers:
 // products without variants and the active variants of products with
-// variants, of products that can be purchased, as plain values.
+// variants, of products that can be purchased (never the Service Item), as
+// plain values.
 //
 // Two items are equal when their id and type are: a product and a variant
 // with the same id are different items.

@@ -143,6 +143,7 @@ PosOrder CheckoutPayment::paidOrder(const PosOrder& order, const QDateTime& now)
         out.payments.push_back(tender(selected_ ? selected_->name : QString(), paid));
     }
     out.state = QStringLiteral("paid");
+    out.dateOrder = now;
     out.amountPaid = paid;
     out.amountReturn = returned;
     out.updatedAt = now;

@@ -83,7 +83,8 @@ public:
     // The order paid: state "paid", the amount paid (at most the total), the
     // amount returned, the order's tenders followed by the new ones (one per
     // split line, else one of the chosen method for the amount paid), and
-    // updatedAt now. Everything else stays as it is.
+    // dateOrder and updatedAt now (a sale is dated when it is paid; its
+    // draft's opening stays in createdAt). Everything else stays as it is.
     PosOrder paidOrder(const PosOrder& order, const QDateTime& now) const;
 
     // "Split Payment" with a split, else the chosen method's name; none

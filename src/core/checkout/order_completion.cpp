@@ -2,6 +2,7 @@
 
 #include "core/accounting/journal_entry.h"
 #include "core/accounting/journal_entry_service.h"
+#include "core/catalog/catalog_repairs.h"
 #include "core/catalog/catalog_tables.h"
 #include "core/checkout/line_tax.h"
 #include "core/checkout/pos_order_service.h"
@@ -148,19 +149,14 @@ std::vector<ProductMove> OrderCompletion::plannedMoves(StoreUnit& unit, const Po
         if (product && JsonText::toText(JsonFields::valueOf(*product, "type")).toLower() == QLatin1String("service"))
             continue;
 
-        std::optional<Json> variant;
-        for (Json& row : store_.findRecords(kVariants, "id", line.productId)) {
-            const QString name = JsonText::toText(JsonFields::valueOf(row, "name"));
-            if (JsonFields::lenientId(row, "id") == line.productId && name.contains(line.productName)) {
-                variant = std::move(row);
-                break;
-            }
-        }
-
         long long productId = line.productId;
         QString notes = saleNotes;
         ProductMoveService::MoveOptions options;
-        if (variant) {
+        if (line.variantId) {
+            // The line names its template and its variant itself.
+            options.variantId = line.variantId;
+            options.variantName = line.productName;
+        } else if (const std::optional<Json> variant = storedVariantOf(line)) {
             if (const auto templateId = templateOf(*variant)) {
                 productId = *templateId;
                 options.variantId = line.productId;
@@ -178,6 +174,15 @@ std::vector<ProductMove> OrderCompletion::plannedMoves(StoreUnit& unit, const Po
             moves_.checkMove(QString::fromLatin1(kSaleMove), notes, productId, line.productName, -line.qty, options));
     }
     return moves;
+}
+
+std::optional<Json> OrderCompletion::storedVariantOf(const PosOrderLine& line)
+{
+    for (Json& row : store_.findRecords(kVariants, "id", line.productId)) {
+        const QString name = JsonText::toText(JsonFields::valueOf(row, "name"));
+        if (JsonFields::lenientId(row, "id") == line.productId && name.contains(line.productName)) return row;
+    }
+    return std::nullopt;
 }
 
 void OrderCompletion::postSale(StoreUnit& unit, const PosOrder& order, const Party& customer)
@@ -392,8 +397,8 @@ long long OrderCompletion::serviceProductId()
     // The Service Item that the catalogue's start-up repair keeps, found
     // through the indexed columns in the forms it is written in.
     const auto isServiceItem = [](const Json& p) {
-        return JsonText::toText(JsonFields::valueOf(p, "default_code")).toLower() == QLatin1String("service") ||
-               JsonText::toText(JsonFields::valueOf(p, "name")).toLower() == QLatin1String("service item");
+        return CatalogRepairs::isServiceItem(JsonText::toText(JsonFields::valueOf(p, "name")),
+                                             JsonText::toText(JsonFields::valueOf(p, "default_code")));
     };
     std::optional<long long> first;
     const std::pair<const char*, const char*> forms[] = {{"name", "Service Item"},    {"name", "service item"},

@@ -114,6 +114,10 @@ private:
     // The moves of the lines, each checked, as they will be stored; none
     // when a sale move names the order already.
     std::vector<ProductMove> plannedMoves(StoreUnit& unit, const PosOrder& order);
+    // The variant row whose id is the productId of a line without variantId
+    // (one stored before lines named their variants) and whose name holds the
+    // line's name; none when no variant is.
+    std::optional<Json> storedVariantOf(const PosOrderLine& line);
     void postSale(StoreUnit& unit, const PosOrder& order, const Party& customer);
     void postDeliveryBill(StoreUnit& unit, const PosOrder& order);
     // What the delivery man owes of a delivery order paid with less than was

@@ -11,6 +11,7 @@ PosOrderLine PosOrderLine::fromJson(const Json& json)
     line.id = optionalWholeNumber(json, "id");
     line.orderId = optionalWholeNumber(json, "order_id");
     line.productId = requireWholeNumber(json, "product_id");
+    line.variantId = optionalWholeNumber(json, "variant_id");
     line.productName = requireText(json, "product_name");
     line.qty = realOr(json, "qty", 1);
     line.priceUnit = realOr(json, "price_unit", 0);
@@ -56,6 +57,7 @@ Json PosOrderLine::toJson() const
         {"refunded_order_line_id", optionalWholeNumberJson(refundedOrderLineId)},
         {"created_at", createdAt},
     };
+    if (variantId) json["variant_id"] = *variantId;
     if (stockOverride) stockOverride->writeInto(json);
     return json;
 }

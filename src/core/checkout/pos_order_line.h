@@ -12,10 +12,15 @@
 // amounts without and with tax (as LineTax::forLine makes them) and, on a
 // refund line, the id of the sold line it returns. Quantities are in the
 // line's unit and negative on refund lines.
+//
+// A line sold from a variant names its template in productId and the
+// variant in variantId. Lines stored before that kept the variant's own id in
+// productId and have no variantId: each reader reads them as it always did.
 struct PosOrderLine {
     std::optional<long long> id;
     std::optional<long long> orderId;
     long long productId = 0;
+    std::optional<long long> variantId;
     QString productName;
     double qty = 1;
     double priceUnit = 0;
@@ -43,8 +48,14 @@ struct PosOrderLine {
     // text. Throws FormatError without "product_id" or
     // "product_name", or for a value of the wrong kind.
     static PosOrderLine fromJson(const Json& json);
-    // The 20 keys, every one present; then, only on a line sold under a
-    // stock override, "stock_override_by", "stock_override_qty" and
-    // "stock_override_at" (UTC).
+    // The 20 keys, every one present; then "variant_id" only on a line sold
+    // from a variant; then, only on a line sold under a stock override,
+    // "stock_override_by", "stock_override_qty" and "stock_override_at" (UTC).
     Json toJson() const;
+
+    // Whether two lines sell the same goods: the same product and variant.
+    bool sameGoods(const PosOrderLine& other) const
+    {
+        return productId == other.productId && variantId == other.variantId;
+    }
 };

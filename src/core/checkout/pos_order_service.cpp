@@ -164,15 +164,17 @@ std::vector<PosOrderService::SessionTender> PosOrderService::getSessionTenders(l
 
 std::vector<PosOrderService::SessionLine> PosOrderService::getSessionLines(long long sessionId)
 {
-    static const std::vector<const char*> keys{"state", "product_id", "product_name", "qty", "price_subtotal_incl"};
+    static const std::vector<const char*> keys{"state",        "product_id", "variant_id",
+                                               "product_name", "qty",        "price_subtotal_incl"};
     std::vector<SessionLine> lines;
-    for (const auto& row : store_.findFields(kTable, "session_id", sessionId, {"$.state"}, "$.lines",
-                                             {"$.product_id", "$.product_name", "$.qty", "$.price_subtotal_incl"})) {
+    for (const auto& row :
+         store_.findFields(kTable, "session_id", sessionId, {"$.state"}, "$.lines",
+                           {"$.product_id", "$.variant_id", "$.product_name", "$.qty", "$.price_subtotal_incl"})) {
         const Json fields = storedFields(keys, row);
-        lines.push_back(SessionLine{storedOrderState(fields), JsonFields::requireWholeNumber(fields, "product_id"),
-                                    JsonFields::requireText(fields, "product_name"),
-                                    JsonFields::realOr(fields, "qty", 1),
-                                    JsonFields::realOr(fields, "price_subtotal_incl", 0)});
+        lines.push_back(SessionLine{
+            storedOrderState(fields), JsonFields::requireWholeNumber(fields, "product_id"),
+            JsonFields::optionalWholeNumber(fields, "variant_id"), JsonFields::requireText(fields, "product_name"),
+            JsonFields::realOr(fields, "qty", 1), JsonFields::realOr(fields, "price_subtotal_incl", 0)});
     }
     return lines;
 }
@@ -251,6 +253,52 @@ std::optional<PosOrderService::UnreadableOrder> PosOrderService::firstUnreadable
         }
     }
     return std::nullopt;
+}
+
+std::vector<PosOrder> PosOrderService::getParkedDrafts(long long sessionId)
+{
+    return filtered(getOrdersBySession(sessionId), [](const PosOrder& order) {
+        return order.state == QLatin1String("draft") && !order.forDelivery && !order.lines.empty() && order.id;
+    });
+}
+
+std::size_t PosOrderService::carryParkedDrafts(long long sessionId)
+{
+    const std::vector<PosOrder> parked = getParkedDrafts(sessionId);
+    if (parked.empty()) return 0;
+    return store_.inUnit(unitTables(), [&](StoreUnit& unit) {
+        std::size_t marked = 0;
+        for (const PosOrder& draft : parked) {
+            // The stored row decides: a draft paid or emptied meanwhile stays.
+            const auto row = unit.table(kTable).find(*draft.id);
+            if (!row) continue;
+            const PosOrder stored = PosOrder::fromJson(*row);
+            if (stored.state != QLatin1String("draft") || stored.lines.empty() || stored.sessionId != sessionId)
+                continue;
+            unit.table(kTable).merge(*draft.id, Json{{kCarriedKey, true}});
+            ++marked;
+        }
+        return marked;
+    });
+}
+
+std::size_t PosOrderService::takeCarriedDrafts(long long sessionId)
+{
+    return store_.inUnit(unitTables(), [&](StoreUnit& unit) {
+        StoreTable& rows = unit.table(kTable);
+        std::size_t taken = 0;
+        for (Json row : rows.where("state", "draft")) {
+            if (!JsonFields::isBooleanTrue(row, kCarriedKey)) continue;
+            const auto id = JsonFields::lenientId(row, "id");
+            if (!id) continue;
+            row.erase(kCarriedKey);
+            row["session_id"] = sessionId;
+            row["updated_at"] = Time::toLocalIso(Clock::now());
+            rows.replace(*id, row);
+            ++taken;
+        }
+        return taken;
+    });
 }
 
 void PosOrderService::checkStoredLines(StoreUnit& unit)
@@ -369,6 +417,9 @@ bool PosOrderService::changeOrder(long long id, const OrderChange& change)
         PosOrder saving = order;
         saving.id = id;
         if (transition.completes) {
+            // A sale is dated when it is paid; its draft's opening stays in
+            // created_at. A caller that dated the payment itself keeps its date.
+            if (saving.dateOrder == old.dateOrder) saving.dateOrder = Clock::now();
             // What two refunds picked from one sale return together is held
             // against the sale once, when each is completed.
             RefundRemainderCheck::check(unit, saving, id);

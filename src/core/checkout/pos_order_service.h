@@ -111,6 +111,7 @@ public:
     struct SessionLine {
         QString orderState;
         long long productId = 0;
+        std::optional<long long> variantId;
         QString productName;
         double qty = 1;
         double subtotalIncl = 0;
@@ -122,6 +123,17 @@ public:
     std::vector<PosOrder> getDraftOrders(long long sessionId);
     // The shift's orders for delivery still in state "draft" or "for_delivery".
     std::vector<PosOrder> getPendingDeliveryOrders(long long sessionId);
+    // The shift's parked orders that hold goods: its drafts with lines that
+    // are not for delivery, in storage order.
+    std::vector<PosOrder> getParkedDrafts(long long sessionId);
+    // Marks the shift's parked drafts with goods (kCarriedKey) for the next
+    // shift that opens; how many were marked.
+    std::size_t carryParkedDrafts(long long sessionId);
+    // Moves every draft carried from another shift into this one and clears
+    // its mark; how many moved. One unit: all or nothing.
+    std::size_t takeCarriedDrafts(long long sessionId);
+    // The stored key of a draft carried into the next shift.
+    static constexpr const char* kCarriedKey = "carried_over";
 
     // A stored order that cannot be read: its id and number as far as they
     // can be told, and why.
@@ -180,7 +192,9 @@ public:
     // in `payments` (a tender on the customer's account needs partnerId:
     // OrderCompletion::kDeferredWithoutCustomer otherwise), deliveryFee and
     // deliveryManName for a delivery, and a negative amountTotal with
-    // negative quantities for a refund. True: the sale is complete (moves,
+    // negative quantities for a refund. The completed order's dateOrder is
+    // the moment it is paid: the dateOrder handed in when it differs from the
+    // stored one, else now. True: the sale is complete (moves,
     // entry, bill, payments, cloud operation). An exception (PosError and
     // others): nothing of the sale is written, the order stays open, and the
     // same call may be made again.

@@ -25,6 +25,7 @@ PosOrderLine RefundLines::refundLine(const PosOrder& order, const PosOrderLine& 
     line.id.reset();
     line.orderId.reset();
     line.productId = sold.productId;
+    line.variantId = sold.variantId;
     line.productName = sold.productName;
     line.qty = -quantity;
     line.priceUnit = sold.priceUnit;

@@ -33,7 +33,8 @@ const TriggeredIndex::Shape& soldShape()
 // The sold line rows of the order rows that source gives (a FROM item with the
 // columns pk and data): the lines of the orders in state "paid" or "done" that
 // name a product by a whole number, read by the order record's rules (qty 1
-// and a subtotal of 0 when missing).
+// and a subtotal of 0 when missing), with the variant a line names (0 when it
+// names none).
 std::string soldLinesFrom(const std::string& source)
 {
     const std::string member = "json_extract(item.value, '$.";
@@ -42,8 +43,10 @@ std::string soldLinesFrom(const std::string& source)
                key + "') ELSE " + missing + " END)";
     };
     const std::string product = member + "product_id')";
-    return "SELECT o.pk, CAST(item.key AS INTEGER), CAST(" + product +
-           " AS INTEGER), (CASE WHEN json_type(item.value, "
+    const std::string variant =
+        "(CASE WHEN json_type(item.value, '$.variant_id') = 'integer' THEN " + member + "variant_id') ELSE 0 END)";
+    return "SELECT o.pk, CAST(item.key AS INTEGER), CAST(" + product + " AS INTEGER), " + variant +
+           ", (CASE WHEN json_type(item.value, "
            "'$.product_name') = 'text' THEN " +
            member + "product_name') ELSE '' END), " + soldUnitsOf(number("qty", "1.0")) + ", " +
            soldUnitsOf(number("price_subtotal_incl", "0.0")) + " FROM (SELECT pk, data FROM " + source +
@@ -54,7 +57,7 @@ std::string soldLinesFrom(const std::string& source)
            product + " = CAST(" + product + " AS INTEGER)))";
 }
 
-const std::string kSoldColumns = "(order_pk, line_no, product_id, name, qty, revenue)";
+const std::string kSoldColumns = "(order_pk, line_no, product_id, variant_id, name, qty, revenue)";
 
 // Adds (sign "+") or takes away (sign "-") the sold lines of the order row pk
 // from the product totals, then drops the totals no line holds any more.
@@ -62,11 +65,11 @@ std::string moveSoldTotals(const std::string& pk, const char* sign)
 {
     const std::string s(sign);
     std::string sql = "INSERT INTO " + soldName(SoldProductsIndex::kTotals) +
-                      " (product_id, qty, revenue, lines) SELECT product_id, " + s + "SUM(qty), " + s +
-                      "SUM(revenue), " + s + "COUNT(*) FROM " + soldName(SoldProductsIndex::kLines) +
+                      " (product_id, variant_id, qty, revenue, lines) SELECT product_id, variant_id, " + s +
+                      "SUM(qty), " + s + "SUM(revenue), " + s + "COUNT(*) FROM " + soldName(SoldProductsIndex::kLines) +
                       " WHERE order_pk = " + pk +
-                      " GROUP BY product_id ON CONFLICT (product_id) DO UPDATE SET qty = qty + excluded.qty, "
-                      "revenue = revenue + excluded.revenue, lines = lines + excluded.lines;";
+                      " GROUP BY product_id, variant_id ON CONFLICT (product_id, variant_id) DO UPDATE SET qty = qty + "
+                      "excluded.qty, revenue = revenue + excluded.revenue, lines = lines + excluded.lines;";
     if (s == "-") sql += " DELETE FROM " + soldName(SoldProductsIndex::kTotals) + " WHERE lines = 0;";
     return sql;
 }
@@ -76,13 +79,14 @@ void createSold(SqliteDatabase& db)
     const std::string lines = soldName(SoldProductsIndex::kLines);
     const std::string totals = soldName(SoldProductsIndex::kTotals);
     db.exec("CREATE TABLE " + lines +
-            " (order_pk INTEGER NOT NULL, line_no INTEGER NOT NULL, product_id INTEGER NOT NULL, name TEXT NOT NULL, "
-            "qty INTEGER NOT NULL, revenue INTEGER NOT NULL, PRIMARY KEY (order_pk, line_no))");
+            " (order_pk INTEGER NOT NULL, line_no INTEGER NOT NULL, product_id INTEGER NOT NULL, variant_id INTEGER "
+            "NOT NULL, name TEXT NOT NULL, qty INTEGER NOT NULL, revenue INTEGER NOT NULL, PRIMARY KEY (order_pk, "
+            "line_no))");
     db.exec("CREATE INDEX " + soldName("idx_pos_orders__sold_lines_product") + " ON " + lines +
-            " (product_id, order_pk, line_no)");
+            " (product_id, variant_id, order_pk, line_no)");
     db.exec("CREATE TABLE " + totals +
-            " (product_id INTEGER NOT NULL PRIMARY KEY, qty INTEGER NOT NULL, revenue INTEGER NOT NULL, lines INTEGER "
-            "NOT NULL)");
+            " (product_id INTEGER NOT NULL, variant_id INTEGER NOT NULL, qty INTEGER NOT NULL, revenue INTEGER NOT "
+            "NULL, lines INTEGER NOT NULL, PRIMARY KEY (product_id, variant_id))");
     db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_qty") + " ON " + totals + " (qty)");
     db.exec("CREATE INDEX " + soldName("idx_pos_orders__product_totals_empty") + " ON " + totals +
             " (lines) WHERE lines = 0");
@@ -92,8 +96,9 @@ void createSold(SqliteDatabase& db)
     // The lines and totals as the stored orders give them.
     db.exec("INSERT INTO " + lines + " " + kSoldColumns + " " + soldLinesFrom(soldName(kOrders)));
     db.exec("INSERT INTO " + totals +
-            " (product_id, qty, revenue, lines) SELECT product_id, SUM(qty), SUM(revenue), COUNT(*) FROM " + lines +
-            " GROUP BY product_id");
+            " (product_id, variant_id, qty, revenue, lines) SELECT product_id, variant_id, SUM(qty), SUM(revenue), "
+            "COUNT(*) FROM " +
+            lines + " GROUP BY product_id, variant_id");
     db.execute("INSERT INTO " + soldName(SoldProductsIndex::kState) +
                    " (id, version, orders) SELECT 1, ?, COUNT(*) FROM " + soldName(kOrders),
                {SoldProductsIndex::kVersion});
@@ -125,13 +130,14 @@ std::vector<Json> SoldProductsIndex::topSellers(AppDatabase& db, int limit)
     const std::string totals = soldName(kTotals);
     const auto first = [&](const char* column) {
         return "(SELECT " + std::string(column) + " FROM " + lines +
-               " AS s WHERE s.product_id = t.product_id ORDER BY s.order_pk, s.line_no LIMIT 1)";
+               " AS s WHERE s.product_id = t.product_id AND s.variant_id = t.variant_id ORDER BY s.order_pk, "
+               "s.line_no LIMIT 1)";
     };
     // The products of the limit-th highest quantity and above, down the
     // quantity index; ties are put in order below.
     const std::vector<Json> rows =
-        db.sql().query("SELECT t.product_id AS id, t.qty AS qty, t.revenue AS revenue, " + first("name") +
-                           " AS name, " + first("order_pk") + " AS first_pk, " + first("line_no") +
+        db.sql().query("SELECT t.product_id AS id, t.variant_id AS variant_id, t.qty AS qty, t.revenue AS revenue, " +
+                           first("name") + " AS name, " + first("order_pk") + " AS first_pk, " + first("line_no") +
                            " AS first_line FROM " + totals + " AS t WHERE t.qty >= coalesce((SELECT qty FROM " +
                            totals + " ORDER BY qty DESC LIMIT 1 OFFSET ?), -9223372036854775807) ORDER BY t.qty DESC",
                        {limit - 1});
@@ -144,11 +150,13 @@ std::vector<Json> SoldProductsIndex::topSellers(AppDatabase& db, int limit)
     std::vector<Seller> sellers;
     sellers.reserve(rows.size());
     for (const Json& r : rows) {
-        sellers.push_back({r.value("qty", 0LL), r.value("first_pk", 0LL), r.value("first_line", 0LL),
-                           Json{{"id", r.value("id", 0LL)},
-                                {"name", r.value("name", std::string())},
-                                {"qty", static_cast<double>(r.value("qty", 0LL)) / kSoldUnits},
-                                {"revenue", static_cast<double>(r.value("revenue", 0LL)) / kSoldUnits}}});
+        Json seller{{"id", r.value("id", 0LL)},
+                    {"name", r.value("name", std::string())},
+                    {"qty", static_cast<double>(r.value("qty", 0LL)) / kSoldUnits},
+                    {"revenue", static_cast<double>(r.value("revenue", 0LL)) / kSoldUnits}};
+        if (const long long variant = r.value("variant_id", 0LL); variant != 0) seller["variant_id"] = variant;
+        sellers.push_back(
+            {r.value("qty", 0LL), r.value("first_pk", 0LL), r.value("first_line", 0LL), std::move(seller)});
     }
     std::sort(sellers.begin(), sellers.end(), [](const Seller& a, const Seller& b) {
         return std::tie(b.qty, a.firstPk, a.firstLine) < std::tie(a.qty, b.firstPk, b.firstLine);

@@ -7,8 +7,9 @@
 class AppDatabase;
 
 // The lines of the completed orders (state "paid" or "done") as indexed rows
-// of their own, beside the quantity and revenue sold of each product, so that
-// the best sellers of all time are read without reading the orders.
+// of their own, beside the quantity and revenue sold of each product (each
+// variant of a template counted apart), so that the best sellers of all time
+// are read without reading the orders.
 //
 // Triggers on pos_orders keep them in the writer's own transaction: every
 // insert, change and removal of an order row (the order store, whole-table
@@ -25,7 +26,7 @@ public:
     static constexpr const char* kState = "pos_orders__sold_state";
     // Raised whenever the tables or triggers change shape: a file of another
     // version is rebuilt.
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     // Creates the tables and triggers when missing, and rebuilds them from
     // the stored orders when they are of another version or out of step with
@@ -35,7 +36,8 @@ public:
     // Whether the tables and triggers are present and in step.
     static bool isCurrent(AppDatabase& db);
 
-    // The products sold most, at most limit of them: "id", "name" (of the
+    // The products sold most, at most limit of them: "id", then "variant_id"
+    // for a variant's lines, "name" (of the
     // first line met in storage order), "qty" and "revenue" (the sums of the
     // lines' qty and price_subtotal_incl), the highest "qty" first, equal
     // quantities in the order their products were first met. Creates the

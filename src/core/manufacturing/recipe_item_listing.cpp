@@ -1,5 +1,6 @@
 #include "core/manufacturing/recipe_item_listing.h"
 
+#include "core/catalog/catalog_repairs.h"
 #include "core/common/json_fields.h"
 #include "core/manufacturing/recipe_row_fields.h"
 
@@ -52,6 +53,10 @@ RecipeItemListing::Items RecipeItemListing::build(const std::vector<Json>& produ
     auto items = std::make_shared<std::vector<RecipeItem>>();
     items->reserve(productRows.size());
     for (const Json& product : productRows) {
+        // The Service Item carries delivery fees: it is neither made nor used.
+        if (CatalogRepairs::isServiceItem(RecipeRowFields::text(product, "name").value_or(QString()),
+                                          RecipeRowFields::text(product, "default_code").value_or(QString())))
+            continue;
         const std::optional<long long> id = RecipeRowFields::whole(product, "id");
         const auto variants = id ? variantsOf.find(*id) : variantsOf.end();
         if (variants == variantsOf.end()) {

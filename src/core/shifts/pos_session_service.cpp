@@ -218,6 +218,7 @@ long long PosSessionService::createSession(const PosSession& session)
         rows.append(opened.toJson());
         return opened;
     });
+    takeCarriedDrafts(*stored.id);
     updateSessionState();
     recordCloud(QStringLiteral("pos.shift.opened"), operationKey("pos.shift.opened", stored),
                 Json{{"shift", stored.toJson()}},
@@ -271,7 +272,44 @@ void PosSessionService::discardEmptyDraftOrders(long long sessionId)
     }
 }
 
-bool PosSessionService::closeSession(long long id, std::optional<double> countedCash, std::optional<QString> notes)
+void PosSessionService::settleParkedDrafts(long long sessionId, ParkedDrafts parked)
+{
+    if (parked == ParkedDrafts::keep) return;
+    try {
+        if (parked == ParkedDrafts::carry) {
+            const std::size_t carried = orders_.carryParkedDrafts(sessionId);
+            Log::info(QStringLiteral("%1 parked order(s) of session %2 carried into the next session")
+                          .arg(carried)
+                          .arg(sessionId));
+            return;
+        }
+        for (const PosOrder& draft : orders_.getParkedDrafts(sessionId)) {
+            try {
+                orders_.deleteOrder(*draft.id);
+            } catch (const std::exception& e) {
+                Log::warn(QStringLiteral("Parked order %1 kept: %2").arg(draft.name, PosError::messageOf(e)));
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("The parked orders of session %1 stay under it: %2")
+                      .arg(sessionId)
+                      .arg(PosError::messageOf(e)));
+    }
+}
+
+void PosSessionService::takeCarriedDrafts(long long sessionId)
+{
+    try {
+        const std::size_t taken = orders_.takeCarriedDrafts(sessionId);
+        if (taken > 0)
+            Log::info(QStringLiteral("%1 parked order(s) carried into session %2").arg(taken).arg(sessionId));
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("The carried parked orders wait for the next session: ") + PosError::messageOf(e));
+    }
+}
+
+bool PosSessionService::closeSession(long long id, std::optional<double> countedCash, std::optional<QString> notes,
+                                     ParkedDrafts parked)
 {
     const std::optional<PosSession> session = getSessionById(id);
     if (!session) return false;
@@ -347,6 +385,7 @@ bool PosSessionService::closeSession(long long id, std::optional<double> counted
     });
     if (!stored) return false;
 
+    settleParkedDrafts(id, parked);
     updateSessionState();
     sendCloseNotices();
     signOutCashier();

@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/shifts/cash_movement.h"
+#include "core/shifts/parked_drafts.h"
 #include "core/shifts/pos_session.h"
 #include "core/shifts/shift_cash_service.h"
 #include "core/shifts/shift_figures.h"
@@ -99,8 +100,10 @@ public:
     // a session." without a signed-in user, "You already have an open
     // session. Please close it first." while a shift is open, and the
     // branch context's error before the database is initialised; nothing is
-    // stored then. On an enrolled till it then records "pos.shift.opened"
-    // (a failure there is only logged).
+    // stored then. The parked drafts carried from closed shifts then join the
+    // new one (a failure there is logged, and they wait for the next). On an
+    // enrolled till it then records "pos.shift.opened" (a failure there is
+    // only logged).
     long long createSession(const PosSession& session);
     // Puts the shift's fields into the stored row of that id (keys the
     // record does not hold stay), updated_at now; false when there is none.
@@ -131,8 +134,14 @@ public:
     // notice is written again at the next start), signs the cloud cashier
     // out and makes an automatic backup (a refused or failed backup is
     // logged and never changes the result).
+    //
+    // The shift's parked drafts that hold goods (PosOrderService::
+    // getParkedDrafts) stay under the closed shift (keep), go on into the
+    // next shift that opens (carry: createSession takes them), or are
+    // deleted (discard: a draft on which a failed checkout left traces is
+    // kept and logged); this is done once the closed shift is stored.
     bool closeSession(long long id, std::optional<double> countedCash = std::nullopt,
-                      std::optional<QString> notes = std::nullopt);
+                      std::optional<QString> notes = std::nullopt, ParkedDrafts parked = ParkedDrafts::keep);
 
     // The shift's figures and totals, over the same stores.
     ShiftFigures& figures() { return figures_; }
@@ -145,6 +154,8 @@ Q_SIGNALS:
 private:
     void updateSessionState();
     void discardEmptyDraftOrders(long long sessionId);
+    void settleParkedDrafts(long long sessionId, ParkedDrafts parked);
+    void takeCarriedDrafts(long long sessionId);
     // The close notices left to write: the outbox event and the cloud operation.
     void sendCloseNotices();
     void sendCloseNoticesOnce();

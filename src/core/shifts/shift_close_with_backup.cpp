@@ -7,12 +7,12 @@
 
 ShiftCloseWithBackup::Outcome ShiftCloseWithBackup::run(PosSessionService& sessions, BackupService& backups,
                                                         long long shiftId, double countedCash,
-                                                        const std::optional<QString>& notes)
+                                                        const std::optional<QString>& notes, ParkedDrafts parked)
 {
     Outcome outcome;
     Log::info(QStringLiteral("=== Starting session close process ==="));
     try {
-        if (!sessions.closeSession(shiftId, countedCash, notes)) {
+        if (!sessions.closeSession(shiftId, countedCash, notes, parked)) {
             outcome.closeError = QStringLiteral("Session not found");
             return outcome;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shifts/parked_drafts.h"
+
 #include <QString>
 #include <optional>
 
@@ -31,5 +33,5 @@ public:
     ShiftCloseWithBackup() = delete;
 
     static Outcome run(PosSessionService& sessions, BackupService& backups, long long shiftId, double countedCash,
-                       const std::optional<QString>& notes);
+                       const std::optional<QString>& notes, ParkedDrafts parked = ParkedDrafts::keep);
 };

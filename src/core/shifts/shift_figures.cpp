@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -19,8 +21,11 @@ bool containsAny(const QString& text, std::initializer_list<const char*> parts)
 }
 
 // Sums of lines per product, in the order the products are first met.
+// The goods of a line: its product, and its variant when it names one.
+using Goods = std::pair<long long, std::optional<long long>>;
+
 struct ProductSums {
-    long long productId = 0;
+    Goods goods;
     QString name;
     double qty = 0;
     double total = 0;
@@ -28,10 +33,10 @@ struct ProductSums {
 
 class ProductGroups {
 public:
-    void add(long long productId, const QString& name, double qty, double total)
+    void add(const Goods& goods, const QString& name, double qty, double total)
     {
-        auto [it, added] = index_.try_emplace(productId, groups_.size());
-        if (added) groups_.push_back(ProductSums{productId, name, 0.0, 0.0});
+        auto [it, added] = index_.try_emplace(goods, groups_.size());
+        if (added) groups_.push_back(ProductSums{goods, name, 0.0, 0.0});
         ProductSums& group = groups_[it->second];
         group.qty += qty;
         group.total += total;
@@ -40,7 +45,7 @@ public:
 
 private:
     std::vector<ProductSums> groups_;
-    std::map<long long, std::size_t> index_;
+    std::map<Goods, std::size_t> index_;
 };
 
 }  // namespace
@@ -130,7 +135,8 @@ std::vector<Json> ShiftFigures::getSessionProductBreakdown(long long sessionId)
 {
     ProductGroups sums;
     for (const auto& line : orders_.getSessionLines(sessionId)) {
-        if (isCompletedState(line.orderState)) sums.add(line.productId, line.productName, line.qty, line.subtotalIncl);
+        if (isCompletedState(line.orderState))
+            sums.add({line.productId, line.variantId}, line.productName, line.qty, line.subtotalIncl);
     }
     std::vector<ProductSums> groups = sums.take();
     std::stable_sort(groups.begin(), groups.end(),

@@ -112,9 +112,11 @@ Json PosEventMapper::linePayloads(const PosOrder& order)
     Json lines = Json::array();
     for (const PosOrderLine& line : order.lines) {
         std::optional<Json> product = store_.findRecord(kMapperProducts, line.productId);
-        std::optional<long long> variantId;
+        std::optional<long long> variantId = line.variantId;
         long long productOdooId = line.productId;
-        if (!product) {
+        // A line without a variant of its own names a variant by its id when
+        // no product has that id.
+        if (!product && !variantId) {
             if (const std::optional<Json> variant = store_.findRecord(kMapperVariants, line.productId)) {
                 variantId = line.productId;
                 productOdooId = JsonFields::lenientId(*variant, "product_tmpl_id").value_or(line.productId);

@@ -112,3 +112,8 @@ Json AddToCartRules::chosenVariant(const Json& product, const Json& variant)
                JsonText::toText(product.value("categ_id", Json(nullptr)), QStringLiteral("null")));
     return out;
 }
+
+Json AddToCartRules::variantEntry(const TillProduct& product, std::size_t variant)
+{
+    return chosenVariant(product.toMap(), product.variants.at(variant).toMap());
+}

@@ -3,9 +3,11 @@
 #include "core/cloud/stock_availability.h"
 #include "core/common/json.h"
 #include "core/till/clock_time_selection.h"
+#include "core/till/till_product.h"
 
 #include <QDateTime>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -69,4 +71,7 @@ public:
     // The variant map that the variant picker hands on: quantity 1, and the
     // product's category when the variant has none.
     static Json chosenVariant(const Json& product, const Json& variant);
+    // The entry of the product's variant at that position: chosenVariant of
+    // the product's map and the variant's.
+    static Json variantEntry(const TillProduct& product, std::size_t variant);
 };

@@ -37,13 +37,13 @@ std::optional<CartMessage> CartLineEditor::stockRefusal(const std::vector<PosOrd
                                                         double quantity, const ProductLookup& findProduct)
 {
     const PosOrderLine& line = lines[index];
-    const Json entry = findProduct ? findProduct(line.productId) : Json::object();
+    const Json entry = findProduct ? findProduct(line) : Json::object();
     if (!entry.is_object() || entry.empty()) return std::nullopt;
     if (isTrue(entry, "allow_negative_stock")) return std::nullopt;
     const double stock = stockOnHand(entry);
     double sum = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].productId == line.productId) sum += i == index ? quantity : lines[i].qty;
+        if (lines[i].sameGoods(line)) sum += i == index ? quantity : lines[i].qty;
     if (sum <= stock) return std::nullopt;
     return CartMessage{CartLines::insufficientStockText(line.productName, stock), CartMessage::Tone::Warning, 2000};
 }
@@ -156,7 +156,7 @@ std::optional<CartLineEditor::UnitChoices> CartLineEditor::unitChoices(const Pos
                                                                        UomConversionService& uoms)
 {
     if (index >= order.lines.size() || !findProduct) return std::nullopt;
-    const Json entry = findProduct(order.lines[index].productId);
+    const Json entry = findProduct(order.lines[index]);
     if (!entry.is_object() || entry.empty()) return std::nullopt;
     UnitChoices choices;
     choices.entry = entry;

@@ -33,9 +33,9 @@ class CartLineEditor {
 public:
     // The right check of the signed-in user (UserService::hasAccess).
     using RightCheck = std::function<bool(const QString& key)>;
-    // The till catalogue entry of a product id; an empty object when the
-    // catalogue has none.
-    using ProductLookup = std::function<Json(long long productId)>;
+    // The till catalogue entry of the goods a line sells (its product, or
+    // the variant it names); an empty object when the catalogue has none.
+    using ProductLookup = std::function<Json(const PosOrderLine& line)>;
 
     static constexpr const char* kChangePriceRight = "pos.operations.change_price";
     static constexpr const char* kApplyDiscountRight = "pos.operations.apply_discount";

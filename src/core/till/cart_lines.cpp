@@ -31,6 +31,11 @@ PosOrderLine CartLines::lineFromEntry(const Json& entry, double quantity)
 {
     PosOrderLine line;
     line.productId = idOf(entry, "id").value_or(0);
+    // A variant's map names its template: the line names both.
+    if (const auto templateId = idOf(entry, "product_tmpl_id")) {
+        line.variantId = line.productId;
+        line.productId = *templateId;
+    }
     line.productName = textOf(entry, "name").value_or(QString());
     line.qty = quantity;
     line.priceUnit = numberOr(entry, "price", 0);
@@ -57,19 +62,18 @@ std::optional<std::size_t> CartLines::mergeTarget(const std::vector<PosOrderLine
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const PosOrderLine& line = lines[i];
         if (isRefundLine(line)) continue;
-        if (line.productId == incoming.productId && line.productName == incoming.productName &&
-            line.uomId == incoming.uomId && line.variantInfo == incoming.variantInfo &&
-            line.refundedOrderLineId == incoming.refundedOrderLineId)
+        if (line.sameGoods(incoming) && line.productName == incoming.productName && line.uomId == incoming.uomId &&
+            line.variantInfo == incoming.variantInfo && line.refundedOrderLineId == incoming.refundedOrderLineId)
             return i;
     }
     return std::nullopt;
 }
 
-double CartLines::quantityOf(const std::vector<PosOrderLine>& lines, long long productId)
+double CartLines::quantityOf(const std::vector<PosOrderLine>& lines, const PosOrderLine& goods)
 {
     double sum = 0;
     for (const auto& line : lines)
-        if (line.productId == productId) sum += line.qty;
+        if (line.sameGoods(goods)) sum += line.qty;
     return sum;
 }
 
@@ -126,7 +130,7 @@ CartChange CartLines::addItem(const PosOrder& order, const Json& entry, std::opt
     std::vector<PosOrderLine> lines = order.lines;
     PosOrderLine incoming = lineFromEntry(entry, qty);
 
-    if (limited && quantityOf(lines, incoming.productId) + qty > stock)
+    if (limited && quantityOf(lines, incoming) + qty > stock)
         return CartChange::refused(
             {insufficientStockText(incoming.productName, stock), CartMessage::Tone::Warning, 3000});
 

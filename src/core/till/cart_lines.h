@@ -15,13 +15,14 @@
 // stock limit of an add, and the totals of the changed order. Plain
 // functions over records; any thread.
 //
-// Merging: an added product joins a line only when the product (id and
-// name), the unit, the variant text and the refund link all match, and
+// Merging: an added product joins a line only when the product (id, variant
+// and name), the unit, the variant text and the refund link all match, and
 // never a refund line, so that a line never mixes goods of two units or two
 // variants, and a return is never swallowed by a sale.
 class CartLines {
 public:
-    // The line an entry makes with that quantity: product id and name, unit
+    // The line an entry makes with that quantity: product id (for a variant's
+    // map, which names its template, the template and the variant) and name, unit
     // price, tax, category, variant text, minimum price, unit (the chosen unit
     // of "_selected_uom_id"/"_selected_uom_name" over "uom_id"/"uom_name"), the
     // amounts of LineTax::forLine without discount, and the stock override the
@@ -37,8 +38,9 @@ public:
     // The first line that an incoming line merges into (see above).
     static std::optional<std::size_t> mergeTarget(const std::vector<PosOrderLine>& lines, const PosOrderLine& incoming);
 
-    // The sum of the quantities of the lines of that product id.
-    static double quantityOf(const std::vector<PosOrderLine>& lines, long long productId);
+    // The sum of the quantities of the lines that sell the goods of goods
+    // (the same product and variant).
+    static double quantityOf(const std::vector<PosOrderLine>& lines, const PosOrderLine& goods);
     // "⚠️ Insufficient stock for <name> (Max: <stock, 3 decimals>)".
     static QString insufficientStockText(const QString& name, double stockOnHand);
 

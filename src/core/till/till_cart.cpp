@@ -2,6 +2,7 @@
 
 #include "core/till/cart_lines.h"
 #include "core/till/numpad_input.h"
+#include "core/till/till_catalog.h"
 #include "core/till/till_product.h"
 #include "core/till/vaxel_pos_screen_state.h"
 
@@ -17,8 +18,13 @@ TillCart::TillCart(VaxelPOSScreenState& state, UomConversionService& uoms, QObje
 
 CartLineEditor::ProductLookup TillCart::productLookup() const
 {
-    return [&state = state_](long long id) {
-        const TillProduct* product = state.findProductData(id);
+    return [&state = state_](const PosOrderLine& line) {
+        if (line.variantId) {
+            const TillCatalog& catalog = state.catalog();
+            const auto variant = catalog.findVariant(*line.variantId);
+            return variant ? catalog.variantEntry(*variant) : Json::object();
+        }
+        const TillProduct* product = state.findProductData(line.productId);
         return product ? product->toMap() : Json::object();
     };
 }

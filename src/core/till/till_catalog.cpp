@@ -1,5 +1,6 @@
 #include "core/till/till_catalog.h"
 
+#include "core/catalog/catalog_repairs.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/product_tax_rates.h"
 #include "core/cloud/stock_cache.h"
@@ -8,6 +9,8 @@
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/stored_members.h"
+#include "core/settings/settings_service.h"
+#include "core/till/add_to_cart_rules.h"
 #include "core/till/product_search.h"
 
 #include <algorithm>
@@ -294,8 +297,10 @@ TillVariant variantOf(const TillProduct& product, const Json& row, StockAvailabi
 {
     TillVariant v;
     v.id = valueOf(row, "id");
+    v.templateId = product.id;
     v.name = textOr(row, "name", QStringLiteral("Unnamed Variant"));
     v.code = textOr(row, "default_code", QString());
+    v.barcode = textOr(row, "barcode", QString());
     v.attributes = TillCatalog::parseAttributeValues(valueOf(row, "attribute_values"));
     v.categId = product.categId;
     v.price = isMissing(row, "list_price") ? product.price : realOr(row, "list_price", product.price);
@@ -406,13 +411,33 @@ CatalogLinks linksOf(const std::vector<Json>& variants, const std::vector<Json>&
     return links;
 }
 
+// The variants' barcodes and internal references, after the product's own
+// keys in its search key: typing a variant's code finds its product.
+void addVariantKeys(TillProduct& product)
+{
+    const char separator = static_cast<char>(ProductSearch::kSeparator);
+    for (const TillVariant& variant : product.variants) {
+        for (const QString* code : {&variant.barcode, &variant.code}) {
+            if (code->isEmpty()) continue;
+            product.searchKey.append(separator);
+            appendLowerUtf8(product.searchKey, *code);
+        }
+    }
+}
+
 // The row's product with its variants; none when the till does not sell it.
+// A product without a sale tax of its own takes the default one, when there
+// is one.
 template <typename Row>
 std::optional<TillProduct> tillProductOf(const Row& row, const CatalogLinks& links,
                                          const std::map<long long, ProductTax>& taxes, const StockCache& stock,
-                                         CategoryTexts& categories)
+                                         CategoryTexts& categories, const std::optional<ProductTax>& defaultTax)
 {
     TillProduct product = productOf(row, links.categoryIds, taxes, categories);
+    if (defaultTax && product.taxRate == 0) {
+        product.taxRate = defaultTax->rate;
+        product.taxIncluded = defaultTax->taxIncluded;
+    }
     if (!links.variantsByTemplate.empty()) {
         const auto group = links.variantsByTemplate.find(JsonText::toText(valueOf(row, kId)));
         if (group != links.variantsByTemplate.end() && group->second.size() >= 2) {
@@ -421,22 +446,35 @@ std::optional<TillProduct> tillProductOf(const Row& row, const CatalogLinks& lin
             product.variants.reserve(group->second.size());
             for (const Json* variant : group->second)
                 product.variants.push_back(variantOf(product, *variant, availability));
+            addVariantKeys(product);
         }
     }
     if (!product.canBeSold || !product.active || !publishedToPos(row)) return std::nullopt;
+    // The Service Item carries delivery fees; it is not sold at the till.
+    if (CatalogRepairs::isServiceItem(product.name, product.defaultCode)) return std::nullopt;
     return product;
 }
 
 }  // namespace
 
-TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
+std::optional<ProductTax> TillCatalog::defaultTaxOf(const SettingsService& settings)
+{
+    const double rate = settings.getTaxRate();
+    if (!settings.getTaxEnabled() || !(rate > 0)) return std::nullopt;
+    return ProductTax{rate, settings.getTaxIncluded()};
+}
+
+TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock,
+                               const std::optional<ProductTax>& defaultTax)
 {
     const CatalogLinks links = linksOf(sources.variants, sources.productCategories);
     const std::map<long long, ProductTax> taxes = ProductTaxRates::ratesFrom(sources.products, sources.taxes);
+    const std::optional<ProductTax> untaxed =
+        ProductTaxRates::saleTaxesFrom(sources.taxes).empty() ? defaultTax : std::nullopt;
     TillCatalog catalog;
     CategoryTexts categories;
     for (const Json& row : sources.products) {
-        if (auto product = tillProductOf(row, links, taxes, stock, categories))
+        if (auto product = tillProductOf(row, links, taxes, stock, categories, untaxed))
             catalog.products_.push_back(std::move(*product));
     }
     catalog.index();
@@ -451,7 +489,8 @@ TillCatalog TillCatalog::build(const Sources& sources, const StockCache& stock)
 // sale taxes, a product's taxes (ratesFrom goes over every row before any
 // product is made), a product; the load keeps the first of each kind and
 // gives the earliest kind.
-TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock)
+TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock,
+                              const std::optional<ProductTax>& defaultTax)
 {
     std::exception_ptr beforeProducts;
     std::vector<Json> variants;
@@ -485,7 +524,7 @@ TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseServic
         }
         if (badProduct) return;
         try {
-            if (auto product = tillProductOf(row, links, noTaxes, stock, categories)) {
+            if (auto product = tillProductOf(row, links, noTaxes, stock, categories, std::nullopt)) {
                 madeIds.push_back(lenientId(row, kId));
                 catalog.products_.push_back(std::move(*product));
             }
@@ -508,15 +547,17 @@ TillCatalog TillCatalog::load(ProductSyncService& products, SimpleDatabaseServic
     if (badTax) std::rethrow_exception(badTax);
     if (badProduct) std::rethrow_exception(badProduct);
 
-    // A product's tax is that of the last row of its id that has one.
-    if (!rates.empty()) {
+    // A product's tax is that of the last row of its id that has one; a
+    // product without one takes the default tax, when there is one.
+    const std::optional<ProductTax> untaxed = saleTaxes.empty() ? defaultTax : std::nullopt;
+    if (!rates.empty() || untaxed) {
         for (std::size_t i = 0; i < catalog.products_.size(); ++i) {
-            if (!madeIds[i]) continue;
-            const auto tax = rates.find(*madeIds[i]);
-            if (tax == rates.end()) continue;
+            const auto own = madeIds[i] ? rates.find(*madeIds[i]) : rates.end();
+            const ProductTax* tax = own != rates.end() ? &own->second : (untaxed ? &*untaxed : nullptr);
+            if (!tax) continue;
             TillProduct& product = catalog.products_[i];
-            product.taxRate = tax->second.rate;
-            product.taxIncluded = tax->second.taxIncluded;
+            product.taxRate = tax->rate;
+            product.taxIncluded = tax->taxIncluded;
             for (TillVariant& variant : product.variants) {
                 variant.taxRate = product.taxRate;
                 variant.taxIncluded = product.taxIncluded;
@@ -538,9 +579,17 @@ void TillCatalog::index()
         const auto id = p.productId();
         if (id && !byId_.contains(*id)) byId_.insert(*id, i);
         for (std::size_t v = 0; v < p.variants.size(); ++v) {
-            const Json& variantId = p.variants[v].id;
+            const TillVariant& variant = p.variants[v];
+            const Json& variantId = variant.id;
             if (variantId.is_number_integer() && !byVariantId_.contains(variantId.get<long long>()))
                 byVariantId_.insert(variantId.get<long long>(), {i, v});
+            for (const auto& [text, byCode] :
+                 {std::pair{&variant.barcode, &byVariantBarcode_}, std::pair{&variant.code, &byVariantCode_}}) {
+                const QString key = codeKey(*text);
+                if (key.isEmpty()) continue;
+                if (!byCode->contains(key)) byCode->insert(key, VariantMatch{i, v});
+                sortedCodes_.push_back(key);
+            }
         }
         const QString barcode = codeKey(p.barcode);
         const QString code = codeKey(p.defaultCode);
@@ -626,6 +675,27 @@ std::optional<TillCatalog::UnitBarcodeMatch> TillCatalog::findByUnitBarcode(cons
     const auto it = byUnitBarcode_.constFind(code);
     if (it == byUnitBarcode_.cend()) return std::nullopt;
     return *it;
+}
+
+std::optional<TillCatalog::VariantMatch> TillCatalog::findVariantByBarcodeOrCode(const QString& code) const
+{
+    for (const QHash<QString, VariantMatch>* byCode : {&byVariantBarcode_, &byVariantCode_}) {
+        const auto it = byCode->constFind(code);
+        if (it != byCode->cend()) return *it;
+    }
+    return std::nullopt;
+}
+
+std::optional<TillCatalog::VariantMatch> TillCatalog::findVariant(long long variantId) const
+{
+    const auto it = byVariantId_.constFind(variantId);
+    if (it == byVariantId_.cend()) return std::nullopt;
+    return VariantMatch{it->first, it->second};
+}
+
+Json TillCatalog::variantEntry(const VariantMatch& match) const
+{
+    return AddToCartRules::variantEntry(products_.at(match.index), match.variant);
 }
 
 bool TillCatalog::isPrefixOfLongerCode(const QString& code) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/checkout/product_tax.h"
 #include "core/common/json.h"
 #include "core/till/till_product.h"
 
@@ -11,15 +12,17 @@
 #include <vector>
 
 class ProductSyncService;
+class SettingsService;
 class SimpleDatabaseService;
 class StockCache;
 
 // The till's catalogue: one TillProduct per row of "products" that may be
-// sold at the till (can be sold, active, published to the till), in stored
-// order, with the lookups the search field and the scanner need. The hash
-// maps of barcodes, internal references, unit barcodes and ids are built once
-// with the catalogue, so that a lookup costs the same at 100,000 products as
-// at ten.
+// sold at the till (can be sold, active, published to the till, not the
+// Service Item), in stored order, with the lookups the search field and the
+// scanner need. The hash maps of barcodes, internal references, unit
+// barcodes, ids and the variants' barcodes and internal references are built
+// once with the catalogue, so that a lookup costs the same at 100,000
+// products as at ten.
 //
 // A catalogue is built off the UI thread and then handed to the screen,
 // which alone changes it, and only its quantities (after a sale): the search
@@ -45,17 +48,31 @@ public:
         Json uomName;
     };
 
+    // A variant that was found: its product's position and its own within it.
+    struct VariantMatch {
+        std::size_t index = 0;
+        std::size_t variant = 0;
+    };
+
     TillCatalog() = default;
 
     // Throws FormatError for a product whose categ_id is present but not a
     // whole number, a product category whose id is not one, or a tax or
     // quantity of the wrong kind: one bad row fails the whole catalogue.
-    static TillCatalog build(const Sources& sources, const StockCache& stock);
+    // defaultTax: the tax of every product while the ERP's sale taxes are
+    // not there (none: they are untaxed); with them, each product has its
+    // own tax, and one without is sold untaxed.
+    static TillCatalog build(const Sources& sources, const StockCache& stock,
+                             const std::optional<ProductTax>& defaultTax = std::nullopt);
     // Reads products, variants, product categories and taxes and builds from
     // them: the same catalogue, or the same failure, as build over what was
     // read, with each product made from its stored text as it is read.
     // Failures of the store and of build reach the caller.
-    static TillCatalog load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock);
+    static TillCatalog load(ProductSyncService& products, SimpleDatabaseService& store, const StockCache& stock,
+                            const std::optional<ProductTax>& defaultTax = std::nullopt);
+    // The settings' default tax: their rate, included in the price or added
+    // to it as they say, while tax is enabled and the rate is above 0.
+    static std::optional<ProductTax> defaultTaxOf(const SettingsService& settings);
 
     const std::vector<TillProduct>& products() const { return products_; }
     std::size_t size() const { return products_.size(); }
@@ -79,7 +96,16 @@ public:
     // The first unit barcode entry (products in order, entries in order)
     // whose barcode is code.
     std::optional<UnitBarcodeMatch> findByUnitBarcode(const QString& code) const;
-    // Whether some barcode, internal reference or unit barcode begins with
+    // The first variant (products in order, variants in order) whose barcode
+    // is code, else the first whose internal reference is.
+    std::optional<VariantMatch> findVariantByBarcodeOrCode(const QString& code) const;
+    // The variant of that id; none when no product holds it.
+    std::optional<VariantMatch> findVariant(long long variantId) const;
+    // The map a line sold from the variant is made of: the variant's map
+    // with the product's category when it has none (AddToCartRules).
+    Json variantEntry(const VariantMatch& match) const;
+    // Whether some barcode, internal reference, unit barcode or variant's
+    // barcode or internal reference begins with
     // code and is longer than it: what a cashier typing code may still be
     // typing.
     bool isPrefixOfLongerCode(const QString& code) const;
@@ -107,6 +133,8 @@ private:
     QHash<long long, std::size_t> byId_;
     // variant id -> the product's position and the variant's within it
     QHash<long long, std::pair<std::size_t, std::size_t>> byVariantId_;
+    QHash<QString, VariantMatch> byVariantBarcode_;
+    QHash<QString, VariantMatch> byVariantCode_;
     QHash<QString, std::size_t> byBarcode_;
     QHash<QString, std::size_t> byDefaultCode_;
     QHash<QString, std::size_t> byScaleCode_;

@@ -24,7 +24,11 @@ TillKeyRules::Action TillKeyRules::decide(int key, Qt::KeyboardModifiers modifie
         default:
             break;
     }
-    if (context.textFieldFocused) return Action::FieldKey;
+    if (context.textFieldFocused) {
+        if (isEnter(key) && context.searchFieldEmpty && context.pendingInput && context.lineSelected)
+            return Action::ApplyInput;
+        return Action::FieldKey;
+    }
     if (context.cartHasLines) {
         if (key == Qt::Key_Up) return Action::LineUp;
         if (key == Qt::Key_Down) return Action::LineDown;

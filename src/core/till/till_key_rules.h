@@ -6,7 +6,9 @@
 
 // What a key pressed on the selling screen does, decided in one fixed order:
 // the function keys first (whichever field has the focus), then nothing more
-// while a text field of the screen has the focus, then the cart's arrow keys,
+// while a text field of the screen has the focus (but Enter in the empty
+// search field writes a pending number into the selected line: the numpad's
+// keys leave the focus where it was), then the cart's arrow keys,
 // then the numpad keys of the selected line, and every other key goes to the
 // scanner. Keys are compared by their logical key alone: modifiers make no
 // difference (F2, checkout, is the one key bound without modifiers).
@@ -37,6 +39,10 @@ public:
         bool textFieldFocused = false;
         bool cartHasLines = false;
         bool lineSelected = false;
+        // The search field has the focus and holds no text.
+        bool searchFieldEmpty = false;
+        // The numpad holds a number not yet written into the line.
+        bool pendingInput = false;
     };
 
     static Action decide(int key, Qt::KeyboardModifiers modifiers, const Context& context);

@@ -34,6 +34,8 @@ Json TillVariant::toMap() const
     map["tax_rate"] = taxRate;
     map["tax_included"] = taxIncluded;
     map["in_stock"] = inStock;
+    map["barcode"] = barcode;
+    map["product_tmpl_id"] = templateId;
     return map;
 }
 

@@ -10,9 +10,11 @@
 // One variant of a till product, ready for the variant picker: the values
 // of the variant row with the product's where the variant has none.
 struct TillVariant {
-    Json id;  // as stored
+    Json id;          // as stored
+    Json templateId;  // the product's id, as stored
     QString name;
     QString code;
+    QString barcode;
     Json attributes = Json::object();  // attribute name -> value
     std::optional<long long> categId;
     double price = 0;
@@ -32,7 +34,8 @@ struct TillVariant {
     // The variant map: id, name, code, attributes, categ_id, price, cost,
     // stock, qty_available, allow_negative_stock, description, image,
     // image_bytes (Base64 text, null when none), active, is_scale_product,
-    // scale_code, tax_rate, tax_included, in_stock.
+    // scale_code, tax_rate, tax_included, in_stock, then barcode and
+    // product_tmpl_id (the template a line sold from it names).
     Json toMap() const;
 };
 

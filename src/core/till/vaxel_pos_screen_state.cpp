@@ -15,6 +15,8 @@
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/shifts/pos_session_service.h"
+#include "core/till/add_to_cart_rules.h"
+#include "core/till/cart_lines.h"
 #include "core/till/order_save_queue.h"
 #include "core/till/product_search.h"
 #include "core/users/user_service.h"
@@ -162,8 +164,9 @@ void VaxelPOSScreenState::loadProducts(bool silent)
     }
     CatalogReader reader = catalogReader_;
     if (!reader) {
-        reader = [&products = services_.products, &store = services_.store, &stock = services_.stock] {
-            return TillCatalog::load(products, store, stock);
+        reader = [&products = services_.products, &store = services_.store, &stock = services_.stock,
+                  defaultTax = TillCatalog::defaultTaxOf(services_.settings)] {
+            return TillCatalog::load(products, store, stock, defaultTax);
         };
     }
     AsyncRun::run(
@@ -380,6 +383,9 @@ bool VaxelPOSScreenState::searchTextChanged(const QString& text)
             found = catalog_->at(unit->index);
             options.selectedUomId = unit->uomId;
             options.selectedUomName = unit->uomName;
+        } else if (const auto variant = catalog_->findVariantByBarcodeOrCode(code)) {
+            found = catalog_->at(variant->index);
+            options.variant = variant->variant;
         }
         // A code that begins a longer one may be only the start of what the
         // cashier is typing: it is added on Enter, or once nothing longer fits.
@@ -421,6 +427,8 @@ void VaxelPOSScreenState::handleSearchSubmit(const QString& value)
             const TillProduct product = catalog_->at(*index);
             addToCart(product);
             added = true;
+        } else {
+            added = addVariantByCode(code);
         }
     }
     if (added) {
@@ -429,9 +437,28 @@ void VaxelPOSScreenState::handleSearchSubmit(const QString& value)
         Q_EMIT searchCleared();
         Q_EMIT changed();
     } else {
-        tell(QStringLiteral("Product not found: ") + value, MessageKind::plain, 1000);
+        tellProductNotFound(value);
     }
     Q_EMIT focusSearchRequested();
+}
+
+bool VaxelPOSScreenState::addVariantByCode(const QString& code)
+{
+    const auto variant = catalog_->findVariantByBarcodeOrCode(code);
+    if (!variant) return false;
+    AddOptions options;
+    options.variant = variant->variant;
+    const TillProduct product = catalog_->at(variant->index);
+    addToCart(product, options);
+    return true;
+}
+
+void VaxelPOSScreenState::tellProductNotFound(const QString& typed)
+{
+    tell(AppLocalizations::textOr(
+             this, [&](const AppLocalizations& l) { return l.productNotFound(typed); },
+             QStringLiteral("Product not found: ") + typed),
+         MessageKind::plain, 1000);
 }
 
 void VaxelPOSScreenState::setSelectedPriceList(const QString& entry)
@@ -459,6 +486,10 @@ void VaxelPOSScreenState::addSimple(const TillProduct& product, const AddOptions
         tell(QString::fromLatin1(kNoActiveOrderForAdd));
         return;
     }
+    if (options.variant) {
+        addVariantSimple(product, *options.variant);
+        return;
+    }
     const auto productId = product.productId();
     if (!productId) return;
     const int index = currentOrderIndex_;
@@ -473,8 +504,8 @@ void VaxelPOSScreenState::addSimple(const TillProduct& product, const AddOptions
     const double quantity = options.quantity.value_or(1.0);
 
     auto line = std::find_if(order.lines.begin(), order.lines.end(), [&](const PosOrderLine& l) {
-        return l.productId == *productId && !l.variantInfo && l.uomId == uomId && !l.refundedOrderLineId &&
-               !options.fromScale;
+        return l.productId == *productId && !l.variantId && !l.variantInfo && l.uomId == uomId &&
+               !l.refundedOrderLineId && !options.fromScale;
     });
     if (line == order.lines.end() || options.fromScale) {
         PosOrderLine added;
@@ -502,6 +533,26 @@ void VaxelPOSScreenState::addSimple(const TillProduct& product, const AddOptions
     replaceOrder(index, order);
     const long long orderId = order.id.value_or(0);
     saveOrder(order, [this, orderId, before](const std::optional<QString>& error) {
+        if (!error) return;
+        const int at = indexOfOrder(orderId);
+        if (at >= 0) replaceOrder(at, before);
+        tell(QStringLiteral("Error adding item: ") + *error, MessageKind::error);
+    });
+}
+
+void VaxelPOSScreenState::addVariantSimple(const TillProduct& product, std::size_t variant)
+{
+    const int index = currentOrderIndex_;
+    const PosOrder before = orders_[static_cast<std::size_t>(index)];
+    const Json entry = AddToCartRules::variantEntry(product, variant);
+    const CartChange change = CartLines::addItem(before, entry, std::nullopt);
+    if (!change.order) {
+        if (change.message) tell(change.message->text, MessageKind::warning);
+        return;
+    }
+    replaceOrder(index, *change.order);
+    const long long orderId = before.id.value_or(0);
+    saveOrder(*change.order, [this, orderId, before](const std::optional<QString>& error) {
         if (!error) return;
         const int at = indexOfOrder(orderId);
         if (at >= 0) replaceOrder(at, before);
@@ -784,7 +835,7 @@ void VaxelPOSScreenState::saveOrder(const PosOrder& order, std::function<void(co
 }
 
 // A line added since the last save has no id until the store gives it one.
-// The line at the same place, of the same product, is the line that save
+// The line at the same place, of the same goods, is the line that save
 // stored: it takes that id, on the screen once the save is back, and in the
 // saves queued before that (keepLineIds), so that every save keeps it.
 void VaxelPOSScreenState::keepLineIds(std::vector<PosOrderLine>& lines, const std::vector<PosOrderLine>& saved)
@@ -794,8 +845,7 @@ void VaxelPOSScreenState::keepLineIds(std::vector<PosOrderLine>& lines, const st
         if (line.id) used.insert(*line.id);
     }
     for (std::size_t i = 0; i < lines.size() && i < saved.size(); ++i) {
-        if (lines[i].id || !saved[i].id || saved[i].productId != lines[i].productId || used.count(*saved[i].id))
-            continue;
+        if (lines[i].id || !saved[i].id || !saved[i].sameGoods(lines[i]) || used.count(*saved[i].id)) continue;
         lines[i].id = saved[i].id;
         lines[i].orderId = saved[i].orderId;
         used.insert(*saved[i].id);

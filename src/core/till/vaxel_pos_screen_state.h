@@ -87,6 +87,9 @@ public:
         // The quantity of a weighed product; one when none.
         std::optional<double> quantity;
         bool fromScale = false;
+        // The variant a variant's barcode or code named: its position in the
+        // product's variants; its line is added without the variant picker.
+        std::optional<std::size_t> variant;
     };
     // Puts the product into the current order; replaces addSimple.
     using AddToCart = std::function<void(const TillProduct& product, const AddOptions& options)>;
@@ -166,14 +169,21 @@ public:
     // --- Search field ---
     const QString& searchQuery() const { return searchQuery_; }
     // Every change of the search field's text. An exact barcode, internal
-    // reference or unit barcode adds the product, unless another code begins
-    // with the text (the cashier may still be typing it); then it answers
-    // true and the field is to be emptied (searchCleared). Otherwise the grid
-    // filters by the text.
+    // reference or unit barcode adds the product, and a variant's barcode or
+    // internal reference the variant, unless another code begins with the
+    // text (the cashier may still be typing it); then it answers true and
+    // the field is to be emptied (searchCleared). Otherwise the grid filters
+    // by the text.
     bool searchTextChanged(const QString& text);
     // Enter in the search field: a scale barcode, else an exact barcode, else
-    // an internal reference; "Product not found: " and the text otherwise.
+    // an internal reference, else a variant's barcode or internal reference;
+    // "Product not found: " and the text otherwise.
     void handleSearchSubmit(const QString& value);
+    // Adds the variant a barcode or internal reference (in lower case,
+    // trimmed) names; false when none does.
+    bool addVariantByCode(const QString& code);
+    // "Product not found: " and what was scanned or typed, in the till's language.
+    void tellProductNotFound(const QString& typed);
     const QString& selectedPriceList() const { return selectedPriceList_; }
     void setSelectedPriceList(const QString& entry);
 
@@ -183,6 +193,8 @@ public:
     // The default add: one more of a line of the same product and unit, else
     // a new line; then the totals and the save of the order.
     void addSimple(const TillProduct& product, const AddOptions& options);
+    // addSimple's add of one of the product's variants, by the cart's rules.
+    void addVariantSimple(const TillProduct& product, std::size_t variant);
     void setAddToCart(AddToCart add) { addToCart_ = std::move(add); }
     void setScaleBarcodeParser(ScaleBarcodeParser parser) { scaleParser_ = std::move(parser); }
 

@@ -110,7 +110,7 @@ QWidget* PaymentDialog::buildPaymentView()
     auto* content = new QWidget(body_);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
+    column->setSpacing(10);
 
     // The order.
     auto* order = CheckoutLook::card(content, QStringLiteral("orderCard"));
@@ -149,10 +149,13 @@ QWidget* PaymentDialog::buildPaymentView()
     noMethods_->hide();
     column->addWidget(noMethods_);
 
-    // The amount.
-    column->addWidget(
+    // The amount, and beside it the split: both in sight without scrolling
+    // at the till's smallest window.
+    auto* amountColumn = new QVBoxLayout;
+    amountColumn->setSpacing(4);
+    amountColumn->addWidget(
         CheckoutLook::text(content, L::textOr(this, &L::paymentEnterAmount, QStringLiteral("Enter Amount")), 16, true));
-    column->addWidget(
+    amountColumn->addWidget(
         CheckoutLook::text(content, L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")), 13));
     auto* amountRow = new QHBoxLayout;
     const QString symbol = services_.currency.symbol();
@@ -178,7 +181,8 @@ QWidget* PaymentDialog::buildPaymentView()
     amountRow->addWidget(amountPrefix_);
     amountRow->addWidget(amount_, 1);
     amountRow->addWidget(calculator_);
-    column->addLayout(amountRow);
+    amountColumn->addLayout(amountRow);
+    amountColumn->addStretch(1);
 
     // The split.
     auto* splitCard = CheckoutLook::card(content, QStringLiteral("splitCard"));
@@ -200,7 +204,12 @@ QWidget* PaymentDialog::buildPaymentView()
     splitColumn->addWidget(splitHint_);
     splitLines_ = new QVBoxLayout;
     splitColumn->addLayout(splitLines_);
-    column->addWidget(splitCard);
+    splitHint_->setWordWrap(true);
+    auto* amountAndSplit = new QHBoxLayout;
+    amountAndSplit->setSpacing(16);
+    amountAndSplit->addLayout(amountColumn, 1);
+    amountAndSplit->addWidget(splitCard, 1, Qt::AlignTop);
+    column->addLayout(amountAndSplit);
 
     column->addStretch(1);
 

@@ -257,16 +257,18 @@ void GeneralSettingsTab::build()
         addSection(left, QStringLiteral("receipt_long"), W::kGreen, textOf(&L::taxSettings, "Tax Settings"));
     QVBoxLayout* taxBody = tax->body();
     {
-        auto* automatic = translatedLabel(tax, textOf(&L::settingsTaxIsAutomatic, "Tax is automatic"));
-        QFont bold = automatic->font();
+        auto* how = translatedLabel(tax, textOf(&L::settingsTaxHowCharged, "How tax is charged"));
+        QFont bold = how->font();
         bold.setBold(true);
-        automatic->setFont(bold);
-        taxBody->addWidget(automatic);
-        taxBody->addWidget(translatedLabel(tax,
-                                           textOf(&L::settingsTaxIsAutomaticDesc,
-                                                  "Each product is charged its own Odoo tax on every sale — nothing "
-                                                  "to configure here."),
-                                           "secondary"));
+        how->setFont(bold);
+        taxBody->addWidget(how);
+        // What the till charges: the ERP's taxes when they are there, else
+        // the default rate.
+        taxRule_ = translatedLabel(
+            tax, [this](Texts texts) { return taxRuleText(texts); }, "secondary");
+        taxRule_->setObjectName(QStringLiteral("taxRule"));
+        taxRule_->setWordWrap(true);
+        taxBody->addWidget(taxRule_);
         taxBody->addWidget(W::divider(tax));
     }
     erpTaxes_ = new QWidget(tax);
@@ -284,6 +286,12 @@ void GeneralSettingsTab::build()
         taxes->addLayout(erpTaxRows_);
     }
     taxBody->addWidget(erpTaxes_);
+    taxEnabled_ = new QCheckBox(tax);
+    taxEnabled_->setObjectName(QStringLiteral("taxEnabledBox"));
+    onTexts([this](Texts texts) {
+        taxEnabled_->setText(W::text(texts, &L::settingsChargeDefaultTax, "Charge the default tax rate"));
+    });
+    taxBody->addWidget(taxEnabled_);
     taxRateBox_ = new QWidget(tax);
     {
         auto* box = new QVBoxLayout(taxRateBox_);
@@ -576,6 +584,7 @@ void GeneralSettingsTab::setForm(const SettingsFormState& form)
     weightDigits_->setText(form.weightDigits);
     weightDivisor_->setText(form.weightDivisor);
     taxIncluded_->setChecked(form.taxIncluded);
+    taxEnabled_->setChecked(form.taxEnabled);
     zatca_->setChecked(form.zatca);
     scale_->setChecked(form.barcodeScale);
     printing_->setVisible(static_cast<bool>(SettingsSections::pageOf(SettingsSections::Section::printingAndLabels)));
@@ -604,6 +613,7 @@ SettingsFormState GeneralSettingsTab::form() const
     form.weightDigits = weightDigits_->text();
     form.weightDivisor = weightDivisor_->text();
     form.taxIncluded = taxIncluded_->isChecked();
+    form.taxEnabled = taxEnabled_->isChecked();
     form.zatca = zatca_->isChecked();
     form.barcodeScale = scale_->isChecked();
     return form;
@@ -724,11 +734,27 @@ void GeneralSettingsTab::showCompanyProfile()
     if (!profile.website.isEmpty()) readOnly(W::text(texts.get(), &L::website, "Website"), profile.website);
 }
 
+QString GeneralSettingsTab::taxRuleText(Texts texts) const
+{
+    if (!form_.saleTaxes.empty()) {
+        return W::text(texts, &L::settingsTaxFromOdooDesc,
+                       "Each product is charged its own sale tax from Odoo; a product without one is sold without "
+                       "tax.");
+    }
+    return W::text(texts, &L::settingsTaxDefaultRateDesc,
+                   "Every product is charged the default rate below while \"Charge the default tax rate\" is "
+                   "ticked, included in its price or added to it as set here.");
+}
+
 void GeneralSettingsTab::showTaxes()
 {
     const bool fromOdoo = !form_.saleTaxes.empty();
-    erpTaxes_->setVisible(fromOdoo);
+    // With the ERP's taxes each product is charged its own; the default
+    // rate serves a till without them.
+    taxRule_->setText(taxRuleText(AppLocalizations::of(this).get()));
+    taxEnabled_->setVisible(!fromOdoo);
     taxRateBox_->setVisible(!fromOdoo);
+    erpTaxes_->setVisible(fromOdoo);
     W::clearLayout(erpTaxRows_);
     if (!fromOdoo) return;
     const auto texts = AppLocalizations::of(this);

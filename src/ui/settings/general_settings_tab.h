@@ -64,6 +64,8 @@ private:
     // Runs apply now and at every change of language.
     void onTexts(std::function<void(Texts)> apply);
     QLabel* translatedLabel(QWidget* parent, std::function<QString(Texts)> text, const char* role = nullptr);
+    // The line that says how tax is charged, for the taxes the form shows.
+    QString taxRuleText(Texts texts) const;
     QLineEdit* addLineField(QVBoxLayout* into, const QString& name, const QString& icon,
                             std::function<QString(Texts)> label);
     QPlainTextEdit* addTextArea(QVBoxLayout* into, const QString& name, const QString& icon, int lines,
@@ -95,6 +97,8 @@ private:
     QWidget* taxRateBox_ = nullptr;
     QLineEdit* taxRate_ = nullptr;
     QCheckBox* taxIncluded_ = nullptr;
+    QCheckBox* taxEnabled_ = nullptr;
+    QLabel* taxRule_ = nullptr;
     QWidget* zatcaPart_ = nullptr;
     QVBoxLayout* zatcaBadgeSlot_ = nullptr;
     QCheckBox* zatca_ = nullptr;

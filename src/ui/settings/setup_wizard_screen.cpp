@@ -530,6 +530,8 @@ void SetupWizardScreen::saveCompanyData()
             settings.setBusinessPhone(company.phone);
             settings.setBusinessEmail(company.email);
             settings.setTaxRate(company.taxRate);
+            // A rate typed here is the shop's default tax: it is charged.
+            settings.setTaxEnabled(company.taxRate > 0);
             settings.setReceiptFooter(company.footer);
             if (company.logo) settings.setCompanyLogo(*company.logo);
             return true;

@@ -1,5 +1,6 @@
 #include "ui/shifts/pos_session_screen.h"
 
+#include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/async_run.h"
 #include "core/common/time.h"
@@ -13,6 +14,7 @@
 #include "ui/shifts/data_recovery_entry.h"
 #include "ui/shifts/list_card.h"
 #include "ui/shifts/open_shift_guards.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
 #include "ui/shifts/session_count_dialog.h"
@@ -255,6 +257,7 @@ void PosSessionScreen::closeSession(const PosSession& session)
     struct Check {
         std::optional<PosOrderService::UnreadableOrder> unreadable;
         int pending = 0;
+        std::vector<PosOrder> parked;
     };
     AsyncRun::run(
         this,
@@ -262,6 +265,7 @@ void PosSessionScreen::closeSession(const PosSession& session)
             Check check;
             check.unreadable = orders.firstUnreadableOrder(id);
             if (!check.unreadable) check.pending = static_cast<int>(orders.getPendingDeliveryOrders(id).size());
+            if (!check.unreadable && check.pending == 0) check.parked = orders.getParkedDrafts(id);
             return check;
         },
         [this, session](const Check& check) {
@@ -283,7 +287,13 @@ void PosSessionScreen::closeSession(const PosSession& session)
                 refusal->open();
                 return;
             }
-            askForCount(session);
+            parkedDialog_ = ParkedDraftsDialog::ask(
+                this, check.parked, services_.currency,
+                [this, session](ParkedDrafts choice) {
+                    parked_ = choice;
+                    askForCount(session);
+                },
+                [this] { endClose(); });
         },
         [this](const QString& message) {
             fail(ShiftCloseMessages::closeFailed(this, message));
@@ -317,8 +327,8 @@ void PosSessionScreen::runClose(long long shiftId, double counted, const std::op
     BackupService& backups = services_.backups;
     AsyncRun::run(
         this,
-        [&sessions, &backups, shiftId, counted, notes] {
-            return ShiftCloseWithBackup::run(sessions, backups, shiftId, counted, notes);
+        [&sessions, &backups, shiftId, counted, notes, parked = parked_] {
+            return ShiftCloseWithBackup::run(sessions, backups, shiftId, counted, notes, parked);
         },
         [this](const ShiftCloseWithBackup::Outcome& outcome) {
             if (progress_) progress_->finish();

@@ -3,6 +3,7 @@
 #include "core/shifts/pos_session.h"
 #include "ui/shell/frame_services.h"
 #include "ui/shifts/data_recovery_entry.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/session_selection_open_dialog.h"
@@ -67,6 +68,7 @@ public:
     PendingDeliveryDialog* refusalDialog() const { return refusal_; }
     // The refusal of a close that an unreadable order stops.
     UnreadableOrderDialog* unreadableDialog() const { return unreadable_; }
+    ParkedDraftsDialog* parkedDialog() const { return parkedDialog_; }
     BusyDialog* progressDialog() const { return progress_; }
 
     // The state label of the screen's language: "مفتوحة" / "مغلقة" in
@@ -123,5 +125,7 @@ private:
     QPointer<SessionCountDialog> closeDialog_;
     QPointer<PendingDeliveryDialog> refusal_;
     QPointer<UnreadableOrderDialog> unreadable_;
+    QPointer<ParkedDraftsDialog> parkedDialog_;
+    ParkedDrafts parked_ = ParkedDrafts::keep;
     QPointer<BusyDialog> progress_;
 };

@@ -1,5 +1,6 @@
 #include "ui/shifts/session_details_screen.h"
 
+#include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
@@ -15,6 +16,7 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shifts/cash_movement_dialog.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/shift_close_messages.h"
@@ -521,6 +523,7 @@ void SessionDetailsScreen::closeSession()
         std::optional<PosOrderService::UnreadableOrder> unreadable;
         int pending = 0;
         double expected = 0;
+        std::vector<PosOrder> parked;
     };
     AsyncRun::run(
         this,
@@ -529,7 +532,10 @@ void SessionDetailsScreen::closeSession()
             guard.unreadable = orders.firstUnreadableOrder(*session.id);
             if (guard.unreadable) return guard;
             guard.pending = static_cast<int>(orders.getPendingDeliveryOrders(*session.id).size());
-            if (guard.pending == 0) guard.expected = sessions.cash().totalsFor(session).expectedCash();
+            if (guard.pending == 0) {
+                guard.expected = sessions.cash().totalsFor(session).expectedCash();
+                guard.parked = orders.getParkedDrafts(*session.id);
+            }
             return guard;
         },
         [this](const Guard& guard) {
@@ -549,7 +555,14 @@ void SessionDetailsScreen::closeSession()
                 refusal->open();
                 return;
             }
-            askForCount(guard.expected);
+            const double expected = guard.expected;
+            parkedDialog_ = ParkedDraftsDialog::ask(
+                this, guard.parked, services_.currency,
+                [this, expected](ParkedDrafts choice) {
+                    parked_ = choice;
+                    askForCount(expected);
+                },
+                [this] { endClose(); });
         },
         // A failure before the dialog ends the close with nothing changed.
         [this](const QString&) { endClose(); });
@@ -581,8 +594,8 @@ void SessionDetailsScreen::runClose(double counted, const std::optional<QString>
     const long long id = *session_.id;
     AsyncRun::run(
         this,
-        [&sessions, &backups, id, counted, notes] {
-            return ShiftCloseWithBackup::run(sessions, backups, id, counted, notes);
+        [&sessions, &backups, id, counted, notes, parked = parked_] {
+            return ShiftCloseWithBackup::run(sessions, backups, id, counted, notes, parked);
         },
         [this](const ShiftCloseWithBackup::Outcome& outcome) {
             if (progress_) progress_->finish();

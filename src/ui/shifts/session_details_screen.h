@@ -3,6 +3,7 @@
 #include "core/common/json.h"
 #include "core/shifts/pos_session.h"
 #include "core/shifts/shift_cash_analysis.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_count_dialog.h"
 #include "ui/shifts/shift_screen_services.h"
@@ -74,6 +75,7 @@ public:
     PendingDeliveryDialog* refusalDialog() const { return refusal_; }
     // The refusal of a close that an unreadable order stops.
     UnreadableOrderDialog* unreadableDialog() const { return unreadable_; }
+    ParkedDraftsDialog* parkedDialog() const { return parkedDialog_; }
     BusyDialog* progressDialog() const { return progress_; }
     QMenu* movementChoices() const { return choices_; }
 
@@ -146,6 +148,8 @@ private:
     QPointer<SessionCountDialog> closeDialog_;
     QPointer<PendingDeliveryDialog> refusal_;
     QPointer<UnreadableOrderDialog> unreadable_;
+    QPointer<ParkedDraftsDialog> parkedDialog_;
+    ParkedDrafts parked_ = ParkedDrafts::keep;
     QPointer<BusyDialog> progress_;
     QPointer<QMenu> choices_;
 };

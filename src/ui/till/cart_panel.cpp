@@ -252,6 +252,11 @@ void CartPanel::refreshCustomerChip()
 QWidget* CartPanel::buildNumpad()
 {
     auto* pad = new QWidget(this);
+    pad->setObjectName(QStringLiteral("tillNumpad"));
+    // A keypad keeps its order in a right-to-left interface: 7 8 9 from the
+    // left, as on every calculator and card terminal.
+    pad->setLayoutDirection(Qt::LeftToRight);
+    numpad_ = pad;
     auto* grid = new QGridLayout(pad);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
@@ -311,7 +316,8 @@ QWidget* CartPanel::buildNumpad()
         for (int c = 0; c < 3; ++c) {
             const QString text = rows[r][c];
             // "+/-" reads as written in either direction.
-            auto* button = key(BidiText::leftToRightIn(pad, text));
+            auto* button = key(BidiText::leftToRight(text));
+            button->setProperty("numpadKey", text);
             connect(button, &QToolButton::clicked, &state_, [this, text] {
                 if (hooks_.numpadKey) hooks_.numpadKey(text);
             });
@@ -329,6 +335,13 @@ void CartPanel::resizeEvent(QResizeEvent* event)
     const int key = std::clamp(height() / 17, 26, 40);
     for (QToolButton* button : keys_) button->setFixedHeight(key);
     pay_->setFixedHeight(std::clamp(height() / 12, 40, 56));
+}
+
+QToolButton* CartPanel::digitKey(const QString& key) const
+{
+    for (QToolButton* button : keys_)
+        if (button->property("numpadKey").toString() == key) return button;
+    return nullptr;
 }
 
 QToolButton* CartPanel::modeKey(const QString& mode) const

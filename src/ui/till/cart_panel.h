@@ -49,6 +49,9 @@ public:
     QToolButton* actionsButton() const { return actions_; }
     QWidget* customerArea() const { return customerArea_; }
     QToolButton* modeKey(const QString& mode) const;
+    // The numpad, and its key of a digit, "+/-" or "."; null for another text.
+    QWidget* numpad() const { return numpad_; }
+    QToolButton* digitKey(const QString& key) const;
     QPushButton* payButton() const { return pay_; }
 
 protected:
@@ -87,6 +90,7 @@ private:
     QToolButton* qtyKey_ = nullptr;
     QToolButton* priceKey_ = nullptr;
     QToolButton* discountKey_ = nullptr;
+    QWidget* numpad_ = nullptr;
     QPushButton* pay_;
     QList<QToolButton*> keys_;
     bool defaultChip_ = true;

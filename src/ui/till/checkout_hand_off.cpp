@@ -59,7 +59,7 @@ std::map<long long, double> CheckoutHandOff::soldQuantities(const std::vector<Po
 {
     std::vector<PosOrderLine> products;
     for (const auto& line : lines) {
-        if (!line.variantInfo.value_or(QString()).isEmpty()) continue;
+        if (line.variantId || !line.variantInfo.value_or(QString()).isEmpty()) continue;
         products.push_back(line);
     }
     return SoldStock::soldQuantities(products);

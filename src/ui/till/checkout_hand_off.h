@@ -38,8 +38,9 @@ public:
     // address, the order's name, the shift's cashier and the order itself.
     static CheckoutSale saleOf(const VaxelPOSScreenState& state);
     // The quantities sold per product of the lines the catalogue lists by
-    // product id: lines of a variant carry the variant's id, which names no
-    // catalogue product, and are left to the recompute after the sale.
+    // product id: lines of a variant (those that name one, and older ones
+    // that carry the variant's id and its text) are left to the recompute
+    // after the sale.
     static std::map<long long, double> soldQuantities(const std::vector<PosOrderLine>& lines);
 
     // The payment dialog while it is open; null otherwise.

@@ -17,7 +17,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -142,12 +145,25 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     figuresHost_ = new QWidget(this);
     figuresHost_->setLayout(figures_);
     figures_->setContentsMargins(0, 0, 0, 0);
+    // The figures scroll when the dialog would be taller than the window, so
+    // that the count, the difference and the buttons stay in sight.
+    figuresScroll_ = new QScrollArea(this);
+    figuresScroll_->setObjectName(QStringLiteral("figuresScroll"));
+    figuresScroll_->setFrameShape(QFrame::NoFrame);
+    figuresScroll_->setWidgetResizable(true);
+    figuresScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    figuresScroll_->setWidget(figuresHost_);
+    // The dialog's own surface shows through, in either theme.
+    figuresHost_->setObjectName(QStringLiteral("figuresHost"));
+    figuresScroll_->viewport()->setAutoFillBackground(false);
+    figuresHost_->setAutoFillBackground(false);
+    figuresScroll_->setStyleSheet(QStringLiteral("#figuresScroll, #figuresHost { background: transparent; }"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 14);
     column->setSpacing(8);
     column->addLayout(titleRow);
-    column->addWidget(figuresHost_);
+    column->addWidget(figuresScroll_);
     column->addWidget(loadErrorLabel_);
     column->addWidget(fieldLabel);
     column->addLayout(fieldRow);
@@ -330,15 +346,44 @@ void CloseSessionDialog::rebuildFigures()
                                           drawer, QStringLiteral("font-weight: bold;")),
                                expected));
     figures_->addWidget(drawer);
+    fitToWindow();
+}
+
+int CloseSessionDialog::roomInWindow() const
+{
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (over) return over->height() - 2 * kWindowMargin;
+    const QScreen* shown = screen();
+    return shown ? shown->availableGeometry().height() - 2 * kWindowMargin : QWIDGETSIZE_MAX;
+}
+
+void CloseSessionDialog::fitToWindow()
+{
+    // The widgets a rebuild adds are shown after the events already queued:
+    // the height is taken once they are.
+    QMetaObject::invokeMethod(this, &CloseSessionDialog::fitToWindowNow, Qt::QueuedConnection);
+}
+
+void CloseSessionDialog::fitToWindowNow()
+{
+    const int figures = figures_->sizeHint().height();
+    figuresScroll_->setFixedHeight(figures);
+    layout()->activate();
+    const int over = layout()->sizeHint().height() - roomInWindow();
+    if (over > 0) figuresScroll_->setFixedHeight(std::max(kLeastFiguresHeight, figures - over));
+    layout()->activate();
+    resize(width(), layout()->sizeHint().height());
 }
 
 void CloseSessionDialog::calculateDifference()
 {
     const QString text = closingCash_->text();
     difference_ = numberOf(text).value_or(0) - expectedCash_;
+    const bool wasShown = differenceBox_->isVisibleTo(this) || fieldError_->isVisibleTo(this);
     fieldError_->hide();
     if (text.isEmpty()) {
         differenceBox_->hide();
+        if (wasShown) fitToWindow();
         return;
     }
     const bool up = difference_ >= 0;
@@ -350,6 +395,7 @@ void CloseSessionDialog::calculateDifference()
         up ? QStringLiteral("background: rgba(67, 160, 71, 0.16); color: #43a047; padding: 8px;")
            : QStringLiteral("background: rgba(229, 57, 53, 0.16); color: #e53935; padding: 8px;"));
     differenceBox_->show();
+    if (!wasShown) fitToWindow();
 }
 
 QString CloseSessionDialog::fieldError() const { return fieldError_->isVisible() ? fieldError_->text() : QString(); }
@@ -365,6 +411,7 @@ void CloseSessionDialog::onClose()
                 ? L::textOr(this, &L::dialogClosingBalanceRequired, QStringLiteral("Please enter closing balance"))
                 : L::textOr(this, &L::dialogValidNumberRequired, QStringLiteral("Please enter a valid number")));
         fieldError_->show();
+        fitToWindow();
         return;
     }
     const double d = *counted - expectedCash_;
@@ -376,9 +423,12 @@ void CloseSessionDialog::onClose()
                         "The entered amount (%1) does not match the expected amount (%2).\n\nDifference: "
                         "%3\n\nSession closing is blocked until amounts match exactly.")
                         .arg(money(*counted), money(expectedCash_), signedMoney(d));
+        const QString where = L::textOr(this, &L::dialogCountMismatchWhere,
+                                        QStringLiteral("A manager can close it with the difference from the session's "
+                                                       "details: Close Session, then Add Adjustment."));
         mismatch_ = new QMessageBox(QMessageBox::Warning,
                                     L::textOr(this, &L::dialogCountMismatchTitle, QStringLiteral("Count Mismatch")),
-                                    message, QMessageBox::NoButton, this);
+                                    message + QStringLiteral("\n\n") + where, QMessageBox::NoButton, this);
         mismatch_->setObjectName(QStringLiteral("countMismatch"));
         mismatch_->setTextFormat(Qt::PlainText);
         mismatch_->addButton(L::textOr(this, &L::ok, QStringLiteral("OK")), QMessageBox::AcceptRole);

@@ -12,6 +12,7 @@
 
 class CurrencyFormat;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -76,6 +77,11 @@ private:
     void calculateDifference();
     void onClose();
     void rebuildFigures();
+    // The dialog's height held within the window it is shown over: the
+    // figures scroll when everything would not fit.
+    void fitToWindow();
+    void fitToWindowNow();
+    int roomInWindow() const;
     QString currencyLabel() const;
 
     PosSession shift_;
@@ -94,6 +100,10 @@ private:
 
     QVBoxLayout* figures_;
     QWidget* figuresHost_ = nullptr;
+    QScrollArea* figuresScroll_ = nullptr;
+    // Kept free above and below the dialog, and the least height of the figures.
+    static constexpr int kWindowMargin = 24;
+    static constexpr int kLeastFiguresHeight = 96;
     QLineEdit* closingCash_;
     QLabel* fieldError_;
     QLabel* differenceBox_;

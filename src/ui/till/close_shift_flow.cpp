@@ -7,6 +7,7 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/unreadable_order_dialog.h"
 #include "ui/till/close_session_dialog.h"
@@ -50,11 +51,14 @@ void CloseShiftFlow::start()
     std::optional<PosSession> shift;
     std::optional<PosOrderService::UnreadableOrder> unreadable;
     int pending = 0;
+    std::vector<PosOrder> parked;
     try {
         shift = sessions_.getCurrentSession();
         if (shift && shift->id) unreadable = orders_.firstUnreadableOrder(*shift->id);
-        if (shift && shift->id && !unreadable)
+        if (shift && shift->id && !unreadable) {
             pending = static_cast<int>(orders_.getPendingDeliveryOrders(*shift->id).size());
+            if (pending == 0) parked = orders_.getParkedDrafts(*shift->id);
+        }
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         stay();
@@ -77,9 +81,25 @@ void CloseShiftFlow::start()
         showRefusal(pending, *shift->id);
         return;
     }
-    dialog_ = new CloseSessionDialog(*shift, sessions_.cash(), currency_, screen_);
+    // The parked orders with goods are settled first; the count follows.
+    parkedDialog_ = ParkedDraftsDialog::ask(
+        screen_, parked, currency_,
+        [this, shift = *shift](ParkedDrafts choice) {
+            parked_ = choice;
+            askForCount(shift);
+        },
+        [this] { stay(); });
+}
+
+void CloseShiftFlow::askForCount(const PosSession& shift)
+{
+    if (!screen_) {
+        stay();
+        return;
+    }
+    dialog_ = new CloseSessionDialog(shift, sessions_.cash(), currency_, screen_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    const long long id = *shift->id;
+    const long long id = *shift.id;
     connect(dialog_, &QDialog::finished, this, [this, id](int code) {
         if (code != QDialog::Accepted || !dialog_) {
             stay();
@@ -106,8 +126,10 @@ void CloseShiftFlow::closeWith(long long shiftId, double counted, const QString&
         closeError_ = error;
         finishClose();
     };
+    const ParkedDrafts parked = parked_;
     closing_ = AsyncRun::run(
-        this, [sessions, shiftId, counted, notes] { return sessions->closeSession(shiftId, counted, notes); },
+        this,
+        [sessions, shiftId, counted, notes, parked] { return sessions->closeSession(shiftId, counted, notes, parked); },
         [finishWith](bool found) { finishWith(found ? QString() : QStringLiteral("Session not found")); }, finishWith);
 }
 

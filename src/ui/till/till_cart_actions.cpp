@@ -71,7 +71,8 @@ void TillCartActions::attachToEveryScreen()
 
 void TillCartActions::addToCart(const TillProduct& product, const VaxelPOSScreenState::AddOptions& options)
 {
-    Json entry = product.toMap();
+    // A variant's barcode names the variant: its line, without the picker.
+    Json entry = options.variant ? AddToCartRules::variantEntry(product, *options.variant) : product.toMap();
     if (options.selectedUomId) {
         entry["_selected_uom_id"] = *options.selectedUomId;
         entry["_selected_uom_name"] = options.selectedUomName;

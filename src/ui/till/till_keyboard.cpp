@@ -65,6 +65,11 @@ bool TillKeyboard::handleKey(const QKeyEvent& event)
     context.textFieldFocused = textFieldFocused();
     context.cartHasLines = !cart.empty();
     context.lineSelected = state.selectedLineIndex().has_value();
+    context.pendingInput = !state.pendingInput().isEmpty();
+    if (screen_->productPanel()) {
+        const QLineEdit* search = screen_->productPanel()->searchField();
+        context.searchFieldEmpty = search->hasFocus() && search->text().isEmpty();
+    }
     switch (TillKeyRules::decide(event.key(), event.modifiers(), context)) {
         case Action::Checkout:
             if (!cart.empty() && hooks.pay) hooks.pay();
@@ -179,6 +184,10 @@ void TillKeyboard::processScannedBarcode(const QString& scanned)
         state.addToCart(catalog.at(*index));
         return;
     }
+    if (state.addVariantByCode(code)) {
+        Log::info(QStringLiteral("Scanned variant barcode ") + scanned);
+        return;
+    }
     Log::info(QStringLiteral("Product not found: ") + scanned);
-    state.tell(QStringLiteral("Product not found: ") + scanned, VaxelPOSScreenState::MessageKind::plain, 1000);
+    state.tellProductNotFound(scanned);
 }

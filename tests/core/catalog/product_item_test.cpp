@@ -101,6 +101,20 @@ TEST(ProductItem, ListsPurchasableProductsAndActiveVariants)
     EXPECT_FALSE(*tea == *shirtL);
 }
 
+TEST(ProductItem, TheServiceItemIsNeverPicked)
+{
+    // The seeded Service Item, and copies of it a shop made buyable.
+    const std::vector<Json> products{
+        Json{{"id", 1}, {"name", "Service Item"}, {"default_code", "SERVICE"}, {"can_be_purchased", 1}},
+        Json{{"id", 2}, {"name", "service item"}, {"can_be_purchased", 1}},
+        Json{{"id", 3}, {"name", "Delivery"}, {"default_code", "Service"}, {"can_be_purchased", 1}},
+        Json{{"id", 4}, {"name", "Servicing kit"}, {"default_code", "SRV-1"}, {"can_be_purchased", 1}}};
+    std::vector<std::string> names;
+    for (const ProductItem& item : ProductItem::listOf(products, {}, pickerUnits()))
+        names.push_back(item.name.toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Servicing kit"}));
+}
+
 TEST(ProductItem, EmptyUnitTableGivesOne)
 {
     const std::vector<ProductItem> items =

@@ -360,6 +360,84 @@ TEST_F(OrderCompletionTest, ServiceLinesMoveNoStockAndAVariantWithoutTemplateMov
     EXPECT_EQ(paymentsOf(*o.id).at(0).paymentMethodId, 2);
 }
 
+TEST_F(OrderCompletionTest, AVariantsLineMovesItsVariantWhateverOtherProductSharesItsId)
+{
+    // A small T-shirt whose id is the Service Item's.
+    std::vector<Json> variants = store.readTable("product_variants");
+    variants.push_back(Json{{"id", kServiceItem}, {"name", "T-shirt (S)"}, {"product_tmpl_id", kShirt}});
+    store.writeTable("product_variants", variants);
+    const auto variantLine = [](long long variant, const QString& name, double qty) {
+        PosOrderLine l = line(kShirt, name, qty, 20);
+        l.variantId = variant;
+        return l;
+    };
+    struct Case {
+        const char* what;
+        PosOrderLine line;
+        long long product;
+        Json variant;
+        double quantity;
+    };
+    const Case cases[] = {
+        {"a variant sharing the Service Item's id", variantLine(kServiceItem, "T-shirt (S)", 2), kShirt, kServiceItem,
+         -2},
+        {"its refund", variantLine(kServiceItem, "T-shirt (S)", -1), kShirt, kServiceItem, 1},
+        {"a variant of an id no product has", variantLine(kShirtLarge, "T-shirt (L)", 1), kShirt, kShirtLarge, -1},
+        // Stored before lines named their variants: the variant's id alone.
+        {"an older line of a variant", line(kShirtLarge, "T-shirt (L)", 1, 20), kShirt, kShirtLarge, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PosOrder o = storedDraft({c.line});
+        ASSERT_TRUE(orders.updateOrder(*o.id, paid(o, {tender("Card", o.amountTotal)})));
+        const auto moved = movesOf(*o.id);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0]["product_id"], c.product);
+        EXPECT_EQ(moved[0]["variant_id"], c.variant);
+        EXPECT_EQ(moved[0]["quantity"], c.quantity);
+    }
+    EXPECT_DOUBLE_EQ(store.findRecord("product_variants", kServiceItem).value().value("qty_available", 0.0), -1);
+    EXPECT_NEAR(ledgerImbalance(), 0, 1e-6);
+}
+
+TEST_F(OrderCompletionTest, APaidOrderIsDatedWhenItIsPaid)
+{
+    // A draft opened late in the evening and paid after midnight.
+    const QDateTime opened(QDate(2026, 3, 1), QTime(23, 50));
+    const QDateTime payment(QDate(2026, 3, 2), QTime(0, 10));
+    const auto openedAt = [&](const QDateTime& at) {
+        Clock::setFixed(at);
+        PosOrder draft = wraps();
+        draft.dateOrder = at;
+        EXPECT_TRUE(orders.updateOrder(*draft.id, draft));
+        return *orders.getOrderById(*draft.id);
+    };
+    PosOrder o = openedAt(opened);
+    Clock::setFixed(payment);
+    ASSERT_TRUE(orders.updateOrder(*o.id, paid(o, {tender("Cash", 23)})));
+    const PosOrder stored = *orders.getOrderById(*o.id);
+    EXPECT_EQ(stored.dateOrder, payment);
+    EXPECT_EQ(stored.createdAt, opened);
+    ASSERT_EQ(orders.getOrdersByDate(payment).size(), 1u);
+    EXPECT_TRUE(orders.getOrdersByDate(opened).empty());
+
+    // The payment dialog dates the payment itself, and the store keeps that date.
+    PosOrder second = openedAt(opened);
+    CheckoutPayment payment2(second.amountTotal, false);
+    payment2.setMethods(
+        {PaymentMethod::fromMap(Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}})});
+    const QDateTime dialogNow = payment.addSecs(5);
+    Clock::setFixed(payment.addSecs(9));
+    ASSERT_TRUE(orders.updateOrder(*second.id, payment2.paidOrder(second, dialogNow)));
+    EXPECT_EQ(orders.getOrderById(*second.id)->dateOrder, dialogNow);
+    // A later edit of the paid order keeps its date.
+    PosOrder edited = *orders.getOrderById(*second.id);
+    edited.note = QStringLiteral("gift wrap");
+    Clock::setFixed(payment.addDays(1));
+    ASSERT_TRUE(orders.updateOrder(*second.id, edited));
+    EXPECT_EQ(orders.getOrderById(*second.id)->dateOrder, dialogNow);
+}
+
 TEST_F(OrderCompletionTest, TendersAreBookedAsTheyStandAndTooSmallOnesMakeNoPayment)
 {
     PosOrder o = wraps();

@@ -90,6 +90,18 @@ TEST_F(RefundsTest, ARefundLineReturnsItsShareOfTheSoldLine)
     EXPECT_EQ(r.note, "Refund from Sale-1");
     EXPECT_EQ(r.refundedOrderLineId, o.lines[0].id);
     EXPECT_FALSE(r.minPrice);
+    EXPECT_EQ(r.productId, o.lines[0].productId);
+    EXPECT_FALSE(r.variantId);
+
+    // A variant's line returns the same variant of the same template.
+    PosOrderLine medium = sold("T-Shirt Medium", 1, 40, 40);
+    medium.productId = 3;
+    medium.variantId = 2;
+    const long long shirt = store_order("Sale-2", "paid", {medium});
+    const PosOrder s = *orders.getOrderById(shirt);
+    const PosOrderLine back = RefundLines::refundLine(s, s.lines[0], 1, kNow);
+    EXPECT_EQ(back.productId, 3);
+    EXPECT_EQ(back.variantId, 2);
 }
 
 TEST_F(RefundsTest, QuantitiesAreWrittenWithoutTrailingZeros)

@@ -53,6 +53,17 @@ TEST(RecipeItemListing, OffersEachVariantInPlaceOfItsProductAndProductsWithoutVa
     EXPECT_EQ(shownNames(ingredients), (QStringList{"Small", "Medium", "Large", "Pen"}));
 }
 
+TEST(RecipeItemListing, TheServiceItemIsNeitherMadeNorUsed)
+{
+    std::vector<Json> products = kListedProducts;
+    products.push_back(Json{{"id", 7}, {"name", "Service Item"}, {"default_code", "SERVICE"}, {"active", 1}});
+    const RecipeItemListing all(RecipeItemListing::build(products, kListedVariants));
+    EXPECT_EQ(shownNames(all), (QStringList{"Small", "Medium", "Large", "Mug blue", "Pen"}));
+    const RecipeItemListing ingredients(
+        RecipeItemListing::build(RecipeService::availableIngredientsOf(products), kListedVariants));
+    EXPECT_EQ(shownNames(ingredients), (QStringList{"Small", "Medium", "Large", "Pen"}));
+}
+
 TEST(RecipeItemListing, PricesFallBackFromTheCostToTheSalesPrice)
 {
     const RecipeItemListing all(RecipeItemListing::build(kListedProducts, kListedVariants));

@@ -174,6 +174,60 @@ TEST_F(ShiftsTest, TheCloseStoresTheCountWritesItsEventAndMakesABackup)
     EXPECT_FALSE(store.migrationState(PosSessionService::kCloseNoticesKey).value_or("{}").contains("\"1\""));
 }
 
+TEST_F(ShiftsTest, ParkedOrdersWithGoodsAreCarriedIntoTheNextShiftOrDeletedAtTheClose)
+{
+    struct Case {
+        const char* what;
+        ParkedDrafts parked;
+        bool kept;         // the parked orders are still stored
+        bool inNextShift;  // and belong to the next shift
+    };
+    const Case cases[] = {
+        {"carried", ParkedDrafts::carry, true, true},
+        {"deleted", ParkedDrafts::discard, false, false},
+        {"left (as before)", ParkedDrafts::keep, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long shift = sessions->createSession(newShift(0));
+        const long long tea = storeOrder(shift, "draft", 4, {}, {line(1, "Tea", 1, 4)});
+        const long long cake = storeOrder(shift, "draft", 10, {}, {line(2, "Cake", 2, 5)});
+        const long long empty = storeOrder(shift, "draft", 0, {});
+        const long long sold = storeOrder(shift, "paid", 4, {{"Cash", 4}}, {line(1, "Tea", 1, 4)});
+        const std::vector<PosOrder> parked = orders.getParkedDrafts(shift);
+        ASSERT_EQ(parked.size(), 2u);
+        EXPECT_EQ(parked[0].id, tea);
+        EXPECT_EQ(parked[1].id, cake);
+
+        ASSERT_TRUE(sessions->closeSession(shift, 4.0, std::nullopt, c.parked));
+        EXPECT_FALSE(orders.getOrderById(empty));
+        EXPECT_EQ(orders.getOrderById(sold)->sessionId, shift);
+        EXPECT_EQ(orders.getOrderById(tea).has_value(), c.kept);
+        EXPECT_EQ(orders.getOrderById(cake).has_value(), c.kept);
+        // The closed shift's figures stay as they were.
+        EXPECT_DOUBLE_EQ(sessions->figures().getSessionOrderStatistics(shift)["total_amount"].get<double>(), 4);
+
+        const long long next = sessions->createSession(newShift(0));
+        std::vector<long long> nextDrafts;
+        for (const PosOrder& draft : orders.getDraftOrders(next)) nextDrafts.push_back(*draft.id);
+        const std::vector<long long> carried =
+            c.inNextShift ? std::vector<long long>{tea, cake} : std::vector<long long>{};
+        EXPECT_EQ(nextDrafts, carried);
+        if (c.inNextShift) {
+            EXPECT_EQ(orders.getOrderById(tea)->lines.size(), 1u);
+            EXPECT_FALSE(store.findRecord(PosOrderService::kTable, tea)->contains(PosOrderService::kCarriedKey));
+        }
+        // A later shift takes nothing more.
+        ASSERT_TRUE(sessions->closeSession(next, 0.0));
+        const long long after = sessions->createSession(newShift(0));
+        EXPECT_TRUE(orders.getDraftOrders(after).empty());
+        ASSERT_TRUE(sessions->closeSession(after, 0.0));
+        for (const long long id : {tea, cake}) {
+            if (orders.getOrderById(id)) orders.deleteOrder(id);
+        }
+    }
+}
+
 TEST_F(ShiftsTest, OnAnEnrolledTillTheCloudCountsCashLessCollectionsWithoutAnOperation)
 {
     enrolled = true;

@@ -152,6 +152,33 @@ TEST_F(PosEventMapperTest, EachKindBuildsItsPayload)
     cashier.signOut();
 }
 
+TEST_F(PosEventMapperTest, AVariantsLineSendsItsTemplateAndItsVariantInTheFormItAlwaysHad)
+{
+    // A small tea whose id is the water's.
+    store().writeTable("product_variants", {Json{{"id", 70}, {"product_tmpl_id", 7}, {"name", "Tea large"}},
+                                            Json{{"id", 8}, {"product_tmpl_id", 7}, {"name", "Tea small"}}});
+    const auto payloadOf = [&](const Json& line) {
+        Json l = line;
+        l["qty"] = 1.0;
+        l["price_unit"] = 4.0;
+        return mapper()
+            .build(CloudOperation{QStringLiteral("pos.order.paid"), QString(),
+                                  Json{{"order", order(Json{{"lines", Json::array({l})}})}}})
+            .payload["lines"][0]
+            .dump();
+    };
+    const std::string small =
+        R"({"product_odoo_id":7,"product_variant_odoo_id":8,"product_external_id":"odoo:product.template:7",)"
+        R"("qty":1.0,"uom_odoo_id":3,"price_unit":4.0,"discount":0.0,"tax_odoo_ids":[1,2]})";
+    EXPECT_EQ(payloadOf(Json{{"product_id", 7}, {"variant_id", 8}}), small);
+    // A line stored before lines named their variants reads as it always did.
+    const std::string large =
+        R"({"product_odoo_id":7,"product_variant_odoo_id":70,"product_external_id":"odoo:product.template:7",)"
+        R"("qty":1.0,"uom_odoo_id":3,"price_unit":4.0,"discount":0.0,"tax_odoo_ids":[1,2]})";
+    EXPECT_EQ(payloadOf(Json{{"product_id", 70}}), large);
+    EXPECT_EQ(payloadOf(Json{{"product_id", 7}, {"variant_id", 70}}), large);
+}
+
 TEST_F(PosEventMapperTest, AShiftsTotalsAddUpPerMethodOverItsPaidOrders)
 {
     store().writeTable(

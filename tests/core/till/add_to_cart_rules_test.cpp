@@ -192,7 +192,7 @@ TEST_F(UnitRules, ChangingTheUnitOfALine)
     Json tea = product(5, "Tea", 2.5, 30);
     tea["uom_category_id"] = 1;
     PosOrder order = withItems({{tea, 24}});
-    const auto catalogue = [&tea](long long id) { return id == 5 ? tea : Json::object(); };
+    const auto catalogue = [&tea](const PosOrderLine& l) { return l.productId == 5 ? tea : Json::object(); };
 
     const auto choices = CartLineEditor::unitChoices(order, 0, catalogue, uoms);
     ASSERT_TRUE(choices);
@@ -219,13 +219,13 @@ TEST_F(UnitRules, ChangingTheUnitOfALine)
 
     Json plain = tea;
     plain.erase("uom_category_id");
-    const auto plainOne = [&plain](long long) { return plain; };
+    const auto plainOne = [&plain](const PosOrderLine&) { return plain; };
     EXPECT_EQ(CartLineEditor::unitChoices(order, 0, plainOne, uoms)->refusal->text,
               "Product does not support Multi-UOM");
     plain["uom_category_id"] = 2;
     EXPECT_EQ(CartLineEditor::unitChoices(order, 0, plainOne, uoms)->refusal->text, "No alternative UOMs available");
     EXPECT_FALSE(CartLineEditor::unitChoices(
-        order, 0, [](long long) { return Json::object(); }, uoms));
+        order, 0, [](const PosOrderLine&) { return Json::object(); }, uoms));
 }
 
 }  // namespace

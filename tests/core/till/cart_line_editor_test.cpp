@@ -13,7 +13,7 @@ const CartLineEditor::RightCheck everyRight = [](const QString&) { return true; 
 const CartLineEditor::RightCheck noRight = [](const QString&) { return false; };
 
 // The catalogue of the tests: Tea with 10 on hand; a service with none.
-Json findProduct(long long id)
+Json catalogueEntry(long long id)
 {
     if (id == 5) return product(5, "Tea", 4, 10);
     if (id == 8) {
@@ -23,6 +23,9 @@ Json findProduct(long long id)
     }
     return Json::object();
 }
+
+// The catalogue entry of a line's product, as the till looks it up.
+Json findProduct(const PosOrderLine& line) { return catalogueEntry(line.productId); }
 
 // One line of Tea: 2 × 10.00, minimum 8.00.
 PosOrder teaOrder()
@@ -119,9 +122,9 @@ TEST(CartLineEditor, NothingHappensWithoutASelectedLineOrInput)
 TEST(CartLineEditor, StockOfTypedQuantities)
 {
     PosOrder order = draft();
-    Json service = findProduct(8);
+    Json service = catalogueEntry(8);
     Json variant = product(900, "Shirt red", 12, 0);  // a variant: not an entry of the catalogue
-    order.lines = {CartLines::lineFromEntry(findProduct(5), 4), CartLines::lineFromEntry(findProduct(5), 4),
+    order.lines = {CartLines::lineFromEntry(catalogueEntry(5), 4), CartLines::lineFromEntry(catalogueEntry(5), 4),
                    CartLines::lineFromEntry(service, 1), CartLines::lineFromEntry(variant, 1)};
     // The other line of Tea counts: 4 + 6 = 10 passes, 4 + 7 does not.
     EXPECT_TRUE(CartLineEditor::applyInput(order, 0, "6", "qty", "percent", everyRight, findProduct).order);
@@ -201,9 +204,9 @@ TEST(CartLineEditor, AnAmountDiscountIsCheckedAgainWhenQuantityOrPriceChanges)
 TEST(CartLineEditor, PlusAndMinusOnSaleAndRefundLines)
 {
     PosOrder order = draft();
-    PosOrderLine half = CartLines::lineFromEntry(findProduct(5), 0.5);
-    PosOrderLine one = CartLines::lineFromEntry(findProduct(5), 1);
-    PosOrderLine refund = CartLines::lineFromEntry(findProduct(5), -2);
+    PosOrderLine half = CartLines::lineFromEntry(catalogueEntry(5), 0.5);
+    PosOrderLine one = CartLines::lineFromEntry(catalogueEntry(5), 1);
+    PosOrderLine refund = CartLines::lineFromEntry(catalogueEntry(5), -2);
     refund.refundedOrderLineId = 40;
     order.lines = {half, one, refund};
 
@@ -224,7 +227,7 @@ TEST(CartLineEditor, PlusAndMinusOnSaleAndRefundLines)
         CartLineEditor::applyInput(order, 2, "1", "qty", "percent", everyRight, findProduct).order->lines[2].qty, -1);
 
     // Plus over the stock is refused; a position outside the lines does nothing.
-    order.lines = {CartLines::lineFromEntry(findProduct(5), 10)};
+    order.lines = {CartLines::lineFromEntry(catalogueEntry(5), 10)};
     EXPECT_EQ(CartLineEditor::changeQty(order, 0, 1, findProduct).message->text,
               "⚠️ Insufficient stock for Tea (Max: 10.000)");
     EXPECT_FALSE(CartLineEditor::changeQty(order, 9, 1, findProduct).order);

@@ -106,10 +106,11 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CheckoutLooks,
 
 // The cashier sees the change before Enter completes the sale: in the till's window at its
 // usual and at its least size, the amount due, the tendered amount and the change stand in
-// sight without scrolling.
+// sight without scrolling; from 1280 by 720 up, so does "Split Payment", and at 1366 by 768
+// the amount field too.
 TEST_F(CheckoutLooksTest, TheAmountsAndTheChangeNeedNoScrolling)
 {
-    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    for (const QSize size : {QSize(1366, 768), QSize(1280, 720), QSize(800, 600)}) {
         SCOPED_TRACE(size.width());
         QWidget till;
         till.resize(size);
@@ -127,9 +128,28 @@ TEST_F(CheckoutLooksTest, TheAmountsAndTheChangeNeedNoScrolling)
         EXPECT_TRUE(wholeInSight(dialog.findChild<QLabel*>(QStringLiteral("amountPaidValue"))));
         EXPECT_TRUE(wholeInSight(dialog.findChild<QLabel*>(QStringLiteral("changeValue"))));
         EXPECT_TRUE(wholeInSight(dialog.completeButton()));
+        if (size.height() >= 720) {
+            EXPECT_TRUE(wholeInSight(dialog.splitButton()));
+        }
+        if (size.height() >= 768) {
+            EXPECT_TRUE(wholeInSight(dialog.amountField()));
+        }
         saveScreenshot(dialog, QStringLiteral("payment_dialog_%1x%2").arg(size.width()).arg(size.height()));
         QTest::keyClick(&dialog, Qt::Key_Escape);
     }
+    // With the printer's line under the summary, "Split Payment" stays in sight at 1366 by 768.
+    putPrinterSettings(true, false);
+    QWidget till;
+    till.resize(1366, 768);
+    PaymentDialog dialog(sale(), services(), &till);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading() && dialog.isPrinterInfoLoaded(); }, 5000));
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.printerBar()->isVisible());
+    EXPECT_TRUE(wholeInSight(dialog.splitButton()));
+    saveScreenshot(dialog, QStringLiteral("payment_dialog_1366x768_printer"));
 }
 
 TEST_F(CheckoutLooksTest, TheLanguageOfTheReceiptAndTickets)

@@ -111,6 +111,35 @@ TEST_F(Screen, WithErpTaxesTheRateFieldIsHiddenAndTheStoredRateIsWrittenBack)
     EXPECT_EQ(settings.getTaxRate(), 7.5);
 }
 
+// The tax card says what the till charges: on a till without the ERP's
+// taxes, the default rate while its box is ticked; with them, each product's own.
+TEST_F(Screen, TheTaxCardSaysWhatIsChargedAndItsBoxIsTheSwitch)
+{
+    settings.setTaxRate(15);
+    openScreen();
+    const QLabel* rule = general().findChild<QLabel*>("taxRule");
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->text(),
+              "Every product is charged the default rate below while \"Charge the default tax rate\" "
+              "is ticked, included in its price or added to it as set here.");
+    QCheckBox* charge = general().checkBox("taxEnabledBox");
+    ASSERT_NE(charge, nullptr);
+    EXPECT_TRUE(charge->isVisibleTo(&general()));
+    EXPECT_FALSE(charge->isChecked());
+    for (const QLabel* label : general().findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains("automatic"));
+    charge->setChecked(true);
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(settings.getTaxEnabled());
+    EXPECT_EQ(settings.getTaxRate(), 15.0);
+
+    store.writeTable("taxes", {Json{{"id", 4}, {"name", "VAT"}, {"amount", 15}}});
+    screen.reset();
+    openScreen();
+    EXPECT_EQ(general().findChild<QLabel*>("taxRule")->text(),
+              "Each product is charged its own sale tax from Odoo; a product without one is sold without tax.");
+    EXPECT_FALSE(general().checkBox("taxEnabledBox")->isVisibleTo(&general()));
+}
+
 TEST_F(Screen, TheCountryChoiceAndTheLogoReachTheSave)
 {
     imageAnswer = home.filePath(QStringLiteral("logo.png"));

@@ -106,6 +106,7 @@ TEST_F(Wizard, TheCompanyPageSavesEveryFieldItShows)
     EXPECT_EQ(settings.getBusinessPhone(), "555");
     EXPECT_EQ(settings.getBusinessEmail(), "shop@example.com");
     EXPECT_EQ(settings.getTaxRate(), 15.0);
+    EXPECT_TRUE(settings.getTaxEnabled());  // the rate typed is charged
     EXPECT_EQ(settings.getReceiptFooter(), "Come again");
     EXPECT_EQ(settings.getCompanyLogo(), imageAnswer);
     EXPECT_EQ(page.currentPage(), Page::payments);  // nobody signed in: no password page
@@ -116,6 +117,7 @@ TEST_F(Wizard, TheCompanyPageSavesEveryFieldItShows)
     page.button("companyNextButton")->click();
     ASSERT_TRUE(saved.wait(kWaitMs));
     EXPECT_EQ(settings.getTaxRate(), 0.0);
+    EXPECT_FALSE(settings.getTaxEnabled());
 }
 
 TEST_F(Wizard, TheAdministratorPasswordIsSetForRealAndWorksAtTheNextSignIn)

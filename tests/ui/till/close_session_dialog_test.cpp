@@ -179,6 +179,10 @@ TEST_P(CountRule, ClosesOnlyOnAMatchingCount)
         EXPECT_TRUE(dialog->mismatchBox()->text().contains(QString::fromUtf8(c.mismatchPiece)))
             << dialog->mismatchBox()->text().toStdString();
         EXPECT_TRUE(dialog->mismatchBox()->text().contains("does not match the expected amount (250.00 EGP)"));
+        // Where a manager closes with a difference.
+        EXPECT_TRUE(dialog->mismatchBox()->text().endsWith(
+            "A manager can close it with the difference from the session's details: Close Session, then Add "
+            "Adjustment."));
         dialog->mismatchBox()->buttons().front()->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->mismatchBox() == nullptr; }, 5000));
         EXPECT_TRUE(dialog->isVisible());

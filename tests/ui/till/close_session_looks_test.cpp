@@ -2,10 +2,14 @@
 #include "core/shifts/shifts_fixture.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/till/close_session_dialog.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -42,6 +46,72 @@ TEST_P(CloseSessionLooks, InBothDirectionsAndThemes)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QCoreApplication::processEvents();
     saveScreenshot(dialog, QStringLiteral("close_session_dialog") + lookSuffix(code, mode));
+}
+
+// A till window of 1366 by 768 and a shift taken in many tenders, some with
+// refunds: once the count differs, the difference row shows and the buttons
+// stay inside the window; the tenders scroll instead.
+TEST_P(CloseSessionLooks, AtTheTillsSizeTheButtonsStayInTheWindowWithTheDifference)
+{
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    applyLook(scope, code, mode);
+    std::vector<Json> methods;
+    const char* names[] = {"Cash", "Card", "Bank", "Voucher", "Wallet", "Cheque", "Gift Card", "Mobile"};
+    for (int i = 0; i < 8; ++i)
+        methods.push_back(Json{{"id", i + 1}, {"name", names[i]}, {"type", i == 0 ? "cash" : "bank"}});
+    storePaymentMethods(methods);
+    const long long id = sessions->createSession(newShift(100));
+    for (const char* name : names) {
+        storeOrder(id, "paid", 40, {{QString::fromUtf8(name), 40}});
+        storeOrder(id, "paid", -5, {{QString::fromUtf8(name), -5}});
+    }
+    QWidget window;
+    window.resize(1366, 768);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CloseSessionDialog dialog(*sessions->getSessionById(id), sessions->cash(), graph.currencyFormat, &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.closingCashField()->setText("12");
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog.height(), window.height());
+    for (QWidget* button :
+         {static_cast<QWidget*>(dialog.closeButton()), static_cast<QWidget*>(dialog.cancelButton())}) {
+        EXPECT_TRUE(button->isVisible());
+        const QRect inDialog(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog.rect().contains(inDialog)) << inDialog.y() << " of " << dialog.height();
+    }
+    saveScreenshot(dialog, QStringLiteral("close_session_dialog_1366x768") + lookSuffix(code, mode));
+}
+
+TEST_P(CloseSessionLooks, TheQuestionAboutParkedOrders)
+{
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const ThemeMode mode = std::get<1>(GetParam());
+    const bool arabic = applyLook(scope, code, mode);
+    const long long id = sessions->createSession(newShift(0));
+    storeOrder(id, "draft", 8, {}, {line(1, "Tea", 2, 8)});
+    storeOrder(id, "draft", 45.5, {}, {line(2, "Cake", 1, 40), line(3, "Juice", 1, 5.5)});
+    QWidget window;
+    window.resize(1366, 768);
+    ParkedDraftsDialog dialog(orders.getParkedDrafts(id), graph.currencyFormat, &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(dialog.orderList()->count(), 2);
+    EXPECT_EQ(dialog.message()->text(),
+              arabic ? QStringLiteral("لا تزال 2 من الطلبات المعلّقة تحتوي على أصناف. هل تريد نقلها إلى الجلسة "
+                                      "التالية لتظهر في نقطة البيع مجدداً، أم حذفها؟")
+                     : QStringLiteral("2 parked orders still hold goods. Carry them into the next session, where the "
+                                      "till offers them again, or delete them?"));
+    for (QWidget* button : {static_cast<QWidget*>(dialog.carryButton()), static_cast<QWidget*>(dialog.deleteButton()),
+                            static_cast<QWidget*>(dialog.cancelButton())}) {
+        EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+    }
+    QCoreApplication::processEvents();
+    saveScreenshot(dialog, QStringLiteral("parked_orders_dialog") + lookSuffix(code, mode));
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CloseSessionLooks,

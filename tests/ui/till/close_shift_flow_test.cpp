@@ -5,12 +5,14 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shifts/parked_drafts_dialog.h"
 #include "ui/till/close_session_dialog.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,4 +117,46 @@ TEST_F(CloseShiftFlowTest, CancellingTheDialogKeepsTheShiftOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stayed; }, 5000));
     EXPECT_TRUE(sessions->getSessionById(id)->isOpen());
     EXPECT_EQ(navigator.top(), till);
+}
+
+// The close names the parked orders that hold goods; Enter carries them into
+// the next session, whose drafts they become; Escape leaves the shift open.
+TEST_F(CloseShiftFlowTest, ParkedOrdersWithGoodsAreNamedAndCarriedIntoTheNextSession)
+{
+    const long long id = sessions->createSession(newShift(100));
+    const long long tea = storeOrder(id, "draft", 8, {}, {line(1, "Tea", 2, 8)});
+    storeOrder(id, "draft", 0, {});
+
+    // Escape: nothing is closed, nothing carried.
+    CloseShiftFlow* flow = startFlow();
+    bool stayed = false;
+    QObject::connect(flow, &CloseShiftFlow::stayed, [&] { stayed = true; });
+    ASSERT_NE(flow->parkedDialog(), nullptr);
+    EXPECT_EQ(flow->closeDialog(), nullptr);
+    EXPECT_EQ(flow->parkedDialog()->orderList()->count(), 1);
+    EXPECT_TRUE(flow->parkedDialog()->orderList()->item(0)->text().startsWith(orders.getOrderById(tea)->name));
+    QTest::keyClick(flow->parkedDialog(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stayed; }, 5000));
+    EXPECT_TRUE(sessions->getSessionById(id)->isOpen());
+
+    // Enter takes the offered carry; the count closes the shift.
+    flow = startFlow();
+    bool closed = false;
+    QObject::connect(flow, &CloseShiftFlow::closed, [&] { closed = true; });
+    ASSERT_NE(flow->parkedDialog(), nullptr);
+    EXPECT_TRUE(flow->parkedDialog()->carryButton()->hasFocus() || flow->parkedDialog()->carryButton()->isDefault());
+    QTest::keyClick(flow->parkedDialog(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow->closeDialog() != nullptr; }, 5000));
+    CloseSessionDialog* dialog = flow->closeDialog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading(); }, 5000));
+    dialog->closingCashField()->setText("100");
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+    EXPECT_FALSE(sessions->getSessionById(id)->isOpen());
+
+    const long long next = sessions->createSession(newShift(0));
+    const std::vector<PosOrder> drafts = orders.getDraftOrders(next);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(drafts[0].id, tea);
+    EXPECT_EQ(drafts[0].lines.size(), 1u);
 }

@@ -35,7 +35,12 @@ struct KeyboardSale : CheckoutTillFixture {
                           {"type", "consu"}},
                      Json{{"id", 2}, {"name", "Shirt"}, {"default_code", "SHIRT"}, {"list_price", 10.0}}});
         store.writeTable("product_variants",
-                         {Json{{"id", 21}, {"product_tmpl_id", 2}, {"name", "Shirt red"}, {"list_price", 12.0}},
+                         {Json{{"id", 21},
+                               {"product_tmpl_id", 2},
+                               {"name", "Shirt red"},
+                               {"list_price", 12.0},
+                               {"barcode", "7472846357014"},
+                               {"allow_negative_stock", 1}},
                           Json{{"id", 22}, {"product_tmpl_id", 2}, {"name", "Shirt blue"}, {"list_price", 11.0}}});
         moves.createMove(QStringLiteral("adjustment"), std::nullopt, 1, QStringLiteral("Tea"), 20);
         Partner mona(1, QStringLiteral("Mona"));
@@ -47,6 +52,22 @@ struct KeyboardSale : CheckoutTillFixture {
     {
         VaxelPOSScreen::clearSetups();
         CheckoutTillFixture::TearDown();
+    }
+
+    // A till open on a new shift, the search field in focus and one Tea
+    // scanned into the cart.
+    VaxelPOSScreen& tillWithOneTea()
+    {
+        signIn({QStringLiteral("pos_access")}, true);
+        openShift();
+        VaxelPOSScreen& s = openTill();
+        settleEvents();
+        EXPECT_TRUE(productPanel().searchField()->hasFocus());
+        // The scanner types Tea's barcode into the search field: one Tea.
+        type(QStringLiteral("6281000000017"));
+        EXPECT_TRUE(settle(s.state()));
+        EXPECT_EQ(s.state().currentCart().size(), 1u);
+        return s;
     }
 
     VaxelPOSScreen& openTill()
@@ -91,16 +112,8 @@ struct KeyboardSale : CheckoutTillFixture {
 
 TEST_F(KeyboardSale, ACashierSellsPicksACustomerAndPaysWithTheKeyboardAlone)
 {
-    signIn({QStringLiteral("pos_access")}, true);
-    openShift();
-    VaxelPOSScreen& s = openTill();
-    settleEvents();
+    VaxelPOSScreen& s = tillWithOneTea();
     QLineEdit* search = productPanel().searchField();
-    ASSERT_TRUE(search->hasFocus());
-
-    // The scanner types Tea's barcode into the search field: one Tea.
-    type(QStringLiteral("6281000000017"));
-    ASSERT_TRUE(settle(s.state()));
     ASSERT_EQ(s.state().currentCart().size(), 1u);
 
     // The shirt's code opens its variants; Escape leaves them unchosen.
@@ -167,4 +180,41 @@ TEST_F(KeyboardSale, ACashierSellsPicksACustomerAndPaysWithTheKeyboardAlone)
     EXPECT_DOUBLE_EQ(sold->lines[0].qty, 3);
     EXPECT_DOUBLE_EQ(sold->amountPaid, 12);
     EXPECT_DOUBLE_EQ(sold->amountReturn, 8);
+}
+
+// A number tapped on the numpad while the search field keeps the focus (the
+// numpad's keys do not take it) is written into the selected line by Enter.
+TEST_F(KeyboardSale, ANumberTappedOnTheNumpadIsTakenByEnter)
+{
+    VaxelPOSScreen& s = tillWithOneTea();
+    QLineEdit* search = productPanel().searchField();
+    ASSERT_EQ(s.state().currentCart().size(), 1u);
+    ASSERT_EQ(s.state().selectedLineIndex(), 0);
+
+    QTest::mouseClick(cart().digitKey("4"), Qt::LeftButton);
+    settleEvents();
+    EXPECT_EQ(s.state().pendingInput(), "4");
+    ASSERT_TRUE(search->hasFocus());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settle(s.state()));
+    EXPECT_DOUBLE_EQ(s.state().currentCart()[0].qty, 4);
+    EXPECT_TRUE(s.state().pendingInput().isEmpty());
+    EXPECT_TRUE(search->text().isEmpty());
+}
+
+// A variant's barcode scanned into the search field adds that variant's
+// line at once, without the variant picker.
+TEST_F(KeyboardSale, AVariantsBarcodeAddsItsLineWithoutThePicker)
+{
+    VaxelPOSScreen& s = tillWithOneTea();
+    type(QStringLiteral("7472846357014"));
+    ASSERT_TRUE(settle(s.state()));
+    EXPECT_EQ(s.findChild<VariantSelectionDialog*>(), nullptr);
+    ASSERT_EQ(s.state().currentCart().size(), 2u);
+    const PosOrderLine red = s.state().currentCart()[1];
+    EXPECT_EQ(red.productId, 2);
+    EXPECT_EQ(red.variantId, 21);
+    EXPECT_EQ(red.productName, "Shirt red");
+    EXPECT_DOUBLE_EQ(red.priceUnit, 12);
+    EXPECT_TRUE(productPanel().searchField()->text().isEmpty());
 }

@@ -98,7 +98,9 @@ TEST_F(CartActionsTest, AProductWithVariantsOpensThePickerAndAddsTheChoice)
     QTest::mouseClick(dialog->card(1), Qt::LeftButton);
     ASSERT_EQ(state().currentCart().size(), 1u);
     const PosOrderLine line = state().currentCart()[0];
-    EXPECT_EQ(line.productId, 22);
+    // The line names the template and the variant apart.
+    EXPECT_EQ(line.productId, 2);
+    EXPECT_EQ(line.variantId, 22);
     EXPECT_EQ(line.productName, "Shirt blue");
     EXPECT_DOUBLE_EQ(line.priceUnit, 11);
     EXPECT_EQ(line.categId, 4);

@@ -91,6 +91,11 @@ TEST_P(TillLooks, SellingScreen)
     ASSERT_TRUE(settle(s.state()));
     QApplication::processEvents();
     saveScreenshot(s, name("sale"));
+    // The keypad keeps its order in either direction: 7 8 9 from the left, 0 under 8.
+    EXPECT_LT(cart().digitKey("7")->x(), cart().digitKey("8")->x());
+    EXPECT_LT(cart().digitKey("8")->x(), cart().digitKey("9")->x());
+    EXPECT_LT(cart().digitKey("+/-")->x(), cart().digitKey("0")->x());
+    EXPECT_LT(cart().digitKey("0")->x(), cart().digitKey(".")->x());
 
     s.state().setDelivery(true);
     s.state().setDeliveryFee(5);
@@ -113,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, TillLooks,
                          ::testing::Values(Look{"en", false, 1280, 720}, Look{"en", true, 1280, 720},
                                            Look{"ar", false, 1280, 720}, Look{"ar", true, 1280, 720},
                                            Look{"en", false, 800, 600}, Look{"en", true, 800, 600},
-                                           Look{"ar", false, 800, 600}, Look{"ar", true, 800, 600}),
+                                           Look{"ar", false, 800, 600}, Look{"ar", true, 800, 600},
+                                           Look{"en", false, 1366, 768}, Look{"ar", true, 1366, 768}),
                          [](const ::testing::TestParamInfo<Look>& param) {
                              return std::string(param.param.language) + (param.param.dark ? "_dark_" : "_light_") +
                                     std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
