@@ -3,6 +3,7 @@
 #include "core/shell/app_startup.h"
 #include "core/users/user.h"
 #include "core/users/user_service.h"
+#include "support/check_box_look.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "support/temp_data_folder.h"
@@ -178,6 +179,8 @@ TEST_P(MenuWalk, EveryScreenOfTheMenuOpensOnAFreshFolderWithoutAMessage)
         navigator.activateWindow();
         EXPECT_EQ(unreachableByTab(&navigator).join(QStringLiteral("; ")).toStdString(), "")
             << "inputs the keyboard alone cannot reach";
+        EXPECT_EQ(boxlessCheckBoxes(&navigator).join(QStringLiteral("; ")).toStdString(), "")
+            << "unchecked check boxes without a box";
         navigator.close();
         QThreadPool::globalInstance()->waitForDone(10000);
     }
@@ -276,6 +279,7 @@ TEST_P(MenuWalk, TheFormOfANewRecordIsReachedByTab)
         {QStringLiteral("CustomerInvoicesScreen"), QStringLiteral("newInvoiceButton")},
         {QStringLiteral("SaleOrdersScreen"), QStringLiteral("newOrderButton")},
         {QStringLiteral("ProductTemplateListScreen"), QStringLiteral("newTemplateButton")},
+        {QStringLiteral("AccountListScreen"), QStringLiteral("addButton")},
     };
     for (const auto& [screen, button] : forms) {
         SCOPED_TRACE(screen.toStdString());
@@ -299,6 +303,8 @@ TEST_P(MenuWalk, TheFormOfANewRecordIsReachedByTab)
         navigator.activateWindow();
         EXPECT_EQ(unreachableByTab(&navigator).join(QStringLiteral("; ")).toStdString(), "")
             << "inputs the keyboard alone cannot reach";
+        EXPECT_EQ(boxlessCheckBoxes(&navigator).join(QStringLiteral("; ")).toStdString(), "")
+            << "unchecked check boxes without a box";
         saveScreenshot(navigator, QStringLiteral("walk_new_") + screen + QLatin1Char('_') + code);
         navigator.close();
         QThreadPool::globalInstance()->waitForDone(10000);

@@ -5,6 +5,7 @@
 #include "support/screenshots.h"
 #include "support/temp_data_folder.h"
 #include "support/test_graph.h"
+#include "support/wheel_events.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/delivery/delivery_man_form_screen.h"
 #include "ui/delivery/delivery_man_orders_screen.h"
@@ -23,6 +24,7 @@
 #include "ui/shell/top_menu_dropdown.h"
 #include "ui/shifts/shift_screen_hooks.h"
 #include "ui/users/login_screen.h"
+#include "ui/widgets/wheel_focus_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -95,6 +97,8 @@ protected:
         wiring = std::make_unique<AppWiring>(*root);
         root->store.initialize();
         AppStartup::runDefaults(root->startupPlugins);
+        // As the program's root puts it on: fields take the wheel only with the focus.
+        WheelFocusGuard::install();
         code = QString::fromLatin1(GetParam().language);
         applyLook(scope, code, GetParam().dark ? ThemeMode::dark : ThemeMode::light);
         suffix = QString::fromStdString("_" + walkLookName({GetParam(), 0}));
@@ -309,6 +313,11 @@ TEST_P(NewUserFlow, ANewShopMakesAProductASupplierAReturnAndPrintsLabels)
     QTest::keyClicks(supplierForm->nameField()->lineEdit(), QStringLiteral("Nile Supplies"));
     QTest::keyClicks(supplierForm->phoneField()->lineEdit(), QStringLiteral("01001234567"));
     look(QStringLiteral("supplier_form"));
+    // Scrolling the form over its report language leaves the language as it was.
+    const QString language = supplierForm->reportLanguageBox()->currentText();
+    wheelOver(supplierForm->reportLanguageBox());
+    wheelOver(supplierForm->reportLanguageBox());
+    EXPECT_EQ(supplierForm->reportLanguageBox()->currentText(), language);
     QSignalSpy supplierSaved(supplierForm, &PartnerFormScreen::saved);
     QTest::mouseClick(supplierForm->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(supplierSaved.count() > 0 || supplierSaved.wait(10000)) << "the supplier was not saved";
@@ -419,6 +428,51 @@ TEST_P(NewUserFlow, TheFormsTheListsOpenFitTheWindow)
     ASSERT_TRUE(board);
     navigator->push(board(1));
     look(QStringLiteral("shift_orders_board"));
+}
+
+// The forms a list opens stay in the application the user came from: the
+// customers of Accounting open their form in Accounting, not in Point of
+// Sale.
+TEST_P(NewUserFlow, TheFormsAListOpensStayInTheApplicationOfTheList)
+{
+    signIn();
+    struct Stop {
+        const char* app;
+        const char* entry;
+        const char* button;
+    };
+    const std::vector<Stop> stops = {
+        {"accounting_app", "customers", "createButton"},
+        {"accounting_app", "suppliers", "createButton"},
+        {"pos_app", "customers", "createButton"},
+        {"purchases_app", "suppliers", "createButton"},
+        {"pos_app", "delivery_service_men", "newButton"},
+        {"purchases_app", "delivery_men", "newButton"},
+        {"pos_app", "pos_payments", "createPayment"},
+        {"accounting_app", "customer_payments", "createPayment"},
+        {"pos_app", "products_pos", "newTemplateButton"},
+        {"accounting_app", "products_suppliers", "newTemplateButton"},
+        {"purchases_app", "products_purchase", "newTemplateButton"},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(std::string(stop.app) + " › " + stop.entry);
+        QWidget* screen = openThroughMenu(QString::fromLatin1(stop.app), {QString::fromLatin1(stop.entry)});
+        ASSERT_NE(screen, nullptr);
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                button = navigator->top()->findChild<QAbstractButton*>(QString::fromLatin1(stop.button));
+                return button && button->isVisible();
+            },
+            10000))
+            << "no button " << stop.button;
+        QWidget* list = navigator->top();
+        button->click();
+        settle();
+        auto* form = qobject_cast<OdooScaffold*>(navigator->top());
+        ASSERT_TRUE(form && form != list) << "no page opened";
+        EXPECT_EQ(form->applicationId().toStdString(), stop.app);
+    }
 }
 
 // A delivery man added through his form, then his orders from his card.

@@ -289,7 +289,10 @@ std::vector<Json> ledgerTotals(const std::vector<Account>& accounts, const SumsB
     return result;
 }
 
-// The balance sheet of the posted sums per code up to its date.
+// The balance sheet of the posted sums per code up to its date, each side in
+// the sign its owner reads: assets debit - credit, liabilities and equity
+// credit - debit, the equity's total with the net profit, so that balanced
+// books give assets = liabilities + equity.
 Json balanceSheet(const std::vector<Account>& accounts, const SumsByCode& sums)
 {
     std::map<QString, Json> sections{{"asset", Json::array()}, {"liability", Json::array()}, {"equity", Json::array()}};
@@ -298,8 +301,9 @@ Json balanceSheet(const std::vector<Account>& accounts, const SumsByCode& sums)
         const QString section = AccountingReportService::sectionOf(a.type);
         if (section.isEmpty()) continue;
         const auto it = sums.find(a.code.toStdString());
-        const long long balance = it == sums.end() ? 0 : it->second.net();
-        if (balance == 0) continue;
+        const long long net = it == sums.end() ? 0 : it->second.net();
+        if (net == 0) continue;
+        const long long balance = section == QLatin1String("asset") ? net : -net;
         totals[section] += balance;
         sections[section].push_back(Json{{"code", a.code},
                                          {"name", a.name},
@@ -309,9 +313,7 @@ Json balanceSheet(const std::vector<Account>& accounts, const SumsByCode& sums)
     }
     const Json pnl = profitAndLoss(accounts, sums);
     const double netProfit = pnl["net_profit"].get<double>();
-    // Equity rows carry debit - credit, so an owner's capital is negative
-    // there; the section's total turns them to the side of the profit.
-    const long long equityUnits = unitsOf(netProfit) - totals["equity"];
+    const long long equityUnits = totals["equity"] + unitsOf(netProfit);
     return Json{{"assets", std::move(sections["asset"])},
                 {"liabilities", std::move(sections["liability"])},
                 {"equity", std::move(sections["equity"])},

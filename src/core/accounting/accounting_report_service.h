@@ -45,9 +45,10 @@ public:
     AccountingReportService(SimpleDatabaseService& store, AccountingService& accounting);
 
     // {assets, liabilities, equity, totals {asset, liability, equity},
-    // net_profit_loss}. totals.equity is the net profit less the equity rows
-    // (each debit - credit), so that balanced books show asset + liability
-    // = equity.
+    // net_profit_loss}, in the signs an owner reads: asset rows debit -
+    // credit, liability and equity rows credit - debit, and totals.equity the
+    // equity rows with the net profit, so that balanced books show asset =
+    // liability + equity.
     Json getBalanceSheet(const std::optional<QDateTime>& date = std::nullopt);
     // {income, expenses, total_income, total_expense, net_profit}.
     Json getProfitAndLoss(const std::optional<QDateTime>& fromDate = std::nullopt,

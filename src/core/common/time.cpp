@@ -78,4 +78,8 @@ QDateTime parseIso(const QString& text)
 
 QString fileStamp(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss")); }
 
+QString localDay(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString localDayTime(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
+
 }  // namespace Time

@@ -34,5 +34,10 @@ QString nowUtcIso();
 QDateTime parseIso(const QString& text);
 // Compact local stamp for file names: 20250131_140509
 QString fileStamp(const QDateTime& t);
+// The one way the screens write a day, in either language: 31/01/2025
+// (ASCII digits, day first, as the shop reads it).
+QString localDay(const QDate& day);
+// A moment of the local clock as the screens write it: 31/01/2025 14:05
+QString localDayTime(const QDateTime& t);
 
 }  // namespace Time

@@ -68,7 +68,7 @@ ReceiptDocument InvoiceDocument::build(const DocumentFrame& frame, const Company
                                                        frame.font(10)));
     customer.push_back(DocumentFrame::gap(4));
     customer.push_back(std::make_shared<TextBlock>(
-        QStringLiteral("Order Number: ") + (number.isEmpty() ? QStringLiteral("N/A") : number), frame.font(10)));
+        QStringLiteral("Invoice Number: ") + (number.isEmpty() ? QStringLiteral("N/A") : number), frame.font(10)));
     for (const auto& [key, label] : {std::pair{"email", "Email: "}, std::pair{"website", "Website: "}}) {
         const QString value = invoicePartnerText(order, key);
         if (value.isEmpty()) continue;

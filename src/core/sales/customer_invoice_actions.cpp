@@ -170,3 +170,14 @@ CustomerInvoiceActions::Details CustomerInvoiceActions::details(const CustomerIn
     if (auto stored = invoices_.getInvoiceById(*shown.id)) d.invoice = std::move(*stored);
     return d;
 }
+
+QString CustomerInvoiceActions::paymentMethodName(long long paymentId)
+{
+    try {
+        if (const std::optional<Payment> payment = payments_.getPaymentById(paymentId))
+            return payment->paymentMethodName;
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("The settling payment could not be read: ") + PosError::messageOf(e));
+    }
+    return {};
+}

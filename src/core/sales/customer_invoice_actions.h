@@ -73,6 +73,10 @@ public:
     // The invoice as handed in when it was never stored (no id); every read
     // but the invoice's own fails soft (logged, empty).
     Details details(const CustomerInvoice& shown);
+    // The method's name of a stored payment, as the invoice's settlements
+    // print it; empty when the payment or its name is gone (logged when it
+    // cannot be read).
+    QString paymentMethodName(long long paymentId);
 
     // The ledger's lines of the confirmation: product_id, name, quantity,
     // price_unit and price_subtotal of each line, in order.

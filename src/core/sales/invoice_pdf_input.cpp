@@ -4,7 +4,7 @@
 #include "core/partners/partner.h"
 
 InvoicePdfInput InvoicePdfInput::of(const CustomerInvoice& invoice, const std::optional<Partner>& customer,
-                                    const std::vector<PaymentReconciliation>& reconciliations)
+                                    const std::vector<PaymentReconciliation>& reconciliations, const MethodOf& methodOf)
 {
     InvoicePdfInput in;
     in.invoice = Json{{"id", invoice.id ? Json(*invoice.id) : Json(nullptr)},
@@ -26,9 +26,13 @@ InvoicePdfInput InvoicePdfInput::of(const CustomerInvoice& invoice, const std::o
     in.payments = Json::array();
     for (const auto& r : reconciliations) {
         if (!r.isLive()) continue;
-        in.payments.push_back(Json{{"date", Time::toLocalIso(r.reconciliationDate)},
-                                   {"amount", r.allocatedAmount},
-                                   {"payment_method", "Payment"}});
+        Json payment{{"date", Time::toLocalIso(r.reconciliationDate)}, {"amount", r.allocatedAmount}};
+        const QString method = methodOf ? methodOf(r.paymentId) : QString();
+        if (method.isEmpty())
+            payment["payment_method"] = "Payment";
+        else
+            payment["payment_method_name"] = method;
+        in.payments.push_back(std::move(payment));
     }
     return in;
 }

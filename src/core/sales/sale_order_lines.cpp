@@ -1,6 +1,5 @@
 #include "core/sales/sale_order_lines.h"
 
-#include "core/accounting/accounting_service.h"
 #include "core/checkout/product_tax_rates.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -24,7 +23,7 @@ std::optional<long long> categoryOf(const Json& unit) { return JsonFields::lenie
 
 namespace SaleOrderLines {
 
-Choices readChoices(SimpleDatabaseService& store, AccountingService* accounting)
+Choices readChoices(SimpleDatabaseService& store, bool withPaymentMethods)
 {
     Choices choices;
     try {
@@ -38,14 +37,16 @@ Choices readChoices(SimpleDatabaseService& store, AccountingService* accounting)
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("The taxes could not be read: ") + PosError::messageOf(e));
     }
-    if (!accounting) return choices;
+    if (!withPaymentMethods) return choices;
     try {
-        for (AccountJournal& j : accounting->getJournals()) {
-            if (j.type == QLatin1String("cash") || j.type == QLatin1String("bank"))
-                choices.paymentMethods.push_back(std::move(j));
+        // The methods by the names the shop gave them, as the till offers them.
+        for (const Json& row : store.readTable("payment_methods")) {
+            PaymentMethod m = PaymentMethod::fromMap(row);
+            if (m.isActive) choices.paymentMethods.push_back(std::move(m));
         }
     } catch (const std::exception& e) {
-        Log::warn(QStringLiteral("The journals could not be read: ") + PosError::messageOf(e));
+        choices.paymentMethods.clear();
+        Log::warn(QStringLiteral("The payment methods could not be read: ") + PosError::messageOf(e));
     }
     return choices;
 }

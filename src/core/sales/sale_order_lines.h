@@ -1,15 +1,14 @@
 #pragma once
 
-#include "core/accounting/account_journal.h"
 #include "core/catalog/product_item.h"
 #include "core/common/json.h"
+#include "core/payments/payment_method.h"
 #include "core/sales/sale_order_line.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
-class AccountingService;
 class SimpleDatabaseService;
 
 // What the sale order form and details do to their lines, over the unit
@@ -19,13 +18,13 @@ namespace SaleOrderLines {
 
 // What the form and the details offer, read when they open.
 struct Choices {
-    std::vector<Json> units;       // the unit table, or fallbackUnits() when it is empty or cannot be read
-    std::vector<double> taxRates;  // taxRates() of the tax table; none when it cannot be read
-    std::vector<AccountJournal> paymentMethods;  // the cash and bank journals, in order
+    std::vector<Json> units;                    // the unit table, or fallbackUnits() when it is empty or cannot be read
+    std::vector<double> taxRates;               // taxRates() of the tax table; none when it cannot be read
+    std::vector<PaymentMethod> paymentMethods;  // the shop's active payment methods, in stored order
 };
-// Reads them; without the accounting no payment methods. A failing journal
-// read leaves none.
-Choices readChoices(SimpleDatabaseService& store, AccountingService* accounting);
+// Reads them; the payment methods only when asked for. A failing read of
+// the methods leaves none.
+Choices readChoices(SimpleDatabaseService& store, bool withPaymentMethods);
 
 // The units offered when the unit table is empty or cannot be read: Unit
 // (id 1) and kg (id 2), both of category 1, without a ratio.

@@ -46,7 +46,7 @@ void AccountFormScreen::build()
     nameCaption_ = addField(name_, nameError_, "accountNameCaption");
     type_ = new QComboBox(host);
     type_->setObjectName(QStringLiteral("accountTypeBox"));
-    for (const QString& type : Account::types()) type_->addItem(type.toUpper(), type);
+    for (const QString& type : Account::types()) type_->addItem(LedgerLook::accountTypeLabel(this, type), type);
     typeCaption_ = addField(type_, nullptr, "accountTypeCaption");
     reconcile_ = new QCheckBox(host);
     reconcile_->setObjectName(QStringLiteral("reconcileSwitch"));
@@ -72,7 +72,7 @@ void AccountFormScreen::build()
         deprecated_->setChecked(account_->deprecated);
         type = account_->type;
     }
-    if (type_->findData(type) < 0) type_->addItem(type.toUpper(), type);
+    if (type_->findData(type) < 0) type_->addItem(LedgerLook::accountTypeLabel(this, type), type);
     type_->setCurrentIndex(type_->findData(type));
 }
 

@@ -117,7 +117,7 @@ void AccountListScreen::showAccounts()
                                      account.code.left(1),
                                      {},
                                      LedgerLook::codeAndName(account.code, account.name),
-                                     account.type.toUpper()};
+                                     LedgerLook::accountTypeLabel(this, account.type)};
         cards << page_->card(
             content, [this, account] { openForm(account); }, [this, account] { deleteAccount(account); });
     }

@@ -50,10 +50,7 @@ BalanceSheetScreen::BalanceSheetScreen(LedgerReportServices services, QWidget* p
 
 bool BalanceSheetScreen::isLoading() const { return page_->isLoading(); }
 
-void BalanceSheetScreen::showDate()
-{
-    date_->setText(BidiText::leftToRight(date_at_.toString(QStringLiteral("yyyy-MM-dd"))));
-}
+void BalanceSheetScreen::showDate() { date_->setText(BidiText::leftToRight(Time::localDay(date_at_.date()))); }
 
 void BalanceSheetScreen::reload()
 {

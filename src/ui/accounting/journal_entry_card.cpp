@@ -1,5 +1,6 @@
 #include "ui/accounting/journal_entry_card.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/accounting/ledger_report_page.h"
@@ -32,11 +33,11 @@ JournalEntryCard::JournalEntryCard(JournalEntry entry, QWidget* parent) : QFrame
     texts->setSpacing(2);
     title_ = LedgerReportPage::cardLabel(this, BidiText::leftToRight(entry_.name), "cardTitle", 0, true);
     texts->addWidget(title_);
-    subtitle_ = LedgerReportPage::cardLabel(this,
-                                            BidiText::leftToRight(entry_.date.toString(QStringLiteral("yyyy-MM-dd"))) +
-                                                QStringLiteral(" - ") +
-                                                BidiText::ownDirection(entry_.journalName.value_or(QString())),
-                                            "cardSubtitle");
+    subtitle_ =
+        LedgerReportPage::cardLabel(this,
+                                    BidiText::leftToRight(Time::localDay(entry_.date.date())) + QStringLiteral(" - ") +
+                                        BidiText::ownDirection(entry_.journalName.value_or(QString())),
+                                    "cardSubtitle");
     subtitle_->setProperty("role", QStringLiteral("secondary"));
     texts->addWidget(subtitle_);
     head->addLayout(texts, 1);

@@ -47,9 +47,9 @@ const QString kEntrySaveError = QStringLiteral("Error saving entry: ");
 
 QString entryTotalText(double amount) { return QString::number(amount, 'f', 2); }
 
-QLabel* entryHead(QWidget* parent, const char* text, Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter)
+QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter)
 {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setProperty("role", QStringLiteral("secondary"));
     label->setAlignment(alignment);
@@ -167,11 +167,15 @@ QWidget* JournalEntryFormScreen::buildForm()
     // The column heads, weighted as the rows' cells.
     auto* heads = new QHBoxLayout;
     heads->setSpacing(8);
-    heads->addWidget(entryHead(content, "Account"), 3);
-    heads->addWidget(entryHead(content, "Partner"), 2);
-    heads->addWidget(entryHead(content, "Label"), 2);
-    heads->addWidget(entryHead(content, "Debit", Qt::AlignRight | Qt::AlignVCenter), 1);
-    heads->addWidget(entryHead(content, "Credit", Qt::AlignRight | Qt::AlignVCenter), 1);
+    heads->addWidget(entryHead(content, L::textOr(this, &L::entryAccount, QStringLiteral("Account"))), 3);
+    heads->addWidget(entryHead(content, L::textOr(this, &L::partner, QStringLiteral("Partner"))), 2);
+    heads->addWidget(entryHead(content, L::textOr(this, &L::entryLabel, QStringLiteral("Label"))), 2);
+    heads->addWidget(
+        entryHead(content, L::textOr(this, &L::debit, QStringLiteral("Debit")), Qt::AlignTrailing | Qt::AlignVCenter),
+        1);
+    heads->addWidget(
+        entryHead(content, L::textOr(this, &L::credit, QStringLiteral("Credit")), Qt::AlignTrailing | Qt::AlignVCenter),
+        1);
     heads->addSpacing(32);
     column->addLayout(heads);
     auto* headRule = new QFrame(content);
@@ -182,7 +186,7 @@ QWidget* JournalEntryFormScreen::buildForm()
     lines_->setSpacing(0);
     column->addLayout(lines_);
 
-    addLine_ = new QPushButton(QStringLiteral("Add Line"), content);
+    addLine_ = new QPushButton(L::textOr(this, &L::recipeAddLineButton, QStringLiteral("Add Line")), content);
     addLine_->setObjectName(QStringLiteral("addLineButton"));
     addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, LedgerLook::kBlue));
     addLine_->setProperty("outlined", true);
@@ -197,7 +201,7 @@ QWidget* JournalEntryFormScreen::buildForm()
     auto* totals = new QHBoxLayout;
     totals->setSpacing(16);
     totals->addStretch(1);
-    auto* totalCaption = new QLabel(QStringLiteral("Total:"), content);
+    auto* totalCaption = new QLabel(L::textOr(this, &L::posOrdersTotalLabel, QStringLiteral("Total:")), content);
     QFont bold = totalCaption->font();
     bold.setBold(true);
     totalCaption->setFont(bold);
@@ -241,10 +245,12 @@ void JournalEntryFormScreen::retranslate()
     discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")).toUpper());
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     // The form's own words read the same in both languages.
-    findChild<QLabel*>(QStringLiteral("journalCaption"))->setText(QStringLiteral("Journal"));
-    findChild<QLabel*>(QStringLiteral("dateCaption"))->setText(QStringLiteral("Date"));
-    findChild<QLabel*>(QStringLiteral("referenceCaption"))->setText(QStringLiteral("Reference"));
-    findChild<QLabel*>(QStringLiteral("memoCaption"))->setText(QStringLiteral("Memo"));
+    findChild<QLabel*>(QStringLiteral("journalCaption"))
+        ->setText(L::textOr(this, &L::entryJournal, QStringLiteral("Journal")));
+    findChild<QLabel*>(QStringLiteral("dateCaption"))->setText(L::textOr(this, &L::date, QStringLiteral("Date")));
+    findChild<QLabel*>(QStringLiteral("referenceCaption"))
+        ->setText(L::textOr(this, &L::entryReference, QStringLiteral("Reference")));
+    findChild<QLabel*>(QStringLiteral("memoCaption"))->setText(L::textOr(this, &L::entryMemo, QStringLiteral("Memo")));
 }
 
 void JournalEntryFormScreen::changeEvent(QEvent* event)
@@ -368,7 +374,7 @@ void JournalEntryFormScreen::apply(const Loaded& data)
 void JournalEntryFormScreen::showDate()
 {
     // The date reads left to right in both languages.
-    date_->setText(BidiText::leftToRight(entryDate_.toString(QStringLiteral("yyyy-MM-dd"))));
+    date_->setText(BidiText::leftToRight(Time::localDay(entryDate_.date())));
 }
 
 void JournalEntryFormScreen::pickDate()
@@ -462,12 +468,13 @@ void JournalEntryFormScreen::updateTotals()
         debit += row->line().debit;
         credit += row->line().credit;
     }
-    debitTotal_->setText(QStringLiteral("Debit: ") + entryTotalText(debit));
-    creditTotal_->setText(QStringLiteral("Credit: ") + entryTotalText(credit));
+    debitTotal_->setText(L::textOr(this, &L::entryDebitPrefix, QStringLiteral("Debit: ")) + entryTotalText(debit));
+    creditTotal_->setText(L::textOr(this, &L::entryCreditPrefix, QStringLiteral("Credit: ")) + entryTotalText(credit));
     const double difference = std::abs(debit - credit);
     const bool balanced = difference < JournalEntry::kBalanceTolerance;
-    balance_->setText(balanced ? QStringLiteral("Balanced")
-                               : QStringLiteral("Unbalanced: ") + entryTotalText(difference));
+    balance_->setText(balanced ? L::textOr(this, &L::entryBalanced, QStringLiteral("Balanced"))
+                               : L::textOr(this, &L::entryUnbalancedPrefix, QStringLiteral("Unbalanced: ")) +
+                                     entryTotalText(difference));
     balance_->setStyleSheet(
         QStringLiteral("QLabel { color: %1; }").arg((balanced ? LedgerLook::kGreen : LedgerLook::kRed).name()));
 }

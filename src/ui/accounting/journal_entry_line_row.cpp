@@ -1,6 +1,7 @@
 #include "ui/accounting/journal_entry_line_row.h"
 
 #include "core/accounting/journal_entry.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/accounting/journal_partner_model.h"
 #include "ui/accounting/journal_partner_picker.h"
 #include "ui/accounting/ledger_look.h"
@@ -76,7 +77,7 @@ JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<c
 
     label_ = new QLineEdit(line_.label, this);
     label_->setObjectName(QStringLiteral("lineLabelField"));
-    label_->setPlaceholderText(QStringLiteral("Label"));
+    label_->setPlaceholderText(AppLocalizations::textOr(this, &AppLocalizations::entryLabel, QStringLiteral("Label")));
     connect(label_, &QLineEdit::textEdited, this, [this](const QString& text) { line_.label = text; });
     journalRowCell(row, label_, 2);
 
@@ -169,7 +170,11 @@ void JournalEntryLineRow::pickPartner()
 void JournalEntryLineRow::showPartner()
 {
     const bool empty = !line_.partner;
-    const QString text = empty ? QStringLiteral("Partner (%1)").arg(partners_.partnerCount()) : line_.partner->name;
+    const auto count = static_cast<qint64>(partners_.partnerCount());
+    const QString text = empty ? AppLocalizations::textOr(
+                                     this, [count](const AppLocalizations& t) { return t.partnerCountChoice(count); },
+                                     QStringLiteral("Partner (%1)").arg(count))
+                               : line_.partner->name;
     // Long names end in an ellipsis.
     const int room = std::max(40, partner_->width() - 24);
     partner_->setText(LiteralText::of(partner_->fontMetrics().elidedText(text, Qt::ElideRight, room)));

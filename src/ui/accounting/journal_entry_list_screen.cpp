@@ -31,7 +31,7 @@ JournalEntryListScreen::JournalEntryListScreen(LedgerScreenServices services, QW
     LedgerLook::followTheme(this, QStringLiteral("journalEntryListScreen"));
     page_ = new LedgerListPage(this);
     // The same word in both languages.
-    page_->setAddButton(QStringLiteral("New"));
+    page_->setAddButton(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")));
     connect(page_, &LedgerListPage::addClicked, this, &JournalEntryListScreen::openForm);
     connect(page_, &LedgerListPage::refreshClicked, this, &JournalEntryListScreen::loadEntries);
     QScrollBar* bar = page_->scrollArea()->verticalScrollBar();

@@ -48,18 +48,19 @@ void JournalFormScreen::build()
     nameCaption_ = addField(name_, nameError_, "journalNameCaption");
     code_ = new QLineEdit(host);
     code_->setObjectName(QStringLiteral("journalCodeField"));
-    code_->setPlaceholderText(QStringLiteral("e.g. BNK1"));
+    code_->setPlaceholderText(L::textOr(this, &L::journalCodeExample, QStringLiteral("e.g. BNK1")));
     codeError_ = LedgerLook::errorLine(host, QStringLiteral("journalCodeError"));
     codeCaption_ = addField(code_, codeError_, "journalCodeCaption");
     type_ = new QComboBox(host);
     type_->setObjectName(QStringLiteral("journalTypeBox"));
-    for (const QString& type : journalFormTypes()) type_->addItem(type.toUpper(), type);
+    for (const QString& type : journalFormTypes()) type_->addItem(LedgerLook::journalTypeLabel(this, type), type);
     typeCaption_ = addField(type_, nullptr, "journalTypeCaption");
     account_ = new QComboBox(host);
     account_->setObjectName(QStringLiteral("defaultAccountBox"));
     // The same words in both languages.
-    account_->addItem(QStringLiteral("None"));
-    addField(account_, nullptr, "defaultAccountCaption")->setText(QStringLiteral("Default Account"));
+    account_->addItem(L::textOr(this, &L::noneChoice, QStringLiteral("None")));
+    addField(account_, nullptr, "defaultAccountCaption")
+        ->setText(L::textOr(this, &L::journalDefaultAccount, QStringLiteral("Default Account")));
     endFields();
 
     QString type = QStringLiteral("general");
@@ -68,7 +69,7 @@ void JournalFormScreen::build()
         code_->setText(journal_->code);
         type = journal_->type;
     }
-    if (type_->findData(type) < 0) type_->addItem(type.toUpper(), type);
+    if (type_->findData(type) < 0) type_->addItem(LedgerLook::journalTypeLabel(this, type), type);
     type_->setCurrentIndex(type_->findData(type));
 }
 
@@ -134,7 +135,7 @@ void JournalFormScreen::retranslate()
     LedgerFormPage::retranslate();
     nameCaption_->setText(L::textOr(this, &L::name, QStringLiteral("Name")));
     // The same words in both languages.
-    codeCaption_->setText(QStringLiteral("Short Code"));
+    codeCaption_->setText(L::textOr(this, &L::journalShortCode, QStringLiteral("Short Code")));
     typeCaption_->setText(L::textOr(this, &L::type, QStringLiteral("Type")));
     const QString required = L::textOr(this, &L::requiredField, QStringLiteral("This field is required"));
     if (!nameError_->isHidden()) nameError_->setText(required);

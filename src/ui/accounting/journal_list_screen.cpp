@@ -23,7 +23,7 @@ JournalListScreen::JournalListScreen(LedgerScreenServices services, QWidget* par
     LedgerLook::followTheme(this, QStringLiteral("journalListScreen"));
     page_ = new LedgerListPage(this);
     // The same word in both languages.
-    page_->setAddButton(QStringLiteral("New"));
+    page_->setAddButton(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")));
     connect(page_, &LedgerListPage::addClicked, this, [this] { openForm(std::nullopt); });
     connect(page_, &LedgerListPage::refreshClicked, this, &JournalListScreen::loadJournals);
     auto* column = new QHBoxLayout(this);
@@ -86,7 +86,7 @@ void JournalListScreen::showJournals()
                                      {},
                                      typeIcon(journal.type),
                                      LedgerLook::codeAndName(journal.code, journal.name),
-                                     journal.type.toUpper()};
+                                     LedgerLook::journalTypeLabel(this, journal.type)};
         cards << page_->card(
             content, [this, journal] { openForm(journal); }, [this, journal] { deleteJournal(journal); });
     }

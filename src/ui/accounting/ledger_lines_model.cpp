@@ -1,6 +1,7 @@
 #include "ui/accounting/ledger_lines_model.h"
 
 #include "core/common/async_run.h"
+#include "core/common/time.h"
 #include "ui/accounting/ledger_look.h"
 #include "ui/widgets/bidi_text.h"
 
@@ -73,7 +74,10 @@ QString LedgerLinesModel::cellText(const Json& line, const Column& column)
     if (column.amount) return LedgerLook::amount(it->is_number() ? it->get<double>() : 0.0);
     if (!it->is_string()) return QString::fromStdString(it->dump());
     const QString text = QString::fromStdString(it->get<std::string>());
-    return std::string_view(column.key) == "date" ? text.left(10) : text;
+    if (std::string_view(column.key) != "date") return text;
+    // The day as the screens write it; a date that does not read stays as stored.
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    return day.isValid() ? Time::localDay(day) : text.left(10);
 }
 
 QVariant LedgerLinesModel::data(const QModelIndex& index, int role) const

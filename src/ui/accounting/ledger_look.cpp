@@ -1,5 +1,7 @@
 #include "ui/accounting/ledger_look.h"
 
+#include "core/l10n/app_localizations.h"
+
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
@@ -35,7 +37,10 @@ QString ledgerPageSheet(const QString& objectName, const OdooTheme::Colors& t)
                "QFrame#formBar { background: %3; border-bottom: 1px solid %4; }"
                "QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget,"
                " QScrollArea[plain=\"true\"] > QWidget > QWidget { background: transparent; border: none; }"
-               "QLabel, QCheckBox { color: %5; background: transparent; }"
+               "QLabel { color: %5; background: transparent; }"
+               // A check box keeps the style's own box: a background here
+               // would leave an unchecked one with no box at all.
+               "QCheckBox { color: %5; }"
                "QLabel[role=\"secondary\"] { color: %6; }"
                "QLabel[role=\"error\"] { color: %7; font-size: 11px; }"
                "QDateEdit { background: %8; color: %5; border: %9; border-radius: 8px; padding: 6px 10px; }"
@@ -51,7 +56,7 @@ QString ledgerPageSheet(const QString& objectName, const OdooTheme::Colors& t)
                "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
         .arg(objectName, ledgerCss(t.page), ledgerCss(t.card), ledgerCss(t.divider), ledgerCss(t.text),
              ledgerCss(t.secondaryText), ledgerCss(t.error), ledgerCss(t.fieldFill), outline)
-        .arg(ledgerCss(t.primary), ledgerCss(t.primary, 0.10), ledgerCss(t.fieldHint));
+        .arg(ledgerCss(t.accent), ledgerCss(t.primary, 0.10), ledgerCss(t.fieldHint));
 }
 
 }  // namespace
@@ -64,6 +69,46 @@ const QColor LedgerLook::kRed{0xFFF44336};
 const QColor LedgerLook::kOrange{0xFFFF9800};
 const QColor LedgerLook::kTeal{0xFF009688};
 const QColor LedgerLook::kGrey{0xFF9E9E9E};
+
+QString LedgerLook::accountTypeLabel(const QObject* context, const QString& type)
+{
+    using L = AppLocalizations;
+    struct Named {
+        const char* type;
+        QString (L::*text)() const;
+        const char* english;
+    };
+    static const Named names[] = {{"receivable", &L::accountTypeReceivable, "Receivable"},
+                                  {"payable", &L::accountTypePayable, "Payable"},
+                                  {"bank", &L::accountTypeBank, "Bank"},
+                                  {"cash", &L::accountTypeCash, "Cash"},
+                                  {"asset", &L::accountTypeAsset, "Asset"},
+                                  {"liability", &L::accountTypeLiability, "Liability"},
+                                  {"equity", &L::accountTypeEquity, "Equity"},
+                                  {"income", &L::accountTypeIncome, "Income"},
+                                  {"expense", &L::accountTypeExpense, "Expense"}};
+    for (const Named& n : names)
+        if (type == QLatin1String(n.type)) return L::textOr(context, n.text, QString::fromLatin1(n.english)).toUpper();
+    return type.toUpper();
+}
+
+QString LedgerLook::journalTypeLabel(const QObject* context, const QString& type)
+{
+    using L = AppLocalizations;
+    struct Named {
+        const char* type;
+        QString (L::*text)() const;
+        const char* english;
+    };
+    static const Named names[] = {{"sale", &L::journalTypeSale, "Sale"},
+                                  {"purchase", &L::journalTypePurchase, "Purchase"},
+                                  {"cash", &L::accountTypeCash, "Cash"},
+                                  {"bank", &L::accountTypeBank, "Bank"},
+                                  {"general", &L::journalTypeGeneral, "General"}};
+    for (const Named& n : names)
+        if (type == QLatin1String(n.type)) return L::textOr(context, n.text, QString::fromLatin1(n.english)).toUpper();
+    return type.toUpper();
+}
 
 QLabel* LedgerLook::badge(QWidget* parent, const QColor& color, const QString& text, const QString& icon)
 {

@@ -33,6 +33,11 @@ public:
     // "code - name", the code read left to right and the name in its own
     // direction, so that neither moves the other in either language.
     static QString codeAndName(const QString& code, const QString& name);
+    // An account's or a journal's type as the screens name it, in the
+    // language above context, in capitals where the language has them; a
+    // type without a name of its own shows as stored, in capitals.
+    static QString accountTypeLabel(const QObject* context, const QString& type);
+    static QString journalTypeLabel(const QObject* context, const QString& type);
 
     // An amount as the ledger's reports write it, whatever the language:
     // "," between thousands, "." and two decimals, a leading minus sign, no

@@ -9,6 +9,7 @@
 #include "core/common/async_run.h"
 #include "core/data/branch_context.h"
 #include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/settings_service.h"
 #include "core/sync/cloud_enrollment.h"
 #include "ui/branch_server/device_token_dialog.h"
@@ -168,7 +169,11 @@ QWidget* BranchServerScreen::buildCloudCard()
 {
     QFrame* card = branchCard("cloudSyncCard");
     QVBoxLayout* column = columnOf(card);
-    cloudTitle_ = W::heading(card, cloudHost_ + QStringLiteral(" cloud sync (multi-branch)"), 16);
+    cloudTitle_ = W::heading(card,
+                             AppLocalizations::textOr(
+                                 this, [this](const AppLocalizations& t) { return t.branchCloudSyncTitle(cloudHost_); },
+                                 cloudHost_ + QStringLiteral(" cloud sync (multi-branch)")),
+                             16);
     cloudTitle_->setObjectName(QStringLiteral("cloudSyncTitle"));
     column->addWidget(cloudTitle_);
 
@@ -188,9 +193,13 @@ QWidget* BranchServerScreen::buildCloudCard()
     enrolled->addLayout(line);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
-    syncNow_ = iconButton(QStringLiteral("Sync now"), "syncNowButton", QStringLiteral("sync"), true);
+    syncNow_ = iconButton(AppLocalizations::textOr(this, &AppLocalizations::syncNow, QStringLiteral("Sync now")),
+                          "syncNowButton", QStringLiteral("sync"), true);
     connect(syncNow_, &QPushButton::clicked, this, &BranchServerScreen::forceCloudSyncNow);
-    unenroll_ = W::textButton(enrolledBox_, QStringLiteral("Remove enrollment"), "removeEnrollmentButton");
+    unenroll_ = W::textButton(
+        enrolledBox_,
+        AppLocalizations::textOr(this, &AppLocalizations::removeEnrollment, QStringLiteral("Remove enrollment")),
+        "removeEnrollmentButton");
     unenroll_->setIcon(MaterialIcons::icon(QStringLiteral("link_off"), 18, W::kBlue));
     connect(unenroll_, &QPushButton::clicked, this, &BranchServerScreen::unenrollCloud);
     actions->addWidget(syncNow_);
@@ -203,15 +212,18 @@ QWidget* BranchServerScreen::buildCloudCard()
     auto* notEnrolled = new QVBoxLayout(notEnrolledBox_);
     notEnrolled->setContentsMargins(0, 0, 0, 0);
     notEnrolled->setSpacing(10);
-    notEnrolledText_ = W::label(notEnrolledBox_,
-                                QStringLiteral("Not enrolled — orders stay local-only until this branch is enrolled "
-                                               "with a code from the operator console."),
-                                "secondary");
+    notEnrolledText_ =
+        W::label(notEnrolledBox_,
+                 AppLocalizations::textOr(this, &AppLocalizations::branchNotEnrolled,
+                                          QStringLiteral("Not enrolled — orders stay local-only until this branch is "
+                                                         "enrolled with a code from the operator console.")),
+                 "secondary");
     notEnrolledText_->setObjectName(QStringLiteral("notEnrolledText"));
     notEnrolled->addWidget(notEnrolledText_);
     auto* enrollRow = new QHBoxLayout;
     enrollRow->setSpacing(8);
-    enroll_ = iconButton(QStringLiteral("Enroll"), "enrollButton", QStringLiteral("cloud_upload"), false);
+    enroll_ = iconButton(AppLocalizations::textOr(this, &AppLocalizations::enrollAction, QStringLiteral("Enroll")),
+                         "enrollButton", QStringLiteral("cloud_upload"), false);
     connect(enroll_, &QPushButton::clicked, this, &BranchServerScreen::enrollCloud);
     enrollSpinner_ = new BusyRing(W::kBlue, 18, notEnrolledBox_);
     enrollSpinner_->hide();
@@ -363,15 +375,19 @@ void BranchServerScreen::refresh()
 
     enrolledBox_->setVisible(enrolled_);
     notEnrolledBox_->setVisible(!enrolled_);
-    enrolmentLine_->setText(QStringLiteral("Enrolled — %1 (tenant %2)").arg(branchName_, tenantCode_));
+    enrolmentLine_->setText(AppLocalizations::textOr(
+        this, [this](const AppLocalizations& t) { return t.branchEnrolledLine(branchName_, tenantCode_); },
+        QStringLiteral("Enrolled — %1 (tenant %2)").arg(branchName_, tenantCode_)));
     setButtonBusy(enroll_, enrollSpinner_, QStringLiteral("cloud_upload"), enrolling_);
     syncNow_->setEnabled(!syncing_);
     unenroll_->setEnabled(!syncing_);
 
     const bool inUse = lanInUse();
     fold_->setVisible(!inUse);
-    fold_->setText(unfolded_ ? QStringLiteral("Hide LAN terminal setup")
-                             : QStringLiteral("LAN terminal setup (not in use)"));
+    fold_->setText(unfolded_ ? AppLocalizations::textOr(this, &AppLocalizations::hideLanTerminalSetup,
+                                                        QStringLiteral("Hide LAN terminal setup"))
+                             : AppLocalizations::textOr(this, &AppLocalizations::lanTerminalSetupNotInUse,
+                                                        QStringLiteral("LAN terminal setup (not in use)")));
     fold_->setIcon(
         MaterialIcons::icon(unfolded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 18, W::kBlue));
     lanSection_->setVisible(inUse || unfolded_);
@@ -628,7 +644,8 @@ void BranchServerScreen::enrollCloud()
         this, {QStringLiteral("Enroll with ") + cloudHost_,
                QStringLiteral("Enter the one-time enrollment code from the operator console (Tenant → POS → branch → "
                               "Issue code). Single use."),
-               QStringLiteral("Enrollment code"), QString(), QStringLiteral("Enroll")});
+               QStringLiteral("Enrollment code"), QString(),
+               AppLocalizations::textOr(this, &AppLocalizations::enrollAction, QStringLiteral("Enroll"))});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const QString code = dialog->answer();

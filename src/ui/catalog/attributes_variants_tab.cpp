@@ -3,10 +3,12 @@
 #include "core/catalog/barcode_generator.h"
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/attribute_texts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/flow_layout.h"
+#include "ui/widgets/bidi_text.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -182,12 +184,17 @@ void AttributesVariantsTab::showSummary()
     const ProductTemplateFormState& state = context_.state;
     summary_->setVisible(!state.selection().empty());
     if (state.selection().empty()) return;
-    summaryLines_->addWidget(plainLabel(QStringLiteral("Selected Attribute Values:"), summary_, "fieldLabel"));
+    summaryLines_->addWidget(
+        plainLabel(L::textOr(this, &L::selectedAttributeValues, QStringLiteral("Selected Attribute Values:")), summary_,
+                   "fieldLabel"));
     for (const auto& [attribute, values] : state.selection())
         summaryLines_->addWidget(
             plainLabel(attribute + QStringLiteral(": ") + values.join(QStringLiteral(", ")), summary_));
-    summaryLines_->addWidget(
-        plainLabel(QStringLiteral("This will generate %1 variants").arg(state.variants().size()), summary_, "title"));
+    summaryLines_->addWidget(plainLabel(
+        L::textOr(
+            this, [n = static_cast<qint64>(state.variants().size())](const L& t) { return t.willGenerateVariants(n); },
+            QStringLiteral("This will generate %1 variants").arg(state.variants().size())),
+        summary_, "title"));
 }
 
 void AttributesVariantsTab::showPreview()
@@ -196,8 +203,11 @@ void AttributesVariantsTab::showPreview()
     const std::vector<ProductVariant>& variants = context_.state.variants();
     preview_->setVisible(!variants.empty());
     if (variants.empty()) return;
-    previewTitle_->setText(QStringLiteral("Generated Variants (%1)").arg(variants.size()));
-    previewNote_->setText(QStringLiteral("Preview of variants that will be created"));
+    previewTitle_->setText(L::textOr(
+        this, [n = static_cast<qint64>(variants.size())](const L& t) { return t.generatedVariantsCount(n); },
+        QStringLiteral("Generated Variants (%1)").arg(variants.size())));
+    previewNote_->setText(
+        L::textOr(this, &L::variantsPreviewNote, QStringLiteral("Preview of variants that will be created")));
     QWidget* host = previewScroll_->widget();
     for (const ProductVariant& variant : variants) tiles_->addWidget(previewTile(variant, host));
     const bool scrolls = variants.size() > static_cast<std::size_t>(kPreviewRowsUnscrolled);
@@ -236,12 +246,17 @@ QFrame* AttributesVariantsTab::previewTile(const ProductVariant& variant, QWidge
     }
 
     auto* bottom = new QHBoxLayout;
-    const QString price = QStringLiteral("Price: ") + QString::number(variant.listPrice, 'f', 2) +
+    const QString price = L::textOr(this, &L::pricePrefix, QStringLiteral("Price: ")) +
+                          QString::number(variant.listPrice, 'f', 2) +
                           (context_.currencySymbol.isEmpty() ? QString() : QLatin1Char(' ') + context_.currencySymbol);
     auto* priceLabel = plainLabel(price, tile, "secondary");
     priceLabel->setObjectName(QStringLiteral("variantPrice"));
     const double stock = variant.qtyAvailable;
-    auto* stockLabel = plainLabel(QStringLiteral("Stock: %1").arg(static_cast<long long>(std::trunc(stock))), tile);
+    const QString whole = BidiText::leftToRightIn(this, QString::number(static_cast<long long>(std::trunc(stock))));
+    auto* stockLabel =
+        plainLabel(L::textOr(
+                       this, [&whole](const L& t) { return t.stockCount(whole); }, QStringLiteral("Stock: ") + whole),
+                   tile);
     stockLabel->setObjectName(QStringLiteral("variantStock"));
     stockLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(stockColor(stock).name()));
     bottom->addWidget(priceLabel);

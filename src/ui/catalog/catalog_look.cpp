@@ -59,7 +59,7 @@ QString pageSheet(const QString& objectName, bool dialog, const OdooTheme::Color
                " border-bottom: 2px solid transparent; }"
                "QTabBar::tab:selected { color: %6; border-bottom: 2px solid %6; font-weight: 600; }")
         .arg(objectName, L::css(dialog ? t.dialog : t.page), L::css(t.card), L::css(t.divider), L::css(t.text),
-             L::css(t.primary), L::css(t.primary, 0.10), L::css(t.primary, 0.35), L::css(t.secondaryText))
+             L::css(t.accent), L::css(t.primary, 0.10), L::css(t.primary, 0.35), L::css(t.secondaryText))
         .arg(L::css(t.error));
 }
 

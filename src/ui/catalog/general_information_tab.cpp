@@ -2,6 +2,7 @@
 
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/prefixed_line_edit.h"
@@ -304,15 +305,15 @@ void GeneralInformationTab::retranslate()
             .toHtmlEscaped()
             .replace(QLatin1Char('*'),
                      QStringLiteral("<span style=\"color:%1\">*</span>").arg(CatalogLook::kRed.name())));
-    priceError_->setText(QStringLiteral("Sales price is required"));
+    priceError_->setText(L::textOr(this, &L::salesPriceRequired, QStringLiteral("Sales price is required")));
     minSalePriceLabel_->setText(catalogText(this, &L::productFormMinSalePrice, "Min Sale Price"));
     minSalePriceHelp_->setText(
         catalogText(this, &L::productFormMinSalePriceHelp,
                     "Minimum price the cashier is allowed to go down to (after discounts) in POS."));
     costLabel_->setText(catalogText(this, &L::productFormCost, "Cost"));
     categoryLabel_->setText(catalogText(this, &L::productFormProductCategory, "Product Category"));
-    category_->setPlaceholderText(QStringLiteral("Select a category"));
-    noCategoriesText_->setText(QStringLiteral("No categories available. "));
+    category_->setPlaceholderText(L::textOr(this, &L::selectACategory, QStringLiteral("Select a category")));
+    noCategoriesText_->setText(L::textOr(this, &L::noCategoriesAvailable, QStringLiteral("No categories available. ")));
     addCategory_->setText(catalogText(this, &L::addCategory, "Add Category"));
     referenceLabel_->setText(catalogText(this, &L::productFormInternalReference, "Internal Reference"));
     reference_->setPlaceholderText(catalogText(this, &L::productFormInternalReferenceExample, "FURN_6666"));
@@ -324,7 +325,7 @@ void GeneralInformationTab::retranslate()
     notesTitle_->setText(catalogText(this, &L::internalNotesTitle, "INTERNAL NOTES"));
     notes_->setPlaceholderText(
         catalogText(this, &L::internalNotesOnlyForInternalPurposes, "This note is only for internal purposes."));
-    for (QLabel* none : noUnitTexts_) none->setText(QStringLiteral("No UOMs"));
+    for (QLabel* none : noUnitTexts_) none->setText(L::textOr(this, &L::noUoms, QStringLiteral("No UOMs")));
     showState();
 }
 
@@ -445,7 +446,7 @@ void GeneralInformationTab::openCategories()
     if (!builder) return;
     OdooScaffold::open(
         this, [](const QObject* c) { return catalogText(c, &L::menuCategories, "Categories"); },
-        QStringLiteral("inventory_app"), builder, context_.frame);
+        OdooScaffold::applicationOf(this, QStringLiteral("inventory_app")), builder, context_.frame);
 }
 
 void GeneralInformationTab::changeEvent(QEvent* event)

@@ -3,8 +3,10 @@
 #include "core/catalog/form_numbers.h"
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
+#include "ui/widgets/bidi_text.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -108,9 +110,11 @@ void InventoryTab::retranslate()
 {
     cardTitle_->setText(catalogText(this, &L::menuInventory, "Inventory"));
     variantsNoteText_->setText(
-        QStringLiteral("Inventory is managed at the variant level because this product has variants."));
+        L::textOr(this, &L::inventoryAtVariantLevel,
+                  QStringLiteral("Inventory is managed at the variant level because this product has variants.")));
     minLabel_->setText(catalogText(this, &L::dashboardMinQty, "Min Qty"));
-    minQty_->setPlaceholderText(QStringLiteral("Enter minimum quantity for stock alerts"));
+    minQty_->setPlaceholderText(
+        L::textOr(this, &L::minQtyForStockAlertsHint, QStringLiteral("Enter minimum quantity for stock alerts")));
     maxLabel_->setText(catalogText(this, &L::maxQty, "Max Qty"));
     maxQty_->setPlaceholderText(catalogText(this, &L::maxQty, "Max Qty"));
     quantityLabel_->setText(catalogText(this, &L::productFormQuantityOnHand, "Quantity on Hand"));
@@ -134,7 +138,10 @@ void InventoryTab::showState()
     setText(quantity_, f.qtyAvailable);
     showUnits();
     baseUnits_->setVisible(state.showsBaseQuantity());
-    baseUnits_->setText(QStringLiteral("Equals ") + FormNumbers::text(f.baseQuantity) + QStringLiteral(" Base Units"));
+    const QString base = BidiText::leftToRightIn(this, FormNumbers::text(f.baseQuantity));
+    baseUnits_->setText(L::textOr(
+        this, [&base](const L& t) { return t.equalsBaseUnits(base); },
+        QStringLiteral("Equals ") + base + QStringLiteral(" Base Units")));
 }
 
 void InventoryTab::showUnits()

@@ -5,6 +5,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
@@ -140,7 +141,7 @@ void ProductPickerDialog::retranslate()
     setWindowTitle(title);
     title_->setText(title);
     newProduct_->setText(catalogText(this, &L::newProduct, "New Product"));
-    close_->setToolTip(QStringLiteral("Close"));
+    close_->setToolTip(L::textOr(this, &L::buttonClose, QStringLiteral("Close")));
     search_->setPlaceholderText(catalogText(this, &L::searchByNameOrCode, "Search by name or code..."));
     emptyText_->setText(catalogText(this, &L::noProductsFound, "No products found"));
     LeadingAlignment::apply(this);
@@ -229,10 +230,10 @@ void ProductPickerDialog::createNewProduct()
     if (newProductPage_) return;
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
-    auto* page =
-        new OdooScaffold([](const QObject* context) { return catalogText(context, &L::newProduct, "New Product"); },
-                         QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
-                         new ProductTemplateFormScreen(std::nullopt, services_.form), services_.form.frame());
+    auto* page = new OdooScaffold(
+        [](const QObject* context) { return catalogText(context, &L::newProduct, "New Product"); },
+        OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)),
+        new ProductTemplateFormScreen(std::nullopt, services_.form), services_.form.frame());
     // The form saves in place and hands nothing back: whatever it made shows
     // once it has gone.
     connect(page, &QObject::destroyed, this, [this] {

@@ -113,7 +113,7 @@ void ProductTemplateFormScreen::open(QWidget* from, std::optional<ProductTemplat
                                      Services services)
 {
     OdooScaffold::open(
-        from, std::move(title), QString::fromLatin1(kApplicationId),
+        from, std::move(title), OdooScaffold::applicationOf(from, QString::fromLatin1(kApplicationId)),
         [given, services] { return new ProductTemplateFormScreen(given, services); }, services.frame());
 }
 
@@ -533,9 +533,9 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
         const ProductTemplate stored = ProductTemplate::fromMap(outcome.storedRow);
         if (Navigator* navigator = Navigator::of(this)) {
             auto* form = new ProductTemplateFormScreen(stored, services_);
-            navigator->replaceTop(
-                new OdooScaffold([](const QObject* c) { return catalogText(c, &L::menuProducts, "Products"); },
-                                 QString::fromLatin1(kApplicationId), form, services_.frame()));
+            navigator->replaceTop(new OdooScaffold(
+                [](const QObject* c) { return catalogText(c, &L::menuProducts, "Products"); },
+                OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)), form, services_.frame()));
         }
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Error reloading new product: ") + PosError::displayOf(e));
@@ -716,9 +716,10 @@ void ProductTemplateFormScreen::openProductScreen(const char* name, MenuItem::Ti
                                     std::nullopt};
     QWidget* screen = builder(request);
     if (!screen) return;
-    QWidget* page =
-        framed ? new OdooScaffold(std::move(title), QString::fromLatin1(kApplicationId), screen, services_.frame())
-               : screen;
+    QWidget* page = framed ? new OdooScaffold(std::move(title),
+                                              OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
+                                              screen, services_.frame())
+                           : screen;
     // The screens store their own data; the form reads again once they have gone.
     if (afterClose) connect(page, &QObject::destroyed, this, std::move(afterClose));
     navigator->push(page);
@@ -729,7 +730,7 @@ void ProductTemplateFormScreen::openProductTemplates()
     Services services = services_;
     OdooScaffold::open(
         this, [](const QObject* c) { return catalogText(c, &L::menuProductTemplates, "Product Templates"); },
-        QString::fromLatin1(kApplicationId),
+        OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
         [services] { return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(services)); },
         services_.frame());
 }

@@ -340,7 +340,10 @@ void ProductTemplateListScreen::showBars()
     selectAll_->setIcon(MaterialIcons::icon(
         ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"), 18, CatalogLook::kBlue));
     selectAll_->setProperty("ticked", ticked);
-    selectedCount_->setText(QString::number(listing_.selected().size()) + QStringLiteral(" selected"));
+    const auto selected = static_cast<qint64>(listing_.selected().size());
+    selectedCount_->setText(L::textOr(
+        this, [selected](const L& t) { return t.selectedCount(selected); },
+        QString::number(selected) + QStringLiteral(" selected")));
     deleteSelected_->setEnabled(!listing_.selected().empty());
 }
 
@@ -533,8 +536,10 @@ void ProductTemplateListScreen::openFramed(QWidget* screen, MenuItem::TitleBuild
         connect(navigator, &Navigator::pagesChanged, this, &ProductTemplateListScreen::onNavigatorChanged,
                 Qt::UniqueConnection);
     }
-    navigator->push(new OdooScaffold(std::move(title), QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
-                                     screen, services_.form.frame()));
+    navigator->push(new OdooScaffold(
+        std::move(title),
+        OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)), screen,
+        services_.form.frame()));
     reloadWhenBack_ = true;
 }
 

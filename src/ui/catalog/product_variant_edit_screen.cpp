@@ -633,10 +633,11 @@ void ProductVariantEditScreen::pushPage(QWidget* screen, MenuItem::TitleBuilder 
         delete screen;
         return;
     }
-    QWidget* page =
-        framed ? new OdooScaffold(std::move(title), QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
-                                  screen, services_.form.frame())
-               : screen;
+    QWidget* page = framed ? new OdooScaffold(std::move(title),
+                                              OdooScaffold::applicationOf(
+                                                  this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)),
+                                              screen, services_.form.frame())
+                           : screen;
     // What the page changed shows once it has gone, while this screen is
     // shown again (not when the whole navigator goes, with the services).
     connect(page, &QObject::destroyed, this, [this] {

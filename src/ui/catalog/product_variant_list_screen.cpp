@@ -7,6 +7,7 @@
 #include "core/common/pos_error.h"
 #include "core/csv/csv_template_files.h"
 #include "core/inventory/csv_import_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
@@ -188,7 +189,8 @@ void ProductVariantListScreen::retranslate()
     refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
     addIngredient_->setText(catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
     emptyTitle_->setText(catalogText(this, &L::productVariantsEmptyTitle, "No Product Variants Found"));
-    emptySubtitle_->setText(QStringLiteral("Add variants from a product template"));
+    emptySubtitle_->setText(
+        L::textOr(this, &L::addVariantsFromTemplate, QStringLiteral("Add variants from a product template")));
     delegate_->setTexts({});
     showListing();
 }
@@ -199,7 +201,8 @@ void ProductVariantListScreen::showListing()
     const bool grouped = model_->grouped();
     viewSwitch_->setIcon(MaterialIcons::icon(grouped ? QStringLiteral("view_list") : QStringLiteral("grid_view"), 20,
                                              CatalogLook::kBlue));
-    viewSwitch_->setToolTip(grouped ? QStringLiteral("List View") : QStringLiteral("Group by Template"));
+    viewSwitch_->setToolTip(grouped ? L::textOr(this, &L::listView, QStringLiteral("List View"))
+                                    : L::textOr(this, &L::groupByTemplate, QStringLiteral("Group by Template")));
     if (parent_) {
         banner_->setText(QStringLiteral("Product: ") + parent_->name + QStringLiteral("  →"));
         banner_->show();
@@ -305,8 +308,10 @@ void ProductVariantListScreen::openPage(QWidget* screen, MenuItem::TitleBuilder 
         delete screen;
         return;
     }
-    auto* page = new OdooScaffold(std::move(title), QString::fromLatin1(ProductTemplateFormScreen::kApplicationId),
-                                  screen, services_.form.frame());
+    auto* page = new OdooScaffold(
+        std::move(title),
+        OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)), screen,
+        services_.form.frame());
     // What the page changed shows once it has gone.
     if (reloadAfter) connect(page, &QObject::destroyed, this, &ProductVariantListScreen::loadProductVariants);
     navigator->push(page);

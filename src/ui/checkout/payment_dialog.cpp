@@ -141,13 +141,27 @@ QWidget* PaymentDialog::buildPaymentView()
     tileGrid_ = new QGridLayout;
     tileGrid_->setSpacing(12);
     column->addLayout(tileGrid_);
-    noMethods_ = CheckoutLook::text(content, QStringLiteral("No payment methods available"), 14);
+    noMethods_ = CheckoutLook::text(
+        content, L::textOr(this, &L::noActivePaymentMethods, QStringLiteral("No active payment methods available")),
+        14);
     noMethods_->setObjectName(QStringLiteral("noPaymentMethods"));
     noMethods_->setAlignment(Qt::AlignCenter);
+    noMethods_->setWordWrap(true);
     noMethods_->setMinimumHeight(60);
     noMethods_->setStyleSheet(QStringLiteral("border: 1px dashed #B0BEC5; border-radius: 8px; color: #757575;"));
     noMethods_->hide();
     column->addWidget(noMethods_);
+    openMethods_ =
+        new QPushButton(L::textOr(this, &L::openPaymentMethods, QStringLiteral("Open Payment Methods")), content);
+    openMethods_->setObjectName(QStringLiteral("openPaymentMethodsButton"));
+    openMethods_->setAutoDefault(false);
+    openMethods_->hide();
+    connect(openMethods_, &QPushButton::clicked, this, [this] {
+        const std::function<void()> open = noMethodsHelp_.open;
+        reject();
+        if (open) open();
+    });
+    column->addWidget(openMethods_, 0, Qt::AlignHCenter);
 
     // The amount, and beside it the split: both in sight without scrolling
     // at the till's smallest window.
@@ -362,12 +376,20 @@ void PaymentDialog::refreshPrinterBar()
     }
 }
 
+void PaymentDialog::setNoMethodsHelp(NoMethodsHelp help)
+{
+    noMethodsHelp_ = std::move(help);
+    if (!noMethodsHelp_.text.isEmpty()) noMethods_->setText(noMethodsHelp_.text);
+    openMethods_->setVisible(payment_.methods().empty() && !isLoading_ && noMethodsHelp_.open);
+}
+
 void PaymentDialog::rebuildTiles()
 {
     for (QPushButton* tile : tiles_) tile->deleteLater();
     tiles_.clear();
     const auto& methods = payment_.methods();
     noMethods_->setVisible(methods.empty());
+    openMethods_->setVisible(methods.empty() && noMethodsHelp_.open);
     constexpr int kColumns = 3;
     for (std::size_t i = 0; i < methods.size(); ++i) {
         const PaymentMethod& method = methods[i];

@@ -92,6 +92,16 @@ public:
     QLabel* changeLabel() const { return summaryChange_; }
     QLabel* printerBar() const { return printerBar_; }
     QLabel* emptyMethodsLabel() const { return noMethods_; }
+    QPushButton* openPaymentMethodsButton() const { return openMethods_; }
+
+    // What the dialog says while the till has no payment method: the words
+    // that say where methods are made and, for a user who may go there, what
+    // opens that screen, offered under them (the dialog closes first).
+    struct NoMethodsHelp {
+        QString text;
+        std::function<void()> open;
+    };
+    void setNoMethodsHelp(NoMethodsHelp help);
     // The split dialog while it is open; null otherwise.
     SplitPaymentDialog* splitDialog() const { return splitDialog_; }
     // The receipt view once the sale is completed and it is shown; null before.
@@ -159,6 +169,8 @@ private:
     QGridLayout* tileGrid_ = nullptr;
     std::vector<QPushButton*> tiles_;
     QLabel* noMethods_ = nullptr;
+    QPushButton* openMethods_ = nullptr;
+    NoMethodsHelp noMethodsHelp_;
     QLineEdit* amount_ = nullptr;
     QLabel* amountPrefix_ = nullptr;
     QPushButton* calculator_ = nullptr;

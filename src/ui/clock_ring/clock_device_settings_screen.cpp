@@ -198,8 +198,6 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     write_ = new QPushButton(QStringLiteral("Write to ring"), phaseCard_);
     write_->setObjectName(QStringLiteral("writeToRing"));
     write_->setMinimumHeight(40);
-    // Icon and text together in the middle in either direction.
-    write_->setStyleSheet(QStringLiteral("QPushButton#writeToRing { text-align: center; }"));
     connect(write_, &QPushButton::clicked, this, &ClockDeviceSettingsScreen::writeTime);
     writingSpinner_ = new BusyRing(W::kBlue, 20, phaseCard_);
     writeRow->addWidget(writingSpinner_);

@@ -145,8 +145,6 @@ QWidget* ClockTimeSetupWizard::personRow(int person, PersonRow& row)
     row.control = new QStackedWidget(box);
     row.button = new QPushButton(box);
     row.button->setObjectName(QStringLiteral("ringSetupButton"));
-    // Icon and text together in the middle in either direction.
-    row.button->setStyleSheet(QStringLiteral("QPushButton#ringSetupButton { text-align: center; }"));
     row.control->addWidget(row.button);
     auto* spinnerBox = new QWidget(box);
     auto* spinnerLine = new QHBoxLayout(spinnerBox);

@@ -19,9 +19,22 @@ CashierLoginGate::CloudPaths& registeredCloudPaths()
     return paths;
 }
 
+// Whether the user chose the local sign-in on the enrolment screen since the
+// paths were registered: a sign-out returns to the sign-in, not to the
+// enrolment screen.
+bool& localSignInChosen()
+{
+    static bool chosen = false;
+    return chosen;
+}
+
 }  // namespace
 
-void CashierLoginGate::setCloudPaths(CloudPaths paths) { registeredCloudPaths() = std::move(paths); }
+void CashierLoginGate::setCloudPaths(CloudPaths paths)
+{
+    registeredCloudPaths() = std::move(paths);
+    localSignInChosen() = false;
+}
 
 CashierLoginGate::CashierLoginGate(LocalSignIn localSignIn, LanguageCallback setLocale, QWidget* parent)
     : QWidget(parent),
@@ -37,6 +50,7 @@ CashierLoginGate::CashierLoginGate(LocalSignIn localSignIn, LanguageCallback set
         decide();
         return;
     }
+    continueLocally_ = localSignInChosen();
     checkEnrollment();
 }
 
@@ -87,6 +101,7 @@ void CashierLoginGate::decide()
                                       [gate] {
                                           if (!gate) return;
                                           gate->continueLocally_ = true;
+                                          localSignInChosen() = true;
                                           gate->decide();
                                       }));
     }

@@ -19,8 +19,11 @@ class QStackedLayout;
 // never the local sign-in.
 //
 // A till whose enrolment changes while the gate is shown keeps its page
-// until the gate is made again (a return to the root, a restart). Without
-// the cloud paths registered every till signs in locally at once.
+// until the gate is made again (a return to the root, a restart). Once the
+// user has chosen the local sign-in, a gate made again for this run (after a
+// sign-out) shows the local sign-in, not the enrolment screen; an enrolled
+// till still shows the cashier sign-in. Without the cloud paths registered
+// every till signs in locally at once.
 class CashierLoginGate : public QWidget {
     Q_OBJECT
 public:

@@ -77,7 +77,8 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
         look.visible = true;
         look.icon = QStringLiteral("sync");
         look.color = kIndicatorBlue;
-        look.tooltip = QStringLiteral("Syncing...");
+        look.tooltip =
+            AppLocalizations::textOr(nullptr, &AppLocalizations::syncingEllipsis, QStringLiteral("Syncing..."));
         return look;
     }
     if (const std::optional<PosSyncHealth>& h = counts.health) {
@@ -94,18 +95,23 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
                     look.tooltip = permanentFailure;
                     look.opensInventory = true;
                 } else {
-                    look.tooltip =
-                        QString::number(broken) + QStringLiteral(" operation(s) failed on the server — tap to retry");
+                    look.tooltip = AppLocalizations::textOr(
+                        nullptr, [broken](const AppLocalizations& t) { return t.operationsFailedOnServer(broken); },
+                        QString::number(broken) + QStringLiteral(" operation(s) failed on the server — tap to retry"));
                 }
                 break;
             case PosSyncUiState::offline:
                 look.icon = QStringLiteral("cloud_off");
                 look.color = kIndicatorGrey;
                 if (waiting < 1) {
-                    look.tooltip = QStringLiteral("Offline — cannot confirm with the server right now");
+                    look.tooltip =
+                        AppLocalizations::textOr(nullptr, &AppLocalizations::offlineCannotConfirm,
+                                                 QStringLiteral("Offline — cannot confirm with the server right now"));
                 } else {
-                    look.tooltip = QStringLiteral("Offline — ") + QString::number(waiting) +
-                                   QStringLiteral(" operation(s) waiting to reach the server");
+                    look.tooltip = AppLocalizations::textOr(
+                        nullptr, [waiting](const AppLocalizations& t) { return t.offlineOperationsWaiting(waiting); },
+                        QStringLiteral("Offline — ") + QString::number(waiting) +
+                            QStringLiteral(" operation(s) waiting to reach the server"));
                     look.bubble = waiting;
                 }
                 break;
@@ -114,12 +120,18 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
                 look.color = pending;
                 look.bubble = waiting;
                 if (h->accepted < 1) {
-                    look.tooltip =
-                        QString::number(waiting) + QStringLiteral(" operation(s) pending sync — tap to sync now");
+                    look.tooltip = AppLocalizations::textOr(
+                        nullptr, [waiting](const AppLocalizations& t) { return t.operationsPendingSync(waiting); },
+                        QString::number(waiting) + QStringLiteral(" operation(s) pending sync — tap to sync now"));
                 } else {
-                    look.tooltip =
+                    const auto accepted = static_cast<qint64>(h->accepted);
+                    look.tooltip = AppLocalizations::textOr(
+                        nullptr,
+                        [waiting, accepted](const AppLocalizations& t) {
+                            return t.operationsAwaitingPosting(waiting, accepted);
+                        },
                         QString::number(waiting) + QStringLiteral(" operation(s) not yet confirmed by Odoo (") +
-                        QString::number(h->accepted) + QStringLiteral(" awaiting posting) — tap to sync now");
+                            QString::number(accepted) + QStringLiteral(" awaiting posting) — tap to sync now"));
                 }
                 break;
         }
@@ -132,11 +144,17 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
     if (counts.failed > 0) {
         look.icon = QStringLiteral("sync_problem");
         look.color = kIndicatorRed;
-        look.tooltip = QString::number(counts.failed) + QStringLiteral(" event(s) failed to sync — tap to retry");
+        const auto failed = static_cast<qint64>(counts.failed);
+        look.tooltip = AppLocalizations::textOr(
+            nullptr, [failed](const AppLocalizations& t) { return t.eventsFailedToSync(failed); },
+            QString::number(failed) + QStringLiteral(" event(s) failed to sync — tap to retry"));
     } else {
         look.icon = QStringLiteral("cloud_upload");
         look.color = pending;
-        look.tooltip = QString::number(counts.pending) + QStringLiteral(" order(s) pending sync — tap to sync now");
+        const auto pendingOrders = static_cast<qint64>(counts.pending);
+        look.tooltip = AppLocalizations::textOr(
+            nullptr, [pendingOrders](const AppLocalizations& t) { return t.ordersPendingSync(pendingOrders); },
+            QString::number(pendingOrders) + QStringLiteral(" order(s) pending sync — tap to sync now"));
     }
     return look;
 }

@@ -466,7 +466,7 @@ void BiAnalyticsScreen::drawBars()
         // Category names must differ: a bar without a label gets blanks of
         // its own (zero-width).
         days << (BiCharts::labelsBar(i, count)
-                     ? view_.days[static_cast<std::size_t>(i)].day.toString(QStringLiteral("MM/dd"))
+                     ? view_.days[static_cast<std::size_t>(i)].day.toString(QStringLiteral("dd/MM"))
                      : QString(i + 1, QChar(0x200B)));
     }
     auto* series = new QBarSeries;
@@ -564,7 +564,7 @@ void BiAnalyticsScreen::fillPivot()
     for (auto it = view_.days.rbegin(); it != view_.days.rend(); ++it, ++row) {
         const BiDay& day = *it;
         const auto ltr = [this](const QString& text) { return BidiText::leftToRightIn(this, text); };
-        pivot_->setItem(row, 0, biCell(ltr(day.day.toString(QStringLiteral("yyyy-MM-dd"))), false));
+        pivot_->setItem(row, 0, biCell(ltr(Time::localDay(day.day)), false));
         pivot_->setItem(row, 1, biCell(ltr(QString::number(day.orders)), true));
         pivot_->setItem(row, 2, biCell(ltr(biAmount(day.revenue)), true));
         pivot_->setItem(row, 3, biCell(ltr(biAmount(day.tax)), true));

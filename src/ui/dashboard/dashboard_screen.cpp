@@ -297,8 +297,6 @@ void DashboardScreen::showSummary()
         b->setObjectName(QString::fromLatin1(name));
         b->setIcon(MaterialIcons::icon(icon, 20, palette().buttonText().color()));
         b->setMinimumHeight(40);
-        // Icon and text stay together in the middle in either direction.
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: center; }"));
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };

@@ -179,7 +179,7 @@ void StartSellBar::paint()
                        " border-radius: 8px; padding: 8px 14px; }"
                        " QPushButton[startShortcut]:hover { background: %4; }"
                        " #startSellingButton { background: %5; color: white; border: none; border-radius: 8px;"
-                       " font-size: 16px; font-weight: bold; text-align: center; }")
+                       " font-size: 16px; font-weight: bold; }")
             .arg(theme.card.name(), theme.divider.name(), theme.text.name(), theme.chip.name(),
                  ChartLook::kGreen.name()));
     for (QPushButton* b : shortcuts_) {

@@ -10,6 +10,7 @@
 #include "ui/delivery/delivery_order_card.h"
 #include "ui/delivery/delivery_payment_confirm_dialog.h"
 #include "ui/delivery/delivery_tab_lists.h"
+#include "ui/shell/payment_methods_hint.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -227,10 +228,9 @@ void DeliveryManOrdersScreen::markAsPaid(const PosOrder& order)
         [this, order](std::optional<PaymentMethod> cash) {
             acting_ = false;
             if (!cash) {
-                SnackBar::showColored(
-                    this,
-                    L::textOr(this, &L::noActivePaymentMethods, QStringLiteral("No active payment methods available")),
-                    DeliveryLook::kOrange);
+                PaymentMethodsHint::offer(
+                    this, {},
+                    L::textOr(this, &L::noActiveCashMethod, QStringLiteral("There is no active cash payment method.")));
                 Q_EMIT actionFinished();
                 return;
             }

@@ -62,7 +62,7 @@ DeliveryMenScreen::DeliveryMenScreen(Services services, QWidget* parent)
 
     // The bar: "New" at the start, the refresh button at the end.
     new_->setObjectName(QStringLiteral("newButton"));
-    new_->setText(QStringLiteral("New"));
+    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
     new_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                        " border-radius: 6px; font-weight: 600; padding: 6px 14px; }")
@@ -242,7 +242,8 @@ void DeliveryMenScreen::openPage(QWidget* body, std::function<QString(const QObj
 {
     if (Navigator::of(this)) {
         OdooScaffold::open(
-            this, std::move(title), QStringLiteral("purchases_app"), [body] { return body; }, services_.frame);
+            this, std::move(title), OdooScaffold::applicationOf(this, QStringLiteral("purchases_app")),
+            [body] { return body; }, services_.frame);
         return;
     }
     // Without a navigator the page is a window of its own.

@@ -1,5 +1,6 @@
 #include "ui/delivery/delivery_order_card.h"
 
+#include "core/common/time.h"
 #include "core/delivery/delivery_order_rules.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/delivery/delivery_look.h"
@@ -30,16 +31,7 @@ QLabel* cardLabel(const QString& text, QWidget* parent, const QString& style = {
 
 QString DeliveryOrderCard::wholeQuantity(double qty) { return QString::number(static_cast<long long>(qty)); }
 
-QString DeliveryOrderCard::orderDate(const QDateTime& date)
-{
-    const QDateTime local = date.toLocalTime();
-    return QStringLiteral("%1/%2/%3 %4:%5")
-        .arg(local.date().day())
-        .arg(local.date().month())
-        .arg(local.date().year())
-        .arg(local.time().hour())
-        .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
-}
+QString DeliveryOrderCard::orderDate(const QDateTime& date) { return Time::localDayTime(date); }
 
 DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, const CurrencyFormat& currency,
                                      QWidget* parent, Layout layout)

@@ -31,7 +31,7 @@ public:
     // The line of the quantity of one order line on the delivery man's
     // card: the quantity cut to a whole number (1.5 is 1).
     static QString wholeQuantity(double qty);
-    // The date of an order on the delivery man's card: 5/3/2025 9:07.
+    // The date of an order on the delivery man's card: 05/03/2025 09:07.
     static QString orderDate(const QDateTime& date);
 
     const PosOrder& order() const { return order_; }

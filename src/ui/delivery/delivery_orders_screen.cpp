@@ -21,6 +21,7 @@
 #include "ui/delivery/delivery_select_row.h"
 #include "ui/delivery/delivery_tab_lists.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/payment_methods_hint.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -51,7 +52,7 @@ namespace {
 
 using L = AppLocalizations;
 
-QString dayText(const QDate& day) { return QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()); }
+QString dayText(const QDate& day) { return Time::localDay(day); }
 
 }  // namespace
 
@@ -350,11 +351,13 @@ void DeliveryOrdersScreen::rebuild()
     refresh_->setVisible(!selecting_);
     clearFilters_->setText(L::textOr(this, &L::clearFilters, QStringLiteral("Clear Filters")));
     clearFilters_->setVisible(filter_.any() && !selecting_);
-    selectedLabel_->setText(
-        BidiText::leftToRightIn(this, QString::number(selection_.size()) + QStringLiteral(" selected")));
+    selectedLabel_->setText(L::textOr(
+        this, [n = static_cast<qint64>(selection_.size())](const L& t) { return t.selectedCount(n); },
+        QString::number(selection_.size()) + QStringLiteral(" selected")));
     selectedLabel_->setVisible(selecting_);
     select_->setVisible(kind_ == Kind::delivery);
-    select_->setText(selecting_ ? L::textOr(this, &L::cancel, QStringLiteral("Cancel")) : QStringLiteral("Select"));
+    select_->setText(selecting_ ? L::textOr(this, &L::cancel, QStringLiteral("Cancel"))
+                                : L::textOr(this, &L::selectAction, QStringLiteral("Select")));
     select_->setIcon(UsersLook::icon(selecting_ ? QStringLiteral("close") : QStringLiteral("checklist"), 18,
                                      UsersLook::tone(UsersLook::kBlue)));
     std::size_t shownSelected = 0;
@@ -362,7 +365,7 @@ void DeliveryOrdersScreen::rebuild()
         if (order.id && selection_.contains(*order.id)) ++shownSelected;
     }
     selectAllRow_->setVisible(selecting_ && !pending_.empty() && tabs_->currentIndex() == 0);
-    selectAll_->setText(QStringLiteral("Select All"));
+    selectAll_->setText(L::textOr(this, &L::selectAll, QStringLiteral("Select All")));
     selectAll_->setChecked(shownSelected == pending_.size());
     selectAllCount_->setText(BidiText::leftToRightIn(
         this, QString::number(shownSelected) + QStringLiteral(" / ") + QString::number(pending_.size())));
@@ -784,9 +787,7 @@ void DeliveryOrdersScreen::markOrderAsPaid(const PosOrder& order)
         [this, order](std::vector<PaymentMethod> methods) {
             acting_ = false;
             if (methods.empty()) {
-                showColored(
-                    L::textOr(this, &L::noActivePaymentMethods, QStringLiteral("No active payment methods available")),
-                    DeliveryLook::kOrange);
+                PaymentMethodsHint::offer(this);
                 Q_EMIT actionFinished();
                 return;
             }

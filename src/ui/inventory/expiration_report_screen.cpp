@@ -326,9 +326,8 @@ QFrame* ExpirationReportScreen::lotCard(const StockLot& lot, bool expiredTab, co
          BidiText::leftToRightIn(this, QString::number(lot.quantity, 'f', 2)), "lotQuantity")
         ->setProperty("role", "secondary");
     if (lot.expirationDate.isValid()) {
-        QLabel* date =
-            line(expiryText(this, &L::expLabel, "Exp:"),
-                 BidiText::leftToRightIn(this, lot.expirationDate.toString(QStringLiteral("dd/MM/yyyy"))), "lotExpiry");
+        QLabel* date = line(expiryText(this, &L::expLabel, "Exp:"),
+                            BidiText::leftToRightIn(this, Time::localDay(lot.expirationDate.date())), "lotExpiry");
         InventoryReportLook::paintText(date, color);
     }
     row->addLayout(texts, 1);

@@ -235,9 +235,11 @@ void InventoryDashboardScreen::retranslate()
          dashboardText(this, &L::dashboardMinQty, "Min Qty"), dashboardText(this, &L::dashboardMaxQty, "Max Qty"),
          dashboardText(this, &L::status, "Status"), dashboardText(this, &L::action, "Action")});
     sellingSection_.title->setText(dashboardText(this, &L::topSellingProducts, "Top Selling Products"));
-    sellingSection_.emptyText->setText(QStringLiteral("No sales data available"));
+    sellingSection_.emptyText->setText(AppLocalizations::textOr(this, &AppLocalizations::noSalesDataAvailable,
+                                                                QStringLiteral("No sales data available")));
     purchasedSection_.title->setText(dashboardText(this, &L::topPurchasedProducts, "Top Purchased Products"));
-    purchasedSection_.emptyText->setText(QStringLiteral("No purchase data available"));
+    purchasedSection_.emptyText->setText(AppLocalizations::textOr(this, &AppLocalizations::noPurchaseDataAvailable,
+                                                                  QStringLiteral("No purchase data available")));
     showFigures();
     showAlerts();
     showTop(sellingSection_, sellingRows_, selling_, true);
@@ -462,8 +464,12 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
     const double needed = InventoryDashboardState::quantityNeeded(alert);
     Log::info(QStringLiteral("🛒 Create PO for %1: %2 needed").arg(alert.name).arg(needed));
     if (needed <= 0) {
-        SnackBar::showColored(this, QStringLiteral("No quantity needed for ") + alert.name,
-                              InventoryReportLook::kOrange);
+        SnackBar::showColored(
+            this,
+            AppLocalizations::textOr(
+                this, [&alert](const AppLocalizations& t) { return t.noQuantityNeededFor(alert.name); },
+                QStringLiteral("No quantity needed for ") + alert.name),
+            InventoryReportLook::kOrange);
         Q_EMIT purchaseOrderHandled();
         return;
     }
@@ -495,7 +501,7 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
                                  : QStringLiteral("🛒 Opening the bill form with its line"));
             auto* page = new OdooScaffold(
                 [](const QObject* at) { return dashboardText(at, &L::menuPurchaseOrders, "Purchase Orders"); },
-                QStringLiteral("inventory_app"), form, services_.frame);
+                OdooScaffold::applicationOf(this, QStringLiteral("inventory_app")), form, services_.frame);
             // However the page closes, the dashboard reads again while it is shown.
             connect(page, &QObject::destroyed, this, &InventoryDashboardScreen::reload);
             navigator->push(page);

@@ -1,5 +1,6 @@
 #include "ui/inventory/move_card_delegate.h"
 
+#include "core/common/time.h"
 #include "core/inventory/product_move.h"
 #include "ui/inventory/inventory_report_look.h"
 #include "ui/inventory/move_history_model.h"
@@ -157,6 +158,6 @@ void MoveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         line(*move.notes);
         painter->setFont(base);
     }
-    line(move.moveDate.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    line(Time::localDayTime(move.moveDate));
     painter->restore();
 }

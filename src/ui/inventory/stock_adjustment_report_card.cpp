@@ -3,6 +3,7 @@
 #include "core/accounting/journal_entry.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
@@ -88,11 +89,9 @@ StockAdjustmentReportCard::StockAdjustmentReportCard(StockAdjustmentService::Lis
     const QString items = L::textOr(
         this, [n = static_cast<qint64>(report_.lineCount())](const L& t) { return t.itemsCount(n); },
         QStringLiteral("%1 items").arg(report_.lineCount()));
-    subtitle_ =
-        reportLabel(header_,
-                    BidiText::leftToRight(header.adjustmentDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
-                        QLatin1Char('\n') + items,
-                    "reportSubtitle");
+    subtitle_ = reportLabel(
+        header_, BidiText::leftToRight(Time::localDayTime(header.adjustmentDate)) + QLatin1Char('\n') + items,
+        "reportSubtitle");
     subtitle_->setProperty("role", QStringLiteral("secondary"));
     texts->addWidget(title_);
     texts->addWidget(subtitle_);

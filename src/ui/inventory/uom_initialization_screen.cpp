@@ -2,6 +2,7 @@
 
 #include "core/common/async_run.h"
 #include "core/inventory/uom_initialization.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/shell/navigator.h"
 #include "ui/widgets/busy_ring.h"
@@ -41,7 +42,9 @@ void UomInitializationScreen::build()
     bar->setProperty("box", true);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 12, 16, 12);
-    auto* title = new QLabel(QStringLiteral("Multi-UOM Initialization"), bar);
+    auto* title = new QLabel(AppLocalizations::textOr(this, &AppLocalizations::multiUomInitialization,
+                                                      QStringLiteral("Multi-UOM Initialization")),
+                             bar);
     title->setProperty("role", QStringLiteral("title"));
     barRow->addWidget(title);
     barRow->addStretch(1);
@@ -54,7 +57,8 @@ void UomInitializationScreen::build()
     icon_ = new QLabel(this);
     icon_->setAlignment(Qt::AlignCenter);
     centre->addWidget(icon_);
-    auto* heading = new QLabel(QStringLiteral("Multi-UOM System"), this);
+    auto* heading = new QLabel(
+        AppLocalizations::textOr(this, &AppLocalizations::multiUomSystem, QStringLiteral("Multi-UOM System")), this);
     heading->setAlignment(Qt::AlignCenter);
     heading->setProperty("role", QStringLiteral("title"));
     QFont big = heading->font();
@@ -72,12 +76,15 @@ void UomInitializationScreen::build()
 
     spinner_ = new BusyRing(CatalogLook::kBlue, 32, this);
     centre->addWidget(spinner_, 0, Qt::AlignCenter);
-    ready_ = new QLabel(QStringLiteral("System is ready to use!"), this);
+    ready_ = new QLabel(
+        AppLocalizations::textOr(this, &AppLocalizations::systemReadyToUse, QStringLiteral("System is ready to use!")),
+        this);
     ready_->setAlignment(Qt::AlignCenter);
     ready_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(CatalogLook::css(kSetUpGreen)));
     centre->addWidget(ready_);
-    goBack_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), 18, Qt::white),
-                              QStringLiteral("Go Back"), this);
+    goBack_ =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), 18, Qt::white),
+                        AppLocalizations::textOr(this, &AppLocalizations::goBack, QStringLiteral("Go Back")), this);
     goBack_->setObjectName(QStringLiteral("goBackButton"));
     centre->addWidget(goBack_, 0, Qt::AlignCenter);
     initialize_ = new QPushButton(MaterialIcons::icon(QStringLiteral("play_arrow"), 18, Qt::white),
@@ -100,13 +107,16 @@ void UomInitializationScreen::build()
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(16, 12, 16, 12);
     infoColumn->setSpacing(4);
-    auto* infoHeading = new QLabel(QStringLiteral("What this does:"), info);
+    auto* infoHeading = new QLabel(
+        AppLocalizations::textOr(this, &AppLocalizations::whatThisDoes, QStringLiteral("What this does:")), info);
     infoHeading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     infoColumn->addWidget(infoHeading);
-    for (const QString& line :
-         {QStringLiteral("• Creates 5 UOM categories"), QStringLiteral("• Assigns categories to existing UOMs"),
-          QStringLiteral("• Enables UOM conversion system"),
-          QStringLiteral("• Fixes \"Bad state: No element\" error")}) {
+    for (const QString& line : {AppLocalizations::textOr(this, &AppLocalizations::uomInitCreatesCategories,
+                                                         QStringLiteral("• Creates 5 UOM categories")),
+                                AppLocalizations::textOr(this, &AppLocalizations::uomInitAssignsCategories,
+                                                         QStringLiteral("• Assigns categories to existing UOMs")),
+                                AppLocalizations::textOr(this, &AppLocalizations::uomInitEnablesConversion,
+                                                         QStringLiteral("• Enables UOM conversion system"))}) {
         auto* label = new QLabel(line, info);
         label->setProperty("role", QStringLiteral("secondary"));
         infoColumn->addWidget(label);
@@ -152,8 +162,12 @@ void UomInitializationScreen::checkStatus()
         [this](int count) {
             checkFailed_ = false;
             initialized_ = count > 0;
-            settle(initialized_ ? QStringLiteral("✅ Initialized (%1 categories)").arg(count)
-                                : QStringLiteral("⚠️ Not initialized"));
+            settle(initialized_
+                       ? AppLocalizations::textOr(
+                             this, [count](const AppLocalizations& t) { return t.uomInitializedCategories(count); },
+                             QStringLiteral("✅ Initialized (%1 categories)").arg(count))
+                       : AppLocalizations::textOr(this, &AppLocalizations::uomNotInitialized,
+                                                  QStringLiteral("⚠️ Not initialized")));
         },
         [this](const QString& error) {
             // Not knowing what the table holds, the screen offers the check again.

@@ -49,12 +49,14 @@ ManufacturingOrderCard::ManufacturingOrderCard(const ManufacturingOrder& order, 
         orderCardText(BidiText::leftToRightIn(this, order_.reference), QStringLiteral("orderReference"), this);
     reference->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; background: transparent;"));
     names->addWidget(reference);
-    QLabel* product = orderCardText(order_.productName.value_or(QStringLiteral("Unknown Product")),
-                                    QStringLiteral("orderProduct"), this);
+    QLabel* product = orderCardText(
+        order_.productName.value_or(L::textOr(this, &L::unknownProduct, QStringLiteral("Unknown Product"))),
+        QStringLiteral("orderProduct"), this);
     product->setProperty("role", QStringLiteral("secondary"));
     names->addWidget(product);
     top->addLayout(names, 1);
-    QLabel* badge = CatalogLook::badge(order_.statusLabel(), ManufacturingStatusLook::colorOf(order_.status), this);
+    QLabel* badge = CatalogLook::badge(ManufacturingStatusLook::labelOf(this, order_.status),
+                                       ManufacturingStatusLook::colorOf(order_.status), this);
     badge->setObjectName(QStringLiteral("statusBadge"));
     top->addWidget(badge, 0, Qt::AlignTop);
     column->addLayout(top);

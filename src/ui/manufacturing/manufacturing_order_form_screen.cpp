@@ -310,10 +310,11 @@ QWidget* ManufacturingOrderFormScreen::buildPreviewCard(QWidget* parent)
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(orderFormLabel(QStringLiteral("Raw Materials Required"), previewCard_, "title"));
+    heading->addWidget(orderFormLabel(
+        L::textOr(this, &L::rawMaterialsRequired, QStringLiteral("Raw Materials Required")), previewCard_, "title"));
     heading->addStretch(1);
     check_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), 18, CatalogLook::kBlue),
-                             QStringLiteral("Check"), previewCard_);
+                             L::textOr(this, &L::checkMaterials, QStringLiteral("Check")), previewCard_);
     check_->setObjectName(QStringLiteral("checkButton"));
     check_->setProperty("outlined", true);
     connect(check_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::checkAvailability);
@@ -345,10 +346,12 @@ QWidget* ManufacturingOrderFormScreen::buildComponentsCard(QWidget* parent)
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(orderFormLabel(QStringLiteral("Components (Raw Materials)"), componentsCard_, "title"));
+    heading->addWidget(
+        orderFormLabel(L::textOr(this, &L::componentsRawMaterials, QStringLiteral("Components (Raw Materials)")),
+                       componentsCard_, "title"));
     heading->addStretch(1);
     componentsRefresh_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), 18, CatalogLook::kBlue),
-                                         QStringLiteral("Refresh"), componentsCard_);
+                                         L::textOr(this, &L::refresh, QStringLiteral("Refresh")), componentsCard_);
     componentsRefresh_->setObjectName(QStringLiteral("componentsRefreshButton"));
     componentsRefresh_->setProperty("outlined", true);
     connect(componentsRefresh_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::refreshComponents);
@@ -395,7 +398,9 @@ void ManufacturingOrderFormScreen::loadData()
         },
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(this, QStringLiteral("Error loading data: ") + error, CatalogLook::kRed);
+            SnackBar::showColored(
+                this, L::textOr(this, &L::errorLoadingDataPrefix, QStringLiteral("Error loading data: ")) + error,
+                CatalogLook::kRed);
             loading_ = false;
             stack_->setCurrentIndex(1);
             Q_EMIT loaded();
@@ -444,10 +449,10 @@ void ManufacturingOrderFormScreen::showOrder()
     notes_->setReadOnly(stored);
     dateBox_->setEnabled(!stored);
     if (stored) {
-        statusChip_->setText(order_->statusLabel());
+        statusChip_->setText(ManufacturingStatusLook::labelOf(this, order_->status));
         CatalogLook::paintBadge(statusChip_, ManufacturingStatusLook::colorOf(order_->status));
         const auto stamp = [this](const QDateTime& when) {
-            return BidiText::leftToRightIn(this, when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+            return BidiText::leftToRightIn(this, Time::localDayTime(when));
         };
         startedText_->setVisible(order_->startDate.has_value());
         if (order_->startDate)
@@ -457,7 +462,8 @@ void ManufacturingOrderFormScreen::showOrder()
         if (order_->endDate)
             completedText_->setText(catalogText(this, &L::manufacturingCompletedLabel, "Completed:") +
                                     QLatin1Char(' ') + stamp(*order_->endDate));
-        productName_->setText(order_->productName.value_or(QStringLiteral("Unknown Product")));
+        productName_->setText(
+            order_->productName.value_or(L::textOr(this, &L::unknownProduct, QStringLiteral("Unknown Product"))));
         variantName_->setText(order_->variantName.value_or(QString()));
         variantName_->setVisible(order_->variantName.has_value());
         bomName_->setText(catalogText(this, &L::manufacturingBomLabel, "BOM") + QStringLiteral(": ") +
@@ -493,7 +499,7 @@ void ManufacturingOrderFormScreen::showActions()
 void ManufacturingOrderFormScreen::showDate()
 {
     if (scheduledDate_) {
-        dateText_->setText(BidiText::leftToRightIn(this, scheduledDate_->toString(QStringLiteral("yyyy-MM-dd"))));
+        dateText_->setText(BidiText::leftToRightIn(this, Time::localDay(*scheduledDate_)));
         dateText_->setStyleSheet(QString());
     } else {
         dateText_->setText(catalogText(this, &L::selectDate, "Select date"));
@@ -584,8 +590,10 @@ void ManufacturingOrderFormScreen::showPreview()
         return;
     }
     QWidget* table = previewGrid_->parentWidget();
-    const QStringList heads{QStringLiteral("Material"), QStringLiteral("Required"), QStringLiteral("Available"),
-                            QStringLiteral("Status")};
+    const QStringList heads{L::textOr(this, &L::productFormMaterial, QStringLiteral("Material")),
+                            L::textOr(this, &L::required, QStringLiteral("Required")),
+                            L::textOr(this, &L::available, QStringLiteral("Available")),
+                            L::textOr(this, &L::status, QStringLiteral("Status"))};
     for (int c = 0; c < heads.size(); ++c) {
         QLabel* head = orderFormLabel(heads[c], table, "fieldLabel");
         head->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -660,8 +668,9 @@ void ManufacturingOrderFormScreen::showComponents()
                                             22, color));
         auto* names = new QVBoxLayout;
         names->setSpacing(0);
-        QLabel* name = orderFormText(line.productName.value_or(QStringLiteral("Unknown Component")), tile,
-                                     QStringLiteral("tileName"));
+        QLabel* name = orderFormText(
+            line.productName.value_or(L::textOr(this, &L::unknownComponent, QStringLiteral("Unknown Component"))), tile,
+            QStringLiteral("tileName"));
         name->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
         names->addWidget(name);
         if (line.productCode && !line.productCode->isEmpty()) {
@@ -677,8 +686,9 @@ void ManufacturingOrderFormScreen::showComponents()
                                          tile, QStringLiteral("tileRequired"));
         required->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         required->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
-        QLabel* kind = orderFormText(consumed ? QStringLiteral("Consumed") : QStringLiteral("Required"), tile,
-                                     QStringLiteral("tileKind"));
+        QLabel* kind = orderFormText(consumed ? L::textOr(this, &L::consumed, QStringLiteral("Consumed"))
+                                              : L::textOr(this, &L::required, QStringLiteral("Required")),
+                                     tile, QStringLiteral("tileKind"));
         kind->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         kind->setProperty("role", QStringLiteral("secondary"));
         figures->addWidget(required);
@@ -688,15 +698,17 @@ void ManufacturingOrderFormScreen::showComponents()
         if (!consumed) {
             auto* stock = new QHBoxLayout;
             stock->addWidget(MaterialIcons::label(tile, QStringLiteral("inventory"), 16, CatalogLook::kGrey));
-            QLabel* onHand =
-                orderFormText(QStringLiteral("Available: ") + ManufacturingStatusLook::quantityText(this, available) +
-                                  (line.uomName ? QLatin1Char(' ') + *line.uomName : QString()),
-                              tile, QStringLiteral("tileAvailable"));
+            QLabel* onHand = orderFormText(L::textOr(this, &L::availablePrefix, QStringLiteral("Available: ")) +
+                                               ManufacturingStatusLook::quantityText(this, available) +
+                                               (line.uomName ? QLatin1Char(' ') + *line.uomName : QString()),
+                                           tile, QStringLiteral("tileAvailable"));
             onHand->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                       .arg(CatalogLook::css(sufficient ? CatalogLook::kGreen : CatalogLook::kRed)));
             stock->addWidget(onHand, 1);
-            QLabel* badge = CatalogLook::badge(sufficient ? QStringLiteral("OK") : QStringLiteral("Insufficient"),
-                                               sufficient ? CatalogLook::kGreen : CatalogLook::kRed, tile);
+            QLabel* badge =
+                CatalogLook::badge(sufficient ? L::textOr(this, &L::ok, QStringLiteral("OK"))
+                                              : L::textOr(this, &L::insufficient, QStringLiteral("Insufficient")),
+                                   sufficient ? CatalogLook::kGreen : CatalogLook::kRed, tile);
             badge->setObjectName(QStringLiteral("tileBadge"));
             stock->addWidget(badge);
             column->addLayout(stock);
@@ -762,7 +774,9 @@ void ManufacturingOrderFormScreen::refreshComponents()
             setProcessing(false);
             availability_ = std::move(availability);
             showComponents();
-            SnackBar::showColored(this, QStringLiteral("Stock quantities refreshed!"), CatalogLook::kGreen, 2000);
+            SnackBar::showColored(
+                this, L::textOr(this, &L::stockQuantitiesRefreshed, QStringLiteral("Stock quantities refreshed!")),
+                CatalogLook::kGreen, 2000);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
@@ -779,9 +793,10 @@ void ManufacturingOrderFormScreen::createOrder()
     const std::optional<double> quantity = FormNumbers::parse(text);
     QString quantityProblem;
     if (text.isEmpty()) {
-        quantityProblem = QStringLiteral("Please enter quantity");
+        quantityProblem = L::textOr(this, &L::pleaseEnterQuantity, QStringLiteral("Please enter quantity"));
     } else if (!quantity || *quantity <= 0) {
-        quantityProblem = QStringLiteral("Please enter a valid quantity");
+        quantityProblem =
+            L::textOr(this, &L::pleaseEnterValidQuantity, QStringLiteral("Please enter a valid quantity"));
     }
     quantityError_->setText(quantityProblem);
     quantityError_->setVisible(!quantityProblem.isEmpty());
@@ -790,7 +805,9 @@ void ManufacturingOrderFormScreen::createOrder()
     productError_->setText(catalogText(this, &L::pleaseSelectAProduct, "Please select a product"));
     productError_->setVisible(!chosen);
     if (!chosen || !quantityProblem.isEmpty()) {
-        SnackBar::showColored(this, QStringLiteral("Please select a product and fill all required fields"),
+        SnackBar::showColored(this,
+                              L::textOr(this, &L::selectProductAndFillRequired,
+                                        QStringLiteral("Please select a product and fill all required fields")),
                               CatalogLook::kRed, 4000);
         Q_EMIT actionFinished();
         return;
@@ -811,7 +828,8 @@ void ManufacturingOrderFormScreen::createOrder()
         [bomId, productId, variantId, amount, scheduled, responsible, notes](ManufacturingService& manufacturing) {
             manufacturing.createManufacturingOrder(bomId, productId, variantId, amount, scheduled, responsible, notes);
         },
-        QStringLiteral("Manufacturing order created successfully!"), CatalogLook::kGreen, 4000, true, 4000);
+        L::textOr(this, &L::manufacturingOrderCreated, QStringLiteral("Manufacturing order created successfully!")),
+        CatalogLook::kGreen, 4000, true, 4000);
 }
 
 void ManufacturingOrderFormScreen::confirmOrder()
@@ -819,24 +837,29 @@ void ManufacturingOrderFormScreen::confirmOrder()
     if (!order_ || !order_->id) return;
     const long long id = *order_->id;
     act([id](ManufacturingService& m) { m.confirmManufacturingOrder(id); },
-        QStringLiteral("Manufacturing order confirmed!"), CatalogLook::kGreen, 4000, false, 4000);
+        L::textOr(this, &L::manufacturingOrderConfirmed, QStringLiteral("Manufacturing order confirmed!")),
+        CatalogLook::kGreen, 4000, false, 4000);
 }
 
 void ManufacturingOrderFormScreen::startProduction()
 {
     if (!order_ || !order_->id) return;
     const long long id = *order_->id;
-    act([id](ManufacturingService& m) { m.startProduction(id); }, QStringLiteral("Production started!"),
-        CatalogLook::kGreen, 4000, false, 4000);
+    act([id](ManufacturingService& m) { m.startProduction(id); },
+        L::textOr(this, &L::productionStarted, QStringLiteral("Production started!")), CatalogLook::kGreen, 4000, false,
+        4000);
 }
 
 void ManufacturingOrderFormScreen::completeProduction()
 {
     if (!order_ || !order_->id || processing_) return;
-    ConfirmationDialog dialog(this, QStringLiteral("Complete Production"),
-                              QStringLiteral("This will:\n• Consume raw materials from inventory\n• Add finished "
-                                             "products to inventory\n\nThis action cannot be undone. Continue?"),
-                              QStringLiteral("Cancel"), QStringLiteral("Complete"), false);
+    ConfirmationDialog dialog(this, L::textOr(this, &L::completeProduction, QStringLiteral("Complete Production")),
+                              L::textOr(this, &L::completeProductionQuestion,
+                                        QStringLiteral("This will:\n• Consume raw materials from inventory\n• Add "
+                                                       "finished products to inventory\n\nThis action cannot be "
+                                                       "undone. Continue?")),
+                              L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                              L::textOr(this, &L::completeAction, QStringLiteral("Complete")), false);
     dialog.confirmButton()->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-color: %1; }")
             .arg(CatalogLook::css(CatalogLook::kGreen)));
@@ -846,28 +869,34 @@ void ManufacturingOrderFormScreen::completeProduction()
     }
     const long long id = *order_->id;
     act([id](ManufacturingService& m) { m.completeManufacturingOrder(id); },
-        QStringLiteral("Production completed! Inventory updated."), CatalogLook::kGreen, 3000, true, 5000);
+        L::textOr(this, &L::productionCompleted, QStringLiteral("Production completed! Inventory updated.")),
+        CatalogLook::kGreen, 3000, true, 5000);
 }
 
 void ManufacturingOrderFormScreen::cancelOrder()
 {
     if (!order_ || !order_->id || processing_) return;
     const bool yes = ConfirmationDialog::ask(
-        this, QStringLiteral("Cancel Manufacturing Order"),
-        QStringLiteral("Are you sure you want to cancel ") + order_->reference + QStringLiteral("?"),
-        QStringLiteral("No"), QStringLiteral("Yes, Cancel"), true);
+        this, L::textOr(this, &L::cancelManufacturingOrder, QStringLiteral("Cancel Manufacturing Order")),
+        L::textOr(
+            this, [&](const L& t) { return t.cancelManufacturingOrderQuestion(order_->reference); },
+            QStringLiteral("Are you sure you want to cancel ") + order_->reference + QStringLiteral("?")),
+        L::textOr(this, &L::no, QStringLiteral("No")), L::textOr(this, &L::yesCancel, QStringLiteral("Yes, Cancel")),
+        true);
     if (!yes) {
         Q_EMIT actionFinished();
         return;
     }
     const long long id = *order_->id;
     act([id](ManufacturingService& m) { m.cancelManufacturingOrder(id); },
-        QStringLiteral("Manufacturing order cancelled"), CatalogLook::kOrange, 4000, true, 4000);
+        L::textOr(this, &L::manufacturingOrderCancelled, QStringLiteral("Manufacturing order cancelled")),
+        CatalogLook::kOrange, 4000, true, 4000);
 }
 
 void ManufacturingOrderFormScreen::fail(const QString& error, int durationMs)
 {
-    SnackBar::showColored(this, QStringLiteral("Error: ") + error, CatalogLook::kRed, durationMs);
+    SnackBar::showColored(this, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + error, CatalogLook::kRed,
+                          durationMs);
     Q_EMIT actionFinished();
 }
 

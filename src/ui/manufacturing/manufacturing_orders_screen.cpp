@@ -136,7 +136,7 @@ QWidget* ManufacturingOrdersScreen::buildToolbar()
                               catalogText(this, &L::create, "New"), bar);
     create_->setObjectName(QStringLiteral("createOrderButton"));
     connect(create_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-    refresh_ = ManufacturingPageParts::refreshButton(bar, QStringLiteral("Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     connect(refresh_, &QToolButton::clicked, this, &ManufacturingOrdersScreen::load);
     row->addWidget(create_);
     row->addStretch(1);
@@ -293,7 +293,9 @@ void ManufacturingOrdersScreen::load()
         },
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(this, QStringLiteral("Error loading orders: ") + error, CatalogLook::kRed);
+            SnackBar::showColored(
+                this, L::textOr(this, &L::errorLoadingOrdersPrefix, QStringLiteral("Error loading orders: ")) + error,
+                CatalogLook::kRed);
             loading_ = false;
             showOrders();
             Q_EMIT loaded();
@@ -322,7 +324,9 @@ void ManufacturingOrdersScreen::loadMore()
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
             fetching_ = false;
-            SnackBar::showColored(this, QStringLiteral("Error loading orders: ") + error, CatalogLook::kRed);
+            SnackBar::showColored(
+                this, L::textOr(this, &L::errorLoadingOrdersPrefix, QStringLiteral("Error loading orders: ")) + error,
+                CatalogLook::kRed);
             Q_EMIT loaded();
         });
 }
@@ -363,8 +367,11 @@ void ManufacturingOrdersScreen::deleteOrder(const ManufacturingOrder& order)
     if (!order.id) return;
     const bool yes = ConfirmationDialog::ask(
         this, catalogText(this, &L::deleteManufacturingOrder, "Delete Manufacturing Order"),
-        QStringLiteral("Are you sure you want to delete ") + order.reference + QStringLiteral("?"),
-        QStringLiteral("Cancel"), QStringLiteral("Delete"), true);
+        L::textOr(
+            this, [&](const L& t) { return t.deleteManufacturingOrderQuestion(order.reference); },
+            QStringLiteral("Are you sure you want to delete ") + order.reference + QStringLiteral("?")),
+        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+        L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
     if (!yes) {
         Q_EMIT actionFinished();
         return;
@@ -374,13 +381,16 @@ void ManufacturingOrdersScreen::deleteOrder(const ManufacturingOrder& order)
     AsyncRun::run(
         this, [&manufacturing, id] { return manufacturing.deleteManufacturingOrder(id); },
         [this](bool) {
-            SnackBar::showColored(this, QStringLiteral("Manufacturing order deleted successfully"),
+            SnackBar::showColored(this,
+                                  L::textOr(this, &L::manufacturingOrderDeleted,
+                                            QStringLiteral("Manufacturing order deleted successfully")),
                                   CatalogLook::kGreen);
             Q_EMIT actionFinished();
             load();
         },
         [this](const QString& error) {
-            SnackBar::showColored(this, QStringLiteral("Error: ") + error, CatalogLook::kRed);
+            SnackBar::showColored(this, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + error,
+                                  CatalogLook::kRed);
             Q_EMIT actionFinished();
         });
 }

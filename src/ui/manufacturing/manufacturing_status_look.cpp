@@ -1,6 +1,8 @@
 #include "ui/manufacturing/manufacturing_status_look.h"
 
 #include "core/catalog/form_numbers.h"
+#include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "core/manufacturing/manufacturing_order.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/widgets/bidi_text.h"
@@ -16,9 +18,25 @@ QColor ManufacturingStatusLook::colorOf(const QString& status)
     return CatalogLook::kGrey;
 }
 
+QString ManufacturingStatusLook::labelOf(const QObject* context, const QString& status)
+{
+    using L = AppLocalizations;
+    if (status == QLatin1String(ManufacturingOrder::kDraft))
+        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
+    if (status == QLatin1String(ManufacturingOrder::kConfirmed))
+        return L::textOr(context, &L::confirmed, QStringLiteral("Confirmed"));
+    if (status == QLatin1String(ManufacturingOrder::kInProgress))
+        return L::textOr(context, &L::inProgress, QStringLiteral("In Progress"));
+    if (status == QLatin1String(ManufacturingOrder::kDone))
+        return L::textOr(context, &L::makeToOrderDone, QStringLiteral("Done"));
+    if (status == QLatin1String(ManufacturingOrder::kCancelled))
+        return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
+    return status;
+}
+
 QString ManufacturingStatusLook::dayText(const QWidget* context, const QDateTime& when)
 {
-    return BidiText::leftToRightIn(context, when.toString(QStringLiteral("yyyy-MM-dd")));
+    return BidiText::leftToRightIn(context, Time::localDay(when.date()));
 }
 
 QString ManufacturingStatusLook::quantityText(const QWidget* context, double quantity)

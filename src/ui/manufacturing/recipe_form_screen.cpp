@@ -318,7 +318,9 @@ void RecipeFormScreen::loadData()
         },
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(this, QStringLiteral("Error loading data: ") + error, CatalogLook::kRed);
+            SnackBar::showColored(
+                this, L::textOr(this, &L::errorLoadingDataPrefix, QStringLiteral("Error loading data: ")) + error,
+                CatalogLook::kRed);
             loading_ = false;
             Q_EMIT loaded();
         });

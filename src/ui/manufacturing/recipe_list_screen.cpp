@@ -37,6 +37,25 @@ namespace {
 
 using L = AppLocalizations;
 
+// A recipe category's name in the language above context; the stored
+// category stays as it is.
+QString categoryLabel(const QObject* context, const QString& category)
+{
+    struct Named {
+        const char* category;
+        QString (L::*text)() const;
+    };
+    static const Named names[] = {{"All", &L::all},
+                                  {"Main Course", &L::recipeCategoryMainCourse},
+                                  {"Appetizer", &L::recipeCategoryAppetizer},
+                                  {"Dessert", &L::recipeCategoryDessert},
+                                  {"Drink", &L::recipeCategoryDrink},
+                                  {"Other", &L::recipeCategoryOther}};
+    for (const Named& n : names)
+        if (category == QLatin1String(n.category)) return L::textOr(context, n.text, category);
+    return category;
+}
+
 }  // namespace
 
 RecipeListScreen::RecipeListScreen(Services services, std::optional<long long> productId,
@@ -198,7 +217,7 @@ QWidget* RecipeListScreen::buildFilters()
     chips_ = new QButtonGroup(this);
     chips_->setExclusive(true);
     for (const QString& category : kCategories) {
-        auto* chip = new QPushButton(category, chipsHost);
+        auto* chip = new QPushButton(categoryLabel(this, category), chipsHost);
         chip->setObjectName(QStringLiteral("categoryChip_") + category);
         chip->setCheckable(true);
         chip->setProperty("outlined", true);

@@ -1,6 +1,7 @@
 #include "ui/partners/partner_details_screen.h"
 
 #include "core/common/async_run.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_store.h"
 #include "core/settings/currency_format.h"
@@ -250,8 +251,7 @@ void PartnerDetailsScreen::rebuildSections()
          {{QStringLiteral("receipt_long"), L::textOr(this, &L::customerFormTaxId, QStringLiteral("Tax ID")),
            text(partner_.taxId), true},
           {QStringLiteral("event"), L::textOr(this, &L::customerDetailsLastOrder, QStringLiteral("Last Order")),
-           figures_.lastOrder.isValid() ? figures_.lastOrder.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(),
-           true},
+           figures_.lastOrder.isValid() ? Time::localDayTime(figures_.lastOrder) : QString(), true},
           {QStringLiteral("notes"), L::textOr(this, &L::notes, QStringLiteral("Notes")), text(partner_.notes), false}}},
     };
     for (const auto& [title, rows] : sections) {
@@ -318,7 +318,8 @@ void PartnerDetailsScreen::openEdit()
                         : L::textOr(context, &L::paymentMethodsEdit, QStringLiteral("Edit Customer"));
     };
     OdooScaffold::open(
-        this, title, supplier ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"),
+        this, title,
+        OdooScaffold::applicationOf(this, supplier ? QStringLiteral("purchases_app") : QStringLiteral("pos_app")),
         [self, supplier, partner = partner_, services = services_]() -> QWidget* {
             PartnerStore store(services.store);  // the form keeps a copy
             PartnerFormScreen* form = nullptr;
@@ -360,7 +361,7 @@ void PartnerDetailsScreen::openOrders()
         [name](const QObject* context) {
             return L::textOr(context, &L::menuOrders, QStringLiteral("Orders")) + QStringLiteral(" - ") + name;
         },
-        isSupplier() ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"),
+        OdooScaffold::applicationOf(this, isSupplier() ? QStringLiteral("purchases_app") : QStringLiteral("pos_app")),
         [id, name] { return detailsOrdersBuilder() ? detailsOrdersBuilder()(id, name) : nullptr; }, services_.frame);
 }
 

@@ -123,8 +123,8 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     language_ = new QComboBox(form);
     language_->setObjectName(QStringLiteral("reportLanguageBox"));
     language_->setMinimumHeight(38);
-    language_->addItem(QStringLiteral("English"), QStringLiteral("en"));
-    language_->addItem(QStringLiteral("Arabic"), QStringLiteral("ar"));
+    language_->addItem(L::textOr(this, &L::languageEnglish, QStringLiteral("English")), QStringLiteral("en"));
+    language_->addItem(L::textOr(this, &L::languageArabic, QStringLiteral("Arabic")), QStringLiteral("ar"));
     languageColumn->addWidget(language_);
     column->addLayout(languageColumn);
 
@@ -153,10 +153,15 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     country_->setText(in.country);
     taxId_->setText(in.taxId);
     notes_->setText(in.notes);
-    int languageIndex = language_->findData(in.reportLanguage);
+    // A new partner's documents are at first in the language he was made in.
+    const auto texts = L::of(this);
+    const QString reportLanguage = state_.isEdit()                                          ? in.reportLanguage
+                                   : texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar")
+                                                                                            : QStringLiteral("en");
+    int languageIndex = language_->findData(reportLanguage);
     if (languageIndex < 0) {
         // A language the form does not offer is shown, and kept, as stored.
-        language_->addItem(in.reportLanguage, in.reportLanguage);
+        language_->addItem(reportLanguage, reportLanguage);
         languageIndex = language_->count() - 1;
     }
     language_->setCurrentIndex(languageIndex);
@@ -320,7 +325,7 @@ void PartnerFormScreen::retranslate()
         contractor_->setText(L::textOr(this, &L::isContractor, QStringLiteral("Contractor (Service Provider)")));
         contractorSubtitle_->setText(contractor_->isChecked()
                                          ? L::textOr(this, &L::contractor, QStringLiteral("Contractor"))
-                                         : QStringLiteral("Regular supplier"));
+                                         : L::textOr(this, &L::regularSupplier, QStringLiteral("Regular supplier")));
         contractorTitle_->setText(L::textOr(this, &L::contractorInfo, QStringLiteral("Contractor Information")));
         label(identityNumber_, L::textOr(this, &L::identityNumber, QStringLiteral("Identity Number")),
               L::textOr(this, &L::nationalIdOrPassport, QStringLiteral("National ID or Passport")));

@@ -405,7 +405,7 @@ void PartnerListScreen::openDetails(const Partner& partner)
     QPointer<PartnerListScreen> self(this);
     OdooScaffold::open(
         this, [name = partner.name](const QObject*) { return name; },
-        isSuppliers() ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"),
+        OdooScaffold::applicationOf(this, isSuppliers() ? QStringLiteral("purchases_app") : QStringLiteral("pos_app")),
         [self, kind, partner, services = services_]() -> QWidget* {
             auto* details = new PartnerDetailsScreen(kind, partner, services);
             if (!self) return details;
@@ -437,7 +437,8 @@ void PartnerListScreen::openForm(const std::optional<Partner>& partner)
                     : L::textOr(context, &L::dashboardAddCustomer, QStringLiteral("New Customer"));
     };
     OdooScaffold::open(
-        this, title, suppliers ? QStringLiteral("purchases_app") : QStringLiteral("pos_app"),
+        this, title,
+        OdooScaffold::applicationOf(this, suppliers ? QStringLiteral("purchases_app") : QStringLiteral("pos_app")),
         [self, partner, suppliers, services = services_]() -> QWidget* {
             PartnerStore store(services.store);  // the form keeps a copy
             PartnerFormScreen* form = nullptr;

@@ -4,6 +4,7 @@
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_listing.h"
 #include "ui/partners/partner_look.h"
@@ -424,7 +425,7 @@ void PartnerStatementScreen::fillModel()
                 const QString dateText = statementText(line, "date");
                 QDateTime at = QDateTime::fromString(dateText, Qt::ISODateWithMs);
                 if (!at.isValid()) at = QDateTime::fromString(dateText, Qt::ISODate);
-                row << new QStandardItem(at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd")) : dateText);
+                row << new QStandardItem(at.isValid() ? Time::localDay(at.date()) : dateText);
                 row << new QStandardItem(statementText(line, "entry_name"));
                 row << new QStandardItem(statementText(line, "account_code"));
                 row << new QStandardItem(statementText(line, "label"));
@@ -506,7 +507,7 @@ void PartnerStatementScreen::retranslate()
     startCaption_->setText(L::textOr(this, &L::startDate, QStringLiteral("Start Date")));
     endCaption_->setText(L::textOr(this, &L::endDate, QStringLiteral("End Date")));
     const auto dateText = [this](const std::optional<QDate>& date) {
-        return date ? BidiText::leftToRightIn(this, date->toString(QStringLiteral("dd/MM/yyyy"))) : QString();
+        return date ? BidiText::leftToRightIn(this, Time::localDay(*date)) : QString();
     };
     startButton_->setText(dateText(start_));
     endButton_->setText(dateText(end_));

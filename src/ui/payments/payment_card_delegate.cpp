@@ -1,5 +1,6 @@
 #include "ui/payments/payment_card_delegate.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/payments/payment.h"
 #include "core/settings/currency_format.h"
@@ -188,8 +189,7 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         {"credit_card", cardText(view_, &L::paymentMethod, "Payment Method"),
          BidiText::ownDirection(p.paymentMethodName)},
         {"attach_money", cardText(view_, &L::amount, "Amount"), BidiText::leftToRight(currency_.format(p.amount))},
-        {"event", cardText(view_, &L::date, "Date"),
-         BidiText::leftToRight(p.paymentDate.toString(QStringLiteral("dd/MM/yyyy HH:mm")))},
+        {"event", cardText(view_, &L::date, "Date"), BidiText::leftToRight(Time::localDayTime(p.paymentDate))},
     };
     QFont valueFont = plain;
     valueFont.setBold(true);

@@ -28,6 +28,7 @@
 #include "ui/payments/payment_match_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shell/payment_methods_hint.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
@@ -628,8 +629,7 @@ void PaymentFormScreen::showStatus()
                               .arg(state.colour.name()));
     QString name = BidiText::ownDirectionIn(this, given_->name);
     if (given_->postedDate.isValid())
-        name += QStringLiteral("\n") +
-                BidiText::leftToRightIn(this, given_->postedDate.toString(QStringLiteral("dd/MM/yyyy")));
+        name += QStringLiteral("\n") + BidiText::leftToRightIn(this, Time::localDay(given_->postedDate.date()));
     statusName_->setText(name);
     const auto texts = AppLocalizations::of(this);
     notice_->setVisible(!canEdit());
@@ -724,7 +724,8 @@ void PaymentFormScreen::openJournalEntry()
             const LedgerScreenServices ledger = *ledger_;
             const QString title = entry->name;
             OdooScaffold::open(
-                this, [title](const QObject*) { return title; }, QStringLiteral("accounting_app"),
+                this, [title](const QObject*) { return title; },
+                OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")),
                 [ledger, entry] { return new JournalEntryFormScreen(ledger, entry); }, ledger.frame);
         },
         [this](const QString& message) {
@@ -743,7 +744,7 @@ void PaymentFormScreen::openMatch()
     OdooScaffold::open(
         this,
         [](const QObject* context) { return L::textOr(context, &L::matchInvoices, QStringLiteral("Match Invoices")); },
-        QStringLiteral("accounting_app"),
+        OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")),
         [self, settlements, currency, payment]() -> QWidget* {
             auto* screen = new PaymentMatchScreen(*settlements, *currency, payment);
             QObject::connect(screen, &PaymentMatchScreen::closed, self, [self](bool settled) {
@@ -841,9 +842,9 @@ void PaymentFormScreen::showInvoices()
         auto* names = new QVBoxLayout;
         names->addWidget(PlainLabel::make(paragraph + BidiText::leftToRightIn(this, a.invoiceName), row,
                                           QStringLiteral("font-weight: 600;")));
-        names->addWidget(PlainLabel::make(
-            paragraph + BidiText::leftToRightIn(this, a.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"))), row,
-            QStringLiteral("color: palette(placeholder-text);")));
+        names->addWidget(
+            PlainLabel::make(paragraph + BidiText::leftToRightIn(this, Time::localDay(a.invoiceDate.date())), row,
+                             QStringLiteral("color: palette(placeholder-text);")));
         h->addLayout(names, 1);
         auto* sums = new QVBoxLayout;
         auto* residual = PlainLabel::make(BidiText::leftToRightIn(this, services_.currency.format(a.amountResidual)),
@@ -911,8 +912,15 @@ std::optional<double> PaymentFormScreen::readAmount()
 std::optional<PaymentMethod> PaymentFormScreen::chosenMethod()
 {
     const int methodIndex = method_->currentIndex();
+    if (methods_.empty()) {
+        // A fresh shop: nothing to choose from yet, so say where methods are made.
+        PaymentMethodsHint::offer(this, [this] { load(); });
+        Q_EMIT saveFailed();
+        return std::nullopt;
+    }
     if (methodIndex < 0 || methodIndex >= static_cast<int>(methods_.size())) {
-        refuse(QStringLiteral("Please select a payment method"), kCollectionRed);
+        refuse(L::textOr(this, &L::pleaseSelectPaymentMethod, QStringLiteral("Please select a payment method")),
+               kCollectionRed);
         return std::nullopt;
     }
     return methods_[static_cast<std::size_t>(methodIndex)];
@@ -1182,7 +1190,7 @@ void PaymentFormScreen::retranslate()
         QLatin1Char(')'));
     methodCaption_->setText(L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method")));
     dateLine_->setText(L::textOr(this, &L::paymentDate, QStringLiteral("Payment Date")) + QStringLiteral(": ") +
-                       BidiText::leftToRightIn(this, paymentDate_.toString(QStringLiteral("dd/MM/yyyy"))));
+                       BidiText::leftToRightIn(this, Time::localDay(paymentDate_.date())));
     memoCaption_->setText(L::textOr(this, &L::memoNotes, QStringLiteral("Memo / Notes")));
     memo_->setPlaceholderText(QStringLiteral("Add payment description..."));
     invoicesHeading_->setText(

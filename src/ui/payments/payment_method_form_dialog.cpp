@@ -4,6 +4,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/payments/payment_method_service.h"
 #include "ui/payments/payment_methods_screen.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -138,9 +139,12 @@ void PaymentMethodFormDialog::save()
     accept();
     // One message shows at a time: a new account says more than the plain success.
     if (saved.account) {
+        const QString account =
+            BidiText::ownDirectionIn(host, saved.account->code + QStringLiteral(" - ") + saved.account->name);
         SnackBar::showColored(host,
-                              QStringLiteral("Auto-created Account: ") + saved.account->code + QStringLiteral(" - ") +
-                                  saved.account->name,
+                              L::textOr(
+                                  host, [&account](const L& t) { return t.paymentMethodAccountCreated(account); },
+                                  QStringLiteral("Auto-created Account: ") + account),
                               kFormBlue);
     } else {
         SnackBar::showColored(

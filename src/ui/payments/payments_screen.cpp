@@ -451,7 +451,7 @@ void PaymentsScreen::openPayment(std::optional<int> row)
         [name](const QObject* context) {
             return name.isEmpty() ? L::textOr(context, &L::newPayment, QStringLiteral("New Payment")) : name;
         },
-        QStringLiteral("accounting_app"),
+        OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")),
         [self, services, ledger, rights, payment]() -> QWidget* {
             auto* form = new PaymentFormScreen(services, ledger, payment);
             form->setEntryRights(rights);
@@ -533,7 +533,7 @@ void PaymentsScreen::retranslate()
     search_->setPlaceholderText(
         L::textOr(this, &L::searchByPartnerOrPayment, QStringLiteral("Search by partner or payment...")));
     auto dayText = [this](const QDate& day, const QString& caption) {
-        return day.isValid() ? BidiText::leftToRightIn(this, day.toString(QStringLiteral("dd/MM/yyyy"))) : caption;
+        return day.isValid() ? BidiText::leftToRightIn(this, Time::localDay(day)) : caption;
     };
     start_->setText(dayText(filters_.startDate, L::textOr(this, &L::startDate, QStringLiteral("Start Date"))));
     end_->setText(dayText(filters_.endDate, L::textOr(this, &L::endDate, QStringLiteral("End Date"))));

@@ -3,6 +3,7 @@
 #include "core/common/async_run.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_store.h"
 #include "core/purchasing/purchase_order_pdf_input.h"
@@ -14,6 +15,7 @@
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shell/payment_methods_hint.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
@@ -48,7 +50,7 @@ QPushButton* workflowButton(QWidget* parent, const char* name, const QColor& col
     auto* b = new QPushButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                    " padding: 8px 14px; font-weight: 600; text-align: center; }"
+                                    " padding: 8px 14px; font-weight: 600; }"
                                     "QPushButton:disabled { background: #BDBDBD; color: #F5F5F5; }")
                          .arg(color.name()));
     return b;
@@ -71,7 +73,7 @@ QFrame* divider(QWidget* parent)
     return rule;
 }
 
-QString day(const QDateTime& t) { return t.toString(QStringLiteral("dd/MM/yyyy")); }
+QString day(const QDateTime& t) { return Time::localDay(t.date()); }
 
 }  // namespace
 
@@ -159,10 +161,9 @@ void PurchaseOrderDetailsScreen::build()
     cancel_ = new QPushButton(workflow);
     cancel_->setObjectName(QStringLiteral("cancelBill"));
     cancel_->setIcon(MaterialIcons::icon(QStringLiteral("cancel"), 16, kRed));
-    cancel_->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px;"
-                       " padding: 7px 14px; background: transparent; font-weight: 600; text-align: center; }")
-            .arg(kRed.name()));
+    cancel_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px;"
+                                          " padding: 7px 14px; background: transparent; font-weight: 600; }")
+                               .arg(kRed.name()));
     connect(cancel_, &QPushButton::clicked, this, &PurchaseOrderDetailsScreen::cancelBill);
     workflowColumn->addWidget(cancel_);
     layout->addWidget(workflow);
@@ -317,7 +318,7 @@ void PurchaseOrderDetailsScreen::showBill()
     if (bill_.expectedDate) expected_->setText(code(day(*bill_.expectedDate)));
 
     productsTitle_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
-    count_->setText(code(QStringLiteral("Count (%1) Item").arg(bill_.lines.size())));
+    count_->setText(code(InvoiceLook::itemsText(this, bill_.lines.size())));
     showLines();
 
     totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
@@ -349,11 +350,13 @@ void PurchaseOrderDetailsScreen::showLines()
         auto* name = text(card, l.productName);
         name->setStyleSheet(QStringLiteral("font-weight: 600;"));
         texts->addWidget(name);
-        // 2.0 Dozen × 60.00; a line without a unit keeps both spaces.
-        const QString amounts = plainNumber(l.quantity) + QLatin1Char(' ') + l.uomName.value_or(QString()) +
-                                QStringLiteral(" × ") + QString::number(l.priceUnit, 'f', 2);
-        auto* subtitle =
-            text(card, quantity + QStringLiteral(": ") + BidiText::leftToRightIn(this, amounts), "secondary");
+        // 2.0 Dozen × 60.00; a line without a unit keeps both spaces. Each
+        // piece is set apart in its own direction, so that a unit named in
+        // either script keeps its place between the numbers.
+        const QString amounts = BidiText::leftToRightIn(this, plainNumber(l.quantity)) + QLatin1Char(' ') +
+                                BidiText::ownDirectionIn(this, l.uomName.value_or(QString())) + QStringLiteral(" × ") +
+                                BidiText::leftToRightIn(this, QString::number(l.priceUnit, 'f', 2));
+        auto* subtitle = text(card, quantity + QStringLiteral(": ") + amounts, "secondary");
         subtitle->setObjectName(QStringLiteral("billLineAmounts"));
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -372,7 +375,8 @@ void PurchaseOrderDetailsScreen::showPayments()
     unreconcile_.clear();
     QWidget* settlementsHost = settlements_->parentWidget();
     if (!details_.reconciliations.empty())
-        settlements_->addWidget(sectionHeading(settlementsHost, QStringLiteral("Reconciled Payments"), 15));
+        settlements_->addWidget(sectionHeading(
+            settlementsHost, L::textOr(this, &L::reconciledPayments, QStringLiteral("Reconciled Payments")), 15));
     for (std::size_t i = 0; i < details_.reconciliations.size(); ++i) {
         const PaymentReconciliation& r = details_.reconciliations[i];
         const auto [name, method] = settledBy(r, details_.payments);
@@ -413,7 +417,8 @@ void PurchaseOrderDetailsScreen::showPayments()
     clearRows(history_);
     QWidget* historyHost = history_->parentWidget();
     if (!details_.payments.empty())
-        history_->addWidget(sectionHeading(historyHost, QStringLiteral("Payment History"), 17));
+        history_->addWidget(
+            sectionHeading(historyHost, L::textOr(this, &L::paymentHistory, QStringLiteral("Payment History")), 17));
     for (const Payment& p : details_.payments) {
         const bool posted = p.state == QLatin1String(Payment::kPosted);
         auto* card = billCard(historyHost, "paymentCard");
@@ -424,10 +429,8 @@ void PurchaseOrderDetailsScreen::showPayments()
         auto* title = text(card, code(p.name));
         title->setStyleSheet(QStringLiteral("font-weight: 600;"));
         texts->addWidget(title);
-        texts->addWidget(text(card,
-                              code(p.paymentDate.toString(QStringLiteral("dd/MM/yyyy HH:mm"))) + QStringLiteral(" • ") +
-                                  p.paymentMethodName,
-                              "secondary"));
+        texts->addWidget(text(
+            card, code(Time::localDayTime(p.paymentDate)) + QStringLiteral(" • ") + p.paymentMethodName, "secondary"));
         row->addLayout(texts, 1);
         auto* sums = new QVBoxLayout;
         auto* amount = text(card, money(p.amount));
@@ -571,10 +574,7 @@ void PurchaseOrderDetailsScreen::showPaymentDialog()
 {
     if (busy_ || !bill_.id) return;
     if (details_.methods.empty()) {
-        finishAction(false,
-                     L::textOr(this, &L::noPaymentMethodsAvailable,
-                               QStringLiteral("No payment methods available. Please add payment methods first.")),
-                     kOrange);
+        PaymentMethodsHint::offer(this, services_.form.frame, [this] { loadPaymentData(); });
         return;
     }
     const long long id = *bill_.id;
@@ -598,8 +598,9 @@ void PurchaseOrderDetailsScreen::showPaymentDialog()
                     const QString message = L::textOr(this, &L::paymentConfirmedSuccessfully,
                                                       QStringLiteral("✓ Payment confirmed successfully!"));
                     if (MenuScreens::builderFor(QStringLiteral("PaymentsScreen"))) {
-                        SnackBar::showColoredUntilDismissed(this, message, kGreen, QStringLiteral("VIEW PAYMENTS"),
-                                                            [this] { viewPayments(); });
+                        SnackBar::showColoredUntilDismissed(
+                            this, message, kGreen, L::textOr(this, &L::viewPayments, QStringLiteral("VIEW PAYMENTS")),
+                            [this] { viewPayments(); });
                     } else {
                         SnackBar::showColored(this, message, kGreen);
                     }
@@ -624,7 +625,8 @@ void PurchaseOrderDetailsScreen::viewPayments()
     Navigator* navigator = Navigator::of(this);
     if (!build || !navigator) return;
     navigator->push(new OdooScaffold(L::textOr(this, &L::orderDetailsPaymentsTitle, QStringLiteral("Payments")),
-                                     QStringLiteral("accounting_app"), build(), services_.form.frame));
+                                     OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), build(),
+                                     services_.form.frame));
 }
 
 void PurchaseOrderDetailsScreen::askUnreconcile(std::size_t index)
@@ -734,5 +736,5 @@ void PurchaseOrderDetailsScreen::editBill()
     });
     navigator->push(new OdooScaffold(
         L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")) + QLatin1Char(' ') + bill_.name,
-        QString::fromLatin1(kPurchasesApp), form, services_.form.frame));
+        OdooScaffold::applicationOf(this, QString::fromLatin1(kPurchasesApp)), form, services_.form.frame));
 }

@@ -52,7 +52,7 @@ QLabel* billText(QWidget* parent, const QString& text = {}, const char* role = n
     return label;
 }
 
-QString billDateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString billDateText(const QDate& date) { return Time::localDay(date); }
 
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 

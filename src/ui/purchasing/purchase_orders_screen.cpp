@@ -1,5 +1,6 @@
 #include "ui/purchasing/purchase_orders_screen.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/purchasing/purchase_order_details_screen.h"
@@ -145,8 +146,7 @@ QFrame* PurchaseOrdersScreen::card(std::size_t index)
     auto* facts = new QHBoxLayout;
     facts->setSpacing(4);
     facts->addWidget(MaterialIcons::label(card, QStringLiteral("calendar_today"), 14, kGrey));
-    facts->addWidget(
-        text(card, BidiText::leftToRightIn(this, bill.orderDate.toString(QStringLiteral("dd/MM/yyyy"))), "secondary"));
+    facts->addWidget(text(card, BidiText::leftToRightIn(this, Time::localDay(bill.orderDate.date())), "secondary"));
     facts->addSpacing(12);
     facts->addWidget(MaterialIcons::label(card, QStringLiteral("inventory_2"), 14, kGrey));
     facts->addWidget(text(card,

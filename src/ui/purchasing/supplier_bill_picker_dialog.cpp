@@ -1,5 +1,6 @@
 #include "ui/purchasing/supplier_bill_picker_dialog.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/sales/invoice_look.h"
@@ -73,14 +74,13 @@ SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bi
         name->setFont(bold);
         texts->addWidget(name);
         const auto count = static_cast<qint64>(bill.lines.size());
-        texts->addWidget(
-            InvoiceLook::text(entry,
-                              BidiText::leftToRightIn(this, bill.orderDate.toString(QStringLiteral("yyyy-MM-dd"))) +
-                                  QStringLiteral(" • ") +
-                                  L::textOr(
-                                      this, [count](const L& t) { return t.itemsLabel(count); },
-                                      QString::number(count) + QStringLiteral(" items")),
-                              "secondary"));
+        texts->addWidget(InvoiceLook::text(entry,
+                                           BidiText::leftToRightIn(this, Time::localDay(bill.orderDate.date())) +
+                                               QStringLiteral(" • ") +
+                                               L::textOr(
+                                                   this, [count](const L& t) { return t.itemsLabel(count); },
+                                                   QString::number(count) + QStringLiteral(" items")),
+                                           "secondary"));
         row->addLayout(texts, 1);
         auto* total = InvoiceLook::text(entry, BidiText::leftToRightIn(this, currency.format(bill.amountTotal)));
         total->setStyleSheet(QStringLiteral("font-weight: 700;"));

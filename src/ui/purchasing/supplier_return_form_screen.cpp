@@ -120,13 +120,13 @@ void SupplierReturnFormScreen::build()
                                             " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
                                  .arg(kGreen.name()));
     connect(markPaid_, &QPushButton::clicked, this, &SupplierReturnFormScreen::markAsPaid);
-    save_ = new QPushButton(QStringLiteral("SAVE"), barHost);
+    save_ = new QPushButton(L::textOr(this, &L::productFormSave, QStringLiteral("SAVE")), barHost);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                         " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
                              .arg(kBlue.name()));
     connect(save_, &QPushButton::clicked, this, &SupplierReturnFormScreen::saveReturn);
-    discard_ = new QPushButton(QStringLiteral("DISCARD"), barHost);
+    discard_ = new QPushButton(L::textOr(this, &L::discard, QStringLiteral("DISCARD")), barHost);
     discard_->setObjectName(QStringLiteral("discardButton"));
     discard_->setFlat(true);
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
@@ -134,7 +134,7 @@ void SupplierReturnFormScreen::build()
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
     refresh_->setAutoRaise(true);
-    refresh_->setToolTip(QStringLiteral("Refresh"));
+    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     connect(refresh_, &QToolButton::clicked, this, &SupplierReturnFormScreen::initData);
     bar->addWidget(markPaid_);
     bar->addWidget(save_);
@@ -340,11 +340,11 @@ void SupplierReturnFormScreen::showReturn()
                                                       : -1);
     supplier_->setEnabled(draft);
     const QColor color = SupplierReturnLook::stateColor(return_.state);
-    stateBadge_->setText(SupplierReturnLook::stateText(return_.state));
+    stateBadge_->setText(SupplierReturnLook::stateText(this, return_.state));
     stateBadge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 4px;"
                                               " padding: 2px 8px; font-size: 11px; font-weight: 600; }")
                                    .arg(color.name()));
-    date_->setText(return_.returnDate.toString(QStringLiteral("yyyy-MM-dd")));
+    date_->setText(Time::localDay(return_.returnDate.date()));
     bill_->setText(return_.originalInvoiceName.value_or(QString()));
     load_->setVisible(draft);
     notes_->setReadOnly(!draft);
@@ -388,7 +388,10 @@ void SupplierReturnFormScreen::rebuildLines()
         if (line.variantName && !line.variantName->isEmpty())
             texts->addWidget(text(row, *line.variantName, "secondary"));
         texts->addWidget(text(
-            row, BidiText::leftToRightIn(this, returnAmount(line.priceUnit) + QStringLiteral(" / unit")), "secondary"));
+            row,
+            BidiText::leftToRightIn(
+                this, returnAmount(line.priceUnit) + L::textOr(this, &L::perUnitSuffix, QStringLiteral(" / unit"))),
+            "secondary"));
         if (draft) {
             auto* left = text(row,
                               L::textOr(this, &L::remainingLabel, QStringLiteral("Remaining:")) + QLatin1Char(' ') +
@@ -424,7 +427,8 @@ void SupplierReturnFormScreen::rebuildLines()
             cells->addWidget(qty);
             cells->addWidget(plus);
         } else {
-            auto* qty = text(row, QStringLiteral("Qty: ") + BidiText::leftToRightIn(this, returnAmount(line.quantity)));
+            auto* qty = text(row, L::textOr(this, &L::qtyPrefix, QStringLiteral("Qty: ")) +
+                                      BidiText::leftToRightIn(this, returnAmount(line.quantity)));
             qty->setObjectName(QStringLiteral("lineQuantity"));
             cells->addWidget(qty);
         }
@@ -492,7 +496,9 @@ void SupplierReturnFormScreen::useBill(const PurchaseOrder& bill)
         },
         [this, bill](ReturnFromBill found) {
             if (found.lines.empty()) {
-                snack(QStringLiteral("All items from this invoice have already been returned."), kOrange, 4000);
+                snack(L::textOr(this, &L::allItemsAlreadyReturned,
+                                QStringLiteral("All items from this invoice have already been returned.")),
+                      kOrange, 4000);
                 Q_EMIT settled();
                 return;
             }
@@ -514,7 +520,13 @@ void SupplierReturnFormScreen::updateLineQuantity(std::size_t index, double aske
     if (change.capped) {
         QString shown = QString::number(change.remaining, 'g', 15);
         if (!shown.contains(QLatin1Char('.')) && !shown.contains(QLatin1Char('e'))) shown += QStringLiteral(".0");
-        snack(QStringLiteral("Cannot return more than remaining quantity (") + shown + QLatin1Char(')'), kOrange, 1000);
+        snack(L::textOr(
+                  this,
+                  [this, &shown](const L& t) {
+                      return t.cannotReturnMoreThanRemaining(BidiText::leftToRightIn(this, shown));
+                  },
+                  QStringLiteral("Cannot return more than remaining quantity (") + shown + QLatin1Char(')')),
+              kOrange, 1000);
     }
     rebuildLines();
 }

@@ -1,5 +1,6 @@
 #include "ui/purchasing/supplier_return_look.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/purchasing/supplier_return.h"
 #include "ui/sales/invoice_look.h"
 
@@ -12,7 +13,15 @@ QColor stateColor(const QString& state)
     return InvoiceLook::kGrey;
 }
 
-QString stateText(const QString& state) { return state.toUpper(); }
+QString stateText(const QObject* context, const QString& state)
+{
+    using L = AppLocalizations;
+    if (state == QLatin1String(SupplierReturn::kDraft))
+        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft")).toUpper();
+    if (state == QLatin1String(SupplierReturn::kConfirmed))
+        return L::textOr(context, &L::confirmed, QStringLiteral("Confirmed")).toUpper();
+    return state.toUpper();
+}
 
 QColor paymentColor(const QString& paymentState)
 {
@@ -22,8 +31,15 @@ QColor paymentColor(const QString& paymentState)
     return InvoiceLook::kGrey;
 }
 
-QString paymentText(const QString& paymentState)
+QString paymentText(const QObject* context, const QString& paymentState)
 {
+    using L = AppLocalizations;
+    if (paymentState == QLatin1String(SupplierReturn::kNotPaid))
+        return L::textOr(context, &L::notPaid, QStringLiteral("Not Paid")).toUpper();
+    if (paymentState == QLatin1String(SupplierReturn::kPartial))
+        return L::textOr(context, &L::partiallyPaid, QStringLiteral("Partial")).toUpper();
+    if (paymentState == QLatin1String(SupplierReturn::kPaid))
+        return L::textOr(context, &L::posOrdersFilterPaid, QStringLiteral("Paid")).toUpper();
     QString text = paymentState.toUpper();
     text.replace(QLatin1Char('_'), QLatin1Char(' '));
     return text;

@@ -1,6 +1,7 @@
 #include "ui/purchasing/supplier_returns_screen.h"
 
 #include "core/common/async_run.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/purchasing/supplier_return_form_screen.h"
@@ -58,8 +59,7 @@ SupplierReturnsScreen::~SupplierReturnsScreen()
 
 void SupplierReturnsScreen::retranslateTexts()
 {
-    // "New" is the list's own word in both languages.
-    newButton()->setText(QStringLiteral("New"));
+    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
     refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     searchField()->setPlaceholderText(L::textOr(this, &L::searchReturns, QStringLiteral("Search Returns")));
     emptyText()->setText(L::textOr(this, &L::noSupplierReturnsFound, QStringLiteral("No supplier returns found")));
@@ -127,11 +127,11 @@ QFrame* SupplierReturnsScreen::card(std::size_t index)
     bold.setBold(true);
     name->setFont(bold);
     title->addWidget(name);
-    auto* state = badge(card, SupplierReturnLook::stateText(r.state), color);
+    auto* state = badge(card, SupplierReturnLook::stateText(this, r.state), color);
     state->setObjectName(QStringLiteral("returnState"));
     title->addWidget(state);
-    auto* paid =
-        badge(card, SupplierReturnLook::paymentText(r.paymentState), SupplierReturnLook::paymentColor(r.paymentState));
+    auto* paid = badge(card, SupplierReturnLook::paymentText(this, r.paymentState),
+                       SupplierReturnLook::paymentColor(r.paymentState));
     paid->setObjectName(QStringLiteral("paymentBadge"));
     title->addWidget(paid);
     title->addStretch(1);
@@ -150,7 +150,7 @@ QFrame* SupplierReturnsScreen::card(std::size_t index)
     }
     auto* date = text(card,
                       L::textOr(this, &L::dateLabel, QStringLiteral("Date:")) + QLatin1Char(' ') +
-                          BidiText::leftToRightIn(this, r.returnDate.toString(QStringLiteral("yyyy-MM-dd"))),
+                          BidiText::leftToRightIn(this, Time::localDay(r.returnDate.date())),
                       "secondary");
     date->setObjectName(QStringLiteral("returnDate"));
     texts->addWidget(date);

@@ -145,5 +145,6 @@ void CustomerChooser::createCustomer()
         Q_EMIT customerCreated();
     });
     navigator->push(new OdooScaffold(L::textOr(this, &L::customer, QStringLiteral("Customer")),
-                                     QStringLiteral("accounting_app"), form, frame_));
+                                     OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), form,
+                                     frame_));
 }

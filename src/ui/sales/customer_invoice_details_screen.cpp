@@ -3,6 +3,7 @@
 #include "core/cloud/cashier_session.h"
 #include "core/common/async_run.h"
 #include "core/common/log.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_store.h"
 #include "core/sales/customer_invoice_service.h"
@@ -13,6 +14,7 @@
 #include "ui/sales/register_payment_dialog.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/shell/payment_methods_hint.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
@@ -50,7 +52,7 @@ QPushButton* actionButton(QWidget* parent, const char* name, const QColor& color
     return b;
 }
 
-QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
+QString stamp(const QDateTime& t) { return Time::localDayTime(t); }
 
 QLabel* heading(QWidget* parent, const QString& title)
 {
@@ -100,7 +102,7 @@ void CustomerInvoiceDetailsScreen::build()
     print_ = new QToolButton(this);
     print_->setObjectName(QStringLiteral("printInvoice"));
     print_->setAutoRaise(true);
-    print_->setToolTip(QStringLiteral("Print Invoice"));
+    print_->setToolTip(L::textOr(this, &L::printInvoice, QStringLiteral("Print Invoice")));
     print_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 20, kGrey));
     print_->setVisible(static_cast<bool>(services_.makePdf));
     connect(print_, &QToolButton::clicked, this, &CustomerInvoiceDetailsScreen::printInvoice);
@@ -219,7 +221,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
 
     actionsTitle_->setText(L::textOr(this, &L::actions, QStringLiteral("Actions")));
     confirm_->setText(L::textOr(this, &L::confirm, QStringLiteral("Confirm")));
-    pay_->setText(QStringLiteral("Register Payment"));
+    pay_->setText(L::textOr(this, &L::registerPayment, QStringLiteral("Register Payment")));
     cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
     const bool paid = invoice_.paymentState == QLatin1String(CustomerInvoice::kPaid);
     confirm_->setVisible(invoice_.isDraft());
@@ -233,13 +235,14 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     customer_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")) + QStringLiteral(": ") +
                        invoice_.partnerName);
     date_->setText(L::textOr(this, &L::date, QStringLiteral("Date")) + QStringLiteral(": ") +
-                   code(invoice_.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"))));
+                   code(Time::localDay(invoice_.invoiceDate.date())));
     source_->setVisible(invoice_.sourceSaleOrderName.has_value());
     if (invoice_.sourceSaleOrderName)
-        source_->setText(QStringLiteral("Source: ") + code(*invoice_.sourceSaleOrderName));
+        source_->setText(L::textOr(this, &L::invoiceSourceLabel, QStringLiteral("Source: ")) +
+                         code(*invoice_.sourceSaleOrderName));
 
     productsTitle_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
-    count_->setText(QStringLiteral("Count (%1) Item").arg(invoice_.lines.size()));
+    count_->setText(InvoiceLook::itemsText(this, invoice_.lines.size()));
     clearRows(lines_);
     for (const auto& l : invoice_.lines) {
         auto* card = detailsCard(lines_->parentWidget());
@@ -269,7 +272,8 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     clearRows(settlements_);
     unreconcile_.clear();
     if (!details_.reconciliations.empty())
-        settlements_->addWidget(heading(settlementsHost_, QStringLiteral("Reconciled Payments")));
+        settlements_->addWidget(
+            heading(settlementsHost_, L::textOr(this, &L::reconciledPayments, QStringLiteral("Reconciled Payments"))));
     for (std::size_t i = 0; i < details_.reconciliations.size(); ++i) {
         const PaymentReconciliation& r = details_.reconciliations[i];
         const auto [name, method] = settledBy(r, details_.payments);
@@ -310,7 +314,9 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     }
 
     clearRows(history_);
-    if (!details_.payments.empty()) history_->addWidget(heading(historyHost_, QStringLiteral("Payment History")));
+    if (!details_.payments.empty())
+        history_->addWidget(
+            heading(historyHost_, L::textOr(this, &L::paymentHistory, QStringLiteral("Payment History"))));
     for (const Payment& p : details_.payments) {
         auto* card = detailsCard(historyHost_);
         card->setObjectName(QStringLiteral("paymentCard"));
@@ -398,8 +404,10 @@ void CustomerInvoiceDetailsScreen::confirmInvoice()
     if (!invoice_.id) return;
     CustomerInvoiceActions* actions = &services_.actions;
     const long long id = *invoice_.id;
-    runAction([actions, id] { return actions->confirm(id); }, QStringLiteral("Invoice Confirmed. Inventory Updated."),
-              QStringLiteral("Error updating status: "));
+    runAction(
+        [actions, id] { return actions->confirm(id); },
+        L::textOr(this, &L::invoiceConfirmedInventoryUpdated, QStringLiteral("Invoice Confirmed. Inventory Updated.")),
+        L::textOr(this, &L::errorUpdatingStatusPrefix, QStringLiteral("Error updating status: ")));
 }
 
 void CustomerInvoiceDetailsScreen::cancelInvoice()
@@ -408,14 +416,16 @@ void CustomerInvoiceDetailsScreen::cancelInvoice()
     CustomerInvoiceActions* actions = &services_.actions;
     const long long id = *invoice_.id;
     // The refusals of the cancel rule are plain messages.
-    runAction([actions, id] { return actions->cancel(id); }, QStringLiteral("Status updated successfully"), QString());
+    runAction([actions, id] { return actions->cancel(id); },
+              L::textOr(this, &L::statusUpdatedSuccessfullyPlain, QStringLiteral("Status updated successfully")),
+              QString());
 }
 
 void CustomerInvoiceDetailsScreen::showPaymentDialog()
 {
     if (busy_ || !invoice_.id) return;
     if (details_.methods.empty()) {
-        finishAction(false, QStringLiteral("No payment methods available."), kOrange);
+        PaymentMethodsHint::offer(this, services_.frame, [this] { loadPaymentData(); });
         return;
     }
     const long long id = *invoice_.id;
@@ -436,7 +446,10 @@ void CustomerInvoiceDetailsScreen::showPaymentDialog()
                 [this, asked, done](long long) {
                     setBusy(false);
                     if (asked) done(std::nullopt);
-                    finishAction(true, QStringLiteral("Payment registered successfully"), kGreen);
+                    finishAction(true,
+                                 L::textOr(this, &L::paymentRegisteredSuccessfully,
+                                           QStringLiteral("Payment registered successfully")),
+                                 kGreen);
                     loadPaymentData();
                 },
                 [this, asked, done](const QString& message) {
@@ -477,15 +490,21 @@ void CustomerInvoiceDetailsScreen::unreconcile(long long reconciliationId)
         [this](bool ok) {
             setBusy(false);
             if (!ok) {
-                finishAction(false, QStringLiteral("Failed to cancel reconciliation"), kRed);
+                finishAction(false,
+                             L::textOr(this, &L::failedToCancelReconciliation,
+                                       QStringLiteral("Failed to cancel reconciliation")),
+                             kRed);
                 return;
             }
-            finishAction(true, QStringLiteral("✓ Reconciliation cancelled successfully"), kGreen);
+            finishAction(true,
+                         L::textOr(this, &L::reconciliationCancelledSuccessfully,
+                                   QStringLiteral("✓ Reconciliation cancelled successfully")),
+                         kGreen);
             loadPaymentData();
         },
         [this](const QString& message) {
             setBusy(false);
-            finishAction(false, QStringLiteral("Error: ") + message, kRed);
+            finishAction(false, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message, kRed);
         }));
 }
 
@@ -496,18 +515,20 @@ void CustomerInvoiceDetailsScreen::printInvoice()
     setBusy(true);
     InvoiceScreenServices::MakePdf make = services_.makePdf;
     PartnerStore* partners = &services_.partners;
+    CustomerInvoiceActions* actions = &services_.actions;
     const CustomerInvoice invoice = invoice_;
     const auto reconciliations = details_.reconciliations;
     work_.push_back(AsyncRun::run(
         this,
-        [make, partners, invoice, reconciliations] {
+        [make, partners, actions, invoice, reconciliations] {
             std::optional<Partner> customer;
             try {
                 customer = partners->find(invoice.partnerId);
             } catch (const std::exception& e) {
                 Log::warn(QStringLiteral("The invoice's customer could not be read: ") + PosError::messageOf(e));
             }
-            return make(InvoicePdfInput::of(invoice, customer, reconciliations));
+            return make(InvoicePdfInput::of(invoice, customer, reconciliations,
+                                            [actions](long long id) { return actions->paymentMethodName(id); }));
         },
         [this](const QString& file) {
             setBusy(false);
@@ -543,5 +564,6 @@ void CustomerInvoiceDetailsScreen::editInvoice()
             }));
     });
     navigator->push(new OdooScaffold(L::textOr(this, &L::editInvoice, QStringLiteral("Edit Invoice")),
-                                     QStringLiteral("accounting_app"), form, services_.frame));
+                                     OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), form,
+                                     services_.frame));
 }

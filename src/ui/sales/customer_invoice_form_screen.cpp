@@ -41,7 +41,7 @@ struct InvoiceFormData {
     QString suggested;
 };
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString dateText(const QDate& date) { return Time::localDay(date); }
 
 QLabel* caption(QWidget* parent) { return text(parent, {}, "secondary"); }
 

@@ -1,5 +1,6 @@
 #include "ui/sales/customer_invoices_screen.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice_service.h"
 #include "core/settings/currency_format.h"
@@ -142,8 +143,8 @@ QFrame* CustomerInvoicesScreen::card(std::size_t index)
     auto* facts = new QHBoxLayout;
     facts->setSpacing(4);
     facts->addWidget(MaterialIcons::label(card, QStringLiteral("calendar_today"), 14, kGrey));
-    facts->addWidget(text(
-        card, BidiText::leftToRightIn(this, invoice.invoiceDate.toString(QStringLiteral("dd/MM/yyyy"))), "secondary"));
+    facts->addWidget(
+        text(card, BidiText::leftToRightIn(this, Time::localDay(invoice.invoiceDate.date())), "secondary"));
     facts->addSpacing(12);
     facts->addWidget(MaterialIcons::label(card, QStringLiteral("inventory_2"), 14, kGrey));
     const auto count = static_cast<qint64>(invoice.lines.size());
@@ -191,7 +192,8 @@ void CustomerInvoicesScreen::push(QWidget* screen, const QString& title)
         delete screen;
         return;
     }
-    navigator->push(new OdooScaffold(title, QString::fromLatin1(kApplicationId), screen, services_.frame));
+    navigator->push(new OdooScaffold(title, OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
+                                     screen, services_.frame));
 }
 
 void CustomerInvoicesScreen::openInvoice(std::size_t index)

@@ -65,6 +65,13 @@ QColor paymentStateColor(const QString& paymentState)
     return kGrey;
 }
 
+QString itemsText(const QObject* context, std::size_t count)
+{
+    const auto n = static_cast<qint64>(count);
+    return AppLocalizations::textOr(
+        context, [n](const AppLocalizations& t) { return t.itemsCount(n); }, QStringLiteral("%1 items").arg(n));
+}
+
 QLabel* badge(QWidget* parent, const QString& text, const QColor& color)
 {
     auto* label = new QLabel(text, parent);

@@ -39,6 +39,8 @@ QColor stageColor(const QString& stage);
 // state as stored) and its colour.
 QString paymentStateText(const QObject* context, const QString& paymentState);
 QColor paymentStateColor(const QString& paymentState);
+// "3 items": the number of a document's lines, in the language above context.
+QString itemsText(const QObject* context, std::size_t count);
 // A small rounded label of plain text in the colour.
 QLabel* badge(QWidget* parent, const QString& text, const QColor& color);
 // A plain-text label; with a role the theme colours it ("secondary").

@@ -1,6 +1,7 @@
 #include "ui/sales/sale_order_details_screen.h"
 
 #include "core/common/async_run.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/sales/customer_invoice_service.h"
 #include "core/sales/sale_order_service.h"
@@ -35,7 +36,7 @@ struct SaleOrderDetailsData {
     std::optional<CustomerInvoice> invoice;
 };
 
-QString detailsDate(const QDateTime& t) { return t.date().toString(QStringLiteral("dd/MM/yyyy")); }
+QString detailsDate(const QDateTime& t) { return Time::localDay(t.date()); }
 
 QPushButton* stageButton(QWidget* parent, const char* name, const QColor& color)
 {
@@ -111,7 +112,7 @@ SaleOrderDetailsScreen::SaleOrderDetailsScreen(SaleOrder order, SaleOrderScreenS
         this,
         [store, invoices, invoiceId] {
             SaleOrderDetailsData data;
-            data.choices = SaleOrderLines::readChoices(*store, nullptr);
+            data.choices = SaleOrderLines::readChoices(*store, false);
             if (invoiceId) {
                 try {
                     data.invoice = invoices->getInvoiceById(*invoiceId);
@@ -350,7 +351,7 @@ void SaleOrderDetailsScreen::showOrder()
 
 void SaleOrderDetailsScreen::showLines()
 {
-    count_->setText(QStringLiteral("Count (") + QString::number(lines_.size()) + QStringLiteral(") Item"));
+    count_->setText(BidiText::ownDirectionIn(this, InvoiceLook::itemsText(this, lines_.size())));
     const bool editable = order_.is(SaleOrder::kQuotation);
     const bool rebuild = rows_.size() != lines_.size() ||
                          std::any_of(rows_.begin(), rows_.end(),

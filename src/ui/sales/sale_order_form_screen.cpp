@@ -39,7 +39,7 @@ struct SaleOrderFormData {
     QString suggested;
 };
 
-QString orderDateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString orderDateText(const QDate& date) { return Time::localDay(date); }
 
 }  // namespace
 
@@ -177,14 +177,13 @@ void SaleOrderFormScreen::reload()
     loading_ = true;
     PartnerStore* partners = &services_.partners;
     SimpleDatabaseService* store = &services_.store;
-    AccountingService* accounting = &services_.accounting;
     SaleOrderService* orders = &services_.orders;
     work_.push_back(AsyncRun::run(
         this,
-        [partners, store, accounting, orders] {
+        [partners, store, orders] {
             SaleOrderFormData data;
             data.customers = CustomerChooser::load(*partners);
-            data.choices = SaleOrderLines::readChoices(*store, accounting);
+            data.choices = SaleOrderLines::readChoices(*store, true);
             data.suggested = orders->generateOrderNumber();
             return data;
         },
@@ -212,8 +211,8 @@ void SaleOrderFormScreen::reload()
 void SaleOrderFormScreen::showPaymentMethods()
 {
     paymentMethod_->clear();
-    for (const AccountJournal& j : choices_.paymentMethods)
-        paymentMethod_->addItem(j.name, QVariant::fromValue<qlonglong>(j.id.value_or(0)));
+    for (const PaymentMethod& m : choices_.paymentMethods)
+        paymentMethod_->addItem(m.name, QVariant::fromValue<qlonglong>(m.id.value_or(0)));
     // The first one is chosen again at every load.
     paymentMethod_->setCurrentIndex(choices_.paymentMethods.empty() ? -1 : 0);
     paymentHost_->setVisible(!choices_.paymentMethods.empty());

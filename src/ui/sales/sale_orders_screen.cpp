@@ -1,5 +1,6 @@
 #include "ui/sales/sale_orders_screen.h"
 
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/sales/invoice_look.h"
@@ -139,8 +140,7 @@ QFrame* SaleOrdersScreen::card(std::size_t index)
     name->setFont(bold);
     texts->addWidget(name);
     texts->addWidget(text(card, order.partnerName));
-    auto* date =
-        text(card, BidiText::leftToRightIn(this, order.orderDate.toString(QStringLiteral("yyyy-MM-dd"))), "secondary");
+    auto* date = text(card, BidiText::leftToRightIn(this, Time::localDay(order.orderDate.date())), "secondary");
     date->setStyleSheet(QStringLiteral("font-size: 11px;"));
     texts->addWidget(date);
     row->addLayout(texts, 1);
@@ -167,7 +167,8 @@ void SaleOrdersScreen::push(QWidget* screen, const QString& title)
         delete screen;
         return;
     }
-    navigator->push(new OdooScaffold(title, QString::fromLatin1(kSalesApplicationId), screen, services_.frame));
+    navigator->push(new OdooScaffold(title, OdooScaffold::applicationOf(this, QString::fromLatin1(kSalesApplicationId)),
+                                     screen, services_.frame));
 }
 
 void SaleOrdersScreen::openOrder(std::size_t index)

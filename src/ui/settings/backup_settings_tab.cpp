@@ -6,6 +6,7 @@
 #include "ui/settings/background_task.h"
 #include "ui/settings/settings_section.h"
 #include "ui/settings/settings_widgets.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/leading_alignment.h"
@@ -33,7 +34,7 @@ using W = SettingsWidgets;
 
 constexpr int kLongMessageMs = 5000;
 
-QString shownTime(const QDateTime& time) { return QLocale::c().toString(time, QStringLiteral("MMM dd, yyyy HH:mm")); }
+QString shownTime(const QDateTime& time) { return Time::localDayTime(time); }
 
 }  // namespace
 
@@ -311,10 +312,11 @@ void BackupSettingsTab::showStatistics()
     row(W::text(texts, &L::manualBackups, "Manual Backups"), number("manual_backups"));
     row(W::text(texts, &L::automaticBackups, "Automatic Backups"), number("automatic_backups"));
     const auto size = stats.find("total_size_mb");
+    const QString megabytes = size != stats.end() && size->is_string()
+                                  ? QString::fromStdString(size->get<std::string>())
+                                  : QStringLiteral("0.00");
     row(W::text(texts, &L::totalSize, "Total Size"),
-        (size != stats.end() && size->is_string() ? QString::fromStdString(size->get<std::string>())
-                                                  : QStringLiteral("0.00")) +
-            QStringLiteral(" MB"));
+        texts ? texts->megabytes(BidiText::leftToRightIn(this, megabytes)) : megabytes + QStringLiteral(" MB"));
     if (const auto latest = stats.find("latest_backup"); latest != stats.end() && latest->is_string()) {
         const QDateTime time = Time::parseIso(QString::fromStdString(latest->get<std::string>()));
         row(W::text(texts, &L::latestBackup, "Latest Backup"), shownTime(time));
@@ -383,10 +385,13 @@ QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     texts2->addWidget(title);
-    auto* subtitle =
-        W::label(row, shownTime(info.createdAt) + QStringLiteral(" • ") + info.fileSizeMB() + QStringLiteral(" MB\n") +
-                          QString::number(info.tablesCount) + QStringLiteral(" tables, ") +
-                          QString::number(info.imagesCount) + QStringLiteral(" images"));
+    auto* subtitle = W::label(
+        row, texts ? texts->backupRowDetails(BidiText::leftToRightIn(this, shownTime(info.createdAt)),
+                                             BidiText::leftToRightIn(this, info.fileSizeMB()), info.tablesCount,
+                                             info.imagesCount)
+                   : shownTime(info.createdAt) + QStringLiteral(" • ") + info.fileSizeMB() + QStringLiteral(" MB\n") +
+                         QString::number(info.tablesCount) + QStringLiteral(" tables, ") +
+                         QString::number(info.imagesCount) + QStringLiteral(" images"));
     subtitle->setObjectName(QStringLiteral("backupSubtitle"));
     subtitle->setProperty("role", QStringLiteral("secondary"));
     texts2->addWidget(subtitle);
@@ -461,8 +466,9 @@ void BackupSettingsTab::importBackup()
             QPointer<BackupSettingsTab> alive(this);
             const QString fallback = QStringLiteral(
                 "Would you like to restore this backup now?\n\nThis will replace "
-                "all current data including products, orders, and images. This "
-                "action cannot be undone.");
+                "all current data including products, orders, and images. The "
+                "data it replaces is kept, and Data Recovery (Point of Sale › "
+                "Sessions) can undo this restore.");
             const bool restoreNow = ConfirmationDialog::ask(
                 this, W::text(now.get(), &L::restoreBackup, "Restore Backup"),
                 now ? now->restoreBackupConfirm(info.fileName) : fallback, W::text(now.get(), &L::cancel, "Cancel"),
@@ -485,7 +491,8 @@ void BackupSettingsTab::restoreBackup(const QString& fileName)
     const QString fallback = QStringLiteral("Are you sure you want to restore from \"") + fileName +
                              QStringLiteral(
                                  "\"?\n\nThis will replace all current data including products, orders, "
-                                 "and images. This action cannot be undone.");
+                                 "and images. The data it replaces is kept, and Data Recovery (Point of Sale › "
+                                 "Sessions) can undo this restore.");
     const bool yes = ConfirmationDialog::ask(this, W::text(texts.get(), &L::restoreBackup, "Restore Backup"),
                                              texts ? texts->restoreBackupConfirm(fileName) : fallback,
                                              W::text(texts.get(), &L::cancel, "Cancel"),
@@ -499,9 +506,9 @@ void BackupSettingsTab::restoreBackup(const QString& fileName)
         },
         [this](bool) {
             const auto now = AppLocalizations::of(this);
-            success(
-                W::text(now.get(), &L::backupRestoredSuccess, "Backup restored successfully! Please restart the app."),
-                kLongMessageMs);
+            success(W::text(now.get(), &L::backupRestoredSuccess,
+                            "Backup restored successfully. The restored data is in use now."),
+                    kLongMessageMs);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {

@@ -67,7 +67,7 @@ void NetworkPrintersScreen::build()
     new_ = new QPushButton(this);
     new_->setObjectName(QStringLiteral("newPrinterButton"));
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    new_->setText(QStringLiteral("New"));
+    new_->setText(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")));
     connect(new_, &QPushButton::clicked, this, [this] { showPrinterDialog(); });
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));

@@ -270,7 +270,7 @@ void SettingsScreen::openPage(SettingsSections::Section section)
                           : AppLocalizations::textOr(context, &L::settingsClockDevice,
                                                      QStringLiteral("Clock / Timer Device"));
         },
-        QStringLiteral("settings_app"), build,
+        OdooScaffold::applicationOf(this, QStringLiteral("settings_app")), build,
         FrameServices{services_.users, services_.notifications, services_.versions});
 }
 

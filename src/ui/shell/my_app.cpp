@@ -10,6 +10,7 @@
 #include "ui/shell/navigator.h"
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
+#include "ui/widgets/wheel_focus_guard.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,6 +35,7 @@ void MyApp::start()
         Log::error(QStringLiteral("Error reading the saved language: ") + PosError::displayOf(e));
     }
     languageCode_ = AppLocale::resolve(chosen_, QLocale::system());
+    WheelFocusGuard::install();
     scope_ = new LocalizationsScope(qApp, QLocale(languageCode_));
     applyLook();
     connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, [this] { applyLook(); });

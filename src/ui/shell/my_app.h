@@ -17,7 +17,8 @@ class QWidget;
 // The root of the user interface: the window's page stack with its home
 // route, the theme of the current mode, and the language the user chose
 // last (language_code), with Arabic laid out right to left in Noto Kufi
-// Arabic. Changing the language or the theme redraws in place: the pages on
+// Arabic; the fields that the mouse wheel turns take it only with the
+// focus (WheelFocusGuard). Changing the language or the theme redraws in place: the pages on
 // the stack stay.
 class MyApp : public QObject {
     Q_OBJECT

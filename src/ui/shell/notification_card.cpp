@@ -1,5 +1,6 @@
 #include "ui/shell/notification_card.h"
 
+#include "core/common/time.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/line_icons.h"
 
@@ -63,10 +64,7 @@ QColor NotificationCard::sourceColor(MessageSource source)
     return Qt::gray;
 }
 
-QString NotificationCard::formatTimestamp(const QDateTime& time)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("MMM dd, yyyy • hh:mm AP"));
-}
+QString NotificationCard::formatTimestamp(const QDateTime& time) { return Time::localDayTime(time); }
 
 NotificationCard::NotificationCard(const NotificationMessage& message, QWidget* parent)
     : QWidget(parent),

@@ -96,7 +96,8 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
 
     launcher_ = barButton(QStringLiteral("apps"), bar);
     launcher_->setObjectName(QStringLiteral("launcherButton"));
-    launcher_->setToolTip(QStringLiteral("App Launcher"));
+    launcher_->setToolTip(
+        AppLocalizations::textOr(this, &AppLocalizations::appLauncher, QStringLiteral("App Launcher")));
     connect(launcher_, &QToolButton::clicked, this, [this] { Navigator::goToLauncher(this); });
 
     titleLabel_->setParent(bar);
@@ -199,6 +200,22 @@ void OdooScaffold::openApplication(QWidget* from, const MenuItem& entry, FrameSe
 }
 
 QString OdooScaffold::title() const { return titleLabel_->text(); }
+
+QString OdooScaffold::applicationOf(const QWidget* from, const QString& fallback)
+{
+    for (const QWidget* up = from; up; up = up->parentWidget()) {
+        if (const auto* frame = qobject_cast<const OdooScaffold*>(up)) return frame->applicationId();
+    }
+    return fallback;
+}
+
+std::optional<FrameServices> OdooScaffold::frameOf(const QWidget* from)
+{
+    for (const QWidget* up = from; up; up = up->parentWidget()) {
+        if (const auto* frame = qobject_cast<const OdooScaffold*>(up)) return frame->frame_;
+    }
+    return std::nullopt;
+}
 
 QList<QWidget*> OdooScaffold::topMenus() const
 {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -40,6 +41,12 @@ public:
     // action when it has one; else, for a user it is offered to, a frame
     // around the first screen below it that he may open; else nothing.
     static void openApplication(QWidget* from, const MenuItem& entry, FrameServices frame);
+    // The application of the frame that shows `from` (a screen, or a dialog
+    // over one), or `fallback` when no frame holds it: a page that a screen
+    // opens stays in the application the user came from.
+    static QString applicationOf(const QWidget* from, const QString& fallback);
+    // The services of the frame that shows `from`; none outside a frame.
+    static std::optional<FrameServices> frameOf(const QWidget* from);
 
     QString title() const;
     QString applicationId() const { return applicationId_; }

@@ -47,6 +47,7 @@ const OdooTheme::Colors& OdooTheme::lightTheme()
         t.text = QColor(0xFF1A1A1A);
         t.secondaryText = QColor(0xFF666666);
         t.smallLabel = QColor(0xFF999999);
+        t.accent = QColor(0xFF0A6CC8);
         return t;
     }();
     return theme;
@@ -85,6 +86,7 @@ const OdooTheme::Colors& OdooTheme::darkTheme()
         t.text = Qt::white;
         t.secondaryText = white(0.70);
         t.smallLabel = white(0.54);
+        t.accent = QColor(0xFF5AA9F5);
         return t;
     }();
     return theme;
@@ -107,7 +109,7 @@ QPalette OdooTheme::palette(const Colors& t)
     p.setColor(QPalette::HighlightedText, t.onPrimary);
     p.setColor(QPalette::ToolTipBase, t.dialog);
     p.setColor(QPalette::ToolTipText, t.text);
-    p.setColor(QPalette::Link, t.primary);
+    p.setColor(QPalette::Link, t.accent);
     p.setColor(QPalette::Mid, t.divider);
     p.setColor(QPalette::Disabled, QPalette::Text, t.smallLabel);
     p.setColor(QPalette::Disabled, QPalette::WindowText, t.smallLabel);
@@ -134,18 +136,23 @@ QString OdooTheme::styleSheet(const Colors& t)
              "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3;"
              " selection-color: %4; }")
              .arg(css(t.dialog), css(t.text), css(t.primary), css(t.onPrimary));
-    // Raised buttons in the primary colour; flat ones are text buttons.
+    // Raised buttons in the primary colour; flat ones are text buttons. One
+    // that is off is a plain grey, so that it does not look ready to press.
+    // No text-align here nor on a screen's button that should be centred: a
+    // button with one set draws its words at one edge and its icon in the
+    // middle in right-to-left screens, while left unset it keeps both
+    // together in the middle.
     s += QStringLiteral(
              "QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
              " padding: 8px 16px; font-weight: 600; }"
              "QPushButton:hover { background: %3; }"
              "QPushButton:disabled { background: %4; color: %5; }")
-             .arg(css(t.primary), css(t.onPrimary), css(t.primary.lighter(110)), css(t.primary.darker(130)),
-                  css(white(0.8)));
+             .arg(css(t.primary), css(t.onPrimary), css(t.primary.lighter(110)),
+                  css(QColor::fromHsv(0, 0, t.divider.value())), css(t.smallLabel));
     s += QStringLiteral(
              "QPushButton[flat=\"true\"] { background: transparent; color: %1; padding: 6px 8px; }"
              "QPushButton[flat=\"true\"]:hover { background: %2; }")
-             .arg(css(t.primary), css(t.divider));
+             .arg(css(t.accent), css(t.divider));
     // Menus and dialogs.
     s += QStringLiteral(
              "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 4px; }"
@@ -161,6 +168,15 @@ QString OdooTheme::styleSheet(const Colors& t)
                  "QDialog QLineEdit, QDialog QTextEdit, QDialog QPlainTextEdit, QDialog QSpinBox,"
                  " QDialog QDoubleSpinBox, QDialog QComboBox { background: %1; }")
                  .arg(css(t.page));
+    }
+    // In the dark look the style's own box of an unchecked check box is too
+    // faint on a card: it gets an edge that reads (a checked one keeps the
+    // style's box and mark).
+    if (t.dark) {
+        s += QStringLiteral(
+                 "QCheckBox::indicator:unchecked { border: 1px solid %1; background: %2; border-radius: 3px;"
+                 " width: 13px; height: 13px; }")
+                 .arg(css(t.secondaryText), css(t.fieldFill));
     }
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }")
              .arg(css(t.dialog), css(t.text), css(t.divider));

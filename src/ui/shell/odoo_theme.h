@@ -18,6 +18,11 @@ public:
         QColor fieldFill, fieldOutline, fieldLabel, fieldHint;
         QColor chip, chipLabel, dialog, divider;
         QColor text, secondaryText, smallLabel;
+        // The primary colour where it is the text or the outline on the
+        // cards and pages (outlined and text buttons, links): a deeper blue
+        // in the light look and a lighter one in the dark, so that it reads
+        // at 4.5:1 at least on either.
+        QColor accent;
     };
 
     static const Colors& lightTheme();

@@ -405,7 +405,7 @@ void CashDrawerScreen::collect()
             const auto* widget = qobject_cast<const QWidget*>(context);
             return drawerText(widget && BidiText::rightToLeft(widget), "Collect from Customer", "تحصيل من عميل");
         },
-        QStringLiteral("pos_app"), form, services_.frame);
+        OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), form, services_.frame);
     connect(frame, &QObject::destroyed, this, &CashDrawerScreen::reload);
     navigator->push(frame);
 }

@@ -1,5 +1,6 @@
 #include "ui/shifts/data_recovery_entry.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/users/user_service.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/navigator.h"
@@ -17,7 +18,9 @@ QWidget* DataRecoveryEntry::open(QWidget* from, FrameServices frame)
     if (!build || !navigator) return nullptr;
     QWidget* screen = build();
     if (!screen) return nullptr;
-    auto* page = new OdooScaffold(QStringLiteral("Data Recovery"), QStringLiteral("pos_app"), screen, frame);
+    auto* page = new OdooScaffold(
+        AppLocalizations::textOr(from, &AppLocalizations::dataRecoveryTitle, QStringLiteral("Data Recovery")),
+        OdooScaffold::applicationOf(from, QStringLiteral("pos_app")), screen, frame);
     navigator->push(page);
     return page;
 }

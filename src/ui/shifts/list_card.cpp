@@ -1,5 +1,6 @@
 #include "ui/shifts/list_card.h"
 
+#include "core/common/time.h"
 #include "ui/users/users_look.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ Qt::LayoutDirection textDirection(const QString& text)
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-QString dateTime(const QDateTime& moment) { return moment.toString(QStringLiteral("d/M/yyyy HH:mm")); }
+QString dateTime(const QDateTime& moment) { return Time::localDayTime(moment); }
 
 QListView* cardList(QWidget* parent, QAbstractItemModel* model, QAbstractItemDelegate* delegate,
                     const QString& objectName)

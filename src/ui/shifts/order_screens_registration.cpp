@@ -64,6 +64,6 @@ void openPartnerOrders(QWidget* origin, long long partnerId, const QString& part
             return AppLocalizations::textOr(context, &AppLocalizations::menuOrders, QStringLiteral("Orders")) +
                    QStringLiteral(" - ") + partnerName;
         },
-        QStringLiteral("pos_app"), screen, *frame);
+        OdooScaffold::applicationOf(origin, QStringLiteral("pos_app")), screen, *frame);
     navigator->push(page);
 }

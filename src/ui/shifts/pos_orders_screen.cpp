@@ -40,7 +40,7 @@ enum OrderListPage { orderListLoading = 0, orderListEmpty = 1, orderListCards = 
 const char* const kOrderStates[] = {"all", "draft", "paid", "done"};
 const char* const kSearchModes[] = {"all", "customer", "receipt", "product", "barcode"};
 
-QString chipDay(const QDate& day) { return day.toString(QStringLiteral("d/M/yyyy")); }
+QString chipDay(const QDate& day) { return Time::localDay(day); }
 
 }  // namespace
 
@@ -411,7 +411,7 @@ void PosOrdersScreen::viewOrderDetails(const PosOrder& order)
         [](const QObject* context) {
             return L::textOr(context, &L::orderDetailsTitle, QStringLiteral("Order Details"));
         },
-        QStringLiteral("pos_app"), details, services_.frame);
+        OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), details, services_.frame);
     connect(page, &QObject::destroyed, this, &PosOrdersScreen::loadOrders);
     navigator->push(page);
 }

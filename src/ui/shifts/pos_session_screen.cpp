@@ -128,7 +128,7 @@ void PosSessionScreen::build()
 void PosSessionScreen::retranslate()
 {
     if (open_) open_->setText(L::textOr(this, &L::posSessionsOpenButton, QStringLiteral("Open Session")));
-    if (recovery_) recovery_->setToolTip(QStringLiteral("Data Recovery"));
+    if (recovery_) recovery_->setToolTip(L::textOr(this, &L::dataRecoveryTitle, QStringLiteral("Data Recovery")));
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
     search_->setPlaceholderText(L::textOr(this, &L::posSessionsSearchHint, QStringLiteral("Search sessions...")));
     emptyTitle_->setText(L::textOr(this, &L::posSessionsEmptyTitle, QStringLiteral("No sessions found")));
@@ -358,7 +358,7 @@ void PosSessionScreen::viewSessionDetails(const PosSession& session)
         [](const QObject* context) {
             return L::textOr(context, &L::sessionDetailsTitle, QStringLiteral("Session Details"));
         },
-        QStringLiteral("pos_app"), details, services_.frame);
+        OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), details, services_.frame);
     reloadWhenGone(page);
     navigator->push(page);
 }

@@ -4,6 +4,7 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
+#include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/printing/local_printer_service.h"
 #include "core/printing/print_queue.h"
@@ -49,7 +50,7 @@ enum DetailsPage { detailsLoading = 0, detailsCards = 1 };
 const QColor kDetailsOrange(0xFFF57C00);
 const char* const kSellingNotInBuild = "The selling screen is not part of this build";
 
-QString detailsDateTime(const QDateTime& t) { return t.toString(QStringLiteral("d/M/yyyy HH:mm")); }
+QString detailsDateTime(const QDateTime& t) { return Time::localDayTime(t); }
 
 double detailsNumber(const Json& map, const char* key)
 {

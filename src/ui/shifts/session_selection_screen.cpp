@@ -42,7 +42,7 @@ const QColor kSessionOrange(0xFFF57C00);
 const char* const kNotInThisBuild = "The selling screen is not part of this build";
 
 // The shift screens write a date-time as 5/3/2025 09:07.
-QString dateTimeText(const QDateTime& t) { return t.toString(QStringLiteral("d/M/yyyy HH:mm")); }
+QString dateTimeText(const QDateTime& t) { return Time::localDayTime(t); }
 
 QString countText(const Json& statistics, const char* key)
 {
@@ -126,7 +126,7 @@ void SessionSelectionScreen::build()
 void SessionSelectionScreen::retranslate()
 {
     refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    userInfo_->setToolTip(QStringLiteral("User Info"));
+    userInfo_->setToolTip(L::textOr(this, &L::userInfo, QStringLiteral("User Info")));
     logout_->setToolTip(L::textOr(this, &L::menuLogout, QStringLiteral("Logout")));
 }
 

@@ -43,7 +43,7 @@ UnreadableOrderDialog::UnreadableOrderDialog(const PosOrderService::UnreadableOr
     instruction_->setObjectName(QStringLiteral("unreadableInstruction"));
     addLine(BidiText::ownDirectionIn(parent, order.reason), true)->setObjectName(QStringLiteral("unreadableReason"));
     if (recoveryOffered) {
-        recovery_ = addAction(L::textOr(parent, &L::dataRecovery, QStringLiteral("Data Recovery")),
+        recovery_ = addAction(L::textOr(parent, &L::dataRecoveryTitle, QStringLiteral("Data Recovery")),
                               QStringLiteral("dataRecoveryButton"));
         recovery_->setIcon(MaterialIcons::icon(QStringLiteral("restore"), 18, Qt::white));
         recovery_->setDefault(true);

@@ -5,7 +5,10 @@
 #include "core/l10n/app_localizations.h"
 #include "core/till/order_save_queue.h"
 #include "core/till/vaxel_pos_screen_state.h"
+#include "ui/shell/payment_methods_hint.h"
 #include "ui/till/vaxel_pos_screen.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -122,6 +125,13 @@ void CheckoutHandOff::showPaymentDialog()
     const std::optional<PosOrder> noted = sale.currentOrder;
     dialog_ = new PaymentDialog(sale, services_, &screen_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    PaymentDialog::NoMethodsHelp help{PaymentMethodsHint::text(&screen_), {}};
+    if (PaymentMethodsHint::mayOpen(screen_.frame().users)) {
+        help.open = [screen = QPointer<VaxelPOSScreen>(&screen_)] {
+            if (screen) PaymentMethodsHint::open(screen, screen->frame());
+        };
+    }
+    dialog_->setNoMethodsHelp(std::move(help));
     connect(dialog_, &QDialog::finished, this, [this, sold, noted](int result) {
         dialog_ = nullptr;
         if (result != QDialog::Accepted || !shown()) {

@@ -1,5 +1,7 @@
 #include "ui/users/permission_checklist.h"
 
+#include "core/l10n/app_localizations.h"
+
 #include "ui/users/users_look.h"
 
 #include <QCheckBox>
@@ -244,7 +246,10 @@ void PermissionChecklist::refreshGroup(int group)
         granted += on ? 1 : 0;
     }
     view.box->setChecked(isGroupFullyChecked(group));
-    view.count->setText(QStringLiteral("%1/%2 enabled").arg(granted).arg(entries.size()));
+    const auto all = static_cast<qint64>(entries.size());
+    view.count->setText(AppLocalizations::textOr(
+        this, [granted, all](const AppLocalizations& t) { return t.permissionsEnabledOfGroup(granted, all); },
+        QStringLiteral("%1/%2 enabled").arg(granted).arg(all)));
 }
 
 bool PermissionChecklist::eventFilter(QObject* watched, QEvent* event)

@@ -78,7 +78,8 @@ RestrictedShiftPage::RestrictedShiftPage(FrameServices frame, QWidget* parent) :
 
     launcher_ = barButton(QStringLiteral("apps"), bar);
     launcher_->setObjectName(QStringLiteral("launcherButton"));
-    launcher_->setToolTip(QStringLiteral("App Launcher"));
+    launcher_->setToolTip(
+        AppLocalizations::textOr(this, &AppLocalizations::appLauncher, QStringLiteral("App Launcher")));
     connect(launcher_, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->replaceTop(Navigator::buildLauncher());
     });

@@ -82,8 +82,12 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     count_->setObjectName(QStringLiteral("permissionCount"));
     // The built-in Administrator role stores no permissions: a user's administrator flag grants them all.
     const bool grantedByTheFlag = role_.isSystem && granted == 0 && role_.name == Role::createAdminRole().name;
-    count_->setText(grantedByTheFlag ? QStringLiteral("All permissions, through the Administrator flag")
-                                     : QString::number(granted) + QStringLiteral(" permissions enabled"));
+    count_->setText(grantedByTheFlag
+                        ? AppLocalizations::textOr(this, &AppLocalizations::allPermissionsThroughAdminFlag,
+                                                   QStringLiteral("All permissions, through the Administrator flag"))
+                        : AppLocalizations::textOr(
+                              this, [granted](const AppLocalizations& t) { return t.permissionsEnabledCount(granted); },
+                              QString::number(granted) + QStringLiteral(" permissions enabled")));
     updated_->setObjectName(QStringLiteral("updatedAt"));
     updated_->setProperty("role", QStringLiteral("small"));
     updated_->setText(QStringLiteral("Updated ") + formatDate(role_.updatedAt, Clock::now()));

@@ -56,7 +56,7 @@ QString pageSheet(const QString& objectName, bool dialog, const OdooTheme::Color
                     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
                     .arg(objectName, L::css(dialog ? t.drawer : t.background), L::css(t.card), L::css(t.divider),
-                         L::css(t.text), L::css(t.primary), L::css(t.primary, 0.10));
+                         L::css(t.text), L::css(t.accent), L::css(t.primary, 0.10));
     for (const ToneName& tone : kTones) {
         const QColor base = L::color(tone.tone);
         const QColor shown = t.dark ? base.lighter(165) : base;

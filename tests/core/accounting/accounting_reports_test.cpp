@@ -88,15 +88,16 @@ struct PlainReports {
             const QString s = AccountingReportService::sectionOf(a.type);
             const double n = sums.count(a.code) ? sums.at(a.code) : 0.0;
             if (s.isEmpty() || std::abs(n) < 1e-9) continue;
-            totals[s] += n;
-            rows[s].push_back({{"code", a.code}, {"name", a.name}, {"type", a.type}, {"category", s}, {"balance", n}});
+            const double b = s == "asset" ? n : -n;
+            totals[s] += b;
+            rows[s].push_back({{"code", a.code}, {"name", a.name}, {"type", a.type}, {"category", s}, {"balance", b}});
         }
         const double np = profitAndLoss()["net_profit"].get<double>();
         return {{"assets", rows["asset"]},
                 {"liabilities", rows["liability"]},
                 {"equity", rows["equity"]},
                 {"totals",
-                 {{"asset", totals["asset"]}, {"liability", totals["liability"]}, {"equity", np - totals["equity"]}}},
+                 {{"asset", totals["asset"]}, {"liability", totals["liability"]}, {"equity", totals["equity"] + np}}},
                 {"net_profit_loss", np}};
     }
     Json generalLedger() const
@@ -319,7 +320,7 @@ TEST_F(AccountingReports, FollowThePlainSumsAfterEveryKindOfWrite)
     });
 }
 
-TEST_F(AccountingReports, BalancedBooksShowAssetsAndLiabilitiesEqualToEquity)
+TEST_F(AccountingReports, BalancedBooksShowAssetsEqualToLiabilitiesAndEquityEachInTheOwnersSign)
 {
     seed();
     entries.createEntry(entryOf(at(3, 9), "posted", {lineOf("1000", 1000, 0), lineOf("9999", 0, 1000)}));
@@ -328,10 +329,14 @@ TEST_F(AccountingReports, BalancedBooksShowAssetsAndLiabilitiesEqualToEquity)
     entries.createEntry(entryOf(at(3, 12), "posted", {lineOf("6100", 30, 0), lineOf("2000", 0, 30, kSupplier)}));
     const Json sheet = reports.getBalanceSheet();
     EXPECT_DOUBLE_EQ(sheet["totals"]["asset"].get<double>(), 1150);
-    EXPECT_DOUBLE_EQ(sheet["totals"]["liability"].get<double>(), -30);
+    // What is owed and what the owner put in read as credits, positive.
+    EXPECT_DOUBLE_EQ(sheet["totals"]["liability"].get<double>(), 30);
+    EXPECT_DOUBLE_EQ(sheet["liabilities"][0]["balance"].get<double>(), 30);
+    EXPECT_DOUBLE_EQ(sheet["equity"][0]["balance"].get<double>(), 1000);
     EXPECT_DOUBLE_EQ(sheet["net_profit_loss"].get<double>(), 120);
-    EXPECT_DOUBLE_EQ(sheet["totals"]["equity"].get<double>(),
-                     sheet["totals"]["asset"].get<double>() + sheet["totals"]["liability"].get<double>());
+    EXPECT_DOUBLE_EQ(sheet["totals"]["equity"].get<double>(), 1120);
+    EXPECT_DOUBLE_EQ(sheet["totals"]["asset"].get<double>(),
+                     sheet["totals"]["liability"].get<double>() + sheet["totals"]["equity"].get<double>());
 }
 
 TEST_F(AccountingReports, PagesOfAnAccountOrPartnerRunOnFromTheLinesBeforeThem)

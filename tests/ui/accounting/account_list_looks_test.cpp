@@ -1,4 +1,5 @@
 #include "ledger_screens_fixture.h"
+#include "support/check_box_look.h"
 #include "support/screenshots.h"
 #include "ui/accounting/account_form_screen.h"
 #include "ui/accounting/account_list_screen.h"
@@ -36,6 +37,8 @@ TEST_P(LedgerListLooks, ChartJournalsAndTheirForms)
     QTest::mouseClick(accountForm->saveButton(), Qt::LeftButton);  // empty: both fields required
     QTest::qWait(50);
     saveScreenshot(navigator, QStringLiteral("account_form") + suffix);
+    // Its two switches are off: each still shows its box.
+    EXPECT_EQ(boxlessCheckBoxes(&navigator), QStringList());
     QTest::mouseClick(accountForm->cancelButton(), Qt::LeftButton);
 
     QTest::mouseClick(cardTitled(accounts->page(), QStringLiteral("1000 - Cash"))

@@ -6,7 +6,7 @@
 #include <QFrame>
 
 // Renders the accounting dashboard in English and Arabic, light and dark,
-// with a loss and a negative liability total. The pictures are written when
+// with a loss and a bill owed. The pictures are written when
 // VAXEL_SCREENSHOTS names a folder.
 namespace {
 

@@ -70,10 +70,10 @@ TEST_F(AccountingDashboardScreenTest, ShowsTheLedgerAndReloadsFromRefreshWithEnt
 {
     postLoss();
     auto screen = open();
-    // Liabilities as the balance sheet gives them (debit - credit); equity is
-    // the net profit less the equity rows, so assets + liabilities = equity.
+    // Each side of the balance sheet as its owner reads it: what is owed
+    // positive, and assets = liabilities + equity.
     EXPECT_EQ(amounts(*screen), (std::vector<std::string>{"EGP 200.00", "EGP 330.00", "-EGP 130.00", "EGP 900.00",
-                                                          "-EGP 30.00", "EGP 870.00"}));
+                                                          "EGP 30.00", "EGP 870.00"}));
     EXPECT_TRUE(netProfitColor(*screen).contains(QStringLiteral("#ff9800")));
     EXPECT_TRUE(screen->refreshButton()->isVisible());
 
@@ -85,7 +85,7 @@ TEST_F(AccountingDashboardScreenTest, ShowsTheLedgerAndReloadsFromRefreshWithEnt
     waitLoaded(*screen);
     EXPECT_TRUE(screen->refreshButton()->isVisible());
     EXPECT_EQ(amounts(*screen), (std::vector<std::string>{"EGP 1,700.50", "EGP 330.00", "EGP 1,370.50", "EGP 2,400.50",
-                                                          "-EGP 30.00", "EGP 2,370.50"}));
+                                                          "EGP 30.00", "EGP 2,370.50"}));
     EXPECT_TRUE(netProfitColor(*screen).contains(QStringLiteral("#2196f3")));
 }
 

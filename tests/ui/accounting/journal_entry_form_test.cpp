@@ -221,7 +221,7 @@ const std::vector<EntryFormCase> kEntryFormCases = {
      [](JournalEntryFormDriver& d) -> std::optional<JournalEntry> { return d.storedEntry(999, "draft"); },
      [](JournalEntryFormDriver& d) {
          EXPECT_EQ(d.currentItem(d.form->journalBox()), QStringLiteral("INV - Customer Invoices"));
-         EXPECT_EQ(d.plain(d.form->dateButton()->text()), QStringLiteral("2025-05-02"));
+         EXPECT_EQ(d.plain(d.form->dateButton()->text()), QStringLiteral("02/05/2025"));
          EXPECT_EQ(d.form->referenceField()->text(), QStringLiteral("REF-7"));
          ASSERT_TRUE(d.save());
          const JournalEntry stored = d.entries().front();
@@ -304,7 +304,7 @@ TEST_F(JournalEntryFormTest, ANewFormOpensOnMiscWithTwoEmptyLinesThatNeedAccount
     open();
     EXPECT_EQ(currentItem(form->journalBox()), QStringLiteral("MISC - Miscellaneous Operations"));
     ASSERT_EQ(form->lineRows().size(), 2u);
-    EXPECT_EQ(plain(form->dateButton()->text()), QStringLiteral("2025-06-10"));
+    EXPECT_EQ(plain(form->dateButton()->text()), QStringLiteral("10/06/2025"));
     EXPECT_EQ(form->entryDate(), kLedgerNow);
     EXPECT_EQ(row(0)->debitField()->text(), QString());
     EXPECT_EQ(row(0)->accountBox()->currentIndex(), -1);
@@ -322,7 +322,7 @@ TEST_F(JournalEntryFormTest, ANewFormOpensOnMiscWithTwoEmptyLinesThatNeedAccount
     calendar->setSelectedDate(QDate(2025, 1, 31));
     QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
     EXPECT_EQ(form->entryDate(), QDateTime(QDate(2025, 1, 31), QTime(0, 0)));
-    EXPECT_EQ(plain(form->dateButton()->text()), QStringLiteral("2025-01-31"));
+    EXPECT_EQ(plain(form->dateButton()->text()), QStringLiteral("31/01/2025"));
     QTest::mouseClick(form->addLineButton(), Qt::LeftButton);
     EXPECT_EQ(form->lineRows().size(), 3u);
     // Discard closes the page and stores nothing.

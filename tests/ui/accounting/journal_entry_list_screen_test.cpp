@@ -101,7 +101,7 @@ TEST_F(JournalEntryListScreenTest, CardsShowStateTotalsMemoAndLines)
     JournalEntryListScreen* screen = openList();
     JournalEntryCard* posted = card(screen, "JE/00001");
     ASSERT_NE(posted, nullptr);
-    EXPECT_EQ(plain(posted->subtitleLabel()), QStringLiteral("2025-06-02 - Miscellaneous Operations"));
+    EXPECT_EQ(plain(posted->subtitleLabel()), QStringLiteral("02/06/2025 - Miscellaneous Operations"));
     EXPECT_EQ(plain(posted->totalLabel()), QStringLiteral("1,234.50"));
     QTest::mouseClick(posted->toggleButton(), Qt::LeftButton);
     ASSERT_TRUE(posted->isExpanded());

@@ -83,12 +83,13 @@ TEST_F(LedgerReportScreensTest, BalanceSheetOpensAsOfNowAndAPickedDayTakesInItsE
     post(at(2025, 6, 10, 8), {{"1000", 999, 0}, {"4000", 0, 999}}, "draft");
 
     auto* screen = open(new BalanceSheetScreen(reportServices()));
-    EXPECT_EQ(plain(screen->dateButton()->text()), QStringLiteral("2025-06-10"));
+    EXPECT_EQ(plain(screen->dateButton()->text()), QStringLiteral("10/06/2025"));
     EXPECT_EQ(screen->selectedDate(), kLedgerNow);
     EXPECT_EQ(sectionRows(screen->sectionCard("assets")), QStringList{row("1000", "800.00")});
     EXPECT_EQ(sectionTotal(screen->sectionCard("assets")), QStringLiteral("800.00"));
-    EXPECT_EQ(sectionRows(screen->sectionCard("liabilities")), QStringList{row("2000", "-500.00")});
-    EXPECT_EQ(sectionTotal(screen->sectionCard("liabilities")), QStringLiteral("-500.00"));
+    // What is owed reads positive, and assets = liabilities + equity.
+    EXPECT_EQ(sectionRows(screen->sectionCard("liabilities")), QStringList{row("2000", "500.00")});
+    EXPECT_EQ(sectionTotal(screen->sectionCard("liabilities")), QStringLiteral("500.00"));
     EXPECT_EQ(sectionTotal(screen->sectionCard("equity")), QStringLiteral("300.00"));
     EXPECT_EQ(plain(screen->sectionCard("assets")->findChild<QLabel*>("sectionTitle")), QStringLiteral("ASSETS"));
 
@@ -170,7 +171,7 @@ TEST_F(LedgerReportScreensTest, GeneralLedgerCoversEveryDateAndCarriesTheRunning
     ASSERT_TRUE(openCard(cash));
     EXPECT_EQ(cash->model()->rowCount(), 2);
     ASSERT_TRUE(readAllPages(cash));
-    EXPECT_EQ(column(cash, 0), (QStringList{"2019-05-01", "2025-06-01", "2025-06-03", "2025-06-05", "2026-01-01"}));
+    EXPECT_EQ(column(cash, 0), (QStringList{"01/05/2019", "01/06/2025", "03/06/2025", "05/06/2025", "01/01/2026"}));
     EXPECT_EQ(column(cash, 6), (QStringList{"100.00", "-200.00", "-150.00", "-140.00", "-160.00"}));
     EXPECT_EQ(column(cash, 3).at(1), QStringLiteral("Rent"));
     EXPECT_EQ(cash->table()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Balance"));

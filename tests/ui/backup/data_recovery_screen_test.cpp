@@ -69,6 +69,24 @@ TEST_F(Recovery, ASnapshotIsRestoredAndItsRecoveryCopyPutsTheReplacedDataBack)
     EXPECT_EQ(graph.store.readTable("pos_orders"), orderRows(6));
 }
 
+// An undo after a full restore puts the earlier data back, and says that it
+// is in use: nothing asks for a restart.
+TEST_F(Recovery, UndoingAFullRestoreSaysTheEarlierDataIsInUse)
+{
+    signIn();
+    graph.store.writeTable("pos_orders", orderRows(2));
+    const BackupInfo backup = graph.backups.createBackup(false);
+    graph.store.writeTable("pos_orders", orderRows(5));
+    graph.backups.restoreBackup(backup.fileName);
+    ASSERT_EQ(graph.store.readTable("pos_orders"), orderRows(2));
+    open();
+    answerNext(true);
+    run([&] { QTest::mouseClick(screen->undoButton(), Qt::LeftButton); });
+    EXPECT_EQ(graph.store.readTable("pos_orders"), orderRows(5));
+    EXPECT_EQ(noticeText(), QStringLiteral("✓ Last restore undone: the data from before it is in use now"));
+    EXPECT_FALSE(noticeText().contains(QStringLiteral("restart")));
+}
+
 TEST_F(Recovery, PuttingBackTheStockMovesRebuildsTheOnHandQuantities)
 {
     signIn();

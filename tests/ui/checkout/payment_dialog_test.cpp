@@ -87,10 +87,31 @@ TEST_F(PaymentDialogTest, NoMethodsOfferedSaysSoAndCompletingNeedsOne)
     auto dialog = openDialog(saleOf(draft()));
     EXPECT_TRUE(dialog->methodTiles().empty());
     EXPECT_TRUE(dialog->emptyMethodsLabel()->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(dialog->openPaymentMethodsButton()->isVisibleTo(dialog.get()));
     EXPECT_FALSE(dialog->payment().selectedMethod());
     QTest::mouseClick(dialog->completeButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForCompletion(*dialog));
     EXPECT_EQ(snackText(dialog.get()), "Payment method is required");
+}
+
+// What the till hands in: where methods are made, and the way there, which
+// leaves the sale as it was.
+TEST_F(PaymentDialogTest, WithoutMethodsItSaysWhereTheyAreMadeAndOffersToOpenThatScreen)
+{
+    store.writeTable("payment_methods", {});
+    auto dialog = openDialog(saleOf(draft()));
+    int opened = 0;
+    dialog->setNoMethodsHelp({QStringLiteral("Payment methods are made under Accounting › Settings › Payment Methods."),
+                              [&opened] { ++opened; }});
+    EXPECT_EQ(dialog->emptyMethodsLabel()->text(),
+              "Payment methods are made under Accounting › Settings › Payment Methods.");
+    ASSERT_TRUE(dialog->openPaymentMethodsButton()->isVisibleTo(dialog.get()));
+    const auto before = counts();
+    QTest::mouseClick(dialog->openPaymentMethodsButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(counts(), before);
 }
 
 TEST_F(PaymentDialogTest, AMethodsTableThatCannotBeReadOffersNothing)

@@ -170,3 +170,29 @@ TEST_F(GateStates, AGateMadeAfterAChangeDecidesAgainAndWithoutTheCloudEveryTillS
     EXPECT_EQ(local->page(), Page::localSignIn);
     EXPECT_EQ(local->current()->objectName(), "localSignIn");
 }
+
+// A till that is not enrolled, where the user chose the local sign-in: a
+// sign-out makes the gate again, and it shows the sign-in, not the enrolment
+// screen. The choice lasts for the run; an enrolled till still asks the cloud.
+TEST_F(GateStates, AfterTheLocalSignInWasChosenASignOutReturnsToTheSignIn)
+{
+    auto first = gate();
+    ASSERT_TRUE(settles(*first, Page::enrolment));
+    onLocal_();
+    ASSERT_TRUE(settles(*first, Page::localSignIn));
+    first.reset();
+
+    auto afterSignOut = gate();
+    ASSERT_TRUE(settles(*afterSignOut, Page::localSignIn));
+    EXPECT_EQ(afterSignOut->current()->objectName(), "localSignIn");
+
+    answer_ = Answer::enrolled;
+    auto enrolledLater = gate();
+    ASSERT_TRUE(settles(*enrolledLater, Page::cashierLogin));
+
+    // The next run starts with the enrolment screen again.
+    answer_ = Answer::notEnrolled;
+    registerPaths();
+    auto nextRun = gate();
+    ASSERT_TRUE(settles(*nextRun, Page::enrolment));
+}

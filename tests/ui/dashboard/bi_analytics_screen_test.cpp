@@ -130,8 +130,8 @@ TEST_F(BiAnalyticsScreenTest, MeasuresChartTypesAndTheTable)
         newest << BidiText::withoutMarks(table->item(0, column)->text());
         older << BidiText::withoutMarks(table->item(1, column)->text());
     }
-    EXPECT_EQ(newest, (QStringList{"2026-03-09", "1", "-10.00", "0.00", "0.00"}));
-    EXPECT_EQ(older, (QStringList{"2026-03-08", "3", "120.00", "17.00", "60.00"}));
+    EXPECT_EQ(newest, (QStringList{"09/03/2026", "1", "-10.00", "0.00", "0.00"}));
+    EXPECT_EQ(older, (QStringList{"08/03/2026", "3", "120.00", "17.00", "60.00"}));
     EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("orders"));
     // Tab leaves the table (the arrows walk it).
     window.activateWindow();

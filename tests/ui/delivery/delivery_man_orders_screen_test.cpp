@@ -81,7 +81,7 @@ TEST_F(DeliveryManOrdersScreenTest, ShowsHisOrdersOutAndPaidWithWholeQuantities)
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("lineText"))->text(), QStringLiteral("1x Falafel wrap"));
     // The card's amount leaves the fee out.
     EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("orderAmount"))->text().endsWith(QStringLiteral("17.25")));
-    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("orderDate"))->text(), QStringLiteral("📅 2/3/2026 12:00"));
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("orderDate"))->text(), QStringLiteral("📅 02/03/2026 12:00"));
     EXPECT_EQ(manScreen->completedCards()[0]->collectButton(), nullptr);
 }
 
@@ -145,7 +145,16 @@ TEST_F(DeliveryManOrdersScreenTest, WithoutAnActiveCashMethodNothingIsAsked)
     manScreen->markAsPaid(manScreen->pendingOrders()[0]);
     waitMan();
     EXPECT_EQ(manScreen->openDialog(), nullptr);
-    EXPECT_EQ(manSnack(), QStringLiteral("No active payment methods available"));
+    // It says what is missing and where methods are made.
+    auto* hint = manScreen->findChild<ConfirmationDialog*>(QStringLiteral("paymentMethodsHint"));
+    ASSERT_NE(hint, nullptr);
+    QString said;
+    for (QLabel* l : hint->findChildren<QLabel*>()) said += l->text();
+    EXPECT_TRUE(
+        said.contains("There is no active cash payment method. Payment methods are made under Accounting › "
+                      "Settings › Payment Methods."))
+        << said.toStdString();
+    hint->reject();
     EXPECT_EQ(orders.getOrderById(*order.id)->state, QStringLiteral("for_delivery"));
 }
 

@@ -132,6 +132,27 @@ TEST_F(DeliveryScreenTest, ACollectionThroughTheThreeDialogsLeavesTheSaleComplet
     EXPECT_EQ(screen->completedCards().size(), 1);
 }
 
+// Without an active method nothing can be collected: the board says where
+// methods are made and asks nothing more.
+TEST_F(DeliveryScreenTest, WithoutAnActiveMethodACollectionSaysWhereMethodsAreMade)
+{
+    const PosOrder order = stored(Made{.deliveryManId = 9, .deliveryManName = "Sami"});
+    store.writeTable("payment_methods", {});
+    open();
+    screen->markOrderAsPaid(screen->pendingOrders().front());
+    waitIdle();
+    EXPECT_EQ(screen->openDialog(), nullptr);
+    auto* hint = screen->findChild<ConfirmationDialog*>(QStringLiteral("paymentMethodsHint"));
+    ASSERT_NE(hint, nullptr);
+    QString said;
+    for (QLabel* l : hint->findChildren<QLabel*>()) said += l->text();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Payment methods are made under Accounting › Settings › Payment Methods.")))
+        << said.toStdString();
+    hint->reject();
+    EXPECT_EQ(orders.getOrderById(*order.id)->state, QStringLiteral("for_delivery"));
+}
+
 TEST_F(DeliveryScreenTest, AStaleBoardsCollectionIsRefusedWithNothingWritten)
 {
     const PosOrder order = stored(Made{.deliveryManId = 9, .deliveryManName = "Sami", .fee = 15});
@@ -222,7 +243,7 @@ TEST_F(DeliveryScreenTest, TheDayPickerEndsTodayAndAPickedDayFiltersTheBoard)
     calendar->setSelectedDate(QDate(2026, 2, 27));
     picker->accept();
     waitIdle();
-    EXPECT_EQ(screen->dateButton()->text(), QStringLiteral("27/2/2026"));
+    EXPECT_EQ(screen->dateButton()->text(), QStringLiteral("27/02/2026"));
     EXPECT_TRUE(screen->pendingOrders().empty());
     EXPECT_TRUE(screen->clearFiltersButton()->isVisibleTo(screen.get()));
 }

@@ -51,7 +51,7 @@ TEST_F(StockAdjustmentReportsList, NewestFirstWithTheirSignsAndColours)
     EXPECT_EQ(order, QStringList({"ADJ/00003", "ADJ/00002", "ADJ/00001"}));
 
     StockAdjustmentReportCard* empty = screen->cards()[0];
-    EXPECT_EQ(BidiText::withoutMarks(empty->subtitleLabel()->text()), QStringLiteral("2026-03-01 14:05:09\n0 items"));
+    EXPECT_EQ(BidiText::withoutMarks(empty->subtitleLabel()->text()), QStringLiteral("01/03/2026 14:05\n0 items"));
     EXPECT_EQ(BidiText::withoutMarks(empty->amountLabel()->text()), QStringLiteral("+0.00")) << "zero is positive";
     QTest::mouseClick(empty->header(), Qt::LeftButton);
     EXPECT_EQ(texts(empty->details()), QStringList({"", "Adjustment Lines:"})) << "empty notes still show";

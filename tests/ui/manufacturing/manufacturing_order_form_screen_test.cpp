@@ -139,7 +139,7 @@ TEST_F(OrderFormTest, ThePreviewFollowsTheQuantityAndCreateValidatesFirst)
     EXPECT_EQ(picker->calendar()->maximumDate(), kNow.date().addDays(365));
     picker->calendar()->setSelectedDate(QDate(2026, 4, 9));
     picker->okButton()->click();
-    EXPECT_EQ(form->dateBox()->findChild<QLabel*>(QStringLiteral("dateText"))->text(), QStringLiteral("2026-04-09"));
+    EXPECT_EQ(form->dateBox()->findChild<QLabel*>(QStringLiteral("dateText"))->text(), QStringLiteral("09/04/2026"));
     QSignalSpy changed(form, &ManufacturingOrderFormScreen::changed);
     form->createButton()->click();
     ASSERT_TRUE(changed.wait(10000));

@@ -56,7 +56,7 @@ TEST_F(OrdersScreenTest, ShowsCountsCardsChipsAndSearch)
     EXPECT_EQ(cardText(byId[done], "orderComponents"), QStringLiteral("1 components"));
     EXPECT_EQ(cardText(byId[empty], "orderComponents"), QString());
     EXPECT_EQ(cardText(byId[cancelled], "statusBadge"), QStringLiteral("Cancelled"));
-    EXPECT_EQ(cardText(byId[cancelled], "orderScheduledDate"), QStringLiteral("2026-04-20"));
+    EXPECT_EQ(cardText(byId[cancelled], "orderScheduledDate"), QStringLiteral("20/04/2026"));
     EXPECT_NE(byId[draft]->deleteButton(), nullptr);
     EXPECT_EQ(byId[done]->deleteButton(), nullptr);
     EXPECT_EQ(byId[cancelled]->deleteButton(), nullptr);

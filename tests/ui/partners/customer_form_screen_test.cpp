@@ -99,6 +99,29 @@ TEST_F(CustomerFormScreenTest, SaveStoresTheCustomerClosesWithTrueAndSaysSo)
     EXPECT_EQ(recorded[0].input["local_ref"], "c-1");
 }
 
+// A partner made in the Arabic screens gets Arabic documents unless the form
+// is told otherwise; an edit keeps what the partner has.
+TEST_F(CustomerFormScreenTest, ANewPartnersReportLanguageIsTheInterfacesAndAnEditKeepsItsOwn)
+{
+    Partner stored;
+    stored.id = 8;
+    stored.name = QStringLiteral("Sara");
+    stored.reportLanguage = QStringLiteral("en");
+    struct Case {
+        const char* interface;
+        bool edit;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"ar", false, "ar"}, Case{"en", false, "en"}, Case{"ar", true, "en"}}) {
+        SCOPED_TRACE(std::string(c.interface) + (c.edit ? " edit" : " new"));
+        scope.setLocale(QLocale(QString::fromLatin1(c.interface)));
+        CustomerFormScreen* form = open(c.edit ? std::optional<Partner>(stored) : std::nullopt);
+        EXPECT_EQ(form->reportLanguageBox()->currentData().toString().toStdString(), c.shown);
+        navigator.pop();
+    }
+    scope.setLocale(QLocale(QStringLiteral("en")));
+}
+
 TEST_F(CustomerFormScreenTest, AnEditOpensWithThePartnerAndEditsItsAddresses)
 {
     Partner mona(3, QStringLiteral("Mona"));

@@ -100,7 +100,7 @@ TEST_F(PartnerStatementScreenTest, TheCustomerStatementHasTheBlocksOfCustomersOn
     QStandardItem* amal = screen->model()->item(0);
     ASSERT_EQ(amal->rowCount(), 2);
     EXPECT_EQ(plain(screen->model()->item(0, 5)->text()), "70.00");
-    EXPECT_EQ(amal->child(0, 0)->text(), "2026-04-10");
+    EXPECT_EQ(amal->child(0, 0)->text(), "10/04/2026");
     EXPECT_EQ(amal->child(1, 3)->text(), "Receipt from Amal");
     EXPECT_FALSE(screen->tree()->isExpanded(screen->model()->index(0, 0)));  // collapsed at first
 }

@@ -8,6 +8,7 @@
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "ui/users/users_fixture.h"
+#include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -211,6 +212,30 @@ TEST_F(PaymentFormFixture, ACollectionIsRefusedWithNothingStored)
         EXPECT_EQ(stored("payment_reconciliations"), 0u);
         delete form;
     }
+}
+
+// A fresh shop has no method to collect with: the form says where methods
+// are made, and nothing is stored.
+TEST_F(PaymentFormFixture, WithoutAMethodACollectionSaysWhereMethodsAreMade)
+{
+    openShift();
+    store.writeTable("payment_methods", {methodRow(3, "Customer Account", "customer_account")});
+    PaymentFormScreen* form = open();
+    chooseMona(form);
+    QTest::mouseClick(form->invoiceTick(0), Qt::LeftButton);
+    form->amountField()->setText(QStringLiteral("30"));
+    QSignalSpy failed(form, &PaymentFormScreen::saveFailed);
+    QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(failed.count() > 0 || failed.wait(5000));
+    auto* hint = form->findChild<ConfirmationDialog*>(QStringLiteral("paymentMethodsHint"));
+    ASSERT_NE(hint, nullptr);
+    QString said;
+    for (QLabel* l : hint->findChildren<QLabel*>()) said += l->text();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Payment methods are made under Accounting › Settings › Payment Methods.")))
+        << said.toStdString();
+    hint->reject();
+    EXPECT_EQ(stored("payments"), 0u);
 }
 
 TEST_F(PaymentFormFixture, TheRightIsTestedAgainAsItSaves)

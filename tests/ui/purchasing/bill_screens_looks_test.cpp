@@ -1,7 +1,9 @@
 #include "bill_screens_fixture.h"
 #include "ui/sales/register_payment_dialog.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/confirmation_dialog.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -73,6 +75,25 @@ TEST_P(BillScreensLooks, TheDetailsAndTheirDialogs)
     openDetails(storedBill({billLine(kTea, "Tea", 1, 10)}));
     QTest::qWait(50);
     saveScreenshot(navigator, QStringLiteral("vendor_bill_draft") + suffix);
+}
+
+// A line's quantity, unit and price keep their places in either direction,
+// whatever script the unit is named in: each is set apart on its own, none
+// inside the run of another.
+TEST_P(BillScreensLooks, ALinesQuantityUnitAndPriceKeepTheirPlaces)
+{
+    auto* details = openDetails(storedBill({billLine(kTea, "Tea", 2, 60, 2, "دزينة")}));
+    auto* amounts = details->findChild<QLabel*>(QStringLiteral("billLineAmounts"));
+    ASSERT_NE(amounts, nullptr);
+    const bool arabic = QString::fromLatin1(GetParam().language) == QLatin1String("ar");
+    if (arabic) {
+        EXPECT_EQ(amounts->text(), QStringLiteral("الكمية: ") + BidiText::leftToRight(QStringLiteral("2.0")) +
+                                       QLatin1Char(' ') + BidiText::ownDirection(QStringLiteral("دزينة")) +
+                                       QStringLiteral(" × ") + BidiText::leftToRight(QStringLiteral("60.00")));
+    } else {
+        EXPECT_EQ(amounts->text(), QStringLiteral("Quantity: 2.0 دزينة × 60.00"));
+    }
+    saveScreenshot(*details, QStringLiteral("vendor_bill_line_units") + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, BillScreensLooks, everyLook(), lookName);

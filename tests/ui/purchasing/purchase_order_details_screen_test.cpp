@@ -1,10 +1,14 @@
 #include "bill_screens_fixture.h"
 #include "core/purchasing/purchase_order_actions.h"
+#include "support/button_look.h"
 #include "ui/sales/register_payment_dialog.h"
+#include "ui/shell/menu_screens.h"
+#include "ui/shell/odoo_scaffold.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -203,18 +207,55 @@ TEST_F(BillDetailsTest, APaymentSettlesTheBillAndUnreconcilingItLowersThePaidAmo
     EXPECT_EQ(details->details().payments.size(), 2u);  // both stay in the history
 }
 
-TEST_F(BillDetailsTest, NoMethodsOpensNoDialogAndWithoutPaymentsScreenNoViewAction)
+// The bill's full-width Cancel keeps its icon by its words in the middle of
+// the button in either direction, the icon on the leading side.
+TEST_F(BillDetailsTest, TheFullWidthCancelCentresItsIconWithItsWordsInEitherDirection)
 {
+    auto* details = openDetails(storedBill({billLine(kTea, "Tea", 1, 10)}, "received"));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        navigator.setLayoutDirection(direction);
+        QCoreApplication::processEvents();
+        ASSERT_GT(details->cancelButton()->width(), details->cancelButton()->sizeHint().width() + 100);
+        const IconAndWords at = IconAndWords::of(details->cancelButton());
+        ASSERT_TRUE(at.found()) << "no icon or no words drawn";
+        EXPECT_GE(at.gap(direction), 0) << "the icon is not on the leading side";
+        EXPECT_LT(at.gap(direction), 16) << "the icon stands apart from the words";
+        EXPECT_LT(at.offCentre(), 24) << "icon and words are not in the middle";
+    }
+    navigator.setLayoutDirection(Qt::LeftToRight);
+}
+
+// A fresh shop paying its first bill: it is told where methods are made,
+// opens that screen from the question, and once a method is made there and
+// the page closed, the bill's payment goes ahead.
+TEST_F(BillDetailsTest, WithoutMethodsItSaysWhereToMakeOneOpensThatScreenAndThenPays)
+{
+    MenuScreens::registerScreen(QStringLiteral("PaymentMethodsScreen"), [] {
+        auto* screen = new QLabel(QStringLiteral("methods"));
+        screen->setObjectName(QStringLiteral("PaymentMethodsScreen"));
+        return screen;
+    });
     auto* details = openDetails(received(50));
     store.writeTable("payment_methods", {});
     details->loadPaymentData();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
-    EXPECT_EQ(runAction(details, [&] { details->showPaymentDialog(); }), "⚠️ No active payment methods available");
+    details->showPaymentDialog();
     EXPECT_FALSE(details->paymentDialog());
-
+    auto* hint = details->findChild<ConfirmationDialog*>(QStringLiteral("paymentMethodsHint"));
+    ASSERT_NE(hint, nullptr);
+    QString asked;
+    for (QLabel* l : hint->findChildren<QLabel*>()) asked += l->text();
+    EXPECT_TRUE(asked.contains("Payment methods are made under Accounting › Settings › Payment Methods."))
+        << asked.toStdString();
+    QTest::mouseClick(hint->confirmButton(), Qt::LeftButton);
+    auto* methods = qobject_cast<OdooScaffold*>(navigator.top());
+    ASSERT_NE(methods, nullptr);
+    EXPECT_EQ(methods->body()->objectName(), QStringLiteral("PaymentMethodsScreen"));
     store.writeTable("payment_methods", {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}}});
-    details->loadPaymentData();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isLoading(); }, 5000));
+    navigator.pop();
+    MenuScreens::registerScreen(QStringLiteral("PaymentMethodsScreen"), {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isLoading() && details->details().methods.size() == 1; }, 5000));
     details->showPaymentDialog();
     ASSERT_TRUE(details->paymentDialog());
     EXPECT_EQ(runAction(details, [&] { details->paymentDialog()->confirmPayment(); }),

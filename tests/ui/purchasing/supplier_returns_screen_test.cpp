@@ -54,7 +54,7 @@ TEST_F(SupplierReturnsTest, ReturnsShowNewestFirstNarrowedByChipAndSearch)
     EXPECT_EQ(labelOf(list->cards()[0], "returnState"), "CONFIRMED");
     EXPECT_EQ(labelOf(list->cards()[1], "returnPartner"), "Supplier: Nile Supplies");
     EXPECT_EQ(labelOf(list->cards()[1], "returnBill"), "Original Invoice: " + bill.name);
-    EXPECT_EQ(labelOf(list->cards()[1], "returnDate"), "Date: 2026-03-01");
+    EXPECT_EQ(labelOf(list->cards()[1], "returnDate"), "Date: 01/03/2026");
     EXPECT_EQ(labelOf(list->cards()[1], "returnAmount"), graph.currencyFormat.format(5));
 
     const struct {

@@ -121,6 +121,21 @@ TEST_F(InvoiceDetailsTest, ARefusalSaysWhyAndChangesNothing)
     EXPECT_EQ(graph.customerInvoices.getInvoiceById(*withPayment.id)->state, "draft");
 }
 
+TEST_F(InvoiceDetailsTest, WithoutPaymentMethodsRegisterPaymentSaysWhereToMakeOne)
+{
+    store.writeTable("payment_methods", {});
+    auto* details = open(confirmed(100));
+    QTest::mouseClick(details->registerPaymentButton(), Qt::LeftButton);
+    EXPECT_FALSE(details->paymentDialog());
+    auto* hint = details->findChild<ConfirmationDialog*>(QStringLiteral("paymentMethodsHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    QString said;
+    for (QLabel* l : hint->findChildren<QLabel*>()) said += l->text();
+    EXPECT_TRUE(said.contains("Accounting › Settings › Payment Methods")) << said.toStdString();
+    hint->reject();
+}
+
 TEST_F(InvoiceDetailsTest, APaymentIsRegisteredThenUnreconciled)
 {
     auto* details = open(confirmed(100));
@@ -185,4 +200,26 @@ TEST_F(InvoiceDetailsTest, PrintMakesThePdfFromTheInvoiceAndItsCustomer)
     EXPECT_EQ(made->invoice["pos_reference"], "INV/2026/001");
     EXPECT_EQ(made->lines[0]["price_subtotal"], 23.0);  // the line's amount with tax
     EXPECT_EQ(shared, (QStringList{"/tmp/invoice.pdf", "Invoice INV/2026/001"})) << "offered in the share dialog";
+}
+
+// A settlement prints under its payment's method, by the name the shop gave
+// it, not as "Payment".
+TEST_F(InvoiceDetailsTest, ThePdfNamesThePaymentsMethod)
+{
+    std::optional<InvoicePdfInput> made;
+    auto* details = open(confirmed(100), [&made](const InvoicePdfInput& in) {
+        made = in;
+        return QStringLiteral("/tmp/invoice.pdf");
+    });
+    QTest::mouseClick(details->registerPaymentButton(), Qt::LeftButton);
+    RegisterPaymentDialog* dialog = details->paymentDialog();
+    ASSERT_TRUE(dialog);
+    dialog->methodBox()->setCurrentIndex(dialog->methodBox()->findText(QStringLiteral("Card")));
+    dialog->amountField()->setText(QStringLiteral("30"));
+    run(details, [&] { QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); });
+    run(details, [&] { QTest::mouseClick(details->printButton(), Qt::LeftButton); });
+    ASSERT_TRUE(made.has_value());
+    ASSERT_EQ(made->payments.size(), 1u);
+    EXPECT_EQ(made->payments[0]["payment_method_name"], "Card");
+    EXPECT_FALSE(made->payments[0].contains("payment_method"));
 }

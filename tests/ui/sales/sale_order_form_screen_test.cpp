@@ -51,7 +51,7 @@ TEST_F(SaleOrderFormTest, ASaveNeedsANumberACustomerAndALineAndStoresAQuotation)
     auto* form = open();
     EXPECT_EQ(form->numberField()->text(), "SO/2026/001");
     EXPECT_TRUE(form->paymentMethodBox()->isVisibleTo(form));
-    EXPECT_EQ(form->paymentMethodBox()->currentText(), "Cash");  // the cash and bank journals, the first chosen
+    EXPECT_EQ(form->paymentMethodBox()->currentText(), "Cash");  // the shop's methods, the first chosen
 
     form->numberField()->clear();
     QSignalSpy failed(form, &SaleOrderFormScreen::saveFailed);
@@ -81,6 +81,28 @@ TEST_F(SaleOrderFormTest, ASaveNeedsANumberACustomerAndALineAndStoresAQuotation)
     EXPECT_EQ(saved.notes, "Ring twice");
     EXPECT_EQ(saved.paymentMethodName, "Cash");
     EXPECT_DOUBLE_EQ(saved.amountTotal, 7.5);
+}
+
+// The quotation names the methods as the shop named them (in Arabic here),
+// never the ledger's journals, and keeps the chosen one's id and name.
+TEST_F(SaleOrderFormTest, TheQuotationOffersTheShopsActivePaymentMethodsByTheirNames)
+{
+    store.writeTable("payment_methods", {Json{{"id", 4}, {"name", "نقدي"}, {"type", "cash"}, {"is_active", 1}},
+                                         Json{{"id", 7}, {"name", "تحويل بنكي"}, {"type", "bank"}, {"is_active", 1}},
+                                         Json{{"id", 9}, {"name", "شيك"}, {"type", "other"}, {"is_active", 0}}});
+    auto* form = open();
+    QStringList offered;
+    for (int i = 0; i < form->paymentMethodBox()->count(); ++i) offered << form->paymentMethodBox()->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("نقدي"), QStringLiteral("تحويل بنكي")}));
+    chooseIn(form->paymentMethodBox(), QStringLiteral("تحويل بنكي"));
+    chooseCustomer(form, QStringLiteral("mona"));
+    form->addItems({pickItem(kWrap, "Falafel wrap", 7.5, 10)});
+    QSignalSpy closed(form, &SaleOrderFormScreen::closed);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(closed.wait(5000));
+    const SaleOrder saved = orders.listPage({}).orders.front();
+    EXPECT_EQ(saved.paymentMethodId, 7);
+    EXPECT_EQ(saved.paymentMethodName, QStringLiteral("تحويل بنكي"));
 }
 
 TEST_F(SaleOrderFormTest, ProductsShortOfStockAreSkippedAndNamed)

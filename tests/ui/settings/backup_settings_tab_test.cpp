@@ -127,8 +127,14 @@ TEST_F(BackupTab, ImportOffersTheRestoreWhichAsksAgainNamingWhatItReplaces)
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 2; }, kWaitMs));
     EXPECT_TRUE(second.startsWith("Are you sure you want to restore from \"copy.zip\"?")) << second.toStdString();
     EXPECT_TRUE(second.contains("replace all current data including products, orders, and images"));
+    // What it replaces can be put back, and no restart is needed.
+    EXPECT_FALSE(second.contains("cannot be undone")) << second.toStdString();
+    EXPECT_TRUE(
+        second.contains("The data it replaces is kept, and Data Recovery (Point of Sale › Sessions) can undo "
+                        "this restore."))
+        << second.toStdString();
     EXPECT_EQ(waitForMessageStarting(tab.get(), "Backup restored"),
-              "Backup restored successfully! Please restart the app.");
+              "Backup restored successfully. The restored data is in use now.");
     EXPECT_EQ(store.readTable("customers").size(), 2u);
 }
 

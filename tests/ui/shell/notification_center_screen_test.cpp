@@ -101,7 +101,7 @@ TEST_F(CenterScreen, ListsNewestFirstWithTheCardDetails)
     auto* card = screen->cards().last();
     EXPECT_EQ(card->findChild<QLabel*>("sourceMark")->text(), "📢");
     EXPECT_EQ(card->findChild<QLabel*>("cardSource")->text(), "Admin");
-    EXPECT_EQ(card->findChild<QLabel*>("cardTime")->text(), "Jan 05, 2025 • 02:07 PM");
+    EXPECT_EQ(card->findChild<QLabel*>("cardTime")->text(), "05/01/2025 14:07");
     EXPECT_TRUE(card->findChild<ElidedLabel*>("cardTitle")->font().bold());
     EXPECT_NE(card->findChild<QWidget*>("unreadDot"), nullptr);
     EXPECT_EQ(screen->cards()[1]->findChild<QLabel*>("cardSource")->text(), "TESK Network");

@@ -13,6 +13,7 @@
 #include "core/shell/version_check_service.h"
 #include "support/temp_data_folder.h"
 #include "support/test_graph.h"
+#include "support/wheel_events.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/my_app.h"
@@ -22,9 +23,15 @@
 #include "ui/shell/theme_notifier.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -47,7 +54,77 @@ private:
     void retranslate() { setText(AppLocalizations::textOr(this, &AppLocalizations::login, QStringLiteral("-"))); }
 };
 
+// A tall form in a scroll area, its fields far apart.
+struct ScrolledForm {
+    QScrollArea* area = new QScrollArea;
+    QComboBox* combo = new QComboBox;
+    QComboBox* editable = new QComboBox;
+    QSpinBox* spin = new QSpinBox;
+    QDoubleSpinBox* amount = new QDoubleSpinBox;
+    QDateEdit* date = new QDateEdit(QDate(2026, 12, 17));
+    QDateTimeEdit* moment = new QDateTimeEdit(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+
+    ScrolledForm()
+    {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        combo->addItems({QStringLiteral("English"), QStringLiteral("Arabic"), QStringLiteral("French")});
+        editable->setEditable(true);
+        editable->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        spin->setRange(0, 100);
+        spin->setValue(5);
+        amount->setRange(0, 100);
+        amount->setValue(5);
+        for (QWidget* field : fields()) {
+            column->addWidget(field);
+            column->addSpacing(300);
+        }
+        area->setWidget(body);
+        area->setWidgetResizable(true);
+    }
+    QList<QWidget*> fields() const { return {combo, editable, spin, amount, date, moment}; }
+    static QString valueOf(QWidget* field)
+    {
+        if (auto* box = qobject_cast<QComboBox*>(field)) return box->currentText();
+        return qobject_cast<QAbstractSpinBox*>(field)->text();
+    }
+};
+
 }  // namespace
+
+// Scrolling a form over its fields moves the page, not their values; a
+// field takes the wheel once it has the focus.
+TEST(MyApp, TheWheelScrollsTheFormOverFieldsWithoutFocusAndTurnsOnlyTheFocusedOne)
+{
+    TestGraph<ShellServices> graph;
+    MainWindow window;
+    ScrolledForm form;
+    MyApp root(window, graph.notifications, graph.preferences, graph.screen, [&form](MyApp&) { return form.area; });
+    root.start();
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* bar = form.area->verticalScrollBar();
+    for (QWidget* field : form.fields()) {
+        SCOPED_TRACE(field->metaObject()->className());
+        form.area->ensureWidgetVisible(field);
+        QCoreApplication::processEvents();
+        const QString before = ScrolledForm::valueOf(field);
+        const int scrolled = bar->value();
+        wheelOver(field);
+        EXPECT_EQ(ScrolledForm::valueOf(field), before) << "the wheel changed a field without focus";
+        EXPECT_FALSE(field->hasFocus()) << "the wheel gave the field the focus";
+        EXPECT_NE(bar->value(), scrolled) << "the page did not scroll";
+
+        form.area->ensureWidgetVisible(field);
+        field->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus());
+        wheelOver(field);
+        EXPECT_NE(ScrolledForm::valueOf(field), before) << "the focused field did not take the wheel";
+        field->clearFocus();
+    }
+}
 
 TEST(MyApp, SetLocaleStoresTheLanguageAndMirrorsEveryPageInPlace)
 {

@@ -176,7 +176,7 @@ TEST_F(PosOrdersScreenTest, ADayChosenInThePickerBoundsTheList)
     };
     pick(screen->startDateChip(), QDate(2025, 3, 4));
     pick(screen->endDateChip(), QDate(2025, 3, 4));
-    EXPECT_EQ(screen->startDateChip()->text(), QStringLiteral("4/3/2025"));
+    EXPECT_EQ(screen->startDateChip()->text(), QStringLiteral("04/03/2025"));
     EXPECT_EQ(shownNames(screen), (std::vector<QString>{"Last", "First"}));
     waitForList(screen, [&] { QTest::mouseClick(screen->endDateClear(), Qt::LeftButton); });
     EXPECT_EQ(screen->endDateChip()->text(), QStringLiteral("End Date"));

@@ -136,7 +136,7 @@ TEST_F(SessionSelection, AnOpenShiftShowsItsFiguresAndTheFiveLatestClosedShifts)
     QStringList texts;
     for (QLabel* label : card->findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains("Omar Khalil"));
-    EXPECT_TRUE(texts.contains("5/3/2025 09:07"));
+    EXPECT_TRUE(texts.contains("05/03/2025 09:07"));
     EXPECT_TRUE(texts.contains("SAR 150.00"));
     EXPECT_EQ(screen->statValue("orders"), "4");
     EXPECT_EQ(screen->statValue("amount"), "SAR 25.00");
@@ -149,7 +149,7 @@ TEST_F(SessionSelection, AnOpenShiftShowsItsFiguresAndTheFiveLatestClosedShifts)
     for (QFrame* recent : screen->recentSessionCards()) names << recent->findChild<QLabel*>("recentName")->text();
     EXPECT_EQ(names, (QStringList{"Closed 7", "Closed 6", "Closed 5", "Closed 4", "Closed 3"}));
     QFrame* latest = screen->recentSessionCards().front();
-    EXPECT_EQ(latest->findChild<QLabel*>("recentClosed")->text(), "Closed: 4/3/2025 09:07");
+    EXPECT_EQ(latest->findChild<QLabel*>("recentClosed")->text(), "Closed: 04/03/2025 09:07");
     EXPECT_EQ(latest->findChild<QLabel*>("recentBalance"), nullptr);
     EXPECT_EQ(screen->recentSessionCards()[1]->findChild<QLabel*>("recentBalance")->text(), "SAR 256.00");
 }
