@@ -162,7 +162,10 @@ void VaxelPOSScreenState::loadProducts(bool silent)
     }
     CatalogReader reader = catalogReader_;
     if (!reader) {
-        reader = [&products = services_.products, &store = services_.store, &stock = services_.stock] {
+        reader = [&products = services_.products, &store = services_.store, &stock = services_.stock,
+                  &catalogSync = services_.catalogSync] {
+            // Never half of a catalogue pull: one being written is waited for.
+            catalogSync.settle();
             return TillCatalog::load(products, store, stock);
         };
     }

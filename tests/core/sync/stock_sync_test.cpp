@@ -234,4 +234,54 @@ TEST_F(StockSyncTest, AMalformedOrFailedPullKeepsTheVersion)
     EXPECT_FALSE(cache().isLoaded());
 }
 
+TEST_F(StockSyncTest, ARefusedPullWritesNoFigureNorSettingAndPrintedTextsLoseTheirDirectionControls)
+{
+    for (long long id = 1; id <= 1100; ++id) cloud.putStockItem(item(id, 5));
+    cloud.setStockExtras(Json{{"pos_config_id", 4}, {"company", {{"name", "Acme Trading"}}}});
+    stock().sync();
+    ASSERT_EQ(settings().getBusinessName(), QStringLiteral("Acme Trading"));
+    const std::optional<QString> version = state(StockSyncService::kVersionKey);
+    // The next answers carry another company and new figures, and fail further on.
+    const Json evil{{"pos_config_id", 9}, {"company", {{"name", "EVIL \u202eSHOP"}}}};
+    cloud.setStockExtras(evil);
+    for (long long id = 1; id <= 1100; ++id) cloud.putStockItem(item(id, 9));
+    cloud.putStockItem(item(1050, "many"));
+    Json delta = evil;
+    delta["version"] = 99;
+    delta["items"] = Json::array({item(1, 9), item(2, "many")});
+    Json beyond = evil;
+    beyond["items"] = Json::array({item(9007199254740992LL, 9)});
+    struct Case {
+        const char* what;
+        std::optional<std::string> deltaBody;  // none: a full pull
+        QString error;
+    };
+    const Case cases[] = {
+        {"page 2 malformed", std::nullopt, QStringLiteral("The cloud's reply is malformed: items[49].qty")},
+        {"a malformed delta", delta.dump(), QStringLiteral("The cloud's reply is malformed: items[1].qty")},
+        {"an id beyond the largest", beyond.dump(),
+         QStringLiteral("The cloud's reply is malformed: items[0].id is beyond the largest id, 9007199254740991")},
+    };
+    for (const Case& c : cases) {
+        if (c.deltaBody) cloud.answer("/pos/stock/delta", 200, *c.deltaBody);
+        try {
+            c.deltaBody ? stock().sync() : stock().syncFullNow();
+            ADD_FAILURE() << c.what;
+        } catch (const PosError& e) {
+            EXPECT_EQ(PosError::messageOf(e).toStdString(), c.error.toStdString()) << c.what;
+        }
+        cloud.clearAnswer("/pos/stock/delta");
+        EXPECT_EQ(settings().getBusinessName(), QStringLiteral("Acme Trading")) << c.what;
+        EXPECT_EQ(settings().getBranchPosConfigId(), 4) << c.what;
+        EXPECT_EQ(state(StockSyncService::kVersionKey), version) << c.what;
+        EXPECT_EQ(store().countRecords("product_stock", "qty", Json(9.0)), 0u) << c.what;
+    }
+
+    cloud.putStockItem(item(1050, 9));
+    stock().syncFullNow();
+    EXPECT_EQ(settings().getBusinessName(), QStringLiteral("EVIL SHOP"));
+    EXPECT_EQ(settings().getServerCompany()->name, QStringLiteral("EVIL SHOP"));
+    EXPECT_EQ(store().countRecords("product_stock", "qty", Json(9.0)), 1100u);
+}
+
 }  // namespace
