@@ -97,16 +97,16 @@ public:
     void apply(StoreUnit& unit, const Json& customer)
     {
         StoreTable& partners = unit.table(kPartnersTable);
-        const long long cloudId = customer["id"].get<long long>();
-        const Json& name = customer["name"];
-        const Json& phone = customer["phone"];
+        const long long cloudId = customer.at("id").get<long long>();
+        const Json& name = customer.at("name");
+        const Json& phone = customer.at("phone");
         const std::string externalId = kCustomerPrefix + std::to_string(cloudId);
         Json fields{{"odoo_id", cloudId},
                     {"external_id", externalId},
                     {"name", name},
                     {"phone", phone},
-                    {"email", customer["email"]},
-                    {"tax_id", customer["vat"]},
+                    {"email", customer.at("email")},
+                    {"tax_id", customer.at("vat")},
                     {"is_customer", 1},
                     {"updated_at", Time::nowLocalIso().toStdString()}};
         const QString digits = phoneDigitsOf(phone);
@@ -424,7 +424,7 @@ void CatalogSyncService::stageRows(const Json& rows, const QString& where, std::
         const Json& list = CloudReply::list(rows, kind.c_str(), where);
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json record = mapRow(kind, list[i], kindWhere + QStringLiteral("[%1]").arg(i));
-            pending.see(kind, record["id"].get<long long>());
+            pending.see(kind, record.at("id").get<long long>());
             staged.push_back({kind, record.dump()});
         }
     }
@@ -490,12 +490,12 @@ void CatalogSyncService::applyRow(StoreUnit& unit, const CloudPullStaging::Row& 
     if (!pending.full) return;
     const auto kind = std::find(kinds().begin(), kinds().end(), row.kind);
     if (kind != kinds().end())
-        kept[static_cast<std::size_t>(kind - kinds().begin())].push_back(record["id"].get<long long>());
+        kept[static_cast<std::size_t>(kind - kinds().begin())].push_back(record.at("id").get<long long>());
 }
 
 void CatalogSyncService::upsertRow(StoreUnit& unit, const std::string& kind, const Json& record, const Pending& pending)
 {
-    const long long id = record["id"].get<long long>();
+    const long long id = record.at("id").get<long long>();
     StoreTable& table = unit.table(kind);
     if (const std::optional<Json> stored = table.find(id); stored && LocalRecordMove::isLocal(*stored, id)) {
         const long long largest = std::max(table.largestId(), pending.largestOf(kind));

@@ -334,12 +334,12 @@ void StockSyncService::apply(CloudPullStaging& staging, Pending pending, Touched
         [&](StoreUnit& unit, const CloudPullStaging::Row& row) {
             const Json item = JsonText::parseLimited(row.text);
             StoreTable& figures = unit.table(kTable);
-            const long long id = item["id"].get<long long>();
+            const long long id = item.at("id").get<long long>();
             Json record{{"id", id},
                         {"product_id", id},
-                        {"qty", item["qty"]},
-                        {"is_storable", item["is_storable"]},
-                        {"product_type", item["product_type"]},
+                        {"qty", item.at("qty")},
+                        {"is_storable", item.at("is_storable")},
+                        {"product_type", item.at("product_type")},
                         {"synced_at", syncedAt.toStdString()}};
             const std::optional<Json> before = figures.find(id);
             const bool differs = !before || field(*before, "qty") != record["qty"] ||
@@ -348,8 +348,8 @@ void StockSyncService::apply(CloudPullStaging& staging, Pending pending, Touched
             if (!figures.merge(id, record)) figures.append(record);
             if (differs || resumed) changed.insert(id);
             StoreTable& variants = unit.table("product_variants");
-            for (const Json& variant : item["variants"])
-                variants.merge(variant["id"].get<long long>(), Json{{"qty_available", variant["qty"]}});
+            for (const Json& variant : item.at("variants"))
+                variants.merge(variant.at("id").get<long long>(), Json{{"qty_available", variant.at("qty")}});
         },
         [&](StoreUnit& unit) {
             if (pending.reflectsSeq)

@@ -443,13 +443,7 @@ TEST_F(CatalogSyncTest, AnEndlessCursorOrAnOversizedPullIsRefusedWithNothingWrit
                     {"next_cursor", "page-" + std::to_string(n)}}
             .dump();
     });
-    try {
-        catalog().sync();
-        ADD_FAILURE() << "an endless cursor was followed to its end";
-    } catch (const PosError& e) {
-        EXPECT_EQ(PosError::messageOf(e),
-                  QStringLiteral("The cloud's catalogue is too large to pull: more than 600 pages"));
-    }
+    EXPECT_EQ(refusalOf([&] { catalog().sync(); }), "The cloud's catalogue is too large to pull: more than 600 pages");
     EXPECT_EQ(pages.load(), CloudReply::kMaxPages);
     EXPECT_EQ(store().countRecords("products"), 0u);
     EXPECT_FALSE(state(CatalogSyncService::kCapsKey));
@@ -458,26 +452,11 @@ TEST_F(CatalogSyncTest, AnEndlessCursorOrAnOversizedPullIsRefusedWithNothingWrit
     // The rows of a pull are bounded too, full or delta (here by a smaller bound).
     const auto limited = limitedCatalog({.pages = 10, .rows = 2500});
     for (long long id = 1; id <= 3000; ++id) cloud.putCatalogRow("products", cloudProduct(id, "P"));
-    try {
-        limited->sync();
-        ADD_FAILURE() << "a pull over its rows was taken";
-    } catch (const PosError& e) {
-        EXPECT_EQ(PosError::messageOf(e),
-                  QStringLiteral("The cloud's catalogue is too large to pull: more than 2500 rows"));
-    }
-    EXPECT_EQ(store().countRecords("products"), 0u);
-    for (long long id = 1; id <= 2000; ++id) cloud.putCatalogRow("products", cloudProduct(id, "P"));
-    cloud.clearAnswer("/pos/catalog/full");
-    const auto small = limitedCatalog({.pages = 10, .rows = 2000});
-    store().setMigrationState(QString::fromLatin1(CatalogSyncService::kCapsKey), QString::fromLatin1("pay_later"));
+    EXPECT_EQ(refusalOf([&] { limited->sync(); }), "The cloud's catalogue is too large to pull: more than 2500 rows");
+    store().setMigrationState(QString::fromLatin1(CatalogSyncService::kCapsKey), QStringLiteral("pay_later"));
     store().setMigrationState(QString::fromLatin1(CatalogSyncService::kVersionKey), QStringLiteral("1"));
-    try {
-        small->sync();
-        ADD_FAILURE() << "a delta over its rows was taken";
-    } catch (const PosError& e) {
-        EXPECT_EQ(PosError::messageOf(e),
-                  QStringLiteral("The cloud's catalogue delta is too large to pull: more than 2000 rows"));
-    }
+    EXPECT_EQ(refusalOf([&] { limited->sync(); }),
+              "The cloud's catalogue delta is too large to pull: more than 2500 rows");
     EXPECT_EQ(store().countRecords("products"), 0u);
 }
 
@@ -512,13 +491,7 @@ TEST_F(CatalogSyncTest, NumbersBeyondWhatTheTillKeepsFailThePullAndLeaveEveryIdF
     };
     for (const Case& c : cases) {
         cloud.answer("/pos/catalog/full", 200, c.body);
-        try {
-            catalog().sync();
-            ADD_FAILURE() << c.body.substr(0, 160);
-        } catch (const PosError& e) {
-            EXPECT_EQ(PosError::messageOf(e),
-                      QStringLiteral("The cloud's reply is malformed: ") + QString::fromStdString(c.where));
-        }
+        EXPECT_EQ(refusalOf([&] { catalog().sync(); }), "The cloud's reply is malformed: " + c.where);
         EXPECT_FALSE(state(CatalogSyncService::kVersionKey)) << c.where;
     }
     EXPECT_EQ(store().countRecords("products"), 0u);

@@ -254,22 +254,17 @@ TEST_F(StockSyncTest, ARefusedPullWritesNoFigureNorSettingAndPrintedTextsLoseThe
     struct Case {
         const char* what;
         std::optional<std::string> deltaBody;  // none: a full pull
-        QString error;
+        std::string error;
     };
     const Case cases[] = {
-        {"page 2 malformed", std::nullopt, QStringLiteral("The cloud's reply is malformed: items[49].qty")},
-        {"a malformed delta", delta.dump(), QStringLiteral("The cloud's reply is malformed: items[1].qty")},
+        {"page 2 malformed", std::nullopt, "The cloud's reply is malformed: items[49].qty"},
+        {"a malformed delta", delta.dump(), "The cloud's reply is malformed: items[1].qty"},
         {"an id beyond the largest", beyond.dump(),
-         QStringLiteral("The cloud's reply is malformed: items[0].id is beyond the largest id, 9007199254740991")},
+         "The cloud's reply is malformed: items[0].id is beyond the largest id, 9007199254740991"},
     };
     for (const Case& c : cases) {
         if (c.deltaBody) cloud.answer("/pos/stock/delta", 200, *c.deltaBody);
-        try {
-            c.deltaBody ? stock().sync() : stock().syncFullNow();
-            ADD_FAILURE() << c.what;
-        } catch (const PosError& e) {
-            EXPECT_EQ(PosError::messageOf(e).toStdString(), c.error.toStdString()) << c.what;
-        }
+        EXPECT_EQ(refusalOf([&] { c.deltaBody ? stock().sync() : stock().syncFullNow(); }), c.error) << c.what;
         cloud.clearAnswer("/pos/stock/delta");
         EXPECT_EQ(settings().getBusinessName(), QStringLiteral("Acme Trading")) << c.what;
         EXPECT_EQ(settings().getBranchPosConfigId(), 4) << c.what;
