@@ -95,6 +95,14 @@ struct StockSyncService::Settings {
     std::optional<Currency> currency;
     std::optional<OdooCompanyProfile> company;
     std::optional<long long> reflectsSeq;
+
+    // Takes the settings a later reply sends in place of what this holds.
+    void takeFrom(Settings&& later)
+    {
+        if (later.posConfigId) posConfigId = later.posConfigId;
+        if (later.currency) currency = std::move(later.currency);
+        if (later.company) company = std::move(later.company);
+    }
 };
 
 StockSyncService::StockSyncService(SimpleDatabaseService& store, MachineCredentials& credentials,
@@ -131,7 +139,7 @@ void StockSyncService::syncFullNow()
     const std::optional<QString> token = credentials_.readToken();
     if (!token) return;
     finishPending();
-    pullFull(*token);
+    pullFull(*token, {});
 }
 
 void StockSyncService::sync()
@@ -142,7 +150,7 @@ void StockSyncService::sync()
     finishPending();
     const long long version = currentVersion();
     if (version == 0) {
-        pullFull(*token);
+        pullFull(*token, {});
         return;
     }
     const Json reply = client_.getStockDelta(*token, version);
@@ -155,10 +163,8 @@ void StockSyncService::sync()
     // The reflected sequence number counts only with the items it came with.
     if (!items.empty()) pending.reflectsSeq = settings.reflectsSeq;
     if (isTrue(reply, "full_resync_required")) {
-        saveSettings(settings);
-        if (pending.reflectsSeq)
-            store_.setMigrationState(QString::fromLatin1(kReflectsSeqKey), QString::number(*pending.reflectsSeq));
-        pullFull(*token);
+        // What the delta carries is kept only once the full pull is checked and applied.
+        pullFull(*token, settings, pending.reflectsSeq);
         return;
     }
     if (items.size() > limits_.rows) CloudReply::tooLarge(QStringLiteral("branch stock delta"), limits_.rows, "rows");
@@ -172,10 +178,10 @@ void StockSyncService::sync()
     applyWorkingStock(touched);
 }
 
-void StockSyncService::pullFull(const QString& token)
+void StockSyncService::pullFull(const QString& token, Settings settings, std::optional<long long> reflectsSeq)
 {
     Pending pending;
-    std::optional<Settings> settings;
+    pending.reflectsSeq = reflectsSeq;
     std::optional<QString> cursor;
     std::unordered_set<QString> cursors;
     std::size_t rows = 0;
@@ -186,10 +192,10 @@ void StockSyncService::pullFull(const QString& token)
         const Json reply = client_.getStockFull(cursor, token);
         requireReplyObject(reply);
         if (isTrue(reply, "warehouse_unmapped")) return;
+        // Every page carries the settings and its reflected sequence number; the last one sent holds.
         Settings pageSettings = settingsOf(reply);
-        // Every page carries its reflected sequence number; the last one holds.
         if (pageSettings.reflectsSeq) pending.reflectsSeq = pageSettings.reflectsSeq;
-        settings = std::move(pageSettings);
+        settings.takeFrom(std::move(pageSettings));
         if (page == 0) pending.version = CloudReply::version(reply);
         const Json& items = CloudReply::list(reply, "items", QStringLiteral("page"));
         if (items.size() > static_cast<std::size_t>(kPageLimit))
@@ -206,7 +212,7 @@ void StockSyncService::pullFull(const QString& token)
     }
     Touched touched;
     apply(staging, pending, touched);
-    if (settings) saveSettings(*settings);
+    saveSettings(settings);
     applyWorkingStock(touched);
 }
 

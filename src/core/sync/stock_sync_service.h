@@ -80,7 +80,10 @@ private:
         std::size_t rows = 0;
     };
 
-    void pullFull(const QString& token);
+    // Every page read and checked, then applied with the settings; a delta
+    // that asked for the full pull gives the settings and reflected sequence
+    // number it carried, which the pages' own replace.
+    void pullFull(const QString& token, Settings settings, std::optional<long long> reflectsSeq = std::nullopt);
     static Settings settingsOf(const Json& reply);
     void saveSettings(const Settings& settings);
     // The checked items, as staged rows.

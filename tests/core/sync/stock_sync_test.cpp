@@ -251,6 +251,11 @@ TEST_F(StockSyncTest, ARefusedPullWritesNoFigureNorSettingAndPrintedTextsLoseThe
     delta["items"] = Json::array({item(1, 9), item(2, "many")});
     Json beyond = evil;
     beyond["items"] = Json::array({item(9007199254740992LL, 9)});
+    // A delta that sends the till to the full pull, whose page 2 then fails.
+    Json resync = evil;
+    resync["full_resync_required"] = true;
+    resync["reflects_ops_through_seq"] = 77;
+    resync["items"] = Json::array({item(1, 9)});
     struct Case {
         const char* what;
         std::optional<std::string> deltaBody;  // none: a full pull
@@ -261,7 +266,9 @@ TEST_F(StockSyncTest, ARefusedPullWritesNoFigureNorSettingAndPrintedTextsLoseThe
         {"a malformed delta", delta.dump(), "The cloud's reply is malformed: items[1].qty"},
         {"an id beyond the largest", beyond.dump(),
          "The cloud's reply is malformed: items[0].id is beyond the largest id, 9007199254740991"},
+        {"a full pull asked for by the delta", resync.dump(), "The cloud's reply is malformed: items[49].qty"},
     };
+    const std::optional<QString> reflects = state(StockSyncService::kReflectsSeqKey);
     for (const Case& c : cases) {
         if (c.deltaBody) cloud.answer("/pos/stock/delta", 200, *c.deltaBody);
         EXPECT_EQ(refusalOf([&] { c.deltaBody ? stock().sync() : stock().syncFullNow(); }), c.error) << c.what;
@@ -269,6 +276,7 @@ TEST_F(StockSyncTest, ARefusedPullWritesNoFigureNorSettingAndPrintedTextsLoseThe
         EXPECT_EQ(settings().getBusinessName(), QStringLiteral("Acme Trading")) << c.what;
         EXPECT_EQ(settings().getBranchPosConfigId(), 4) << c.what;
         EXPECT_EQ(state(StockSyncService::kVersionKey), version) << c.what;
+        EXPECT_EQ(state(StockSyncService::kReflectsSeqKey), reflects) << c.what;
         EXPECT_EQ(store().countRecords("product_stock", "qty", Json(9.0)), 0u) << c.what;
     }
 
