@@ -464,15 +464,18 @@ void CatalogSyncService::apply(CloudPullStaging& staging, Pending pending)
     KeptIds kept(kinds().size());
     CustomerMerge customers(store_);
     if (pending.customers) customers.prepare();
+    LocalRecordMove::Batch moves;
     staging.apply(
         unitTables(), QString::fromLatin1(kApplyKey), pending.toText(),
-        [&](StoreUnit& unit, const CloudPullStaging::Row& row) { applyRow(unit, row, pending, kept, customers); },
-        [&](StoreUnit& unit) { finish(unit, pending, kept); });
+        [&](StoreUnit& unit, const CloudPullStaging::Row& row) {
+            applyRow(unit, row, pending, kept, customers, moves);
+        },
+        [&](StoreUnit& unit) { moves.repoint(unit); }, [&](StoreUnit& unit) { finish(unit, pending, kept); });
     raiseRevision();
 }
 
 void CatalogSyncService::applyRow(StoreUnit& unit, const CloudPullStaging::Row& row, const Pending& pending,
-                                  KeptIds& kept, CustomerMerge& customers)
+                                  KeptIds& kept, CustomerMerge& customers, LocalRecordMove::Batch& moves)
 {
     const Json record = stagedJson(row.text);
     if (row.kind == kCustomersKind) {
@@ -486,20 +489,21 @@ void CatalogSyncService::applyRow(StoreUnit& unit, const CloudPullStaging::Row& 
         }
         return;
     }
-    upsertRow(unit, row.kind, record, pending);
+    upsertRow(unit, row.kind, record, pending, moves);
     if (!pending.full) return;
     const auto kind = std::find(kinds().begin(), kinds().end(), row.kind);
     if (kind != kinds().end())
         kept[static_cast<std::size_t>(kind - kinds().begin())].push_back(record.at("id").get<long long>());
 }
 
-void CatalogSyncService::upsertRow(StoreUnit& unit, const std::string& kind, const Json& record, const Pending& pending)
+void CatalogSyncService::upsertRow(StoreUnit& unit, const std::string& kind, const Json& record, const Pending& pending,
+                                   LocalRecordMove::Batch& moves)
 {
     const long long id = record.at("id").get<long long>();
     StoreTable& table = unit.table(kind);
     if (const std::optional<Json> stored = table.find(id); stored && LocalRecordMove::isLocal(*stored, id)) {
         const long long largest = std::max(table.largestId(), pending.largestOf(kind));
-        LocalRecordMove::move(unit, kind, *stored, RecordIds::after(largest));
+        moves.move(unit, kind, *stored, RecordIds::after(largest));
     }
     if (!table.merge(id, record)) table.append(record);
 }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace LocalRecordMove {
+class Batch;
+}
 class MachineCredentials;
 class SimpleDatabaseService;
 class StoreUnit;
@@ -28,7 +31,8 @@ class StoreUnit;
 // A pulled record keeps its cloud id as its local id and in odoo_id, merged
 // into the stored cloud record of that id (local fields such as quantities
 // stay). A record made on the till that holds the id moves to a fresh one
-// first, with every record that names it (LocalRecordMove). A full pull then
+// first, and every record that names it follows before the unit ends
+// (LocalRecordMove). A full pull then
 // prunes the cloud records of a kind that no page named (a kind with no rows
 // at all is left alone; records made on the till, without odoo_id, are never
 // pruned).
@@ -121,8 +125,9 @@ private:
     // Under apply_: writes what is staged, then raises the revision.
     void apply(CloudPullStaging& staging, Pending pending);
     void applyRow(StoreUnit& unit, const CloudPullStaging::Row& row, const Pending& pending, KeptIds& kept,
-                  CustomerMerge& customers);
-    static void upsertRow(StoreUnit& unit, const std::string& kind, const Json& record, const Pending& pending);
+                  CustomerMerge& customers, LocalRecordMove::Batch& moves);
+    static void upsertRow(StoreUnit& unit, const std::string& kind, const Json& record, const Pending& pending,
+                          LocalRecordMove::Batch& moves);
     void finish(StoreUnit& unit, const Pending& pending, const KeptIds& kept);
     // Under apply_: the apply an interrupted run left, if any.
     void finishPending();

@@ -127,11 +127,13 @@ std::vector<CloudPullStaging::Row> CloudPullStaging::readFromFile(std::size_t fr
 
 void CloudPullStaging::apply(const std::vector<std::string>& tables, const QString& pendingKey, const QString& pending,
                              const std::function<void(StoreUnit&, const Row&)>& applyRow,
+                             const std::function<void(StoreUnit&)>& unitDone,
                              const std::function<void(StoreUnit&)>& finish)
 {
     if (!onFile_) {
         store_.inUnit(tables, [&](StoreUnit& unit) {
             for (const Row& row : memory_) applyRow(unit, row);
+            unitDone(unit);
             finish(unit);
         });
         discard();
@@ -157,6 +159,7 @@ void CloudPullStaging::apply(const std::vector<std::string>& tables, const QStri
                 ++at;
                 if (std::chrono::steady_clock::now() >= until) break;
             }
+            unitDone(unit);
             const bool last = at >= size_;
             if (last) {
                 finish(unit);

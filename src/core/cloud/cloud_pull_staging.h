@@ -61,13 +61,14 @@ public:
 
     // Applies every row in order through applyRow, then finish, inside the
     // units described above, with the tables given held, and removes the
-    // file. pending is what a later reopen needs to finish the pull, kept
-    // under pendingKey while a run is under way. An error of applyRow or
+    // file; unitDone ends every unit, after its rows and before finish.
+    // pending is what a later reopen needs to finish the pull, kept under
+    // pendingKey while a run is under way. An error of applyRow, unitDone or
     // finish rolls its unit back and reaches the caller; the rows stay for a
     // reopen when a unit of the run has committed.
     void apply(const std::vector<std::string>& tables, const QString& pendingKey, const QString& pending,
                const std::function<void(StoreUnit&, const Row&)>& applyRow,
-               const std::function<void(StoreUnit&)>& finish);
+               const std::function<void(StoreUnit&)>& unitDone, const std::function<void(StoreUnit&)>& finish);
 
     // Removes the file (a run that cannot be finished).
     void discard();

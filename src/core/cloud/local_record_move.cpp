@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -77,19 +78,28 @@ const std::map<std::string, std::vector<Naming>>& namings()
     return namings;
 }
 
-bool namesId(const Json& value, long long id) { return value.is_number() && CloudReply::wholeNumber(value) == id; }
+// old id -> new id, of one kind's moves.
+using IdMap = std::map<long long, long long>;
+
+// The moved id a value names; none for anything else.
+std::optional<long long> movedIdOf(const Json& value, const IdMap& ids)
+{
+    if (!value.is_number()) return std::nullopt;
+    const std::optional<long long> id = CloudReply::wholeNumber(value);
+    if (!id || !ids.contains(*id)) return std::nullopt;
+    return id;
+}
 
 bool isNumberCharacter(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-// Whether the stored text may name the id under the key: a number, or a list
-// of numbers, right after "key": is the id. Only a hint (the record is
+// Whether the stored text may name a moved id under the key: a number, or a
+// list of numbers, right after "key": is one. Only a hint (the record is
 // read to be sure), so that a table is read through without parsing all of it.
-bool mentions(std::string_view text, const std::string& quotedKey, long long id)
+bool mentions(std::string_view text, const std::string& quotedKey, const IdMap& ids)
 {
-    const double wanted = static_cast<double>(id);
     for (std::size_t at = text.find(quotedKey); at != std::string_view::npos;
          at = text.find(quotedKey, at + quotedKey.size())) {
         std::size_t i = at + quotedKey.size();
@@ -107,63 +117,76 @@ bool mentions(std::string_view text, const std::string& quotedKey, long long id)
             while (end < text.size() && isNumberCharacter(text[end])) ++end;
             double value = 0;
             const auto read = std::from_chars(text.data() + i, text.data() + end, value);
-            if (read.ec == std::errc() && value == wanted) return true;
+            if (read.ec == std::errc() && movedIdOf(Json(value), ids)) return true;
             i = end;
         }
     }
     return false;
 }
 
-// Points the records of one naming at the new id; how many changed.
-std::size_t repoint(StoreUnit& unit, const Naming& naming, long long oldId, long long newId)
+// Points the records of one naming at the new ids; counts, per old id, the
+// records that named it.
+void repointNaming(StoreUnit& unit, const Naming& naming, const IdMap& ids, std::map<long long, std::size_t>& counts)
 {
     StoreTable& table = unit.table(naming.table);
-    std::vector<Json> candidates;
+    // By record id: a record naming two moved ids changes once, with both.
+    std::map<long long, Json> candidates;
+    const auto take = [&](Json record) {
+        if (!record.is_object()) return;
+        if (const std::optional<long long> id = JsonFields::lenientId(record, "id"))
+            candidates.try_emplace(*id, std::move(record));
+    };
     if (naming.index) {
-        candidates = naming.holds == Holds::members ? table.whereListed(naming.index, Json(oldId))
-                                                    : table.where(naming.index, Json(oldId));
+        for (const auto& [oldId, newId] : ids) {
+            (void)newId;
+            for (Json& record : naming.holds == Holds::members ? table.whereListed(naming.index, Json(oldId))
+                                                               : table.where(naming.index, Json(oldId)))
+                take(std::move(record));
+        }
     } else {
         const std::string key = std::string("\"") + naming.field + "\"";
         table.forEachText([&](std::string_view text) {
-            if (!mentions(text, key, oldId)) return;
+            if (!mentions(text, key, ids)) return;
             try {
-                Json record = JsonText::parseLimited(text);
-                if (record.is_object()) candidates.push_back(std::move(record));
+                take(JsonText::parseLimited(text));
             } catch (const std::exception&) {
                 // A text that does not read is left as it is.
             }
         });
     }
-    std::size_t changed = 0;
-    for (Json& record : candidates) {
+    for (auto& [id, record] : candidates) {
         if (naming.tillOnly && JsonFields::lenientId(record, "odoo_id")) continue;
-        const std::optional<long long> id = JsonFields::lenientId(record, "id");
-        if (!id) continue;
+        std::set<long long> named;
+        const auto point = [&](Json& value) {
+            const std::optional<long long> old = movedIdOf(value, ids);
+            if (!old) return false;
+            value = ids.at(*old);
+            named.insert(*old);
+            return true;
+        };
         Json change = Json::object();
         if (naming.holds == Holds::field) {
-            if (namesId(JsonFields::valueOf(record, naming.field), oldId)) change[naming.field] = newId;
+            Json value = JsonFields::valueOf(record, naming.field);
+            if (point(value)) change[naming.field] = std::move(value);
         } else {
             const char* key = naming.holds == Holds::members ? naming.list : naming.field;
             Json list = JsonFields::valueOf(record, key);
             if (!list.is_array()) continue;
-            bool named = false;
+            bool changed = false;
             for (Json& element : list) {
-                Json* value = &element;
                 if (naming.holds == Holds::members) {
                     if (!element.is_object() || !element.contains(naming.field)) continue;
-                    value = &element[naming.field];
+                    changed = point(element[naming.field]) || changed;
+                } else {
+                    changed = point(element) || changed;
                 }
-                if (!namesId(*value, oldId)) continue;
-                *value = newId;
-                named = true;
             }
-            if (named) change[key] = std::move(list);
+            if (changed) change[key] = std::move(list);
         }
         if (change.empty()) continue;
-        table.merge(*id, change);
-        ++changed;
+        table.merge(id, change);
+        for (const long long old : named) ++counts[old];
     }
-    return changed;
 }
 
 }  // namespace
@@ -185,7 +208,7 @@ const std::vector<std::string>& namingTables()
     return tables;
 }
 
-void move(StoreUnit& unit, const std::string& kind, const Json& stored, long long newId)
+void Batch::move(StoreUnit& unit, const std::string& kind, const Json& stored, long long newId)
 {
     const std::optional<long long> oldId = JsonFields::lenientId(stored, "id");
     if (!oldId) return;
@@ -194,17 +217,29 @@ void move(StoreUnit& unit, const std::string& kind, const Json& stored, long lon
     moved["id"] = newId;
     rows.remove(*oldId);
     rows.append(moved);
-    std::size_t repointed = 0;
-    if (const auto found = namings().find(kind); found != namings().end()) {
-        for (const Naming& naming : found->second) repointed += repoint(unit, naming, *oldId, newId);
+    moved_[kind][*oldId] = Moved{newId, JsonFields::textOr(stored, "name", QString())};
+}
+
+void Batch::repoint(StoreUnit& unit)
+{
+    for (const auto& [kind, moves] : moved_) {
+        IdMap ids;
+        for (const auto& [oldId, move] : moves) ids.emplace(oldId, move.to);
+        std::map<long long, std::size_t> counts;
+        if (const auto found = namings().find(kind); found != namings().end()) {
+            for (const Naming& naming : found->second) repointNaming(unit, naming, ids, counts);
+        }
+        for (const auto& [oldId, move] : moves) {
+            Log::info(QStringLiteral("Catalog pull: the till's own %1 record %2 (\"%3\") moved to id %4, with the %5 "
+                                     "record(s) naming it: the cloud's record %2 takes its id")
+                          .arg(QString::fromStdString(kind))
+                          .arg(oldId)
+                          .arg(move.name)
+                          .arg(move.to)
+                          .arg(counts[oldId]));
+        }
     }
-    Log::info(QStringLiteral("Catalog pull: the till's own %1 record %2 (\"%3\") moved to id %4, with the %5 "
-                             "record(s) naming it: the cloud's record %2 takes its id")
-                  .arg(QString::fromStdString(kind))
-                  .arg(*oldId)
-                  .arg(JsonFields::textOr(stored, "name", QString()))
-                  .arg(newId)
-                  .arg(repointed));
+    moved_.clear();
 }
 
 }  // namespace LocalRecordMove

@@ -2,6 +2,8 @@
 
 #include "core/common/json.h"
 
+#include <QString>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,12 @@ class StoreUnit;
 // In the catalogue's own tables only the till's own records are rewritten:
 // a pulled record names the cloud's ids.
 //
-// Look-ups go through the indexed columns where the tables have them; the
-// rest read the table's stored texts once per move, parsing only those that
-// mention the id.
+// The records of one unit move together (Batch): each moves at once, and
+// the records naming any of them are pointed at the new ids at the end of the
+// unit, through the indexed columns where the tables have them; the rest read
+// a table's stored texts once for the whole batch, parsing only those that
+// mention a moved id. A till with a long history and many records of its own
+// is thus read through once, not once per record.
 namespace LocalRecordMove {
 
 // Whether the stored record of a catalogue table was made on the till rather
@@ -36,8 +41,23 @@ bool isLocal(const Json& stored, long long cloudId);
 // The tables a unit that may move records must hold, besides the catalogue's.
 const std::vector<std::string>& namingTables();
 
-// Moves the stored record of the kind's table to newId and points every
-// record that names it there.
-void move(StoreUnit& unit, const std::string& kind, const Json& stored, long long newId);
+// The moves of one store unit.
+class Batch {
+public:
+    // Moves the stored record of the kind's table to newId; newId lies past
+    // every id the pull brings of that kind.
+    void move(StoreUnit& unit, const std::string& kind, const Json& stored, long long newId);
+    // Points every record that names a moved one at its new id, logs each
+    // move, and empties the batch. Before the unit ends.
+    void repoint(StoreUnit& unit);
+
+private:
+    struct Moved {
+        long long to = 0;
+        QString name;
+    };
+    // kind -> old id -> the move
+    std::map<std::string, std::map<long long, Moved>> moved_;
+};
 
 }  // namespace LocalRecordMove

@@ -357,6 +357,7 @@ void StockSyncService::apply(CloudPullStaging& staging, Pending pending, Touched
             for (const Json& variant : item.at("variants"))
                 variants.merge(variant.at("id").get<long long>(), Json{{"qty_available", variant.at("qty")}});
         },
+        [](StoreUnit&) {},
         [&](StoreUnit& unit) {
             if (pending.reflectsSeq)
                 unit.setMigrationState(QString::fromLatin1(kReflectsSeqKey), QString::number(*pending.reflectsSeq));

@@ -675,4 +675,49 @@ TEST_F(CatalogSyncTest, ATillsOwnRecordsMoveOutOfThePulledIdsWithEverythingThatN
     EXPECT_EQ(store().findRecords("products", "name", Json("House blend")).at(0)["id"], product);
 }
 
+TEST_F(CatalogSyncTest, ManyOwnRecordsMoveInOneReadOfTheTillsHistory)
+{
+    // A till used on its own for a while, then enrolled: its products hold
+    // the ERP's ids, and one order in ten names several of them (the rest
+    // name products it made later, past the ERP's ids).
+    constexpr long long kProducts = 300;
+    constexpr long long kOrders = 10000;
+    std::vector<Json> products;
+    for (long long id = 1; id <= kProducts; ++id)
+        products.push_back(Json{{"id", id}, {"name", "Own " + std::to_string(id)}});
+    store().appendRecords("products", products);
+    const auto soldIn = [](long long order, int line) {
+        return order % 10 == 0 ? (order + line) % kProducts + 1 : 5000 + order % 7;
+    };
+    std::vector<Json> orders;
+    for (long long id = 1; id <= kOrders; ++id) {
+        Json lines = Json::array();
+        for (int l = 0; l < 4; ++l) lines.push_back(Json{{"product_id", soldIn(id, l)}, {"qty", 1}});
+        orders.push_back(Json{{"id", id}, {"name", "Order " + std::to_string(id)}, {"lines", lines}});
+    }
+    store().appendRecords("pos_orders", orders);
+    for (long long id = 1; id <= kProducts; ++id) cloud.putCatalogRow("products", cloudProduct(id, "ERP"));
+
+    // The pull is one unit: a sale waits for all of it.
+    QElapsedTimer took;
+    took.start();
+    catalog().sync();
+    EXPECT_LT(took.elapsed(), 4000) << "the orders are read through once, not once per moved product";
+
+    EXPECT_EQ(store().countRecords("products", "name", Json("ERP")), static_cast<std::size_t>(kProducts));
+    for (const long long order : {10LL, kOrders / 2, kOrders, 7LL}) {
+        const Json lines = (*row("pos_orders", order))["lines"];
+        for (int l = 0; l < 4; ++l) {
+            const Json sold = lines[static_cast<std::size_t>(l)]["product_id"];
+            ASSERT_TRUE(sold.is_number_integer()) << order;
+            if (order % 10 != 0) {
+                EXPECT_EQ(sold, soldIn(order, l)) << "order " << order << " names no moved product";
+                continue;
+            }
+            EXPECT_EQ((*row("products", sold.get<long long>()))["name"], "Own " + std::to_string(soldIn(order, l)))
+                << "order " << order << " line " << l;
+        }
+    }
+}
+
 }  // namespace
