@@ -7,6 +7,7 @@
 #include "sync_fixture.h"
 
 #include <QTimeZone>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -227,6 +228,24 @@ TEST_F(StockSyncTest, AMalformedOrFailedPullKeepsTheVersion)
         EXPECT_FALSE(state(StockSyncService::kVersionKey));
     }
     cloud.clearAnswer("/pos/stock/full");
+
+    // A peer that pages for ever, one new item and another company a page.
+    std::atomic<int> pages{0};
+    cloud.answerWith("/pos/stock/full", [&](const std::string&) {
+        const int n = ++pages;
+        return Json{{"version", 5},
+                    {"company", {{"name", "Page " + std::to_string(n)}}},
+                    {"items", Json::array({item(n, 1)})},
+                    {"next_cursor", "page-" + std::to_string(n)}}
+            .dump();
+    });
+    EXPECT_EQ(refusalOf([&] { stock().sync(); }), "The cloud's branch stock is too large to pull: more than 600 pages");
+    EXPECT_EQ(pages.load(), CloudReply::kMaxPages);
+    EXPECT_EQ(store().countRecords("product_stock"), 0u);
+    EXPECT_FALSE(graph().settings.getServerCompany());
+    EXPECT_FALSE(state(StockSyncService::kVersionKey));
+    cloud.clearAnswer("/pos/stock/full");
+
     cloud.pushFaults("/pos/stock/full", {CloudDouble::Fault::stall});
     cloud.setStallMs(3000);
     EXPECT_THROW(stock().sync(), PosError);
