@@ -133,6 +133,13 @@ void CloudDouble::clearAnswer(const std::string& path)
 {
     std::lock_guard lock(mutex_);
     fixed_.erase(path);
+    made_.erase(path);
+}
+
+void CloudDouble::answerWith(const std::string& path, std::function<std::string(const std::string& query)> body)
+{
+    std::lock_guard lock(mutex_);
+    made_[path] = std::move(body);
 }
 
 std::vector<CloudDouble::Request> CloudDouble::requests() const
@@ -252,6 +259,18 @@ void CloudDouble::route()
         const bool enrol = path == "/pos/enroll";
         if (!enrol && !authorized(req)) {
             jsonAnswer(res, 401, Json{{"error", "unauthorized"}});
+            return;
+        }
+        std::function<std::string(const std::string&)> make;
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto made = made_.find(path); made != made_.end()) make = made->second;
+        }
+        if (make) {
+            const auto mark = req.target.find('?');
+            res.status = 200;
+            res.set_content(make(mark == std::string::npos ? std::string() : req.target.substr(mark + 1)),
+                            "application/json");
             return;
         }
         {

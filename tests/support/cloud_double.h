@@ -6,6 +6,7 @@
 #include <QString>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -103,6 +104,10 @@ public:
     // A fixed answer for an endpoint ("/pos/heartbeat"), instead of its own.
     void answer(const std::string& path, int status, const std::string& body);
     void clearAnswer(const std::string& path);
+    // An answer made for each call of an endpoint from the call's query as
+    // sent ("cursor=3&limit=1000"): 200 with the body given (a peer that
+    // pages for ever, say); clearAnswer takes it back too.
+    void answerWith(const std::string& path, std::function<std::string(const std::string& query)> body);
     // Status queries for an operation the ERP never saw answer 200 "queued"
     // instead of 404.
     void setUnknownOperationsKnown(bool known);
@@ -179,6 +184,7 @@ private:
     std::set<std::string> spentCodes_;
     std::map<std::string, Json> answersFor_;
     std::map<std::string, Fixed> fixed_;
+    std::map<std::string, std::function<std::string(const std::string&)>> made_;
     struct Scripted {
         std::string prefix;
         Fault fault;

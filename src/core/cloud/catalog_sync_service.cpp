@@ -1,16 +1,18 @@
 #include "core/cloud/catalog_sync_service.h"
 
 #include "core/cloud/cloud_reply.h"
+#include "core/cloud/local_record_move.h"
 #include "core/cloud/machine_credentials.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -36,12 +38,23 @@ QString nameKeyOf(const Json& name)
     return name.is_string() ? QString::fromStdString(name.get<std::string>()).trimmed().toLower() : QString();
 }
 
-long long rowIdOf(const Json& row, const QString& where)
+// The staging's name, and the kinds of staged rows beside the catalogue's.
+constexpr const char* kStaging = "catalog";
+constexpr const char* kCustomersKind = "customers";
+constexpr const char* kDeletePrefix = "deletes:";
+
+// The rows of every list of a reply's object (its kinds and customers).
+std::size_t rowsIn(const Json& rows)
 {
-    const std::optional<long long> id = CloudReply::wholeNumber(field(row, "id"));
-    if (!row.is_object() || !id || *id <= 0) CloudReply::malformed(where + QStringLiteral(".id"));
-    return *id;
+    std::size_t count = 0;
+    for (const auto& [key, value] : rows.items()) {
+        (void)key;
+        if (value.is_array()) count += value.size();
+    }
+    return count;
 }
+
+Json stagedJson(const std::string& text) { return JsonText::parseLimited(text); }
 
 }  // namespace
 
@@ -55,11 +68,24 @@ class CatalogSyncService::CustomerMerge {
 public:
     explicit CustomerMerge(SimpleDatabaseService& store) : store_(store) {}
 
-    // Builds the maps when a batch has customers; before the batch's unit.
-    void prepareFor(const Json& customers)
+    // The merge's fields of one cloud customer, checked (id, name, phone,
+    // email, vat); none for a customer to skip (no id or no name).
+    static std::optional<Json> checked(const Json& customer, const QString& where)
     {
-        if (built_ || !customers.is_array() || customers.empty()) return;
-        built_ = true;
+        if (!customer.is_object()) CloudReply::malformed(where);
+        const std::optional<long long> cloudId =
+            CloudReply::optionalRecordId(field(customer, "id"), where + QStringLiteral(".id"));
+        const Json name = field(customer, "name").is_string() ? CloudReply::text(customer, "name", where) : Json();
+        const Json phone = CloudReply::text(customer, "phone", where);
+        const Json email = CloudReply::text(customer, "email", where);
+        const Json vat = CloudReply::text(customer, "vat", where);
+        if (!cloudId || name.is_null()) return std::nullopt;
+        return Json{{"id", *cloudId}, {"name", name}, {"phone", phone}, {"email", email}, {"vat", vat}};
+    }
+
+    // Builds the maps from the partners as they stand; before the pull's units.
+    void prepare()
+    {
         store_.forEachRecordText(kPartnersTable, [&](std::string_view text) {
             const Json partner = Json::parse(text, nullptr, false);
             const std::optional<long long> id = CloudReply::wholeNumber(field(partner, "id"));
@@ -67,46 +93,40 @@ public:
         });
     }
 
-    void apply(StoreUnit& unit, const Json& customers)
+    // Merges one checked customer.
+    void apply(StoreUnit& unit, const Json& customer)
     {
         StoreTable& partners = unit.table(kPartnersTable);
-        for (std::size_t i = 0; i < customers.size(); ++i) {
-            const Json& customer = customers[i];
-            const QString where = QStringLiteral("customers[%1]").arg(i);
-            if (!customer.is_object()) CloudReply::malformed(where);
-            const std::optional<long long> cloudId = CloudReply::wholeNumber(field(customer, "id"));
-            const Json name = field(customer, "name").is_string() ? CloudReply::text(customer, "name", where) : Json();
-            if (!cloudId || *cloudId <= 0 || name.is_null()) continue;
-            const Json phone = CloudReply::text(customer, "phone", where);
-            const std::string externalId = kCustomerPrefix + std::to_string(*cloudId);
-            Json fields{{"odoo_id", *cloudId},
-                        {"external_id", externalId},
-                        {"name", name},
-                        {"phone", phone},
-                        {"email", CloudReply::text(customer, "email", where)},
-                        {"tax_id", CloudReply::text(customer, "vat", where)},
-                        {"is_customer", 1},
-                        {"updated_at", Time::nowLocalIso().toStdString()}};
-            const QString digits = phoneDigitsOf(phone);
-            std::optional<long long> match = byIndex(partners, *cloudId, externalId);
-            if (!match)
-                match = first(digits.isEmpty() ? byName_ : byPhone_, digits.isEmpty() ? nameKeyOf(name) : digits);
-            if (!match || !partners.merge(*match, fields)) {
-                const long long id = partners.nextId();
-                Json created = fields;
-                created["id"] = id;
-                created["is_active"] = 1;
-                created["is_supplier"] = 0;
-                created["is_contractor"] = 0;
-                created["report_language"] = "en";
-                created["addresses"] = "[]";
-                created["created_at"] = fields["updated_at"];
-                partners.append(created);
-                match = id;
-            }
-            forget(*match);
-            see(*match, phone, name);
+        const long long cloudId = customer.at("id").get<long long>();
+        const Json& name = customer.at("name");
+        const Json& phone = customer.at("phone");
+        const std::string externalId = kCustomerPrefix + std::to_string(cloudId);
+        Json fields{{"odoo_id", cloudId},
+                    {"external_id", externalId},
+                    {"name", name},
+                    {"phone", phone},
+                    {"email", customer.at("email")},
+                    {"tax_id", customer.at("vat")},
+                    {"is_customer", 1},
+                    {"updated_at", Time::nowLocalIso().toStdString()}};
+        const QString digits = phoneDigitsOf(phone);
+        std::optional<long long> match = byIndex(partners, cloudId, externalId);
+        if (!match) match = first(digits.isEmpty() ? byName_ : byPhone_, digits.isEmpty() ? nameKeyOf(name) : digits);
+        if (!match || !partners.merge(*match, fields)) {
+            const long long id = partners.nextId();
+            Json created = fields;
+            created["id"] = id;
+            created["is_active"] = 1;
+            created["is_supplier"] = 0;
+            created["is_contractor"] = 0;
+            created["report_language"] = "en";
+            created["addresses"] = "[]";
+            created["created_at"] = fields["updated_at"];
+            partners.append(created);
+            match = id;
         }
+        forget(*match);
+        see(*match, phone, name);
     }
 
 private:
@@ -160,11 +180,61 @@ private:
     }
 
     SimpleDatabaseService& store_;
-    bool built_ = false;
     std::unordered_map<long long, Keys> keys_;
     KeyMap byPhone_;
     KeyMap byName_;
     long long nextOrder_ = 0;
+};
+
+// What applying a staged pull needs, kept under kApplyKey while a run of
+// units is under way.
+struct CatalogSyncService::Pending {
+    bool full = false;
+    std::optional<long long> version;
+    bool customers = false;
+    std::size_t rows = 0;
+    // The largest id each kind's rows bring: a record moved out of their way goes past it.
+    std::map<std::string, long long> largest;
+
+    void see(const std::string& kind, long long id)
+    {
+        long long& l = largest[kind];
+        l = std::max(l, id);
+    }
+    long long largestOf(const std::string& kind) const
+    {
+        const auto it = largest.find(kind);
+        return it == largest.end() ? 0 : it->second;
+    }
+
+    QString toText() const
+    {
+        Json largestIds = Json::object();
+        for (const auto& [kind, id] : largest) largestIds[kind] = id;
+        return QString::fromStdString(Json{
+            {"full", full},
+            {"version", version ? Json(*version) : Json()},
+            {"customers", customers},
+            {"rows", rows},
+            {"largest", largestIds}}.dump());
+    }
+
+    static std::optional<Pending> fromText(const QString& text)
+    {
+        const Json stored = JsonText::parseOrDiscarded(text);
+        const Json& rows = field(stored, "rows");
+        const Json& largestIds = field(stored, "largest");
+        if (!stored.is_object() || !rows.is_number_unsigned() || !largestIds.is_object()) return std::nullopt;
+        Pending p;
+        p.full = field(stored, "full") == Json(true);
+        p.version = CloudReply::wholeNumber(field(stored, "version"));
+        p.customers = field(stored, "customers") == Json(true);
+        p.rows = rows.get<std::size_t>();
+        for (const auto& [kind, id] : largestIds.items()) {
+            if (const auto n = CloudReply::wholeNumber(id)) p.largest[kind] = *n;
+        }
+        return p;
+    }
 };
 
 const std::vector<std::string>& CatalogSyncService::kinds()
@@ -185,14 +255,17 @@ std::vector<std::string> CatalogSyncService::unitTables()
 {
     std::vector<std::string> tables = kinds();
     tables.emplace_back(kPartnersTable);
+    for (const std::string& table : LocalRecordMove::namingTables()) tables.push_back(table);
     return tables;
 }
 
 CatalogSyncService& CatalogSyncService::instance() { return SharedInstance<CatalogSyncService>::get(); }
 
-CatalogSyncService::CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials)
+CatalogSyncService::CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials,
+                                       CloudReply::PullLimits limits)
     : store_(store),
-      credentials_(credentials)
+      credentials_(credentials),
+      limits_(limits)
 {}
 
 void CatalogSyncService::setSource(Source source) { source_ = std::move(source); }
@@ -222,12 +295,49 @@ long long CatalogSyncService::currentVersion()
     return ok ? version : 0;
 }
 
+void CatalogSyncService::settle()
+{
+    std::lock_guard lock(apply_);
+    try {
+        finishPending();
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Catalog pull: the interrupted pull was not finished: ") + PosError::messageOf(e));
+    }
+}
+
+void CatalogSyncService::finishPending()
+{
+    const std::optional<QString> text = store_.migrationState(QString::fromLatin1(kApplyKey));
+    if (!text || text->isEmpty()) return;
+    const std::optional<Pending> pending = Pending::fromText(*text);
+    std::unique_ptr<CloudPullStaging> staging;
+    try {
+        staging = CloudPullStaging::reopen(store_, kStaging);
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Catalog pull: the staged rows do not read: ") + PosError::messageOf(e));
+    }
+    if (!pending || !staging || staging->size() != pending->rows) {
+        // Without its rows the run cannot be finished: a full pull puts the catalogue right.
+        Log::warn(QStringLiteral("Catalog pull: an interrupted pull has lost its staged rows; the next pull is full"));
+        store_.setMigrationState(QString::fromLatin1(kResyncKey), QStringLiteral("1"));
+        store_.setMigrationState(QString::fromLatin1(kApplyKey), QString());
+        if (staging) staging->discard();
+        return;
+    }
+    Log::info(QStringLiteral("Catalog pull: finishing the pull that an interrupted run left half applied"));
+    apply(*staging, *pending);
+}
+
 void CatalogSyncService::syncFullNow()
 {
     std::lock_guard lock(run_);
     QString token;
     const auto source = sourceAndToken(token);
     if (!source) return;
+    {
+        std::lock_guard applying(apply_);
+        finishPending();
+    }
     pullFull(*source, token);
 }
 
@@ -237,12 +347,12 @@ void CatalogSyncService::sync()
     QString token;
     const auto source = sourceAndToken(token);
     if (!source) return;
-    if (store_.migrationState(QString::fromLatin1(kResyncKey)) == QStringLiteral("1")) {
-        pullFull(*source, token);
-        store_.setMigrationState(QString::fromLatin1(kResyncKey), QStringLiteral("0"));
-        return;
+    {
+        std::lock_guard applying(apply_);
+        finishPending();
     }
-    if (store_.migrationState(QString::fromLatin1(kCapsKey)) != QLatin1String(kCaps)) {
+    if (store_.migrationState(QString::fromLatin1(kResyncKey)) == QStringLiteral("1") ||
+        store_.migrationState(QString::fromLatin1(kCapsKey)) != QLatin1String(kCaps)) {
         pullFull(*source, token);
         return;
     }
@@ -252,50 +362,155 @@ void CatalogSyncService::sync()
         pullFull(*source, token);
         return;
     }
+    pullDelta(reply);
+}
+
+void CatalogSyncService::pullDelta(const Json& reply)
+{
     const Json* changes = CloudReply::object(reply, "changes", QStringLiteral("delta"));
     const Json* deletes = CloudReply::object(reply, "deletes", QStringLiteral("delta"));
-    const std::optional<long long> version = CloudReply::version(reply);
-    CustomerMerge customers(store_);
-    if (changes) customers.prepareFor(field(*changes, "customers"));
-    store_.inUnit(unitTables(), [&](StoreUnit& unit) {
-        if (changes) applyRows(unit, *changes, QStringLiteral("changes"), nullptr, customers);
-        if (deletes) applyDeletes(unit, *deletes);
-        if (version) unit.setMigrationState(QString::fromLatin1(kVersionKey), QString::number(*version));
-    });
-    raiseRevision();
+    const std::size_t rows = (changes ? rowsIn(*changes) : 0) + (deletes ? rowsIn(*deletes) : 0);
+    if (rows > limits_.rows) CloudReply::tooLarge(QStringLiteral("catalogue delta"), limits_.rows, "rows");
+    Pending pending;
+    pending.version = CloudReply::version(reply);
+    std::vector<CloudPullStaging::Row> staged;
+    if (changes) stageRows(*changes, QStringLiteral("changes"), staged, pending);
+    if (deletes) stageDeletes(*deletes, staged);
+    CloudPullStaging staging(store_, kStaging);
+    staging.add(std::move(staged));
+    std::lock_guard applying(apply_);
+    apply(staging, std::move(pending));
 }
 
 void CatalogSyncService::pullFull(const Source& source, const QString& token)
 {
-    KeptIds kept(kinds().size());
-    std::optional<long long> version;
+    Pending pending;
+    pending.full = true;
+    CloudPullStaging staging(store_, kStaging);
     std::optional<QString> cursor;
     std::unordered_set<QString> cursors;
-    CustomerMerge customers(store_);
+    std::size_t rows = 0;
     for (int page = 0;; ++page) {
-        if (page >= CloudReply::kMaxPages) CloudReply::malformed(QStringLiteral("too many pages"));
+        if (page >= limits_.pages)
+            CloudReply::tooLarge(QStringLiteral("catalogue"), static_cast<std::size_t>(limits_.pages), "pages");
         const Json reply = source.full(cursor, token);
         if (!reply.is_object() && !reply.is_null()) CloudReply::malformed(QStringLiteral("a page"));
-        if (!version) version = CloudReply::version(reply);
+        if (page == 0) pending.version = CloudReply::version(reply);
         const Json* items = CloudReply::object(reply, "items", QStringLiteral("page"));
         const std::optional<QString> next = CloudReply::nextCursor(reply);
         if (items) {
-            std::size_t rows = 0;
-            for (const auto& [key, value] : items->items()) {
-                (void)key;
-                if (value.is_array()) rows += value.size();
-            }
-            if (rows > static_cast<std::size_t>(kPageLimit))
+            const std::size_t pageRows = rowsIn(*items);
+            if (pageRows > static_cast<std::size_t>(kPageLimit))
                 CloudReply::malformed(QStringLiteral("a page over its limit"));
-            customers.prepareFor(field(*items, "customers"));
-            store_.inUnit(unitTables(),
-                          [&](StoreUnit& unit) { applyRows(unit, *items, QStringLiteral("items"), &kept, customers); });
+            rows += pageRows;
+            if (rows > limits_.rows) CloudReply::tooLarge(QStringLiteral("catalogue"), limits_.rows, "rows");
+            std::vector<CloudPullStaging::Row> staged;
+            stageRows(*items, QStringLiteral("items"), staged, pending);
+            staging.add(std::move(staged));
         }
         if (!next) break;
         if (!cursors.insert(*next).second) CloudReply::malformed(QStringLiteral("a repeated cursor"));
         cursor = next;
     }
-    store_.inUnit(prunedKinds(), [&](StoreUnit& unit) {
+    std::lock_guard applying(apply_);
+    apply(staging, std::move(pending));
+}
+
+void CatalogSyncService::stageRows(const Json& rows, const QString& where, std::vector<CloudPullStaging::Row>& staged,
+                                   Pending& pending)
+{
+    for (const std::string& kind : kinds()) {
+        const QString kindWhere = where + QLatin1Char('.') + QString::fromStdString(kind);
+        const Json& list = CloudReply::list(rows, kind.c_str(), where);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json record = mapRow(kind, list[i], kindWhere + QStringLiteral("[%1]").arg(i));
+            pending.see(kind, record.at("id").get<long long>());
+            staged.push_back({kind, record.dump()});
+        }
+    }
+    const Json& customers = CloudReply::list(rows, kCustomersKind, where);
+    for (std::size_t i = 0; i < customers.size(); ++i) {
+        const auto customer = CustomerMerge::checked(customers[i], QStringLiteral("customers[%1]").arg(i));
+        if (!customer) continue;
+        pending.customers = true;
+        staged.push_back({kCustomersKind, customer->dump()});
+    }
+}
+
+void CatalogSyncService::stageDeletes(const Json& deletes, std::vector<CloudPullStaging::Row>& staged)
+{
+    for (const std::string& kind : kinds()) {
+        const QString where = QStringLiteral("deletes.") + QString::fromStdString(kind);
+        const Json& list = CloudReply::list(deletes, kind.c_str(), QStringLiteral("deletes"));
+        for (const Json& element : list) {
+            std::string externalId;
+            if (element.is_string() &&
+                static_cast<qsizetype>(element.get_ref<const std::string&>().size()) <= CloudReply::kMaxText) {
+                // As the pulled external ids were stored.
+                externalId = CloudReply::shownText(QString::fromStdString(element.get<std::string>())).toStdString();
+            } else if (const auto n = CloudReply::wholeNumber(element)) {
+                externalId = std::to_string(*n);
+            } else {
+                CloudReply::malformed(where);
+            }
+            staged.push_back({kDeletePrefix + kind, Json(externalId).dump()});
+        }
+    }
+}
+
+void CatalogSyncService::apply(CloudPullStaging& staging, Pending pending)
+{
+    pending.rows = staging.size();
+    KeptIds kept(kinds().size());
+    CustomerMerge customers(store_);
+    if (pending.customers) customers.prepare();
+    LocalRecordMove::Batch moves;
+    staging.apply(
+        unitTables(), QString::fromLatin1(kApplyKey), pending.toText(),
+        [&](StoreUnit& unit, const CloudPullStaging::Row& row) {
+            applyRow(unit, row, pending, kept, customers, moves);
+        },
+        [&](StoreUnit& unit) { moves.repoint(unit); }, [&](StoreUnit& unit) { finish(unit, pending, kept); });
+    raiseRevision();
+}
+
+void CatalogSyncService::applyRow(StoreUnit& unit, const CloudPullStaging::Row& row, const Pending& pending,
+                                  KeptIds& kept, CustomerMerge& customers, LocalRecordMove::Batch& moves)
+{
+    const Json record = stagedJson(row.text);
+    if (row.kind == kCustomersKind) {
+        customers.apply(unit, record);
+        return;
+    }
+    if (row.kind.starts_with(kDeletePrefix)) {
+        StoreTable& table = unit.table(row.kind.substr(std::char_traits<char>::length(kDeletePrefix)));
+        for (const Json& stored : table.where("external_id", record)) {
+            if (const auto id = CloudReply::wholeNumber(field(stored, "id"))) table.remove(*id);
+        }
+        return;
+    }
+    upsertRow(unit, row.kind, record, pending, moves);
+    if (!pending.full) return;
+    const auto kind = std::find(kinds().begin(), kinds().end(), row.kind);
+    if (kind != kinds().end())
+        kept[static_cast<std::size_t>(kind - kinds().begin())].push_back(record.at("id").get<long long>());
+}
+
+void CatalogSyncService::upsertRow(StoreUnit& unit, const std::string& kind, const Json& record, const Pending& pending,
+                                   LocalRecordMove::Batch& moves)
+{
+    const long long id = record.at("id").get<long long>();
+    StoreTable& table = unit.table(kind);
+    if (const std::optional<Json> stored = table.find(id); stored && LocalRecordMove::isLocal(*stored, id)) {
+        const long long largest = std::max(table.largestId(), pending.largestOf(kind));
+        moves.move(unit, kind, *stored, RecordIds::after(largest));
+    }
+    if (!table.merge(id, record)) table.append(record);
+}
+
+void CatalogSyncService::finish(StoreUnit& unit, const Pending& pending, const KeptIds& kept)
+{
+    if (pending.full) {
         for (std::size_t k = 0; k < kinds().size(); ++k) {
             const std::string& kind = kinds()[k];
             if (kept[k].empty() || std::find(prunedKinds().begin(), prunedKinds().end(), kind) == prunedKinds().end())
@@ -309,40 +524,18 @@ void CatalogSyncService::pullFull(const Source& source, const QString& token)
                         .arg(QString::fromStdString(kind)));
             }
         }
-        if (version) unit.setMigrationState(QString::fromLatin1(kVersionKey), QString::number(*version));
         unit.setMigrationState(QString::fromLatin1(kCapsKey), QString::fromLatin1(kCaps));
-    });
-    raiseRevision();
-}
-
-void CatalogSyncService::applyRows(StoreUnit& unit, const Json& rows, const QString& where, KeptIds* kept,
-                                   CustomerMerge& customers)
-{
-    for (std::size_t k = 0; k < kinds().size(); ++k) {
-        const std::string& kind = kinds()[k];
-        const QString kindWhere = where + QLatin1Char('.') + QString::fromStdString(kind);
-        const Json& list = CloudReply::list(rows, kind.c_str(), where);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const long long id = upsertRow(unit, kind, list[i], kindWhere + QStringLiteral("[%1]").arg(i));
-            if (kept) (*kept)[k].push_back(id);
-        }
+        if (unit.migrationState(QString::fromLatin1(kResyncKey)) == QStringLiteral("1"))
+            unit.setMigrationState(QString::fromLatin1(kResyncKey), QStringLiteral("0"));
     }
-    customers.apply(unit, CloudReply::list(rows, "customers", where));
-}
-
-long long CatalogSyncService::upsertRow(StoreUnit& unit, const std::string& kind, const Json& row, const QString& where)
-{
-    const Json record = mapRow(kind, row, where);
-    const long long id = record["id"].get<long long>();
-    StoreTable& table = unit.table(kind);
-    if (!table.merge(id, record)) table.append(record);
-    return id;
+    if (pending.version) unit.setMigrationState(QString::fromLatin1(kVersionKey), QString::number(*pending.version));
 }
 
 Json CatalogSyncService::mapRow(const std::string& kind, const Json& row, const QString& where)
 {
     using namespace CloudReply;
-    const long long id = rowIdOf(row, where);
+    if (!row.is_object()) malformed(where);
+    const long long id = recordId(row, "id", where);
     Json r{{"id", id}, {"odoo_id", id}, {"external_id", text(row, "external_id", where)}};
     if (kind == "products") {
         r["name"] = text(row, "name", where);
@@ -389,40 +582,7 @@ Json CatalogSyncService::mapRow(const std::string& kind, const Json& row, const 
     } else if (kind == "pos_categories") {
         r["name"] = text(row, "name", where);
         r["parent_id"] = referenceId(row, "parent_id", where);
-        const Json& sequence = field(row, "sequence");
-        if (sequence.is_null()) {
-            r["sequence"] = 10;
-        } else {
-            const std::optional<long long> n =
-                sequence.is_number() && std::isfinite(sequence.get<double>())
-                    ? std::optional<long long>(static_cast<long long>(sequence.get<double>()))
-                    : std::nullopt;
-            if (!n) malformed(where + QStringLiteral(".sequence"));
-            r["sequence"] = sequence.is_number_integer() ? sequence.get<long long>() : *n;
-        }
+        r["sequence"] = optionalWholeNumber(row, "sequence", where).value_or(10);
     }
     return r;
-}
-
-void CatalogSyncService::applyDeletes(StoreUnit& unit, const Json& deletes)
-{
-    for (const std::string& kind : kinds()) {
-        const QString where = QStringLiteral("deletes.") + QString::fromStdString(kind);
-        const Json& list = CloudReply::list(deletes, kind.c_str(), QStringLiteral("deletes"));
-        StoreTable& table = unit.table(kind);
-        for (const Json& element : list) {
-            std::string externalId;
-            if (element.is_string() &&
-                static_cast<qsizetype>(element.get_ref<const std::string&>().size()) <= CloudReply::kMaxText) {
-                externalId = element.get<std::string>();
-            } else if (const auto n = CloudReply::wholeNumber(element)) {
-                externalId = std::to_string(*n);
-            } else {
-                CloudReply::malformed(where);
-            }
-            for (const Json& stored : table.where("external_id", externalId)) {
-                if (const auto id = CloudReply::wholeNumber(field(stored, "id"))) table.remove(*id);
-            }
-        }
-    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cloud/cloud_pull_staging.h"
+#include "core/cloud/cloud_reply.h"
 #include "core/common/json.h"
 
 #include <QObject>
@@ -11,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace LocalRecordMove {
+class Batch;
+}
 class MachineCredentials;
 class SimpleDatabaseService;
 class StoreUnit;
@@ -24,24 +29,35 @@ class StoreUnit;
 // to revisionChanged and reloads its catalogue.
 //
 // A pulled record keeps its cloud id as its local id and in odoo_id, merged
-// into a stored record of that id (local fields such as quantities stay).
-// Each page or delta is applied in one store unit, row by row; a full pull
-// then prunes the cloud records of a kind that no page named (a kind with no
-// rows at all is left alone; records made on the till, without odoo_id, are
-// never pruned). The versions move only in the unit that ends a pull.
+// into the stored cloud record of that id (local fields such as quantities
+// stay). A record made on the till that holds the id moves to a fresh one
+// first, and every record that names it follows before the unit ends
+// (LocalRecordMove). A full pull then
+// prunes the cloud records of a kind that no page named (a kind with no rows
+// at all is left alone; records made on the till, without odoo_id, are never
+// pruned).
+//
+// Nothing is written until the whole pull is read and checked: every page
+// of a full pull, or the whole delta, is mapped into its records first
+// (CloudPullStaging), then applied, with the versions, in one store unit, or
+// for a large pull in a run of short units that a sale never waits long
+// for. A run that stops half-way is finished from its staged rows before the
+// next pull, and before the till reads its catalogue (settle), so that the
+// till never sells from half a pull.
 //
 // Replies are read strictly (CloudReply): a page over kPageLimit rows, a
-// field of the wrong kind, a text over its cap, a repeated cursor or more
-// than CloudReply::kMaxPages pages fail the pull as a time-out does. A
-// picture that is not Base64 within its cap is stored as none.
+// field of the wrong kind, a text over its cap, an id beyond the largest id,
+// a repeated cursor, or a pull over its limits (pages and rows) fail the
+// pull as a time-out does. A picture that is not Base64 within its cap is
+// stored as none.
 //
 // The pages come from the source the cloud sync installs (setSource); until
 // one is, and on a till without a machine token, a pull does nothing.
 //
-// Threads: sync and syncFullNow block for their requests: run them off the
-// UI thread. One pull runs at a time; a second waits for it. revision() may
-// be read anywhere; revisionChanged is emitted on the thread of the pull, so
-// a receiver on the UI thread gets it queued.
+// Threads: sync, syncFullNow and settle block: run them off the UI thread.
+// One pull runs at a time; a second waits for it. revision() may be read
+// anywhere; revisionChanged is emitted on the thread of the pull, so a
+// receiver on the UI thread gets it queued.
 class CatalogSyncService : public QObject {
     Q_OBJECT
 
@@ -50,6 +66,8 @@ public:
     static constexpr const char* kVersionKey = "pos_cloud_catalog_version";
     static constexpr const char* kCapsKey = "pos_cloud_catalog_caps";
     static constexpr const char* kResyncKey = "pos_cloud_full_resync_needed";
+    // While a large pull is applied: what finishing it needs.
+    static constexpr const char* kApplyKey = "pos_cloud_catalog_apply";
     static constexpr const char* kCaps = "pay_later";
     static constexpr const char* kPartnersTable = "partners";
     static constexpr const char* kCustomerPrefix = "odoo:res.partner:";
@@ -69,7 +87,8 @@ public:
 
     // The graph's (see SharedInstance), for the registrations of the areas.
     static CatalogSyncService& instance();
-    CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials);
+    CatalogSyncService(SimpleDatabaseService& store, MachineCredentials& credentials,
+                       CloudReply::PullLimits limits = {});
 
     // Set before other threads start; an empty source takes it back.
     void setSource(Source source);
@@ -79,6 +98,10 @@ public:
     void sync();
     // A full pull now, when the till holds a machine token.
     void syncFullNow();
+    // Returns once no pull is being applied, after finishing one that an
+    // interrupted run left half applied; a failure is logged. Before the
+    // till reads its catalogue.
+    void settle();
 
     int revision() const;
 
@@ -87,23 +110,37 @@ Q_SIGNALS:
 
 private:
     class CustomerMerge;
-    // The ids each kind's pages named.
+    struct Pending;
+    // The ids each kind's rows named.
     using KeptIds = std::vector<std::vector<long long>>;
 
     std::optional<Source> sourceAndToken(QString& token);
     void pullFull(const Source& source, const QString& token);
-    // Applies the rows of each kind, and the customers; adds the ids written to kept.
-    void applyRows(StoreUnit& unit, const Json& rows, const QString& where, KeptIds* kept, CustomerMerge& customers);
-    static long long upsertRow(StoreUnit& unit, const std::string& kind, const Json& row, const QString& where);
+    void pullDelta(const Json& reply);
+    // The checked records of each kind's rows, and of the customers, as staged rows.
+    void stageRows(const Json& rows, const QString& where, std::vector<CloudPullStaging::Row>& staged,
+                   Pending& pending);
+    static void stageDeletes(const Json& deletes, std::vector<CloudPullStaging::Row>& staged);
     static Json mapRow(const std::string& kind, const Json& row, const QString& where);
-    void applyDeletes(StoreUnit& unit, const Json& deletes);
+    // Under apply_: writes what is staged, then raises the revision.
+    void apply(CloudPullStaging& staging, Pending pending);
+    void applyRow(StoreUnit& unit, const CloudPullStaging::Row& row, const Pending& pending, KeptIds& kept,
+                  CustomerMerge& customers, LocalRecordMove::Batch& moves);
+    static void upsertRow(StoreUnit& unit, const std::string& kind, const Json& record, const Pending& pending,
+                          LocalRecordMove::Batch& moves);
+    void finish(StoreUnit& unit, const Pending& pending, const KeptIds& kept);
+    // Under apply_: the apply an interrupted run left, if any.
+    void finishPending();
     long long currentVersion();
     void raiseRevision();
     static std::vector<std::string> unitTables();
 
     SimpleDatabaseService& store_;
     MachineCredentials& credentials_;
+    CloudReply::PullLimits limits_;
     Source source_;
     std::mutex run_;
+    // Held while pulled rows are written (inside run_ when a pull writes).
+    std::mutex apply_;
     std::atomic<int> revision_{0};
 };

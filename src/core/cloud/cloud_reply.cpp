@@ -1,23 +1,72 @@
 #include "core/cloud/cloud_reply.h"
 
 #include "core/common/pos_error.h"
+#include "core/data/record_ids.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CloudReply {
 
 void malformed(const QString& where) { throw PosError(QStringLiteral("The cloud's reply is malformed: ") + where); }
 
+void tooLarge(const QString& what, std::size_t limit, const char* unit)
+{
+    throw PosError(QStringLiteral("The cloud's %1 is too large to pull: more than %2 %3")
+                       .arg(what)
+                       .arg(limit)
+                       .arg(QLatin1String(unit)));
+}
+
 std::optional<long long> wholeNumber(const Json& value)
 {
-    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_integer()) {
+        if (!RecordIds::withinRange(value)) return std::nullopt;
+        return value.get<long long>();
+    }
     if (value.is_number_float()) {
         const double v = value.get<double>();
-        // Within the integers a double holds exactly.
-        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) <= 9007199254740991.0)
+        // Within the integers a double holds exactly, so the cast is exact.
+        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) <= static_cast<double>(RecordIds::kLargestId))
             return static_cast<long long>(v);
     }
     return std::nullopt;
+}
+
+std::optional<double> realNumber(const Json& value)
+{
+    if (!value.is_number()) return std::nullopt;
+    const double v = value.get<double>();
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> optionalRecordId(const Json& value, const QString& where)
+{
+    if (value.is_null()) return std::nullopt;
+    const std::optional<long long> id = wholeNumber(value);
+    if (id && *id > 0) return id;
+    // A whole number past the largest id, in either JSON form.
+    const double v = value.is_number() ? value.get<double>() : 0.0;
+    if (std::isfinite(v) && v == std::trunc(v) && v > static_cast<double>(RecordIds::kLargestId))
+        malformed(where + QStringLiteral(" is beyond the largest id, %1").arg(RecordIds::kLargestId));
+    malformed(where);
+}
+
+QString shownText(const QString& text)
+{
+    const auto isControl = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F ||
+               u == 0x061C;
+    };
+    if (std::none_of(text.begin(), text.end(), isControl)) return text;
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isControl(c)) shown += c;
+    }
+    return shown;
 }
 
 const Json& field(const Json& object, const char* key)
@@ -38,11 +87,22 @@ Json boundedText(const Json& value, const QString& where)
 {
     const auto& s = value.get_ref<const std::string&>();
     if (s.empty()) return nullptr;
-    if (QString::fromStdString(s).size() > kMaxText) malformed(where + QStringLiteral(" is too long"));
-    return value;
+    const QString text = QString::fromStdString(s);
+    if (text.size() > kMaxText) malformed(where + QStringLiteral(" is too long"));
+    const QString shown = shownText(text);
+    if (shown.size() == text.size()) return value;
+    if (shown.isEmpty()) return nullptr;
+    return shown.toStdString();
 }
 
 }  // namespace
+
+long long recordId(const Json& row, const char* key, const QString& where)
+{
+    const std::optional<long long> id = optionalRecordId(field(row, key), whereOf(where, key));
+    if (!id) malformed(whereOf(where, key));
+    return *id;
+}
 
 Json text(const Json& row, const char* key, const QString& where)
 {
@@ -82,11 +142,20 @@ Json idList(const Json& row, const char* key, const QString& where)
     if (isNone(value)) return ids;
     if (!value.is_array()) malformed(whereOf(where, key));
     for (const Json& element : value) {
-        if (!element.is_number() || !std::isfinite(element.get<double>())) malformed(whereOf(where, key));
-        ids.push_back(element.is_number_integer() ? element.get<long long>()
-                                                  : static_cast<long long>(std::trunc(element.get<double>())));
+        const std::optional<long long> id = wholeNumber(element);
+        if (!id) malformed(whereOf(where, key));
+        ids.push_back(*id);
     }
     return ids;
+}
+
+std::optional<long long> optionalWholeNumber(const Json& row, const char* key, const QString& where)
+{
+    const Json& value = field(row, key);
+    if (value.is_null()) return std::nullopt;
+    const std::optional<long long> n = wholeNumber(value);
+    if (!n) malformed(whereOf(where, key));
+    return n;
 }
 
 Json plainValue(const Json& row, const char* key, const QString& where)
@@ -129,8 +198,9 @@ std::optional<long long> version(const Json& reply)
 {
     const Json& value = field(reply, "version");
     if (value.is_null()) return std::nullopt;
-    if (!value.is_number() || !std::isfinite(value.get<double>())) malformed(QStringLiteral("version"));
-    return value.is_number_integer() ? value.get<long long>() : static_cast<long long>(std::trunc(value.get<double>()));
+    const std::optional<long long> version = wholeNumber(value);
+    if (!version) malformed(QStringLiteral("version"));
+    return version;
 }
 
 std::optional<QString> nextCursor(const Json& reply)

@@ -32,6 +32,8 @@ long long StoreTable::nextId() { return RecordIds::after(largestId()); }
 
 std::vector<Json> StoreTable::all() { return repository_->readAll(); }
 
+void StoreTable::forEachText(const std::function<void(std::string_view text)>& fn) { repository_->forEachData(fn); }
+
 void StoreTable::append(const Json& record) { append(std::vector<Json>{record}); }
 
 void StoreTable::see(RepairMarks::Write write, const std::vector<Json>& records)

@@ -4,6 +4,7 @@
 #include "core/data/repair_marks.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,6 +40,9 @@ public:
     long long nextId();
     // Every record, in storage order (small tables and repairs only).
     std::vector<Json> all();
+    // The stored JSON text of every record, in storage order, one at a time,
+    // for the rare look-up that no index serves; fn must not write the table.
+    void forEachText(const std::function<void(std::string_view text)>& fn);
 
     void append(const Json& record);
     void append(const std::vector<Json>& records);

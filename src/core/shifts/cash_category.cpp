@@ -1,8 +1,11 @@
 #include "core/shifts/cash_category.h"
 
+#include "core/cloud/cloud_reply.h"
+#include "core/common/format_error.h"
 #include "core/common/json_fields.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 using namespace JsonFields;
@@ -12,9 +15,13 @@ CashCategory CashCategory::fromJson(const Json& json)
     requireObject(json);
     CashCategory c;
     c.code = requireText(json, "code");
-    c.name = requireText(json, "name");
+    // The name is shown and printed in the direction of its own letters.
+    c.name = CloudReply::shownText(requireText(json, "name"));
     c.direction = optionalText(json, "direction").value_or(QStringLiteral("out"));
-    c.sortOrder = static_cast<int>(std::trunc(realOr(json, "sort_order", 0)));
+    const double sortOrder = std::trunc(realOr(json, "sort_order", 0));
+    if (!(std::fabs(sortOrder) <= std::numeric_limits<int>::max()))
+        throw FormatError(QStringLiteral("The cash category's sort_order is out of range"));
+    c.sortOrder = static_cast<int>(sortOrder);
     return c;
 }
 

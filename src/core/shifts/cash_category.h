@@ -18,9 +18,10 @@ struct CashCategory {
 
     bool isOut() const { return direction == QLatin1String("out"); }
 
-    // Throws FormatError when "code" or "name" is missing or not text. A
-    // missing direction reads as "out"; any number as sort_order is
-    // truncated toward zero, a missing one reads as 0.
+    // Throws FormatError when "code" or "name" is missing or not text, or
+    // sort_order is not a number within an int once truncated toward zero
+    // (a missing one reads as 0). A missing direction reads as "out"; the
+    // name loses its bidirectional controls.
     static CashCategory fromJson(const Json& json);
     // code, name, direction, sort_order.
     Json toJson() const;

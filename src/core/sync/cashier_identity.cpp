@@ -1,5 +1,6 @@
 #include "core/sync/cashier_identity.h"
 
+#include "core/cloud/cloud_reply.h"
 #include "core/common/pos_error.h"
 #include "core/users/user.h"
 
@@ -95,7 +96,8 @@ std::optional<QString> CashierIdentity::sentDisplayName(const Json& reply)
     if (!reply.is_object()) return std::nullopt;
     const auto sent = reply.find("display_name");
     if (sent == reply.end() || !sent->is_string()) return std::nullopt;
-    const QString name = QString::fromStdString(sent->get<std::string>()).trimmed();
+    // Shown and printed on receipts in the direction of its own letters.
+    const QString name = CloudReply::shownText(QString::fromStdString(sent->get<std::string>())).trimmed();
     if (name.isEmpty()) return std::nullopt;
     return name;
 }

@@ -1,5 +1,6 @@
 #include "core/sync/pos_cloud_enroll_result.h"
 
+#include "core/cloud/cloud_reply.h"
 #include "core/common/pos_error.h"
 
 namespace {
@@ -28,8 +29,9 @@ PosCloudEnrollResult PosCloudEnrollResult::fromJson(const Json& answer)
     PosCloudEnrollResult result;
     result.machineToken = enrolText(answer, "machine_token", true);
     result.branchId = enrolText(answer, "branch_id", true);
-    result.branchName = enrolText(answer, "branch_name", false);
-    result.tenantCode = enrolText(answer, "tenant_code", false);
+    // The names are shown in the direction of their own letters.
+    result.branchName = CloudReply::shownText(enrolText(answer, "branch_name", false));
+    result.tenantCode = CloudReply::shownText(enrolText(answer, "tenant_code", false));
     const auto version = answer.find("catalog_version");
     if (version != answer.end() && !version->is_number()) refuseEnrolAnswer("catalog_version", "a number");
     return result;

@@ -1,5 +1,7 @@
 #include "core/sync/pos_cloud_outbox_service.h"
 
+#include "core/cloud/cloud_reply.h"
+
 #include "core/cloud/machine_credentials.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
@@ -40,18 +42,8 @@ std::optional<QString> answerString(const Json& answer, const char* key)
 // reader keeps exact); anything else is no id.
 std::optional<long long> erpIdOf(const Json& value)
 {
-    if (value.is_number_integer()) {
-        const long long id = value.get<long long>();
-        if (id > 0 && id <= JsonText::kLargestExactInteger) return id;
-        return std::nullopt;
-    }
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (d >= 1 && d <= static_cast<double>(JsonText::kLargestExactInteger) &&
-            d == static_cast<double>(static_cast<long long>(d)))
-            return static_cast<long long>(d);
-    }
-    return std::nullopt;
+    const std::optional<long long> id = CloudReply::wholeNumber(value);
+    return id && *id > 0 ? id : std::nullopt;
 }
 
 std::optional<long long> erpIdIn(const Json& answer)

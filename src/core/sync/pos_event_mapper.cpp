@@ -150,16 +150,24 @@ Json PosEventMapper::linePayloads(const PosOrder& order)
 std::optional<Json> PosEventMapper::resolvePaymentMethod(const QString& name, const std::vector<Json>& methods)
 {
     if (methods.empty()) return std::nullopt;
+    // The cloud's methods first: one the till made itself (a "Cash" kept
+    // from before the enrolment, say) has no ERP id to send.
+    std::vector<const Json*> ordered;
+    for (const bool pulled : {true, false}) {
+        for (const Json& m : methods) {
+            if (JsonFields::lenientId(m, "odoo_id").has_value() == pulled) ordered.push_back(&m);
+        }
+    }
     const QString wanted = name.toLower();
-    for (const Json& m : methods) {
-        if (JsonFields::textOr(m, "name", QString()).toLower() == wanted) return m;
+    for (const Json* m : ordered) {
+        if (JsonFields::textOr(*m, "name", QString()).toLower() == wanted) return *m;
     }
     const QString type = isCashLike(wanted) ? QStringLiteral("cash") : QStringLiteral("card");
-    for (const Json& m : methods) {
-        if (JsonFields::textOr(m, "type", QString()) == type) return m;
+    for (const Json* m : ordered) {
+        if (JsonFields::textOr(*m, "type", QString()) == type) return *m;
     }
-    for (const Json& m : methods) {
-        if (JsonFields::textOr(m, "type", QString()) != QLatin1String("customer_account")) return m;
+    for (const Json* m : ordered) {
+        if (JsonFields::textOr(*m, "type", QString()) != QLatin1String("customer_account")) return *m;
     }
     return std::nullopt;
 }

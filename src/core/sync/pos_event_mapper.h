@@ -78,10 +78,10 @@ private:
     static Json customerPaymentPayload(const Json& input);
     Json totalsByMethod(long long shiftId);
     std::optional<QString> cashierEmail() const;
-    // The method a tender name resolves to among the payment methods: the
-    // same name (case aside), else the first of type "cash" for a cash-like
-    // name and "card" for another, else the first that is not the
-    // customer's account.
+    // The method a tender name resolves to among the payment methods, the
+    // pulled ones (with an odoo_id) before the till's own: the same name
+    // (case aside), else the first of type "cash" for a cash-like name and
+    // "card" for another, else the first that is not the customer's account.
     static std::optional<Json> resolvePaymentMethod(const QString& name, const std::vector<Json>& methods);
 
     SimpleDatabaseService& store_;

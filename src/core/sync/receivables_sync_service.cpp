@@ -20,13 +20,17 @@ namespace {
 
 using CloudReply::field;
 
-// A number of the receivable, 0 when missing; another kind is malformed.
+// An amount of the receivable, 0 when missing; another kind, or one below
+// 0, is malformed.
 double receivableAmount(const Json& row, const char* key, const QString& where)
 {
     const Json& value = field(row, key);
     if (value.is_null()) return 0.0;
-    if (!value.is_number()) CloudReply::malformed(where + QLatin1Char('.') + QLatin1String(key));
-    return value.get<double>();
+    const std::optional<double> amount = CloudReply::realNumber(value);
+    const QString what = where + QLatin1Char('.') + QLatin1String(key);
+    if (!amount) CloudReply::malformed(what);
+    if (*amount < 0) CloudReply::malformed(what + QStringLiteral(" is negative"));
+    return *amount;
 }
 
 QString receivableText(const Json& row, const char* key, const QString& where)
@@ -114,13 +118,14 @@ std::optional<int> ReceivablesSyncService::doSync()
             const Json& row = list[i];
             const QString where = QStringLiteral("invoices[%1]").arg(i);
             if (!row.is_object()) CloudReply::malformed(where);
-            const std::optional<long long> erpId = CloudReply::wholeNumber(field(row, "invoice_odoo_id"));
-            if (!erpId) continue;
+            // A receivable the reply cannot name would be swept as paid below.
+            const long long erpId = CloudReply::recordId(row, "invoice_odoo_id", where);
             Receivable r;
-            r.erpId = *erpId;
-            if (const auto erpPartner = CloudReply::wholeNumber(field(row, "partner_odoo_id")); erpPartner) {
+            r.erpId = erpId;
+            if (const auto erpPartner = CloudReply::optionalRecordId(field(row, "partner_odoo_id"),
+                                                                     where + QStringLiteral(".partner_odoo_id"))) {
                 auto [known, added] = partnerOfErpId.try_emplace(*erpPartner);
-                if (added && *erpPartner > 0) {
+                if (added) {
                     for (const Json& p :
                          store_.findRecords(CatalogSyncService::kPartnersTable, "odoo_id", *erpPartner)) {
                         if (CloudReply::wholeNumber(field(p, "odoo_id")) != erpPartner) continue;
@@ -141,7 +146,7 @@ std::optional<int> ReceivablesSyncService::doSync()
             if (!r.partnerId) r.partnerId = partnerOfLocalRef(field(row, "customer_local_ref"));
 
             CustomerInvoice& inv = r.invoice;
-            inv.externalId = QString::fromLatin1(kCloudPrefix) + QString::number(*erpId);
+            inv.externalId = QString::fromLatin1(kCloudPrefix) + QString::number(erpId);
             inv.name = receivableText(row, "name", where);
             inv.partnerId = r.partnerId.value_or(0);
             inv.partnerName = receivableText(row, "partner_name", where);
@@ -150,6 +155,8 @@ std::optional<int> ReceivablesSyncService::doSync()
             inv.state = QString::fromLatin1(CustomerInvoice::kConfirmed);
             inv.amountTotal = receivableAmount(row, "amount_total", where);
             const double residual = receivableAmount(row, "amount_residual", where);
+            if (residual > inv.amountTotal + kUnpaidTolerance)
+                CloudReply::malformed(where + QStringLiteral(".amount_residual is more than amount_total"));
             inv.amountTax = 0.0;
             inv.amountPaid = inv.amountTotal - residual;
             inv.paymentState = QString::fromLatin1(

@@ -19,8 +19,11 @@ struct CustomerInvoice;
 //
 // The reply is checked whole before anything is written (a reply without a
 // well-formed "invoices" list, or a receivable with a field of the wrong
-// kind, is a failed pull); then it is applied in one store unit, row by row
-// through the external_id and partner indexes.
+// kind, without its invoice_odoo_id, with an id beyond the largest id, a
+// negative amount or a residual above its total, is a failed pull: the
+// sweep would otherwise take a receivable it could not read for a paid
+// one); then it is applied in one store unit, row by row through the
+// external_id and partner indexes.
 //
 // Threads: sync blocks for its request: run it off the UI thread. Callers
 // that overlap share one run (single flight).

@@ -1,5 +1,7 @@
 #include "core/sync/service_man_creation.h"
 
+#include "core/cloud/cloud_reply.h"
+
 #include "core/cloud/cloud_operations.h"
 #include "core/cloud/machine_credentials.h"
 #include "core/common/log.h"
@@ -64,10 +66,9 @@ ServiceManCreation::Poll ServiceManCreation::poll(const QString& clientOpId)
     if (!status || !status->is_object()) return {};
     const QString state = textOf(*status, "status");
     if (state == QLatin1String("posted")) {
-        const auto id = status->find("odoo_id");
         // An ERP id counts only as a whole number above 0.
-        if (id != status->end() && id->is_number_integer() && id->get<long long>() > 0)
-            return {Poll::Kind::created, id->get<long long>(), {}};
+        const std::optional<long long> id = CloudReply::wholeNumber(CloudReply::field(*status, "odoo_id"));
+        if (id && *id > 0) return {Poll::Kind::created, *id, {}};
         return {Poll::Kind::pending, 0, {}};
     }
     if (state == QLatin1String("dead") || state == QLatin1String("discarded"))

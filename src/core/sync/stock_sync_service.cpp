@@ -22,6 +22,9 @@ namespace {
 
 using CloudReply::field;
 
+constexpr const char* kStaging = "stock";
+constexpr const char* kItemKind = "item";
+
 const std::vector<std::string>& stockUnitTables()
 {
     static const std::vector<std::string> tables{StockSyncService::kTable, "product_variants"};
@@ -33,19 +36,20 @@ std::optional<QString> currencyText(const Json& currency, const char* key)
 {
     const Json& value = field(currency, key);
     if (!value.is_string()) return std::nullopt;
-    const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+    const QString text = CloudReply::shownText(QString::fromStdString(value.get<std::string>())).trimmed();
     if (text.isEmpty() || text.size() > 16) return std::nullopt;
     return text;
 }
 
-// The company object with every text cut to its cap.
+// The company object with every text cut to its cap, as it is shown.
 Json boundedCompany(const Json& company)
 {
     Json out = Json::object();
     for (const auto& [key, value] : company.items()) {
         if (value.is_string()) {
-            out[key] =
-                QString::fromStdString(value.get<std::string>()).left(StockSyncService::kMaxCompanyText).toStdString();
+            out[key] = CloudReply::shownText(QString::fromStdString(value.get<std::string>()))
+                           .left(StockSyncService::kMaxCompanyText)
+                           .toStdString();
         } else if (value.is_boolean()) {
             out[key] = value;
         }
@@ -60,17 +64,57 @@ void requireReplyObject(const Json& reply)
     if (!reply.is_object() && !reply.is_null()) CloudReply::malformed(QStringLiteral("the stock reply"));
 }
 
+// A quantity: none when missing; a value other than a number is malformed.
+Json quantityOf(const Json& row, const QString& where)
+{
+    const Json& qty = field(row, "qty");
+    if (qty.is_null()) return 0.0;
+    const std::optional<double> value = CloudReply::realNumber(qty);
+    if (!value) CloudReply::malformed(where + QStringLiteral(".qty"));
+    return *value;
+}
+
+QString pendingText(const std::optional<long long>& version, const std::optional<long long>& reflects, std::size_t rows)
+{
+    return QString::fromStdString(Json{
+        {"version", version ? Json(*version) : Json()},
+        {"reflects", reflects ? Json(*reflects) : Json()},
+        {"rows", rows}}.dump());
+}
+
 }  // namespace
+
+struct StockSyncService::Settings {
+    std::optional<long long> posConfigId;
+    struct Currency {
+        QString code;
+        QString symbol;
+        QString position;
+        qint64 decimals = 2;
+    };
+    std::optional<Currency> currency;
+    std::optional<OdooCompanyProfile> company;
+    std::optional<long long> reflectsSeq;
+
+    // Takes the settings a later reply sends in place of what this holds.
+    void takeFrom(Settings&& later)
+    {
+        if (later.posConfigId) posConfigId = later.posConfigId;
+        if (later.currency) currency = std::move(later.currency);
+        if (later.company) company = std::move(later.company);
+    }
+};
 
 StockSyncService::StockSyncService(SimpleDatabaseService& store, MachineCredentials& credentials,
                                    const PosCloudClient& client, SettingsService& settings, CurrencyFormat& currency,
-                                   StockCache& cache)
+                                   StockCache& cache, CloudReply::PullLimits limits)
     : store_(store),
       credentials_(credentials),
       client_(client),
       settings_(settings),
       currency_(currency),
-      cache_(cache)
+      cache_(cache),
+      limits_(limits)
 {}
 
 long long StockSyncService::currentVersion()
@@ -94,7 +138,8 @@ void StockSyncService::syncFullNow()
     std::lock_guard lock(run_);
     const std::optional<QString> token = credentials_.readToken();
     if (!token) return;
-    pullFull(*token);
+    finishPending();
+    pullFull(*token, {});
 }
 
 void StockSyncService::sync()
@@ -102,145 +147,224 @@ void StockSyncService::sync()
     std::lock_guard lock(run_);
     const std::optional<QString> token = credentials_.readToken();
     if (!token) return;
+    finishPending();
     const long long version = currentVersion();
     if (version == 0) {
-        pullFull(*token);
+        pullFull(*token, {});
         return;
     }
     const Json reply = client_.getStockDelta(*token, version);
     requireReplyObject(reply);
     if (isTrue(reply, "warehouse_unmapped")) return;
     const Json& items = CloudReply::list(reply, "items", QStringLiteral("delta"));
-    const std::optional<long long> next = CloudReply::version(reply);
-    Touched touched;
-    saveSettings(reply);
-    saveReflectsSeq(reply, !items.empty(), touched);
+    Pending pending;
+    pending.version = CloudReply::version(reply);
+    const Settings settings = settingsOf(reply);
+    // The reflected sequence number counts only with the items it came with.
+    if (!items.empty()) pending.reflectsSeq = settings.reflectsSeq;
     if (isTrue(reply, "full_resync_required")) {
-        pullFull(*token);
+        // What the delta carries is kept only once the full pull is checked and applied.
+        pullFull(*token, settings, pending.reflectsSeq);
         return;
     }
-    store_.inUnit(stockUnitTables(), [&](StoreUnit& unit) {
-        upsertItems(unit, items, touched);
-        if (next) unit.setMigrationState(QString::fromLatin1(kVersionKey), QString::number(*next));
-    });
+    if (items.size() > limits_.rows) CloudReply::tooLarge(QStringLiteral("branch stock delta"), limits_.rows, "rows");
+    std::vector<CloudPullStaging::Row> staged;
+    stageItems(items, staged);
+    CloudPullStaging staging(store_, kStaging);
+    staging.add(std::move(staged));
+    Touched touched;
+    apply(staging, pending, touched);
+    saveSettings(settings);
     applyWorkingStock(touched);
 }
 
-void StockSyncService::pullFull(const QString& token)
+void StockSyncService::pullFull(const QString& token, Settings settings, std::optional<long long> reflectsSeq)
 {
-    std::optional<long long> version;
+    Pending pending;
+    pending.reflectsSeq = reflectsSeq;
     std::optional<QString> cursor;
     std::unordered_set<QString> cursors;
-    Touched touched;
+    std::size_t rows = 0;
+    CloudPullStaging staging(store_, kStaging);
     for (int page = 0;; ++page) {
-        if (page >= CloudReply::kMaxPages) CloudReply::malformed(QStringLiteral("too many pages"));
+        if (page >= limits_.pages)
+            CloudReply::tooLarge(QStringLiteral("branch stock"), static_cast<std::size_t>(limits_.pages), "pages");
         const Json reply = client_.getStockFull(cursor, token);
         requireReplyObject(reply);
         if (isTrue(reply, "warehouse_unmapped")) return;
-        saveSettings(reply);
-        saveReflectsSeq(reply, true, touched);
-        if (!version) version = CloudReply::version(reply);
+        // Every page carries the settings and its reflected sequence number; the last one sent holds.
+        Settings pageSettings = settingsOf(reply);
+        if (pageSettings.reflectsSeq) pending.reflectsSeq = pageSettings.reflectsSeq;
+        settings.takeFrom(std::move(pageSettings));
+        if (page == 0) pending.version = CloudReply::version(reply);
         const Json& items = CloudReply::list(reply, "items", QStringLiteral("page"));
         if (items.size() > static_cast<std::size_t>(kPageLimit))
             CloudReply::malformed(QStringLiteral("a page over its limit"));
+        rows += items.size();
+        if (rows > limits_.rows) CloudReply::tooLarge(QStringLiteral("branch stock"), limits_.rows, "rows");
         const std::optional<QString> nextCursor = CloudReply::nextCursor(reply);
-        store_.inUnit(stockUnitTables(), [&](StoreUnit& unit) {
-            upsertItems(unit, items, touched);
-            if (!nextCursor && version)
-                unit.setMigrationState(QString::fromLatin1(kVersionKey), QString::number(*version));
-        });
+        std::vector<CloudPullStaging::Row> staged;
+        stageItems(items, staged);
+        staging.add(std::move(staged));
         if (!nextCursor) break;
         if (!cursors.insert(*nextCursor).second) CloudReply::malformed(QStringLiteral("a repeated cursor"));
         cursor = nextCursor;
     }
+    Touched touched;
+    apply(staging, pending, touched);
+    saveSettings(settings);
     applyWorkingStock(touched);
 }
 
-void StockSyncService::saveSettings(const Json& reply)
+StockSyncService::Settings StockSyncService::settingsOf(const Json& reply)
 {
+    Settings s;
     if (const auto configId = CloudReply::wholeNumber(field(reply, "pos_config_id")); configId && *configId > 0)
-        settings_.setBranchPosConfigId(*configId);
-
+        s.posConfigId = configId;
     const Json& currency = field(reply, "currency");
     if (currency.is_object()) {
         if (const std::optional<QString> code = currencyText(currency, "code")) {
             const std::optional<long long> places = CloudReply::wholeNumber(field(currency, "decimal_places"));
-            const qint64 decimals = places && *places >= 0 && *places <= 6 ? *places : 2;
             const Json& position = field(currency, "position");
-            const QString where = position == Json("after") ? QStringLiteral("after") : QStringLiteral("before");
-            settings_.setServerCurrency(*code, currencyText(currency, "symbol").value_or(*code), where, decimals);
-            currency_.load();
+            s.currency =
+                Settings::Currency{*code, currencyText(currency, "symbol").value_or(*code),
+                                   position == Json("after") ? QStringLiteral("after") : QStringLiteral("before"),
+                                   places && *places >= 0 && *places <= 6 ? *places : 2};
         }
     }
-
     const Json& company = field(reply, "company");
     if (company.is_object()) {
         const OdooCompanyProfile profile = OdooCompanyProfile::fromWire(boundedCompany(company));
-        if (profile.hasData()) {
-            settings_.setServerCompany(profile);
-            settings_.setBusinessName(profile.name);
-            const QString address = profile.addressLine();
-            if (!address.isEmpty()) settings_.setBusinessAddress(address);
-            if (!profile.phone.isEmpty()) settings_.setBusinessPhone(profile.phone);
-            if (!profile.email.isEmpty()) settings_.setBusinessEmail(profile.email);
-            if (!profile.vat.isEmpty()) settings_.setVatNumber(profile.vat);
-            if (!profile.countryCode.isEmpty()) {
-                if (const auto country = CountriesData::findByCountryCode(profile.countryCode))
-                    settings_.setCountry(*country);
-            }
+        if (profile.hasData()) s.company = profile;
+    }
+    s.reflectsSeq = CloudReply::wholeNumber(field(reply, "reflects_ops_through_seq"));
+    return s;
+}
+
+void StockSyncService::saveSettings(const Settings& s)
+{
+    if (s.posConfigId) settings_.setBranchPosConfigId(*s.posConfigId);
+    if (s.currency) {
+        settings_.setServerCurrency(s.currency->code, s.currency->symbol, s.currency->position, s.currency->decimals);
+        currency_.load();
+    }
+    if (s.company) {
+        const OdooCompanyProfile& profile = *s.company;
+        settings_.setServerCompany(profile);
+        settings_.setBusinessName(profile.name);
+        const QString address = profile.addressLine();
+        if (!address.isEmpty()) settings_.setBusinessAddress(address);
+        if (!profile.phone.isEmpty()) settings_.setBusinessPhone(profile.phone);
+        if (!profile.email.isEmpty()) settings_.setBusinessEmail(profile.email);
+        if (!profile.vat.isEmpty()) settings_.setVatNumber(profile.vat);
+        if (!profile.countryCode.isEmpty()) {
+            if (const auto country = CountriesData::findByCountryCode(profile.countryCode))
+                settings_.setCountry(*country);
         }
     }
 }
 
-void StockSyncService::saveReflectsSeq(const Json& reply, bool apply, Touched& touched)
+void StockSyncService::stageItems(const Json& items, std::vector<CloudPullStaging::Row>& staged)
 {
-    const std::optional<long long> seq = CloudReply::wholeNumber(field(reply, "reflects_ops_through_seq"));
-    if (!seq || !apply) return;
-    if (!touched.reflectsFrom) touched.reflectsFrom = storedReflectsSeq();
-    store_.setMigrationState(QString::fromLatin1(kReflectsSeqKey), QString::number(*seq));
-}
-
-void StockSyncService::upsertItems(StoreUnit& unit, const Json& items, Touched& touched)
-{
-    StoreTable& figures = unit.table(kTable);
-    StoreTable& variants = unit.table("product_variants");
-    const QString syncedAt = Time::toUtcIso(Clock::now());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Json& item = items[i];
         const QString where = QStringLiteral("items[%1]").arg(i);
         if (!item.is_object()) CloudReply::malformed(where);
-        const std::optional<long long> id = CloudReply::wholeNumber(field(item, "id"));
-        if (!id) continue;
-        const Json& qty = field(item, "qty");
-        if (!qty.is_null() && !qty.is_number()) CloudReply::malformed(where + QStringLiteral(".qty"));
+        const std::optional<long long> id =
+            CloudReply::optionalRecordId(field(item, "id"), where + QStringLiteral(".id"));
+        const Json qty = quantityOf(item, where);
         const Json type = CloudReply::text(item, "type", where);
-        Json record{{"id", *id},
-                    {"product_id", *id},
-                    {"qty", qty.is_number() ? qty.get<double>() : 0.0},
-                    {"is_storable", CloudReply::flag(item, "is_storable")},
-                    {"product_type", type.is_null() ? std::string() : type.get<std::string>()},
-                    {"synced_at", syncedAt.toStdString()}};
-        const std::optional<Json> before = figures.find(*id);
-        const bool changed = !before || field(*before, "qty") != record["qty"] ||
-                             field(*before, "is_storable") != record["is_storable"] ||
-                             field(*before, "product_type") != record["product_type"];
-        if (!figures.merge(*id, record)) figures.append(record);
-        if (changed) touched.products.insert(*id);
-
         const Json& list = CloudReply::list(item, "variants", where);
+        Json variants = Json::array();
         for (std::size_t v = 0; v < list.size(); ++v) {
             const Json& variant = list[v];
             const QString variantWhere = where + QStringLiteral(".variants[%1]").arg(v);
             if (!variant.is_object()) CloudReply::malformed(variantWhere);
-            const std::optional<long long> variantId = CloudReply::wholeNumber(field(variant, "id"));
-            if (!variantId) continue;
-            const Json& variantQty = field(variant, "qty");
-            if (!variantQty.is_null() && !variantQty.is_number())
-                CloudReply::malformed(variantWhere + QStringLiteral(".qty"));
-            variants.merge(*variantId,
-                           Json{{"qty_available", variantQty.is_number() ? variantQty.get<double>() : 0.0}});
+            const std::optional<long long> variantId =
+                CloudReply::optionalRecordId(field(variant, "id"), variantWhere + QStringLiteral(".id"));
+            const Json variantQty = quantityOf(variant, variantWhere);
+            if (variantId) variants.push_back(Json{{"id", *variantId}, {"qty", variantQty}});
         }
+        // An item without an id names nothing to write.
+        if (!id) continue;
+        staged.push_back({kItemKind, Json{{"id", *id},
+                                          {"qty", qty},
+                                          {"is_storable", CloudReply::flag(item, "is_storable")},
+                                          {"product_type", type.is_null() ? std::string() : type.get<std::string>()},
+                                          {"variants", std::move(variants)}}
+                                         .dump()});
     }
+}
+
+void StockSyncService::finishPending()
+{
+    const std::optional<QString> text = store_.migrationState(QString::fromLatin1(kApplyKey));
+    if (!text || text->isEmpty()) return;
+    const Json stored = JsonText::parseOrDiscarded(*text);
+    std::unique_ptr<CloudPullStaging> staging;
+    try {
+        staging = CloudPullStaging::reopen(store_, kStaging);
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Cloud sync: the staged branch stock does not read: ") + PosError::messageOf(e));
+    }
+    const Json& rows = field(stored, "rows");
+    if (!staging || !rows.is_number_unsigned() || staging->size() != rows.get<std::size_t>()) {
+        // Without its items the run cannot be finished: a full pull puts the figures right.
+        Log::warn(
+            QStringLiteral("Cloud sync: an interrupted stock pull has lost its staged items; the next pull is "
+                           "full"));
+        store_.setMigrationState(QString::fromLatin1(kVersionKey), QString());
+        store_.setMigrationState(QString::fromLatin1(kApplyKey), QString());
+        if (staging) staging->discard();
+        return;
+    }
+    Log::info(QStringLiteral("Cloud sync: finishing the stock pull that an interrupted run left half applied"));
+    Pending pending;
+    pending.version = CloudReply::wholeNumber(field(stored, "version"));
+    pending.reflectsSeq = CloudReply::wholeNumber(field(stored, "reflects"));
+    Touched touched;
+    apply(*staging, pending, touched, true);
+    applyWorkingStock(touched);
+}
+
+void StockSyncService::apply(CloudPullStaging& staging, Pending pending, Touched& touched, bool resumed)
+{
+    pending.rows = staging.size();
+    if (pending.reflectsSeq) touched.reflectsFrom = storedReflectsSeq();
+    const QString syncedAt = Time::toUtcIso(Clock::now());
+    // The products a unit changed; kept only once it commits.
+    std::set<long long> changed;
+    staging.apply(
+        stockUnitTables(), QString::fromLatin1(kApplyKey),
+        pendingText(pending.version, pending.reflectsSeq, pending.rows),
+        [&](StoreUnit& unit, const CloudPullStaging::Row& row) {
+            const Json item = JsonText::parseLimited(row.text);
+            StoreTable& figures = unit.table(kTable);
+            const long long id = item.at("id").get<long long>();
+            Json record{{"id", id},
+                        {"product_id", id},
+                        {"qty", item.at("qty")},
+                        {"is_storable", item.at("is_storable")},
+                        {"product_type", item.at("product_type")},
+                        {"synced_at", syncedAt.toStdString()}};
+            const std::optional<Json> before = figures.find(id);
+            const bool differs = !before || field(*before, "qty") != record["qty"] ||
+                                 field(*before, "is_storable") != record["is_storable"] ||
+                                 field(*before, "product_type") != record["product_type"];
+            if (!figures.merge(id, record)) figures.append(record);
+            if (differs || resumed) changed.insert(id);
+            StoreTable& variants = unit.table("product_variants");
+            for (const Json& variant : item.at("variants"))
+                variants.merge(variant.at("id").get<long long>(), Json{{"qty_available", variant.at("qty")}});
+        },
+        [](StoreUnit&) {},
+        [&](StoreUnit& unit) {
+            if (pending.reflectsSeq)
+                unit.setMigrationState(QString::fromLatin1(kReflectsSeqKey), QString::number(*pending.reflectsSeq));
+            if (pending.version)
+                unit.setMigrationState(QString::fromLatin1(kVersionKey), QString::number(*pending.version));
+        });
+    touched.products.insert(changed.begin(), changed.end());
 }
 
 void StockSyncService::applyWorkingStock(const Touched& touched)

@@ -165,7 +165,9 @@ void VaxelPOSScreenState::loadProducts(bool silent)
     CatalogReader reader = catalogReader_;
     if (!reader) {
         reader = [&products = services_.products, &store = services_.store, &stock = services_.stock,
-                  defaultTax = TillCatalog::defaultTaxOf(services_.settings)] {
+                  &catalogSync = services_.catalogSync, defaultTax = TillCatalog::defaultTaxOf(services_.settings)] {
+            // Never half of a catalogue pull: one being written is waited for.
+            catalogSync.settle();
             return TillCatalog::load(products, store, stock, defaultTax);
         };
     }

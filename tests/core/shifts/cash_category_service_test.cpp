@@ -123,6 +123,10 @@ TEST_F(CashCategoryTest, AnUnusableAnswerLeavesWhatTheTillHas)
         {"refused", Json::object(), true},
         {"category without a name", Json{{"categories", Json::array({Json{{"code", "x"}}})}}, false},
         {"not a list", Json{{"categories", "fuel"}}, false},
+        {"sort order beyond what the till counts",
+         Json{{"categories", Json::array({Json{{"code", "x"}, {"name", "X"}, {"sort_order", 1e300}}})}}, false},
+        {"sort order past the largest int",
+         Json{{"categories", Json::array({Json{{"code", "x"}, {"name", "X"}, {"sort_order", 3e9}}})}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +142,15 @@ TEST_F(CashCategoryTest, AnUnusableAnswerLeavesWhatTheTillHas)
         EXPECT_TRUE(service.refreshDue());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !service.refreshing(); }, 5000));
     }
+}
+
+TEST_F(CashCategoryTest, ACloudNameLosesTheControlsThatTurnItsDirection)
+{
+    answer = Json{{"categories", Json::array({Json{{"code", "fuel"}, {"name", "\u202eFuel\u2066 tax\u2069"}}})}};
+    CashCategoryService service(store, cloud);
+    ASSERT_TRUE(service.refreshIfDue());
+    EXPECT_EQ(namesOf(service.forDirection("out")), QStringList{"Fuel tax"});
+    EXPECT_EQ(namesOf(CashCategoryService(store, cloud).forDirection("out")), QStringList{"Fuel tax"});
 }
 
 TEST_F(CashCategoryTest, AnUnreadableCacheCountsAsNone)

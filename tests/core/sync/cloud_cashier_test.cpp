@@ -226,6 +226,9 @@ TEST_F(CloudCashier, TheDisplayNameFallsBackToTheEmail)
         {Json{{"display_name", "   "}}, "nour@shop.com", "nour"},
         {Json{{"display_name", 5}}, "nour@shop.com", "nour"},
         {Json{{"display_name", " Nour "}}, "nour@shop.com", "Nour"},
+        // Printed on receipts: in the direction of its own letters.
+        {Json{{"display_name", "\u202eNour\u202c \u2067A\u2069"}}, "nour@shop.com", "Nour A"},
+        {Json{{"display_name", "\u200f\u202e "}}, "nour@shop.com", "nour"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CashierIdentity::displayName(c.reply, QString::fromUtf8(c.email)), QString::fromUtf8(c.name))

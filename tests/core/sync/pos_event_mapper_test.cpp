@@ -283,3 +283,14 @@ TEST_F(PosEventMapperTest, ANewServiceManGetsAReferenceOfItsOwn)
     EXPECT_EQ(payload["local_ref"].get<std::string>().size(), 3u + 36u);
     EXPECT_EQ(payload["phone_normalized"], "+966500000000");
 }
+
+TEST_F(PosEventMapperTest, ATenderNamesTheCloudsMethodBeforeOneTheTillMadeUnderTheSameName)
+{
+    // The till's own "Cash", moved out of the pulled ids, stands before the cloud's.
+    store().writeTable("payment_methods", {Json{{"id", 4}, {"name", "Cash"}, {"type", "cash"}},
+                                           Json{{"id", 1}, {"odoo_id", 1}, {"name", "Cash"}, {"type", "cash"}}});
+    const Json sale = order(Json{{"payments", Json::array({Json{{"payment_method", "Cash"}, {"amount", 60.0}}})}});
+    EXPECT_NE(built(QStringLiteral("pos.order.paid"), Json{{"order", sale}})
+                  .find(R"("payments":[{"method_odoo_id":1,"amount":60.0}])"),
+              std::string::npos);
+}

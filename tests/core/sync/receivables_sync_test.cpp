@@ -54,10 +54,9 @@ TEST_F(ReceivablesSyncTest, ReceivablesBecomeConfirmedInvoicesOfTheirPartners)
         receivable(4, nullptr, 40, 40, "c-0"),
         receivable(5, nullptr, 40, 40, "c-x"),
         receivable(6, nullptr, 40, 40, ""),
-        Json{{"partner_odoo_id", 50}, {"amount_total", 5}},
     }));
 
-    EXPECT_EQ(receivables().sync(), 7);
+    EXPECT_EQ(receivables().sync(), 6);
 
     EXPECT_EQ(cloud.requestsTo("/pos/receivables").at(0).query,
               "terminal=" + BranchContext::instance().terminalId().toStdString());
@@ -114,12 +113,36 @@ TEST_F(ReceivablesSyncTest, AReplyWithoutAWellFormedListOrAFailedCallChangesNoth
 {
     cloud.setReceivables(Json::array({receivable(1, 50, 100, 100)}));
     receivables().sync();
-    const std::string replies[] = {"{}", R"({"invoices": {}})", R"({"invoices": [7]})",
-                                   R"({"invoices": [{"invoice_odoo_id": 2, "amount_total": "a lot"}]})"};
+    // Each would otherwise leave invoice 1 out of the reply, and the sweep would take it for paid.
+    const auto with = [](const char* key, Json value) {
+        Json r = receivable(1, 50, 100, 100);
+        if (value.is_discarded())
+            r.erase(key);
+        else
+            r[key] = std::move(value);
+        return Json{{"invoices", Json::array({r})}}.dump();
+    };
+    const std::string replies[] = {
+        "{}",
+        R"({"invoices": {}})",
+        R"({"invoices": [7]})",
+        R"({"invoices": [{"invoice_odoo_id": 2, "amount_total": "a lot"}]})",
+        with("invoice_odoo_id", "1"),
+        with("invoice_odoo_id", Json(Json::value_t::discarded)),
+        with("invoice_odoo_id", 9007199254740993LL),
+        with("invoice_odoo_id", 1e300),
+        with("partner_odoo_id", "50"),
+        with("amount_total", -100),
+        with("amount_residual", -50),
+        with("amount_residual", 150),
+    };
     for (const std::string& reply : replies) {
         cloud.answer("/pos/receivables", 200, reply);
         EXPECT_EQ(receivables().sync(), std::nullopt) << reply;
-        EXPECT_EQ(byExternalId(1)->paymentState, QStringLiteral("not_paid")) << reply;
+        const CustomerInvoice stored = *byExternalId(1);
+        EXPECT_EQ(stored.paymentState, QStringLiteral("not_paid")) << reply;
+        EXPECT_EQ(stored.amountTotal, 100.0) << reply;
+        EXPECT_EQ(stored.amountPaid, 0.0) << reply;
     }
     cloud.clearAnswer("/pos/receivables");
     cloud.pushFaults("/pos/receivables",

@@ -7,6 +7,7 @@
 #include "sync_fixture.h"
 
 #include <QTimeZone>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -241,11 +242,82 @@ TEST_F(StockSyncTest, AMalformedOrFailedPullKeepsTheVersion)
         EXPECT_FALSE(state(StockSyncService::kVersionKey));
     }
     cloud.clearAnswer("/pos/stock/full");
+
+    // A peer that pages for ever, one new item and another company a page.
+    std::atomic<int> pages{0};
+    cloud.answerWith("/pos/stock/full", [&](const std::string&) {
+        const int n = ++pages;
+        return Json{{"version", 5},
+                    {"company", {{"name", "Page " + std::to_string(n)}}},
+                    {"items", Json::array({item(n, 1)})},
+                    {"next_cursor", "page-" + std::to_string(n)}}
+            .dump();
+    });
+    EXPECT_EQ(refusalOf([&] { stock().sync(); }), "The cloud's branch stock is too large to pull: more than 600 pages");
+    EXPECT_EQ(pages.load(), CloudReply::kMaxPages);
+    EXPECT_EQ(store().countRecords("product_stock"), 0u);
+    EXPECT_FALSE(graph().settings.getServerCompany());
+    EXPECT_FALSE(state(StockSyncService::kVersionKey));
+    cloud.clearAnswer("/pos/stock/full");
+
     cloud.pushFaults("/pos/stock/full", {CloudDouble::Fault::stall});
     cloud.setStallMs(3000);
     EXPECT_THROW(stock().sync(), PosError);
     EXPECT_FALSE(state(StockSyncService::kVersionKey));
     EXPECT_FALSE(cache().isLoaded());
+}
+
+TEST_F(StockSyncTest, ARefusedPullWritesNoFigureNorSettingAndPrintedTextsLoseTheirDirectionControls)
+{
+    for (long long id = 1; id <= 1100; ++id) cloud.putStockItem(item(id, 5));
+    cloud.setStockExtras(Json{{"pos_config_id", 4}, {"company", {{"name", "Acme Trading"}}}});
+    stock().sync();
+    ASSERT_EQ(settings().getBusinessName(), QStringLiteral("Acme Trading"));
+    const std::optional<QString> version = state(StockSyncService::kVersionKey);
+    // The next answers carry another company and new figures, and fail further on.
+    const Json evil{{"pos_config_id", 9}, {"company", {{"name", "EVIL \u202eSHOP"}}}};
+    cloud.setStockExtras(evil);
+    for (long long id = 1; id <= 1100; ++id) cloud.putStockItem(item(id, 9));
+    cloud.putStockItem(item(1050, "many"));
+    Json delta = evil;
+    delta["version"] = 99;
+    delta["items"] = Json::array({item(1, 9), item(2, "many")});
+    Json beyond = evil;
+    beyond["items"] = Json::array({item(9007199254740992LL, 9)});
+    // A delta that sends the till to the full pull, whose page 2 then fails.
+    Json resync = evil;
+    resync["full_resync_required"] = true;
+    resync["reflects_ops_through_seq"] = 77;
+    resync["items"] = Json::array({item(1, 9)});
+    struct Case {
+        const char* what;
+        std::optional<std::string> deltaBody;  // none: a full pull
+        std::string error;
+    };
+    const Case cases[] = {
+        {"page 2 malformed", std::nullopt, "The cloud's reply is malformed: items[49].qty"},
+        {"a malformed delta", delta.dump(), "The cloud's reply is malformed: items[1].qty"},
+        {"an id beyond the largest", beyond.dump(),
+         "The cloud's reply is malformed: items[0].id is beyond the largest id, 9007199254740991"},
+        {"a full pull asked for by the delta", resync.dump(), "The cloud's reply is malformed: items[49].qty"},
+    };
+    const std::optional<QString> reflects = state(StockSyncService::kReflectsSeqKey);
+    for (const Case& c : cases) {
+        if (c.deltaBody) cloud.answer("/pos/stock/delta", 200, *c.deltaBody);
+        EXPECT_EQ(refusalOf([&] { c.deltaBody ? stock().sync() : stock().syncFullNow(); }), c.error) << c.what;
+        cloud.clearAnswer("/pos/stock/delta");
+        EXPECT_EQ(settings().getBusinessName(), QStringLiteral("Acme Trading")) << c.what;
+        EXPECT_EQ(settings().getBranchPosConfigId(), 4) << c.what;
+        EXPECT_EQ(state(StockSyncService::kVersionKey), version) << c.what;
+        EXPECT_EQ(state(StockSyncService::kReflectsSeqKey), reflects) << c.what;
+        EXPECT_EQ(store().countRecords("product_stock", "qty", Json(9.0)), 0u) << c.what;
+    }
+
+    cloud.putStockItem(item(1050, 9));
+    stock().syncFullNow();
+    EXPECT_EQ(settings().getBusinessName(), QStringLiteral("EVIL SHOP"));
+    EXPECT_EQ(settings().getServerCompany()->name, QStringLiteral("EVIL SHOP"));
+    EXPECT_EQ(store().countRecords("product_stock", "qty", Json(9.0)), 1100u);
 }
 
 }  // namespace

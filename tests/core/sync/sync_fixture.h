@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
 #include "core/sync/sync_services.h"
@@ -9,8 +10,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 // The services graph in front of the cloud double, on a till enrolled with
 // the double's token, with a clock the test moves.
@@ -21,6 +24,17 @@ inline ServiceOptions syncTestOptions(const CloudDouble& cloud, std::chrono::mil
     options.cloudApiUrl = cloud.apiUrl();
     options.cloudTimeout = timeout;
     return options;
+}
+
+// The message a call fails with (PosError); empty when it does not fail.
+inline std::string refusalOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const PosError& e) {
+        return PosError::messageOf(e).toStdString();
+    }
+    return {};
 }
 
 // Graph is the part the test needs (SyncServices or one above it).

@@ -101,6 +101,18 @@ TEST_F(TillEnrollment, MissingNamesAreStoredAsEmptyTexts)
     }
 }
 
+TEST_F(TillEnrollment, TheShownNamesLoseTheControlsThatTurnTheirDirection)
+{
+    cloud.answer(
+        "/pos/enroll", 200,
+        R"({"machine_token":"t-1","branch_id":"b-9","branch_name":"\u202eMain\u202c St","tenant_code":"\u2067ac\u2069"})");
+    const CloudEnrollment::Enrolled enrolled = enrollment().enroll(QStringLiteral("CODE"), QStringLiteral("1"));
+    EXPECT_EQ(enrolled.branchName, "Main St");
+    EXPECT_EQ(enrolled.tenantCode, "ac");
+    EXPECT_EQ(secret(MachineCredentials::kBranchNameKey), "Main St");
+    EXPECT_EQ(secret(MachineCredentials::kBranchIdKey), "b-9");
+}
+
 TEST_F(TillEnrollment, ABlankCodeSendsNothing)
 {
     for (const QString& code : {QString(), QStringLiteral("   "), QStringLiteral("\t\n")}) {

@@ -1,3 +1,4 @@
+#include "core/data/app_database.h"
 #include "till_fixture.h"
 
 #include <QSignalSpy>
@@ -522,4 +523,41 @@ TEST(OrderSaveQueue, QueuedJobsRunAfterTheQueueEndedWithoutAnswering)
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 5);
     EXPECT_FALSE(answered);
+}
+
+TEST_F(StateTest, ACataloguePullThatStoppedHalfWayIsFinishedBeforeTheTillReadsIt)
+{
+    signIn({QStringLiteral("pos_access")});
+    openShift();
+    graph.machineCredentials.save(QStringLiteral("branch-7"), QStringLiteral("Main Street"), QStringLiteral("token"),
+                                  QStringLiteral("acme"));
+    // The cloud's catalogue: 1,500 products over two pages.
+    static constexpr long long kProducts = 1500;
+    catalogSync.setSource(CatalogSyncService::Source{
+        [](const std::optional<QString>& cursor, const QString&) {
+            const long long from = cursor ? cursor->toLongLong() : 0;
+            const long long to = std::min(kProducts, from + CatalogSyncService::kPageLimit);
+            Json products = Json::array();
+            for (long long id = from + 1; id <= to; ++id)
+                products.push_back(Json{
+                    {"id", id}, {"name", "P" + std::to_string(id)}, {"list_price", 111}, {"available_in_pos", true}});
+            return Json{{"version", 3},
+                        {"items", {{"products", products}}},
+                        {"next_cursor", to < kProducts ? Json(std::to_string(to)) : Json()}};
+        },
+        [](const QString&, long long) { return Json::object(); }});
+    // The run stops at its last product, its first units written.
+    store.appDb().sql().exec(
+        "CREATE TRIGGER refuse_last BEFORE INSERT ON products WHEN json_extract(NEW.data, '$.id') = 1500 "
+        "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END");
+    EXPECT_ANY_THROW(catalogSync.syncFullNow());
+    store.appDb().sql().exec("DROP TRIGGER refuse_last");
+    ASSERT_GT(store.countRecords("products"), 0u);
+    ASSERT_LT(store.countRecords("products"), static_cast<std::size_t>(kProducts));
+
+    VaxelPOSScreenState& s = startState();
+
+    EXPECT_EQ(store.countRecords("products"), static_cast<std::size_t>(kProducts));
+    EXPECT_NE(s.findProductData(kProducts), nullptr) << "the till sells from the whole pull";
+    catalogSync.setSource({});
 }
