@@ -429,7 +429,9 @@ void VaxelPOSScreenState::handleSearchSubmit(const QString& value)
         Q_EMIT searchCleared();
         Q_EMIT changed();
     } else {
-        tell(QStringLiteral("Product not found: ") + value, MessageKind::plain, 1000);
+        const auto texts = AppLocalizations::of(this);
+        tell(texts ? texts->productNotFound(value) : QStringLiteral("Product not found: ") + value, MessageKind::plain,
+             1000);
     }
     Q_EMIT focusSearchRequested();
 }

@@ -19,7 +19,7 @@ class QPushButton;
 // routine has undone what it stored. The code goes to the cloud only: it is
 // neither logged nor kept once the call is over.
 //
-// Its texts are fixed English in either language.
+// Its texts follow the interface's language, and change with it.
 class EnrollmentScreen : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +40,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void enroll();
     void setBusy(bool busy);
     void setError(const QString& text);
@@ -51,6 +53,8 @@ private:
     Action onContinueLocally_;
     bool busy_ = false;
     QWidget* card_;
+    QLabel* intro_;
+    QLabel* caption_;
     QLineEdit* code_;
     QWidget* errorBox_;
     QLabel* error_;

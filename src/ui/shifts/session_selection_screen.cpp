@@ -468,8 +468,10 @@ QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session
     name->setObjectName(QStringLiteral("recentName"));
     name->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: 600;"));
     texts->addWidget(name);
+    const QString closedAt = session.stopAt ? dateTimeText(*session.stopAt) : QString();
+    const auto localized = AppLocalizations::of(this);
     auto* closed =
-        sessionLabel(QStringLiteral("Closed: ") + (session.stopAt ? dateTimeText(*session.stopAt) : QString()), card);
+        sessionLabel(localized ? localized->sessionClosedOn(closedAt) : QStringLiteral("Closed: ") + closedAt, card);
     closed->setObjectName(QStringLiteral("recentClosed"));
     closed->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 12px; color: %1;")
                               .arg(UsersLook::css(UsersLook::kGrey)));

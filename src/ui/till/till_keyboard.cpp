@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "core/till/till_catalog.h"
 #include "core/till/till_key_rules.h"
 #include "core/till/vaxel_pos_screen_state.h"
@@ -180,5 +181,7 @@ void TillKeyboard::processScannedBarcode(const QString& scanned)
         return;
     }
     Log::info(QStringLiteral("Product not found: ") + scanned);
-    state.tell(QStringLiteral("Product not found: ") + scanned, VaxelPOSScreenState::MessageKind::plain, 1000);
+    const auto texts = AppLocalizations::of(&state);
+    state.tell(texts ? texts->productNotFound(scanned) : QStringLiteral("Product not found: ") + scanned,
+               VaxelPOSScreenState::MessageKind::plain, 1000);
 }

@@ -76,7 +76,11 @@ TEST_P(CheckoutLooks, ThePaymentDialogSplitAndReceipt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading() && dialog->isPrinterInfoLoaded(); }, 5000));
     EXPECT_EQ(dialog->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     EXPECT_EQ(dialog->completeButton()->text(), arabic ? QString("إتمام الدفع") : QString("Complete Payment"));
-    EXPECT_EQ(dialog->printerBar()->text(), "Receipt Printer: System Default");
+    EXPECT_EQ(dialog->printerBar()->text(), arabic ? QStringLiteral("طابعة الإيصالات: الطابعة الافتراضية للنظام")
+                                                   : QStringLiteral("Receipt Printer: System Default"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("splitHint"))->text(),
+              arabic ? QStringLiteral("ادفع بأكثر من طريقة (مثلاً جزء نقدًا وجزء بالبطاقة)")
+                     : QStringLiteral("Pay with multiple methods (e.g., part Cash, part Card)"));
     QTest::keyClicks(dialog->amountField(), "100");
     settle();
     saveScreenshot(*dialog, QStringLiteral("payment_dialog") + suffix);
