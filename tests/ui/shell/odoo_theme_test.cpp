@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -50,6 +52,37 @@ TEST_P(DialogFieldLooks, FieldsStandApartFromTheDialog)
         EXPECT_GT(std::max(colourDistance(fill, around), colourDistance(edge, around)), 24)
             << w->metaObject()->className();
     }
+}
+
+// A scroll bar lies on the page in its colours: its groove is the page's, its
+// handle stands out of it, in either theme.
+TEST_P(DialogFieldLooks, ScrollBarsTakeThePagesColours)
+{
+    OdooTheme::apply(GetParam(), false);
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(&page);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->setFixedSize(200, 2000);
+    area->setWidget(content);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    column->addWidget(area);
+    page.resize(300, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QImage picture = page.grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const auto at = [&](QPoint p) { return picture.pixel(QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio))); };
+    const QRgb pageColour = OdooTheme::of(GetParam()).page.rgb();
+    const QRect bar(area->verticalScrollBar()->mapTo(&page, QPoint()), area->verticalScrollBar()->size());
+    // The groove below the handle (which stands at the top), and the handle's middle.
+    const QRgb groove = at(QPoint(bar.center().x(), bar.bottom() - 10));
+    const QRgb handle = at(QPoint(bar.center().x(), bar.top() + 14));
+    EXPECT_LT(colourDistance(groove, pageColour), 24) << std::hex << groove << " on " << pageColour;
+    EXPECT_GT(colourDistance(handle, groove), 24) << std::hex << handle << " on " << groove;
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogFieldLooks, ::testing::Values(ThemeMode::light, ThemeMode::dark),

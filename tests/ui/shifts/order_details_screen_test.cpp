@@ -3,6 +3,7 @@
 #include "core/printing/order_receipt_reprint.h"
 #include "order_screens_fixture.h"
 #include "support/printed_text.h"
+#include "support/qr_reading.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -155,6 +156,21 @@ TEST_F(OrderDetailsScreenTest, ADeliveryAddressTakesThePlaceOfThePartnersUnlessB
     EXPECT_DOUBLE_EQ(receipt.subtotal, 100);
     EXPECT_DOUBLE_EQ(receipt.total, 125);
     EXPECT_EQ(receipt.taxAmount, 15);
+}
+
+// The order's barcode shows as bars that read back as its code.
+TEST_F(OrderDetailsScreenTest, TheBarcodeShowsAsBarsThatScan)
+{
+    PosOrder order = sale(std::nullopt);
+    order.barcode = QStringLiteral("0001202503050007");
+    OrderDetailsScreen* screen = openOrderDetails(order);
+    auto* bars = screen->findChild<QLabel*>(QStringLiteral("barcodeBars"));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_TRUE(bars->isVisible());
+    QString error;
+    EXPECT_EQ(QrReading::decoded(bars->pixmap().toImage(), &error), QStringLiteral("0001202503050007"));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("barcodeText"))->text(), "0001202503050007");
 }
 
 // The reprint of a split refund prints each tender and the sale it takes back.
