@@ -25,6 +25,13 @@ int colourDistance(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
+// The colour of a widget's picture at a point given in its own coordinates.
+QRgb pixelAt(const QImage& picture, QPoint p)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    return picture.pixel(QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio)));
+}
+
 }  // namespace
 
 TEST_P(DialogFieldLooks, FieldsStandApartFromTheDialog)
@@ -41,8 +48,7 @@ TEST_P(DialogFieldLooks, FieldsStandApartFromTheDialog)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QImage picture = dialog.grab().toImage();
-    const qreal ratio = picture.devicePixelRatio();
-    const auto at = [&](QPoint p) { return picture.pixel(QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio))); };
+    const auto at = [&](QPoint p) { return pixelAt(picture, p); };
     const QRgb around = at(QPoint(5, 5));
     for (QWidget* w : {static_cast<QWidget*>(field), static_cast<QWidget*>(choice)}) {
         // The field's frame or fill, wherever either shows: its middle, empty of text, or its edge.
@@ -74,8 +80,7 @@ TEST_P(DialogFieldLooks, ScrollBarsTakeThePagesColours)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     const QImage picture = page.grab().toImage();
-    const qreal ratio = picture.devicePixelRatio();
-    const auto at = [&](QPoint p) { return picture.pixel(QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio))); };
+    const auto at = [&](QPoint p) { return pixelAt(picture, p); };
     const QRgb pageColour = OdooTheme::of(GetParam()).page.rgb();
     const QRect bar(area->verticalScrollBar()->mapTo(&page, QPoint()), area->verticalScrollBar()->size());
     // The groove below the handle (which stands at the top), and the handle's middle.
