@@ -1,5 +1,6 @@
 #include "core/settings/currency_format.h"
 
+#include "core/common/log.h"
 #include "core/common/shared_instance.h"
 #include "core/settings/settings_service.h"
 
@@ -34,6 +35,17 @@ void CurrencyFormat::load()
     setSymbol(settings_.getCurrencySymbol());
     setPosition(settings_.getCurrencyPosition());
     setDecimals(settings_.getCurrencyDecimals());
+}
+
+void CurrencyFormat::refresh() noexcept
+{
+    try {
+        load();
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error loading currency format: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        Log::warn(QStringLiteral("Error loading currency format"));
+    }
 }
 
 QString CurrencyFormat::format(double amount) const

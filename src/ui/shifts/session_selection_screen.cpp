@@ -156,6 +156,9 @@ QString SessionSelectionScreen::statValue(const QString& key) const
 
 void SessionSelectionScreen::loadSessions()
 {
+    // The amounts in the shop's currency as set now, whichever screen the
+    // program opened first.
+    currency_.refresh();
     loading_ = true;
     pages_->setCurrentIndex(loadingPage);
     const int generation = ++loadGeneration_;
