@@ -145,13 +145,6 @@ TEST_F(SyncIndicator, ShowsEachStateAsItsTableSays)
 // pages the launcher hands its white text colour as the pending colour.
 TEST_F(SyncIndicator, TheBubblesNumberStandsOutOnEveryColour)
 {
-    const auto luminance = [](QRgb rgb) {
-        const auto channel = [](int c) {
-            const double v = c / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-    };
     Counts counts;
     counts.pending = 7;
     for (const QColor& colour : {QColor(Qt::white), QColor(0xE0, 0xE0, 0xE0), QColor(0xFF, 0x98, 0x00),
@@ -168,7 +161,7 @@ TEST_F(SyncIndicator, TheBubblesNumberStandsOutOnEveryColour)
         double darkest = 1;
         for (int y = 3; y < 11; ++y) {
             for (int x = picture.width() - 11; x < picture.width() - 3; ++x) {
-                const double l = luminance(picture.pixel(x, y));
+                const double l = relativeLuminance(picture.pixel(x, y));
                 lightest = std::max(lightest, l);
                 darkest = std::min(darkest, l);
             }
