@@ -154,7 +154,10 @@ QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port
         return std::make_shared<TextBlock>(text, TextBlock::font(isBold ? bold : regular, size, isBold),
                                            Qt::AlignHCenter);
     };
-    // Figures and addresses read left to right in either language.
+    // Figures and addresses read left to right in either language. The
+    // address follows a Latin word ("IP") even in Arabic: figures and dots
+    // take the writing of the word before them, and after an Arabic word the
+    // receipt font draws the dots of an address as Arabic commas.
     const auto figures = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
     const ReceiptBlocks blocks{
         line(words("TEST PRINT", "طباعة تجريبية"), 20, true),
@@ -162,7 +165,7 @@ QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port
         line(words("Successful print test", "نجحت الطباعة التجريبية"), 16, true),
         line(words("Welcome to Vaxel POS", "مرحبًا بك في Vaxel POS"), 14, false),
         std::make_shared<RuleBlock>(1, 16),
-        line(words("IP:", "العنوان:") + QLatin1Char(' ') + figures(QStringLiteral("%1:%2").arg(ipAddress).arg(port)),
+        line(words("IP:", "عنوان IP:") + QLatin1Char(' ') + figures(QStringLiteral("%1:%2").arg(ipAddress).arg(port)),
              12, false),
         line(words("Paper Width:", "عرض الورق:") + QLatin1Char(' ') +
                  figures(QString::number(paperWidth) + (arabic ? QStringLiteral(" mm") : QStringLiteral("mm"))),

@@ -80,8 +80,8 @@ TEST_F(PrintedPagesTest, TheTestPageIsLaidOutInAmiriAndSentAsARasterJob)
     // In Arabic: its words, right to left, the figures as they are.
     const QByteArray arabic = NetworkPrinterService::testPagePdf(QStringLiteral("127.0.0.1"), 9100, 58, "ar");
     const QString arabicText = PrintedText::of(arabic);
-    for (const char* line :
-         {"طباعة تجريبية", "نجحت الطباعة التجريبية", "عرض الورق", "127.0.0.1:9100", "58 mm", "2025-03-05 09:07:01"})
+    for (const char* line : {"طباعة تجريبية", "نجحت الطباعة التجريبية", "عنوان", "عرض الورق", "127.0.0.1:9100", "58 mm",
+                             "2025-03-05 09:07:01"})
         EXPECT_TRUE(arabicText.contains(QString::fromUtf8(line))) << line << " in " << arabicText.toStdString();
     EXPECT_FALSE(arabicText.contains("TEST PRINT"));
     savePicture(PdfPages(arabic).render(0), QStringLiteral("printing_test_page_ar"));
