@@ -45,8 +45,7 @@ void registerDocumentPrinting(CompositionRoot& services)
                                                        report.openingCash);
         },
         [pdfs](const ShiftScreenHooks::LiquidityReport& report) {
-            return pdfs->generateSessionLiquidityReportPdf(report.language, report.paymentBreakdown, report.shift,
-                                                           report.totalLiquidity);
+            return pdfs->generateSessionLiquidityReportPdf(report.language, report.liquidity, report.shift);
         },
         &ShareDialog::offer);
 }

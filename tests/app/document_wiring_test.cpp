@@ -25,9 +25,8 @@ TEST(DocumentWiring, TheShiftReportsAndTheStatementPrinterAreTheDocuments)
     EXPECT_TRUE(ShiftScreenHooks::hasA4Reports());
     EXPECT_TRUE(static_cast<bool>(StatementPrinter::printer()));
     const QString file = ShiftScreenHooks::liquidityReportMaker()(
-        {QStringLiteral("en"), Json{{"Cash", 12.5}},
-         Json{{"name", "POS/1"}, {"user_name", "Mona"}, {"state", "opened"}, {"start_at", "2025-03-07T08:00:00"}},
-         12.5});
+        {QStringLiteral("en"), Json{{"payments", Json{{"Cash", 12.5}}}, {"total_liquidity", 12.5}},
+         Json{{"name", "POS/1"}, {"user_name", "Mona"}, {"state", "opened"}, {"start_at", "2025-03-07T08:00:00"}}});
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << file.toStdString();
     EXPECT_EQ(PdfPages(pdf.readAll()).count(), 1);

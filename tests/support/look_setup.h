@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QRgb>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -21,6 +24,26 @@ inline bool applyLook(LocalizationsScope& scope, const QString& code, ThemeMode 
     ThemeNotifier::instance().setMode(mode);
     OdooTheme::apply(mode, arabic);
     return arabic;
+}
+
+// How light a colour looks, from 0 (black) to 1 (white), as the usual
+// accessibility guidelines measure it.
+inline double relativeLuminance(QRgb rgb)
+{
+    const auto channel = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+// The contrast of two colours: 1 (the same) to 21 (black on white); text
+// reads well from 4.5.
+inline double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Back to what every other test expects: left to right and light.

@@ -1,5 +1,7 @@
 #include "core/checkout/refund_lines.h"
 
+#include <algorithm>
+
 double RefundLines::alreadyRefunded(const PosOrderLine& sold, const std::map<long long, double>& refunded)
 {
     if (!sold.id) return 0;
@@ -44,6 +46,18 @@ PosOrderLine RefundLines::refundLine(const PosOrder& order, const PosOrderLine& 
     line.refundedOrderLineId = sold.id;
     line.createdAt = now;
     return line;
+}
+
+std::vector<QString> RefundLines::refundedOrderNames(const std::vector<PosOrderLine>& lines)
+{
+    const QLatin1String prefix(kNotePrefix);
+    std::vector<QString> names;
+    for (const PosOrderLine& line : lines) {
+        if (!line.refundedOrderLineId || !line.note || !line.note->startsWith(prefix)) continue;
+        const QString name = line.note->mid(prefix.size()).trimmed();
+        if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
 }
 
 QString RefundLines::quantityText(double quantity)

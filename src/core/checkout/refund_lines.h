@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <map>
+#include <vector>
 
 // The arithmetic of taking goods back from an earlier sale: what remains to
 // refund of a sold line, and the refund line (negative quantity and amounts,
@@ -31,6 +32,10 @@ public:
     // refundedOrderLineId, created now.
     static PosOrderLine refundLine(const PosOrder& order, const PosOrderLine& sold, double quantity,
                                    const QDateTime& now);
+
+    // The names of the sold orders that refund lines take goods back from,
+    // read from their notes, each once, in the order of the lines.
+    static std::vector<QString> refundedOrderNames(const std::vector<PosOrderLine>& lines);
 
     // Three decimals with the trailing zeros (and a bare point) dropped: 2.5, 3, 0.
     static QString quantityText(double quantity);

@@ -131,12 +131,11 @@ QString PdfService::generateSessionSalesReportPdf(const QString& language, const
                                QStringLiteral("session_sales_") + name + QStringLiteral(".pdf"));
 }
 
-QString PdfService::generateSessionLiquidityReportPdf(const QString& language, const Json& payments, const Json& shift,
-                                                      double totalLiquidity)
+QString PdfService::generateSessionLiquidityReportPdf(const QString& language, const Json& liquidity, const Json& shift)
 {
     const DocumentFrame frame(fonts());
     const ReceiptDocument document =
-        ShiftReportDocuments::liquidity(frame, CompanyInfo::read(settings_), language, payments, shift, totalLiquidity);
+        ShiftReportDocuments::liquidity(frame, CompanyInfo::read(settings_), language, liquidity, shift);
     const QString name = ShiftReportDocuments::nameOf(shift);
     return DocumentFiles::save(document.toPdf(QStringLiteral("Session Liquidity Report ") + name),
                                QStringLiteral("session_liquidity_") + name + QStringLiteral(".pdf"));

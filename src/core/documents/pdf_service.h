@@ -55,10 +55,10 @@ public:
     QString generateSessionSalesReportPdf(const QString& language, const std::vector<Json>& products, const Json& shift,
                                           const Json& statistics, double closingBalance, double difference,
                                           double openingBalance);
-    // The shift's liquidity report: tender method -> amount, in its order,
-    // and their sum. Saved as "session_liquidity_<name>.pdf".
-    QString generateSessionLiquidityReportPdf(const QString& language, const Json& payments, const Json& shift,
-                                              double totalLiquidity);
+    // The shift's liquidity report (ShiftFigures::getSessionLiquidity): the
+    // takings per tender method, in their order, the cash in and out and the
+    // total liquidity. Saved as "session_liquidity_<name>.pdf".
+    QString generateSessionLiquidityReportPdf(const QString& language, const Json& liquidity, const Json& shift);
 
 private:
     ReceiptFonts::Families fonts();

@@ -178,8 +178,7 @@ ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const Co
 }
 
 ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, const CompanyInfo& company,
-                                                const QString& language, const Json& payments, const Json& shift,
-                                                double totalLiquidity)
+                                                const QString& language, const Json& liquidity, const Json& shift)
 {
     const bool arabic = language == QLatin1String("ar");
     const ShiftReportWords words{arabic};
@@ -187,6 +186,23 @@ ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, cons
         shiftReportHead(frame, company, words, words("Session Liquidity Report", "تقرير السيولة"), shift);
     const Qt::Alignment start = DocumentFrame::fixed(arabic ? Qt::AlignRight : Qt::AlignLeft);
     const Qt::Alignment right = DocumentFrame::fixed(Qt::AlignRight);
+    if (!liquidity.is_null() && !liquidity.is_object())
+        throw PosError(QStringLiteral("The liquidity of the shift is not a map"));
+    const auto methodsOf = [&liquidity](const char* key) {
+        const Json& methods = JsonFields::valueOf(liquidity, key);
+        if (!methods.is_null() && !methods.is_object())
+            throw PosError(QStringLiteral("The payment breakdown is not a map of methods"));
+        return methods.is_object() ? methods : Json::object();
+    };
+    const auto methodRows = [&](std::vector<TableBlock::Row>& rows, const Json& methods) {
+        for (const auto& [method, amount] : methods.items()) {
+            if (!amount.is_number()) throw PosError(QStringLiteral("The amount of a payment method is not a number"));
+            rows.push_back(
+                {shiftRow(arabic, {frame.cell(DocumentFrame::processText(QString::fromStdString(method)), start),
+                                   frame.cell(DocumentFrame::money(amount.get<double>()), right)}),
+                 std::nullopt});
+        }
+    };
 
     blocks.push_back(DocumentFrame::gap(20));
     blocks.push_back(shiftHeading(frame, words("Payment Breakdown", "تفصيل المدفوعات")));
@@ -195,23 +211,36 @@ ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, cons
     rows.push_back({shiftRow(arabic, {frame.cell(words("Payment Method", "طريقة الدفع"), start, true),
                                       frame.cell(words("Amount", "المبلغ"), right, true)}),
                     DocumentFrame::kLightGrey});
-    if (!payments.is_null() && !payments.is_object())
-        throw PosError(QStringLiteral("The payment breakdown is not a map of methods"));
-    const Json methods = payments.is_object() ? payments : Json::object();
-    for (const auto& [method, amount] : methods.items()) {
-        if (!amount.is_number()) throw PosError(QStringLiteral("The amount of a payment method is not a number"));
-        rows.push_back({shiftRow(arabic, {frame.cell(DocumentFrame::processText(QString::fromStdString(method)), start),
-                                          frame.cell(DocumentFrame::money(amount.get<double>()), right)}),
+    methodRows(rows, methodsOf("payments"));
+    const auto movementRow = [&](const QString& label, double amount) {
+        rows.push_back({shiftRow(arabic, {frame.cell(label, start), frame.cell(DocumentFrame::money(amount), right)}),
                         std::nullopt});
-    }
+    };
+    movementRow(words("Cash In", "إيداع نقدي"), JsonFields::realOr(liquidity, "cash_in", 0));
+    movementRow(words("Cash Out and Expenses", "سحب نقدي ومصروفات"), -JsonFields::realOr(liquidity, "cash_out", 0));
     for (auto& row : DocumentFrame::flowingTable(shiftShares(arabic, {2, 1}), std::move(rows)))
         blocks.push_back(std::move(row));
 
     // The total: its label at the start edge, the amount after it.
     blocks.push_back(DocumentFrame::gap(20));
-    const QString total = words("Total Liquidity: ", "إجمالي السيولة: ") + DocumentFrame::money(totalLiquidity);
+    const QString total = words("Total Liquidity: ", "إجمالي السيولة: ") +
+                          DocumentFrame::money(JsonFields::realOr(liquidity, "total_liquidity", 0));
     blocks.push_back(std::make_shared<TextBlock>(total, frame.font(14, true), Qt::AlignLeading,
                                                  arabic ? Qt::RightToLeft : Qt::LeftToRight));
+
+    // What customers owe stays out of the total, shown apart.
+    const Json onAccount = methodsOf("on_account");
+    if (!onAccount.empty()) {
+        blocks.push_back(DocumentFrame::gap(10));
+        std::vector<TableBlock::Row> owed;
+        owed.push_back(
+            {shiftRow(arabic, {frame.cell(words("On Customer Accounts (not cash)", "على حسابات العملاء (ليست نقدًا)"),
+                                          start, true),
+                               frame.cell(words("Amount", "المبلغ"), right, true)}),
+             DocumentFrame::kLightGrey});
+        methodRows(owed, onAccount);
+        blocks.push_back(DocumentFrame::table(shiftShares(arabic, {2, 1}), std::move(owed)));
+    }
     blocks.push_back(DocumentFrame::gap(20));
     for (auto& block : frame.footer()) blocks.push_back(std::move(block));
 

@@ -10,8 +10,9 @@
 
 // A shift's two A4 reports, in English or Arabic (every block mirrored):
 // the sales report (the shift box, its order statistics, its product sales
-// a row at a time, its cash) and the liquidity report (the shift box and its
-// takings per tender, kept together on one page).
+// a row at a time, its cash) and the liquidity report (the shift box, its
+// takings per tender, the cash moved in and out and what the shift holds as
+// money, kept together on one page).
 class ShiftReportDocuments {
 public:
     ShiftReportDocuments() = delete;
@@ -24,6 +25,7 @@ public:
     static ReceiptDocument sales(const DocumentFrame& frame, const CompanyInfo& company, const QString& language,
                                  const std::vector<Json>& products, const Json& shift, const Json& statistics,
                                  double closingBalance, double difference, double openingBalance);
+    // liquidity: as ShiftFigures::getSessionLiquidity gives it.
     static ReceiptDocument liquidity(const DocumentFrame& frame, const CompanyInfo& company, const QString& language,
-                                     const Json& payments, const Json& shift, double totalLiquidity);
+                                     const Json& liquidity, const Json& shift);
 };

@@ -56,6 +56,30 @@ QString AppLocalizations::supplierDetailsOrdersCount(qint64 a1) const
     return QString::number(a1) % QStringLiteral(" ") % (one ? QStringLiteral("order") : QStringLiteral("orders"));
 }
 
+QString AppLocalizations::posOrdersItemsCount(qint64 a1) const
+{
+    if (isArabic()) {
+        if (a1 == 1) return QStringLiteral("بند واحد");
+        if (a1 == 2) return QStringLiteral("بندان");
+        const bool few = a1 >= 3 && a1 <= 10;
+        return QString::number(a1) % (few ? QStringLiteral(" بنود") : QStringLiteral(" بندًا"));
+    }
+    return QString::number(a1) % (a1 == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+}
+
+QString AppLocalizations::refundItemsAdded(qint64 a1) const
+{
+    if (isArabic()) {
+        if (a1 == 1) return QStringLiteral("تم إضافة صنف مرتجع واحد للسلة");
+        if (a1 == 2) return QStringLiteral("تم إضافة صنفين مرتجعين للسلة");
+        const bool few = a1 >= 3 && a1 <= 10;
+        return QStringLiteral("تم إضافة ") % QString::number(a1) %
+               (few ? QStringLiteral(" أصناف مرتجعة للسلة") : QStringLiteral(" صنفًا مرتجعًا للسلة"));
+    }
+    return QStringLiteral("Added ") % QString::number(a1) %
+           (a1 == 1 ? QStringLiteral(" refund item to cart") : QStringLiteral(" refund items to cart"));
+}
+
 QString AppLocalizations::unreadNotifications(qint64 a1) const
 {
     if (isArabic()) return QString::number(a1) % QStringLiteral(" إشعارات غير مقروءة");

@@ -2,6 +2,7 @@
 
 #include "core/checkout/checkout_payment.h"
 #include "core/checkout/checkout_sale.h"
+#include "core/checkout/refund_lines.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/printing/kitchen_print_service.h"
@@ -31,6 +32,8 @@ SaleReceipt AfterSalePrinting::receiptOf(const CheckoutSale& sale, const Checkou
         receipt.customerPhone = sale.customer->phone;
     }
     receipt.paymentLabel = payment.paymentLabel();
+    for (const auto& line : payment.split()) receipt.tenders.push_back({line.paymentMethodName, line.amount});
+    if (sale.currentOrder) receipt.refundedOrders = RefundLines::refundedOrderNames(sale.currentOrder->lines);
     receipt.deliveryFee = sale.deliveryFee;
     receipt.language = language;
     return receipt;

@@ -3,6 +3,7 @@
 #include "core/common/pos_error.h"
 #include "core/printing/image_block.h"
 #include "core/printing/label_value_row_block.h"
+#include "core/printing/receipt_numbers.h"
 #include "core/printing/rule_block.h"
 #include "core/printing/space_block.h"
 #include "core/shifts/cash_category.h"
@@ -45,7 +46,10 @@ const Pair kSettled{"fully settled", "مسددة بالكامل"};
 const Pair kThanks{"Thank you for your payment", "شكرًا لسدادكم"};
 
 bool present(const std::optional<QString>& text) { return text && !text->isEmpty(); }
-QString money(double amount) { return QString::number(amount, 'f', 2); }
+QString money(const CashMovementVoucher::Business& business, double amount)
+{
+    return ReceiptNumbers::money(business.currencySymbol, amount, business.currencyDecimals);
+}
 
 ReceiptBlockPtr divider() { return std::make_shared<RuleBlock>(1, 16); }
 ReceiptBlockPtr space(double height) { return std::make_shared<SpaceBlock>(height); }
@@ -122,7 +126,7 @@ CashMovementVoucher::Laid CashMovementVoucher::layOutMovement(const CashMovement
     if (present(movement.partnerName)) b.push_back(row(rows, kVendor.in(arabic), *movement.partnerName));
     if (present(movement.note)) b.push_back(row(rows, kNote.in(arabic), *movement.note));
     b.push_back(divider());
-    b.push_back(row(rows, (incoming ? kReceived : kPaid).in(arabic), money(movement.amount), true));
+    b.push_back(row(rows, (incoming ? kReceived : kPaid).in(arabic), money(business, movement.amount), true));
     b.push_back(space(14));
     b.push_back(rows.text(kSignature.in(arabic), 9, false, Qt::AlignLeading));
     return laid;
@@ -147,11 +151,11 @@ CashMovementVoucher::Laid CashMovementVoucher::layOutCollection(const Collection
     b.push_back(rows.buildTotalRow(kInvoice.in(arabic),
                                    kApplied.in(arabic) + QStringLiteral(" / ") + kRemaining.in(arabic), 9, true));
     for (const Allocation& a : collection.allocations) {
-        const QString remaining = a.remaining <= 0.005 ? kSettled.in(arabic) : money(a.remaining);
-        b.push_back(rows.buildTotalRow(a.invoice, money(a.applied) + QStringLiteral(" / ") + remaining, 9));
+        const QString remaining = a.remaining <= 0.005 ? kSettled.in(arabic) : money(business, a.remaining);
+        b.push_back(rows.buildTotalRow(a.invoice, money(business, a.applied) + QStringLiteral(" / ") + remaining, 9));
     }
     b.push_back(divider());
-    b.push_back(rows.buildTotalRow(kTotalReceived.in(arabic), money(collection.totalReceived), 9, true));
+    b.push_back(rows.buildTotalRow(kTotalReceived.in(arabic), money(business, collection.totalReceived), 9, true));
     b.push_back(space(8));
     b.push_back(rows.text(kThanks.in(arabic), 9));
     return laid;

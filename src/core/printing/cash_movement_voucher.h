@@ -13,7 +13,8 @@
 // the voucher of one cash movement (cash in, cash out, expense, collection)
 // and the receipt voucher handed to a customer who pays open invoices. Each
 // is one roll page in English or in Arabic (right to left, as the caller
-// asks); neither prints a currency symbol. Stateless; any thread.
+// asks); amounts are the business's currency symbol, a blank and its
+// decimals. Stateless; any thread.
 class CashMovementVoucher {
 public:
     CashMovementVoucher() = delete;
@@ -25,6 +26,8 @@ public:
         QString vatNumber;
         // A picture file; none, or a path without a file, prints no logo.
         std::optional<QString> logo;
+        QString currencySymbol;  // none: the amount alone
+        int currencyDecimals = 2;
     };
 
     // One invoice a collection settles.

@@ -153,9 +153,9 @@ PrintResult LocalPrinterService::printOnSystemPrinter(const QByteArray& pdf, con
 
 ReceiptDocument LocalPrinterService::receiptDocument(const SaleReceipt& receipt, const ReceiptPageFormat& format)
 {
-    const SaleReceiptLayout::Settings settings{settings_.getEnableZatca(), settings_.getVatNumber(),
-                                               settings_.getTaxRate(), settings_.getTaxIncluded(),
-                                               settings_.getReceiptRtl()};
+    const SaleReceiptLayout::Settings settings{
+        settings_.getEnableZatca(), settings_.getVatNumber(),  settings_.getTaxRate(),
+        settings_.getTaxIncluded(), settings_.getReceiptRtl(), static_cast<int>(settings_.getCurrencyDecimals())};
     auto laid = SaleReceiptLayout::layOut(receipt, settings,
                                           ReceiptRows::withFonts(QStringLiteral("LocalPrinterService")), Clock::now());
     ReceiptDocument document;
@@ -185,8 +185,9 @@ PrintResult LocalPrinterService::printReceiptDirect(SaleReceipt receipt)
 
 CashMovementVoucher::Business LocalPrinterService::voucherBusiness()
 {
-    return {settings_.getBusinessName(), settings_.getBusinessAddress(), settings_.getVatNumber(),
-            settings_.getCompanyLogo()};
+    return {settings_.getBusinessName(),   settings_.getBusinessAddress(),
+            settings_.getVatNumber(),      settings_.getCompanyLogo(),
+            settings_.getCurrencySymbol(), static_cast<int>(settings_.getCurrencyDecimals())};
 }
 
 bool LocalPrinterService::printVoucher(const Json& settings, const CashMovementVoucher::Laid& laid,
@@ -233,43 +234,59 @@ bool LocalPrinterService::printCollectionReceipt(const CashMovementVoucher::Coll
     return false;
 }
 
+ShiftReportReceipts::Head LocalPrinterService::shiftReportHead(const QString& businessName,
+                                                               const std::optional<QString>& companyLogo,
+                                                               const QString& currencySymbol, const QString& footer,
+                                                               const QString& language)
+{
+    return {businessName,
+            companyLogo,
+            currencySymbol,
+            footer,
+            language == QLatin1String("ar") || settings_.getReceiptRtl(),
+            static_cast<int>(settings_.getCurrencyDecimals())};
+}
+
 ReceiptDocument LocalPrinterService::generateSessionSalesReportReceipt(
     const QString& businessName, const std::optional<QString>& companyLogo, const QString& currencySymbol,
     const std::vector<Json>& productSales, const QString& footer, double closingCash, double difference,
-    double openingCash, const Json& shift, const Json& statistics)
+    double openingCash, const Json& shift, const Json& statistics, const QString& language)
 {
+    const ShiftReportReceipts::Head head = shiftReportHead(businessName, companyLogo, currencySymbol, footer, language);
     ReceiptDocument document;
-    addReceiptPages(document,
-                    ShiftReportReceipts::layOutSales({businessName, companyLogo, currencySymbol, footer}, productSales,
-                                                     closingCash, difference, openingCash, shift, statistics,
-                                                     ReceiptRows::withFonts(QStringLiteral("ShiftSalesReport"))),
-                    settings_.getReceiptRtl() ? Qt::RightToLeft : Qt::LeftToRight);
+    addReceiptPages(
+        document,
+        ShiftReportReceipts::layOutSales(head, productSales, closingCash, difference, openingCash, shift, statistics,
+                                         ReceiptRows::withFonts(QStringLiteral("ShiftSalesReport"))),
+        head.arabic ? Qt::RightToLeft : Qt::LeftToRight);
     return document;
 }
 
-ReceiptDocument LocalPrinterService::generateSessionLiquidityReportReceipt(
-    const QString& businessName, const std::optional<QString>& companyLogo, const QString& currencySymbol,
-    const Json& paymentBreakdown, const QString& footer, double totalLiquidity, const Json& shift)
+ReceiptDocument LocalPrinterService::generateSessionLiquidityReportReceipt(const QString& businessName,
+                                                                           const std::optional<QString>& companyLogo,
+                                                                           const QString& currencySymbol,
+                                                                           const Json& liquidity, const QString& footer,
+                                                                           const Json& shift, const QString& language)
 {
+    const ShiftReportReceipts::Head head = shiftReportHead(businessName, companyLogo, currencySymbol, footer, language);
     ReceiptDocument document;
     addReceiptPages(document,
                     ShiftReportReceipts::layOutLiquidity(
-                        {businessName, companyLogo, currencySymbol, footer}, paymentBreakdown, totalLiquidity, shift,
-                        ReceiptRows::withFonts(QStringLiteral("ShiftLiquidityReport"))),
-                    settings_.getReceiptRtl() ? Qt::RightToLeft : Qt::LeftToRight);
+                        head, liquidity, shift, ReceiptRows::withFonts(QStringLiteral("ShiftLiquidityReport"))),
+                    head.arabic ? Qt::RightToLeft : Qt::LeftToRight);
     return document;
 }
 
 bool LocalPrinterService::printSessionSalesReport(const std::vector<Json>& productSales, const Json& shift,
                                                   const Json& statistics, double closingCash, double difference,
-                                                  double openingCash)
+                                                  double openingCash, const QString& language)
 {
     const PrintActivity::Job job;
     try {
         if (!isOn(getLocalPrinterSettings(), "enabled")) return false;
         const ReceiptDocument document = generateSessionSalesReportReceipt(
             settings_.getBusinessName(), settings_.getCompanyLogo(), settings_.getCurrencySymbol(), productSales,
-            settings_.getReceiptFooter(), closingCash, difference, openingCash, shift, statistics);
+            settings_.getReceiptFooter(), closingCash, difference, openingCash, shift, statistics, language);
         const PrintResult result = printPdfDocument(document, ShiftReportReceipts::salesJobName(shift));
         if (result) return true;
         Log::fail(QStringLiteral("Error printing sales report: ") + result.error);
@@ -279,15 +296,14 @@ bool LocalPrinterService::printSessionSalesReport(const std::vector<Json>& produ
     return false;
 }
 
-bool LocalPrinterService::printSessionLiquidityReport(const Json& paymentBreakdown, const Json& shift,
-                                                      double totalLiquidity)
+bool LocalPrinterService::printSessionLiquidityReport(const Json& liquidity, const Json& shift, const QString& language)
 {
     const PrintActivity::Job job;
     try {
         if (!isOn(getLocalPrinterSettings(), "enabled")) return false;
         const ReceiptDocument document = generateSessionLiquidityReportReceipt(
-            settings_.getBusinessName(), settings_.getCompanyLogo(), settings_.getCurrencySymbol(), paymentBreakdown,
-            settings_.getReceiptFooter(), totalLiquidity, shift);
+            settings_.getBusinessName(), settings_.getCompanyLogo(), settings_.getCurrencySymbol(), liquidity,
+            settings_.getReceiptFooter(), shift, language);
         const PrintResult result = printPdfDocument(document, ShiftReportReceipts::liquidityJobName(shift));
         if (result) return true;
         Log::fail(QStringLiteral("Error printing liquidity report: ") + result.error);

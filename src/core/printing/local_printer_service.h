@@ -6,6 +6,7 @@
 #include "core/printing/receipt_block.h"
 #include "core/printing/receipt_page_format.h"
 #include "core/printing/sale_receipt.h"
+#include "core/printing/shift_report_receipts.h"
 #include "core/printing/system_printer.h"
 
 #include <QByteArray>
@@ -101,27 +102,27 @@ public:
     bool printCollectionReceipt(const CashMovementVoucher::Collection& collection,
                                 const CashMovementVoucher::Business& business, const QString& language);
     // The shift's sales report as a roll document on the current page
-    // format, right to left when the receipt settings say so (see
+    // format, in Arabic (right to left) when the language is "ar" or the
+    // receipt settings ask for right to left, as the sale receipt is (see
     // ShiftReportReceipts::layOutSales for the inputs).
-    ReceiptDocument generateSessionSalesReportReceipt(const QString& businessName,
-                                                      const std::optional<QString>& companyLogo,
-                                                      const QString& currencySymbol,
-                                                      const std::vector<Json>& productSales, const QString& footer,
-                                                      double closingCash, double difference, double openingCash,
-                                                      const Json& shift, const Json& statistics);
+    ReceiptDocument generateSessionSalesReportReceipt(
+        const QString& businessName, const std::optional<QString>& companyLogo, const QString& currencySymbol,
+        const std::vector<Json>& productSales, const QString& footer, double closingCash, double difference,
+        double openingCash, const Json& shift, const Json& statistics, const QString& language);
+    // liquidity: ShiftFigures::getSessionLiquidity.
     ReceiptDocument generateSessionLiquidityReportReceipt(const QString& businessName,
                                                           const std::optional<QString>& companyLogo,
-                                                          const QString& currencySymbol, const Json& paymentBreakdown,
-                                                          const QString& footer, double totalLiquidity,
-                                                          const Json& shift);
+                                                          const QString& currencySymbol, const Json& liquidity,
+                                                          const QString& footer, const Json& shift,
+                                                          const QString& language);
     // Each builds its report, the business, currency and footer taken from
     // the settings, and prints it as printPdfDocument does under "Sales-" or
     // "Liquidity-" and the shift's name. False when printing is not enabled
     // (nothing built) or anything failed ("Error printing sales report: ...",
     // logged); never throws. Blocks: run it on the print queue.
     bool printSessionSalesReport(const std::vector<Json>& productSales, const Json& shift, const Json& statistics,
-                                 double closingCash, double difference, double openingCash);
-    bool printSessionLiquidityReport(const Json& paymentBreakdown, const Json& shift, double totalLiquidity);
+                                 double closingCash, double difference, double openingCash, const QString& language);
+    bool printSessionLiquidityReport(const Json& liquidity, const Json& shift, const QString& language);
 
     // One copy of the PDF on the system printer the settings name, else the
     // default one, else the first, whatever the settings' switches say. Not
@@ -138,6 +139,11 @@ private:
     // The route of printPdfDocument for finished PDF bytes.
     PrintResult printPdfBytes(const Json& settings, const QByteArray& pdf, const QString& jobName);
     ReceiptDocument receiptDocument(const SaleReceipt& receipt, const ReceiptPageFormat& format);
+    // The shift reports' head: Arabic as the sale receipt is, the
+    // currency's decimals from the settings.
+    ShiftReportReceipts::Head shiftReportHead(const QString& businessName, const std::optional<QString>& companyLogo,
+                                              const QString& currencySymbol, const QString& footer,
+                                              const QString& language);
     static ReceiptPageFormat pageFormatOf(const Json& settings);
     PrintResult printToSystemPrinter(const Json& settings, int copies, const QByteArray& pdf, const QString& jobName);
     // The PDF rendered once as a raster job, sent copies times over a new

@@ -12,6 +12,7 @@
 #include "core/printing/print_activity.h"
 #include "core/printing/receipt_document.h"
 #include "core/printing/receipt_fonts.h"
+#include "core/printing/receipt_rows.h"
 #include "core/printing/rule_block.h"
 #include "core/printing/space_block.h"
 #include "core/printing/tcp_connection.h"
@@ -132,8 +133,13 @@ PrintResult NetworkPrinterService::testPrinterConnection(const QString& ipAddres
     }
 }
 
-QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port, int paperWidth)
+QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port, int paperWidth,
+                                              const QString& language)
 {
+    const bool arabic = language == QLatin1String("ar");
+    const auto words = [arabic](const char* english, const char* arabicText) {
+        return ReceiptRows::processText(QString::fromUtf8(arabic ? arabicText : english));
+    };
     QString regular;
     QString bold;
     try {
@@ -148,29 +154,43 @@ QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port
         return std::make_shared<TextBlock>(text, TextBlock::font(isBold ? bold : regular, size, isBold),
                                            Qt::AlignHCenter);
     };
+    // Figures and addresses read left to right in either language. The
+    // address follows a Latin word ("IP") even in Arabic: figures and dots
+    // take the writing of the word before them, and after an Arabic word the
+    // receipt font draws the dots of an address as Arabic commas.
+    const auto figures = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
     const ReceiptBlocks blocks{
-        line(QStringLiteral("TEST PRINT"), 20, true),
+        line(words("TEST PRINT", "طباعة تجريبية"), 20, true),
         std::make_shared<SpaceBlock>(5),
-        line(QStringLiteral("Successful print test"), 16, true),
-        line(QStringLiteral("Welcome to Vaxel POS"), 14, false),
+        line(words("Successful print test", "نجحت الطباعة التجريبية"), 16, true),
+        line(words("Welcome to Vaxel POS", "مرحبًا بك في Vaxel POS"), 14, false),
         std::make_shared<RuleBlock>(1, 16),
-        line(QStringLiteral("IP: %1:%2").arg(ipAddress).arg(port), 12, false),
-        line(QStringLiteral("Paper Width: %1mm").arg(paperWidth), 12, false),
-        line(QStringLiteral("Date: ") + Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 12, false),
+        line(words("IP:", "عنوان IP:") + QLatin1Char(' ') + figures(QStringLiteral("%1:%2").arg(ipAddress).arg(port)),
+             12, false),
+        line(words("Paper Width:", "عرض الورق:") + QLatin1Char(' ') +
+                 figures(QString::number(paperWidth) + (arabic ? QStringLiteral(" mm") : QStringLiteral("mm"))),
+             12, false),
+        line(words("Date:", "التاريخ:") + QLatin1Char(' ') +
+                 figures(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+             12, false),
         std::make_shared<RuleBlock>(1, 16),
-        line(QStringLiteral("This receipt is printed as an image to support Arabic text correctly."), 10, false),
+        line(words("This receipt is printed as an image to support Arabic text correctly.",
+                   "يُطبع هذا الإيصال صورةً ليظهر النص العربي كما ينبغي."),
+             10, false),
         std::make_shared<SpaceBlock>(10),
     };
     ReceiptDocument document;
-    document.addPages(ReceiptPageFormat::rollPoints(80 * ReceiptPageFormat::kPointsPerMm, 10), blocks, Qt::LeftToRight);
+    document.addPages(ReceiptPageFormat::rollPoints(80 * ReceiptPageFormat::kPointsPerMm, 10), blocks,
+                      arabic ? Qt::RightToLeft : Qt::LeftToRight);
     return document.toPdf(QStringLiteral("TEST PRINT"));
 }
 
-PrintResult NetworkPrinterService::testPrinterWithPrint(const QString& ipAddress, int port, int paperWidth)
+PrintResult NetworkPrinterService::testPrinterWithPrint(const QString& ipAddress, int port, int paperWidth,
+                                                        const QString& language)
 {
     const PrintActivity::Job job;
     try {
-        const auto pages = PdfPages(testPagePdf(ipAddress, port, paperWidth)).renderAll();
+        const auto pages = PdfPages(testPagePdf(ipAddress, port, paperWidth, language)).renderAll();
         if (pages.empty()) throw PosError(QStringLiteral("The test page could not be rendered"));
         sendBytes(ipAddress, port, EscPosRaster::job(pages));
         return PrintResult::success();

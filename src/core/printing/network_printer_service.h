@@ -58,13 +58,16 @@ public:
     PrintResult printRawBytes(const NetworkPrinter& printer, const QByteArray& bytes);
     // Opens a connection (5 s time-out) and closes it at once, sending nothing.
     PrintResult testPrinterConnection(const QString& ipAddress, int port);
-    // Prints the test page (80 mm wide) as a raster job on its own connection.
-    PrintResult testPrinterWithPrint(const QString& ipAddress, int port, int paperWidth);
+    // Prints the test page (80 mm wide) as a raster job on its own
+    // connection, in English or in Arabic ("ar", right to left).
+    PrintResult testPrinterWithPrint(const QString& ipAddress, int port, int paperWidth,
+                                     const QString& language = QStringLiteral("en"));
 
     // The same steps as printRawBytes, throwing PosError on failure.
     static void sendBytes(const QString& host, int port, const QByteArray& bytes);
-    // The test page as a PDF.
-    static QByteArray testPagePdf(const QString& ipAddress, int port, int paperWidth);
+    // The test page as a PDF, in English or in Arabic ("ar", right to left).
+    static QByteArray testPagePdf(const QString& ipAddress, int port, int paperWidth,
+                                  const QString& language = QStringLiteral("en"));
 
 private:
     // The table as records, failing as a whole when a row cannot be read.

@@ -2,6 +2,7 @@
 
 #include "core/checkout/checkout_sale.h"
 #include "core/checkout/line_tax.h"
+#include "core/checkout/refund_lines.h"
 #include "core/data/simple_database_service.h"
 #include "core/partners/partner.h"
 #include "core/partners/partner_store.h"
@@ -70,6 +71,10 @@ SaleReceipt OrderReceiptReprint::receiptOf(const PosOrder& order, const QString&
     receipt.customerName = order.partnerName;
     receipt.orderNumber = order.name;
     if (!order.payments.empty()) receipt.paymentLabel = order.payments.front().paymentMethod;
+    if (order.payments.size() >= 2) {
+        for (const auto& tender : order.payments) receipt.tenders.push_back({tender.paymentMethod, tender.amount});
+    }
+    receipt.refundedOrders = RefundLines::refundedOrderNames(order.lines);
     receipt.items = CheckoutSale::cartItemsOf(order.lines);
     // The stored amounts, as the sale printed them.
     receipt.subtotal = LineTax::round2(order.amountTotal - order.amountTax);

@@ -2,17 +2,24 @@
 
 #include "core/checkout/line_tax.h"
 
+#include <algorithm>
 #include <cmath>
 
-QString ReceiptNumbers::amount(double value)
+QString ReceiptNumbers::amount(double value, int decimals)
 {
-    const double cents = LineTax::round2(value);
-    return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
+    decimals = std::clamp(decimals, 0, 6);
+    double rounded = LineTax::round2(value);
+    if (decimals != 2 && std::isfinite(value)) {
+        const double scale = std::pow(10.0, decimals);
+        rounded = std::round(value * scale) / scale;
+    }
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', decimals);
 }
 
-QString ReceiptNumbers::money(const QString& symbol, double value)
+QString ReceiptNumbers::money(const QString& symbol, double value, int decimals)
 {
-    return symbol.isEmpty() ? amount(value) : symbol + QLatin1Char(' ') + amount(value);
+    const QString figure = amount(value, decimals);
+    return symbol.isEmpty() ? figure : symbol + QLatin1Char(' ') + figure;
 }
 
 QString ReceiptNumbers::oneDecimal(double value) { return QString::number(value, 'f', 1); }

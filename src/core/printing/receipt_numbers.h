@@ -6,11 +6,12 @@
 // separator, no grouping, ASCII digits in both languages.
 namespace ReceiptNumbers {
 
-// Rounded to the cent as the till rounds amounts, with exactly 2 decimals;
-// a minus sign when negative (none for an amount that rounds to zero).
-QString amount(double value);
+// Rounded to the currency's decimals (the cent as the till rounds amounts
+// for 2; 0 to 6) and written with exactly that many; a minus sign when
+// negative (none for an amount that rounds to zero).
+QString amount(double value, int decimals = 2);
 // The symbol, one blank and the amount; the amount alone without a symbol.
-QString money(const QString& symbol, double value);
+QString money(const QString& symbol, double value, int decimals = 2);
 // Exactly one decimal.
 QString oneDecimal(double value);
 // Three decimals, then trailing zeros and a trailing point dropped: 2, 1.5,

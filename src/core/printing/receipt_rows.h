@@ -21,17 +21,26 @@ public:
     static ReceiptRows withFonts(const QString& who);
 
     // A text ready for printing: a text with an Arabic character (U+0600 to
-    // U+06FF) has its letters joined into their presentation forms, which Qt
-    // lays out as they stand and which a PDF reader reads back as text; any
-    // other text is returned as it is.
+    // U+06FF) has its runs of the other direction isolated
+    // (isolateForeignRuns) and its letters joined into their presentation
+    // forms, which Qt lays out as they stand and which a PDF reader reads
+    // back as text; any other text is returned as it is.
     static QString processText(const QString& text);
+    // Each run of words in the direction opposite to the text's own (its
+    // first strong letter's), with the brackets around it, set apart as an
+    // isolate of its direction, so that a line break inside the run keeps
+    // its words and brackets in their order: "عميل (Test Customer)" wraps
+    // as "(Test" and "Customer)", not "Test)" and "(Customer".
+    static QString isolateForeignRuns(const QString& text);
 
     QFont font(double points, bool bold = false) const;
 
-    // A label (9 pt, bold), a 2 pt gap and the value (9 pt, bold or not) on
-    // one line, cut off at its end when too long, with 1 pt of space below.
-    // Both texts are prepared.
-    ReceiptBlockPtr buildKvRow(const QString& label, const QString& value, bool isBold = false) const;
+    // A label (9 pt, bold), a 2 pt gap and the value (9 pt, bold or not),
+    // wrapped when too long, with 1 pt of space below; a value kept whole
+    // (an order number) stays on one line in a smaller size instead. Both
+    // texts are prepared.
+    ReceiptBlockPtr buildKvRow(const QString& label, const QString& value, bool isBold = false,
+                               bool keepWhole = false) const;
     // The label at the start edge and the value at the end edge, both in the
     // same size and weight. Both texts are prepared.
     ReceiptBlockPtr buildTotalRow(const QString& label, const QString& value, double fontSize = 10,

@@ -27,6 +27,17 @@ struct SaleReceipt {
     std::optional<QString> customerAddress;
     QString orderNumber;
     std::optional<QString> paymentLabel;
+    // One tender of the sale: its method's name and amount.
+    struct Tender {
+        QString method;
+        double amount = 0;
+    };
+    // The tenders of a split payment: two or more print one row each in
+    // place of the payment label's row.
+    std::vector<Tender> tenders;
+    // The names of the sales whose goods a refund takes back; a receipt
+    // whose total is below 0 is a refund receipt.
+    std::vector<QString> refundedOrders;
     // Item maps: name, quantity, price, subtotal (the line's total with tax),
     // discount and discount_type ("percent", else a fixed amount); other keys
     // are ignored.

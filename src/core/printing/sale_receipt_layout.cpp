@@ -44,8 +44,10 @@ const std::map<QString, Label>& labels()
         {QStringLiteral("subtotal"), {"Total", "الإجمالي"}},
         {QStringLiteral("delivery"), {"Delivery:", "التوصيل:"}},
         {QStringLiteral("deliveryReceiptTitle"), {"DELIVERY RECEIPT", "فاتورة توصيل"}},
+        {QStringLiteral("refundReceiptTitle"), {"REFUND RECEIPT", "إيصال استرداد"}},
+        {QStringLiteral("originalOrder"), {"Original Order:", "الطلب الأصلي:"}},
         {QStringLiteral("untaxed"), {"Total Excluding Tax:", "الإجمالي قبل الضريبة:"}},
-        {QStringLiteral("vat"), {"VAT (%1%):", "الضريبة (%1%):"}},
+        {QStringLiteral("vat"), {"VAT (%1):", "الضريبة (%1):"}},
         {QStringLiteral("total"), {"Total Including Tax:", "الإجمالي شامل الضريبة:"}},
         {QStringLiteral("payment"), {"Payment:", "الدفع:"}},
         {QStringLiteral("paid"), {"Paid:", "المدفوع:"}},
@@ -73,7 +75,7 @@ ReceiptBlockPtr space(double height) { return std::make_shared<SpaceBlock>(heigh
 
 // The header row, then one block per item, so that a long list flows over A4
 // pages.
-ReceiptBlocks itemsTable(const std::vector<ReceiptItem>& items, bool arabic, const ReceiptRows& rows)
+ReceiptBlocks itemsTable(const std::vector<ReceiptItem>& items, bool arabic, const ReceiptRows& rows, int decimals)
 {
     const bool anyDiscount = std::any_of(items.begin(), items.end(), [](const auto& i) { return i.discount > 0; });
     struct Column {
@@ -101,14 +103,14 @@ ReceiptBlocks itemsTable(const std::vector<ReceiptItem>& items, bool arabic, con
                 row.cells.push_back(
                     rows.buildCell(ReceiptRows::processText(item.name), Qt::AlignLeft | Qt::AlignAbsolute));
             } else if (key == QStringLiteral("price")) {
-                row.cells.push_back(rows.buildCell(ReceiptNumbers::oneDecimal(item.price), Qt::AlignHCenter));
+                row.cells.push_back(rows.buildCell(ReceiptNumbers::amount(item.price, decimals), Qt::AlignHCenter));
             } else if (key == QStringLiteral("qty")) {
                 row.cells.push_back(rows.buildCell(ReceiptNumbers::quantity(item.quantity), Qt::AlignHCenter));
             } else if (key == QStringLiteral("disc")) {
                 row.cells.push_back(
                     rows.buildCell(ReceiptNumbers::discount(item.discount, item.discountType), Qt::AlignHCenter));
             } else {
-                row.cells.push_back(rows.buildCell(ReceiptNumbers::oneDecimal(item.subtotal), Qt::AlignHCenter));
+                row.cells.push_back(rows.buildCell(ReceiptNumbers::amount(item.subtotal, decimals), Qt::AlignHCenter));
             }
         }
         table.push_back(
@@ -124,7 +126,13 @@ QString SaleReceiptLayout::label(const QString& key, bool arabic, double percent
     const auto it = labels().find(key);
     if (it == labels().end()) return key;
     QString text = QString::fromUtf8(arabic ? it->second.ar : it->second.en);
-    if (key == QStringLiteral("vat")) text = text.arg(QString::number(percent, 'f', 0));
+    // In Arabic the figures and their sign are one left-to-right run: in a
+    // right-to-left line the sign would otherwise stand before the figures
+    // ("%15").
+    if (key == QStringLiteral("vat")) {
+        const QString figure = QString::number(percent, 'f', 0) + QLatin1Char('%');
+        text = text.arg(arabic ? QChar(0x2066) + figure + QChar(0x2069) : figure);
+    }
     return text;
 }
 
@@ -158,6 +166,8 @@ SaleReceiptLayout::Laid SaleReceiptLayout::layOut(const SaleReceipt& receipt, co
     const bool arabic = isArabic(receipt, settings);
     const auto l = [arabic](const char* key) { return label(QString::fromLatin1(key), arabic); };
     const QString& symbol = receipt.currencySymbol;
+    const int decimals = settings.currencyDecimals;
+    const auto money = [&symbol, decimals](double amount) { return ReceiptNumbers::money(symbol, amount, decimals); };
     const QDateTime date = receipt.orderDate.value_or(now);
     std::vector<ReceiptItem> items;
     for (const auto& item : receipt.items) items.push_back(ReceiptItem::fromMap(item));
@@ -176,23 +186,29 @@ SaleReceiptLayout::Laid SaleReceiptLayout::layOut(const SaleReceipt& receipt, co
             ReceiptRows::processText(l("vatNumber")) + QLatin1Char(' ') + settings.vatNumber, rows.font(9),
             Qt::AlignHCenter));
     }
-    if (receipt.isDeliveryReceipt) {
+    const bool refund = receipt.total < 0;
+    if (receipt.isDeliveryReceipt || refund) {
         b.push_back(space(4));
-        b.push_back(std::make_shared<BoxBlock>(ReceiptBlocks{rows.text(l("deliveryReceiptTitle"), 12, true)},
-                                               BoxBlock::Style{1, 4, std::nullopt, QMarginsF(0, 4, 0, 4), false}));
+        b.push_back(std::make_shared<BoxBlock>(
+            ReceiptBlocks{
+                rows.text(l(receipt.isDeliveryReceipt ? "deliveryReceiptTitle" : "refundReceiptTitle"), 12, true)},
+            BoxBlock::Style{1, 4, std::nullopt, QMarginsF(0, 4, 0, 4), false}));
         b.push_back(space(4));
     }
     b.push_back(rule());
 
-    // The order.
-    ReceiptBlocks first{rows.buildKvRow(l("order"), receipt.orderNumber, true),
-                        rows.buildKvRow(l("date"), date.toString(QStringLiteral("yyyy-MM-dd"))),
-                        rows.buildKvRow(l("time"), date.toString(QStringLiteral("HH:mm:ss")))};
+    // The order: its number whole across the width (and the sales a refund
+    // takes back), then the details in two columns.
+    b.push_back(rows.buildKvRow(l("order"), receipt.orderNumber, true, true));
+    for (const QString& original : receipt.refundedOrders)
+        b.push_back(rows.buildKvRow(l("originalOrder"), original, false, true));
+    ReceiptBlocks first{rows.buildKvRow(l("date"), date.toString(QStringLiteral("yyyy-MM-dd")), false, true),
+                        rows.buildKvRow(l("time"), date.toString(QStringLiteral("HH:mm:ss")), false, true)};
     ReceiptBlocks second;
     if (receipt.cashierName) second.push_back(rows.buildKvRow(l("cashier"), *receipt.cashierName));
     if (receipt.customerName) second.push_back(rows.buildKvRow(l("customer"), *receipt.customerName));
     if (receipt.customerPhone && !receipt.customerPhone->isEmpty())
-        second.push_back(rows.buildKvRow(l("phone"), *receipt.customerPhone));
+        second.push_back(rows.buildKvRow(l("phone"), *receipt.customerPhone, false, true));
     b.push_back(std::make_shared<ColumnsBlock>(std::move(first), std::move(second), 4));
     if (receipt.customerAddress && !receipt.customerAddress->isEmpty()) {
         b.push_back(space(2));
@@ -209,29 +225,30 @@ SaleReceiptLayout::Laid SaleReceiptLayout::layOut(const SaleReceipt& receipt, co
     b.push_back(space(4));
 
     // The items and the totals.
-    for (auto& row : itemsTable(items, arabic, rows)) b.push_back(std::move(row));
+    for (auto& row : itemsTable(items, arabic, rows, decimals)) b.push_back(std::move(row));
     b.push_back(space(4));
     b.push_back(rule());
-    if (receipt.deliveryFee > 0)
-        b.push_back(rows.buildTotalRow(l("delivery"), ReceiptNumbers::money(symbol, receipt.deliveryFee)));
+    if (receipt.deliveryFee > 0) b.push_back(rows.buildTotalRow(l("delivery"), money(receipt.deliveryFee)));
     if (tax.shown) {
-        b.push_back(rows.buildTotalRow(l("untaxed"), ReceiptNumbers::money(symbol, tax.untaxed)));
-        b.push_back(rows.buildTotalRow(label(QStringLiteral("vat"), arabic, tax.percent),
-                                       ReceiptNumbers::money(symbol, tax.tax)));
+        b.push_back(rows.buildTotalRow(l("untaxed"), money(tax.untaxed)));
+        b.push_back(rows.buildTotalRow(label(QStringLiteral("vat"), arabic, tax.percent), money(tax.tax)));
     }
     b.push_back(space(2));
-    b.push_back(std::make_shared<BoxBlock>(
-        ReceiptBlocks{rows.buildTotalRow(l("total"), ReceiptNumbers::money(symbol, tax.total), 12, true)},
-        BoxBlock::Style{1, 0, QColor(0xF5, 0xF5, 0xF5), QMarginsF(2, 2, 2, 2), false}));
+    b.push_back(
+        std::make_shared<BoxBlock>(ReceiptBlocks{rows.buildTotalRow(l("total"), money(tax.total), 12, true)},
+                                   BoxBlock::Style{1, 0, QColor(0xF5, 0xF5, 0xF5), QMarginsF(2, 2, 2, 2), false}));
     b.push_back(space(2));
-    if (receipt.paymentLabel) b.push_back(rows.buildTotalRow(l("payment"), *receipt.paymentLabel));
-    if (receipt.amountToCollect) {
-        b.push_back(
-            rows.buildTotalRow(l("toCollect"), ReceiptNumbers::money(symbol, *receipt.amountToCollect), 11, true));
+    if (receipt.tenders.size() >= 2) {
+        // A split payment: each tender on a row of its own.
+        b.push_back(rows.text(l("payment"), 10, false, Qt::AlignLeading));
+        for (const SaleReceipt::Tender& tender : receipt.tenders)
+            b.push_back(rows.buildTotalRow(tender.method, money(tender.amount)));
+    } else if (receipt.paymentLabel) {
+        b.push_back(rows.buildTotalRow(l("payment"), *receipt.paymentLabel));
     }
-    if (!receipt.isDeliveryReceipt)
-        b.push_back(rows.buildTotalRow(l("paid"), ReceiptNumbers::money(symbol, receipt.amountPaid)));
-    if (receipt.change > 0) b.push_back(rows.buildTotalRow(l("change"), ReceiptNumbers::money(symbol, receipt.change)));
+    if (receipt.amountToCollect) b.push_back(rows.buildTotalRow(l("toCollect"), money(*receipt.amountToCollect), 11, true));
+    if (!receipt.isDeliveryReceipt) b.push_back(rows.buildTotalRow(l("paid"), money(receipt.amountPaid)));
+    if (receipt.change > 0) b.push_back(rows.buildTotalRow(l("change"), money(receipt.change)));
     b.push_back(space(8));
 
     // The tax authority's QR code.

@@ -23,6 +23,7 @@ public:
         double taxRate = 0;  // percent
         bool taxIncluded = true;
         bool receiptRtl = false;
+        int currencyDecimals = 2;  // of every amount, the items' prices included
     };
 
     // The tax rows' figures.
@@ -55,7 +56,8 @@ public:
     static TaxFigures taxFigures(double subtotal, std::optional<double> taxAmount, double total, double taxRate,
                                  bool taxIncluded);
     // The receipt's label for a key in the language ("vat" takes the
-    // percentage); an unknown key gives itself.
+    // percentage, which keeps its sign after its figures in either
+    // direction); an unknown key gives itself.
     static QString label(const QString& key, bool arabic, double percent = 0);
 
     // The note under the QR code.

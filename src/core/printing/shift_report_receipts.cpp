@@ -3,13 +3,49 @@
 #include "core/common/pos_error.h"
 #include "core/printing/image_block.h"
 #include "core/printing/product_sales_line_block.h"
+#include "core/printing/receipt_numbers.h"
 #include "core/printing/rule_block.h"
 #include "core/printing/space_block.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 
 namespace {
+
+// The reports' fixed texts in their two languages.
+struct ShiftReportText {
+    const char* en;
+    const char* ar;
+};
+
+const ShiftReportText kSalesReport{"Sales Report", "تقرير المبيعات"};
+const ShiftReportText kLiquidityReport{"Liquidity Report", "تقرير السيولة"};
+const ShiftReportText kUser{"User:", "المستخدم:"};
+const ShiftReportText kOpened{"Opened:", "تاريخ الفتح:"};
+const ShiftReportText kClosed{"Closed:", "تاريخ الإغلاق:"};
+const ShiftReportText kOrdersStatistics{"Orders Statistics", "إحصائيات الطلبات"};
+const ShiftReportText kTotalOrders{"Total Orders:", "إجمالي الطلبات:"};
+const ShiftReportText kPaidOrders{"Paid Orders:", "الطلبات المدفوعة:"};
+const ShiftReportText kTotalAmount{"Total Amount:", "إجمالي المبلغ:"};
+const ShiftReportText kCashAnalysis{"Cash Analysis", "تحليل النقد"};
+const ShiftReportText kOpening{"Opening:", "الرصيد الافتتاحي:"};
+const ShiftReportText kClosing{"Closing:", "الرصيد الختامي:"};
+const ShiftReportText kDifference{"Difference:", "الفرق:"};
+const ShiftReportText kProductSales{"Product Sales", "مبيعات المنتجات"};
+const ShiftReportText kProduct{"Product", "المنتج"};
+const ShiftReportText kQty{"Qty", "الكمية"};
+const ShiftReportText kTotal{"Total", "الإجمالي"};
+const ShiftReportText kPaymentBreakdown{"Payment Breakdown", "تفصيل المدفوعات"};
+const ShiftReportText kCashIn{"Cash In", "إيداع نقدي"};
+const ShiftReportText kCashOut{"Cash Out and Expenses", "سحب نقدي ومصروفات"};
+const ShiftReportText kTotalLiquidity{"Total Liquidity", "إجمالي السيولة"};
+const ShiftReportText kOnAccount{"On Customer Accounts (not cash)", "على حسابات العملاء (ليست نقدًا)"};
+
+QString shiftReportText(const ShiftReportReceipts::Head& head, const ShiftReportText& text)
+{
+    return QString::fromUtf8(head.arabic ? text.ar : text.en);
+}
 
 // The text of the first key present with a text, else empty.
 QString shiftText(const Json& shift, std::initializer_list<const char*> keys)
@@ -41,9 +77,10 @@ QString shiftReportCount(const Json& map, const char* key)
 ReceiptBlockPtr shiftReportDivider() { return std::make_shared<RuleBlock>(0.5, 16); }
 ReceiptBlockPtr shiftReportSpace(double height) { return std::make_shared<SpaceBlock>(height); }
 
-void addShiftReportHead(ReceiptBlocks& b, const ShiftReportReceipts::Head& head, const QString& title,
+void addShiftReportHead(ReceiptBlocks& b, const ShiftReportReceipts::Head& head, const ShiftReportText& title,
                         const Json& shift, const ReceiptRows& rows)
 {
+    const auto t = [&head](const ShiftReportText& text) { return shiftReportText(head, text); };
     const auto& logo = head.companyLogo;
     if (logo && !logo->isEmpty() && QFileInfo(*logo).isFile()) {
         QImageReader reader(*logo);
@@ -54,13 +91,13 @@ void addShiftReportHead(ReceiptBlocks& b, const ShiftReportReceipts::Head& head,
     }
     b.push_back(rows.text(head.businessName, 14, true));
     b.push_back(shiftReportSpace(10));
-    b.push_back(rows.text(title, 12, true));
+    b.push_back(rows.text(t(title), 12, true));
     b.push_back(rows.text(shiftText(shift, {"name"}), 10));
     b.push_back(shiftReportDivider());
-    b.push_back(rows.buildKvRow(QStringLiteral("User:"), shiftText(shift, {"userName", "user_name"})));
-    b.push_back(rows.buildKvRow(QStringLiteral("Opened:"), shiftText(shift, {"startAt", "start_at"}).left(16)));
+    b.push_back(rows.buildKvRow(t(kUser), shiftText(shift, {"userName", "user_name"})));
+    b.push_back(rows.buildKvRow(t(kOpened), ShiftReportReceipts::dateText(shiftText(shift, {"startAt", "start_at"}))));
     const QString stop = shiftText(shift, {"stopAt", "stop_at"});
-    if (!stop.isEmpty()) b.push_back(rows.buildKvRow(QStringLiteral("Closed:"), stop.left(16)));
+    if (!stop.isEmpty()) b.push_back(rows.buildKvRow(t(kClosed), ShiftReportReceipts::dateText(stop)));
 }
 
 void addShiftReportFoot(ReceiptBlocks& b, const ShiftReportReceipts::Head& head, const ReceiptRows& rows)
@@ -76,9 +113,16 @@ ReceiptBlockPtr shiftReportHeading(const ReceiptRows& rows, const QString& text)
 
 }  // namespace
 
-QString ShiftReportReceipts::money(const QString& currencySymbol, double amount)
+QString ShiftReportReceipts::money(const QString& currencySymbol, double amount, int decimals)
 {
-    return currencySymbol + QLatin1Char(' ') + QString::number(amount, 'f', 2);
+    return currencySymbol + QLatin1Char(' ') + ReceiptNumbers::amount(amount, decimals);
+}
+
+QString ShiftReportReceipts::dateText(const QString& stored)
+{
+    const QDateTime time = QDateTime::fromString(stored, Qt::ISODateWithMs);
+    if (!time.isValid()) return stored;
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QString ShiftReportReceipts::salesJobName(const Json& shift)
@@ -95,62 +139,77 @@ ReceiptBlocks ShiftReportReceipts::layOutSales(const Head& head, const std::vect
                                                double closingCash, double difference, double openingCash,
                                                const Json& shift, const Json& statistics, const ReceiptRows& rows)
 {
+    const auto t = [&head](const ShiftReportText& text) { return shiftReportText(head, text); };
+    const auto amount = [&head](double value) { return money(head.currencySymbol, value, head.currencyDecimals); };
     ReceiptBlocks b;
-    addShiftReportHead(b, head, QStringLiteral("Sales Report"), shift, rows);
+    addShiftReportHead(b, head, kSalesReport, shift, rows);
     b.push_back(shiftReportDivider());
-    b.push_back(shiftReportHeading(rows, QStringLiteral("Orders Statistics")));
+    b.push_back(shiftReportHeading(rows, t(kOrdersStatistics)));
     b.push_back(shiftReportSpace(4));
-    b.push_back(rows.buildKvRow(QStringLiteral("Total Orders:"), shiftReportCount(statistics, "total_orders")));
-    b.push_back(rows.buildKvRow(QStringLiteral("Paid Orders:"), shiftReportCount(statistics, "paid_orders")));
-    b.push_back(rows.buildTotalRow(QStringLiteral("Total Amount:"),
-                                   money(head.currencySymbol, shiftReportNumber(statistics, "total_amount")), 10,
-                                   true));
+    b.push_back(rows.buildKvRow(t(kTotalOrders), shiftReportCount(statistics, "total_orders")));
+    b.push_back(rows.buildKvRow(t(kPaidOrders), shiftReportCount(statistics, "paid_orders")));
+    b.push_back(rows.buildTotalRow(t(kTotalAmount), amount(shiftReportNumber(statistics, "total_amount")), 10, true));
     b.push_back(shiftReportDivider());
-    b.push_back(shiftReportHeading(rows, QStringLiteral("Cash Analysis")));
+    b.push_back(shiftReportHeading(rows, t(kCashAnalysis)));
     b.push_back(shiftReportSpace(4));
-    b.push_back(rows.buildTotalRow(QStringLiteral("Opening:"), money(head.currencySymbol, openingCash), 10));
-    b.push_back(rows.buildTotalRow(QStringLiteral("Closing:"), money(head.currencySymbol, closingCash), 10));
-    b.push_back(rows.buildTotalRow(QStringLiteral("Difference:"), money(head.currencySymbol, difference), 10, true));
+    b.push_back(rows.buildTotalRow(t(kOpening), amount(openingCash), 10));
+    b.push_back(rows.buildTotalRow(t(kClosing), amount(closingCash), 10));
+    b.push_back(rows.buildTotalRow(t(kDifference), amount(difference), 10, true));
     if (!productSales.empty()) {
         b.push_back(shiftReportDivider());
-        b.push_back(shiftReportHeading(rows, QStringLiteral("Product Sales")));
+        b.push_back(shiftReportHeading(rows, t(kProductSales)));
         b.push_back(shiftReportSpace(4));
         // The heading takes the rows' columns, so "Qty" and "Total" stand over their figures.
         constexpr double kProductSalesGap = 10;
         constexpr double kProductSalesTotalWidth = 40;
-        b.push_back(std::make_shared<ProductSalesLineBlock>(QStringLiteral("Product"), QStringLiteral("Qty"),
-                                                            QStringLiteral("Total"), rows.font(8, true),
-                                                            kProductSalesGap, kProductSalesTotalWidth));
+        b.push_back(std::make_shared<ProductSalesLineBlock>(
+            ReceiptRows::processText(t(kProduct)), ReceiptRows::processText(t(kQty)),
+            ReceiptRows::processText(t(kTotal)), rows.font(8, true), kProductSalesGap, kProductSalesTotalWidth));
         for (const Json& product : productSales) {
-            b.push_back(
-                std::make_shared<ProductSalesLineBlock>(ReceiptRows::processText(shiftText(product, {"product_name"})),
-                                                        QString::number(shiftReportNumber(product, "quantity"), 'f', 1),
-                                                        QString::number(shiftReportNumber(product, "total"), 'f', 1),
-                                                        rows.font(8), kProductSalesGap, kProductSalesTotalWidth));
+            b.push_back(std::make_shared<ProductSalesLineBlock>(
+                ReceiptRows::processText(shiftText(product, {"product_name"})),
+                ReceiptNumbers::quantity(shiftReportNumber(product, "quantity")),
+                ReceiptNumbers::amount(shiftReportNumber(product, "total"), head.currencyDecimals), rows.font(8),
+                kProductSalesGap, kProductSalesTotalWidth));
         }
     }
     addShiftReportFoot(b, head, rows);
     return b;
 }
 
-ReceiptBlocks ShiftReportReceipts::layOutLiquidity(const Head& head, const Json& paymentBreakdown,
-                                                   double totalLiquidity, const Json& shift, const ReceiptRows& rows)
+ReceiptBlocks ShiftReportReceipts::layOutLiquidity(const Head& head, const Json& liquidity, const Json& shift,
+                                                   const ReceiptRows& rows)
 {
-    ReceiptBlocks b;
-    addShiftReportHead(b, head, QStringLiteral("Liquidity Report"), shift, rows);
-    b.push_back(shiftReportDivider());
-    b.push_back(shiftReportHeading(rows, QStringLiteral("Payment Breakdown")));
-    b.push_back(shiftReportSpace(4));
-    if (paymentBreakdown.is_object()) {
-        for (const auto& [method, amount] : paymentBreakdown.items()) {
-            b.push_back(rows.buildTotalRow(QString::fromStdString(method),
-                                           money(head.currencySymbol, amount.is_number() ? amount.get<double>() : 0),
-                                           10));
+    const auto t = [&head](const ShiftReportText& text) { return shiftReportText(head, text); };
+    const auto amount = [&head](double value) { return money(head.currencySymbol, value, head.currencyDecimals); };
+    const auto methodRows = [&](const char* key) {
+        ReceiptBlocks out;
+        const Json empty = Json::object();
+        const auto it = liquidity.is_object() ? liquidity.find(key) : liquidity.end();
+        const Json& methods = it != liquidity.end() && it->is_object() ? *it : empty;
+        for (const auto& [method, sum] : methods.items()) {
+            out.push_back(rows.buildTotalRow(QString::fromStdString(method),
+                                             amount(sum.is_number() ? sum.get<double>() : 0), 10));
         }
-    }
+        return out;
+    };
+    ReceiptBlocks b;
+    addShiftReportHead(b, head, kLiquidityReport, shift, rows);
+    b.push_back(shiftReportDivider());
+    b.push_back(shiftReportHeading(rows, t(kPaymentBreakdown)));
+    b.push_back(shiftReportSpace(4));
+    for (auto& row : methodRows("payments")) b.push_back(std::move(row));
+    b.push_back(rows.buildTotalRow(t(kCashIn), amount(shiftReportNumber(liquidity, "cash_in")), 10));
+    b.push_back(rows.buildTotalRow(t(kCashOut), amount(-shiftReportNumber(liquidity, "cash_out")), 10));
     b.push_back(shiftReportDivider());
     b.push_back(
-        rows.buildTotalRow(QStringLiteral("Total Liquidity"), money(head.currencySymbol, totalLiquidity), 12, true));
+        rows.buildTotalRow(t(kTotalLiquidity), amount(shiftReportNumber(liquidity, "total_liquidity")), 12, true));
+    ReceiptBlocks onAccount = methodRows("on_account");
+    if (!onAccount.empty()) {
+        b.push_back(shiftReportSpace(6));
+        b.push_back(shiftReportHeading(rows, t(kOnAccount)));
+        for (auto& row : onAccount) b.push_back(std::move(row));
+    }
     addShiftReportFoot(b, head, rows);
     return b;
 }

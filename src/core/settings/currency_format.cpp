@@ -49,6 +49,17 @@ void CurrencyFormat::load()
     setDecimals(settings_.getCurrencyDecimals());
 }
 
+void CurrencyFormat::refresh() noexcept
+{
+    try {
+        load();
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("Error loading currency format: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        Log::warn(QStringLiteral("Error loading currency format"));
+    }
+}
+
 QString CurrencyFormat::format(double amount) const
 {
     QString symbol;

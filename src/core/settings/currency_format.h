@@ -30,6 +30,10 @@ public:
     // soon as it is read. Failures reach the caller; the values already read
     // keep their new values.
     void load();
+    // load() for a screen that shows amounts: a failure is logged ("Error
+    // loading currency format: ...") and leaves the values there were.
+    // Never throws.
+    void refresh() noexcept;
 
     // The amount with exactly decimals() digits after the point (none when 0),
     // rounded to the nearest such decimal of its exact binary value, halves away

@@ -48,6 +48,30 @@ private:
     std::map<Goods, std::size_t> index_;
 };
 
+struct MovementSums {
+    double in = 0;
+    double out = 0;
+};
+
+// The sums of the shift's movements in and out; a failing read is logged
+// and leaves them at 0.
+MovementSums movementSumsOf(PosSessionService& sessions, long long sessionId)
+{
+    MovementSums sums;
+    try {
+        for (const CashMovement& movement : sessions.getCashMovementsBySession(sessionId)) {
+            if (movement.type == QLatin1String("in")) {
+                sums.in += movement.amount;
+            } else if (movement.type == QLatin1String("out")) {
+                sums.out += movement.amount;
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("Error getting cash movements: ") + QString::fromUtf8(e.what()));
+    }
+    return sums;
+}
+
 }  // namespace
 
 ShiftFigures::ShiftFigures(PosOrderService& orders, PosSessionService& sessions) : orders_(orders), sessions_(sessions)
@@ -97,19 +121,7 @@ Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
         if (isCompletedState(tender.orderState)) byKind[normalizePaymentMethod(tender.method)] += tender.amount;
     }
 
-    double cashIn = 0;
-    double cashOut = 0;
-    try {
-        for (const CashMovement& movement : sessions_.getCashMovementsBySession(sessionId)) {
-            if (movement.type == QLatin1String("in")) {
-                cashIn += movement.amount;
-            } else if (movement.type == QLatin1String("out")) {
-                cashOut += movement.amount;
-            }
-        }
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Error getting cash movements: ") + QString::fromUtf8(e.what()));
-    }
+    const MovementSums movements = movementSumsOf(sessions_, sessionId);
 
     const auto kind = [&](const char* name) {
         const auto it = byKind.find(QLatin1String(name));
@@ -127,8 +139,8 @@ Json ShiftFigures::getSessionOrderStatistics(long long sessionId)
                 {"total_bank", kind("bank")},
                 {"total_customer_account", kind("customer_account")},
                 {"total_other", kind("other")},
-                {"total_cash_in", cashIn},
-                {"total_cash_out", cashOut}};
+                {"total_cash_in", movements.in},
+                {"total_cash_out", movements.out}};
 }
 
 std::vector<Json> ShiftFigures::getSessionProductBreakdown(long long sessionId)
@@ -158,6 +170,29 @@ Json ShiftFigures::getSessionPaymentBreakdown(long long sessionId)
         breakdown[method] = breakdown[method].get<double>() + tender.amount;
     }
     return breakdown;
+}
+
+Json ShiftFigures::getSessionLiquidity(long long sessionId)
+{
+    Json payments = Json::object();
+    Json onAccount = Json::object();
+    double liquid = 0;
+    const Json breakdown = getSessionPaymentBreakdown(sessionId);
+    for (const auto& [method, amount] : breakdown.items()) {
+        const double sum = amount.get<double>();
+        if (normalizePaymentMethod(QString::fromStdString(method)) == QLatin1String("customer_account")) {
+            onAccount[method] = sum;
+        } else {
+            payments[method] = sum;
+            liquid += sum;
+        }
+    }
+    const MovementSums movements = movementSumsOf(sessions_, sessionId);
+    return Json{{"payments", std::move(payments)},
+                {"on_account", std::move(onAccount)},
+                {"cash_in", movements.in},
+                {"cash_out", movements.out},
+                {"total_liquidity", liquid + movements.in - movements.out}};
 }
 
 std::vector<Json> ShiftFigures::getTopSellingProducts() { return orders_.getTopSellingProducts(); }

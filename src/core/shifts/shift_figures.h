@@ -40,6 +40,13 @@ public:
     // Tender method name, exactly as stored -> the sum of its amounts over
     // the shift's completed orders, in the order the names are first met.
     Json getSessionPaymentBreakdown(long long sessionId);
+    // What the shift holds as money (its liquidity): "payments" (method name
+    // -> the sum of its tenders, as getSessionPaymentBreakdown, without the
+    // methods of a customer's account), "on_account" (those methods and
+    // their sums: owed, not paid), "cash_in" and "cash_out" (the sums of the
+    // movements in, collections included, and out, expenses included) and
+    // "total_liquidity": the payments, plus cash in, less cash out.
+    Json getSessionLiquidity(long long sessionId);
     // The five products sold most over every completed order of every shift:
     // "id", "name", "qty" and "revenue", the highest "qty" first
     // (PosOrderService::getTopSellingProducts).

@@ -331,6 +331,7 @@ TillProduct productOf(const Row& row, const std::map<QString, long long>& catego
     const auto& category = categories.of(categName, textOr(row, kType, QStringLiteral("Product")));
     p.category = category.first;
     p.categoryKey = category.second;
+    if (!isMissing(row, kCategName)) p.categoryName = categName;
     p.categId = optionalWholeNumber(row, kCategId);
     if (!p.categId && !isMissing(row, kCategName)) {
         const auto found = categoryIds.find(categName);

@@ -53,8 +53,12 @@ struct TillVariant {
 struct TillProduct {
     Json id;  // as stored
     QString name;
-    // categ_name (else "General"), " • " and type (else "Product").
+    // categ_name (else "General"), " • " and type (else "Product"), as the
+    // search reads it.
     QString category;
+    // categ_name as stored; empty when the product has none (the screens
+    // then name the general category in their language).
+    QString categoryName;
     std::optional<long long> categId;
     Json type;  // as stored, possibly null
     double price = 0;

@@ -212,8 +212,11 @@ QWidget* PaymentDialog::buildPaymentView()
     connect(split_, &QPushButton::clicked, this, &PaymentDialog::openSplitPaymentDialog);
     splitTop->addWidget(split_);
     splitColumn->addLayout(splitTop);
-    splitHint_ =
-        CheckoutLook::text(splitCard, QStringLiteral("Pay with multiple methods (e.g., part Cash, part Card)"), 13);
+    splitHint_ = CheckoutLook::text(
+        splitCard,
+        L::textOr(this, &L::paymentSplitHint, QStringLiteral("Pay with multiple methods (e.g., part Cash, part Card)")),
+        13);
+    splitHint_->setObjectName(QStringLiteral("splitHint"));
     CheckoutLook::setColor(splitHint_, CheckoutLook::kGrey);
     splitColumn->addWidget(splitHint_);
     splitLines_ = new QVBoxLayout;
@@ -368,11 +371,16 @@ void PaymentDialog::loadPrinterInfo()
 void PaymentDialog::refreshPrinterBar()
 {
     printerRow_->setVisible(printerEnabled_);
+    const auto texts = L::of(this);
     if (useNetworkPrinter_ && selectedNetworkPrinter_) {
-        printerBar_->setText(QStringLiteral("Receipt Printer: ") + selectedNetworkPrinter_->name +
-                             QStringLiteral(" (") + selectedNetworkPrinter_->ipAddress + QStringLiteral(")"));
+        const QString& name = selectedNetworkPrinter_->name;
+        const QString& address = selectedNetworkPrinter_->ipAddress;
+        printerBar_->setText(texts ? texts->paymentReceiptPrinterNetwork(name, address)
+                                   : QStringLiteral("Receipt Printer: ") + name + QStringLiteral(" (") + address +
+                                         QStringLiteral(")"));
     } else {
-        printerBar_->setText(QStringLiteral("Receipt Printer: System Default"));
+        printerBar_->setText(
+            L::textOr(this, &L::paymentReceiptPrinterSystem, QStringLiteral("Receipt Printer: System Default")));
     }
 }
 
@@ -476,7 +484,9 @@ void PaymentDialog::refreshSplit()
         split_->setText(L::textOr(this, &L::paymentSplit, QStringLiteral("Split Payment")));
         split_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CheckoutLook::kBlue));
     } else {
-        split_->setText(QStringLiteral("Edit Split (%1)").arg(lines.size()));
+        const auto texts = L::of(this);
+        const auto count = static_cast<qint64>(lines.size());
+        split_->setText(texts ? texts->paymentEditSplit(count) : QStringLiteral("Edit Split (%1)").arg(count));
         split_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, CheckoutLook::kBlue));
     }
     splitHint_->setVisible(lines.empty());

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -66,6 +67,30 @@ void SyncWarningIndicator::setColor(const QColor& color)
 {
     color_ = color;
     applyLook();
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+QColor SyncWarningIndicator::bubbleInk(const QColor& bubble)
+{
+    const QColor light(Qt::white);
+    const QColor dark(0x21, 0x21, 0x21);
+    return contrast(bubble, light) >= contrast(bubble, dark) ? light : dark;
 }
 
 SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& counts, bool syncing,
@@ -249,7 +274,7 @@ void SyncWarningIndicator::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(look_.color);
     p.drawRoundedRect(bubble, 7, 7);
-    p.setPen(Qt::white);
+    p.setPen(bubbleInk(look_.color));
     p.setFont(font);
     p.drawText(bubble, Qt::AlignCenter, number);
 }

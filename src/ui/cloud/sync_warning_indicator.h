@@ -71,6 +71,10 @@ public:
 
     static Look lookOf(const Backend::Counts& counts, bool syncing, const QColor& pendingColor,
                        const QString& permanentFailure);
+    // The colour of the number on a bubble of this colour: white or near
+    // black, whichever stands out more (a light theme's text colour makes a
+    // white bubble on dark pages).
+    static QColor bubbleInk(const QColor& bubble);
 
     // Reads the counts again.
     void reload();

@@ -476,27 +476,7 @@ void BiAnalyticsScreen::drawBars()
     auto* x = new QBarCategoryAxis;
     x->append(days);
     x->setGridLineVisible(false);
-    auto* y = new QCategoryAxis;
-    const double top = BiCharts::valueAxisTop(values);
-    const double bottom = BiCharts::valueAxisBottom(values);
-    y->setRange(bottom, top);
-    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    // Round steps (1, 2, 2.5 or 5 times a power of ten), about five of them
-    // from 0 up, and down to the lowest bar; 0 itself unlabelled.
-    const double rough = top / 5.0;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    const double fraction = rough / magnitude;
-    const double step = (fraction <= 1     ? 1
-                         : fraction <= 2   ? 2
-                         : fraction <= 2.5 ? 2.5
-                         : fraction <= 5   ? 5
-                                           : 10) *
-                        magnitude;
-    int blanks = 0;
-    for (double at = bottom < 0 ? -std::ceil(-bottom / step) * step : 0.0; at <= top + step / 1000; at += step) {
-        const QString label = BiCharts::compactLabel(std::abs(at) < step / 1000 ? 0.0 : at);
-        y->append(label.isEmpty() ? QString(++blanks, QChar(0x200B)) : label, at);
-    }
+    QCategoryAxis* y = ChartLook::valueAxis(BiCharts::valueAxisBottom(values), BiCharts::valueAxisTop(values));
     y->setLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

@@ -1,13 +1,17 @@
 #include "ui/dashboard/chart_look.h"
 
+#include "core/dashboard/bi_charts.h"
+
 #include "ui/shell/odoo_theme.h"
 #include "ui/shell/theme_notifier.h"
 
 #include <QAbstractAxis>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QPen>
+#include <cmath>
 
 namespace {
 
@@ -47,6 +51,30 @@ void ChartLook::apply(QChart* chart)
         axis->setGridLinePen(QPen(grid, 1));
         axis->setShadesVisible(false);
     }
+}
+
+QCategoryAxis* ChartLook::valueAxis(double bottom, double top)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setRange(bottom, top);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const double rough = top / 5.0;
+    if (!(rough > 0) || !std::isfinite(rough)) return axis;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / magnitude;
+    const double step = (fraction <= 1     ? 1
+                         : fraction <= 2   ? 2
+                         : fraction <= 2.5 ? 2.5
+                         : fraction <= 5   ? 5
+                                           : 10) *
+                        magnitude;
+    int blanks = 0;
+    for (double at = bottom < 0 ? -std::ceil(-bottom / step) * step : 0.0; at <= top + step / 1000; at += step) {
+        const QString label = BiCharts::compactLabel(std::abs(at) < step / 1000 ? 0.0 : at);
+        // Category labels must differ: the unlabelled ones are blanks of their own (zero-width).
+        axis->append(label.isEmpty() ? QString(++blanks, QChar(0x200B)) : label, at);
+    }
+    return axis;
 }
 
 QColor ChartLook::accent() { return chartColors().primary; }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QWidget;
@@ -29,5 +30,10 @@ void apply(QChart* chart);
 QColor accent();
 // The small type of axis labels.
 QFont smallFont();
+// A value axis from bottom to top labelled at round steps (1, 2, 2.5 or 5
+// times a power of ten, about five of them from 0 up, and down to the lowest
+// value below 0), each in compact figures (850, 1.2K, 3M); 0 itself
+// unlabelled.
+QCategoryAxis* valueAxis(double bottom, double top);
 
 }  // namespace ChartLook

@@ -16,6 +16,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBoxLayout>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
@@ -189,8 +190,8 @@ void ChartsSection::drawBars()
     QStringList names;
     for (int i = 0; i < DashboardFigures::kDays; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
-        *sales << (at < sales_.size() ? sales_[at] : 0.0) / DashboardCharts::kBarUnit;
-        *purchases << (at < purchases_.size() ? purchases_[at] : 0.0) / DashboardCharts::kBarUnit;
+        *sales << (at < sales_.size() ? sales_[at] : 0.0);
+        *purchases << (at < purchases_.size() ? purchases_[at] : 0.0);
         names << (at < days_.size() ? DashboardCharts::weekdayName(days_[at], arabic) : QString(i + 1, QChar(0x200B)));
     }
     auto* series = new QBarSeries;
@@ -202,9 +203,9 @@ void ChartsSection::drawBars()
     x->append(names);
     x->setGridLineVisible(false);
     x->setLineVisible(false);
-    auto* y = new QValueAxis;
-    y->setRange(DashboardCharts::barBottom(sales_, purchases_), DashboardCharts::barTop(sales_, purchases_));
-    y->setLabelsVisible(false);
+    // The value axis in the shop's money.
+    QCategoryAxis* y = ChartLook::valueAxis(DashboardCharts::barBottom(sales_, purchases_) * DashboardCharts::kBarUnit,
+                                            DashboardCharts::barTop(sales_, purchases_) * DashboardCharts::kBarUnit);
     y->setGridLineVisible(false);
     y->setLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
@@ -227,11 +228,9 @@ void ChartsSection::drawTrend()
     x->setLabelsVisible(false);
     x->setGridLineVisible(false);
     x->setLineVisible(false);
-    auto* y = new QValueAxis;
-    y->setRange(DashboardCharts::trendBottom(points_), DashboardCharts::trendTop(points_));
-    y->setLabelsVisible(false);
+    QCategoryAxis* y = ChartLook::valueAxis(DashboardCharts::trendBottom(points_) * DashboardCharts::kTrendUnit,
+                                            DashboardCharts::trendTop(points_) * DashboardCharts::kTrendUnit);
     y->setLineVisible(false);
-    y->setTickCount(5);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     if (!points_.empty()) {
@@ -239,7 +238,8 @@ void ChartsSection::drawTrend()
         auto* upper = new QLineSeries;
         auto* base = new QLineSeries;
         auto* line = new QLineSeries;
-        for (const QPointF& p : points_) {
+        for (const QPointF& point : points_) {
+            const QPointF p(point.x(), point.y() * DashboardCharts::kTrendUnit);
             upper->append(p);
             base->append(p.x(), 0);
             line->append(p);

@@ -89,6 +89,14 @@ BusyButton::BusyButton(const QString& text, QWidget* parent)
     setMinimumWidth(sizeHint().width());
 }
 
+void BusyButton::setLabel(const QString& text)
+{
+    text_ = text;
+    if (!busy_) setText(text);
+    setMinimumWidth(0);
+    setMinimumWidth(sizeHint().width());
+}
+
 void BusyButton::setBusy(bool busy)
 {
     busy_ = busy;

@@ -36,6 +36,8 @@ public:
 
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
+    // Another label (a change of language), shown once not busy.
+    void setLabel(const QString& text);
 
 private:
     QString text_;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 static void initPosCloudResources() { Q_INIT_RESOURCE(pos_cloud); }
 
 namespace {
+
+using L = AppLocalizations;
 
 constexpr int kEnrolCardWidth = 420;
 constexpr int kEnrolMargin = 24;
@@ -114,22 +117,20 @@ EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolle
     big.setPixelSize(26);
     title->setFont(big);
     column->addWidget(title);
-    column->addWidget(enrolText(card,
-                                QStringLiteral("Enroll this machine with the one-time code from the operator console "
-                                               "(Tenant → POS → branch → Issue code)"),
-                                "enrollmentLine"));
+    intro_ = enrolText(card, QString(), "enrollmentLine");
+    column->addWidget(intro_);
     column->addSpacing(8);
 
-    auto* caption = new QLabel(QStringLiteral("Enrollment code"), card);
-    caption->setObjectName(QStringLiteral("codeLabel"));
-    caption->setTextFormat(Qt::PlainText);
-    column->addWidget(caption);
+    caption_ = new QLabel(card);
+    caption_->setObjectName(QStringLiteral("codeLabel"));
+    caption_->setTextFormat(Qt::PlainText);
+    column->addWidget(caption_);
     code_ = new QLineEdit(card);
     code_->setObjectName(QStringLiteral("enrollmentCode"));
     code_->addAction(MaterialIcons::icon(QStringLiteral("qr_code_2"), 20, kEnrolMuted), QLineEdit::LeadingPosition);
     // A code reads left to right in either language.
     code_->setLayoutDirection(Qt::LeftToRight);
-    caption->setBuddy(code_);
+    caption_->setBuddy(code_);
     column->addWidget(code_);
     connect(code_, &QLineEdit::returnPressed, this, [this] {
         if (!busy_) enroll();
@@ -148,7 +149,7 @@ EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolle
     errorBox_->hide();
     column->addWidget(errorBox_);
 
-    enroll_ = new BusyButton(QStringLiteral("Enroll"), card);
+    enroll_ = new BusyButton(QString(), card);
     enroll_->setObjectName(QStringLiteral("enrollButton"));
     enroll_->setFixedHeight(50);
     enroll_->setCursor(Qt::PointingHandCursor);
@@ -158,7 +159,7 @@ EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolle
     column->addSpacing(4);
     column->addWidget(enroll_);
 
-    local_ = new QPushButton(QStringLiteral("Standalone install? Use local sign-in"), card);
+    local_ = new QPushButton(card);
     local_->setObjectName(QStringLiteral("localSignInButton"));
     local_->setCursor(Qt::PointingHandCursor);
     connect(local_, &QPushButton::clicked, this, [this] {
@@ -168,6 +169,24 @@ EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolle
 
     setFocusProxy(code_);
     code_->setFocus();
+    retranslate();
+}
+
+void EnrollmentScreen::retranslate()
+{
+    intro_->setText(L::textOr(this, &L::enrollmentIntro,
+                              QStringLiteral("Enroll this machine with the one-time code from the operator console "
+                                             "(Tenant → POS → branch → Issue code)")));
+    caption_->setText(L::textOr(this, &L::enrollmentCodeLabel, QStringLiteral("Enrollment code")));
+    enroll_->setLabel(L::textOr(this, &L::enrollmentEnroll, QStringLiteral("Enroll")));
+    local_->setText(
+        L::textOr(this, &L::enrollmentUseLocalSignIn, QStringLiteral("Standalone install? Use local sign-in")));
+}
+
+void EnrollmentScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
 }
 
 void EnrollmentScreen::resizeEvent(QResizeEvent* event)
@@ -196,7 +215,7 @@ void EnrollmentScreen::enroll()
 {
     const QString code = code_->text().trimmed();
     if (code.isEmpty()) {
-        setError(QString::fromLatin1(kCodeRequired));
+        setError(L::textOr(this, &L::enrollmentCodeRequired, QString::fromLatin1(kCodeRequired)));
         return;
     }
     setBusy(true);
@@ -234,7 +253,8 @@ void EnrollmentScreen::enroll()
 
 void EnrollmentScreen::failed(const QString& message, const QString& hint)
 {
-    setError(QString::fromLatin1(kFailedPrefix) + message, hint);
+    const auto texts = L::of(this);
+    setError(texts ? texts->enrollmentFailed(message) : QString::fromLatin1(kFailedPrefix) + message, hint);
     // The code stays as typed, ready to be replaced by a new one.
     code_->setFocus();
     code_->selectAll();

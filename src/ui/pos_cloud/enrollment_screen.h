@@ -23,7 +23,7 @@ class QPushButton;
 // new code. The code goes to the cloud only: it is neither logged nor kept
 // once the call is over.
 //
-// Its texts are fixed English in either language, but for that explanation.
+// Its texts follow the interface's language, and change with it.
 class EnrollmentScreen : public QWidget {
     Q_OBJECT
 public:
@@ -46,8 +46,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void enroll();
     void setBusy(bool busy);
     // Shows "Enrollment failed: " and the message (and the hint under it).
@@ -59,6 +61,8 @@ private:
     Action onContinueLocally_;
     bool busy_ = false;
     QWidget* card_;
+    QLabel* intro_;
+    QLabel* caption_;
     QLineEdit* code_;
     QWidget* errorBox_;
     QLabel* error_;

@@ -9,6 +9,7 @@
 #include "ui/pos_kit/pos_tag.h"
 #include "ui/pos_kit/pos_text.h"
 #include "ui/pos_kit/pos_type.h"
+#include "ui/widgets/clock_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,18 +48,13 @@ PosSystemStrip::PosSystemStrip(const QDateTime& now, QWidget* parent) : QWidget(
     PosScope::follow(this, [this](const PosScope& scope) { rebuild(scope); });
 }
 
-QString PosSystemStrip::clockText(const QDateTime& now)
+QString PosSystemStrip::clockText(const QDateTime& now, bool arabic)
 {
-    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDate date = now.date();
     const QTime time = now.time();
     if (!date.isValid()) return {};
-    return QStringLiteral("%1 %2 %3 · %4:%5")
-        .arg(QLatin1String(days[date.dayOfWeek() - 1]))
-        .arg(date.day())
-        .arg(QLatin1String(months[date.month() - 1]))
+    return QStringLiteral("%1 · %2:%3")
+        .arg(ClockTexts::shortDate(date, arabic))
         .arg(time.hour(), 2, 10, QLatin1Char('0'))
         .arg(time.minute(), 2, 10, QLatin1Char('0'));
 }
@@ -66,7 +62,7 @@ QString PosSystemStrip::clockText(const QDateTime& now)
 void PosSystemStrip::setNow(const QDateTime& now)
 {
     now_ = now;
-    clock_->setText(clockText(now));
+    clock_->setText(clockText(now, PosCopy::of(this).isArabic()));
 }
 
 bool PosSystemStrip::arabicAround() const { return layoutDirection() == Qt::RightToLeft; }
@@ -83,6 +79,7 @@ void PosSystemStrip::rebuild(const PosScope& scope)
     const PosScope::Identity& identity = scope.identity();
     identity_->setText(identity ? identity->terminalName + QStringLiteral(" · ") + identity->storeName : QString());
     pill_->set(scope.backend(), copy, arabicAround());
+    clock_->setText(clockText(now_, copy.isArabic()));
     delete email_;
     email_ = nullptr;
     if (identity && identity->signedInEmail) {

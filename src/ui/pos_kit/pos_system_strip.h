@@ -19,8 +19,8 @@ class PosSystemStrip : public QWidget {
 public:
     explicit PosSystemStrip(const QDateTime& now, QWidget* parent = nullptr);
 
-    // "Mon 14 Dec · 09:05": English names in every language.
-    static QString clockText(const QDateTime& now);
+    // "Mon 14 Dec · 09:05", "الاثنين 14 ديسمبر · 09:05" in Arabic.
+    static QString clockText(const QDateTime& now, bool arabic = false);
 
     void setNow(const QDateTime& now);
     // The strip's items from the start (left), for tests: the mark, the

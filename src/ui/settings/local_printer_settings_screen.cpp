@@ -574,8 +574,11 @@ void LocalPrinterSettingsScreen::testPrint()
     if (!saveSettings()) return;
     testPrint_->setEnabled(false);
     LocalPrinterService& printers = printers_;
+    // The sample prints in the interface's language, as every document does.
+    SaleReceipt sample = sampleReceipt();
+    sample.language = arabicLocale(this) ? QStringLiteral("ar") : QStringLiteral("en");
     AsyncRun::onPool(
-        queue_.pool(), this, [&printers] { return printers.printReceiptDirect(sampleReceipt()); },
+        queue_.pool(), this, [&printers, sample] { return printers.printReceiptDirect(sample); },
         [this](const PrintResult& result) {
             const auto shared = AppLocalizations::of(this);
             const W::Texts texts = shared.get();

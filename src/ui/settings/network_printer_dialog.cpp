@@ -222,10 +222,13 @@ void NetworkPrinterDialog::runTest(bool page)
     if (!checkAddress()) return;
     const NetworkPrinter typed = typedPrinter();
     NetworkPrinterService& printers = printers_;
+    const auto localized = AppLocalizations::of(this);
+    const QString language =
+        localized && localized->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
     AsyncRun::onPool(
         queue_.pool(), this,
-        [&printers, typed, page] {
-            return page ? printers.testPrinterWithPrint(typed.ipAddress, typed.port, typed.paperWidth)
+        [&printers, typed, page, language] {
+            return page ? printers.testPrinterWithPrint(typed.ipAddress, typed.port, typed.paperWidth, language)
                         : printers.testPrinterConnection(typed.ipAddress, typed.port);
         },
         [this, page](const PrintResult& result) {

@@ -3,6 +3,7 @@
 #include "core/cloud/cloud_status_feed.h"
 #include "core/cloud/machine_credentials.h"
 #include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/settings_service.h"
 #include "core/users/user_service.h"
 #include "ui/cloud/sync_warning_indicator.h"
@@ -12,6 +13,7 @@
 #include "ui/shell/notification_bell_icon.h"
 #include "ui/shell/odoo_scaffold.h"
 #include "ui/shell/theme_notifier.h"
+#include "ui/widgets/clock_texts.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QEvent>
@@ -136,15 +138,9 @@ void AppLauncherScreen::registerAsLauncher(FrameServices frame, SettingsService&
     Navigator::setLauncherBuilder([frame, &settings] { return new AppLauncherScreen(frame, settings); });
 }
 
-QString AppLauncherScreen::clockTime(const QTime& time)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("h:mm AP"));
-}
+QString AppLauncherScreen::clockTime(const QTime& time, bool arabic) { return ClockTexts::twelveHour(time, arabic); }
 
-QString AppLauncherScreen::clockDate(const QDate& date)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("ddd d MMM"));
-}
+QString AppLauncherScreen::clockDate(const QDate& date, bool arabic) { return ClockTexts::shortDate(date, arabic); }
 
 QString AppLauncherScreen::clockText() const { return time_->text() + QLatin1Char('\n') + date_->text(); }
 
@@ -158,7 +154,7 @@ void AppLauncherScreen::buildTopBar(QVBoxLayout* column)
     brand_->setObjectName(QStringLiteral("launcherBrand"));
     bar->addWidget(brand_, 2, Qt::AlignLeading | Qt::AlignVCenter);
 
-    // Centre: the clock (one part), in English whatever the language.
+    // Centre: the clock (one part), in the interface's language.
     auto* clock = new QWidget(this);
     auto* clockColumn = new QVBoxLayout(clock);
     clockColumn->setContentsMargins(0, 0, 0, 0);
@@ -338,8 +334,10 @@ void AppLauncherScreen::applyLook()
 void AppLauncherScreen::tick()
 {
     const QDateTime now = Clock::now();
-    time_->setText(clockTime(now.time()));
-    date_->setText(clockDate(now.date()));
+    const auto texts = AppLocalizations::of(this);
+    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
+    time_->setText(clockTime(now.time(), arabic));
+    date_->setText(clockDate(now.date(), arabic));
 }
 
 void AppLauncherScreen::showEvent(QShowEvent* event)
@@ -352,6 +350,7 @@ void AppLauncherScreen::showEvent(QShowEvent* event)
 
 void AppLauncherScreen::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::LanguageChange && time_) tick();
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) update();
     QWidget::changeEvent(event);
 }

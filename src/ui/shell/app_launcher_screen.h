@@ -36,10 +36,10 @@ public:
     // registers it; without one an enrolled till shows the cloud offline).
     static void followCloudStatus(CloudStatusFeed* feed);
 
-    // The clock's two lines, in English whatever the language: "3:05 PM"
-    // and "Mon 14 Dec".
-    static QString clockTime(const QTime& time);
-    static QString clockDate(const QDate& date);
+    // The clock's two lines in the interface's language (ClockTexts):
+    // "3:05 PM" and "Mon 14 Dec", "3:05 م" and "الاثنين 14 ديسمبر".
+    static QString clockTime(const QTime& time, bool arabic = false);
+    static QString clockDate(const QDate& date, bool arabic = false);
 
     bool isDark() const { return dark_; }
     QList<AppIcon*> tiles() const;

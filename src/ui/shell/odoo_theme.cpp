@@ -180,6 +180,20 @@ QString OdooTheme::styleSheet(const Colors& t)
     }
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }")
              .arg(css(t.dialog), css(t.text), css(t.divider));
+    // Scroll bars: a thin handle in the text's colour, faint, over the page itself, so that no light
+    // groove stands out on a dark page.
+    const QColor handle(t.text.red(), t.text.green(), t.text.blue(), t.dark ? 80 : 70);
+    const QColor handleHover(t.text.red(), t.text.green(), t.text.blue(), t.dark ? 130 : 120);
+    s += QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 12px; margin: 0; border: none; }"
+             "QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; border: none; }"
+             "QScrollBar::handle { background: %1; border-radius: 4px; margin: 2px; }"
+             "QScrollBar::handle:vertical { min-height: 32px; }"
+             "QScrollBar::handle:horizontal { min-width: 32px; }"
+             "QScrollBar::handle:hover { background: %2; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+             .arg(css(handle), css(handleHover));
     // Surfaces the screens mark by name.
     s += QStringLiteral("QFrame[surface=\"card\"] { background: %1; border-radius: 12px; }").arg(css(t.card));
     // A raised panel on a coloured page: its fields stand out in both modes.

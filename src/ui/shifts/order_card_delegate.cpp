@@ -1,5 +1,6 @@
 #include "ui/shifts/order_card_delegate.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/shifts/list_card.h"
 #include "ui/shifts/order_history_model.h"
@@ -50,10 +51,15 @@ OrderCardDelegate::OrderCardDelegate(const CurrencyFormat& currency, StateLabel 
       stateLabel_(std::move(stateLabel))
 {}
 
-void OrderCardDelegate::setTexts(QString items, QString total)
+void OrderCardDelegate::setTexts(ItemsText items, QString total)
 {
     items_ = std::move(items);
     total_ = std::move(total);
+}
+
+QString OrderCardDelegate::itemsText(qint64 count) const
+{
+    return items_ ? items_(count) : AppLocalizations(QLocale(QLocale::English)).posOrdersItemsCount(count);
 }
 
 QSize OrderCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -154,8 +160,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     ListCard::drawText(painter, place(QRect(left + 20, y, width / 2, kOrderLineHeight)),
                        align(Qt::AlignLeft | Qt::AlignVCenter), ListCard::dateTime(o.dateOrder), Qt::LeftToRight);
     painter->drawText(place(QRect(left + width / 2, y, width - width / 2, kOrderLineHeight)),
-                      align(Qt::AlignRight | Qt::AlignVCenter),
-                      QString::number(o.lines.size()) + QLatin1Char(' ') + items_);
+                      align(Qt::AlignRight | Qt::AlignVCenter), itemsText(static_cast<qint64>(o.lines.size())));
     y += kOrderLineHeight;
 
     // The total.

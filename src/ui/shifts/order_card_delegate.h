@@ -17,6 +17,8 @@ public:
     static constexpr int kMargin = 6;
 
     using StateLabel = std::function<QString(const QString& state)>;
+    // The number of lines as the card writes it: "1 item", "3 items".
+    using ItemsText = std::function<QString(qint64 count)>;
 
     OrderCardDelegate(const CurrencyFormat& currency, StateLabel stateLabel, QObject* parent = nullptr);
 
@@ -25,8 +27,10 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
-    // The card's texts in the screen's language: "items", "Total:".
-    void setTexts(QString items, QString total);
+    // The card's texts in the screen's language: the number of lines, "Total:".
+    void setTexts(ItemsText items, QString total);
+    // The number of lines as the card writes it.
+    QString itemsText(qint64 count) const;
 
 Q_SIGNALS:
     void detailsRequested(int row);
@@ -34,6 +38,6 @@ Q_SIGNALS:
 private:
     const CurrencyFormat& currency_;
     StateLabel stateLabel_;
-    QString items_ = QStringLiteral("items");
+    ItemsText items_;
     QString total_ = QStringLiteral("Total:");
 };

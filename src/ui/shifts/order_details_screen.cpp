@@ -2,6 +2,7 @@
 
 #include "core/common/async_run.h"
 #include "core/l10n/app_localizations.h"
+#include "core/printing/barcode_block.h"
 #include "core/printing/order_receipt_reprint.h"
 #include "core/printing/receipt_numbers.h"
 #include "core/settings/currency_format.h"
@@ -18,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -151,6 +154,27 @@ QWidget* OrderDetailsScreen::buildInfoRow(const QString& label, const QString& v
     return row;
 }
 
+QPixmap OrderDetailsScreen::barcodePicture(const QString& code, qreal ratio)
+{
+    constexpr double kBarsWidth = 240;
+    constexpr double kBarsHeight = 56;
+    constexpr double kQuietZone = 12;
+    try {
+        const BarcodeBlock symbol(code, BarcodeBlock::Symbology::Code128, kBarsWidth, kBarsHeight);
+        const QSizeF size(kBarsWidth + 2 * kQuietZone, kBarsHeight + 2 * kQuietZone / 2);
+        QPixmap picture((size * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        // White under the bars in either theme, with a quiet zone around them.
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        symbol.paint(painter, QRectF(QPointF(kQuietZone, kQuietZone / 2), QSizeF(kBarsWidth, kBarsHeight)),
+                     Qt::LeftToRight);
+        return picture;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 QFrame* OrderDetailsScreen::buildInfoCard()
 {
     QFrame* card = buildCard(L::textOr(this, &L::orderDetailsInfoTitle, QStringLiteral("Order Information")));
@@ -162,12 +186,20 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         block->setObjectName(QStringLiteral("barcodeBlock"));
         block->setProperty("box", true);
         auto* inner = new QVBoxLayout(block);
+        // The code as bars (a scanner reads them off the screen), its digits under them.
+        auto* bars = new QLabel(block);
+        bars->setObjectName(QStringLiteral("barcodeBars"));
+        bars->setAlignment(Qt::AlignCenter);
+        const QPixmap picture = barcodePicture(*order_.barcode, devicePixelRatioF());
+        bars->setPixmap(picture);
+        bars->setVisible(!picture.isNull());
+        inner->addWidget(bars);
         auto* code = detailsLabel(*order_.barcode, block);
         code->setObjectName(QStringLiteral("barcodeText"));
         QFont mono(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
-        mono.setPointSizeF(font().pointSizeF() * 1.6);
-        mono.setBold(true);
+        mono.setPointSizeF(font().pointSizeF() * (picture.isNull() ? 1.6 : 1.1));
+        mono.setBold(picture.isNull());
         mono.setLetterSpacing(QFont::AbsoluteSpacing, 3);
         code->setFont(mono);
         code->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "core/checkout/pos_order.h"
 #include "ui/shifts/order_screen_services.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class QFrame;
@@ -27,6 +28,10 @@ public:
 
     // Prints the receipt again (see the class comment).
     void printOrder();
+
+    // The order's barcode as Code 128 bars on white, with a quiet zone;
+    // none when the code cannot be drawn.
+    static QPixmap barcodePicture(const QString& code, qreal ratio);
 
 Q_SIGNALS:
     // The receipt reached the print dialog, or its building failed.

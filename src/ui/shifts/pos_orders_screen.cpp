@@ -209,8 +209,12 @@ void PosOrdersScreen::retranslate()
     search_->setPlaceholderText(hintOfMode());
     emptyTitle_->setText(L::textOr(this, &L::posOrdersEmptyTitle, QStringLiteral("No orders found")));
     emptySubtitle_->setText(L::textOr(this, &L::posOrdersEmptySubtitle, QStringLiteral("Orders will appear here")));
-    delegate_->setTexts(L::textOr(this, &L::posOrdersItemsLabel, QStringLiteral("items")),
-                        L::textOr(this, &L::posOrdersTotalLabel, QStringLiteral("Total:")));
+    const std::shared_ptr<const L> texts = L::of(this);
+    delegate_->setTexts(
+        [texts](qint64 count) {
+            return texts ? texts->posOrdersItemsCount(count) : L(QLocale(QLocale::English)).posOrdersItemsCount(count);
+        },
+        L::textOr(this, &L::posOrdersTotalLabel, QStringLiteral("Total:")));
     showDates();
     showCounts();
     showCategories();

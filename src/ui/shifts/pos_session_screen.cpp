@@ -5,6 +5,7 @@
 #include "core/common/async_run.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_close_with_backup.h"
 #include "core/users/user_service.h"
@@ -166,6 +167,9 @@ QString PosSessionScreen::localizedSessionState(const QString& state) const
 
 void PosSessionScreen::loadSessions()
 {
+    // The cards' amounts in the shop's currency as set now, whichever screen
+    // the program opened first.
+    services_.currency.refresh();
     pages_->setCurrentIndex(sessionListLoading);
     model_->reload();
 }

@@ -8,6 +8,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/users/signed_in_user.h"
+#include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_dialog.h"
 #include "ui/widgets/date_pick_dialog.h"
 #include "ui/widgets/material_icons.h"
@@ -195,6 +196,8 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
 
 RefundOrdersScreen::~RefundOrdersScreen() { history_.waitForFinished(); }
 
+QString RefundOrdersScreen::cardTime(const QDateTime& at) { return at.toString(QStringLiteral("d/M HH:mm")); }
+
 QString RefundOrdersScreen::money(double amount) const
 {
     return (currency_.isEmpty() ? QString() : currency_ + QStringLiteral(" ")) + QString::number(amount, 'f', 2);
@@ -300,13 +303,8 @@ void RefundOrdersScreen::rebuildList()
         texts->addWidget(refundLabel(
             order.name, card,
             chosen ? QStringLiteral("font-weight: bold; color: #b71c1c;") : QStringLiteral("font-weight: bold;")));
-        const QDateTime at = order.dateOrder;
         texts->addWidget(refundLabel(order.partnerName.value_or(walkIn) + QStringLiteral(" · ") +
-                                         QStringLiteral("%1/%2 %3:%4")
-                                             .arg(at.date().day())
-                                             .arg(at.date().month())
-                                             .arg(at.time().hour())
-                                             .arg(at.time().minute()),
+                                         BidiText::leftToRightIn(this, cardTime(order.dateOrder)),
                                      card, QStringLiteral("color: grey; font-size: 12px;")));
         row->addLayout(texts, 1);
         row->addWidget(refundLabel(money(order.amountTotal), card, QStringLiteral("font-weight: bold;")));

@@ -4,6 +4,7 @@
 #include "core/checkout/pos_order_line.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFuture>
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +39,10 @@ public:
                        const CurrencyFormat& currency, QWidget* parent = nullptr);
     // Waits for a refund history still being read.
     ~RefundOrdersScreen() override;
+
+    // When a sale was made, as its card says: day/month and the time with
+    // two-digit hours and minutes ("5/3 09:05").
+    static QString cardTime(const QDateTime& at);
 
     // After finished(): the refund lines, or none when the screen was left
     // without confirming.

@@ -411,9 +411,9 @@ QFrame* SessionDetailsScreen::buildCashMovementCard()
                money(detailsNumber(s, "total_customer_account")));
     addInfoRow(card, QStringLiteral("total_other"), L::textOr(this, &L::commonOther, QStringLiteral("Other")),
                money(detailsNumber(s, "total_other")));
-    addInfoRow(card, QStringLiteral("total_cash_in"), QStringLiteral("Cash In"),
+    addInfoRow(card, QStringLiteral("total_cash_in"), L::textOr(this, &L::cashInAction, QStringLiteral("Cash In")),
                money(detailsNumber(s, "total_cash_in")), UsersLook::tone(UsersLook::kGreen));
-    addInfoRow(card, QStringLiteral("total_cash_out"), QStringLiteral("Cash Out"),
+    addInfoRow(card, QStringLiteral("total_cash_out"), L::textOr(this, &L::cashOutAction, QStringLiteral("Cash Out")),
                money(detailsNumber(s, "total_cash_out")), UsersLook::tone(UsersLook::kRed));
     if (analysis.counted) {
         addInfoRow(card, QStringLiteral("difference"),
@@ -683,22 +683,20 @@ void SessionDetailsScreen::runReport(bool sales)
             if (sales) {
                 const std::vector<Json> products = figures.getSessionProductBreakdown(id);
                 if (report.receipt) {
-                    report.printed = printer.printSessionSalesReport(products, shift, statistics, analysis.closingCash,
-                                                                     analysis.difference, analysis.openingCash);
+                    report.printed =
+                        printer.printSessionSalesReport(products, shift, statistics, analysis.closingCash,
+                                                        analysis.difference, analysis.openingCash, language);
                 } else {
                     report.file = salesMaker({language, products, shift, statistics, analysis.closingCash,
                                               analysis.difference, analysis.openingCash});
                 }
                 return report;
             }
-            const Json breakdown = figures.getSessionPaymentBreakdown(id);
-            double total = 0;
-            for (const auto& [method, amount] : breakdown.items())
-                total += amount.is_number() ? amount.get<double>() : 0;
+            const Json liquidity = figures.getSessionLiquidity(id);
             if (report.receipt) {
-                report.printed = printer.printSessionLiquidityReport(breakdown, shift, total);
+                report.printed = printer.printSessionLiquidityReport(liquidity, shift, language);
             } else {
-                report.file = liquidityMaker({language, breakdown, shift, total});
+                report.file = liquidityMaker({language, liquidity, shift});
             }
             return report;
         },

@@ -156,6 +156,9 @@ QString SessionSelectionScreen::statValue(const QString& key) const
 
 void SessionSelectionScreen::loadSessions()
 {
+    // The amounts in the shop's currency as set now, whichever screen the
+    // program opened first.
+    currency_.refresh();
     loading_ = true;
     pages_->setCurrentIndex(loadingPage);
     const int generation = ++loadGeneration_;
@@ -468,8 +471,10 @@ QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session
     name->setObjectName(QStringLiteral("recentName"));
     name->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: 600;"));
     texts->addWidget(name);
+    const QString closedAt = session.stopAt ? dateTimeText(*session.stopAt) : QString();
+    const auto localized = AppLocalizations::of(this);
     auto* closed =
-        sessionLabel(QStringLiteral("Closed: ") + (session.stopAt ? dateTimeText(*session.stopAt) : QString()), card);
+        sessionLabel(localized ? localized->sessionClosedOn(closedAt) : QStringLiteral("Closed: ") + closedAt, card);
     closed->setObjectName(QStringLiteral("recentClosed"));
     closed->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 12px; color: %1;")
                               .arg(UsersLook::css(UsersLook::kGrey)));

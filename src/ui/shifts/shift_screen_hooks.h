@@ -33,9 +33,8 @@ public:
     };
     struct LiquidityReport {
         QString language;
-        Json paymentBreakdown;
+        Json liquidity;  // ShiftFigures::getSessionLiquidity
         Json shift;
-        double totalLiquidity = 0;
     };
     // Write the A4 report and give its file; errors pass through.
     using SalesReportMaker = std::function<QString(const SalesReport&)>;

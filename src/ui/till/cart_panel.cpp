@@ -420,7 +420,11 @@ void CartPanel::refresh()
     fee_->setText(amount(symbol, state_.deliveryFee()));
     total_->setText(amount(symbol, hasOrders ? state_.currentTotal() : 0.0));
 
-    deliverySwitch_->setLabel(state_.isDelivery() ? QStringLiteral("🚛 ON") : QStringLiteral("🚚 OFF"));
+    deliverySwitch_->setLabel(
+        state_.isDelivery() ? QStringLiteral("🚛 ") + AppLocalizations::textOr(this, &AppLocalizations::tillDeliveryOn,
+                                                                              QStringLiteral("ON"))
+                            : QStringLiteral("🚚 ") + AppLocalizations::textOr(this, &AppLocalizations::tillDeliveryOff,
+                                                                              QStringLiteral("OFF")));
     feeField_->setVisible(state_.isDelivery());
     if (!feeField_->hasFocus() && feeField_->text() != state_.deliveryFeeText()) {
         bool same = false;

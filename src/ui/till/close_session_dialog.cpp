@@ -7,6 +7,7 @@
 #include "core/shifts/shift_cash_service.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/busy_ring.h"
+#include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
 
@@ -275,15 +276,18 @@ void CloseSessionDialog::rebuildFigures()
             auto* row = figureRow(box, label, value, icon);
             if (!method.isCash) {
                 auto* notInDrawer =
-                    plainLabel(QStringLiteral("(not in drawer)"), box, QStringLiteral("color: grey; font-size: 11px;"));
+                    plainLabel(L::textOr(this, &L::closeDialogNotInDrawer, QStringLiteral("(not in drawer)")), box,
+                               QStringLiteral("color: grey; font-size: 11px;"));
                 static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, notInDrawer);
             }
             rows->addWidget(row);
             if (method.refunded != 0) {
-                rows->addWidget(plainLabel(
-                    QStringLiteral("sales %1 · refunds %2")
-                        .arg(QString::number(method.collected, 'f', 2), QString::number(method.refunded, 'f', 2)),
-                    box, QStringLiteral("color: #c62828; font-size: 11px;")));
+                const QString sales = BidiText::leftToRightIn(this, QString::number(method.collected, 'f', 2));
+                const QString refunds = BidiText::leftToRightIn(this, QString::number(method.refunded, 'f', 2));
+                const auto texts = L::of(this);
+                rows->addWidget(plainLabel(texts ? texts->closeDialogSalesAndRefunds(sales, refunds)
+                                                 : QStringLiteral("sales %1 · refunds %2").arg(sales, refunds),
+                                           box, QStringLiteral("color: #c62828; font-size: 11px;")));
             }
         }
         rows->addWidget(divider(box));
@@ -312,9 +316,12 @@ void CloseSessionDialog::rebuildFigures()
         drawer, plainLabel(L::textOr(this, &L::dialogCashCollected, QStringLiteral("+ Cash Collected:")), drawer),
         collected));
     if (totals_.cashRefunds() != 0) {
-        lines->addWidget(
-            figureRow(drawer, plainLabel(QStringLiteral("(incl. cash refunds paid out)"), drawer),
-                      plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
+        lines->addWidget(figureRow(
+            drawer,
+            plainLabel(
+                L::textOr(this, &L::closeDialogCashRefundsPaidOut, QStringLiteral("(incl. cash refunds paid out)")),
+                drawer),
+            plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
     }
     // The cash moved outside sales, each line that makes up the expected
     // cash with its sign, so that the lines add up to it.
@@ -346,6 +353,8 @@ void CloseSessionDialog::rebuildFigures()
                                           drawer, QStringLiteral("font-weight: bold;")),
                                expected));
     figures_->addWidget(drawer);
+    // A method's name stands by its icon at the leading edge, whatever its own direction.
+    LeadingAlignment::apply(figuresHost_);
     fitToWindow();
 }
 

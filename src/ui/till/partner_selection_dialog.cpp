@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -240,7 +241,11 @@ void PartnerSelectionDialog::loadPartners()
 void PartnerSelectionDialog::choosePartner(int row)
 {
     if (row < 0 || row >= model_->rowCount()) return;
-    const Partner partner = model_->partnerAt(row);
+    chooseCustomer(model_->partnerAt(row));
+}
+
+void PartnerSelectionDialog::chooseCustomer(const Partner& partner)
+{
     if (partner.addresses.empty()) {
         finishWith(partner);
         return;
@@ -266,14 +271,25 @@ void PartnerSelectionDialog::openCustomerForm(std::optional<Partner> partner)
 {
     Navigator* navigator = Navigator::of(this);
     if (!navigator || form_) return;
+    const bool creating = !partner;
     auto* form = new CustomerFormScreen(std::move(partner), store_, cloud_);
     form_ = form;
+    // A customer made here is the one the cashier wants: the picker chooses it once it is stored.
+    auto created = std::make_shared<std::optional<long long>>();
+    if (creating) connect(form, &CustomerFormScreen::saved, this, [created](long long id) { *created = id; });
     // The form is a page of the window: the picker steps aside until it closes.
     hide();
-    connect(form, &CustomerFormScreen::closed, this, [this](bool saved) {
+    connect(form, &CustomerFormScreen::closed, this, [this, created](bool saved) {
         form_ = nullptr;
         show();
-        if (saved) loadPartners();
+        if (!saved) return;
+        if (*created) {
+            if (const std::optional<Partner> made = store_.find(**created)) {
+                chooseCustomer(*made);
+                return;
+            }
+        }
+        loadPartners();
     });
     navigator->push(form);
 }

@@ -59,7 +59,8 @@ public:
     // What a tap on a row does: the customer's address is asked for first
     // when it has addresses.
     void choosePartner(int row);
-    // What the edit button of a row and "Add New Customer" do.
+    // What the edit button of a row and "Add New Customer" do; a customer
+    // made with "Add New Customer" is chosen once it is stored.
     void editPartner(int row);
     void createNewPartner();
 
@@ -77,6 +78,8 @@ private:
     void loadPartners();
     void showState();
     void openCustomerForm(std::optional<Partner> partner);
+    // The customer chosen, its address asked for first when it has addresses.
+    void chooseCustomer(const Partner& partner);
     void finishWith(std::optional<Choice> choice);
 
     std::optional<Partner> selected_;

@@ -36,14 +36,15 @@ PosHeader::PosHeader(UserService& users, TillHooks& hooks, QWidget* parent)
     logo->setPixmap(QPixmap(QStringLiteral(":/till/logo.png")).scaledToHeight(30, Qt::SmoothTransformation));
     row->addWidget(logo);
 
-    auto* badge = new QLabel(this);
-    badge->setObjectName(QStringLiteral("tillConnected"));
-    badge->setTextFormat(Qt::RichText);
-    badge->setText(QStringLiteral("<span style=\"font-family:'Material Icons'\">wifi</span> Connected"));
-    badge->setStyleSheet(
-        QStringLiteral("QLabel#tillConnected { background: #E8F5E9; color: #2E7D32; "
-                       "border-radius: 10px; padding: 3px 10px; }"));
-    row->addWidget(badge);
+    badge_ = new QLabel(this);
+    badge_->setObjectName(QStringLiteral("tillConnected"));
+    badge_->setTextFormat(Qt::RichText);
+    // A green of the theme's: a pale pill on light pages, a deep one on dark pages.
+    badge_->setStyleSheet(QStringLiteral("QLabel#tillConnected { background: %1; color: %2; "
+                                         "border-radius: 10px; padding: 3px 10px; }")
+                              .arg(look.dark ? QStringLiteral("#1B3A20") : QStringLiteral("#E8F5E9"),
+                                   look.dark ? QStringLiteral("#A5D6A7") : QStringLiteral("#2E7D32")));
+    row->addWidget(badge_);
     row->addStretch();
 
     avatar_ = new QLabel(this);
@@ -69,6 +70,9 @@ PosHeader::PosHeader(UserService& users, TillHooks& hooks, QWidget* parent)
 
 void PosHeader::retranslate()
 {
+    badge_->setText(
+        QStringLiteral("<span style=\"font-family:'Material Icons'\">wifi</span> ") +
+        AppLocalizations::textOr(this, &AppLocalizations::tillConnected, QStringLiteral("Connected")).toHtmlEscaped());
     close_->setText(AppLocalizations::textOr(this, &AppLocalizations::buttonClose, QStringLiteral("Close")));
     refresh();
 }

@@ -22,6 +22,7 @@ public:
     QToolButton* launcherButton() const { return launcher_; }
     QToolButton* userChip() const { return userChip_; }
     QLabel* avatarLetter() const { return avatar_; }
+    QLabel* connectedBadge() const { return badge_; }
     QToolButton* closeButton() const { return close_; }
     // Opens the user's details; nothing when nobody is signed in.
     void showUserInfo();
@@ -31,6 +32,7 @@ private:
     TillHooks& hooks_;
     QToolButton* launcher_;
     QToolButton* userChip_;
+    QLabel* badge_;
     QLabel* avatar_;
     QToolButton* close_;
 };

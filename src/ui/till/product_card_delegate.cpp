@@ -12,6 +12,30 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+using L = AppLocalizations;
+
+}  // namespace
+
+QString ProductCardDelegate::categoryLine(const QObject* context, const TillProduct& product)
+{
+    const QString category = product.categoryName.isEmpty() ? L::textOr(context, &L::general, QStringLiteral("General"))
+                                                            : product.categoryName;
+    const QString type = product.type.is_string() ? QString::fromStdString(product.type.get<std::string>()) : QString();
+    QString kind;
+    if (type == QLatin1String("service")) {
+        kind = L::textOr(context, &L::productFormProductTypeService, QStringLiteral("Service"));
+    } else if (type == QLatin1String("consu")) {
+        kind = L::textOr(context, &L::productFormConsumable, QStringLiteral("Consumable"));
+    } else if (type.isEmpty() || type == QLatin1String("product")) {
+        kind = L::textOr(context, &L::product, QStringLiteral("Product"));
+    } else {
+        kind = type;
+    }
+    return category + QStringLiteral(" • ") + kind;
+}
+
 ProductCardDelegate::ProductCardDelegate(VaxelPOSScreenState& state, ProductImageCache& images, QObject* parent)
     : QStyledItemDelegate(parent),
       state_(state),
@@ -89,7 +113,7 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(look.secondaryText);
     // Within right-to-left text the category keeps its own direction and the id its order.
     const QString details =
-        BidiText::ownDirectionIn(option.widget, product->category) + QStringLiteral(" • ") +
+        BidiText::ownDirectionIn(option.widget, categoryLine(&state_, *product)) + QStringLiteral(" • ") +
         BidiText::leftToRightIn(option.widget, QStringLiteral("ID: ") + JsonText::toText(product->id));
     painter->drawText(row(), leading, QFontMetrics(small).elidedText(details, elide, int(text.width())));
     y += lineHeight;

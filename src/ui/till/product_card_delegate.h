@@ -5,6 +5,7 @@
 class ProductGridModel;
 class ProductImageCache;
 class StockCache;
+struct TillProduct;
 class VaxelPOSScreenState;
 
 // Draws one product card of the grid: the picture in the upper three fifths,
@@ -20,6 +21,11 @@ public:
     ProductCardDelegate(VaxelPOSScreenState& state, ProductImageCache& images, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The card's category line in the interface's language: the product's
+    // own category, else the general one, and its kind as the product form
+    // names it ("General • Product", "عام • خدمة").
+    static QString categoryLine(const QObject* context, const TillProduct& product);
 
 private:
     VaxelPOSScreenState& state_;

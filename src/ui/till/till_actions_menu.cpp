@@ -251,9 +251,9 @@ void TillActionsMenu::addRefundLines(const std::vector<PosOrderLine>& lines)
         }
         if (self->till_.reloadOrders) self->till_.reloadOrders();
         const auto texts = L::of(self->screen_);
-        SnackBar::showColored(
-            self->screen_, texts ? texts->refundItemsAdded(n) : QStringLiteral("Added %1 refund items to cart").arg(n),
-            QColor(0x2E, 0x7D, 0x32), 1000);
+        SnackBar::showColored(self->screen_,
+                              texts ? texts->refundItemsAdded(n) : L(QLocale(QLocale::English)).refundItemsAdded(n),
+                              QColor(0x2E, 0x7D, 0x32), 1000);
         Q_EMIT self->actionFinished();
     };
     if (till_.saveOrder) {

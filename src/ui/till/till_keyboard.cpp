@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "core/till/till_catalog.h"
 #include "core/till/till_key_rules.h"
 #include "core/till/vaxel_pos_screen_state.h"

@@ -164,10 +164,8 @@ void LoginScreen::build()
     // taller of the two scripts needs, so that neither is cut (a list popup, which takes the
     // entries' own heights).
     language_->setStyleSheet(QStringLiteral("QComboBox#languageBox { combobox-popup: 0; }"));
-    // The box draws its globe and name left to right in both languages: right to left, the
-    // styled box moves the name beside the globe but keeps its clip where the name began,
-    // and "العربية" lost all but its first letters.
-    language_->setLayoutDirection(Qt::LeftToRight);
+    // The box follows the page's direction: forced left to right in an Arabic window, the
+    // styled box clipped "العربية" to its last letters.
     QFont arabic = language_->font();
     arabic.setFamily(QString::fromLatin1(OdooTheme::kArabicFamily));
     const int entryHeight = std::max(QFontMetrics(language_->font()).height(), QFontMetrics(arabic).height()) + 12;

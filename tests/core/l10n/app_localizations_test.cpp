@@ -253,6 +253,8 @@ TEST(AppLocalizations, CountsChooseTheEnglishPluralAndKeepOneArabicForm)
     const auto sync = [](const AppLocalizations& l, qint64 n) { return l.syncPermanentlyFailed(n); };
     const auto unread = [](const AppLocalizations& l, qint64 n) { return l.unreadNotifications(n); };
     const auto supplierOrders = [](const AppLocalizations& l, qint64 n) { return l.supplierDetailsOrdersCount(n); };
+    const auto items = [](const AppLocalizations& l, qint64 n) { return l.posOrdersItemsCount(n); };
+    const auto refundItems = [](const AppLocalizations& l, qint64 n) { return l.refundItemsAdded(n); };
     const Case cases[] = {
         {"sync", sync, 0, "0 operations permanently failed — contact support to resend",
          "0 عملية فشلت نهائياً — تواصل مع الدعم لإعادة الإرسال"},
@@ -268,6 +270,15 @@ TEST(AppLocalizations, CountsChooseTheEnglishPluralAndKeepOneArabicForm)
         {"supplierOrders", supplierOrders, 0, "0 orders", "0 طلبات"},
         {"supplierOrders", supplierOrders, 1, "1 order", "1 طلب"},
         {"supplierOrders", supplierOrders, 2, "2 orders", "2 طلبات"},
+        {"items", items, 1, "1 item", "بند واحد"},
+        {"items", items, 2, "2 items", "بندان"},
+        {"items", items, 3, "3 items", "3 بنود"},
+        {"items", items, 11, "11 items", "11 بندًا"},
+        {"items", items, 0, "0 items", "0 بندًا"},
+        {"refundItems", refundItems, 1, "Added 1 refund item to cart", "تم إضافة صنف مرتجع واحد للسلة"},
+        {"refundItems", refundItems, 2, "Added 2 refund items to cart", "تم إضافة صنفين مرتجعين للسلة"},
+        {"refundItems", refundItems, 4, "Added 4 refund items to cart", "تم إضافة 4 أصناف مرتجعة للسلة"},
+        {"refundItems", refundItems, 12, "Added 12 refund items to cart", "تم إضافة 12 صنفًا مرتجعًا للسلة"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.text(texts("en"), c.n), c.english) << c.name << " " << c.n;

@@ -1,6 +1,7 @@
 #include "core/printing/receipt_numbers.h"
 #include "core/common/format_error.h"
 #include "core/printing/receipt_item.h"
+#include "core/printing/receipt_rows.h"
 #include "core/printing/sale_receipt_layout.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,11 @@ TEST(ReceiptNumbersTest, NumbersAreWrittenAsTheReceiptWritesThem)
     EXPECT_EQ(ReceiptNumbers::money("SAR", -5), "SAR -5.00");
     EXPECT_EQ(ReceiptNumbers::money("", 2.675), "2.68");
     EXPECT_EQ(ReceiptNumbers::money("SAR", -0.001), "SAR 0.00");
+    // In the currency's decimals.
+    EXPECT_EQ(ReceiptNumbers::amount(5.5, 3), "5.500");
+    EXPECT_EQ(ReceiptNumbers::amount(5.5, 0), "6");
+    EXPECT_EQ(ReceiptNumbers::amount(-2.25, 1), "-2.3");
+    EXPECT_EQ(ReceiptNumbers::money("KD", -0.0004, 3), "KD 0.000");
 }
 
 TEST(ReceiptNumbersTest, TaxFigures)
@@ -62,7 +68,8 @@ TEST(ReceiptNumbersTest, TaxFigures)
         EXPECT_EQ(f.shown, c.shown) << c.what;
     }
     EXPECT_EQ(SaleReceiptLayout::label("vat", false, 15), "VAT (15%):");
-    EXPECT_EQ(SaleReceiptLayout::label("vat", true, 14.6), "الضريبة (15%):");
+    // The percentage reads left to right inside the Arabic label.
+    EXPECT_EQ(SaleReceiptLayout::label("vat", true, 14.6), QStringLiteral("الضريبة (\u206615%\u2069):"));
 }
 
 TEST(ReceiptNumbersTest, ItemMapsTakeTheirDefaultsAndRefuseNonNumbers)
@@ -93,4 +100,26 @@ TEST(ReceiptNumbersTest, ArabicModeComesFromTheLanguageOrTheSetting)
         settings.receiptRtl = c.rtl;
         EXPECT_EQ(SaleReceiptLayout::isArabic(receipt, settings), c.arabic) << c.language << " " << c.rtl;
     }
+}
+
+TEST(ReceiptTextTest, RunsOfTheOtherDirectionAreIsolatedWithTheirBrackets)
+{
+    const QString lri(QChar(0x2066));
+    const QString rli(QChar(0x2067));
+    const QString pdi(QChar(0x2069));
+    const struct {
+        QString text;
+        QString isolated;
+    } cases[] = {
+        {QStringLiteral("عميل تجريبي (Test Customer)"), QStringLiteral("عميل تجريبي ") + lri + "(Test Customer)" + pdi},
+        {QStringLiteral("نقد (Cash)"), QStringLiteral("نقد ") + lri + "(Cash)" + pdi},
+        {QStringLiteral("Sara (سارة) Ali"), QStringLiteral("Sara ") + rli + QStringLiteral("(سارة)") + pdi + " Ali"},
+        {QStringLiteral("قهوة Latte كبير"), QStringLiteral("قهوة ") + lri + "Latte" + pdi + QStringLiteral(" كبير")},
+        {QStringLiteral("برجر (Cheese"), QStringLiteral("برجر (") + lri + "Cheese" + pdi},
+        {QStringLiteral("Cheese Burger"), QStringLiteral("Cheese Burger")},
+        {QStringLiteral("قهوة عربية 2"), QStringLiteral("قهوة عربية 2")},
+        {QStringLiteral("123-456"), QStringLiteral("123-456")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReceiptRows::isolateForeignRuns(c.text), c.isolated) << c.text.toStdString();
 }

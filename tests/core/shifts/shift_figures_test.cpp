@@ -102,6 +102,32 @@ TEST_F(ShiftsTest, ProductAndPaymentBreakdowns)
     EXPECT_EQ(payments.begin().key(), "Cash");
 }
 
+// The liquidity is the money the shift holds: what a customer's account
+// took is owed, not paid, and the cash that left the drawer is gone.
+TEST_F(ShiftsTest, LiquidityIsTheMoneyTakenWithTheDrawersMovements)
+{
+    const long long shift = sessions->createSession(newShift(100));
+    storeOrder(shift, "paid", 45.5, {{"Cash", 20}, {"Card", 25.5}});
+    storeOrder(shift, "paid", 30, {{"Customer Account", 30}});
+    storeOrder(shift, "done", -5, {{"Cash", -5}});
+    storeOrder(shift, "draft", 0, {{"Cash", 99}});
+    storeMovement(shift, "cash_in", 10);
+    storeMovement(shift, "collection", 8);
+    storeMovement(shift, "expense", 12);
+    storeMovement(shift, "cash_out", 3);
+
+    const Json liquidity = sessions->figures().getSessionLiquidity(shift);
+    EXPECT_EQ(liquidity["payments"], (Json{{"Cash", 15.0}, {"Card", 25.5}}));
+    EXPECT_EQ(liquidity["on_account"], (Json{{"Customer Account", 30.0}}));
+    EXPECT_EQ(liquidity["cash_in"], 18.0);
+    EXPECT_EQ(liquidity["cash_out"], 15.0);
+    EXPECT_DOUBLE_EQ(liquidity["total_liquidity"].get<double>(), 15 + 25.5 + 18 - 15);
+
+    const Json empty = sessions->figures().getSessionLiquidity(shift + 1);
+    EXPECT_EQ(empty["payments"], Json::object());
+    EXPECT_EQ(empty["total_liquidity"], 0.0);
+}
+
 TEST_F(ShiftsTest, TopSellersOverEveryShift)
 {
     storeOrder(1, "paid", 10, {}, {line(1, "Tea", 5, 10), line(2, "Cake", 1, 4)});

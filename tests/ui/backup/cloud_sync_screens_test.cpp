@@ -24,6 +24,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,6 +143,37 @@ TEST_F(SyncIndicator, ShowsEachStateAsItsTableSays)
         EXPECT_EQ(look.bubble, c.bubble);
         EXPECT_EQ(indicator->toolTip(), QString::fromUtf8(c.tooltip));
         EXPECT_EQ(look.opensInventory, c.opensInventory);
+    }
+}
+
+// The bubble's number stands out whatever colour the bubble takes: on dark
+// pages the launcher hands its white text colour as the pending colour.
+TEST_F(SyncIndicator, TheBubblesNumberStandsOutOnEveryColour)
+{
+    Counts counts;
+    counts.pending = 7;
+    for (const QColor& colour : {QColor(Qt::white), QColor(0xE0, 0xE0, 0xE0), QColor(0xFF, 0x98, 0x00),
+                                 QColor(0xC6, 0x28, 0x28), QColor(0x21, 0x21, 0x21)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        *fake.counts = counts;
+        SyncWarningIndicator indicator(fake.backend(), colour, 20, &host);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !indicator.isLoading(); }, kCloudScreensWaitMs));
+        ASSERT_EQ(indicator.look().bubble, 7);
+        indicator.resize(indicator.sizeHint());
+        const QImage picture = indicator.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Inside the bubble (14 high at the top right corner): the number's ink against the bubble.
+        double lightest = 0;
+        double darkest = 1;
+        for (int y = 3; y < 11; ++y) {
+            for (int x = picture.width() - 11; x < picture.width() - 3; ++x) {
+                const double l = relativeLuminance(picture.pixel(x, y));
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        }
+        EXPECT_GE((lightest + 0.05) / (darkest + 0.05), 3.0);
+        const QColor ink = SyncWarningIndicator::bubbleInk(colour);
+        EXPECT_NE(ink, colour);
     }
 }
 

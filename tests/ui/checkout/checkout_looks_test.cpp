@@ -76,7 +76,11 @@ TEST_P(CheckoutLooks, ThePaymentDialogSplitAndReceipt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading() && dialog->isPrinterInfoLoaded(); }, 5000));
     EXPECT_EQ(dialog->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     EXPECT_EQ(dialog->completeButton()->text(), arabic ? QString("إتمام الدفع") : QString("Complete Payment"));
-    EXPECT_EQ(dialog->printerBar()->text(), "Receipt Printer: System Default");
+    EXPECT_EQ(dialog->printerBar()->text(), arabic ? QStringLiteral("طابعة الإيصالات: الطابعة الافتراضية للنظام")
+                                                   : QStringLiteral("Receipt Printer: System Default"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("splitHint"))->text(),
+              arabic ? QStringLiteral("ادفع بأكثر من طريقة (مثلاً جزء نقدًا وجزء بالبطاقة)")
+                     : QStringLiteral("Pay with multiple methods (e.g., part Cash, part Card)"));
     QTest::keyClicks(dialog->amountField(), "100");
     settle();
     saveScreenshot(*dialog, QStringLiteral("payment_dialog") + suffix);
@@ -187,8 +191,21 @@ TEST_F(CheckoutLooksTest, TheReceiptIsPrintedWithTheSalesValues)
     EXPECT_DOUBLE_EQ(receipt.subtotal, LineTax::round2(s.total - s.currentOrder->amountTax));
     EXPECT_EQ(receipt.language, "ar");
 
+    // A split carries its tenders, printed one a row; a refund names the sales it takes back.
     payment.setSplit({{1, "Cash", 10}, {2, "Card", s.total - 10}});
-    EXPECT_EQ(AfterSalePrinting::receiptOf(s, payment, "en", now).paymentLabel, QString("Split Payment"));
+    PosOrderLine taken = s.currentOrder->lines.front();
+    taken.refundedOrderLineId = 41;
+    taken.note = QStringLiteral("Refund from 61ee-20261217-0001");
+    s.currentOrder->lines.push_back(taken);
+    s.currentOrder->lines.push_back(taken);
+    const SaleReceipt split = AfterSalePrinting::receiptOf(s, payment, "en", now);
+    EXPECT_EQ(split.paymentLabel, QString("Split Payment"));
+    ASSERT_EQ(split.tenders.size(), 2u);
+    EXPECT_EQ(split.tenders[0].method, "Cash");
+    EXPECT_DOUBLE_EQ(split.tenders[0].amount, 10);
+    EXPECT_EQ(split.tenders[1].method, "Card");
+    EXPECT_DOUBLE_EQ(split.tenders[1].amount, s.total - 10);
+    EXPECT_EQ(split.refundedOrders, std::vector<QString>{QStringLiteral("61ee-20261217-0001")});
     CheckoutPayment nothing(s.total, false);
     EXPECT_FALSE(AfterSalePrinting::receiptOf(s, nothing, "en", now).paymentLabel);
 

@@ -7,6 +7,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
@@ -45,13 +46,25 @@ TEST_F(ChartsSectionTest, DrawsTheWeekAgainstItsBillsAndTheRevenueByWeek)
     auto* bars = qobject_cast<QBarSeries*>(section->barChart()->chart()->series().value(0));
     ASSERT_NE(bars, nullptr);
     ASSERT_EQ(bars->count(), 2);
-    EXPECT_EQ(bars->barSets()[0]->at(6), 2.5);
-    EXPECT_EQ(bars->barSets()[0]->at(4), 0.8);
-    EXPECT_EQ(bars->barSets()[1]->at(6), 10.0);
+    // In the shop's money, read off the value axis.
+    EXPECT_EQ(bars->barSets()[0]->at(6), 250.0);
+    EXPECT_EQ(bars->barSets()[0]->at(4), 80.0);
+    EXPECT_EQ(bars->barSets()[1]->at(6), 1000.0);
     EXPECT_EQ(bars->barSets()[0]->color(), ChartLook::kGreen);
     EXPECT_EQ(bars->barSets()[1]->color(), ChartLook::kOrange);
-    EXPECT_DOUBLE_EQ(valueAxisOf(section->barChart())->max(), 12.0);
-    EXPECT_FALSE(valueAxisOf(section->barChart())->labelsVisible());
+    EXPECT_DOUBLE_EQ(valueAxisOf(section->barChart())->max(), 1200.0);
+    // Each chart has its value axis, labelled at round steps.
+    const auto labels = [](QChartView* chart) {
+        auto* axis = qobject_cast<QCategoryAxis*>(valueAxisOf(chart));
+        QStringList shown;
+        if (axis) {
+            for (const QString& label : axis->categoriesLabels()) shown << QString(label).remove(QChar(0x200B));
+        }
+        return shown;
+    };
+    EXPECT_TRUE(valueAxisOf(section->barChart())->labelsVisible());
+    EXPECT_EQ(labels(section->barChart()), (QStringList{"", "250", "500", "750", "1K"}));
+    EXPECT_EQ(labels(section->trendChart()), (QStringList{"", "1K", "2K", "3K"}));
     auto* days = qobject_cast<QBarCategoryAxis*>(section->barChart()->chart()->axes(Qt::Horizontal).value(0));
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->categories(), (QStringList{"Wed", "Thu", "Fri", "Sat", "Sun", "Mon", "Tue"}));
@@ -65,17 +78,17 @@ TEST_F(ChartsSectionTest, DrawsTheWeekAgainstItsBillsAndTheRevenueByWeek)
     const QList<QPointF> line = over->points();
     EXPECT_EQ(area->upperSeries()->points(), line);
     ASSERT_EQ(line.size(), 12);
-    EXPECT_EQ(line.last(), QPointF(11, 0.33));
-    EXPECT_EQ(line[4], QPointF(4, 3.0));
-    EXPECT_DOUBLE_EQ(valueAxisOf(section->trendChart())->max(), 3.6);
+    EXPECT_EQ(line.last(), QPointF(11, 330));
+    EXPECT_EQ(line[4], QPointF(4, 3000));
+    EXPECT_DOUBLE_EQ(valueAxisOf(section->trendChart())->max(), 3600);
     EXPECT_TRUE(valueAxisOf(section->trendChart())->isGridLineVisible());
 }
 
 TEST_F(ChartsSectionTest, WithoutSalesTheChartsKeepARangeWithAHeight)
 {
     ChartsSection* section = loaded();
-    EXPECT_DOUBLE_EQ(valueAxisOf(section->barChart())->max(), 0.24);
-    EXPECT_DOUBLE_EQ(valueAxisOf(section->trendChart())->max(), 6.0);
+    EXPECT_DOUBLE_EQ(valueAxisOf(section->barChart())->max(), 24.0);
+    EXPECT_DOUBLE_EQ(valueAxisOf(section->trendChart())->max(), 6000.0);
     EXPECT_DOUBLE_EQ(valueAxisOf(section->trendChart())->min(), 0.0);
 }
 

@@ -38,8 +38,12 @@ TEST_P(EnrollmentLooks, AtBothWindowSizes)
             if (!label->isVisible() || label->text().isEmpty() || !label->wordWrap()) continue;
             EXPECT_GE(label->height(), label->heightForWidth(label->width()) - 1) << label->text().toStdString();
         }
-        // The code reads left to right in either language.
+        // The code reads left to right in either language; the texts are the interface's.
         EXPECT_EQ(page.codeField()->layoutDirection(), Qt::LeftToRight);
+        const bool arabic = QLatin1String(GetParam().language) == QLatin1String("ar");
+        EXPECT_EQ(page.enrollButton()->text(), arabic ? QStringLiteral("تسجيل الجهاز") : QStringLiteral("Enroll"));
+        EXPECT_EQ(page.localSignInButton()->text(), arabic ? QStringLiteral("تثبيت مستقل؟ استخدم تسجيل الدخول المحلي")
+                                                           : QStringLiteral("Standalone install? Use local sign-in"));
 
         // Busy (the picture is taken before the refusal can arrive), then with the refusal.
         cloud.pushFaults("/pos/enroll", {CloudDouble::Fault::forbidden});
@@ -49,6 +53,9 @@ TEST_P(EnrollmentLooks, AtBothWindowSizes)
         saveScreenshot(page, name + QStringLiteral("_busy"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isBusy(); }, kCloudTillWaitMs));
         ASSERT_TRUE(page.errorText()->isVisible());
+        EXPECT_TRUE(page.errorText()->text().startsWith(arabic ? QStringLiteral("فشل التسجيل: ")
+                                                               : QStringLiteral("Enrollment failed: ")))
+            << page.errorText()->text().toStdString();
         QTest::qWait(0);
         saveScreenshot(page, name + QStringLiteral("_error"));
 

@@ -242,21 +242,24 @@ TEST(PosSystemStrip, ReadsLeftToRightInArabicWithTheArabicSuffix)
     }
     EXPECT_EQ(strip->pill()->text(), QStringLiteral("دون اتصال · 3 في الانتظار"));
     EXPECT_EQ(strip->identityText()->text(), QStringLiteral("till-1 · الفرع الرئيسي"));
-    EXPECT_EQ(strip->clock()->text(), QStringLiteral("Sat 5 Jul · 21:07"));
+    EXPECT_EQ(strip->clock()->text(), QStringLiteral("السبت 5 يوليو · 21:07"));
 }
 
 TEST(PosSystemStrip, Clock)
 {
     const struct {
         QDateTime at;
+        bool arabic;
         const char* text;
     } cases[] = {
-        {QDateTime(QDate(2026, 12, 14), QTime(9, 5)), "Mon 14 Dec · 09:05"},
-        {QDateTime(QDate(2025, 7, 5), QTime(21, 7)), "Sat 5 Jul · 21:07"},
-        {QDateTime(QDate(2025, 1, 1), QTime(0, 0)), "Wed 1 Jan · 00:00"},
-        {QDateTime(QDate(2025, 11, 30), QTime(23, 59)), "Sun 30 Nov · 23:59"},
+        {QDateTime(QDate(2026, 12, 14), QTime(9, 5)), false, "Mon 14 Dec · 09:05"},
+        {QDateTime(QDate(2025, 7, 5), QTime(21, 7)), false, "Sat 5 Jul · 21:07"},
+        {QDateTime(QDate(2025, 1, 1), QTime(0, 0)), false, "Wed 1 Jan · 00:00"},
+        {QDateTime(QDate(2025, 11, 30), QTime(23, 59)), false, "Sun 30 Nov · 23:59"},
+        {QDateTime(QDate(2026, 12, 17), QTime(2, 19)), true, "الخميس 17 ديسمبر · 02:19"},
+        {QDateTime(QDate(2025, 1, 1), QTime(0, 0)), true, "الأربعاء 1 يناير · 00:00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PosSystemStrip::clockText(c.at), QString::fromUtf8(c.text));
+    for (const auto& c : cases) EXPECT_EQ(PosSystemStrip::clockText(c.at, c.arabic), QString::fromUtf8(c.text));
 }
 
 TEST(PosSystemStrip, TheEmailOnlyWhenSignedInAndThePillOffline)

@@ -30,8 +30,13 @@ CashMovement movementOf(const QString& kind)
     return m;
 }
 
-const CashMovementVoucher::Business kBusiness{QStringLiteral("Vaxel Cafe"), QStringLiteral("King Fahd Road"),
-                                              QStringLiteral("300000000000003"), std::nullopt};
+// Without a currency symbol: amounts print alone.
+const CashMovementVoucher::Business kBusiness{QStringLiteral("Vaxel Cafe"),
+                                              QStringLiteral("King Fahd Road"),
+                                              QStringLiteral("300000000000003"),
+                                              std::nullopt,
+                                              QString(),
+                                              2};
 
 // Every piece stands in the text, each after the one before.
 void expectInOrder(const QString& text, const QStringList& pieces)
@@ -197,6 +202,39 @@ TEST_F(CashVoucherTest, OnANetworkPrinterTheVoucherIsOneRasterJob)
     ASSERT_EQ(connections.size(), 1u);
     EXPECT_TRUE(connections[0].bytes.startsWith(QByteArray::fromHex("1b40")));
     EXPECT_TRUE(bridge.jobs().empty());
+}
+
+// The business the till prints with carries the shop's currency: every
+// amount of both vouchers stands after its symbol, in its decimals.
+TEST_F(CashVoucherTest, TheVouchersAmountsCarryTheShopsCurrency)
+{
+    settings.setServerCurrency(QStringLiteral("KWD"), QStringLiteral("KD"), QStringLiteral("before"), 3);
+    const CashMovementVoucher::Business business = printing.voucherBusiness();
+    CashMovementVoucher::Collection c;
+    c.number = QStringLiteral("RCV/00010");
+    c.customer = QStringLiteral("Omar");
+    c.method = QStringLiteral("Cash");
+    c.totalReceived = 80;
+    c.allocations = {{QStringLiteral("INV/004"), 80, 20}};
+    struct Case {
+        const char* language;
+        QStringList movement;
+        QStringList collection;
+    };
+    const Case cases[] = {
+        {"en", {"Amount paid: KD 125.500"}, {"INV/004 KD 80.000 / KD 20.000", "Total received: KD 80.000"}},
+        {"ar", {"المبلغ المدفوع", "KD 125.500"}, {"KD 80.000", "KD 20.000"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.language);
+        ASSERT_TRUE(
+            printing.printCashMovementVoucher(business, QString::fromLatin1(k.language), movementOf("expense")));
+        const QString movement = PrintedText::of(bridge.jobs().back().pdf);
+        ASSERT_TRUE(printing.printCollectionReceipt(c, business, QString::fromLatin1(k.language)));
+        const QString collection = PrintedText::of(bridge.jobs().back().pdf);
+        for (const QString& piece : k.movement) EXPECT_TRUE(movement.contains(piece)) << movement.toStdString();
+        for (const QString& piece : k.collection) EXPECT_TRUE(collection.contains(piece)) << collection.toStdString();
+    }
 }
 
 TEST_F(CashVoucherTest, TheCollectionReceiptListsEachInvoice)

@@ -77,6 +77,15 @@ TEST_F(PrintedPagesTest, TheTestPageIsLaidOutInAmiriAndSentAsARasterJob)
     const auto [left, right] = inkSpan(image);
     EXPECT_NEAR(left + right, 1.0, 0.1);  // centred
 
+    // In Arabic: its words, right to left, the figures as they are.
+    const QByteArray arabic = NetworkPrinterService::testPagePdf(QStringLiteral("127.0.0.1"), 9100, 58, "ar");
+    const QString arabicText = PrintedText::of(arabic);
+    for (const char* line : {"طباعة تجريبية", "نجحت الطباعة التجريبية", "عنوان", "عرض الورق", "127.0.0.1:9100", "58 mm",
+                             "2025-03-05 09:07:01"})
+        EXPECT_TRUE(arabicText.contains(QString::fromUtf8(line))) << line << " in " << arabicText.toStdString();
+    EXPECT_FALSE(arabicText.contains("TEST PRINT"));
+    savePicture(PdfPages(arabic).render(0), QStringLiteral("printing_test_page_ar"));
+
     FakeNetworkPrinter printer;
     printer.start();
     EXPECT_TRUE(networkPrinters.testPrinterWithPrint(QStringLiteral("127.0.0.1"), printer.port(), 80).ok);

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -64,14 +65,14 @@ TEST_F(SaleReceiptTest, TheEnglishReceiptReadsBackInItsOrder)
                               "King Fahd Road, Riyadh",
                               "+966 11 000 0000",
                               "Order: ORD-0042",
-                              "Cashier: Mona",
                               "Date: 2025-03-05",
-                              "Customer: Sara Ali",
+                              "Cashier: Mona",
                               "Time: 09:07:01",
+                              "Customer: Sara Ali",
                               "Phone: 01012345678",
                               "Item Price Qty Total",
-                              "Cheese Burger 50.0 2 100.0",
-                              "Pepsi 10.0 1.5 15.0",
+                              "Cheese Burger 50.00 2 100.00",
+                              "Pepsi 10.00 1.5 15.00",
                               "Total Excluding Tax: SAR 100.00",
                               "VAT (15%): SAR 15.00",
                               "Total Including Tax: SAR 115.00",
@@ -124,7 +125,7 @@ TEST_F(SaleReceiptTest, TheArabicReceiptIsJoinedAndRunsRightToLeft)
     EXPECT_GT(order.left(), middle);
     EXPECT_LT(cashier.right(), middle);
     const QRectF item = PrintedText::boxOf(words, QStringLiteral("Cheese"));
-    const QRectF lineTotal = PrintedText::boxOf(words, QStringLiteral("100.0"));
+    const QRectF lineTotal = PrintedText::boxOf(words, QStringLiteral("100.00"));
     ASSERT_FALSE(item.isNull());
     ASSERT_FALSE(lineTotal.isNull());
     EXPECT_GT(item.left(), middle);
@@ -134,46 +135,100 @@ TEST_F(SaleReceiptTest, TheArabicReceiptIsJoinedAndRunsRightToLeft)
     EXPECT_LT(total.right(), middle);  // the amount at the end edge, on the left
 }
 
-TEST_F(SaleReceiptTest, ALongOrderNumberOrNameWrapsInsideItsColumn)
+TEST_F(SaleReceiptTest, AnOrderNumberPrintsWholeOnOneLineAndALongNameWrapsInsideItsColumn)
 {
-    // A till's order name (terminal, day, number) and a long customer name, in either language: each
-    // prints whole, on as many lines as it needs, and stays in its own half of the roll.
-    const QString number = QStringLiteral("4481-20261215-000123-9915");
+    // A till's order name (terminal, day, number) never breaks, on either roll and in either language: it
+    // takes the whole width. A long customer name prints whole on as many lines as it needs, in its half.
+    const QString number = QStringLiteral("61ee-20261217-000123-9915");
     const QString name = QStringLiteral("Mohammed Abdulrahman Al-Qahtani Trading Establishment");
-    for (const char* language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
-        SaleReceipt receipt = sampleSale();
-        receipt.language = QString::fromLatin1(language);
-        receipt.orderNumber = number;
-        receipt.customerName = name;
-        const QByteArray pdf = pdfOf(receipt);
-        PdfPages pages(pdf);
-        PrintedText::savePicture(pages.render(0), QStringLiteral("receipt_long_values_") + language);
+    for (const int roll : {58, 80}) {
+        for (const char* language : {"en", "ar"}) {
+            SCOPED_TRACE(QStringLiteral("%1 mm, %2").arg(roll).arg(QLatin1String(language)).toStdString());
+            putSettings(Json{{"enabled", true}, {"paper_width", roll}});
+            SaleReceipt receipt = sampleSale();
+            receipt.language = QString::fromLatin1(language);
+            receipt.orderNumber = number;
+            receipt.customerName = name;
+            const QByteArray pdf = pdfOf(receipt);
+            PdfPages pages(pdf);
+            PrintedText::savePicture(
+                pages.render(0), QStringLiteral("receipt_long_values_%1_%2").arg(roll).arg(QLatin1String(language)));
 
-        // Each prints whole: its pieces, read top to bottom (and left to right within a line), make it up,
-        // the order number's in the order column (the start half), the name's in the other.
-        const bool rtl = receipt.language == QLatin1String("ar");
-        const double middle = pages.pageSize(0).width() / 2;
-        std::vector<PrintedText::Word> orderPieces;
-        std::vector<PrintedText::Word> namePieces;
-        for (const auto& word : PrintedText::words(pdf)) {
-            if (word.text.size() >= 5 && number.contains(word.text)) orderPieces.push_back(word);
-            if (name.contains(word.text)) namePieces.push_back(word);
-        }
-        const auto joined = [](std::vector<PrintedText::Word> pieces) {
-            std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
+            const bool rtl = receipt.language == QLatin1String("ar");
+            const double middle = pages.pageSize(0).width() / 2;
+            std::vector<PrintedText::Word> namePieces;
+            int wholeNumbers = 0;
+            for (const auto& word : PrintedText::words(pdf)) {
+                if (word.text == number) ++wholeNumbers;
+                if (name.contains(word.text)) namePieces.push_back(word);
+            }
+            EXPECT_EQ(wholeNumbers, 1) << PrintedText::of(pdf).toStdString();
+            std::sort(namePieces.begin(), namePieces.end(), [](const auto& a, const auto& b) {
                 return std::pair(qRound(a.box.top()), a.box.left()) < std::pair(qRound(b.box.top()), b.box.left());
             });
-            QString out;
-            for (const auto& piece : pieces) out += piece.text;
-            return out;
-        };
-        EXPECT_EQ(joined(orderPieces).toStdString(), number.toStdString());
-        EXPECT_EQ(joined(namePieces).toStdString(), QString(name).remove(QLatin1Char(' ')).toStdString());
-        for (const auto& piece : orderPieces)
-            EXPECT_TRUE(rtl ? piece.box.left() >= middle : piece.box.right() <= middle) << piece.text.toStdString();
-        for (const auto& piece : namePieces)
-            EXPECT_TRUE(rtl ? piece.box.right() <= middle : piece.box.left() >= middle) << piece.text.toStdString();
+            QString joined;
+            for (const auto& piece : namePieces) joined += piece.text;
+            EXPECT_EQ(joined.toStdString(), QString(name).remove(QLatin1Char(' ')).toStdString());
+            for (const auto& piece : namePieces)
+                EXPECT_TRUE(rtl ? piece.box.right() <= middle : piece.box.left() >= middle) << piece.text.toStdString();
+        }
+    }
+}
+
+// What a shop reads off the receipt: every tender of a split, the refund and
+// the sale it takes back, line prices with the currency's decimals.
+TEST_F(SaleReceiptTest, TendersRefundsAndLinePricesPrintAsTheShopReadsThem)
+{
+    struct Case {
+        const char* what;
+        const char* language;
+        int decimals;
+        std::function<void(SaleReceipt&)> change;
+        QStringList present;
+        QStringList absent;
+    };
+    const auto split = [](SaleReceipt& r) {
+        r.paymentLabel = QStringLiteral("Split Payment");
+        r.tenders = {{QStringLiteral("Cash"), 20}, {QStringLiteral("Card"), 25.5}};
+        r.amountPaid = 45.5;
+        r.change = 0;
+    };
+    const auto refund = [](SaleReceipt& r) {
+        r.items = {Json{{"name", "Pepsi"}, {"quantity", -2}, {"price", 5.5}, {"subtotal", -11}}};
+        r.subtotal = -11;
+        r.taxAmount = 0;
+        r.total = -11;
+        r.amountPaid = -11;
+        r.change = 0;
+        r.refundedOrders = {QStringLiteral("61ee-20261217-0001")};
+    };
+    const auto halves = [](SaleReceipt& r) {
+        r.items = {Json{{"name", "Pepsi"}, {"quantity", 3}, {"price", 5.5}, {"subtotal", 16.5}}};
+    };
+    const Case cases[] = {
+        {"a split payment", "en", 2, split, {"Payment: Cash SAR 20.00 Card SAR 25.50 Paid: SAR 45.50"}, {"Split"}},
+        {"a split payment in Arabic", "ar", 2, split, {"الدفع", "Cash", "SAR 20.00", "Card", "SAR 25.50"}, {"Split"}},
+        {"a refund",
+         "en",
+         2,
+         refund,
+         {"REFUND RECEIPT", "Order: ORD-0042 Original Order: 61ee-20261217-0001", "Pepsi 5.50 -2 -11.00"},
+         {}},
+        {"a refund in Arabic", "ar", 2, refund, {"إيصال استرداد", "الطلب الأصلي", "61ee-20261217-0001"}, {}},
+        {"a sale is no refund", "en", 2, [](SaleReceipt&) {}, {"Order: ORD-0042"}, {"REFUND", "Original Order"}},
+        {"two decimals", "en", 2, halves, {"Pepsi 5.50 3 16.50", "Total Including Tax: SAR 115.00"}, {"5.5 "}},
+        {"three decimals", "en", 3, halves, {"Pepsi 5.500 3 16.500", "Total Including Tax: SAR 115.000"}, {}},
+        {"no decimals", "en", 0, halves, {"Pepsi 6 3 17", "Paid: SAR 120"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.setServerCurrency(QStringLiteral("SAR"), QStringLiteral("SAR"), QStringLiteral("before"), c.decimals);
+        SaleReceipt receipt = sampleSale();
+        receipt.language = QString::fromLatin1(c.language);
+        c.change(receipt);
+        const QString text = PrintedText::of(pdfOf(receipt));
+        for (const QString& piece : c.present) EXPECT_TRUE(text.contains(piece)) << text.toStdString();
+        for (const QString& piece : c.absent) EXPECT_FALSE(text.contains(piece)) << text.toStdString();
     }
 }
 
@@ -269,8 +324,8 @@ TEST_F(SaleReceiptTest, OptionalRowsFollowWhatTheSaleGives)
     EXPECT_FALSE(text.contains("Phone:"));
     EXPECT_FALSE(text.contains("Change:"));
     EXPECT_TRUE(text.contains("Item Price Qty Disc Total")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Cheese Burger 50.0 2 - 100.0")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Fries 10.0 1 10% 9.0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cheese Burger 50.00 2 - 100.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Fries 10.00 1 10% 9.00")) << text.toStdString();
 
     // A delivery receipt: its title, the agent, the fee, no paid row.
     receipt.isDeliveryReceipt = true;
@@ -384,4 +439,42 @@ TEST_F(SaleReceiptTest, ALongReceiptFlowsOverA4Pages)
         EXPECT_TRUE(text.contains(name)) << name.toStdString();
     }
     EXPECT_TRUE(text.contains("Thank you for your business!"));
+}
+// Mixed directions read as written: the percentage of the Arabic tax row
+// keeps its sign after its figures, and a name of Arabic and Latin words
+// that wraps keeps each bracket with its word.
+TEST_F(SaleReceiptTest, MixedDirectionsKeepTheirOrderOnThePage)
+{
+    struct Case {
+        const char* what;
+        const char* language;
+        QString customer;
+        QStringList words;
+        QStringList notWords;
+    };
+    const Case cases[] = {
+        {"the Arabic tax row", "ar", QStringLiteral("Sara Ali"), {"15%"}, {"%15", "(%15)"}},
+        {"a mixed name on the English receipt",
+         "en",
+         QStringLiteral("عميل تجريبي (Test Customer)"),
+         {"(Test", "Customer)"},
+         {"Test)", "(Customer"}},
+        {"a mixed name on the Arabic receipt",
+         "ar",
+         QStringLiteral("عميل تجريبي (Test Customer)"),
+         {"(Test", "Customer)"},
+         {"Test)", "(Customer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaleReceipt receipt = sampleSale();
+        receipt.language = QString::fromLatin1(c.language);
+        receipt.customerName = c.customer;
+        const QByteArray pdf = pdfOf(receipt);
+        PrintedText::savePicture(PdfPages(pdf).render(0), QStringLiteral("receipt_mixed_") + c.language);
+        QStringList words;
+        for (const auto& word : PrintedText::words(pdf)) words << word.text;
+        for (const QString& word : c.words) EXPECT_TRUE(words.contains(word)) << words.join(' ').toStdString();
+        for (const QString& word : c.notWords) EXPECT_FALSE(words.contains(word)) << words.join(' ').toStdString();
+    }
 }

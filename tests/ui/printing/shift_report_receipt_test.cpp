@@ -6,6 +6,8 @@
 #include "support/log_capture.h"
 #include "support/printed_text.h"
 
+#include <QTimeZone>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -27,6 +29,18 @@ Json closedShiftMap()
 Json statisticsOf(int orders, int paid, double amount)
 {
     return Json{{"total_orders", orders}, {"paid_orders", paid}, {"total_amount", amount}};
+}
+
+// The liquidity of a shift as ShiftFigures gives it.
+Json liquidityOf(const Json& payments, double cashIn, double cashOut, const Json& onAccount = Json::object())
+{
+    double total = cashIn - cashOut;
+    for (const auto& [method, amount] : payments.items()) total += amount.get<double>();
+    return Json{{"payments", payments},
+                {"on_account", onAccount},
+                {"cash_in", cashIn},
+                {"cash_out", cashOut},
+                {"total_liquidity", total}};
 }
 
 void expectShiftReportOrder(const QString& text, const QStringList& pieces)
@@ -53,7 +67,7 @@ protected:
     {
         const ReceiptDocument document = printing.generateSessionSalesReportReceipt(
             QStringLiteral("Vaxel Cafe"), std::nullopt, QStringLiteral("SAR"), products, QStringLiteral("See you soon"),
-            340, -5, 100, shift, statistics);
+            340, -5, 100, shift, statistics, QStringLiteral("en"));
         return PrintedText::of(document.toPdf());
     }
 };
@@ -67,8 +81,8 @@ TEST_F(ShiftReportReceiptTest, TheSalesReportCarriesTheCashAnalysisOfTheWorkedEx
                                   "Sales Report",
                                   "2025-03-07 09:05 - Mona",
                                   "User: Mona",
-                                  "Opened: 2025-03-07T09:05",
-                                  "Closed: 2025-03-07T17:40",
+                                  "Opened: 2025-03-07 09:05",
+                                  "Closed: 2025-03-07 17:40",
                                   "Orders Statistics",
                                   "Total Orders: 5",
                                   "Paid Orders: 4",
@@ -85,11 +99,11 @@ TEST_F(ShiftReportReceiptTest, TheSalesReportCarriesTheCashAnalysisOfTheWorkedEx
                                   "Qty",
                                   "Total",
                                   "Latte",
-                                  "3.0",
-                                  "45.0",
+                                  "3",
+                                  "45.00",
                                   "Tea",
                                   "2.5",
-                                  "12.3",
+                                  "12.25",
                                   "See you soon"});
 }
 
@@ -103,16 +117,80 @@ TEST_F(ShiftReportReceiptTest, WithoutSalesOrAStopTheReportLeavesThoseLinesOut)
     EXPECT_TRUE(text.contains("SAR 0.00")) << text.toStdString();
 }
 
-TEST_F(ShiftReportReceiptTest, TheLiquidityReportListsEachMethodAsStoredAndTheSum)
+TEST_F(ShiftReportReceiptTest, TheLiquidityReportListsEachMethodTheDrawersMovementsAndTheCashInHand)
 {
-    const Json breakdown{{"Cash", 200.0}, {"cash", 50.0}, {"Card", 75.5}};
-    ASSERT_TRUE(printing.printSessionLiquidityReport(breakdown, closedShiftMap(), 325.5));
+    const Json liquidity =
+        liquidityOf(Json{{"Cash", 200.0}, {"cash", 50.0}, {"Card", 75.5}}, 20, 30, Json{{"Customer Account", 40.0}});
+    ASSERT_TRUE(printing.printSessionLiquidityReport(liquidity, closedShiftMap(), QStringLiteral("en")));
     const auto jobs = bridge.jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].name, "Liquidity-2025-03-07 09:05 - Mona");
-    expectShiftReportOrder(PrintedText::of(jobs[0].pdf),
-                           {"Liquidity Report", "Payment Breakdown", "Cash", "200.00", "cash", "50.00", "Card", "75.50",
-                            "Total Liquidity", "325.50"});
+    // The customer's account is owed, not cash: shown apart, out of the total.
+    expectShiftReportOrder(
+        PrintedText::of(jobs[0].pdf),
+        {"Liquidity Report", "Payment Breakdown", "Cash EGP 200.00", "cash EGP 50.00", "Card EGP 75.50",
+         "Cash In EGP 20.00", "Cash Out and Expenses EGP -30.00", "Total Liquidity EGP 315.50",
+         "On Customer Accounts (not cash)", "Customer Account EGP 40.00"});
+}
+
+// Each report speaks the language it is asked for, right to left in Arabic,
+// with its dates local and its amounts in the currency's decimals.
+TEST_F(ShiftReportReceiptTest, BothReportsFollowTheLanguageAndTheCurrency)
+{
+    settings.setServerCurrency(QStringLiteral("KWD"), QStringLiteral("KWD"), QStringLiteral("before"), 3);
+    Json shift = closedShiftMap();
+    shift["stop_at"] = "2025-03-07T14:40:03.000Z";  // a time stored in UTC reads as local time
+    const QString closedAt = QDateTime(QDate(2025, 3, 7), QTime(14, 40, 3), QTimeZone::utc())
+                                 .toLocalTime()
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const std::vector<Json> products{Json{{"product_name", "Latte"}, {"quantity", 3.0}, {"total", 45.0}}};
+    struct Case {
+        const char* language;
+        QStringList sales;
+        QStringList liquidity;
+    };
+    const Case cases[] = {
+        {"en",
+         {"Sales Report", "Opened: 2025-03-07 09:05", "Closed: " + closedAt, "Total Amount: SAR 270.500",
+          "Opening: SAR 100.000", "Latte 3 45.000"},
+         {"Liquidity Report", "Cash SAR 200.000", "Total Liquidity SAR 190.000"}},
+        {"ar",
+         {"تقرير المبيعات", "المستخدم", "تاريخ الفتح", "2025-03-07 09:05", "تاريخ الإغلاق", closedAt,
+          "إحصائيات الطلبات", "إجمالي الطلبات", "الرصيد الافتتاحي", "مبيعات المنتجات", "45.000"},
+         {"تقرير السيولة", "تفصيل المدفوعات", "إيداع نقدي", "إجمالي السيولة", "190.000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const bool arabic = QLatin1String(c.language) == QLatin1String("ar");
+        const QByteArray sales =
+            printing
+                .generateSessionSalesReportReceipt(QStringLiteral("Vaxel Cafe"), std::nullopt, QStringLiteral("SAR"),
+                                                   products, QStringLiteral("Bye"), 340, -5, 100, shift,
+                                                   statisticsOf(5, 4, 270.5), QString::fromLatin1(c.language))
+                .toPdf();
+        const QByteArray liquidity =
+            printing
+                .generateSessionLiquidityReportReceipt(QStringLiteral("Vaxel Cafe"), std::nullopt,
+                                                       QStringLiteral("SAR"), liquidityOf(Json{{"Cash", 200.0}}, 0, 10),
+                                                       QStringLiteral("Bye"), shift, QString::fromLatin1(c.language))
+                .toPdf();
+        const QString salesText = PrintedText::of(sales);
+        const QString liquidityText = PrintedText::of(liquidity);
+        for (const QString& piece : c.sales) EXPECT_TRUE(salesText.contains(piece)) << salesText.toStdString();
+        for (const QString& piece : c.liquidity)
+            EXPECT_TRUE(liquidityText.contains(piece)) << liquidityText.toStdString();
+        for (const QString& text : {salesText, liquidityText}) {
+            EXPECT_EQ(text.contains("Opened"), !arabic) << text.toStdString();
+            EXPECT_FALSE(text.contains("T09:05")) << text.toStdString();
+        }
+        // The product's total at the end edge: the left in Arabic.
+        const auto words = PrintedText::words(sales);
+        const QRectF total = PrintedText::boxOf(words, QStringLiteral("45.000"));
+        const QRectF name = PrintedText::boxOf(words, QStringLiteral("Latte"));
+        ASSERT_FALSE(total.isEmpty());
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(total.right() < name.left(), arabic);
+    }
 }
 
 TEST_F(ShiftReportReceiptTest, TheSalesReportReachesTheNetworkPrinterAsOneRasterJob)
@@ -125,7 +203,8 @@ TEST_F(ShiftReportReceiptTest, TheSalesReportReachesTheNetworkPrinterAsOneRaster
                      {"copies", 1},
                      {"use_network_printer", true},
                      {"network_printer_id", id}});
-    ASSERT_TRUE(printing.printSessionSalesReport({}, closedShiftMap(), statisticsOf(1, 1, 10), 340, -5, 100));
+    ASSERT_TRUE(printing.printSessionSalesReport({}, closedShiftMap(), statisticsOf(1, 1, 10), 340, -5, 100,
+                                                 QStringLiteral("en")));
     ASSERT_TRUE(printer.waitForEnded(1, 5s));
     const auto connections = printer.connections();
     ASSERT_EQ(connections.size(), 1u);
@@ -137,8 +216,10 @@ TEST_F(ShiftReportReceiptTest, AReportIsNotPrintedWhileReceiptPrintingIsOff)
 {
     putSettings(Json{{"enabled", false}});
     LogCapture log;
-    EXPECT_FALSE(printing.printSessionSalesReport({}, closedShiftMap(), statisticsOf(0, 0, 0), 0, 0, 0));
-    EXPECT_FALSE(printing.printSessionLiquidityReport(Json::object(), closedShiftMap(), 0));
+    EXPECT_FALSE(
+        printing.printSessionSalesReport({}, closedShiftMap(), statisticsOf(0, 0, 0), 0, 0, 0, QStringLiteral("en")));
+    EXPECT_FALSE(printing.printSessionLiquidityReport(liquidityOf(Json::object(), 0, 0), closedShiftMap(),
+                                                      QStringLiteral("en")));
     EXPECT_TRUE(bridge.jobs().empty());
     EXPECT_FALSE(log.contains("Error printing"));
 }
@@ -149,9 +230,9 @@ TEST_F(ShiftReportReceiptTest, RightToLeftPutsProductTotalsAtTheLeftEdge)
     const std::vector<Json> products{Json{{"product_name", "Latte"}, {"quantity", 3.0}, {"total", 45.0}}};
     const ReceiptDocument document = printing.generateSessionSalesReportReceipt(
         QStringLiteral("Vaxel Cafe"), std::nullopt, QStringLiteral("SAR"), products, QStringLiteral("Bye"), 0, 0, 0,
-        closedShiftMap(), statisticsOf(1, 1, 45));
+        closedShiftMap(), statisticsOf(1, 1, 45), QStringLiteral("en"));
     const auto words = PrintedText::words(document.toPdf());
-    const QRectF total = PrintedText::boxOf(words, QStringLiteral("45.0"));
+    const QRectF total = PrintedText::boxOf(words, QStringLiteral("45.00"));
     const QRectF name = PrintedText::boxOf(words, QStringLiteral("Latte"));
     ASSERT_FALSE(total.isEmpty());
     ASSERT_FALSE(name.isEmpty());
@@ -175,19 +256,19 @@ TEST_F(ShiftReportReceiptTest, BothReportsInBothDirections)
             printing
                 .generateSessionSalesReportReceipt(QStringLiteral("Vaxel Cafe"), std::nullopt, QStringLiteral("SAR"),
                                                    products, QStringLiteral("See you soon"), 340, -5, 100,
-                                                   closedShiftMap(), statisticsOf(5, 4, 1257.25))
+                                                   closedShiftMap(), statisticsOf(5, 4, 1257.25), QStringLiteral("en"))
                 .toPdf();
         PrintedText::savePicture(PdfPages(sales).render(0), QStringLiteral("shift_sales_report") + side);
         const QString salesText = PrintedText::of(sales);
         for (const char* amount : {"340.00", "-5.00", "100.00"})
             EXPECT_TRUE(salesText.contains(QString::fromLatin1(amount))) << amount << " in " << salesText.toStdString();
 
-        const QByteArray liquidity =
-            printing
-                .generateSessionLiquidityReportReceipt(QStringLiteral("Vaxel Cafe"), std::nullopt,
-                                                       QStringLiteral("SAR"), Json{{"Cash", 200.0}, {"بطاقة", 75.5}},
-                                                       QStringLiteral("See you soon"), 275.5, closedShiftMap())
-                .toPdf();
+        const QByteArray liquidity = printing
+                                         .generateSessionLiquidityReportReceipt(
+                                             QStringLiteral("Vaxel Cafe"), std::nullopt, QStringLiteral("SAR"),
+                                             liquidityOf(Json{{"Cash", 200.0}, {"بطاقة", 75.5}}, 0, 0),
+                                             QStringLiteral("See you soon"), closedShiftMap(), QStringLiteral("en"))
+                                         .toPdf();
         PrintedText::savePicture(PdfPages(liquidity).render(0), QStringLiteral("shift_liquidity_report") + side);
         EXPECT_TRUE(PrintedText::of(liquidity).contains("275.50"));
     }

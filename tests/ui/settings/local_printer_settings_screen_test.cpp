@@ -2,12 +2,14 @@
 #include "printer_screens_fixture.h"
 #include "support/broken_table.h"
 #include "support/fake_network_printer.h"
+#include "support/printed_text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -163,5 +165,26 @@ TEST_F(LocalPrinterSettingsScreenTest, TestPrintSavesThenPrintsTheSampleOnTheNet
             ASSERT_TRUE(fake.waitForEnded(1, std::chrono::milliseconds(kWaitMs)));
             EXPECT_GT(fake.connections().at(0).bytes.size(), 1000);
         }
+    }
+}
+
+// The sample receipt prints in the interface's language.
+TEST_F(LocalPrinterSettingsScreenTest, TheTestPrintFollowsTheInterfacesLanguage)
+{
+    bridge.printers = {{QStringLiteral("Office"), QStringLiteral("office"), true}};
+    printing.saveLocalPrinterSettings(Json{{"enabled", true}, {"copies", 1}});
+    const auto english = qScopeGuard([this] { scope.setLocale(QLocale(QStringLiteral("en"))); });
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        scope.setLocale(QLocale(QString::fromLatin1(language)));
+        auto screen = open();
+        QSignalSpy ended(screen.get(), &LocalPrinterSettingsScreen::testPrintEnded);
+        screen->testPrintButton()->click();
+        ASSERT_TRUE(ended.wait(kWaitMs));
+        const QString text = PrintedText::of(bridge.jobs().back().pdf);
+        const bool arabic = QLatin1String(language) == QLatin1String("ar");
+        EXPECT_EQ(text.contains(QStringLiteral("الكاشير")), arabic) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Cashier:")), !arabic) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("TEST-AR-001"))) << text.toStdString();
     }
 }

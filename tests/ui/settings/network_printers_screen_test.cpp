@@ -1,4 +1,7 @@
 #include "ui/settings/network_printers_screen.h"
+#include "core/common/time.h"
+#include "core/printing/esc_pos_raster.h"
+#include "core/printing/pdf_pages.h"
 #include "printer_screens_fixture.h"
 #include "support/fake_network_printer.h"
 #include "ui/settings/network_printer_dialog.h"
@@ -7,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 class NetworkPrintersScreenTest : public PrinterScreensFixture {
@@ -122,6 +126,40 @@ TEST_F(NetworkPrintersScreenTest, TheFormsTestsReachThePrinterTyped)
         EXPECT_EQ(networkPrinters.getPrinterById(*stored.id)->ipAddress, QStringLiteral("10.255.255.1"));
         networkPrinters.deletePrinter(*stored.id);
     }
+}
+
+// The test page speaks the interface's language: in Arabic the printer gets
+// the Arabic page, right to left.
+TEST_F(NetworkPrintersScreenTest, TheTestPageFollowsTheInterfacesLanguage)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(2, 19)));
+    scope.setLocale(QLocale(QStringLiteral("ar")));
+    const auto restore = qScopeGuard([this] {
+        scope.setLocale(QLocale(QStringLiteral("en")));
+        Clock::reset();
+    });
+    FakeNetworkPrinter fake;
+    fake.start();
+    NetworkPrinter stored = printerAt(QStringLiteral("Bar"), fake.port());
+    auto screen = open();
+    screen->editPrinter(stored);
+    NetworkPrinterDialog* dialog = screen->printerDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->testButton()->click();
+    ASSERT_NE(dialog->testChoice(), nullptr);
+    QSignalSpy ended(dialog, &NetworkPrinterDialog::testEnded);
+    dialog->testChoice()->findChild<QPushButton*>(QStringLiteral("printTestPageButton"))->click();
+    ASSERT_TRUE(ended.wait(kSilentWaitMs));
+    ASSERT_TRUE(fake.waitForEnded(1, std::chrono::milliseconds(kWaitMs)));
+    const auto page = [&](const char* language) {
+        return EscPosRaster::job(
+            PdfPages(NetworkPrinterService::testPagePdf(QStringLiteral("127.0.0.1"), fake.port(), stored.paperWidth,
+                                                        QString::fromLatin1(language)))
+                .renderAll());
+    };
+    EXPECT_EQ(fake.connections().at(0).bytes, page("ar"));
+    EXPECT_NE(page("ar"), page("en"));
+    dialog->reject();
 }
 
 TEST_F(NetworkPrintersScreenTest, TheCardsTestAndDeleteWorkOnTheStoredPrinter)

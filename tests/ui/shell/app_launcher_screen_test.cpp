@@ -1,5 +1,6 @@
 #include "ui/shell/app_launcher_screen.h"
 #include "core/common/time.h"
+#include "core/l10n/localizations_scope.h"
 #include "shell_fixture.h"
 #include "ui/shell/app_icon.h"
 #include "ui/shell/navigator.h"
@@ -158,18 +159,22 @@ TEST_F(Launcher, TheThemeSwitchStoresTheChoiceAndSetsTheMode)
     EXPECT_TRUE(AppLauncherScreen(frameServices(), settings).isDark());
 }
 
-TEST(LauncherClock, TwelveHourTimeAndShortDateInEnglish)
+TEST(LauncherClock, TwelveHourTimeAndShortDateInTheInterfacesLanguage)
 {
     struct Case {
         QTime time;
+        bool arabic;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{{QTime(15, 5), "3:05 PM"},
-                                           {QTime(0, 30), "12:30 AM"},
-                                           {QTime(12, 0), "12:00 PM"},
-                                           {QTime(9, 7), "9:07 AM"}})
-        EXPECT_EQ(AppLauncherScreen::clockTime(c.time), c.text);
+    for (const Case& c : std::vector<Case>{{QTime(15, 5), false, "3:05 PM"},
+                                           {QTime(0, 30), false, "12:30 AM"},
+                                           {QTime(12, 0), false, "12:00 PM"},
+                                           {QTime(9, 7), false, "9:07 AM"},
+                                           {QTime(2, 19), true, "2:19 ص"},
+                                           {QTime(15, 5), true, "3:05 م"}})
+        EXPECT_EQ(AppLauncherScreen::clockTime(c.time, c.arabic), QString::fromUtf8(c.text));
     EXPECT_EQ(AppLauncherScreen::clockDate(QDate(2026, 12, 14)), "Mon 14 Dec");
+    EXPECT_EQ(AppLauncherScreen::clockDate(QDate(2026, 12, 17), true), QStringLiteral("الخميس 17 ديسمبر"));
 }
 
 TEST_F(Launcher, ClockAndUserChip)
@@ -179,6 +184,11 @@ TEST_F(Launcher, ClockAndUserChip)
         AppLauncherScreen nobody(frameServices(), settings);
         EXPECT_EQ(nobody.userChip(), nullptr);
         EXPECT_EQ(nobody.clockText(), "3:05 PM\nMon 14 Dec");
+        // Arabic once the interface turns Arabic.
+        LocalizationsScope arabic(&nobody, QLocale(QStringLiteral("ar")));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&nobody, &change);
+        EXPECT_EQ(nobody.clockText(), QStringLiteral("3:05 م\nالاثنين 14 ديسمبر"));
     }
     Clock::reset();
     struct Case {

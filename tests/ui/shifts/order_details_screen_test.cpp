@@ -1,7 +1,9 @@
+#include "core/checkout/refund_lines.h"
 #include "core/partners/partner.h"
 #include "core/printing/order_receipt_reprint.h"
 #include "order_screens_fixture.h"
 #include "support/printed_text.h"
+#include "support/qr_reading.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -154,6 +156,51 @@ TEST_F(OrderDetailsScreenTest, ADeliveryAddressTakesThePlaceOfThePartnersUnlessB
     EXPECT_DOUBLE_EQ(receipt.subtotal, 100);
     EXPECT_DOUBLE_EQ(receipt.total, 125);
     EXPECT_EQ(receipt.taxAmount, 15);
+}
+
+// The order's barcode shows as bars that read back as its code.
+TEST_F(OrderDetailsScreenTest, TheBarcodeShowsAsBarsThatScan)
+{
+    PosOrder order = sale(std::nullopt);
+    order.barcode = QStringLiteral("0001202503050007");
+    OrderDetailsScreen* screen = openOrderDetails(order);
+    auto* bars = screen->findChild<QLabel*>(QStringLiteral("barcodeBars"));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_TRUE(bars->isVisible());
+    QString error;
+    EXPECT_EQ(QrReading::decoded(bars->pixmap().toImage(), &error), QStringLiteral("0001202503050007"));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("barcodeText"))->text(), "0001202503050007");
+}
+
+// The reprint of a split refund prints each tender and the sale it takes back.
+TEST_F(OrderDetailsScreenTest, TheReprintOfASplitRefundNamesItsTendersAndItsSale)
+{
+    PosOrder order = sale(std::nullopt);
+    PosOrder refund = order;
+    refund.id.reset();
+    refund.name = QStringLiteral("T1-20250305-0008");
+    refund.lines = {RefundLines::refundLine(order, order.lines[0], 0.25, kNow)};
+    refund.amountTotal = -15;
+    refund.amountTax = 0;
+    refund.amountPaid = -15;
+    refund.amountReturn = 0;
+    refund.deliveryFee = 0;
+    PosPaymentLine cash;
+    cash.paymentMethod = QStringLiteral("Cash");
+    cash.amount = -10;
+    PosPaymentLine card;
+    card.paymentMethod = QStringLiteral("Card");
+    card.amount = -5;
+    refund.payments = {cash, card};
+    const PosOrder stored = *orders.getOrderById(orders.createOrder(refund));
+    const std::vector<DialogJob> jobs = printed(openOrderDetails(stored));
+    ASSERT_EQ(jobs.size(), 1U);
+    const QString text = PrintedText::of(jobs[0].pdf);
+    for (const char* shown : {"REFUND RECEIPT", "Order: T1-20250305-0008 Original Order: T1-20250305-0007",
+                              "Payment: Cash SAR -10.00 Card SAR -5.00"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(OrderDetailsScreenTest, AScreenClosedWhileTheReceiptIsBuiltOpensNoDialog)

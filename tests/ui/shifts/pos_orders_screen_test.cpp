@@ -1,10 +1,13 @@
+#include "core/l10n/localizations_scope.h"
 #include "order_screens_fixture.h"
+#include "ui/shifts/order_card_delegate.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -28,6 +31,26 @@ TEST_F(PosOrdersScreenTest, NoStoredOrderShowsTheEmptyStateWhateverTheFilters)
     EXPECT_TRUE(screen->showsEmptyState());
     waitForList(screen, [&] { QTest::mouseClick(screen->stateChip(2), Qt::LeftButton); });
     EXPECT_TRUE(screen->showsEmptyState());
+}
+
+// A card counts its lines as the language counts them: "1 item", "بند واحد".
+TEST_F(PosOrdersScreenTest, TheCardsCountTheLinesInTheScreensLanguage)
+{
+    LocalizationsScope own{nullptr, QLocale(QStringLiteral("en"))};
+    PosOrdersScreen* screen = openHistory();
+    auto* cards = qobject_cast<OrderCardDelegate*>(screen->list()->itemDelegate());
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->itemsText(1), "1 item");
+    EXPECT_EQ(cards->itemsText(3), "3 items");
+    // The scope the screen reads its texts from turns Arabic.
+    LocalizationsScope* scope = LocalizationsScope::nearest(screen);
+    ASSERT_NE(scope, nullptr);
+    const QLocale before = scope->locale();
+    const auto restore = qScopeGuard([&] { scope->setLocale(before); });
+    scope->setLocale(QLocale(QStringLiteral("ar")));
+    QTest::qWait(0);
+    EXPECT_EQ(cards->itemsText(1), QStringLiteral("بند واحد"));
+    EXPECT_EQ(cards->itemsText(3), QStringLiteral("3 بنود"));
 }
 
 TEST_F(PosOrdersScreenTest, FiltersThatLeaveNothingShowAnEmptyListWithoutAMessage)

@@ -1,5 +1,6 @@
 #include "shift_list_fixture.h"
 #include "ui/shell/menu_screens.h"
+#include "support/printed_text.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
 #include "ui/shifts/session_count_dialog.h"
@@ -7,8 +8,11 @@
 #include "ui/shifts/session_selection_open_dialog.h"
 #include "ui/shifts/unreadable_order_dialog.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -251,6 +255,38 @@ TEST_F(PosSessionList, ACardClickOutsideItsButtonOpensTheDetails)
     ASSERT_NE(frame, nullptr);
     EXPECT_NE(qobject_cast<SessionDetailsScreen*>(frame->body()), nullptr);
     EXPECT_EQ(screen->closeDialog(), nullptr);
+}
+
+// After a restart the currency format holds no symbol until a screen reads
+// the settings: the shift screens read them before they show an amount,
+// whichever screen the program opened first.
+TEST_F(PosSessionList, AfterARestartTheShiftScreensNameTheShopsCurrency)
+{
+    currency.setSymbol(QString());
+    signInManager();
+    storeShift("closed", QStringLiteral("Shift 1"), 2, 250);
+
+    PosSessionScreen* list = openList();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    // What the card paints, read back from a PDF of the list.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.scale(4, 4);
+        list->list()->viewport()->render(&painter);
+    }
+    const QString painted = PrintedText::of(pdf);
+    EXPECT_TRUE(painted.contains("SAR 100.00")) << painted.toStdString();
+    EXPECT_TRUE(painted.contains("SAR 250.00")) << painted.toStdString();
+
+    currency.setSymbol(QString());
+    SessionSelectionScreen* selection = openScreen();
+    QStringList shown;
+    for (const QLabel* label : selection->findChildren<QLabel*>()) shown << label->text();
+    EXPECT_TRUE(shown.contains("SAR 250.00")) << shown.join(" | ").toStdString();
 }
 
 }  // namespace

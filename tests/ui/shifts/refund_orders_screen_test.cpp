@@ -99,6 +99,12 @@ TEST_F(RefundOrdersScreenTest, ListsCompletedOrdersNewestFirstAndFilters)
     EXPECT_EQ(screen->shownOrders()[0].id, newer);
     EXPECT_EQ(screen->shownOrders()[1].id, older);
     EXPECT_EQ(screen->orderList()->count(), 2);
+    // Each card tells when: the older sale at 08:07, with its hours and minutes in two digits.
+    QStringList card;
+    for (QLabel* label : screen->orderList()->itemWidget(screen->orderList()->item(1))->findChildren<QLabel*>())
+        card << label->text();
+    EXPECT_TRUE(card.contains(QStringLiteral("Walk-in Customer · 5/3 08:07"))) << card.join('|').toStdString();
+    EXPECT_EQ(RefundOrdersScreen::cardTime(QDateTime(QDate(2026, 12, 17), QTime(2, 8))), "17/12 02:08");
 
     screen->searchField()->setText("12.5");
     ASSERT_EQ(screen->shownOrders().size(), 1u);

@@ -69,7 +69,7 @@ TEST_P(SessionDetailsRoute, ThePrinterTypeChoosesTheReceiptOrTheA4Report)
             return QStringLiteral("/tmp/session_sales.pdf");
         },
         [&made](const ShiftScreenHooks::LiquidityReport& r) {
-            made << QStringLiteral("liquidity %1").arg(r.totalLiquidity);
+            made << QStringLiteral("liquidity %1").arg(r.liquidity.value("total_liquidity", 0.0));
             return QStringLiteral("/tmp/session_liquidity.pdf");
         },
         [&shared](QWidget*, const QString& file, const QString&) { shared << file; });
@@ -88,7 +88,8 @@ TEST_P(SessionDetailsRoute, ThePrinterTypeChoosesTheReceiptOrTheA4Report)
         EXPECT_EQ(snack(), "Liquidity Report sent to printer");
     } else {
         EXPECT_TRUE(bridge.jobs().empty());
-        EXPECT_EQ(made, QStringList({"sales 340 -5", "liquidity 290"}));
+        // The takings of both tenders, with the cash put in and less the cash taken out.
+        EXPECT_EQ(made, QStringList({"sales 340 -5", "liquidity 280"}));
         EXPECT_EQ(shared, QStringList({"/tmp/session_sales.pdf", "/tmp/session_liquidity.pdf"}));
     }
 }

@@ -30,7 +30,9 @@ protected:
         Clock::setFixed(kNow);
         store.initialize();
         UsersFixtureOf::SetUp();
-        currency.setSymbol(QStringLiteral("SAR"));
+        // The shop's currency, as the screens read it from the settings.
+        settings.setServerCurrency(QStringLiteral("SAR"), QStringLiteral("SAR"), QStringLiteral("before"), 2);
+        currency.load();
         navigator.setHomeBuilder([] {
             auto* home = new QLabel(QStringLiteral("home"));
             home->setObjectName(QStringLiteral("home"));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -46,6 +47,29 @@ TEST_P(CloseSessionLooks, InBothDirectionsAndThemes)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QCoreApplication::processEvents();
     saveScreenshot(dialog, QStringLiteral("close_session_dialog") + lookSuffix(code, mode));
+
+    // Each method's name stands at the leading edge, by its icon, whatever its own direction: a Latin
+    // name is drawn at the right in Arabic.
+    QWidget* tenders = dialog.findChild<QWidget*>(QStringLiteral("tenderBox"));
+    ASSERT_NE(tenders, nullptr);
+    int names = 0;
+    for (QLabel* label : tenders->findChildren<QLabel*>()) {
+        if (label->text() != QLatin1String("Cash") && label->text() != QLatin1String("Card")) continue;
+        ++names;
+        const Qt::Alignment drawn = label->alignment() & Qt::AlignAbsolute
+                                        ? label->alignment()
+                                        : QStyle::visualAlignment(Qt::LeftToRight, label->alignment());
+        EXPECT_EQ(drawn & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter), arabic ? Qt::AlignRight : Qt::AlignLeft)
+            << label->text().toStdString();
+    }
+    EXPECT_EQ(names, 2);
+    // No English left in the Arabic dialog's own texts.
+    if (arabic) {
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            for (const char* english : {"not in drawer", "sales ", "refunds paid out"})
+                EXPECT_FALSE(label->text().contains(QLatin1String(english))) << label->text().toStdString();
+        }
+    }
 }
 
 // A till window of 1366 by 768 and a shift taken in many tenders, some with

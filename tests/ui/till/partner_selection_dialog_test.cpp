@@ -187,7 +187,9 @@ TEST_F(PartnerPicker, HandsBackThePartnerThePartnerWithAddressOrNothing)
     }
 }
 
-TEST_F(PartnerPicker, ANewCustomerSavedInTheFormIsListedWithEveryCustomer)
+// A customer made from the picker is the one the cashier meant: the picker
+// comes back and hands it over.
+TEST_F(PartnerPicker, ANewCustomerSavedInTheFormIsTheOneChosen)
 {
     storeRows({customer(1, "Amal"), customer(2, "Basma")});
     PartnerSelectionDialog* dialog = open();
@@ -200,15 +202,15 @@ TEST_F(PartnerPicker, ANewCustomerSavedInTheFormIsListedWithEveryCustomer)
     EXPECT_EQ(navigator.top(), form);
     EXPECT_FALSE(dialog->isVisible());
     QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("Camelia"));
-    QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
+    QSignalSpy finished(dialog, &QDialog::finished);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(loaded.wait(5000));
-    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.front().front().toInt(), QDialog::Accepted);
     EXPECT_EQ(navigator.top(), host);
-    EXPECT_EQ(dialog->searchField()->text(), "Amal");  // stays, applied at its next change
-    EXPECT_EQ(shownNames(dialog), (QStringList{"Amal", "Basma", "Camelia"}));
-    EXPECT_FALSE(dialog->choice().has_value());  // not chosen by the save
-    dialog->close();
+    const auto& choice = dialog->choice();
+    ASSERT_TRUE(choice && std::holds_alternative<Partner>(*choice));
+    EXPECT_EQ(std::get<Partner>(*choice).name, "Camelia");
+    EXPECT_EQ(store.countRecords(PartnerStore::kTable), 3u);
 }
 
 TEST_F(PartnerPicker, TheEditButtonOpensTheFormOnThatCustomer)

@@ -33,7 +33,7 @@ TEST_F(ShiftRoadTest, OpenSellRefundCashOutAndCloseWithAMatchingCount)
     QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.top() == till; }, 5000));
     ASSERT_TRUE(draftId);
-    EXPECT_EQ(SnackBar::current(till)->text(), "Added 1 refund items to cart");
+    EXPECT_EQ(SnackBar::current(till)->text(), "Added 1 refund item to cart");
     EXPECT_EQ(reloads, 1);
     const PosOrder refund = *orders.getOrderById(*draftId);
     ASSERT_EQ(refund.lines.size(), 1u);

@@ -1,9 +1,11 @@
 #include "support/look_setup.h"
 #include "support/screenshots.h"
 #include "till_screen_fixture.h"
+#include "ui/till/till_look.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 // Pictures of the selling screen in English and Arabic, light and dark, at
@@ -112,6 +114,29 @@ TEST_P(TillLooks, WithoutAShiftOrProducts)
     QApplication::processEvents();
     saveScreenshot(s, name("empty"));
     EXPECT_FALSE(cart().payButton()->isEnabled());
+}
+
+// The header's "Connected" pill speaks the interface's language and takes a
+// shade of the header's own: a pale pill on light pages, a deep one on dark
+// pages, its words readable on it.
+TEST_P(TillLooks, TheConnectedPillSitsInTheHeaderAndReads)
+{
+    signIn({QStringLiteral("pos_access")});
+    VaxelPOSScreen& s = openScreen(QSize(GetParam().width, GetParam().height));
+    auto* pill = s.findChild<QLabel*>(QStringLiteral("tillConnected"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_TRUE(pill->text().contains(arabic ? QString::fromUtf8("متصل") : QStringLiteral("Connected")))
+        << pill->text().toStdString();
+    EXPECT_EQ(pill->text().contains(QStringLiteral("Connected")), !arabic);
+    const QImage picture = pill->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    const QRgb fill = picture.pixel(picture.width() / 2, qRound(ratio));
+    EXPECT_LT(contrastRatio(fill, TillLook::current().panel.rgb()), 2.0) << QColor(fill).name().toStdString();
+    double ink = 1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) ink = std::max(ink, contrastRatio(picture.pixel(x, y), fill));
+    }
+    EXPECT_GE(ink, 4.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, TillLooks,

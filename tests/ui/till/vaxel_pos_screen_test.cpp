@@ -1,6 +1,7 @@
 #include "till_screen_fixture.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
+#include "ui/till/product_card_delegate.h"
 #include "ui/till/till_registration.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -260,4 +262,34 @@ TEST_F(TillScreenFixture, TheScreenIsRegisteredForTheShiftScreens)
     MenuScreens::registerScreen("VaxelPOSScreen", {});
     // The setups it added build from the program's graph, which tests do not install.
     VaxelPOSScreen::clearSetups();
+}
+
+// The till in Arabic: its header, its switches, its cards and its messages
+// speak Arabic.
+TEST_F(TillScreenFixture, TheArabicTillSpeaksArabic)
+{
+    scope.setLocale(QLocale(QStringLiteral("ar")));
+    const auto english = qScopeGuard([this] { scope.setLocale(QLocale(QStringLiteral("en"))); });
+    signIn({QStringLiteral("pos_access")});
+    openShift();
+    putProducts({Json{{"id", 1}, {"name", "Tea"}, {"list_price", 2.5}},
+                 Json{{"id", 2}, {"name", "Wash"}, {"type", "service"}, {"list_price", 10}},
+                 Json{{"id", 3}, {"name", "Cola"}, {"categ_name", "Drinks"}, {"type", "product"}, {"list_price", 3}}});
+    VaxelPOSScreen& s = openScreen();
+    ASSERT_TRUE(waitFor([&] { return s.state().orders().size() == 1; }));
+    EXPECT_TRUE(s.header()->connectedBadge()->text().endsWith(QStringLiteral(" متصل")))
+        << s.header()->connectedBadge()->text().toStdString();
+    EXPECT_EQ(cart().deliverySwitch()->label(), QStringLiteral("🚚 متوقف"));
+
+    QStringList lines;
+    for (const auto& product : s.state().catalog().products())
+        lines << ProductCardDelegate::categoryLine(&s.state(), product);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("عام • منتج"), QStringLiteral("عام • خدمة"),
+                                  QStringLiteral("Drinks • منتج")}));
+
+    QStringList messages;
+    QObject::connect(&s.state(), &VaxelPOSScreenState::message, &s,
+                     [&messages](const QString& text, VaxelPOSScreenState::MessageKind, int) { messages << text; });
+    s.state().handleSearchSubmit(QStringLiteral("nothing"));
+    EXPECT_EQ(messages.value(0), QStringLiteral("المنتج غير موجود: nothing"));
 }

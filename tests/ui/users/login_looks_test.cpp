@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <algorithm>
+#include <map>
 
 // Renders the login page and the restricted page in both languages and both
 // themes. The pictures are written when VAXEL_SCREENSHOTS names a folder.
@@ -38,6 +40,32 @@ TEST_P(LoginLooks, LoginAndRestrictedPages)
     const int languageX = page->languageBox()->mapTo(page, QPoint()).x();
     EXPECT_EQ(minimizeX < languageX, !arabic);
     saveScreenshot(navigator, "login" + suffix);
+
+    // The closed box shows the whole name of either language, beside its globe and arrow: its ink spans
+    // at least the name's own width.
+    QComboBox* box = page->languageBox();
+    for (int index = 0; index < box->count(); ++index) {
+        box->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        const QImage picture = box->grab().toImage();
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, picture.height() / 2)];
+        const QRgb background =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        int inked = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y) {
+                const QRgb p = picture.pixel(x, y);
+                if (std::abs(qGray(p) - qGray(background)) > 40) {
+                    ++inked;
+                    break;
+                }
+            }
+        }
+        const int name = box->fontMetrics().horizontalAdvance(box->itemText(index));
+        EXPECT_GE(inked * picture.devicePixelRatio(), name) << box->itemText(index).toStdString();
+        saveScreenshot(*box, QStringLiteral("login_language_box_%1").arg(index) + suffix);
+    }
 
     // The language list opened: both entries whole.
     page->languageBox()->showPopup();
