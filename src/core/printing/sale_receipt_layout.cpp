@@ -246,7 +246,8 @@ SaleReceiptLayout::Laid SaleReceiptLayout::layOut(const SaleReceipt& receipt, co
     } else if (receipt.paymentLabel) {
         b.push_back(rows.buildTotalRow(l("payment"), *receipt.paymentLabel));
     }
-    if (receipt.amountToCollect) b.push_back(rows.buildTotalRow(l("toCollect"), money(*receipt.amountToCollect), 11, true));
+    if (receipt.amountToCollect)
+        b.push_back(rows.buildTotalRow(l("toCollect"), money(*receipt.amountToCollect), 11, true));
     if (!receipt.isDeliveryReceipt) b.push_back(rows.buildTotalRow(l("paid"), money(receipt.amountPaid)));
     if (receipt.change > 0) b.push_back(rows.buildTotalRow(l("change"), money(receipt.change)));
     b.push_back(space(8));

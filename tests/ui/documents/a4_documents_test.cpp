@@ -392,7 +392,12 @@ TEST_F(A4Documents, EveryDocumentFlowsItsLinesOverPagesWithItsTotalOnTheLast)
          [&](int n) {
              Json methods = Json::object();
              for (int i = 1; i <= n; ++i) methods[itemName(i).toStdString()] = 2;
-             return graph.pdfs.generateSessionLiquidityReportPdf("en", methods, shiftOf("opened"), 2.0 * n);
+             const Json liquidity{{"payments", methods},
+                                  {"on_account", Json::object()},
+                                  {"cash_in", 0.0},
+                                  {"cash_out", 0.0},
+                                  {"total_liquidity", 2.0 * n}};
+             return graph.pdfs.generateSessionLiquidityReportPdf("en", liquidity, shiftOf("opened"));
          },
          "Total Liquidity: %1"},
     };

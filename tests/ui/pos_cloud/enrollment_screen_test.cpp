@@ -145,13 +145,14 @@ TEST_F(EnrollmentScreenTest, ACodeSpentByAnAnswerLostOnTheWaySaysSoInTheUsersLan
 
     struct Case {
         QLocale locale;
+        const char* failed;
         const char* hint;
     };
     const Case cases[] = {
-        {QLocale(QLocale::English),
+        {QLocale(QLocale::English), "Enrollment failed: ",
          "This code has been used already, perhaps by this till's own enrollment, whose "
          "answer was lost on the way. Ask the operator console for a new code."},
-        {QLocale(QLocale::Arabic),
+        {QLocale(QLocale::Arabic), "فشل التسجيل: ",
          "هذا الرمز مستخدم من قبل، وربما استخدمه تسجيل هذا الجهاز نفسه الذي انقطع قبل وصول "
          "الرد. اطلب رمزًا جديدًا من لوحة التشغيل."},
     };
@@ -161,7 +162,8 @@ TEST_F(EnrollmentScreenTest, ACodeSpentByAnAnswerLostOnTheWaySaysSoInTheUsersLan
         // Every retry with the spent code is refused.
         QTest::keyClick(page->codeField(), Qt::Key_Return);
         ASSERT_TRUE(settled());
-        EXPECT_TRUE(error().startsWith(QStringLiteral("Enrollment failed: PosCloudException(409, code_already_used")))
+        EXPECT_TRUE(error().startsWith(QString::fromUtf8(c.failed) +
+                                       QStringLiteral("PosCloudException(409, code_already_used")))
             << error().toStdString();
         ASSERT_TRUE(page->hintText()->isVisible());
         EXPECT_EQ(page->hintText()->text(), QString::fromUtf8(c.hint));

@@ -1,6 +1,6 @@
 #include "shift_list_fixture.h"
-#include "ui/shell/menu_screens.h"
 #include "support/printed_text.h"
+#include "ui/shell/menu_screens.h"
 #include "ui/shifts/pending_delivery_dialog.h"
 #include "ui/shifts/session_card_delegate.h"
 #include "ui/shifts/session_count_dialog.h"
