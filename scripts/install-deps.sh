@@ -42,6 +42,11 @@ PACKAGES=(
   python3
   # headless screens and screenshots
   xvfb xauth
+  # the Debian package (scripts/package.sh) and the install test: dpkg-shlibdeps
+  # finds the package's library dependencies among the files file(1) names
+  # programs, appstreamcli validates the metainfo file, lintian checks the
+  # package
+  dpkg-dev file appstream lintian
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "composition_root.h"
 #include "core/common/process_tuning.h"
 #include "core/shell/app_startup.h"
+#include "screen_report.h"
 #include "ui/cloud/cashier_login_gate.h"
 #include "ui/shell/already_running_screen.h"
 #include "ui/shell/desktop_helper.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         return code;
     }
     MainWindow window;
+    ScreenReport::startFromEnvironment(window);
     std::unique_ptr<MyApp> root;
     std::unique_ptr<PeriodicTimers> timers;
 

@@ -1,6 +1,7 @@
 #include "core/backup/odoo_backup_upload_service.h"
 
 #include "core/backup/business_stats_service.h"
+#include "core/common/app_version.h"
 #include "core/common/http_client.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
@@ -185,7 +186,7 @@ QString OdooBackupUploadService::metadataText(const BackupInfo& info)
         Json meta{{"file_size", info.fileSizeBytes},
                   {"platform", kPlatform},
                   {"os_version", QSysInfo::prettyProductName()},
-                  {"app_version", "1.0.0"},
+                  {"app_version", AppVersion::nameOrFallback()},
                   {"device_locale", QLocale::system().name()}};
         auto put = [&](const char* key, const Json& fallback) { meta[key] = business.value(key, fallback); };
         put("company_name", "Not Set");

@@ -1,5 +1,6 @@
 #include "core/shell/version_check_service.h"
 
+#include "core/common/app_version.h"
 #include "core/common/http_client.h"
 #include "core/common/json.h"
 #include "core/common/log.h"
@@ -9,8 +10,6 @@
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/shell/server_config.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -74,14 +73,12 @@ void VersionCheckService::initialize()
 {
     QString version;
     try {
-        version = QCoreApplication::applicationVersion().trimmed();
-        // The version name alone, without a build number.
-        version = version.section(QLatin1Char('+'), 0, 0).trimmed();
+        version = AppVersion::name();
         if (version.isEmpty()) throw PosError(QStringLiteral("the application has no version"));
         Log::line(QStringLiteral("📱 Current app version: ") + version);
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("Error getting package info: ") + QString::fromUtf8(e.what()));
-        version = QStringLiteral("1.0.0");
+        version = QString::fromLatin1(AppVersion::kFallback);
     }
     QMutexLocker lock(&mutex_);
     currentVersion_ = version;

@@ -9,7 +9,9 @@
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -105,6 +107,10 @@ TEST_F(UploadTest, ServerAnswersBecomeResultMaps)
 
 TEST_F(UploadTest, RequestCarriesTheStreamedArchiveAndMetadata)
 {
+    // The program's version, as the program sets it, without its build number.
+    const QString formerVersion = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.1+9"));
+    const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(formerVersion); });
     server.answer(200, R"({"success":true})");
     preferences.setString(QStringLiteral("odoo_backup_url"), server.baseUrl() + QStringLiteral("/"));
 
@@ -139,7 +145,7 @@ TEST_F(UploadTest, RequestCarriesTheStreamedArchiveAndMetadata)
                                                   "average_order_value", "total_sessions",  "sessions_today",
                                                   "active_sessions",     "closed_sessions"}));
     EXPECT_EQ(meta["file_size"], archiveBytes.size());
-    EXPECT_EQ(meta["app_version"], "1.0.0");
+    EXPECT_EQ(meta["app_version"], "2.5.1");
     EXPECT_EQ(meta["company_name"], "Vaxel POS");
     EXPECT_EQ(meta["total_orders"], 0);
 }
