@@ -133,6 +133,7 @@ expect("the installed program ended with ${_ran}:\n${_run_log}" _ran EQUAL 0)
 file(READ ${SOURCE_DIR}/assets/l10n/texts.json _table)
 string(JSON WELCOME GET "${_table}" welcomeBack ar)
 string(JSON VERSION_LINE GET "${_table}" version ar)
+string(JSON ENROLL GET "${_table}" enrollmentEnroll ar)
 string(REPLACE "{1}" "${VERSION}" VERSION_LINE "${VERSION_LINE}")
 
 # The families that fonts of the system drew (not the platform's own), each
@@ -210,8 +211,8 @@ foreach(_screen 1 2)
   endif()
 
   if(_screen EQUAL 1)
-    # The enrolment screen, with its logo.
-    list(FIND _texts "Enroll" _at)
+    # The enrolment screen, in Arabic, with its logo.
+    list(FIND _texts "${ENROLL}" _at)
     expect("the first screen is not the enrolment screen: ${_texts}" NOT _at EQUAL -1)
     list(FIND _pictures enrollmentLogo _at)
     expect("the enrolment screen shows no logo (pictures: ${_pictures})" NOT _at EQUAL -1)
