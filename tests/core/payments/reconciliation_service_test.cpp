@@ -475,8 +475,8 @@ TEST_F(ReconciliationTest, OnlyAPostedPaymentSettlesAndCollects)
     addDocument("customer_invoices", 8, "INV/8", "2025-02-01T09:00:00.000", "confirmed", 100);
     std::vector<CustomerCollection> drawer;
     ReconciliationService::CollectionOutlet outlet;
-    outlet.pass = [&](StoreUnit&, const CustomerCollection& c)
-        -> std::optional<ReconciliationService::CollectionOutlet::Passed> {
+    outlet.pass = [&](StoreUnit&,
+                      const CustomerCollection& c) -> std::optional<ReconciliationService::CollectionOutlet::Passed> {
         drawer.push_back(c);
         return std::nullopt;
     };
