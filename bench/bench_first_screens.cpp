@@ -15,6 +15,8 @@
 #include "core/shell/app_startup.h"
 #include "core/users/user.h"
 #include "core/users/user_service.h"
+#include "ui/catalog/general_information_tab.h"
+#include "ui/catalog/prefixed_line_edit.h"
 #include "ui/catalog/product_template_form_screen.h"
 #include "ui/catalog/product_template_list_screen.h"
 #include "ui/inventory/uom_dialog.h"
@@ -24,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,6 +46,7 @@ struct FreshShop {
     std::unique_ptr<CompositionRoot> root;
     std::unique_ptr<AppWiring> wiring;
     std::unique_ptr<Navigator> navigator;
+    bool signedIn = false;
 
     FreshShop()
     {
@@ -49,7 +54,9 @@ struct FreshShop {
         wiring = std::make_unique<AppWiring>(*root);
         root->store.initialize();
         AppStartup::runDefaults(root->startupPlugins);
-        (void)root->users.signInVerified(QStringLiteral("admin"));
+        // The sign-in screen makes the first administrator of a new folder.
+        root->users.initializeDefaultUser();
+        signedIn = root->users.signInVerified(QStringLiteral("admin")).has_value();
         navigator = std::make_unique<Navigator>();
         navigator->resize(1366, 768);
         navigator->show();
@@ -79,26 +86,41 @@ struct FreshShop {
     }
 };
 
-// Runs until done() holds (at most half a minute), painting what changed.
-void until(const std::function<bool()>& done)
+// Runs until done() holds (at most half a minute), painting what changed;
+// whether it came to hold.
+bool until(const std::function<bool()>& done)
 {
     QElapsedTimer limit;
     limit.start();
     while (!done() && limit.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
+    return done();
 }
 
-// One measure: prepare (untimed) on a fresh shop, then the timed step.
-void measure(benchmark::State& state, const char* name, const std::function<std::function<void()>(FreshShop&)>& prepare)
+// A timed step: whether it saw what it waits for (the screen with its data,
+// the save's answer).
+using Step = std::function<bool()>;
+
+// One measure: prepare (untimed) on a fresh shop, then the timed step. A
+// step that never sees its answer is an error, not a figure.
+void measure(benchmark::State& state, const char* name, const std::function<Step(FreshShop&)>& prepare)
 {
     static std::map<std::string, double> firsts;
     for (auto _ : state) {
         FreshShop shop;
-        const std::function<void()> step = prepare(shop);
+        if (!shop.signedIn) {
+            state.SkipWithError("the administrator could not sign in");
+            break;
+        }
+        const Step step = prepare(shop);
         QElapsedTimer clock;
         clock.start();
-        step();
+        const bool answered = step();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        if (!answered) {
+            state.SkipWithError("the step never saw its answer");
+            break;
+        }
         state.SetIterationTime(seconds);
         if (!firsts.count(name)) firsts[name] = seconds * 1000;
     }
@@ -111,8 +133,10 @@ void BM_OpenProductList(benchmark::State& state)
         return [&shop] {
             auto* list = qobject_cast<ProductTemplateListScreen*>(shop.open("ProductTemplateListScreen"));
             bool loaded = false;
-            QObject::connect(list, &ProductTemplateListScreen::templatesLoaded, [&loaded] { loaded = true; });
-            until([&] { return loaded; });
+            const QObject listening;  // the connection ends with the step
+            QObject::connect(list, &ProductTemplateListScreen::templatesLoaded, &listening,
+                             [&loaded] { loaded = true; });
+            return until([&] { return loaded; });
         };
     });
 }
@@ -127,8 +151,10 @@ void BM_OpenNewProductForm(benchmark::State& state)
         return [&shop, newProduct] {
             newProduct->click();
             ProductTemplateFormScreen* form = nullptr;
-            until([&] { return (form = shop.navigator->top()->findChild<ProductTemplateFormScreen*>()) != nullptr; });
-            until([&] { return form->saveButton()->isEnabled(); });
+            return until([&] {
+                       return (form = shop.navigator->top()->findChild<ProductTemplateFormScreen*>()) != nullptr;
+                   }) &&
+                   until([&] { return form->saveButton()->isEnabled(); });
         };
     });
 }
@@ -142,12 +168,18 @@ void BM_SaveNewProduct(benchmark::State& state)
         ProductTemplateFormScreen* form = nullptr;
         until([&] { return (form = shop.navigator->top()->findChild<ProductTemplateFormScreen*>()) != nullptr; });
         until([&] { return form->saveButton()->isEnabled(); });
+        // A product is stored with its name and its sale price; without the
+        // price the form shows its error and stores nothing.
         QTest::keyClicks(form->nameField(), QStringLiteral("Green Tea 250g"));
+        auto* general = qobject_cast<GeneralInformationTab*>(form->formTabs().value(0));
+        QTest::keyClicks(general->listPriceField(), QStringLiteral("12.50"));
         return [form] {
-            bool saved = false;
-            QObject::connect(form, &ProductTemplateFormScreen::saveFinished, [&saved] { saved = true; });
+            std::optional<bool> stored;
+            const QObject listening;  // the connection ends with the step
+            QObject::connect(form, &ProductTemplateFormScreen::saveFinished, &listening,
+                             [&stored](bool ok) { stored = ok; });
             form->saveButton()->click();
-            until([&] { return saved; });
+            return until([&] { return stored.has_value(); }) && *stored;
         };
     });
 }
@@ -157,7 +189,7 @@ void BM_OpenUnits(benchmark::State& state)
     measure(state, "BM_OpenUnits", [](FreshShop& shop) {
         return [&shop] {
             auto* units = qobject_cast<UomScreen*>(shop.open("UomScreen"));
-            until([&] { return !units->loading(); });
+            return until([&] { return !units->loading(); });
         };
     });
 }
@@ -170,12 +202,17 @@ void BM_SaveUnit(benchmark::State& state)
         units->showUomDialog(std::nullopt);
         UomDialog* dialog = units->openDialog();
         until([&] { return dialog && dialog->isVisible(); });
+        // A unit is stored with its name and its category (a reference unit of it).
         dialog->nameField()->setText(QStringLiteral("Crate"));
+        QComboBox* category = dialog->categoryBox();
+        category->setCurrentIndex(category->count() - 1);
+        Q_EMIT category->activated(category->currentIndex());
         return [units, dialog] {
             bool loaded = false;
-            QObject::connect(units, &UomScreen::uomsLoaded, [&loaded] { loaded = true; });
+            const QObject listening;  // the connection ends with the step
+            QObject::connect(units, &UomScreen::uomsLoaded, &listening, [&loaded] { loaded = true; });
             dialog->confirmButton()->click();
-            until([&] { return loaded; });
+            return until([&] { return loaded; });
         };
     });
 }

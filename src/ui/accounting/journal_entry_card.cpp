@@ -79,8 +79,11 @@ void JournalEntryCard::buildDetails()
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(6);
     if (entry_.memo) {
-        memo_ = LedgerReportPage::cardLabel(details_, QStringLiteral("Memo: ") + BidiText::ownDirection(*entry_.memo),
-                                            "entryMemo");
+        memo_ = LedgerReportPage::cardLabel(
+            details_,
+            AppLocalizations::textOr(this, &AppLocalizations::entryMemo, QStringLiteral("Memo")) +
+                QStringLiteral(": ") + BidiText::ownDirection(*entry_.memo),
+            "entryMemo");
         memo_->setWordWrap(true);
         QFont italic = memo_->font();
         italic.setItalic(true);

@@ -89,6 +89,9 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
       logout_(nullptr)
 {
     setObjectName(QStringLiteral("odooScaffold"));
+    // The frame's sheet is set before the body comes in: set on a frame that
+    // holds a large screen, it would restyle every widget of it once more.
+    setStyleSheet(scaffoldSheet(OdooTheme::of(ThemeNotifier::instance().mode())));
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("frameBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -156,7 +159,7 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
     column->addWidget(bar);
     column->addWidget(bodyHost, 1);
 
-    followTheme(ThemeNotifier::instance().mode());
+    showLogoutIcon(ThemeNotifier::instance().mode());
     connect(&ThemeNotifier::instance(), &ThemeNotifier::modeChanged, this, &OdooScaffold::followTheme);
     retranslate();
     rebuildMenus();
@@ -166,7 +169,12 @@ void OdooScaffold::followTheme(ThemeMode mode)
 {
     const OdooTheme::Colors& theme = OdooTheme::of(mode);
     setStyleSheet(scaffoldSheet(theme));
-    logout_->setIcon(MaterialIcons::icon(QStringLiteral("logout"), 18, theme.secondaryText));
+    showLogoutIcon(mode);
+}
+
+void OdooScaffold::showLogoutIcon(ThemeMode mode)
+{
+    logout_->setIcon(MaterialIcons::icon(QStringLiteral("logout"), 18, OdooTheme::of(mode).secondaryText));
 }
 
 void OdooScaffold::open(QWidget* from, MenuItem::TitleBuilder title, const QString& applicationId,

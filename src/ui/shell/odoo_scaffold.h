@@ -63,6 +63,7 @@ protected:
 
 private:
     void followTheme(ThemeMode mode);
+    void showLogoutIcon(ThemeMode mode);
     void rebuildMenus();
     void retranslate();
     void signOut();

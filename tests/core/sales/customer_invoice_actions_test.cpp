@@ -162,6 +162,13 @@ TEST_F(InvoiceActionsTest, APaymentIsStoredSettledAndCountedOnce)
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].memo, QStringLiteral("Payment for invoice ") + invoice.name);
     EXPECT_TRUE(made[0].journalEntryId.has_value());
+    // Each payment, made one after the other, is settled by a row of its own.
+    const auto rows = reconciliations.getReconciliationsByInvoice("customer_invoice", *invoice.id);
+    ASSERT_EQ(rows.size(), 2u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].paymentId, *made[i].id);
+        EXPECT_DOUBLE_EQ(rows[i].allocatedAmount, made[i].amount);
+    }
     // Paid in full: no further payment.
     EXPECT_EQ(failureOf([&] { actions.registerPayment(*invoice.id, method("Card"), 1); }),
               CustomerInvoiceActions::kNotPayable);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <set>
 
 namespace {
 
@@ -171,6 +172,32 @@ TEST_F(InvoiceDetailsTest, APaymentIsRegisteredThenUnreconciled)
     EXPECT_EQ(details->paidLabel()->text(), "0.00");
     EXPECT_EQ(details->invoice().paymentState, "not_paid");
     EXPECT_TRUE(details->details().reconciliations.empty());
+}
+
+// Two payments registered one after the other, the second with the rest the
+// dialog offers, each keep their row.
+TEST_F(InvoiceDetailsTest, TwoPaymentsOneAfterTheOtherAreEachSettled)
+{
+    auto* details = open(confirmed(100));
+    for (const char* amount : {"40", ""}) {
+        QTest::mouseClick(details->registerPaymentButton(), Qt::LeftButton);
+        RegisterPaymentDialog* dialog = details->paymentDialog();
+        ASSERT_TRUE(dialog) << amount;
+        dialog->methodBox()->setCurrentIndex(1);  // Card
+        if (*amount) dialog->amountField()->setText(QString::fromLatin1(amount));
+        EXPECT_EQ(run(details, [&] { QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); }),
+                  "Payment registered successfully")
+            << amount;
+    }
+    const auto& shown = details->details();
+    ASSERT_EQ(shown.payments.size(), 2u);
+    ASSERT_EQ(shown.reconciliations.size(), 2u);
+    std::set<long long> settled;
+    for (const auto& r : shown.reconciliations) settled.insert(r.paymentId);
+    EXPECT_EQ(settled, (std::set<long long>{*shown.payments[0].id, *shown.payments[1].id}));
+    EXPECT_EQ(details->paidLabel()->text(), "100.00");
+    EXPECT_EQ(details->invoice().paymentState, "paid");
+    EXPECT_EQ(graph.store.countRecords("payment_reconciliations"), 2u);
 }
 
 TEST_F(InvoiceDetailsTest, PrintMakesThePdfFromTheInvoiceAndItsCustomer)

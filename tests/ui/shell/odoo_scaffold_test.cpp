@@ -196,3 +196,36 @@ TEST_F(Frame, TheBodyTakesTheThemesBackgroundAsTheThemeChanges)
             << (mode == ThemeMode::dark ? "dark" : "light");
     }
 }
+
+// A large screen is restyled when it moves into its frame, and not again for
+// the frame's own sheet: each restyling of a form of some hundred widgets is
+// felt when it opens.
+TEST_F(Frame, AScreenIsNotRestyledAgainForItsFramesSheet)
+{
+    struct StyleChanges : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::StyleChange) ++seen;
+            return false;
+        }
+    } changes;
+    auto* body = new QWidget;
+    body->setStyleSheet(QStringLiteral("QLabel { color: #123456; }"));
+    auto* field = new QLabel(QStringLiteral("field"), body);
+    field->ensurePolished();
+    field->installEventFilter(&changes);
+    auto* frame = new OdooScaffold([](const QObject*) { return QStringLiteral("Form"); },
+                                   QStringLiteral("inventory_app"), body, frameServices());
+    // The move itself tells a widget of a styled screen twice (its parent's
+    // sheet, then its own); the frame's sheet set after the move added two more.
+    EXPECT_LE(changes.seen, 2);
+    navigator.push(frame);
+    // The theme still reaches a frame already made.
+    const ThemeMode before = ThemeNotifier::instance().mode();
+    const QString sheet = frame->styleSheet();
+    ThemeNotifier::instance().setMode(before == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark);
+    EXPECT_NE(frame->styleSheet(), sheet);
+    ThemeNotifier::instance().setMode(before);
+    EXPECT_EQ(frame->styleSheet(), sheet);
+}
