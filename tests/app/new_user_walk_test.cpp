@@ -190,6 +190,20 @@ protected:
         return frame ? frame->body() : nullptr;
     }
 
+    // The button of the top page with that object name, once it shows
+    // (within 10 s); null when it never does.
+    QAbstractButton* shownButton(const char* name)
+    {
+        QAbstractButton* button = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                button = navigator->top()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+                return button && button->isVisible();
+            },
+            10000);
+        return shown ? button : nullptr;
+    }
+
     void look(const QString& name)
     {
         settle();
@@ -403,14 +417,8 @@ TEST_P(NewUserFlow, TheFormsTheListsOpenFitTheWindow)
         SCOPED_TRACE(stop.name);
         QWidget* screen = openThroughMenu(QString::fromLatin1(stop.app), stop.path);
         ASSERT_NE(screen, nullptr);
-        QAbstractButton* button = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                button = navigator->top()->findChild<QAbstractButton*>(QString::fromLatin1(stop.button));
-                return button && button->isVisible();
-            },
-            10000))
-            << "no button " << stop.button;
+        QAbstractButton* button = shownButton(stop.button);
+        ASSERT_NE(button, nullptr) << "no button " << stop.button;
         button->click();
         settle();
         look(QString::fromLatin1(stop.name));
@@ -458,14 +466,8 @@ TEST_P(NewUserFlow, TheFormsAListOpensStayInTheApplicationOfTheList)
         SCOPED_TRACE(std::string(stop.app) + " › " + stop.entry);
         QWidget* screen = openThroughMenu(QString::fromLatin1(stop.app), {QString::fromLatin1(stop.entry)});
         ASSERT_NE(screen, nullptr);
-        QAbstractButton* button = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                button = navigator->top()->findChild<QAbstractButton*>(QString::fromLatin1(stop.button));
-                return button && button->isVisible();
-            },
-            10000))
-            << "no button " << stop.button;
+        QAbstractButton* button = shownButton(stop.button);
+        ASSERT_NE(button, nullptr) << "no button " << stop.button;
         QWidget* list = navigator->top();
         button->click();
         settle();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
+#include <QWidget>
 
 // What a button, menu entry or tab draws of its text: a doubled "&" shows as
 // one, a lone "&" marks a keyboard shortcut and is not drawn, and the marks
@@ -20,4 +22,12 @@ inline QString shownText(const QString& text)
         shown += c;
     }
     return shown;
+}
+
+// The texts of every label inside widget, one after the other.
+inline QString labelsText(const QWidget& widget)
+{
+    QString said;
+    for (const QLabel* label : widget.findChildren<QLabel*>()) said += label->text();
+    return said;
 }

@@ -3,6 +3,7 @@
 #include "core/inventory/product_move_service.h"
 #include "core/payments/payment_service.h"
 #include "delivery_screen_fixture.h"
+#include "support/shown_text.h"
 #include "ui/delivery/delivery_amount_dialog.h"
 #include "ui/delivery/delivery_cancel_reason_dialog.h"
 #include "ui/delivery/delivery_edit_dialog.h"
@@ -144,8 +145,7 @@ TEST_F(DeliveryScreenTest, WithoutAnActiveMethodACollectionSaysWhereMethodsAreMa
     EXPECT_EQ(screen->openDialog(), nullptr);
     auto* hint = screen->findChild<ConfirmationDialog*>(QStringLiteral("paymentMethodsHint"));
     ASSERT_NE(hint, nullptr);
-    QString said;
-    for (QLabel* l : hint->findChildren<QLabel*>()) said += l->text();
+    const QString said = labelsText(*hint);
     EXPECT_TRUE(
         said.contains(QStringLiteral("Payment methods are made under Accounting › Settings › Payment Methods.")))
         << said.toStdString();

@@ -7,6 +7,7 @@
 #include "core/shifts/shifts_services.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
+#include "support/shown_text.h"
 #include "ui/users/users_fixture.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/snack_bar.h"
@@ -229,8 +230,7 @@ TEST_F(PaymentFormFixture, WithoutAMethodACollectionSaysWhereMethodsAreMade)
     ASSERT_TRUE(failed.count() > 0 || failed.wait(5000));
     auto* hint = form->findChild<ConfirmationDialog*>(QStringLiteral("paymentMethodsHint"));
     ASSERT_NE(hint, nullptr);
-    QString said;
-    for (QLabel* l : hint->findChildren<QLabel*>()) said += l->text();
+    const QString said = labelsText(*hint);
     EXPECT_TRUE(
         said.contains(QStringLiteral("Payment methods are made under Accounting › Settings › Payment Methods.")))
         << said.toStdString();
