@@ -450,13 +450,13 @@ TEST_F(CatalogSyncTest, AnEndlessCursorOrAnOversizedPullIsRefusedWithNothingWrit
     cloud.clearAnswer("/pos/catalog/full");
 
     // The rows of a pull are bounded too, full or delta (here by a smaller bound).
-    const auto limited = limitedCatalog({.pages = 10, .rows = 2500});
-    for (long long id = 1; id <= 3000; ++id) cloud.putCatalogRow("products", cloudProduct(id, "P"));
-    EXPECT_EQ(refusalOf([&] { limited->sync(); }), "The cloud's catalogue is too large to pull: more than 2500 rows");
+    const auto limited = limitedCatalog({.pages = 10, .rows = 25});
+    for (long long id = 1; id <= 30; ++id) cloud.putCatalogRow("products", cloudProduct(id, "P"));
+    EXPECT_EQ(refusalOf([&] { limited->sync(); }), "The cloud's catalogue is too large to pull: more than 25 rows");
     store().setMigrationState(QString::fromLatin1(CatalogSyncService::kCapsKey), QStringLiteral("pay_later"));
     store().setMigrationState(QString::fromLatin1(CatalogSyncService::kVersionKey), QStringLiteral("1"));
     EXPECT_EQ(refusalOf([&] { limited->sync(); }),
-              "The cloud's catalogue delta is too large to pull: more than 2500 rows");
+              "The cloud's catalogue delta is too large to pull: more than 25 rows");
     EXPECT_EQ(store().countRecords("products"), 0u);
 }
 
