@@ -439,9 +439,12 @@ void ProductTemplateFormScreen::loaderDone()
     if (state_.loading()) return;
     if (state_.loadError() && !loadErrorShown_) {
         loadErrorShown_ = true;
-        SnackBar::showColored(
-            this, QStringLiteral("The product could not be loaded; it cannot be saved: ") + *state_.loadError(),
-            kFailure);
+        const QString error = *state_.loadError();
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.productNotLoadedCannotSave(error); },
+                                  QStringLiteral("The product could not be loaded; it cannot be saved: ") + error),
+                              kFailure);
     }
     Q_EMIT loadingFinished();
 }
@@ -514,7 +517,11 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
     }
     if (!result.outcome) {
         Log::error(QStringLiteral("Error saving product: ") + result.error);
-        SnackBar::showColored(this, QStringLiteral("Error saving product template: ") + result.error, kFailure);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&result](const L& t) { return t.errorSavingProductTemplate(result.error); },
+                                  QStringLiteral("Error saving product template: ") + result.error),
+                              kFailure);
         Q_EMIT saveFinished(false);
         return;
     }
@@ -545,13 +552,21 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
 void ProductTemplateFormScreen::showSavedMessage(const ProductTemplateSaver::Outcome& outcome)
 {
     // A copy of a template (given without an id) was saved as a new one.
-    QString text = QStringLiteral("Product template ") +
-                   (state_.savedId() ? QStringLiteral("updated") : QStringLiteral("saved")) +
-                   QStringLiteral(" successfully!");
-    if (!state_.variants().empty()) text += QStringLiteral(" with %1 variants").arg(state_.variants().size());
+    const auto variants = static_cast<qint64>(state_.variants().size());
+    QString text =
+        state_.savedId()
+            ? catalogText(this, &L::productTemplateUpdatedSuccessfully, "Product template updated successfully!")
+            : catalogText(this, &L::productTemplateSavedSuccessfully, "Product template saved successfully!");
+    if (variants > 0)
+        text += QLatin1Char(' ') + L::textOr(
+                                       this, [variants](const L& t) { return t.withVariantsCount(variants); },
+                                       QStringLiteral("with %1 variants").arg(variants));
     QStringList warnings;
     if (outcome.imageWarning) warnings << *outcome.imageWarning;
-    if (outcome.vendorError) warnings << QStringLiteral("The vendors could not be saved: ") + *outcome.vendorError;
+    if (outcome.vendorError)
+        warnings << L::textOr(
+            this, [&outcome](const L& t) { return t.vendorsCouldNotBeSaved(*outcome.vendorError); },
+            QStringLiteral("The vendors could not be saved: ") + *outcome.vendorError);
     if (warnings.isEmpty()) {
         SnackBar::showColored(this, text, kSuccess, kSavedMs);
         return;
@@ -818,10 +833,15 @@ void ProductTemplateFormScreen::navigateToRecipes()
 
 void ProductTemplateFormScreen::openVariants()
 {
-    if (refuseUnsaved(QStringLiteral("Please save the product to view variants"))) return;
+    if (refuseUnsaved(
+            catalogText(this, &L::pleaseSaveProductToViewVariants, "Please save the product to view variants")))
+        return;
     openProductScreen(
         ProductScreens::kVariantList,
-        [name = state_.given()->name](const QObject*) { return name + QStringLiteral(" Variants"); },
+        [name = state_.given()->name](const QObject* c) {
+            return L::textOr(
+                c, [&name](const L& t) { return t.productVariantsTitle(name); }, name + QStringLiteral(" Variants"));
+        },
         [this] {
             loadExistingVariants();
             refreshProductData();

@@ -156,13 +156,14 @@ void SalesTab::retranslate()
 {
     pricingTitle_->setText(catalogText(this, &L::productFormPricing, "Pricing"));
     priceLabel_->setText(catalogText(this, &L::productFormSalesPrice, "* Sales Price"));
-    priceError_->setText(QStringLiteral("Sales price is required"));
+    priceError_->setText(catalogText(this, &L::salesPriceRequired, "Sales price is required"));
     costLabel_->setText(catalogText(this, &L::productFormCostPrice, "Cost Price"));
-    barcodesTitle_->setText(QStringLiteral("UOM Barcodes"));
+    barcodesTitle_->setText(catalogText(this, &L::uomBarcodes, "UOM Barcodes"));
     barcodesHelp_->setText(catalogText(this, &L::defineUomBarcodesHelper,
                                        "Define specific barcodes for each Unit of Measure in this category."));
     inventoryTitle_->setText(catalogText(this, &L::menuInventory, "Inventory"));
-    totalNote_->setText(QStringLiteral("Quantity is managed at variant level through Stock Adjustment menu."));
+    totalNote_->setText(catalogText(this, &L::quantityManagedAtVariantLevel,
+                                    "Quantity is managed at variant level through Stock Adjustment menu."));
     onHandLabel_->setText(catalogText(this, &L::onHandQuantity, "On Hand Quantity"));
     onHand_->setPlaceholderText(
         catalogText(this, &L::productFormQtyReadOnlyStockAdjustment, "Read-only - Updated via Stock Adjustment"));

@@ -635,12 +635,7 @@ void PurchaseOrderDetailsScreen::askUnreconcile(std::size_t index)
     const PaymentReconciliation r = details_.reconciliations[index];
     const QString amount = BidiText::leftToRightIn(this, services_.form.currency.format(r.allocatedAmount));
     const QString name = BidiText::leftToRightIn(this, r.invoiceName);
-    const auto localized = AppLocalizations::of(this);
-    const QString question = localized && localized->locale().language() == QLocale::Arabic
-                                 ? QStringLiteral("هل أنت متأكد من إلغاء تسوية ") + amount + QStringLiteral(" من ") +
-                                       r.invoiceName + QStringLiteral("؟")
-                                 : QStringLiteral("Are you sure you want to unreconcile ") + amount +
-                                       QStringLiteral(" from ") + r.invoiceName + QStringLiteral("?");
+    const QString question = InvoiceLook::unreconcileQuestion(this, amount, name);
     auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")), question,
                                        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
                                        L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")), true);

@@ -507,7 +507,11 @@ void PurchaseOrderFormScreen::addScanned(const Json& product, double quantity, s
     const QString name = line.productName;
     state_.addLine(std::move(line));
     showLines();
-    SnackBar::showColored(this, QStringLiteral("Added ") + name, kBillGreen, kScanMessageMs);
+    SnackBar::showColored(
+        this,
+        L::textOr(
+            this, [&name](const L& t) { return t.addedNamed(name); }, QStringLiteral("Added ") + name),
+        kBillGreen, kScanMessageMs);
 }
 
 void PurchaseOrderFormScreen::save()

@@ -284,9 +284,11 @@ void SaleOrderFormScreen::addItems(const std::vector<ProductItem>& items)
     markChanged();
     showLines();
     if (!skipped.isEmpty()) {
-        SnackBar::showColored(
-            this, QStringLiteral("⚠️ Skipped items due to insufficient stock:\n") + skipped.join(QLatin1Char('\n')),
-            kOrange);
+        SnackBar::showColored(this,
+                              L::textOr(this, &L::skippedItemsInsufficientStock,
+                                        QStringLiteral("⚠️ Skipped items due to insufficient stock:")) +
+                                  QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
+                              kOrange);
     }
 }
 
@@ -428,7 +430,11 @@ void SaleOrderFormScreen::save()
             saving_ = false;
             savingRing_->hide();
             save_->setEnabled(true);
-            SnackBar::showColored(this, QStringLiteral("Error saving order: ") + message, kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorSavingOrder(message); },
+                                      QStringLiteral("Error saving order: ") + message),
+                                  kRed);
             Q_EMIT saveFailed();
         }));
 }
