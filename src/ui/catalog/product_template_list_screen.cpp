@@ -373,7 +373,11 @@ void ProductTemplateListScreen::loadProductTemplates()
             showChips();
         } else {
             Log::error(QStringLiteral("Error loading templates: ") + loaded.error);
-            SnackBar::showColored(this, QStringLiteral("Error loading templates: ") + loaded.error, kListFailure);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&loaded](const L& t) { return t.errorLoadingTemplates(loaded.error); },
+                                      QStringLiteral("Error loading templates: ") + loaded.error),
+                                  kListFailure);
         }
         if (generation == loadGeneration_) loading_ = false;
         showListing();

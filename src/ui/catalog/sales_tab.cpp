@@ -215,7 +215,9 @@ void SalesTab::showState()
     const bool variants = !state.variants().empty();
     variantsQuantity_->setVisible(variants);
     onHandItem_->setVisible(!variants);
-    total_->setText(QStringLiteral("Total Quantity: %1 units").arg(state.variantsQuantity()));
+    total_->setText(L::textOr(
+        this, [&state](const L& t) { return t.totalQuantityUnits(state.variantsQuantity()); },
+        QStringLiteral("Total Quantity: %1 units").arg(state.variantsQuantity())));
     setText(onHand_, f.qtyAvailable);
 
     for (int i = 0; i < 5; ++i) switches_[i]->setChecked(f.*kFlags[i]);

@@ -484,21 +484,30 @@ void StockAdjustmentScreen::showImportExportDialog()
 void StockAdjustmentScreen::exportToCsv()
 {
     if (listing_.shown().empty()) {
-        SnackBar::showColored(this, QStringLiteral("No items to export"), CatalogLook::kOrange);
+        SnackBar::showColored(this, catalogText(this, &L::noItemsToExport, "No items to export"), CatalogLook::kOrange);
         return;
     }
     const std::optional<QString> csv = CsvImportService::exportStockAdjustment(listing_.shownLines());
     if (!csv) {
-        SnackBar::showColored(this, QStringLiteral("Export failed"), CatalogLook::kRed);
+        SnackBar::showColored(this, catalogText(this, &L::exportFailedPlain, "Export failed"), CatalogLook::kRed);
         return;
     }
     try {
         const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
         const QString path = CsvTemplateFiles::writeToDownloads(
             QStringLiteral("stock_adjustment_") + stamp + QStringLiteral(".csv"), *csv);
-        SnackBar::showColored(this, QStringLiteral("Exported to\n") + path, CatalogLook::kGreen, 3000);
+        SnackBar::showColored(
+            this,
+            L::textOr(
+                this, [&path](const L& t) { return t.exportedTo(path); }, QStringLiteral("Exported to\n") + path),
+            CatalogLook::kGreen, 3000);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Export failed: ") + PosError::messageOf(e), CatalogLook::kRed);
+        const QString error = PosError::messageOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.exportFailed(error); },
+                                  QStringLiteral("Export failed: ") + error),
+                              CatalogLook::kRed);
     }
 }
 

@@ -374,7 +374,8 @@ void RecipeFormScreen::showProduct()
     productName_->setStyleSheet(chosen ? QString()
                                        : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
     variantLine_->setVisible(variantId_.has_value());
-    variantLine_->setText(QStringLiteral("Variant: ") + variantName_.value_or(QString()));
+    variantLine_->setText(catalogText(this, &L::variantCaption, "Variant:") + QLatin1Char(' ') +
+                          variantName_.value_or(QString()));
     LeadingAlignment::apply(product_);
 }
 

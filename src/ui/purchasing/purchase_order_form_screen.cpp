@@ -488,7 +488,11 @@ void PurchaseOrderFormScreen::processScannedBarcode(const QString& raw)
     Log::info(QStringLiteral("🔍 PO Form: Global barcode scan detected: ") + raw);
     const auto match = scan_ ? scan_->find(raw) : std::nullopt;
     if (!match) {
-        SnackBar::showColored(this, QStringLiteral("Product not found: ") + raw, kBillGrey, kScanMessageMs);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&raw](const L& t) { return t.productNotFound(raw); },
+                                  QStringLiteral("Product not found: ") + raw),
+                              kBillGrey, kScanMessageMs);
         return;
     }
     const Json& product = scan_->at(match->productIndex);

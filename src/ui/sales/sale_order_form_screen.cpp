@@ -448,12 +448,13 @@ void SaleOrderFormScreen::leave()
     if (leaveQuestion_) return;
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("unsavedChangesQuestion"));
-    dialog->setWindowTitle(QStringLiteral("Unsaved Changes"));
+    dialog->setWindowTitle(L::textOr(this, &L::unsavedChanges, QStringLiteral("Unsaved Changes")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QVBoxLayout* column = dialogColumn(dialog);
     auto* message = new QHBoxLayout;
     message->addWidget(MaterialIcons::label(dialog, QStringLiteral("warning"), 40, kOrange), 0, Qt::AlignTop);
-    auto* words = text(dialog, QStringLiteral("You have unsaved changes. Do you want to Save or Discard?"));
+    auto* words = text(dialog, L::textOr(this, &L::unsavedChangesSaveOrDiscard,
+                                         QStringLiteral("You have unsaved changes. Do you want to Save or Discard?")));
     words->setWordWrap(true);
     message->addWidget(words, 1);
     column->addLayout(message);
