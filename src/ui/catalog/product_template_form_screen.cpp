@@ -62,7 +62,10 @@ constexpr int kRefreshingMs = 1000;
 constexpr int kRefreshedMs = 2000;
 constexpr int kSavedMs = 2000;
 
-// A tab's page scrolls when it is taller than the form.
+// A tab's page scrolls when it is taller than the form. The page waits in
+// the scroll area, hidden and outside its layout, until its tab is first
+// shown (placePage): a page that is not shown is neither styled nor laid
+// out, so the form opens at the cost of its first page.
 QScrollArea* scrolling(QWidget* page, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
@@ -70,8 +73,17 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(page);
+    page->setParent(scroll->viewport());
+    page->hide();
     return scroll;
+}
+
+void placePage(QTabWidget* tabs, int index, ProductFormTab* page)
+{
+    auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(index));
+    if (!scroll || scroll->widget()) return;
+    scroll->setWidget(page);
+    page->show();
 }
 
 // A title as a tab shows it: "&" is a letter, not a shortcut mark.
@@ -210,6 +222,9 @@ QWidget* ProductTemplateFormScreen::buildForm()
     tabWidget_->tabBar()->setExpanding(false);
     tabWidget_->tabBar()->setDrawBase(false);
     column->addWidget(tabWidget_, 1);
+    connect(tabWidget_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < tabs_.size()) placePage(tabWidget_, index, tabs_[index]);
+    });
     addTab(new GeneralInformationTab(context_));
     addTab(new AttributesVariantsTab(context_));
     addTab(new SalesTab(context_));
@@ -222,7 +237,8 @@ QWidget* ProductTemplateFormScreen::buildForm()
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 {
     tabs_ << tab;
-    tabWidget_->addTab(scrolling(tab, tabWidget_), LiteralText::of(tab->title()));
+    const int index = tabWidget_->addTab(scrolling(tab, tabWidget_), LiteralText::of(tab->title()));
+    if (index == tabWidget_->currentIndex()) placePage(tabWidget_, index, tab);
     connect(tab, &ProductFormTab::edited, this, [this, tab] {
         for (ProductFormTab* other : tabs_)
             if (other != tab) other->showState();

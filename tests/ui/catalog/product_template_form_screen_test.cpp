@@ -115,6 +115,31 @@ TEST_F(ProductForm, WithoutTheRightOnlyTheRefusalShows)
     }
 }
 
+// The form opens at the cost of its first page: the others are neither
+// styled nor laid out until their tab is first shown, and then show whole.
+TEST_F(ProductForm, APageIsStyledOnlyWhenItsTabIsFirstShown)
+{
+    signInAdmin();
+    ProductTemplateFormScreen* form = openForm();
+    ASSERT_TRUE(waitLoaded(form));
+    QCoreApplication::processEvents();
+    const auto styled = [](const ProductFormTab* tab) {
+        for (const QWidget* w : tab->findChildren<QWidget*>())
+            if (w->testAttribute(Qt::WA_WState_Polished)) return true;
+        return false;
+    };
+    EXPECT_TRUE(styled(form->formTabs()[0]));
+    for (int i = 1; i < form->formTabs().size(); ++i) EXPECT_FALSE(styled(form->formTabs()[i])) << i;
+    for (int i = 1; i < form->formTabs().size(); ++i) {
+        form->tabWidget()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        ProductFormTab* tab = form->formTabs()[i];
+        EXPECT_TRUE(tab->isVisible()) << i;
+        EXPECT_TRUE(styled(tab)) << i;
+        EXPECT_GT(tab->height(), 0) << i;
+    }
+}
+
 TEST_F(ProductForm, ANewFormShowsItsDefaults)
 {
     signInAdmin();
