@@ -62,20 +62,24 @@ constexpr int kRefreshingMs = 1000;
 constexpr int kRefreshedMs = 2000;
 constexpr int kSavedMs = 2000;
 
-// A tab's page scrolls when it is taller than the form. The page waits in
-// the scroll area, hidden and outside its layout, until its tab is first
-// shown (placePage): a page that is not shown is neither styled nor laid
-// out, so the form opens at the cost of its first page.
-QScrollArea* scrolling(QWidget* page, QWidget* parent)
+// A tab's page scrolls when it is taller than the form.
+QScrollArea* scrolling(QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
     scroll->setProperty("plain", true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+// A page waits in its scroll area, hidden and outside its layout, until its
+// tab is first shown (placePage): a page that is not shown is neither styled
+// nor laid out.
+void park(QWidget* page, QScrollArea* scroll)
+{
     page->setParent(scroll->viewport());
     page->hide();
-    return scroll;
 }
 
 void placePage(QTabWidget* tabs, int index, ProductFormTab* page)
@@ -223,22 +227,56 @@ QWidget* ProductTemplateFormScreen::buildForm()
     tabWidget_->tabBar()->setDrawBase(false);
     column->addWidget(tabWidget_, 1);
     connect(tabWidget_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < tabs_.size()) placePage(tabWidget_, index, tabs_[index]);
+        if (index >= 0 && index < static_cast<int>(tabSlots_.size())) placePage(tabWidget_, index, tabAt(index));
     });
+    // The first page opens with the form; the others are made when their
+    // tab is first shown.
     addTab(new GeneralInformationTab(context_));
-    addTab(new AttributesVariantsTab(context_));
-    addTab(new SalesTab(context_));
-    addTab(new PurchaseTab(context_));
-    addTab(new InventoryTab(context_));
-    addTab(new AccountingTab(context_));
+    addLaterTab(&AttributesVariantsTab::titleIn, [this] { return new AttributesVariantsTab(context_); });
+    addLaterTab(&SalesTab::titleIn, [this] { return new SalesTab(context_); });
+    addLaterTab(&PurchaseTab::titleIn, [this] { return new PurchaseTab(context_); });
+    addLaterTab(&InventoryTab::titleIn, [this] { return new InventoryTab(context_); });
+    addLaterTab(&AccountingTab::titleIn, [this] { return new AccountingTab(context_); });
     return form;
 }
 
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 {
-    tabs_ << tab;
-    const int index = tabWidget_->addTab(scrolling(tab, tabWidget_), LiteralText::of(tab->title()));
+    tabSlots_.push_back({tab, nullptr, {}});
+    auto* scroll = scrolling(tabWidget_);
+    park(tab, scroll);
+    adopt(tab);
+    const int index = tabWidget_->addTab(scroll, LiteralText::of(tab->title()));
     if (index == tabWidget_->currentIndex()) placePage(tabWidget_, index, tab);
+}
+
+void ProductTemplateFormScreen::addLaterTab(QString (*title)(const QObject*), std::function<ProductFormTab*()> make)
+{
+    tabSlots_.push_back({nullptr, title, std::move(make)});
+    tabWidget_->addTab(scrolling(tabWidget_), LiteralText::of(title(this)));
+}
+
+ProductFormTab* ProductTemplateFormScreen::tabAt(int index)
+{
+    TabSlot& slot = tabSlots_[static_cast<std::size_t>(index)];
+    if (slot.tab) return slot.tab;
+    slot.tab = slot.make();
+    park(slot.tab, qobject_cast<QScrollArea*>(tabWidget_->widget(index)));
+    adopt(slot.tab);
+    slot.tab->showState();
+    return slot.tab;
+}
+
+QList<ProductFormTab*> ProductTemplateFormScreen::formTabs()
+{
+    QList<ProductFormTab*> all;
+    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) all << tabAt(i);
+    return all;
+}
+
+void ProductTemplateFormScreen::adopt(ProductFormTab* tab)
+{
+    tabs_ << tab;
     connect(tab, &ProductFormTab::edited, this, [this, tab] {
         for (ProductFormTab* other : tabs_)
             if (other != tab) other->showState();
@@ -260,7 +298,10 @@ void ProductTemplateFormScreen::retranslate()
     nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
     canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
-    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, LiteralText::of(tabs_[i]->title()));
+    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) {
+        const TabSlot& slot = tabSlots_[static_cast<std::size_t>(i)];
+        tabWidget_->setTabText(i, LiteralText::of(slot.tab ? slot.tab->title() : slot.title(this)));
+    }
     linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
     // The small arrow points forward in the reading direction.
     viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +

@@ -34,7 +34,9 @@ SalesTab::SalesTab(ProductFormContext& context, QWidget* parent) : ProductFormTa
     retranslate();
 }
 
-QString SalesTab::title() const { return catalogText(this, &L::productFormSales, "Sales"); }
+QString SalesTab::title() const { return titleIn(this); }
+
+QString SalesTab::titleIn(const QObject* context) { return catalogText(context, &L::productFormSales, "Sales"); }
 
 void SalesTab::build()
 {
