@@ -3,6 +3,7 @@
 #include "support/look_setup.h"
 #include "support/shown_text.h"
 #include "ui/sales/customer_invoice_details_screen.h"
+#include "ui/sales/register_payment_dialog.h"
 #include "ui/sales/sale_order_details_screen.h"
 
 namespace {
