@@ -437,7 +437,8 @@ void PurchaseOrderDetailsScreen::showPayments()
         amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
         amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(amount);
-        sums->addWidget(badge(card, p.state, posted ? kGreen : kDarkOrange), 0, Qt::AlignTrailing);
+        sums->addWidget(badge(card, paymentRecordStateText(this, p.state), posted ? kGreen : kDarkOrange), 0,
+                        Qt::AlignTrailing);
         row->addLayout(sums);
         history_->addWidget(card);
     }

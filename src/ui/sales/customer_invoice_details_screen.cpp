@@ -334,8 +334,9 @@ void CustomerInvoiceDetailsScreen::showInvoice()
         amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
         amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(amount);
-        sums->addWidget(badge(card, p.state, p.state == QLatin1String(Payment::kPosted) ? kGreen : kOrange), 0,
-                        Qt::AlignTrailing);
+        sums->addWidget(badge(card, paymentRecordStateText(this, p.state),
+                              p.state == QLatin1String(Payment::kPosted) ? kGreen : kOrange),
+                        0, Qt::AlignTrailing);
         row->addLayout(sums);
         history_->addWidget(card);
     }

@@ -57,6 +57,17 @@ QColor stageColor(const QString& stage)
     return kGrey;
 }
 
+QString paymentRecordStateText(const QObject* context, const QString& state)
+{
+    if (state == QLatin1String(Payment::kDraft))
+        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
+    if (state == QLatin1String(Payment::kPosted)) return L::textOr(context, &L::posted, QStringLiteral("Posted"));
+    if (state == QLatin1String(Payment::kReconciled))
+        return L::textOr(context, &L::reconciled, QStringLiteral("Reconciled"));
+    if (state == QLatin1String(Payment::kCancel)) return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
+    return state;
+}
+
 QString paymentStateText(const QObject* context, const QString& paymentState)
 {
     if (paymentState == QLatin1String(CustomerInvoice::kNotPaid))

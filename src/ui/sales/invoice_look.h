@@ -38,6 +38,9 @@ QString stateText(const QObject* context, const QString& state);
 // Invoice Created green; any other stage, cancelled included, as stored in grey.
 QString stageText(const QObject* context, const QString& stage);
 QColor stageColor(const QString& stage);
+// A payment's own state as its badge names it ("Draft", "Posted",
+// "Reconciled", "Cancelled"; another state as stored).
+QString paymentRecordStateText(const QObject* context, const QString& state);
 // The payment state's name ("Not Paid", "Partially Paid", "Paid"; another
 // state as stored) and its colour.
 QString paymentStateText(const QObject* context, const QString& paymentState);

@@ -4,12 +4,14 @@
 #include "ui/catalog/attributes_variants_tab.h"
 #include "ui/catalog/general_information_tab.h"
 #include "ui/catalog/prefixed_line_edit.h"
+#include "ui/widgets/literal_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
@@ -115,28 +117,25 @@ TEST_F(ProductForm, WithoutTheRightOnlyTheRefusalShows)
     }
 }
 
-// The form opens at the cost of its first page: the others are neither
-// styled nor laid out until their tab is first shown, and then show whole.
-TEST_F(ProductForm, APageIsStyledOnlyWhenItsTabIsFirstShown)
+// The form opens at the cost of its first page: the others are made when
+// their tab is first shown, and then show whole, with the form's state.
+TEST_F(ProductForm, APageIsMadeWhenItsTabIsFirstShown)
 {
     signInAdmin();
     ProductTemplateFormScreen* form = openForm();
     ASSERT_TRUE(waitLoaded(form));
     QCoreApplication::processEvents();
-    const auto styled = [](const ProductFormTab* tab) {
-        for (const QWidget* w : tab->findChildren<QWidget*>())
-            if (w->testAttribute(Qt::WA_WState_Polished)) return true;
-        return false;
-    };
-    EXPECT_TRUE(styled(form->formTabs()[0]));
-    for (int i = 1; i < form->formTabs().size(); ++i) EXPECT_FALSE(styled(form->formTabs()[i])) << i;
-    for (int i = 1; i < form->formTabs().size(); ++i) {
+    EXPECT_EQ(form->findChildren<ProductFormTab*>().size(), 1);
+    EXPECT_EQ(form->tabWidget()->count(), 6);
+    for (int i = 1; i < form->tabWidget()->count(); ++i) {
         form->tabWidget()->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        ProductFormTab* tab = form->formTabs()[i];
+        EXPECT_EQ(form->findChildren<ProductFormTab*>().size(), i + 1);
+        auto* tab = qobject_cast<ProductFormTab*>(qobject_cast<QScrollArea*>(form->tabWidget()->widget(i))->widget());
+        ASSERT_NE(tab, nullptr) << i;
         EXPECT_TRUE(tab->isVisible()) << i;
-        EXPECT_TRUE(styled(tab)) << i;
         EXPECT_GT(tab->height(), 0) << i;
+        EXPECT_EQ(form->tabWidget()->tabText(i), LiteralText::of(tab->title())) << i;
     }
 }
 

@@ -21,7 +21,8 @@ protected:
         resetLook();
         SaleOrderScreensFixture::TearDown();
     }
-    // The shop's own words on these screens, which stay as the shop wrote them.
+    // The shop's own words on these screens, which stay as the shop wrote
+    // them: names, and the numbers of documents and payments.
     QStringList shopData(const QString& number) const
     {
         return {number,
@@ -29,7 +30,9 @@ protected:
                 QStringLiteral("Blue mug"),
                 QStringLiteral("Mona Adel"),
                 QStringLiteral("Units"),
-                QStringLiteral("Card")};
+                QStringLiteral("Card"),
+                QStringLiteral("INV/"),
+                QStringLiteral("RCV/")};
     }
 };
 
