@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // What a button, menu entry or tab draws of its text: a doubled "&" shows as
@@ -30,4 +32,16 @@ inline QString labelsText(const QWidget& widget)
     QString said;
     for (const QLabel* label : widget.findChildren<QLabel*>()) said += label->text();
     return said;
+}
+
+// The Latin words (three letters or more) of text once the shop's own data
+// (names of products, partners, methods, documents' numbers) is taken out:
+// on a screen in Arabic, the words the program wrote in English.
+inline QStringList englishWords(QString text, const QStringList& data)
+{
+    for (const QString& d : data) text.remove(d);
+    QStringList words;
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
+    for (auto it = latinWord.globalMatch(text); it.hasNext();) words << it.next().captured();
+    return words;
 }

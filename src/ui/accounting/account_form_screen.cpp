@@ -103,7 +103,7 @@ void AccountFormScreen::save()
             }
             return id && accounting.updateAccount(*id, account);
         },
-        QStringLiteral("This account no longer exists"));
+        L::textOr(this, &L::accountNoLongerExists, QStringLiteral("This account no longer exists")));
 }
 
 void AccountFormScreen::retranslate()

@@ -42,9 +42,6 @@ namespace {
 
 using L = AppLocalizations;
 
-// The messages of this form read the same in both languages.
-const QString kEntrySaveError = QStringLiteral("Error saving entry: ");
-
 QString entryTotalText(double amount) { return QString::number(amount, 'f', 2); }
 
 QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter)
@@ -304,7 +301,11 @@ void JournalEntryFormScreen::loadData()
             loading_ = false;
             setReadOnly(!mayChange());
             pages_->setCurrentIndex(1);
-            SnackBar::showColored(this, QStringLiteral("Error loading data: ") + message, LedgerLook::kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
+                                      QStringLiteral("Error loading data: ") + message),
+                                  LedgerLook::kRed);
             Q_EMIT loaded();
         });
 }
@@ -509,16 +510,18 @@ void JournalEntryFormScreen::save()
         setReadOnly(true);
         fail(entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)
                  ? QString::fromLatin1(JournalEntryService::kPostedNotChanged)
-                 : QStringLiteral("You do not have permission to change journal entries."));
+                 : L::textOr(this, &L::noPermissionChangeJournalEntries,
+                             QStringLiteral("You do not have permission to change journal entries.")));
         return;
     }
     bool valid = journal_->currentIndex() >= 0;
-    LedgerLook::setError(journalError_, valid ? QString() : QStringLiteral("Required"));
+    LedgerLook::setError(journalError_, valid ? QString() : L::textOr(this, &L::required, QStringLiteral("Required")));
     for (JournalEntryLineRow* row : rows_) valid = row->validate() && valid;
     if (!valid) return;
     const int journalIndex = journal_->currentIndex();
     if (journalIndex < 0 || journalIndex >= int(journals_.size())) {
-        SnackBar::showColored(this, QStringLiteral("Please select a journal"), LedgerLook::kRed, 4000);
+        SnackBar::showColored(this, L::textOr(this, &L::pleaseSelectJournal, QStringLiteral("Please select a journal")),
+                              LedgerLook::kRed, 4000);
         return;
     }
     double debit = 0;
@@ -529,9 +532,12 @@ void JournalEntryFormScreen::save()
     }
     if (!(std::abs(debit - credit) < JournalEntry::kBalanceTolerance)) {
         // Signed: debit less credit.
-        SnackBar::showColored(this,
-                              QStringLiteral("Entry is not balanced. Difference: ") + entryTotalText(debit - credit),
-                              LedgerLook::kRed);
+        SnackBar::showColored(
+            this,
+            L::textOr(
+                this, [&](const L& t) { return t.entryNotBalancedDifference(entryTotalText(debit - credit)); },
+                QStringLiteral("Entry is not balanced. Difference: ") + entryTotalText(debit - credit)),
+            LedgerLook::kRed);
         return;
     }
 
@@ -539,7 +545,7 @@ void JournalEntryFormScreen::save()
     for (const JournalEntryLineRow* row : rows_) {
         const JournalLineItem& item = row->line();
         if (!item.account) {
-            fail(QStringLiteral("Account is required for all lines"));
+            fail(L::textOr(this, &L::accountRequiredForAllLines, QStringLiteral("Account is required for all lines")));
             return;
         }
         JournalLine line;
@@ -589,7 +595,8 @@ void JournalEntryFormScreen::save()
         },
         [this](bool stored) {
             if (!stored) {
-                fail(QStringLiteral("This journal entry no longer exists"));
+                fail(L::textOr(this, &L::journalEntryNoLongerExists,
+                               QStringLiteral("This journal entry no longer exists")));
                 return;
             }
             Q_EMIT saved();
@@ -602,6 +609,10 @@ void JournalEntryFormScreen::fail(const QString& message)
 {
     saving_ = false;
     save_->setEnabled(!readOnly_);
-    SnackBar::showColored(this, kEntrySaveError + message, LedgerLook::kRed);
+    SnackBar::showColored(this,
+                          L::textOr(
+                              this, [&message](const L& t) { return t.errorSavingEntry(message); },
+                              QStringLiteral("Error saving entry: ") + message),
+                          LedgerLook::kRed);
     Q_EMIT saveFailed(message);
 }

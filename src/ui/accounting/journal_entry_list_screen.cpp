@@ -126,7 +126,8 @@ bool JournalEntryListScreen::mayPost() const
 void JournalEntryListScreen::postEntry(long long id)
 {
     if (!mayPost()) {
-        page_->showError(QStringLiteral("You do not have permission to post journal entries."));
+        page_->showError(L::textOr(this, &L::noPermissionPostJournalEntries,
+                                   QStringLiteral("You do not have permission to post journal entries.")));
         Q_EMIT postEnded();
         return;
     }
@@ -134,7 +135,9 @@ void JournalEntryListScreen::postEntry(long long id)
         this, [&entries = services_.journalEntries, id] { return entries.postEntry(id); },
         [this](bool found) {
             // An entry removed meanwhile says so; the list then shows what is stored.
-            if (!found) page_->showError(QStringLiteral("This journal entry no longer exists"));
+            if (!found)
+                page_->showError(L::textOr(this, &L::journalEntryNoLongerExists,
+                                           QStringLiteral("This journal entry no longer exists")));
             loadEntries();
             Q_EMIT postEnded();
         },

@@ -127,7 +127,7 @@ void JournalFormScreen::save()
             }
             return id && accounting.updateJournal(*id, journal);
         },
-        QStringLiteral("This journal no longer exists"));
+        L::textOr(this, &L::journalNoLongerExists, QStringLiteral("This journal no longer exists")));
 }
 
 void JournalFormScreen::retranslate()

@@ -26,9 +26,6 @@ namespace {
 
 using L = AppLocalizations;
 
-// Only English: the text table has no words for it.
-const QString kReportDenied = QStringLiteral("You do not have permission to view the accounting reports.");
-
 QLabel* reportPageNote(QWidget* parent, const char* objectName)
 {
     auto* label = new QLabel(parent);
@@ -71,7 +68,8 @@ LedgerReportPage::LedgerReportPage(UserService& users, QWidget* parent) : QWidge
     scroll_->setWidget(content);
     body_->addWidget(scroll_);
     denied_ = reportPageNote(body_, "accessDenied");
-    denied_->setText(kReportDenied);
+    denied_->setText(L::textOr(this, &L::noPermissionViewAccountingReports,
+                               QStringLiteral("You do not have permission to view the accounting reports.")));
     body_->addWidget(denied_);
 
     column_ = new QVBoxLayout(this);
@@ -154,7 +152,8 @@ void LedgerReportPage::setCardSpacing(int spacing) { list_->setSpacing(spacing);
 
 void LedgerReportPage::showError(const QString& message)
 {
-    SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
+    SnackBar::showColored(this, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message,
+                          LedgerLook::kRed);
 }
 
 QLabel* LedgerReportPage::cardLabel(QWidget* parent, const QString& text, const char* objectName, int pixelSize,

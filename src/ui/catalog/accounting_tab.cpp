@@ -25,7 +25,12 @@ AccountingTab::AccountingTab(ProductFormContext& context, QWidget* parent) : Pro
     retranslate();
 }
 
-QString AccountingTab::title() const { return catalogText(this, &L::productFormAccounting, "Accounting"); }
+QString AccountingTab::title() const { return titleIn(this); }
+
+QString AccountingTab::titleIn(const QObject* context)
+{
+    return catalogText(context, &L::productFormAccounting, "Accounting");
+}
 
 void AccountingTab::retranslate()
 {

@@ -60,9 +60,11 @@ AttributesVariantsTab::AttributesVariantsTab(ProductFormContext& context, QWidge
     showState();
 }
 
-QString AttributesVariantsTab::title() const
+QString AttributesVariantsTab::title() const { return titleIn(this); }
+
+QString AttributesVariantsTab::titleIn(const QObject* context)
 {
-    return catalogText(this, &L::productFormAttributesVariants, "Attributes & Variants");
+    return catalogText(context, &L::productFormAttributesVariants, "Attributes & Variants");
 }
 
 void AttributesVariantsTab::build()

@@ -22,6 +22,8 @@ public:
     explicit AttributesVariantsTab(ProductFormContext& context, QWidget* parent = nullptr);
 
     QString title() const override;
+    // The title as the tab bar shows it before the tab is made.
+    static QString titleIn(const QObject* context);
     void showState() override;
 
     // The chip of a value of an attribute; null when none is shown.

@@ -41,8 +41,6 @@ using L = AppLocalizations;
 const QColor kCategoryFailure(0xFFD32F2F);
 const QColor kCategorySuccess(0xFF388E3C);
 const QColor kCategoryWarning(0xFFF57C00);
-const QString kCategoryGone = QStringLiteral("The category no longer exists");
-const QString kCategoriesDenied = QStringLiteral("You do not have permission to manage categories.");
 
 QString categoryNameOf(const Json& row) { return JsonText::toText(JsonFields::valueOf(row, "name")); }
 
@@ -64,8 +62,10 @@ CategoryScreen::CategoryScreen(SimpleDatabaseService& store, NetworkPrinterServi
             return imports.importCategories(source, progress);
         },
         this);
-    runner_->setSummary([](const CsvImportResult& result) {
-        return QStringLiteral("Imported %1 categories, %2 errors").arg(result.importedCount).arg(result.errorCount);
+    runner_->setSummary([this](const CsvImportResult& result) {
+        return L::textOr(
+            this, [&result](const L& t) { return t.importedCategoriesResult(result.importedCount, result.errorCount); },
+            QStringLiteral("Imported %1 categories, %2 errors").arg(result.importedCount).arg(result.errorCount));
     });
     connect(runner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
         if (result.success) loadCategories();
@@ -237,8 +237,12 @@ void CategoryScreen::filterCategories()
 QString CategoryScreen::printerName(long long printerId) const
 {
     for (const NetworkPrinter& p : printers_)
-        if (p.id && *p.id == printerId) return QStringLiteral("Kitchen: ") + p.name;
-    return QStringLiteral("Printer #%1").arg(printerId);
+        if (p.id && *p.id == printerId)
+            return L::textOr(
+                this, [&p](const L& t) { return t.kitchenPrinterNamed(p.name); }, QStringLiteral("Kitchen: ") + p.name);
+    return L::textOr(
+        this, [printerId](const L& t) { return t.printerNumber(printerId); },
+        QStringLiteral("Printer #%1").arg(printerId));
 }
 
 QList<CategoryCard*> CategoryScreen::cards() const
@@ -277,7 +281,9 @@ bool CategoryScreen::allowed()
 {
     const std::optional<User> user = users_.currentUser();
     if (CatalogRights::mayManageCategories(user ? &*user : nullptr)) return true;
-    SnackBar::showColored(this, kCategoriesDenied, kCategoryFailure);
+    SnackBar::showColored(
+        this, catalogText(this, &L::noPermissionManageCategories, "You do not have permission to manage categories."),
+        kCategoryFailure);
     return false;
 }
 
@@ -314,7 +320,9 @@ void CategoryScreen::saveCategory(std::optional<long long> id, const QString& na
         },
         [this, id, failed](bool saved) {
             if (!saved) {
-                SnackBar::showColored(this, failed(kCategoryGone), kCategoryFailure);
+                SnackBar::showColored(
+                    this, failed(catalogText(this, &L::categoryNoLongerExists, "The category no longer exists")),
+                    kCategoryFailure);
                 loadCategories();
                 return;
             }
@@ -381,14 +389,24 @@ void CategoryScreen::exportToCsv()
 {
     const std::optional<QString> text = imports_.exportCategories();
     if (!text) {
-        SnackBar::showColored(this, QStringLiteral("No categories to export"), kCategoryWarning, 4000);
+        SnackBar::showColored(this, catalogText(this, &L::noCategoriesToExport, "No categories to export"),
+                              kCategoryWarning, 4000);
         return;
     }
     try {
         const QString path = CsvTemplateFiles::writeToDownloads(exportFileName(Clock::now()), *text);
-        SnackBar::showColored(this, QStringLiteral("Exported to\n") + path, kCategorySuccess, 3000);
+        SnackBar::showColored(
+            this,
+            L::textOr(
+                this, [&path](const L& t) { return t.exportedTo(path); }, QStringLiteral("Exported to\n") + path),
+            kCategorySuccess, 3000);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Export failed: ") + PosError::displayOf(e), kCategoryFailure);
+        const QString error = PosError::displayOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.exportFailed(error); },
+                                  QStringLiteral("Export failed: ") + error),
+                              kCategoryFailure);
     }
 }
 
@@ -402,9 +420,17 @@ void CategoryScreen::downloadTemplate()
 {
     try {
         const QString path = CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kCategories));
-        SnackBar::showColored(this, QStringLiteral("Template saved to\n") + path, kCategorySuccess, 3000);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&path](const L& t) { return t.templateSavedTo(path); },
+                                  QStringLiteral("Template saved to\n") + path),
+                              kCategorySuccess, 3000);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::displayOf(e),
+        const QString error = PosError::displayOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.failedToDownloadTemplate(error); },
+                                  QStringLiteral("Failed to download template: ") + error),
                               kCategoryFailure);
     }
 }

@@ -86,9 +86,11 @@ GeneralInformationTab::GeneralInformationTab(ProductFormContext& context, QWidge
     showState();
 }
 
-QString GeneralInformationTab::title() const
+QString GeneralInformationTab::title() const { return titleIn(this); }
+
+QString GeneralInformationTab::titleIn(const QObject* context)
 {
-    return catalogText(this, &L::productFormGeneralInfo, "General Information");
+    return catalogText(context, &L::productFormGeneralInfo, "General Information");
 }
 
 void GeneralInformationTab::build()

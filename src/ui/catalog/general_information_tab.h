@@ -23,6 +23,8 @@ public:
     explicit GeneralInformationTab(ProductFormContext& context, QWidget* parent = nullptr);
 
     QString title() const override;
+    // The title as the tab bar shows it before the tab is made.
+    static QString titleIn(const QObject* context);
     void showState() override;
     // The sales price is required.
     bool validate() override;

@@ -31,7 +31,9 @@ InventoryTab::InventoryTab(ProductFormContext& context, QWidget* parent) : Produ
     retranslate();
 }
 
-QString InventoryTab::title() const { return catalogText(this, &L::menuInventory, "Inventory"); }
+QString InventoryTab::title() const { return titleIn(this); }
+
+QString InventoryTab::titleIn(const QObject* context) { return catalogText(context, &L::menuInventory, "Inventory"); }
 
 void InventoryTab::build()
 {

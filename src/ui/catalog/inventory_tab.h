@@ -19,6 +19,8 @@ public:
     explicit InventoryTab(ProductFormContext& context, QWidget* parent = nullptr);
 
     QString title() const override;
+    // The title as the tab bar shows it before the tab is made.
+    static QString titleIn(const QObject* context);
     void showState() override;
 
     QLineEdit* minQtyField() const { return minQty_; }

@@ -63,15 +63,31 @@ constexpr int kRefreshedMs = 2000;
 constexpr int kSavedMs = 2000;
 
 // A tab's page scrolls when it is taller than the form.
-QScrollArea* scrolling(QWidget* page, QWidget* parent)
+QScrollArea* scrolling(QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
     scroll->setProperty("plain", true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(page);
     return scroll;
+}
+
+// A page waits in its scroll area, hidden and outside its layout, until its
+// tab is first shown (placePage): a page that is not shown is neither styled
+// nor laid out.
+void park(QWidget* page, QScrollArea* scroll)
+{
+    page->setParent(scroll->viewport());
+    page->hide();
+}
+
+void placePage(QTabWidget* tabs, int index, ProductFormTab* page)
+{
+    auto* scroll = qobject_cast<QScrollArea*>(tabs->widget(index));
+    if (!scroll || scroll->widget()) return;
+    scroll->setWidget(page);
+    page->show();
 }
 
 // A title as a tab shows it: "&" is a letter, not a shortcut mark.
@@ -210,19 +226,57 @@ QWidget* ProductTemplateFormScreen::buildForm()
     tabWidget_->tabBar()->setExpanding(false);
     tabWidget_->tabBar()->setDrawBase(false);
     column->addWidget(tabWidget_, 1);
+    connect(tabWidget_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(tabSlots_.size())) placePage(tabWidget_, index, tabAt(index));
+    });
+    // The first page opens with the form; the others are made when their
+    // tab is first shown.
     addTab(new GeneralInformationTab(context_));
-    addTab(new AttributesVariantsTab(context_));
-    addTab(new SalesTab(context_));
-    addTab(new PurchaseTab(context_));
-    addTab(new InventoryTab(context_));
-    addTab(new AccountingTab(context_));
+    addLaterTab(&AttributesVariantsTab::titleIn, [this] { return new AttributesVariantsTab(context_); });
+    addLaterTab(&SalesTab::titleIn, [this] { return new SalesTab(context_); });
+    addLaterTab(&PurchaseTab::titleIn, [this] { return new PurchaseTab(context_); });
+    addLaterTab(&InventoryTab::titleIn, [this] { return new InventoryTab(context_); });
+    addLaterTab(&AccountingTab::titleIn, [this] { return new AccountingTab(context_); });
     return form;
 }
 
 void ProductTemplateFormScreen::addTab(ProductFormTab* tab)
 {
+    tabSlots_.push_back({tab, nullptr, {}});
+    auto* scroll = scrolling(tabWidget_);
+    park(tab, scroll);
+    adopt(tab);
+    const int index = tabWidget_->addTab(scroll, LiteralText::of(tab->title()));
+    if (index == tabWidget_->currentIndex()) placePage(tabWidget_, index, tab);
+}
+
+void ProductTemplateFormScreen::addLaterTab(QString (*title)(const QObject*), std::function<ProductFormTab*()> make)
+{
+    tabSlots_.push_back({nullptr, title, std::move(make)});
+    tabWidget_->addTab(scrolling(tabWidget_), LiteralText::of(title(this)));
+}
+
+ProductFormTab* ProductTemplateFormScreen::tabAt(int index)
+{
+    TabSlot& slot = tabSlots_[static_cast<std::size_t>(index)];
+    if (slot.tab) return slot.tab;
+    slot.tab = slot.make();
+    park(slot.tab, qobject_cast<QScrollArea*>(tabWidget_->widget(index)));
+    adopt(slot.tab);
+    slot.tab->showState();
+    return slot.tab;
+}
+
+QList<ProductFormTab*> ProductTemplateFormScreen::formTabs()
+{
+    QList<ProductFormTab*> all;
+    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) all << tabAt(i);
+    return all;
+}
+
+void ProductTemplateFormScreen::adopt(ProductFormTab* tab)
+{
     tabs_ << tab;
-    tabWidget_->addTab(scrolling(tab, tabWidget_), LiteralText::of(tab->title()));
     connect(tab, &ProductFormTab::edited, this, [this, tab] {
         for (ProductFormTab* other : tabs_)
             if (other != tab) other->showState();
@@ -244,7 +298,10 @@ void ProductTemplateFormScreen::retranslate()
     nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
     canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
     canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
-    for (int i = 0; i < tabs_.size(); ++i) tabWidget_->setTabText(i, LiteralText::of(tabs_[i]->title()));
+    for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) {
+        const TabSlot& slot = tabSlots_[static_cast<std::size_t>(i)];
+        tabWidget_->setTabText(i, LiteralText::of(slot.tab ? slot.tab->title() : slot.title(this)));
+    }
     linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
     // The small arrow points forward in the reading direction.
     viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +
@@ -439,9 +496,12 @@ void ProductTemplateFormScreen::loaderDone()
     if (state_.loading()) return;
     if (state_.loadError() && !loadErrorShown_) {
         loadErrorShown_ = true;
-        SnackBar::showColored(
-            this, QStringLiteral("The product could not be loaded; it cannot be saved: ") + *state_.loadError(),
-            kFailure);
+        const QString error = *state_.loadError();
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.productNotLoadedCannotSave(error); },
+                                  QStringLiteral("The product could not be loaded; it cannot be saved: ") + error),
+                              kFailure);
     }
     Q_EMIT loadingFinished();
 }
@@ -514,7 +574,11 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
     }
     if (!result.outcome) {
         Log::error(QStringLiteral("Error saving product: ") + result.error);
-        SnackBar::showColored(this, QStringLiteral("Error saving product template: ") + result.error, kFailure);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&result](const L& t) { return t.errorSavingProductTemplate(result.error); },
+                                  QStringLiteral("Error saving product template: ") + result.error),
+                              kFailure);
         Q_EMIT saveFinished(false);
         return;
     }
@@ -545,13 +609,21 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
 void ProductTemplateFormScreen::showSavedMessage(const ProductTemplateSaver::Outcome& outcome)
 {
     // A copy of a template (given without an id) was saved as a new one.
-    QString text = QStringLiteral("Product template ") +
-                   (state_.savedId() ? QStringLiteral("updated") : QStringLiteral("saved")) +
-                   QStringLiteral(" successfully!");
-    if (!state_.variants().empty()) text += QStringLiteral(" with %1 variants").arg(state_.variants().size());
+    const auto variants = static_cast<qint64>(state_.variants().size());
+    QString text =
+        state_.savedId()
+            ? catalogText(this, &L::productTemplateUpdatedSuccessfully, "Product template updated successfully!")
+            : catalogText(this, &L::productTemplateSavedSuccessfully, "Product template saved successfully!");
+    if (variants > 0)
+        text += QLatin1Char(' ') + L::textOr(
+                                       this, [variants](const L& t) { return t.withVariantsCount(variants); },
+                                       QStringLiteral("with %1 variants").arg(variants));
     QStringList warnings;
     if (outcome.imageWarning) warnings << *outcome.imageWarning;
-    if (outcome.vendorError) warnings << QStringLiteral("The vendors could not be saved: ") + *outcome.vendorError;
+    if (outcome.vendorError)
+        warnings << L::textOr(
+            this, [&outcome](const L& t) { return t.vendorsCouldNotBeSaved(*outcome.vendorError); },
+            QStringLiteral("The vendors could not be saved: ") + *outcome.vendorError);
     if (warnings.isEmpty()) {
         SnackBar::showColored(this, text, kSuccess, kSavedMs);
         return;
@@ -818,10 +890,15 @@ void ProductTemplateFormScreen::navigateToRecipes()
 
 void ProductTemplateFormScreen::openVariants()
 {
-    if (refuseUnsaved(QStringLiteral("Please save the product to view variants"))) return;
+    if (refuseUnsaved(
+            catalogText(this, &L::pleaseSaveProductToViewVariants, "Please save the product to view variants")))
+        return;
     openProductScreen(
         ProductScreens::kVariantList,
-        [name = state_.given()->name](const QObject*) { return name + QStringLiteral(" Variants"); },
+        [name = state_.given()->name](const QObject* c) {
+            return L::textOr(
+                c, [&name](const L& t) { return t.productVariantsTitle(name); }, name + QStringLiteral(" Variants"));
+        },
         [this] {
             loadExistingVariants();
             refreshProductData();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AccessDeniedPanel;
 class CurrencyFormat;
@@ -85,7 +86,9 @@ public:
 
     // Adds a tab after the existing ones; the screen owns it.
     void addTab(ProductFormTab* tab);
-    QList<ProductFormTab*> formTabs() const { return tabs_; }
+    // Every tab, in the tab bar's order; a tab not made yet is made now
+    // (the form makes a tab when it is first shown).
+    QList<ProductFormTab*> formTabs();
     QTabWidget* tabWidget() const { return tabWidget_; }
 
     QPushButton* saveButton() const { return save_; }
@@ -163,7 +166,18 @@ private:
     ProductFormSources sources_;
     ProductTemplateFormState state_;
     ProductFormContext context_;
-    QList<ProductFormTab*> tabs_;
+    // A tab of the bar: made, or how it is titled and made when first shown.
+    struct TabSlot {
+        ProductFormTab* tab = nullptr;
+        QString (*title)(const QObject*) = nullptr;
+        std::function<ProductFormTab*()> make;
+    };
+    void addLaterTab(QString (*title)(const QObject*), std::function<ProductFormTab*()> make);
+    ProductFormTab* tabAt(int index);
+    // A made tab joins the others: it shows what they edit, and they what it edits.
+    void adopt(ProductFormTab* tab);
+    std::vector<TabSlot> tabSlots_;
+    QList<ProductFormTab*> tabs_;  // the tabs made so far
     bool loadErrorShown_ = false;
 
     QStackedLayout* pages_ = nullptr;

@@ -271,7 +271,7 @@ void ProductTemplateListScreen::retranslate()
     emptyTitle_->setText(catalogText(this, &L::productTemplatesEmptyTitle, "No Product Templates Found"));
     emptySubtitle_->setText(
         catalogText(this, &L::productTemplatesEmptySubtitle, "Create your first product template or sync from Odoo"));
-    createTemplate_->setText(QStringLiteral("Create Template"));
+    createTemplate_->setText(catalogText(this, &L::createTemplate, "Create Template"));
 
     ProductTemplateCardDelegate::Texts texts;
     texts.id = catalogText(this, &L::idLabel, "ID:");
@@ -373,7 +373,11 @@ void ProductTemplateListScreen::loadProductTemplates()
             showChips();
         } else {
             Log::error(QStringLiteral("Error loading templates: ") + loaded.error);
-            SnackBar::showColored(this, QStringLiteral("Error loading templates: ") + loaded.error, kListFailure);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&loaded](const L& t) { return t.errorLoadingTemplates(loaded.error); },
+                                      QStringLiteral("Error loading templates: ") + loaded.error),
+                                  kListFailure);
         }
         if (generation == loadGeneration_) loading_ = false;
         showListing();
@@ -499,12 +503,12 @@ QMenu* ProductTemplateListScreen::itemMenu(const ProductTemplate& product)
         connect(a, &QAction::triggered, this,
                 [this, action = QString::fromLatin1(action), product] { handleMenuAction(action, product); });
     };
-    add(QStringLiteral("Archive"), "archive", "archive", CatalogLook::kOrange);
+    add(catalogText(this, &L::archive, "Archive"), "archive", "archive", CatalogLook::kOrange);
     add(catalogText(this, &L::duplicate, "Duplicate"), "duplicate", "content_copy", CatalogLook::kBlue);
     add(catalogText(this, &L::productTemplatesDelete, "Delete"), "delete", "delete", CatalogLook::kRed);
     menu->addSeparator();
     add(catalogText(this, &L::paymentMethodsEdit, "Edit"), "edit", "edit", CatalogLook::kGrey);
-    add(QStringLiteral("View Variants"), "variants", "list", CatalogLook::kGrey);
+    add(catalogText(this, &L::viewVariants, "View Variants"), "variants", "list", CatalogLook::kGrey);
     return menu;
 }
 
@@ -585,7 +589,10 @@ bool ProductTemplateListScreen::mayRemove()
 {
     const std::optional<User> user = services_.form.users.currentUser();
     if (AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kDeleteRight))) return true;
-    SnackBar::showColored(this, QStringLiteral("You do not have permission to delete products."), kListFailure);
+    SnackBar::showColored(
+        this,
+        catalogText(this, &L::youDoNotHavePermissionToDeleteProducts, "You do not have permission to delete products."),
+        kListFailure);
     return false;
 }
 
@@ -633,14 +640,16 @@ void ProductTemplateListScreen::runRemoval(const QString& progressText, std::fun
 void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
 {
     if (removing_ || !mayRemove()) return;
-    ask(QStringLiteral("Archive Product"),
-        QStringLiteral("Archive ") + quoted(product.name) +
-            QStringLiteral("?\n\nArchived products are hidden but can be restored later."),
-        QStringLiteral("Archive"), [this, product] {
+    ask(catalogText(this, &L::archiveProduct, "Archive Product"),
+        L::textOr(
+            this, [&product](const L& t) { return t.archiveProductConfirmation(quoted(product.name)); },
+            QStringLiteral("Archive ") + quoted(product.name) +
+                QStringLiteral("?\n\nArchived products are hidden but can be restored later.")),
+        catalogText(this, &L::archive, "Archive"), [this, product] {
             if (!product.id || !mayRemove()) return;
             SimpleDatabaseService* store = &services_.form.store;
             runRemoval(
-                QStringLiteral("Processing..."),
+                catalogText(this, &L::processing, "Processing..."),
                 [store, id = *product.id] {
                     if (!ProductTemplateRemoval(*store).archive(id))
                         throw PosError(QStringLiteral("The product no longer exists"));
@@ -648,9 +657,14 @@ void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
                 },
                 [this, name = product.name](const QString& error, bool failed) {
                     if (failed)
-                        SnackBar::showColored(this, QStringLiteral("Error: ") + error, kListFailure);
+                        SnackBar::showColored(this, catalogText(this, &L::errorPrefix, "Error: ") + error,
+                                              kListFailure);
                     else
-                        SnackBar::showColored(this, QStringLiteral("Archived ") + quoted(name), kListWarning);
+                        SnackBar::showColored(this,
+                                              L::textOr(
+                                                  this, [&name](const L& t) { return t.archivedNamed(quoted(name)); },
+                                                  QStringLiteral("Archived ") + quoted(name)),
+                                              kListWarning);
                 });
         });
 }
@@ -658,19 +672,22 @@ void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
 void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
 {
     if (removing_ || !mayRemove()) return;
-    ask(QStringLiteral("Delete Product Template"),
-        QStringLiteral("Are you sure you want to delete ") + quoted(product.name) +
-            QStringLiteral("?\n\nThis will also delete all associated variants."),
+    ask(catalogText(this, &L::deleteProductTemplate, "Delete Product Template"),
+        L::textOr(
+            this, [&product](const L& t) { return t.deleteProductTemplateConfirmation(quoted(product.name)); },
+            QStringLiteral("Are you sure you want to delete ") + quoted(product.name) +
+                QStringLiteral("?\n\nThis will also delete all associated variants.")),
         catalogText(this, &L::productTemplatesDelete, "Delete"), [this, product] {
             if (!mayRemove()) return;
             if (!product.id) {
-                SnackBar::showColored(this, QStringLiteral("Cannot delete: Product ID is missing"), kListFailure,
-                                      kMissingIdMs);
+                SnackBar::showColored(
+                    this, catalogText(this, &L::cannotDeleteProductIdMissing, "Cannot delete: Product ID is missing"),
+                    kListFailure, kMissingIdMs);
                 return;
             }
             SimpleDatabaseService* store = &services_.form.store;
             runRemoval(
-                QStringLiteral("Deleting product..."),
+                catalogText(this, &L::deletingProduct, "Deleting product..."),
                 [store, id = *product.id] {
                     switch (ProductTemplateRemoval(*store).remove(id)) {
                         case ProductTemplateRemoval::Result::deleted:
@@ -684,15 +701,26 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                 },
                 [this, name = product.name](const QString& outcome, bool failed) {
                     if (failed)
-                        SnackBar::showColored(this, QStringLiteral("Failed to delete: ") + outcome, kListFailure);
-                    else if (outcome == QLatin1String("archived"))
                         SnackBar::showColored(this,
-                                              QStringLiteral("Archived ") + quoted(name) +
-                                                  QStringLiteral(": orders, bills or stock moves refer to it"),
-                                              kListWarning);
+                                              L::textOr(
+                                                  this, [&outcome](const L& t) { return t.failedToDelete(outcome); },
+                                                  QStringLiteral("Failed to delete: ") + outcome),
+                                              kListFailure);
+                    else if (outcome == QLatin1String("archived"))
+                        SnackBar::showColored(
+                            this,
+                            L::textOr(
+                                this, [&name](const L& t) { return t.archivedBecauseReferred(quoted(name)); },
+                                QStringLiteral("Archived ") + quoted(name) +
+                                    QStringLiteral(": orders, bills or stock moves refer to it")),
+                            kListWarning);
                     else
-                        SnackBar::showColored(this, QStringLiteral("Successfully deleted ") + quoted(name),
-                                              kListSuccess);
+                        SnackBar::showColored(
+                            this,
+                            L::textOr(
+                                this, [&name](const L& t) { return t.successfullyDeletedNamed(quoted(name)); },
+                                QStringLiteral("Successfully deleted ") + quoted(name)),
+                            kListSuccess);
                 });
         });
 }
@@ -702,25 +730,36 @@ void ProductTemplateListScreen::bulkDelete()
     if (listing_.selected().empty() || removing_ || !mayRemove()) return;
     const std::vector<long long> ids = listing_.selected();
     ask(catalogText(this, &L::deleteProducts, "Delete Products"),
-        QStringLiteral("Delete %1 product(s)?\n\nProducts with transactions will be archived instead.").arg(ids.size()),
+        L::textOr(
+            this, [n = static_cast<qint64>(ids.size())](const L& t) { return t.deleteProductsConfirmation(n); },
+            QStringLiteral("Delete %1 product(s)?\n\nProducts with transactions will be archived instead.")
+                .arg(ids.size())),
         catalogText(this, &L::productTemplatesDelete, "Delete"), [this, ids] {
             if (!mayRemove()) return;
             SimpleDatabaseService* store = &services_.form.store;
             auto partly = std::make_shared<bool>(false);
+            // The words are taken here: the summary is written on the worker.
+            const auto texts = L::of(this);
             runRemoval(
-                QStringLiteral("Processing..."),
-                [store, ids, partly] {
+                catalogText(this, &L::processing, "Processing..."),
+                [store, ids, partly, texts] {
                     const ProductTemplateRemoval::Summary s = ProductTemplateRemoval(*store).removeAll(ids);
                     QString text;
-                    if (s.deleted > 0) text += QStringLiteral("Deleted: %1. ").arg(s.deleted);
-                    if (s.archived > 0) text += QStringLiteral("Archived: %1. ").arg(s.archived);
-                    if (s.failed > 0) text += QStringLiteral("Failed: %1.").arg(s.failed);
+                    if (s.deleted > 0)
+                        text += texts ? texts->bulkDeletedCount(s.deleted) + QLatin1Char(' ')
+                                      : QStringLiteral("Deleted: %1. ").arg(s.deleted);
+                    if (s.archived > 0)
+                        text += texts ? texts->bulkArchivedCount(s.archived) + QLatin1Char(' ')
+                                      : QStringLiteral("Archived: %1. ").arg(s.archived);
+                    if (s.failed > 0)
+                        text += texts ? texts->bulkFailedCount(s.failed) : QStringLiteral("Failed: %1.").arg(s.failed);
                     *partly = s.failed > 0;
                     return text.trimmed();
                 },
                 [this, partly](const QString& message, bool failed) {
                     if (failed) {
-                        SnackBar::showColored(this, QStringLiteral("Error: ") + message, kListFailure);
+                        SnackBar::showColored(this, catalogText(this, &L::errorPrefix, "Error: ") + message,
+                                              kListFailure);
                         return;
                     }
                     SnackBar::showColored(this, message, *partly ? kListWarning : kListSuccess);
@@ -740,17 +779,25 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         for (Json& row : services_.form.products.getProductVariants(*product.id))
             if (belongsTo(row, *product.id)) variants.push_back(std::move(row));
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + PosError::messageOf(e), kListFailure);
+        const QString error = PosError::messageOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.errorLoadingVariants(error); },
+                                  QStringLiteral("Error loading variants: ") + error),
+                              kListFailure);
         return;
     }
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("templateVariantsDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Variants for ") + product.name);
+    const QString heading = L::textOr(
+        this, [&product](const L& t) { return t.variantsFor(product.name); },
+        QStringLiteral("Variants for ") + product.name);
+    dialog->setWindowTitle(heading);
     CatalogLook::followTheme(dialog, QStringLiteral("templateVariantsDialog"), true);
     auto* column = new QVBoxLayout(dialog);
     auto* title = plainLabel(dialog, "title");
-    title->setText(QStringLiteral("Variants for ") + product.name);
+    title->setText(heading);
     column->addWidget(title);
     auto* scroll = new QScrollArea(dialog);
     scroll->setProperty("plain", true);
@@ -774,8 +821,10 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         auto* name = plainLabel(line, "fieldLabel");
         name->setText(JsonFields::textOr(v, "name", QStringLiteral("Unnamed Variant")));
         auto* codes = plainLabel(line, "secondary");
-        codes->setText(QStringLiteral("Code: ") + JsonFields::textOr(v, "default_code", QStringLiteral("N/A")) +
-                       QStringLiteral(" | Barcode: ") + JsonFields::textOr(v, "barcode", QStringLiteral("N/A")));
+        codes->setText(catalogText(this, &L::codeLabel, "Code:") + QLatin1Char(' ') +
+                       JsonFields::textOr(v, "default_code", QStringLiteral("N/A")) + QStringLiteral(" | ") +
+                       catalogText(this, &L::barcodeLabel, "Barcode:") + QLatin1Char(' ') +
+                       JsonFields::textOr(v, "barcode", QStringLiteral("N/A")));
         left->addWidget(name);
         left->addWidget(codes);
         auto* right = new QVBoxLayout;
@@ -783,7 +832,8 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         const Json& listPrice = JsonFields::valueOf(v, "list_price");
         price->setText(services_.currency.format(listPrice.is_number() ? listPrice.get<double>() : 0.0));
         auto* qty = plainLabel(line, "secondary");
-        qty->setText(QStringLiteral("QTY: ") + wholeNumberText(JsonFields::valueOf(v, "qty_available")));
+        qty->setText(catalogText(this, &L::qtyCaption, "QTY:") + QLatin1Char(' ') +
+                     wholeNumberText(JsonFields::valueOf(v, "qty_available")));
         right->addWidget(price, 0, Qt::AlignTrailing);
         right->addWidget(qty, 0, Qt::AlignTrailing);
         grid->addLayout(left, 1);

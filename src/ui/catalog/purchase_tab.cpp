@@ -40,7 +40,12 @@ PurchaseTab::PurchaseTab(ProductFormContext& context, QWidget* parent) : Product
 
 PurchaseTab::~PurchaseTab() { suppliers_.waitForFinished(); }
 
-QString PurchaseTab::title() const { return catalogText(this, &L::productFormPurchase, "Purchase"); }
+QString PurchaseTab::title() const { return titleIn(this); }
+
+QString PurchaseTab::titleIn(const QObject* context)
+{
+    return catalogText(context, &L::productFormPurchase, "Purchase");
+}
 
 void PurchaseTab::build()
 {

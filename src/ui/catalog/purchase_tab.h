@@ -22,6 +22,8 @@ public:
     ~PurchaseTab() override;
 
     QString title() const override;
+    // The title as the tab bar shows it before the tab is made.
+    static QString titleIn(const QObject* context);
     void showState() override;
 
     QPushButton* addLineButton() const { return addLine_; }

@@ -34,7 +34,9 @@ SalesTab::SalesTab(ProductFormContext& context, QWidget* parent) : ProductFormTa
     retranslate();
 }
 
-QString SalesTab::title() const { return catalogText(this, &L::productFormSales, "Sales"); }
+QString SalesTab::title() const { return titleIn(this); }
+
+QString SalesTab::titleIn(const QObject* context) { return catalogText(context, &L::productFormSales, "Sales"); }
 
 void SalesTab::build()
 {
@@ -156,13 +158,14 @@ void SalesTab::retranslate()
 {
     pricingTitle_->setText(catalogText(this, &L::productFormPricing, "Pricing"));
     priceLabel_->setText(catalogText(this, &L::productFormSalesPrice, "* Sales Price"));
-    priceError_->setText(QStringLiteral("Sales price is required"));
+    priceError_->setText(catalogText(this, &L::salesPriceRequired, "Sales price is required"));
     costLabel_->setText(catalogText(this, &L::productFormCostPrice, "Cost Price"));
-    barcodesTitle_->setText(QStringLiteral("UOM Barcodes"));
+    barcodesTitle_->setText(catalogText(this, &L::uomBarcodes, "UOM Barcodes"));
     barcodesHelp_->setText(catalogText(this, &L::defineUomBarcodesHelper,
                                        "Define specific barcodes for each Unit of Measure in this category."));
     inventoryTitle_->setText(catalogText(this, &L::menuInventory, "Inventory"));
-    totalNote_->setText(QStringLiteral("Quantity is managed at variant level through Stock Adjustment menu."));
+    totalNote_->setText(catalogText(this, &L::quantityManagedAtVariantLevel,
+                                    "Quantity is managed at variant level through Stock Adjustment menu."));
     onHandLabel_->setText(catalogText(this, &L::onHandQuantity, "On Hand Quantity"));
     onHand_->setPlaceholderText(
         catalogText(this, &L::productFormQtyReadOnlyStockAdjustment, "Read-only - Updated via Stock Adjustment"));
@@ -214,7 +217,9 @@ void SalesTab::showState()
     const bool variants = !state.variants().empty();
     variantsQuantity_->setVisible(variants);
     onHandItem_->setVisible(!variants);
-    total_->setText(QStringLiteral("Total Quantity: %1 units").arg(state.variantsQuantity()));
+    total_->setText(L::textOr(
+        this, [&state](const L& t) { return t.totalQuantityUnits(state.variantsQuantity()); },
+        QStringLiteral("Total Quantity: %1 units").arg(state.variantsQuantity())));
     setText(onHand_, f.qtyAvailable);
 
     for (int i = 0; i < 5; ++i) switches_[i]->setChecked(f.*kFlags[i]);

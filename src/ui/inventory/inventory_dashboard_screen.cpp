@@ -387,8 +387,10 @@ void InventoryDashboardScreen::showAlerts()
                                   .arg(InventoryReportLook::readable(tone).name(), tint.name(QColor::HexArgb)));
         alertTable_->setCellWidget(row, kAlertStatus, status);
         if (offered) {
-            auto* button = new QPushButton(MaterialIcons::icon(QStringLiteral("shopping_cart"), 16, Qt::white),
-                                           QStringLiteral("Create PO"), alertTable_);
+            auto* button = new QPushButton(
+                MaterialIcons::icon(QStringLiteral("shopping_cart"), 16, Qt::white),
+                AppLocalizations::textOr(this, &AppLocalizations::dashboardCreatePO, QStringLiteral("Create PO")),
+                alertTable_);
             button->setObjectName(QStringLiteral("createPoButton"));
             button->setCursor(Qt::PointingHandCursor);
             button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
@@ -474,7 +476,9 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
         return;
     }
     const auto failed = [this](const QString& message) {
-        const QString text = QStringLiteral("Error creating purchase order: ") + message;
+        const QString text = AppLocalizations::textOr(
+            this, [&message](const AppLocalizations& t) { return t.errorCreatingPurchaseOrder(message); },
+            QStringLiteral("Error creating purchase order: ") + message);
         Log::fail(text);
         SnackBar::showColored(this, text, InventoryReportLook::kRed, 5000);
         Q_EMIT purchaseOrderHandled();
@@ -486,7 +490,8 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
                 ProductScreens::builderFor(QString::fromLatin1(ProductScreens::kVendorBill));
             Navigator* navigator = Navigator::of(this);
             if (!builder || !navigator) {
-                failed(QStringLiteral("the vendor bill form is not available"));
+                failed(AppLocalizations::textOr(this, &AppLocalizations::vendorBillFormNotAvailable,
+                                                QStringLiteral("the vendor bill form is not available")));
                 return;
             }
             ProductScreens::Request request;
@@ -494,7 +499,8 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
             request.initialLine = draft.line;
             QWidget* form = builder(request);
             if (!form) {
-                failed(QStringLiteral("the vendor bill form is not available"));
+                failed(AppLocalizations::textOr(this, &AppLocalizations::vendorBillFormNotAvailable,
+                                                QStringLiteral("the vendor bill form is not available")));
                 return;
             }
             Log::info(draft.bill ? QStringLiteral("🛒 Opening the bill form with a draft bill")

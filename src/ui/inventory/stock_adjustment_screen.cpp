@@ -46,7 +46,6 @@ namespace {
 
 using L = AppLocalizations;
 
-const QString kStockCountDenied = QStringLiteral("You do not have permission to adjust stock.");
 const char* const kInventoryApp = "inventory_app";
 
 // The sheet the template download writes: a header and four sample rows.
@@ -185,7 +184,8 @@ void StockAdjustmentScreen::build()
     pages_->addWidget(content);
 
     auto* denied = new AccessDeniedPanel(pages_);
-    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"), kStockCountDenied);
+    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
+                     catalogText(this, &L::noPermissionAdjustStock, "You do not have permission to adjust stock."));
     denied_ = denied;
     pages_->addWidget(denied_);
 }
@@ -291,7 +291,9 @@ bool StockAdjustmentScreen::allowed()
 {
     const std::optional<User> user = services_.users.currentUser();
     if (AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kRight))) return true;
-    SnackBar::showColored(this, kStockCountDenied, CatalogLook::kRed);
+    SnackBar::showColored(this,
+                          catalogText(this, &L::noPermissionAdjustStock, "You do not have permission to adjust stock."),
+                          CatalogLook::kRed);
     return false;
 }
 
@@ -437,15 +439,21 @@ void StockAdjustmentScreen::finishSave(Saved outcome)
                 this, [](const L& t) { return t.successfullyUpdatedItems(0); }, QStringLiteral("No changes to save")),
             CatalogLook::kOrange);
     } else {
-        const QString name = outcome.report ? outcome.report->name : QStringLiteral("Adjustment");
+        const QString name = outcome.report ? outcome.report->name : catalogText(this, &L::adjustment, "Adjustment");
         const QString value =
             outcome.report ? services_.currency.format(outcome.report->totalValueDifference) : QStringLiteral("0");
-        SnackBar::showColored(this,
-                              QStringLiteral("✅ ") + BidiText::leftToRight(name) + QStringLiteral(": ") +
-                                  QString::number(outcome.adjusted.size()) +
-                                  QStringLiteral(" item(s) adjusted\nValue difference: ") +
-                                  BidiText::leftToRight(value),
-                              CatalogLook::kGreen);
+        SnackBar::showColored(
+            this,
+            QStringLiteral("✅ ") + BidiText::leftToRight(name) + QStringLiteral(": ") +
+                L::textOr(
+                    this,
+                    [&](const L& t) {
+                        return t.itemsAdjustedValueDifference(static_cast<qint64>(outcome.adjusted.size()),
+                                                              BidiText::leftToRight(value));
+                    },
+                    QString::number(outcome.adjusted.size()) + QStringLiteral(" item(s) adjusted\nValue difference: ") +
+                        BidiText::leftToRight(value)),
+            CatalogLook::kGreen);
     }
     Q_EMIT this->saved();
 }
@@ -476,21 +484,30 @@ void StockAdjustmentScreen::showImportExportDialog()
 void StockAdjustmentScreen::exportToCsv()
 {
     if (listing_.shown().empty()) {
-        SnackBar::showColored(this, QStringLiteral("No items to export"), CatalogLook::kOrange);
+        SnackBar::showColored(this, catalogText(this, &L::noItemsToExport, "No items to export"), CatalogLook::kOrange);
         return;
     }
     const std::optional<QString> csv = CsvImportService::exportStockAdjustment(listing_.shownLines());
     if (!csv) {
-        SnackBar::showColored(this, QStringLiteral("Export failed"), CatalogLook::kRed);
+        SnackBar::showColored(this, catalogText(this, &L::exportFailedPlain, "Export failed"), CatalogLook::kRed);
         return;
     }
     try {
         const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
         const QString path = CsvTemplateFiles::writeToDownloads(
             QStringLiteral("stock_adjustment_") + stamp + QStringLiteral(".csv"), *csv);
-        SnackBar::showColored(this, QStringLiteral("Exported to\n") + path, CatalogLook::kGreen, 3000);
+        SnackBar::showColored(
+            this,
+            L::textOr(
+                this, [&path](const L& t) { return t.exportedTo(path); }, QStringLiteral("Exported to\n") + path),
+            CatalogLook::kGreen, 3000);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Export failed: ") + PosError::messageOf(e), CatalogLook::kRed);
+        const QString error = PosError::messageOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.exportFailed(error); },
+                                  QStringLiteral("Export failed: ") + error),
+                              CatalogLook::kRed);
     }
 }
 
@@ -522,10 +539,17 @@ void StockAdjustmentScreen::downloadTemplate()
     try {
         const QString path =
             CsvTemplateFiles::writeToDownloads(QStringLiteral("stock_adjustment_template.csv"), kStockCountTemplate);
-        SnackBar::showColoredUntilDismissed(this, QStringLiteral("Template downloaded to\n") + path,
-                                            CatalogLook::kGreen, QStringLiteral("OK"), [] {});
+        SnackBar::showColoredUntilDismissed(this,
+                                            L::textOr(
+                                                this, [&path](const L& t) { return t.templateDownloadedTo(path); },
+                                                QStringLiteral("Template downloaded to\n") + path),
+                                            CatalogLook::kGreen, catalogText(this, &L::ok, "OK"), [] {});
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Template download failed: ") + PosError::messageOf(e),
+        const QString error = PosError::messageOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.templateDownloadFailed(error); },
+                                  QStringLiteral("Template download failed: ") + error),
                               CatalogLook::kRed);
     }
 }

@@ -37,11 +37,11 @@ using L = AppLocalizations;
 const QColor kUomFailure(0xFFD32F2F);
 const QColor kUomSuccess(0xFF388E3C);
 const QColor kUomWarning(0xFFF57C00);
-const QString kUomGone = QStringLiteral("The UOM no longer exists");
-
-QString unitInUseText(const QString& name, int users)
+QString unitInUseText(const QObject* context, const QString& name, int users)
 {
-    return QStringLiteral("\"%1\" cannot be deleted: %2 products or variants use it.").arg(name).arg(users);
+    return L::textOr(
+        context, [&](const L& t) { return t.uomInUseCannotDelete(name, users); },
+        QStringLiteral("\"%1\" cannot be deleted: %2 products or variants use it.").arg(name).arg(users));
 }
 
 }  // namespace
@@ -59,8 +59,10 @@ UomScreen::UomScreen(SimpleDatabaseService& store, CsvImportService imports, QWi
             return imports.importUoms(source, progress);
         },
         this);
-    runner_->setSummary([](const CsvImportResult& result) {
-        return QStringLiteral("Imported %1 UOMs, %2 errors").arg(result.importedCount).arg(result.errorCount);
+    runner_->setSummary([this](const CsvImportResult& result) {
+        return L::textOr(
+            this, [&result](const L& t) { return t.importedUomsResult(result.importedCount, result.errorCount); },
+            QStringLiteral("Imported %1 UOMs, %2 errors").arg(result.importedCount).arg(result.errorCount));
     });
     connect(runner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
         if (result.success) loadUoms();
@@ -211,7 +213,8 @@ void UomScreen::saveUom(std::optional<long long> id, const QString& name, long l
         if (!id) {
             units.add(fields);
         } else if (!units.edit(*id, fields)) {
-            SnackBar::showColored(this, failed(kUomGone), kUomFailure);
+            SnackBar::showColored(this, failed(catalogText(this, &L::uomNoLongerExists, "The UOM no longer exists")),
+                                  kUomFailure);
             loadUoms();
             return;
         }
@@ -260,7 +263,7 @@ void UomScreen::confirmDelete(long long id, const QString& name, int users)
     const QString title = catalogText(this, &L::deleteUOM, "Delete UOM");
     if (users > 0) {
         ConfirmationDialog* dialog =
-            openQuestion(title, unitInUseText(name, users), catalogText(this, &L::buttonClose, "Close"), false);
+            openQuestion(title, unitInUseText(this, name, users), catalogText(this, &L::buttonClose, "Close"), false);
         dialog->cancelButton()->hide();
         Q_EMIT deleteFinished();
         return;
@@ -291,7 +294,9 @@ void UomScreen::removeUom(long long id)
                 SnackBar::showColored(
                     this,
                     catalogFailure(this, &L::errorDeletingUOM, "Error deleting UOM",
-                                   QStringLiteral("%1 products or variants use it").arg(outcome.second)),
+                                   L::textOr(
+                                       this, [n = outcome.second](const L& t) { return t.productsOrVariantsUseIt(n); },
+                                       QStringLiteral("%1 products or variants use it").arg(outcome.second))),
                     kUomFailure);
             } else {
                 SnackBar::showColored(this, catalogText(this, &L::uomDeletedSuccessfully, "UOM deleted successfully"),
@@ -351,9 +356,17 @@ void UomScreen::downloadTemplate()
 {
     try {
         const QString path = CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kUoms));
-        SnackBar::showColored(this, QStringLiteral("Template saved to\n") + path, kUomSuccess, 3000);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&path](const L& t) { return t.templateSavedTo(path); },
+                                  QStringLiteral("Template saved to\n") + path),
+                              kUomSuccess, 3000);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Failed to download template: ") + PosError::messageOf(e),
+        const QString error = PosError::messageOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.failedToDownloadTemplate(error); },
+                                  QStringLiteral("Failed to download template: ") + error),
                               kUomFailure);
     }
 }
@@ -364,14 +377,23 @@ void UomScreen::exportToCsv()
 {
     const std::optional<QString> text = imports_.exportUoms();
     if (!text) {
-        SnackBar::showColored(this, QStringLiteral("No UOMs to export"), kUomWarning, 4000);
+        SnackBar::showColored(this, catalogText(this, &L::noUomsToExport, "No UOMs to export"), kUomWarning, 4000);
         return;
     }
     try {
         const QString path = CsvTemplateFiles::writeToDownloads(exportFileName(Clock::now()), *text);
-        SnackBar::showColored(this, QStringLiteral("Exported to\n") + path, kUomSuccess, 3000);
+        SnackBar::showColored(
+            this,
+            L::textOr(
+                this, [&path](const L& t) { return t.exportedTo(path); }, QStringLiteral("Exported to\n") + path),
+            kUomSuccess, 3000);
     } catch (const std::exception& e) {
-        SnackBar::showColored(this, QStringLiteral("Export failed: ") + PosError::messageOf(e), kUomFailure);
+        const QString error = PosError::messageOf(e);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.exportFailed(error); },
+                                  QStringLiteral("Export failed: ") + error),
+                              kUomFailure);
     }
 }
 

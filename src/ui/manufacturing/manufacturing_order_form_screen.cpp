@@ -560,13 +560,17 @@ void ManufacturingOrderFormScreen::loadPreview(bool report)
             showPreview();
             if (report) {
                 if (preview_.insufficient) {
-                    SnackBar::showColored(this,
-                                          QStringLiteral("⚠️ Insufficient materials! Check the table below for "
-                                                         "details."),
-                                          CatalogLook::kOrange, 3000);
+                    SnackBar::showColored(
+                        this,
+                        L::textOr(this, &L::insufficientMaterialsCheckTable,
+                                  QStringLiteral("⚠️ Insufficient materials! Check the table below "
+                                                 "for details.")),
+                        CatalogLook::kOrange, 3000);
                 } else {
-                    SnackBar::showColored(this, QStringLiteral("✅ All materials are available!"), CatalogLook::kGreen,
-                                          2000);
+                    SnackBar::showColored(
+                        this,
+                        L::textOr(this, &L::allMaterialsAvailable, QStringLiteral("✅ All materials are available!")),
+                        CatalogLook::kGreen, 2000);
                 }
                 Q_EMIT actionFinished();
             }
@@ -629,10 +633,12 @@ void ManufacturingOrderFormScreen::showPreview()
         ++r;
     }
     const QColor color = preview_.insufficient ? CatalogLook::kOrange : CatalogLook::kGreen;
-    previewBanner_->setText(preview_.insufficient
-                                ? QStringLiteral("⚠️ Insufficient materials! You can save as draft "
-                                                 "and complete when materials are available.")
-                                : QStringLiteral("✅ All materials are available!"));
+    previewBanner_->setText(
+        preview_.insufficient
+            ? L::textOr(this, &L::insufficientMaterialsSaveDraft,
+                        QStringLiteral("⚠️ Insufficient materials! You can save as draft "
+                                       "and complete when materials are available."))
+            : L::textOr(this, &L::allMaterialsAvailable, QStringLiteral("✅ All materials are available!")));
     previewBanner_->setStyleSheet(QStringLiteral("QLabel#previewBanner { color: %1; background: %2; border-radius: 6px;"
                                                  " padding: 8px; }")
                                       .arg(CatalogLook::css(color), CatalogLook::css(color, 0.12)));

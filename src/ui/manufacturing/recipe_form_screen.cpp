@@ -40,8 +40,7 @@ namespace {
 
 using L = AppLocalizations;
 
-const QString kUnsavedLinesNote =
-    QStringLiteral("Changes to the lines that are not saved yet are not part of this cost.");
+constexpr const char* kUnsavedLinesNote = "Changes to the lines that are not saved yet are not part of this cost.";
 
 const Json* recipeFormRow(const std::vector<Json>& rows, long long id)
 {
@@ -349,11 +348,16 @@ void RecipeFormScreen::apply(Loaded loaded)
         productNameText_ = loaded.productName;
         categoryId_ = loaded.categoryId;
         categoryName_ = loaded.categoryName;
-        QString name = QStringLiteral("Recipe for ") + productNameText_;
+        QString name = L::textOr(
+            this, [this](const L& t) { return t.recipeForProduct(productNameText_); },
+            QStringLiteral("Recipe for ") + productNameText_);
         if (presetVariantId_) {
             variantId_ = presetVariantId_;
             variantName_ = loaded.variantName;
-            name += QStringLiteral(" - ") + variantName_.value_or(QStringLiteral("Variant #%1").arg(*presetVariantId_));
+            name +=
+                QStringLiteral(" - ") + variantName_.value_or(L::textOr(
+                                            this, [id = *presetVariantId_](const L& t) { return t.variantNumber(id); },
+                                            QStringLiteral("Variant #%1").arg(*presetVariantId_)));
         }
         name_->setText(name);
     }
@@ -370,7 +374,8 @@ void RecipeFormScreen::showProduct()
     productName_->setStyleSheet(chosen ? QString()
                                        : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
     variantLine_->setVisible(variantId_.has_value());
-    variantLine_->setText(QStringLiteral("Variant: ") + variantName_.value_or(QString()));
+    variantLine_->setText(catalogText(this, &L::variantCaption, "Variant:") + QLatin1Char(' ') +
+                          variantName_.value_or(QString()));
     LeadingAlignment::apply(product_);
 }
 
@@ -457,7 +462,7 @@ void RecipeFormScreen::takeProduct(const RecipeItem& item)
         variantId_ = item.id;
         variantName_ = item.displayName;
         productId_ = item.templateId;
-        productNameText_ = item.templateName.isEmpty() ? QStringLiteral("Unknown") : item.templateName;
+        productNameText_ = item.templateName.isEmpty() ? catalogText(this, &L::unknown, "Unknown") : item.templateName;
     } else {
         productId_ = item.id;
         productNameText_ = item.displayName;
@@ -517,12 +522,14 @@ void RecipeFormScreen::saveRecipe()
     if (saving_) return;
     if (name_->text().isEmpty()) {
         nameError_->show();
-        SnackBar::showColored(this, QStringLiteral("Please fill in all required fields"), CatalogLook::kOrange);
+        SnackBar::showColored(this,
+                              catalogText(this, &L::pleaseFillAllRequiredFields, "Please fill in all required fields"),
+                              CatalogLook::kOrange);
         return;
     }
     nameError_->hide();
     if (!productId_) {
-        SnackBar::showMessage(this, QStringLiteral("Please select a product"));
+        SnackBar::showMessage(this, catalogText(this, &L::pleaseSelectAProduct, "Please select a product"));
         return;
     }
     RestaurantBom recipe;
@@ -544,13 +551,18 @@ void RecipeFormScreen::saveRecipe()
         this, [&recipes, recipe] { return recipes.saveRecipe(recipe); },
         [this](long long) {
             setSaving(false);
-            SnackBar::showMessage(window(), QStringLiteral("Recipe saved successfully"));
+            SnackBar::showMessage(window(),
+                                  catalogText(this, &L::recipeSavedSuccessfully, "Recipe saved successfully"));
             Q_EMIT saved();
             closePage();
         },
         [this](const QString& error) {
             setSaving(false);
-            SnackBar::showColored(this, QStringLiteral("Error saving recipe: ") + error, CatalogLook::kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&error](const L& t) { return t.errorSavingRecipe(error); },
+                                      QStringLiteral("Error saving recipe: ") + error),
+                                  CatalogLook::kRed);
         });
 }
 
@@ -564,7 +576,11 @@ void RecipeFormScreen::updateProductCost()
     const long long id = *given_->id;
     RecipeService& recipes = services_.recipes;
     const auto failed = [this](const QString& error) {
-        SnackBar::showColored(this, QStringLiteral("Error updating product cost: ") + error, CatalogLook::kRed);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&error](const L& t) { return t.errorUpdatingProductCost(error); },
+                                  QStringLiteral("Error updating product cost: ") + error),
+                              CatalogLook::kRed);
         Q_EMIT costUpdateFinished();
     };
     const auto notUpdated = [this] {
@@ -584,7 +600,8 @@ void RecipeFormScreen::updateProductCost()
                 this, [total = stored->totalCost](const L& t) { return t.recipeUpdateProductCostConfirm(total); },
                 QStringLiteral("Update product cost to ") + recipeMoney(services_.currency, stored->totalCost, this) +
                     QLatin1Char('?'));
-            if (linesChanged_) text += QStringLiteral("\n\n") + kUnsavedLinesNote;
+            if (linesChanged_)
+                text += QStringLiteral("\n\n") + catalogText(this, &L::unsavedRecipeLinesNote, kUnsavedLinesNote);
             if (!ConfirmationDialog::ask(this, catalogText(this, &L::updateProductCost, "Update Product Cost"), text,
                                          catalogText(this, &L::cancel, "Cancel"),
                                          catalogText(this, &L::update, "Update"), false)) {

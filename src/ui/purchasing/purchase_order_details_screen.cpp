@@ -437,7 +437,8 @@ void PurchaseOrderDetailsScreen::showPayments()
         amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
         amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(amount);
-        sums->addWidget(badge(card, p.state, posted ? kGreen : kDarkOrange), 0, Qt::AlignTrailing);
+        sums->addWidget(badge(card, paymentRecordStateText(this, p.state), posted ? kGreen : kDarkOrange), 0,
+                        Qt::AlignTrailing);
         row->addLayout(sums);
         history_->addWidget(card);
     }
@@ -635,12 +636,7 @@ void PurchaseOrderDetailsScreen::askUnreconcile(std::size_t index)
     const PaymentReconciliation r = details_.reconciliations[index];
     const QString amount = BidiText::leftToRightIn(this, services_.form.currency.format(r.allocatedAmount));
     const QString name = BidiText::leftToRightIn(this, r.invoiceName);
-    const auto localized = AppLocalizations::of(this);
-    const QString question = localized && localized->locale().language() == QLocale::Arabic
-                                 ? QStringLiteral("هل أنت متأكد من إلغاء تسوية ") + amount + QStringLiteral(" من ") +
-                                       r.invoiceName + QStringLiteral("؟")
-                                 : QStringLiteral("Are you sure you want to unreconcile ") + amount +
-                                       QStringLiteral(" from ") + r.invoiceName + QStringLiteral("?");
+    const QString question = InvoiceLook::unreconcileQuestion(this, amount, name);
     auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")), question,
                                        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
                                        L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")), true);

@@ -488,7 +488,11 @@ void PurchaseOrderFormScreen::processScannedBarcode(const QString& raw)
     Log::info(QStringLiteral("🔍 PO Form: Global barcode scan detected: ") + raw);
     const auto match = scan_ ? scan_->find(raw) : std::nullopt;
     if (!match) {
-        SnackBar::showColored(this, QStringLiteral("Product not found: ") + raw, kBillGrey, kScanMessageMs);
+        SnackBar::showColored(this,
+                              L::textOr(
+                                  this, [&raw](const L& t) { return t.productNotFound(raw); },
+                                  QStringLiteral("Product not found: ") + raw),
+                              kBillGrey, kScanMessageMs);
         return;
     }
     const Json& product = scan_->at(match->productIndex);
@@ -507,7 +511,11 @@ void PurchaseOrderFormScreen::addScanned(const Json& product, double quantity, s
     const QString name = line.productName;
     state_.addLine(std::move(line));
     showLines();
-    SnackBar::showColored(this, QStringLiteral("Added ") + name, kBillGreen, kScanMessageMs);
+    SnackBar::showColored(
+        this,
+        L::textOr(
+            this, [&name](const L& t) { return t.addedNamed(name); }, QStringLiteral("Added ") + name),
+        kBillGreen, kScanMessageMs);
 }
 
 void PurchaseOrderFormScreen::save()

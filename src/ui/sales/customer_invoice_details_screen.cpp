@@ -229,7 +229,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     pay_->setVisible(invoice_.isConfirmed() && !paid);
 
     number_->setText(code(invoice_.name));
-    state_->setText(invoice_.state.toUpper());
+    state_->setText(stateText(this, invoice_.state));
     state_->setStyleSheet(
         QStringLiteral("font-weight: 700; color: %1;").arg((invoice_.isConfirmed() ? kBlue : kGrey).name()));
     customer_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")) + QStringLiteral(": ") +
@@ -334,8 +334,9 @@ void CustomerInvoiceDetailsScreen::showInvoice()
         amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
         amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(amount);
-        sums->addWidget(badge(card, p.state, p.state == QLatin1String(Payment::kPosted) ? kGreen : kOrange), 0,
-                        Qt::AlignTrailing);
+        sums->addWidget(badge(card, paymentRecordStateText(this, p.state),
+                              p.state == QLatin1String(Payment::kPosted) ? kGreen : kOrange),
+                        0, Qt::AlignTrailing);
         row->addLayout(sums);
         history_->addWidget(card);
     }
@@ -468,12 +469,11 @@ void CustomerInvoiceDetailsScreen::askUnreconcile(std::size_t index)
 {
     if (busy_ || index >= details_.reconciliations.size()) return;
     const PaymentReconciliation r = details_.reconciliations[index];
-    auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")),
-                                       QStringLiteral("Are you sure you want to unreconcile ") +
-                                           services_.currency.format(r.allocatedAmount) + QStringLiteral(" from ") +
-                                           r.invoiceName + QStringLiteral("?"),
-                                       L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                       L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")), true);
+    auto* ask =
+        new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")),
+                               unreconcileQuestion(this, services_.currency.format(r.allocatedAmount), r.invoiceName),
+                               L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                               L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")), true);
     ask->setObjectName(QStringLiteral("unreconcileQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, [this, id = r.id.value_or(0)] { unreconcile(id); });
@@ -532,7 +532,10 @@ void CustomerInvoiceDetailsScreen::printInvoice()
         },
         [this](const QString& file) {
             setBusy(false);
-            if (services_.share) services_.share(this, file, QStringLiteral("Invoice ") + invoice_.name);
+            if (services_.share)
+                services_.share(
+                    this, file,
+                    L::textOr(this, &L::invoice, QStringLiteral("Invoice")) + QLatin1Char(' ') + invoice_.name);
             Q_EMIT actionFinished(true, file);
         },
         [this](const QString& message) {

@@ -292,9 +292,11 @@ void CustomerInvoiceFormScreen::addItems(const std::vector<ProductItem>& items)
     }
     showLines();
     if (!skipped.isEmpty()) {
-        SnackBar::showColored(
-            this, QStringLiteral("⚠️ Skipped items due to insufficient stock:\n") + skipped.join(QLatin1Char('\n')),
-            kOrange);
+        SnackBar::showColored(this,
+                              L::textOr(this, &L::skippedItemsInsufficientStock,
+                                        QStringLiteral("⚠️ Skipped items due to insufficient stock:")) +
+                                  QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
+                              kOrange);
     }
 }
 

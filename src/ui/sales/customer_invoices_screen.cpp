@@ -131,7 +131,7 @@ QFrame* CustomerInvoicesScreen::card(std::size_t index)
     bold.setBold(true);
     name->setFont(bold);
     title->addWidget(name);
-    title->addWidget(badge(card, invoice.state.toUpper(), color));
+    title->addWidget(badge(card, stateText(this, invoice.state), color));
     if (invoice.isConfirmed()) {
         auto* paid = badge(card, paymentStateText(this, invoice.paymentState), paymentStateColor(invoice.paymentState));
         paid->setObjectName(QStringLiteral("paymentBadge"));

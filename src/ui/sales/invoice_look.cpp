@@ -28,6 +28,17 @@ QColor stateColor(const QString& state)
     return kGrey;
 }
 
+QString stateText(const QObject* context, const QString& state)
+{
+    if (state == QLatin1String(CustomerInvoice::kDraft))
+        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft")).toUpper();
+    if (state == QLatin1String(CustomerInvoice::kConfirmed))
+        return L::textOr(context, &L::confirmed, QStringLiteral("Confirmed")).toUpper();
+    if (state == QLatin1String(CustomerInvoice::kCancel))
+        return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled")).toUpper();
+    return state.toUpper();
+}
+
 QString stageText(const QObject* context, const QString& stage)
 {
     if (stage == QLatin1String(SaleOrder::kQuotation))
@@ -44,6 +55,17 @@ QColor stageColor(const QString& stage)
     if (stage == QLatin1String(SaleOrder::kOrder)) return kBlue;
     if (stage == QLatin1String(SaleOrder::kInvoiceCreated)) return kGreen;
     return kGrey;
+}
+
+QString paymentRecordStateText(const QObject* context, const QString& state)
+{
+    if (state == QLatin1String(Payment::kDraft))
+        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
+    if (state == QLatin1String(Payment::kPosted)) return L::textOr(context, &L::posted, QStringLiteral("Posted"));
+    if (state == QLatin1String(Payment::kReconciled))
+        return L::textOr(context, &L::reconciled, QStringLiteral("Reconciled"));
+    if (state == QLatin1String(Payment::kCancel)) return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
+    return state;
 }
 
 QString paymentStateText(const QObject* context, const QString& paymentState)
@@ -63,6 +85,14 @@ QColor paymentStateColor(const QString& paymentState)
     if (paymentState == QLatin1String(CustomerInvoice::kPartial)) return kOrange;
     if (paymentState == QLatin1String(CustomerInvoice::kPaid)) return kGreen;
     return kGrey;
+}
+
+QString unreconcileQuestion(const QObject* context, const QString& amount, const QString& document)
+{
+    return L::textOr(
+        context, [&](const L& t) { return t.unreconcileQuestion(amount, document); },
+        QStringLiteral("Are you sure you want to unreconcile ") + amount + QStringLiteral(" from ") + document +
+            QLatin1Char('?'));
 }
 
 QString itemsText(const QObject* context, std::size_t count)

@@ -31,14 +31,22 @@ inline const QColor kPurple{0xFF714B67};
 
 // Grey for "draft", blue for "confirmed", red for "cancel", grey otherwise.
 QColor stateColor(const QString& state);
+// An invoice's state as its badge writes it, in capitals ("DRAFT",
+// "CONFIRMED", "CANCELLED"; another state as stored).
+QString stateText(const QObject* context, const QString& state);
 // A sale order's stage by name and colour: Quotation orange, order blue,
 // Invoice Created green; any other stage, cancelled included, as stored in grey.
 QString stageText(const QObject* context, const QString& stage);
 QColor stageColor(const QString& stage);
+// A payment's own state as its badge names it ("Draft", "Posted",
+// "Reconciled", "Cancelled"; another state as stored).
+QString paymentRecordStateText(const QObject* context, const QString& state);
 // The payment state's name ("Not Paid", "Partially Paid", "Paid"; another
 // state as stored) and its colour.
 QString paymentStateText(const QObject* context, const QString& paymentState);
 QColor paymentStateColor(const QString& paymentState);
+// The question before a settlement of amount with a document is undone.
+QString unreconcileQuestion(const QObject* context, const QString& amount, const QString& document);
 // "3 items": the number of a document's lines, in the language above context.
 QString itemsText(const QObject* context, std::size_t count);
 // A small rounded label of plain text in the colour.

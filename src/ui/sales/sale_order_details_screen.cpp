@@ -207,7 +207,7 @@ void SaleOrderDetailsScreen::build()
     deliveryRow_ = infoRow(header, "local_shipping", deliveryCaption_, delivery_, "orderDeliveryDate");
     QLabel* invoiceCaption = nullptr;
     invoiceRow_ = infoRow(header, "receipt_long", invoiceCaption, invoiceValue_, "orderInvoice");
-    invoiceCaption->setText(QStringLiteral("Invoice"));
+    invoiceCaption->setText(L::textOr(this, &L::invoice, QStringLiteral("Invoice")));
     right->addWidget(deliveryRow_);
     right->addWidget(invoiceRow_);
     right->addStretch(1);
@@ -284,10 +284,10 @@ void SaleOrderDetailsScreen::retranslate()
     confirm_->setText(L::textOr(this, &L::confirmOrder, QStringLiteral("Confirm Order")));
     invoiceButton_->setText(L::textOr(this, &L::createInvoice, QStringLiteral("Create Invoice")));
     cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
-    reset_->setText(QStringLiteral("Reset to Draft"));
+    reset_->setText(L::textOr(this, &L::resetToDraft, QStringLiteral("Reset to Draft")));
     back_->setToolTip(L::textOr(this, &L::back, QStringLiteral("Back")));
-    print_->setToolTip(QStringLiteral("Print"));
-    save_->setToolTip(QStringLiteral("Save Edits"));
+    print_->setToolTip(L::textOr(this, &L::print, QStringLiteral("Print")));
+    save_->setToolTip(L::textOr(this, &L::saveEdits, QStringLiteral("Save Edits")));
     delete_->setToolTip(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
     customerCaption_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
     dateCaption_->setText(L::textOr(this, &L::orderDate, QStringLiteral("Order Date")));
@@ -408,7 +408,11 @@ void SaleOrderDetailsScreen::saveOrder()
         },
         [this](const QString& message) {
             --pendingSaves_;
-            SnackBar::showColored(this, QStringLiteral("Error saving order: ") + message, kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorSavingOrder(message); },
+                                      QStringLiteral("Error saving order: ") + message),
+                                  kRed);
             Q_EMIT saved(false);
         }));
 }
@@ -486,7 +490,7 @@ void SaleOrderDetailsScreen::runMove(std::function<bool(SaleOrderService&, long 
         [this, showErrors](const QString& message) {
             setBusy(false);
             if (showErrors) {
-                finishAction(false, QStringLiteral("Error: ") + message, kRed);
+                finishAction(false, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message, kRed);
             } else {
                 Q_EMIT actionFinished(false, message);
             }
@@ -541,9 +545,10 @@ void SaleOrderDetailsScreen::createInvoice()
 void SaleOrderDetailsScreen::askCancel()
 {
     if (busy_) return;
-    auto* ask = new ConfirmationDialog(
-        this, L::textOr(this, &L::cancel, QStringLiteral("Cancel")), QStringLiteral("Cancel this order?"),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")), QStringLiteral("Cancel Order"), true);
+    auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                       L::textOr(this, &L::cancelThisOrder, QStringLiteral("Cancel this order?")),
+                                       L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
+                                       L::textOr(this, &L::cancelOrder, QStringLiteral("Cancel Order")), true);
     ask->setObjectName(QStringLiteral("cancelOrderQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::cancelOrder);
@@ -552,14 +557,14 @@ void SaleOrderDetailsScreen::askCancel()
 
 void SaleOrderDetailsScreen::cancelOrder()
 {
-    runMove([](SaleOrderService& s, long long id) { return s.cancelOrder(id); }, QStringLiteral("Order Cancelled"),
-            kOrange, false);
+    runMove([](SaleOrderService& s, long long id) { return s.cancelOrder(id); },
+            L::textOr(this, &L::orderCancelled, QStringLiteral("Order Cancelled")), kOrange, false);
 }
 
 void SaleOrderDetailsScreen::resetToDraft()
 {
-    runMove([](SaleOrderService& s, long long id) { return s.resetToDraft(id); }, QStringLiteral("Reset to Draft"),
-            kGreen, false);
+    runMove([](SaleOrderService& s, long long id) { return s.resetToDraft(id); },
+            L::textOr(this, &L::resetToDraft, QStringLiteral("Reset to Draft")), kGreen, false);
 }
 
 void SaleOrderDetailsScreen::askDelete()
@@ -594,7 +599,7 @@ void SaleOrderDetailsScreen::deleteOrder()
         },
         [this](const QString& message) {
             setBusy(false);
-            finishAction(false, QStringLiteral("Error: ") + message, kRed);
+            finishAction(false, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message, kRed);
         }));
 }
 
@@ -604,7 +609,9 @@ void SaleOrderDetailsScreen::printOrder()
     SaleOrderScreenServices::MakePdf make = services_.makePdf;
     const SaleOrder order = order_;
     const QString title =
-        (order.is(SaleOrder::kQuotation) ? QStringLiteral("Quotation ") : QStringLiteral("Sale Order ")) + order.name;
+        (order.is(SaleOrder::kQuotation) ? L::textOr(this, &L::quotation, QStringLiteral("Quotation"))
+                                         : L::textOr(this, &L::saleOrder, QStringLiteral("Sale Order"))) +
+        QLatin1Char(' ') + order.name;
     work_.push_back(AsyncRun::run(
         this, [make, order] { return make(order); },
         [this, title](const QString& path) {
@@ -616,6 +623,10 @@ void SaleOrderDetailsScreen::printOrder()
             Q_EMIT actionFinished(true, path);
         },
         [this](const QString& message) {
-            finishAction(false, QStringLiteral("Error generating PDF: ") + message, kRed);
+            finishAction(false,
+                         L::textOr(
+                             this, [&message](const L& t) { return t.errorGeneratingPdfMessage(message); },
+                             QStringLiteral("Error generating PDF: ") + message),
+                         kRed);
         }));
 }

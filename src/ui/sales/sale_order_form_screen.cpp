@@ -284,9 +284,11 @@ void SaleOrderFormScreen::addItems(const std::vector<ProductItem>& items)
     markChanged();
     showLines();
     if (!skipped.isEmpty()) {
-        SnackBar::showColored(
-            this, QStringLiteral("⚠️ Skipped items due to insufficient stock:\n") + skipped.join(QLatin1Char('\n')),
-            kOrange);
+        SnackBar::showColored(this,
+                              L::textOr(this, &L::skippedItemsInsufficientStock,
+                                        QStringLiteral("⚠️ Skipped items due to insufficient stock:")) +
+                                  QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
+                              kOrange);
     }
 }
 
@@ -428,7 +430,11 @@ void SaleOrderFormScreen::save()
             saving_ = false;
             savingRing_->hide();
             save_->setEnabled(true);
-            SnackBar::showColored(this, QStringLiteral("Error saving order: ") + message, kRed);
+            SnackBar::showColored(this,
+                                  L::textOr(
+                                      this, [&message](const L& t) { return t.errorSavingOrder(message); },
+                                      QStringLiteral("Error saving order: ") + message),
+                                  kRed);
             Q_EMIT saveFailed();
         }));
 }
@@ -442,12 +448,13 @@ void SaleOrderFormScreen::leave()
     if (leaveQuestion_) return;
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("unsavedChangesQuestion"));
-    dialog->setWindowTitle(QStringLiteral("Unsaved Changes"));
+    dialog->setWindowTitle(L::textOr(this, &L::unsavedChanges, QStringLiteral("Unsaved Changes")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QVBoxLayout* column = dialogColumn(dialog);
     auto* message = new QHBoxLayout;
     message->addWidget(MaterialIcons::label(dialog, QStringLiteral("warning"), 40, kOrange), 0, Qt::AlignTop);
-    auto* words = text(dialog, QStringLiteral("You have unsaved changes. Do you want to Save or Discard?"));
+    auto* words = text(dialog, L::textOr(this, &L::unsavedChangesSaveOrDiscard,
+                                         QStringLiteral("You have unsaved changes. Do you want to Save or Discard?")));
     words->setWordWrap(true);
     message->addWidget(words, 1);
     column->addLayout(message);

@@ -193,7 +193,7 @@ void SaleOrderLineRow::showUnit()
     unit_->setCurrentIndex(index);
     if (index < 0) {
         const QString hint = line_->uomName.value_or(QString());
-        unit_->setPlaceholderText(hint.isEmpty() ? QStringLiteral("Unit") : hint);
+        unit_->setPlaceholderText(hint.isEmpty() ? L::textOr(this, &L::unit, QStringLiteral("Unit")) : hint);
     }
     filling_ = false;
 }
@@ -215,7 +215,9 @@ void SaleOrderLineRow::showTotal() { total_->setText(QString::number(line_->pric
 
 void SaleOrderLineRow::refresh()
 {
-    product_->setText(line_->productName.isEmpty() ? QStringLiteral("Select product...") : line_->productName);
+    product_->setText(line_->productName.isEmpty()
+                          ? L::textOr(this, &L::selectProductEllipsis, QStringLiteral("Select product..."))
+                          : line_->productName);
     product_->setProperty("role", line_->productName.isEmpty() ? QStringLiteral("secondary") : QString());
     const auto shownQuantity = readNumber(quantity_->text());
     if (!quantity_->hasFocus() && shownQuantity != line_->quantity)

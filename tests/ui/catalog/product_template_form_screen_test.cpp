@@ -4,12 +4,14 @@
 #include "ui/catalog/attributes_variants_tab.h"
 #include "ui/catalog/general_information_tab.h"
 #include "ui/catalog/prefixed_line_edit.h"
+#include "ui/widgets/literal_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
@@ -112,6 +114,28 @@ TEST_F(ProductForm, WithoutTheRightOnlyTheRefusalShows)
         }
         ASSERT_TRUE(waitLoaded(form));
         users.logout();
+    }
+}
+
+// The form opens at the cost of its first page: the others are made when
+// their tab is first shown, and then show whole, with the form's state.
+TEST_F(ProductForm, APageIsMadeWhenItsTabIsFirstShown)
+{
+    signInAdmin();
+    ProductTemplateFormScreen* form = openForm();
+    ASSERT_TRUE(waitLoaded(form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->findChildren<ProductFormTab*>().size(), 1);
+    EXPECT_EQ(form->tabWidget()->count(), 6);
+    for (int i = 1; i < form->tabWidget()->count(); ++i) {
+        form->tabWidget()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->findChildren<ProductFormTab*>().size(), i + 1);
+        auto* tab = qobject_cast<ProductFormTab*>(qobject_cast<QScrollArea*>(form->tabWidget()->widget(i))->widget());
+        ASSERT_NE(tab, nullptr) << i;
+        EXPECT_TRUE(tab->isVisible()) << i;
+        EXPECT_GT(tab->height(), 0) << i;
+        EXPECT_EQ(form->tabWidget()->tabText(i), LiteralText::of(tab->title())) << i;
     }
 }
 
