@@ -4,7 +4,8 @@
 // products and 100,000 customers): the table store's initialisation with
 // every start-up repair of the areas, then the variant links and the stock
 // repairs of the start-up sequence. Prints each second start's time against
-// an empty start's, measured in the same run. Each start is a fresh store on the folder, as a
+// an empty start's, measured in the same run, and the process's resident
+// memory before each second start and at its peak during it. Each start is a fresh store on the folder, as a
 // new run of the program is.
 #include "bench_fixtures.h"
 #include "core/accounting/accounting_startup.h"
@@ -23,10 +24,12 @@
 #include "core/sales/sales_registration.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -46,6 +49,49 @@ double start(const QString& folder)
         BranchContext::clear();
         return std::chrono::duration<double>(t1 - t0).count();
     }
+}
+
+// The process's resident memory in MB: now, and its peak since the last
+// resetPeak (Linux: /proc/self/status).
+struct Resident {
+    double now = 0, peak = 0;
+};
+
+Resident resident()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const auto kb = [&line] { return line.simplified().split(' ').value(1).toDouble() / 1024.0; };
+        if (line.startsWith("VmRSS:")) r.now = kb();
+        if (line.startsWith("VmHWM:")) r.peak = kb();
+    }
+    return r;
+}
+
+// Gives back the heap the filling left free and restarts the peak from what
+// the process holds now.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// One start, with the resident memory before it and its peak during it.
+struct Measured {
+    double seconds;
+    Resident before, during;
+};
+
+Measured measuredStart(const QString& folder)
+{
+    resetPeak();
+    Measured m{0, resident(), {}};
+    m.seconds = start(folder);
+    m.during = resident();
+    return m;
 }
 
 void fill(const QString& folder, long long orders)
@@ -78,8 +124,9 @@ int main(int argc, char** argv)
     QTemporaryDir emptyHome;
     const QString empty = emptyHome.path() + "/vaxel_pos_data";
     const double fresh = start(empty);
-    const double emptyAgain = start(empty);
-    std::printf("Start of an empty data folder:        %8.3f s (first), %.3f s (second)\n", fresh, emptyAgain);
+    const Measured emptyAgain = measuredStart(empty);
+    std::printf("Start of an empty data folder:        %8.3f s (first), %.3f s (second)\n", fresh,
+                emptyAgain.seconds);
 
     for (const long long size : sizes) {
         QTemporaryDir busyHome;
@@ -88,7 +135,8 @@ int main(int argc, char** argv)
         fill(busy, size);
         const BenchShop shop(size);
         const double first = start(busy);  // the first start after the data came: repairs may write
-        const double second = start(busy);
+        const Measured measured = measuredStart(busy);
+        const double second = measured.seconds;
         std::printf(
             "Start with %lld orders, entries and payments, %lld products and partners, %lld moves: %8.3f s "
             "(first), %.3f s (second)\n",
@@ -96,7 +144,10 @@ int main(int argc, char** argv)
         std::printf(
             "Second start at %lld orders against the empty start: %.1fx (against the empty second start: "
             "%.1fx)\n",
-            size, second / fresh, second / emptyAgain);
+            size, second / fresh, second / emptyAgain.seconds);
+        std::printf("Resident memory of the second start at %lld orders: %.0f MB before, %.0f MB at its peak (empty "
+                    "folder: %.0f MB before, %.0f MB at its peak)\n",
+                    size, measured.before.now, measured.during.peak, emptyAgain.before.now, emptyAgain.during.peak);
     }
     return 0;
 }
