@@ -125,8 +125,7 @@ int main(int argc, char** argv)
     const QString empty = emptyHome.path() + "/vaxel_pos_data";
     const double fresh = start(empty);
     const Measured emptyAgain = measuredStart(empty);
-    std::printf("Start of an empty data folder:        %8.3f s (first), %.3f s (second)\n", fresh,
-                emptyAgain.seconds);
+    std::printf("Start of an empty data folder:        %8.3f s (first), %.3f s (second)\n", fresh, emptyAgain.seconds);
 
     for (const long long size : sizes) {
         QTemporaryDir busyHome;
@@ -145,9 +144,10 @@ int main(int argc, char** argv)
             "Second start at %lld orders against the empty start: %.1fx (against the empty second start: "
             "%.1fx)\n",
             size, second / fresh, second / emptyAgain.seconds);
-        std::printf("Resident memory of the second start at %lld orders: %.0f MB before, %.0f MB at its peak (empty "
-                    "folder: %.0f MB before, %.0f MB at its peak)\n",
-                    size, measured.before.now, measured.during.peak, emptyAgain.before.now, emptyAgain.during.peak);
+        std::printf(
+            "Resident memory of the second start at %lld orders: %.0f MB before, %.0f MB at its peak (empty "
+            "folder: %.0f MB before, %.0f MB at its peak)\n",
+            size, measured.before.now, measured.during.peak, emptyAgain.before.now, emptyAgain.during.peak);
     }
     return 0;
 }
