@@ -4,30 +4,6 @@
 
 #include <algorithm>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-// The mirrors are copies that only backups read: their thread yields the
-// processor and the disk to every other thread of the program, so that a
-// large table's mirror never slows a sale or a screen down.
-void yieldToTheProgram()
-{
-#ifdef __linux__
-    const auto self = static_cast<id_t>(syscall(SYS_gettid));
-    (void)setpriority(PRIO_PROCESS, self, MirrorWriter::kThreadNice);
-    constexpr int kWhoThread = 1;        // IOPRIO_WHO_PROCESS: one thread
-    constexpr int kIdleClass = 3 << 13;  // IOPRIO_CLASS_IDLE, shifted into place
-    (void)syscall(SYS_ioprio_set, kWhoThread, static_cast<int>(self), kIdleClass);
-#endif
-}
-
-}  // namespace
-
 MirrorWriter::MirrorWriter(std::function<bool(const std::string& table)> write) : write_(std::move(write)) {}
 
 MirrorWriter::~MirrorWriter() { stop(); }
@@ -74,7 +50,6 @@ void MirrorWriter::writeTaken(const std::string& table)
 
 void MirrorWriter::run()
 {
-    yieldToTheProgram();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const auto now = Clock::now();

@@ -36,9 +36,6 @@ public:
     static constexpr int kPauseFactor = 10;
     static constexpr std::chrono::milliseconds kFirstRetry{250};
     static constexpr std::chrono::milliseconds kLongestRetry{30000};
-    // The niceness of the writer's thread (the lowest priority), which also
-    // reads and writes the disk only when nothing else of the program does.
-    static constexpr int kThreadNice = 19;
 
     // write brings one table's mirror up to date from the database, on the
     // calling thread: false (or an exception, which the writer logs) when it

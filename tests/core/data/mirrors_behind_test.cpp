@@ -1,6 +1,5 @@
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
-#include "core/data/mirror_writer.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
 #include "core/data/sqlite_read_transaction.h"
@@ -18,10 +17,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -284,28 +280,4 @@ TEST_F(MirrorsBehindTest, AMirrorWaitsOutAnotherConnectionsWriteLockAndIsNeverGi
     ASSERT_TRUE(store->waitForMirrors(30s));
     EXPECT_EQ(mirrorNow("pos_orders"), rows("pos_orders"));
     EXPECT_TRUE(staleMarks(store->appDb()).empty());
-}
-
-// The mirrors are rewritten whole, a large table's for many seconds: their
-// thread runs at the lowest priority, for the processor and the disk, so
-// that the sales and screens of the other threads come first. The threads
-// that write the rows keep theirs.
-TEST(MirrorWriterThread, YieldsTheProcessorAndTheDiskToTheRestOfTheProgram)
-{
-    const auto self = [] { return static_cast<id_t>(syscall(SYS_gettid)); };
-    const int callerNice = getpriority(PRIO_PROCESS, self());
-    std::promise<std::pair<int, long>> seen;
-    std::atomic<bool> told{false};
-    MirrorWriter writer([&](const std::string&) {
-        if (!told.exchange(true))
-            seen.set_value({getpriority(PRIO_PROCESS, self()), syscall(SYS_ioprio_get, 1, static_cast<int>(self()))});
-        return true;
-    });
-    writer.markStale("pos_orders");
-    std::future<std::pair<int, long>> priorities = seen.get_future();
-    ASSERT_EQ(priorities.wait_for(20s), std::future_status::ready);
-    const auto [nice, io] = priorities.get();
-    EXPECT_EQ(nice, MirrorWriter::kThreadNice);
-    EXPECT_EQ(io >> 13, 3) << "the idle class of the disk";
-    EXPECT_EQ(getpriority(PRIO_PROCESS, self()), callerNice);
 }
