@@ -1,8 +1,11 @@
 // The accounting reports, the snapshot and the ledger pages on a ledger of
-// 1,000 and of 100,000 posted entries. The queried month, partner and day hold
-// the same lines at both sizes; the other entries lie in earlier days, spread
-// over the same fifty partners. Prints, after the usual table, the cost at
-// 100,000 entries relative to the cost at 1,000, measured in the same run.
+// 1,000 and of 100,000 posted entries (and 1,000,000, see benchSizes). The
+// queried month, partner and day hold the same lines at every size; the other
+// entries lie in the year before the month, spread over its days and over the
+// same fifty partners: the profit and loss of that year reads them all.
+// Prints, after the usual table, the cost at each size relative to the cost
+// at 1,000, measured in the same run.
+#include "bench_fixtures.h"
 #include "core/accounting/accounting_report_service.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/financial_snapshot_service.h"
@@ -28,28 +31,11 @@ constexpr long long kPartner = 5;
 constexpr int kMonthEntries = 400;  // of which every fourth is the partner's and the last forty today's
 constexpr int kPageSize = 50;
 
-Json lineOf(const char* code, double debit, double credit, long long partner)
-{
-    Json line{{"account_code", code}, {"account_name", code}, {"debit", debit}, {"credit", credit}};
-    if (partner) line["partner_id"] = partner, line["partner_name"] = "Partner " + std::to_string(partner);
-    return line;
-}
-
 // A sale on account and its payment in one entry: receivable, income, tax, cash.
 Json entryRow(long long id, const QDateTime& date, long long partner)
 {
-    return Json{
-        {"id", id},
-        {"name", JournalEntryService::entryNumber(id).toStdString()},
-        {"date", Time::toLocalIso(date).toStdString()},
-        {"journal_id", 1},
-        {"journal_name", "Sales"},
-        {"state", "posted"},
-        {"reference_type", "payment"},
-        {"reference_id", id},
-        {"lines", Json::array({lineOf("1100", 115, 0, partner), lineOf("4000", 0, 100, 0), lineOf("2200", 0, 15, 0),
-                               lineOf("1000", 115, 0, 0), lineOf("1100", 0, 115, partner)})},
-        {"memo", "Order"}};
+    return benchEntry(id, JournalEntryService::entryNumber(id).toStdString(), Time::toLocalIso(date).toStdString(),
+                      partner);
 }
 
 struct ReportsBench {
@@ -69,20 +55,28 @@ struct ReportsBench {
         for (long long p = 1; p <= 50; ++p)
             partners.push_back(Json{{"id", p}, {"name", "Partner " + std::to_string(p)}, {"is_customer", 1}});
         store.writeTable("partners", partners);
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
         const long long older = count - kMonthEntries;
-        for (long long id = 1; id <= older; ++id) {
-            // A hundred entries a day before the month, never the queried partner.
-            const QDateTime date = kMonthStart.addDays(-1 - (older - id) / 100).addSecs(8 * 3600 + id % 3600);
-            rows.push_back(entryRow(id, date, 6 + id % 45));
-        }
-        for (int i = 0; i < kMonthEntries; ++i) {
-            const QDateTime date =
-                i >= kMonthEntries - 40 ? kToday.addSecs(-i) : kMonthStart.addDays(i % 19).addSecs(9 * 3600 + i);
-            rows.push_back(entryRow(older + 1 + i, date, i % 4 == 0 ? kPartner : 6 + i % 45));
-        }
-        store.writeTable(JournalEntryService::kTable, rows);
+        constexpr long long kBatch = 5000;
+        benchFillInOneUnit(store, {JournalEntryService::kTable}, [&](const auto& append) {
+            std::vector<Json> rows;
+            const auto add = [&](Json row) {
+                rows.push_back(std::move(row));
+                if (static_cast<long long>(rows.size()) == kBatch)
+                    append(JournalEntryService::kTable, rows), rows.clear();
+            };
+            for (long long id = 1; id <= older; ++id) {
+                // Spread evenly over the year before the month, never the queried partner.
+                const QDateTime date =
+                    kMonthStart.addDays(-1 - (older - id) * 364 / older).addSecs(8 * 3600 + id % 3600);
+                add(entryRow(id, date, 6 + id % 45));
+            }
+            for (int i = 0; i < kMonthEntries; ++i) {
+                const QDateTime date =
+                    i >= kMonthEntries - 40 ? kToday.addSecs(-i) : kMonthStart.addDays(i % 19).addSecs(9 * 3600 + i);
+                add(entryRow(older + 1 + i, date, i % 4 == 0 ? kPartner : 6 + i % 45));
+            }
+            append(JournalEntryService::kTable, rows);
+        });
         (void)reports.getPartnerBalances();  // lines built before the timing starts
     }
 };
@@ -90,7 +84,7 @@ struct ReportsBench {
 template <typename Fn>
 void run(benchmark::State& state, Fn&& fn)
 {
-    ReportsBench b(state.range(0));
+    ReportsBench& b = benchFixture<ReportsBench>(state.range(0));
     for (auto _ : state) fn(b);
 }
 
@@ -105,6 +99,13 @@ void BM_BalanceSheetToday(benchmark::State& s)
 void BM_ProfitAndLossMonth(benchmark::State& s)
 {
     run(s, [](ReportsBench& b) { benchmark::DoNotOptimize(b.reports.getProfitAndLoss(kMonthStart, kMonthEnd)); });
+}
+// The year that holds every entry but the month's.
+void BM_ProfitAndLossYear(benchmark::State& s)
+{
+    run(s, [](ReportsBench& b) {
+        benchmark::DoNotOptimize(b.reports.getProfitAndLoss(kMonthEnd.addYears(-1), kMonthEnd));
+    });
 }
 void BM_GeneralLedgerTotalsMonth(benchmark::State& s)
 {
@@ -148,16 +149,17 @@ void BM_PartnerStatement(benchmark::State& s)
 
 }  // namespace
 
-BENCHMARK(BM_BalanceSheet)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_BalanceSheetToday)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ProfitAndLossMonth)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_GeneralLedgerTotalsMonth)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_PartnerBalances)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_Dashboard)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_Snapshot)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_AccountPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_PartnerPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_PartnerStatement)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BalanceSheet)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BalanceSheetToday)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ProfitAndLossMonth)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ProfitAndLossYear)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GeneralLedgerTotalsMonth)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PartnerBalances)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Dashboard)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Snapshot)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_AccountPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PartnerPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PartnerStatement)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

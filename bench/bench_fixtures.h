@@ -1,18 +1,53 @@
 #pragma once
 
+#include "bench_sizes.h"
 #include "core/common/json.h"
 #include "core/common/service_options.h"
+#include "core/data/app_database.h"
+#include "core/data/sqlite_database.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Fills a store's tables in one unit: one transaction for the whole fixture,
+// each batch of records appended by one prepared insert, the tables' own
+// indexes kept as the program keeps them. fill(append) calls
+// append(table, records) as often as it likes, each table one of the given
+// ones; a batch of a few thousand records keeps the memory small. Once the
+// unit has committed the mirrors are written and the log is checkpointed, so
+// that a benchmark starts with the mirror writer and the log at rest.
+template <typename Store, typename Fill>
+void benchFillInOneUnit(Store& store, const std::vector<std::string>& tables, Fill&& fill)
+{
+    // The unit runs on this thread's connection. A page cache that holds the
+    // whole transaction writes each page once, at the commit, instead of
+    // spilling the indexes' pages to the log again and again; each append's
+    // savepoint keeps what it would undo in memory, not in a temporary file.
+    auto& connection = store.appDb().sql();
+    const Json keptCache = connection.query("PRAGMA cache_size").at(0)["cache_size"];
+    const Json keptTemp = connection.query("PRAGMA temp_store").at(0)["temp_store"];
+    connection.query("PRAGMA cache_size = -4000000");
+    connection.query("PRAGMA temp_store = MEMORY");
+    store.inUnit(tables, [&](auto& unit) {
+        fill(
+            [&unit](const std::string& table, const std::vector<Json>& records) { unit.table(table).append(records); });
+    });
+    connection.query("PRAGMA cache_size = " + keptCache.dump());
+    connection.query("PRAGMA temp_store = " + keptTemp.dump());
+    store.flushMirrors();
+    // The whole fixture went through the write-ahead log: it is copied into
+    // the database now and the log emptied, not by the first measured write.
+    connection.query("PRAGMA wal_checkpoint(TRUNCATE)");
+}
 
 // The fixtures of one kind, one per size, kept for the whole run: filling a
 // large store takes far longer than the measures. They end with the
@@ -132,4 +167,146 @@ inline Json benchMove(long long id, long long productId, std::optional<long long
                 {"move_date", "2025-01-31T14:05:09.123"},
                 {"created_at", "2025-01-31T14:05:09.123"},
                 {"updated_at", "2025-01-31T14:05:09.123"}};
+}
+
+// A line of a journal entry as the ledger stores it.
+inline Json benchEntryLine(const char* code, double debit, double credit, long long partner)
+{
+    Json line{{"account_code", code}, {"account_name", code}, {"debit", debit}, {"credit", credit}};
+    if (partner) line["partner_id"] = partner, line["partner_name"] = "Partner " + std::to_string(partner);
+    return line;
+}
+
+// A posted sale on account and its payment in one entry, dated date (local
+// ISO text), named name (the ledger's number of the id): receivable, income,
+// tax, cash.
+inline Json benchEntry(long long id, const std::string& name, const std::string& date, long long partner)
+{
+    return Json{{"id", id},
+                {"name", name},
+                {"date", date},
+                {"journal_id", 1},
+                {"journal_name", "Sales"},
+                {"state", "posted"},
+                {"reference_type", "payment"},
+                {"reference_id", id},
+                {"lines", Json::array({benchEntryLine("1100", 115, 0, partner), benchEntryLine("4000", 0, 100, 0),
+                                       benchEntryLine("2200", 0, 15, 0), benchEntryLine("1000", 115, 0, 0),
+                                       benchEntryLine("1100", 0, 115, partner)})},
+                {"memo", "Order"}};
+}
+
+// The cash payment of order orderId, as the payments store keeps it.
+inline Json benchPayment(long long id, long long orderId, long long partner)
+{
+    return Json{{"id", id},
+                {"name", "RCV/" + std::to_string(id)},
+                {"payment_type", "inbound"},
+                {"partner_type", "customer"},
+                {"partner_id", partner},
+                {"partner_name", "Partner " + std::to_string(partner)},
+                {"amount", 115.0},
+                {"payment_method_id", 1},
+                {"payment_method_name", "Cash"},
+                {"payment_lines", nullptr},
+                {"payment_date", "2025-01-31T14:05:09.123"},
+                {"state", "posted"},
+                {"reference_type", "pos_order"},
+                {"reference_id", orderId},
+                {"reference_name", "Order " + std::to_string(orderId)},
+                {"memo", "POS Payment for Order " + std::to_string(orderId)},
+                {"journal_entry_id", id},
+                {"created_at", "2025-01-31T14:05:09.123"},
+                {"updated_at", "2025-01-31T14:05:09.123"}};
+}
+
+// A customer of the partners list.
+inline Json benchPartner(long long id)
+{
+    return Json{{"id", id},
+                {"name", "Partner " + std::to_string(id)},
+                {"phone", "+9665" + std::to_string(10000000 + id)},
+                {"email", "partner" + std::to_string(id) + "@example.com"},
+                {"is_customer", 1},
+                {"is_supplier", 0},
+                {"is_contractor", 0},
+                {"active", 1}};
+}
+
+// A product of the catalogue, with its codes.
+inline Json benchProduct(long long id)
+{
+    static const char* const words[] = {"Tea", "Coffee", "Juice", "Water", "Cake", "Bread", "شاي", "قهوة"};
+    return Json{{"id", id},
+                {"name", std::string(words[id % 8]) + " " + std::to_string(id)},
+                {"default_code", std::string("P").append(std::to_string(100000 + id))},
+                {"barcode", std::to_string(2010000000000 + id)},
+                {"list_price", 12.5},
+                {"standard_price", 8.0},
+                {"type", "product"},
+                {"active", 1},
+                {"can_be_sold", 1},
+                {"can_be_purchased", 1},
+                {"uom_id", 1},
+                {"created_at", "2025-01-31T14:05:09.123"},
+                {"updated_at", "2025-01-31T14:05:09.123"}};
+}
+
+// What a shop of that many orders holds: three or four stock moves an order,
+// a sales entry and a payment an order, over a catalogue and customers that
+// stop growing long before its orders do (at most 100,000 each).
+struct BenchShop {
+    static constexpr long long kLargestCatalogue = 100000;
+    long long orders, moves, products, partners;
+    explicit BenchShop(long long orderCount)
+        : orders(orderCount),
+          moves(orderCount * 7 / 2),
+          products(std::max(1LL, std::min(orderCount, kLargestCatalogue))),
+          partners(std::max(1LL, std::min(orderCount, kLargestCatalogue)))
+    {}
+};
+
+// Fills an initialised store with the shop of that many orders in one unit.
+// Each product holds what its moves give, as on a till whose quantities
+// follow its moves.
+template <typename Store>
+void benchFillShop(Store& store, long long orderCount)
+{
+    const BenchShop shop(orderCount);
+    constexpr std::size_t kBatch = 5000;
+    std::vector<double> onHand(static_cast<std::size_t>(shop.products) + 1, 0.0);
+    const std::vector<std::string> tables{"product_moves",   "products", "pos_orders",
+                                          "journal_entries", "payments", "partners"};
+    benchFillInOneUnit(store, tables, [&](const auto& append) {
+        std::vector<Json> records;
+        const auto add = [&](const std::string& table, Json record, bool last) {
+            records.push_back(std::move(record));
+            if (records.size() == kBatch || last) append(table, records), records.clear();
+        };
+        for (long long id = 1; id <= shop.moves; ++id) {
+            const long long productId = 1 + id % shop.products;
+            Json move = benchMove(id, productId, std::nullopt);
+            onHand[static_cast<std::size_t>(productId)] += move["quantity"].get<double>();
+            add("product_moves", std::move(move), id == shop.moves);
+        }
+        for (long long id = 1; id <= shop.products; ++id) {
+            Json p = benchProduct(id);
+            p["qty_available"] = onHand[static_cast<std::size_t>(id)];
+            add("products", std::move(p), id == shop.products);
+        }
+        for (long long id = 1; id <= shop.orders; ++id) {
+            Json o = benchOrder(id);
+            for (Json& line : o["lines"]) line["order_id"] = id;
+            o["partner_id"] = 1 + id % shop.partners;
+            add("pos_orders", std::move(o), id == shop.orders);
+        }
+        for (long long id = 1; id <= shop.orders; ++id) {
+            const long long partner = 1 + id % shop.partners;
+            add("journal_entries", benchEntry(id, "INV/" + std::to_string(id), "2025-01-31T14:05:09.123", partner),
+                id == shop.orders);
+        }
+        for (long long id = 1; id <= shop.orders; ++id)
+            add("payments", benchPayment(id, id, 1 + id % shop.partners), id == shop.orders);
+        for (long long id = 1; id <= shop.partners; ++id) add("partners", benchPartner(id), id == shop.partners);
+    });
 }

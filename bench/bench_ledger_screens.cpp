@@ -5,6 +5,7 @@
 // The queried partner holds the same lines at both sizes; the other entries
 // spread over fifty other partners. Prints, after the usual table, the cost
 // at 100,000 entries relative to the cost at 1,000, measured in the same run.
+#include "bench_fixtures.h"
 #include "core/accounting/accounting_report_service.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
@@ -24,28 +25,11 @@ const QDateTime kScreensNow(QDate(2025, 3, 20), QTime(15, 0));
 constexpr long long kCardPartner = 5;
 constexpr int kCardPartnerEntries = 200;
 
-Json screenLine(const char* code, double debit, double credit, long long partner)
-{
-    Json line{{"account_code", code}, {"account_name", code}, {"debit", debit}, {"credit", credit}};
-    if (partner) line["partner_id"] = partner, line["partner_name"] = "Partner " + std::to_string(partner);
-    return line;
-}
-
 // A sale on account and its payment in one entry: receivable, income, tax, cash.
 Json screenEntry(long long id, const QDateTime& date, long long partner)
 {
-    return Json{{"id", id},
-                {"name", JournalEntryService::entryNumber(id).toStdString()},
-                {"date", Time::toLocalIso(date).toStdString()},
-                {"journal_id", 1},
-                {"journal_name", "Sales"},
-                {"state", "posted"},
-                {"reference_type", "payment"},
-                {"reference_id", id},
-                {"lines", Json::array({screenLine("1100", 115, 0, partner), screenLine("4000", 0, 100, 0),
-                                       screenLine("2200", 0, 15, 0), screenLine("1000", 115, 0, 0),
-                                       screenLine("1100", 0, 115, partner)})},
-                {"memo", "Order"}};
+    return benchEntry(id, JournalEntryService::entryNumber(id).toStdString(), Time::toLocalIso(date).toStdString(),
+                      partner);
 }
 
 struct LedgerScreensBench {

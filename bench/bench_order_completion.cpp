@@ -1,12 +1,12 @@
 // The completion of a till sale on a till that already holds 1,000 and
-// 100,000 completed sales with their stock moves, journal entries, payments
-// and reconciliations: PosOrderService::updateOrder of a draft of two lines,
+// 100,000 completed sales (and 1,000,000, see benchSizes) with their stock
+// moves, journal entries, payments and reconciliations: PosOrderService::updateOrder of a draft of two lines,
 // paid half in cash and half by card, into "paid" (two moves, the sales
 // entry, two payments with their entries and reconciliations and the order's
 // new state in one store unit, then the on-hand quantities of the two sold
 // products). Beside it, the store's own cost of one unit that appends the
 // same rows and merges the order: the floor under the completion. Prints,
-// after the usual table, the cost at 100,000 sales relative to the cost at
+// after the usual table, the cost at each size relative to the cost at
 // 1,000, measured in the same run.
 //
 // The till is enrolled: each sale records its "pos.order.paid" through the
@@ -19,6 +19,7 @@
 // at both sizes (the other sales' moves are spread over 1,000 products), and
 // both sizes complete the same number of sales: recalculating a product's
 // stock follows that product's own moves, not the size of the table.
+#include "bench_fixtures.h"
 #include "bench_pos_order.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
@@ -204,29 +205,34 @@ struct CompletionBench {
     void storeCopies(long long count)
     {
         constexpr long long kBatch = 5000;
-        for (long long first = 2; first <= count; first += kBatch) {
-            std::vector<Json> orderRows;
-            std::vector<Json> operations;
-            SaleRows batch;
-            for (long long n = first; n <= std::min(count, first + kBatch - 1); ++n) {
-                SaleRows s = copyOf(n);
-                orderRows.push_back(std::move(s.order));
-                operations.push_back(std::move(s.operation));
-                const auto add = [](std::vector<Json>& to, std::vector<Json>& from) {
-                    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-                };
-                add(batch.moves, s.moves);
-                add(batch.entries, s.entries);
-                add(batch.payments, s.payments);
-                add(batch.reconciliations, s.reconciliations);
+        const std::vector<std::string> tables{PosOrderService::kTable,       ProductMoveService::kTable,
+                                              JournalEntryService::kTable,   PaymentService::kTable,
+                                              ReconciliationService::kTable, PosCloudOutboxService::kTable};
+        benchFillInOneUnit(store, tables, [&](const auto& append) {
+            for (long long first = 2; first <= count; first += kBatch) {
+                std::vector<Json> orderRows;
+                std::vector<Json> operations;
+                SaleRows batch;
+                for (long long n = first; n <= std::min(count, first + kBatch - 1); ++n) {
+                    SaleRows s = copyOf(n);
+                    orderRows.push_back(std::move(s.order));
+                    operations.push_back(std::move(s.operation));
+                    const auto add = [](std::vector<Json>& to, std::vector<Json>& from) {
+                        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+                    };
+                    add(batch.moves, s.moves);
+                    add(batch.entries, s.entries);
+                    add(batch.payments, s.payments);
+                    add(batch.reconciliations, s.reconciliations);
+                }
+                append(PosOrderService::kTable, orderRows);
+                append(ProductMoveService::kTable, batch.moves);
+                append(JournalEntryService::kTable, batch.entries);
+                append(PaymentService::kTable, batch.payments);
+                append(ReconciliationService::kTable, batch.reconciliations);
+                append(PosCloudOutboxService::kTable, operations);
             }
-            store.appendRecords(PosOrderService::kTable, orderRows);
-            store.appendRecords(ProductMoveService::kTable, batch.moves);
-            store.appendRecords(JournalEntryService::kTable, batch.entries);
-            store.appendRecords(PaymentService::kTable, batch.payments);
-            store.appendRecords(ReconciliationService::kTable, batch.reconciliations);
-            store.appendRecords(PosCloudOutboxService::kTable, operations);
-        }
+        });
         store.setMigrationState(QString::fromLatin1(PosCloudOutboxService::kSeqCounterKey), QString::number(count));
         // The stored lines were written behind the order store's back: it looks at them again.
         store.setMigrationState(QString::fromLatin1(PosOrderService::kLinesCheckedKey), QStringLiteral("0"));
@@ -235,7 +241,7 @@ struct CompletionBench {
 
 void BM_CompleteSale(benchmark::State& state)
 {
-    CompletionBench b(state.range(0));
+    CompletionBench& b = benchFixture<CompletionBench>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         const long long id = b.orders.createOrder(saleDraft(++b.next, b.piece));
@@ -249,7 +255,7 @@ void BM_CompleteSale(benchmark::State& state)
 // completion appends and merging the order's new state, nothing looked up.
 void BM_StoreUnitOfASale(benchmark::State& state)
 {
-    CompletionBench b(state.range(0));
+    CompletionBench& b = benchFixture<CompletionBench>(state.range(0));
     std::vector<std::string> tables = PosOrderService::unitTables();
     const auto more = b.completion.unitTables();
     tables.insert(tables.end(), more.begin(), more.end());
@@ -271,8 +277,8 @@ void BM_StoreUnitOfASale(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CompleteSale)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(BM_StoreUnitOfASale)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_CompleteSale)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_StoreUnitOfASale)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 int main(int argc, char** argv)
 {

@@ -1,11 +1,14 @@
-// A start of the program's data layer on a data folder of a busy shop
-// (100,000 products, 100,000 orders of about 2 KB and the 350,000 stock moves
-// such orders make): the table store's initialisation with every start-up
-// repair of the areas, then the variant links and the stock repairs of the
-// start-up sequence. Prints the second start's time against an empty start's,
-// measured in the same run. Each start is a fresh store on the folder, as a
+// A start of the program's data layer on a data folder of a busy shop (at
+// each of benchSizes(): that many orders of about 2 KB with the 3.5 stock
+// moves, the sales entry and the payment each makes, over at most 100,000
+// products and 100,000 customers): the table store's initialisation with
+// every start-up repair of the areas, then the variant links and the stock
+// repairs of the start-up sequence. Prints each second start's time against
+// an empty start's, measured in the same run, and the process's resident
+// memory before each second start and at its peak during it. Each start is a fresh store on the folder, as a
 // new run of the program is.
 #include "bench_fixtures.h"
+#include "core/accounting/accounting_startup.h"
 #include "core/catalog/catalog_registration.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/checkout/checkout_registration.h"
@@ -21,36 +24,15 @@
 #include "core/sales/sales_registration.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
+#include <vector>
 
 namespace {
-
-Json product(long long id)
-{
-    static const char* const words[] = {"Tea", "Coffee", "Juice", "Water", "Cake", "Bread", "شاي", "قهوة"};
-    return Json{{"id", id},
-                {"name", std::string(words[id % 8]) + " " + std::to_string(id)},
-                {"default_code", std::string("P").append(std::to_string(100000 + id))},
-                {"barcode", std::to_string(2010000000000 + id)},
-                {"list_price", 12.5},
-                {"standard_price", 8.0},
-                {"type", "product"},
-                {"active", 1},
-                {"can_be_sold", 1},
-                {"can_be_purchased", 1},
-                {"uom_id", 1},
-                {"created_at", "2025-01-31T14:05:09.123"},
-                {"updated_at", "2025-01-31T14:05:09.123"}};
-}
-
-Json order(long long id)
-{
-    Json o = benchOrder(id);
-    for (Json& line : o["lines"]) line["order_id"] = id;
-    return o;
-}
 
 // Seconds taken by one start of a fresh store on the folder.
 double start(const QString& folder)
@@ -69,33 +51,54 @@ double start(const QString& folder)
     }
 }
 
-void fill(const QString& folder, long long products, long long orders, long long moves)
+// The process's resident memory in MB: now, and its peak since the last
+// resetPeak (Linux: /proc/self/status).
+struct Resident {
+    double now = 0, peak = 0;
+};
+
+Resident resident()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const auto kb = [&line] { return line.simplified().split(' ').value(1).toDouble() / 1024.0; };
+        if (line.startsWith("VmRSS:")) r.now = kb();
+        if (line.startsWith("VmHWM:")) r.peak = kb();
+    }
+    return r;
+}
+
+// Gives back the heap the filling left free and restarts the peak from what
+// the process holds now.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// One start, with the resident memory before it and its peak during it.
+struct Measured {
+    double seconds;
+    Resident before, during;
+};
+
+Measured measuredStart(const QString& folder)
+{
+    resetPeak();
+    Measured m{0, resident(), {}};
+    m.seconds = start(folder);
+    m.during = resident();
+    return m;
+}
+
+void fill(const QString& folder, long long orders)
 {
     SimpleDatabaseService store(folder);
     store.initialize();
-    std::vector<Json> records;
-    // Three or four moves an order, over every product; appended in batches,
-    // as sales append them. Each product holds what its moves give, as on a
-    // till whose quantities follow its moves.
-    constexpr long long kMovesPerBatch = 10000;
-    std::vector<double> onHand(static_cast<std::size_t>(products) + 1, 0.0);
-    for (long long id = 1; id <= moves; ++id) {
-        const long long productId = 1 + id % products;
-        records.push_back(benchMove(id, productId, std::nullopt));
-        onHand[static_cast<std::size_t>(productId)] += records.back()["quantity"].get<double>();
-        if (id % kMovesPerBatch == 0 || id == moves) {
-            store.appendRecords(ProductMoveService::kTable, records);
-            records.clear();
-        }
-    }
-    for (long long id = 1; id <= products; ++id) {
-        records.push_back(product(id));
-        records.back()["qty_available"] = onHand[static_cast<std::size_t>(id)];
-    }
-    store.writeTable("products", records);
-    records.clear();
-    for (long long id = 1; id <= orders; ++id) records.push_back(order(id));
-    store.writeTable("pos_orders", records);
+    benchFillShop(store, orders);
     BranchContext::clear();
 }
 
@@ -111,28 +114,40 @@ int main(int argc, char** argv)
     registerSalesRepairs();
     registerCheckoutRepairs();
     registerPaymentsRepairs();
-    // The size may be given as the first argument; other arguments are the
-    // other benchmarks' (scripts/bench.sh hands them to every program).
+    AccountingStartup::registerLedgerIndex();
+    // A size may be given as the first argument, else each of benchSizes();
+    // other arguments are the other benchmarks' (scripts/bench.sh hands them
+    // to every program).
     const long long given = argc > 1 ? std::atoll(argv[1]) : 0;
-    const long long size = given > 0 ? given : 100000;
+    const std::vector<long long> sizes = given > 0 ? std::vector<long long>{given} : benchSizes();
 
     QTemporaryDir emptyHome;
     const QString empty = emptyHome.path() + "/vaxel_pos_data";
     const double fresh = start(empty);
-    const double emptyAgain = start(empty);
+    const Measured emptyAgain = measuredStart(empty);
+    std::printf("Start of an empty data folder:        %8.3f s (first), %.3f s (second)\n", fresh, emptyAgain.seconds);
 
-    QTemporaryDir busyHome;
-    const QString busy = busyHome.path() + "/vaxel_pos_data";
-    (void)start(busy);
-    const long long moves = size * 7 / 2;
-    fill(busy, size, size, moves);
-    const double first = start(busy);  // the first start after the data came: repairs may write
-    const double second = start(busy);
-
-    std::printf("Start of an empty data folder:        %8.3f s (first), %.3f s (second)\n", fresh, emptyAgain);
-    std::printf("Start with %lld products and orders, %lld moves: %8.3f s (first), %.3f s (second)\n", size, moves,
-                first, second);
-    std::printf("Second start against the empty start: %.1fx (against the empty second start: %.1fx)\n", second / fresh,
-                second / emptyAgain);
+    for (const long long size : sizes) {
+        QTemporaryDir busyHome;
+        const QString busy = busyHome.path() + "/vaxel_pos_data";
+        (void)start(busy);
+        fill(busy, size);
+        const BenchShop shop(size);
+        const double first = start(busy);  // the first start after the data came: repairs may write
+        const Measured measured = measuredStart(busy);
+        const double second = measured.seconds;
+        std::printf(
+            "Start with %lld orders, entries and payments, %lld products and partners, %lld moves: %8.3f s "
+            "(first), %.3f s (second)\n",
+            size, shop.products, shop.moves, first, second);
+        std::printf(
+            "Second start at %lld orders against the empty start: %.1fx (against the empty second start: "
+            "%.1fx)\n",
+            size, second / fresh, second / emptyAgain.seconds);
+        std::printf(
+            "Resident memory of the second start at %lld orders: %.0f MB before, %.0f MB at its peak (empty "
+            "folder: %.0f MB before, %.0f MB at its peak)\n",
+            size, measured.before.now, measured.during.peak, emptyAgain.before.now, emptyAgain.during.peak);
+    }
     return 0;
 }

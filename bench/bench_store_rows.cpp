@@ -1,15 +1,18 @@
 // The table store's row-level calls on tables of order-sized records (about
-// 2 KB each) at 1,000, 10,000 and 100,000 records, against the physical
-// limit: one plain SQLite INSERT of the same JSON text into a WAL table with
-// the same settings (synchronous FULL), measured in the same run. Prints each
+// 2 KB each) at 1,000, 10,000 and 100,000 records (and 1,000,000, see
+// benchSizes), against the physical limit: one plain SQLite INSERT of the
+// same row into a WAL table with the same settings (synchronous FULL) and the
+// same indexes, measured in the same run. Prints each
 // call's cost relative to 1,000 records, each append's cost relative to the
 // plain insert at the same size, and the mirror writer's share of one core
 // while one record a second is appended to 100,000.
 #include "bench_fixtures.h"
 #include "core/common/log.h"
+#include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_database.h"
 #include "core/data/sqlite_statement.h"
+#include "core/data/table_manifest.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -41,10 +44,17 @@ struct RowsBench {
 
     explicit RowsBench(long long n) : count(n), next(n + 1)
     {
-        std::vector<Json> records;
-        records.reserve(static_cast<std::size_t>(n));
-        for (long long id = 1; id <= n; ++id) records.push_back(sessionOrder(id));
-        store.writeTable("pos_orders", records);
+        constexpr long long kBatch = 5000;
+        benchFillInOneUnit(store, {"pos_orders"}, [n](const auto& append) {
+            std::vector<Json> records;
+            for (long long id = 1; id <= n; ++id) {
+                records.push_back(sessionOrder(id));
+                if (id % kBatch == 0 || id == n) {
+                    append("pos_orders", records);
+                    records.clear();
+                }
+            }
+        });
     }
 };
 
@@ -90,37 +100,51 @@ void BM_FindByValue(benchmark::State& state)
     state.counters["records_per_value"] = static_cast<double>(kPerSession);
 }
 
-// The physical limit: the same JSON text into a plain WAL table of the same
-// size and settings, one INSERT per transaction, the statement prepared once.
+// The physical limit: the same rows into a plain WAL table of the same size,
+// settings (synchronous FULL), columns and indexes (those of its listed
+// columns with their triggers included, copied from the store's own schema),
+// one INSERT per transaction, the statement prepared once.
 struct PlainTable {
     QTemporaryDir dir;
     SqliteDatabase db = SqliteDatabase::openPlain(dir.path() + "/plain.db");
+    CoreTable shape = manifestFor("pos_orders");
     std::optional<SqliteStatement> insert;
     long long next;
 
-    explicit PlainTable(long long n) : next(n + 1)
+    PlainTable(long long n, SimpleDatabaseService& model) : next(n + 1)
     {
         for (const char* pragma :
              {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"})
             db.query(pragma);
-        db.exec("CREATE TABLE plain (pk INTEGER PRIMARY KEY AUTOINCREMENT, data TEXT NOT NULL)");
-        insert.emplace(db.prepare("INSERT INTO plain (data) VALUES (?)"));
+        // Tables first, then their indexes, then the triggers that fill the listed columns' tables.
+        const std::vector<Json> schema = model.appDb().sql().query(
+            "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND (tbl_name = 'pos_orders' OR "
+            "substr(tbl_name, 1, 12) = 'pos_orders__') ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 "
+            "ELSE 2 END");
+        for (const Json& statement : schema) db.exec(statement["sql"].get<std::string>());
+        std::string columns;
+        std::string marks;
+        for (const std::string& c : AppDatabase::encodedColumns(shape)) {
+            columns += (columns.empty() ? "" : ", ") + c;
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        insert.emplace(db.prepare("INSERT INTO pos_orders (" + columns + ") VALUES (" + marks + ")"));
         db.transaction([&] {
-            for (long long id = 1; id <= n; ++id) add(sessionOrder(id).dump());
+            for (long long id = 1; id <= n; ++id) add(sessionOrder(id));
         });
     }
-    void add(const std::string& text)
+    void add(const Json& record)
     {
         insert->reset();
-        insert->bindText(1, text);
+        insert->bindAll(AppDatabase::encodeRecord(shape, record));
         insert->run();
     }
 };
 
 void BM_PlainInsert(benchmark::State& state)
 {
-    PlainTable plain(state.range(0));
-    for (auto _ : state) plain.add(sessionOrder(plain.next++).dump());
+    PlainTable plain(state.range(0), rows(state.range(0)).store);
+    for (auto _ : state) plain.add(sessionOrder(plain.next++));
 }
 
 // Appends through the store, each followed by one plain insert of the same
@@ -129,7 +153,7 @@ void BM_PlainInsert(benchmark::State& state)
 void BM_AppendAgainstInsert(benchmark::State& state)
 {
     RowsBench& b = rows(state.range(0));
-    PlainTable plain(state.range(0));
+    PlainTable plain(state.range(0), b.store);
     using Clock = std::chrono::steady_clock;
     Clock::duration store{};
     Clock::duration raw{};
@@ -138,7 +162,7 @@ void BM_AppendAgainstInsert(benchmark::State& state)
         const auto t0 = Clock::now();
         b.store.appendRecords("pos_orders", {order});
         const auto t1 = Clock::now();
-        plain.add(order.dump());
+        plain.add(order);
         const auto t2 = Clock::now();
         store += t1 - t0;
         raw += t2 - t1;
@@ -194,18 +218,17 @@ void printAppendAgainstInsert(const RatioReporter::Counters& counters)
 
 }  // namespace
 
-BENCHMARK(BM_PlainInsert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Append)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainInsert)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Append)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AppendAgainstInsert)
-    ->Arg(1000)
     ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(benchSizeArgs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
-BENCHMARK(BM_MergeById)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FindById)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_FindByValue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_MergeById)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindById)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FindByValue)->Arg(10000)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_MirrorWriterShare)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)

@@ -57,7 +57,9 @@ status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=1
 
 # One pass of each benchmark, whatever the tests did: a single iteration of
-# each case (min time 0) is enough for the sanitizers to see its paths.
+# each case (min time 0) is enough for the sanitizers to see its paths; the
+# largest size (scripts/bench.sh --million) would take far longer than that.
+unset VAXEL_BENCH_MILLION
 for b in "$BUILD_DIR"/bench/*; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
