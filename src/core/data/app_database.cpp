@@ -51,6 +51,20 @@ std::string listedEntriesOf(const ListedColumn& column, const std::string& row, 
            member + " <> ''";
 }
 
+// The triggers "<prefix>insert", "<prefix>update" and "<prefix>delete" that
+// keep an index of the rows in step: insertNew adds a row's entries (of NEW),
+// deleteOld takes them away (of OLD); a change (updateEvent) does both.
+void createRowTriggers(SqliteDatabase& db, const std::string& prefix, const std::string& rows,
+                       const std::string& updateEvent, const std::string& insertNew, const std::string& deleteOld)
+{
+    db.exec("CREATE TRIGGER " + quoteIdentifier(prefix + "insert") + " AFTER INSERT ON " + rows + " BEGIN " +
+            insertNew + " END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(prefix + "update") + " AFTER " + updateEvent + " ON " + rows +
+            " BEGIN " + deleteOld + " " + insertNew + " END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(prefix + "delete") + " AFTER DELETE ON " + rows + " BEGIN " +
+            deleteOld + " END");
+}
+
 // The index table of each listed column of the table, with the triggers that
 // keep it in step with every insert, change and removal of the table's rows;
 // an index table made here for rows stored already is filled from them. Runs
@@ -67,12 +81,7 @@ void createListedIndexes(SqliteDatabase& db, const CoreTable& table)
         db.exec("CREATE INDEX " + quoteIdentifier("idx_" + name + "_pk") + " ON " + index + " (pk)");
         const std::string insertNew = "INSERT INTO " + index + " (pk, value) " + listedEntriesOf(c, "NEW") + ";";
         const std::string deleteOld = "DELETE FROM " + index + " WHERE pk = OLD.pk;";
-        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_insert") + " AFTER INSERT ON " + rows + " BEGIN " +
-                insertNew + " END");
-        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_update") + " AFTER UPDATE OF data ON " + rows + " BEGIN " +
-                deleteOld + " " + insertNew + " END");
-        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_delete") + " AFTER DELETE ON " + rows + " BEGIN " +
-                deleteOld + " END");
+        createRowTriggers(db, name + "_", rows, "UPDATE OF data", insertNew, deleteOld);
         db.exec("INSERT INTO " + index + " (pk, value) " + listedEntriesOf(c, "stored", rows + " AS stored, "));
     }
 }
@@ -134,12 +143,7 @@ void createTextIndex(SqliteDatabase& db, const CoreTable& table)
     const std::string deleteOld = "DELETE FROM " + index + " WHERE rowid = OLD.pk;";
     for (const char* event : {"insert", "update", "delete"})
         db.exec("DROP TRIGGER IF EXISTS " + quoteIdentifier(name + "_on_" + event));
-    db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_on_insert") + " AFTER INSERT ON " + rows + " BEGIN " +
-            insertNew + " END");
-    db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_on_update") + " AFTER UPDATE ON " + rows + " BEGIN " +
-            deleteOld + " " + insertNew + " END");
-    db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_on_delete") + " AFTER DELETE ON " + rows + " BEGIN " +
-            deleteOld + " END");
+    createRowTriggers(db, name + "_on_", rows, "UPDATE", insertNew, deleteOld);
     db.exec("INSERT INTO " + index + " (rowid, " + columns + ") SELECT stored.pk" + valuesOf("stored") + " FROM " +
             rows + " AS stored");
 }
