@@ -1,19 +1,32 @@
-// The till's customer picker over 1,000 and 100,000 customers: the load that
-// runs off the UI thread when the picker opens (the customers read from the
-// partner table, the active ones sorted, the search keys made), and one
-// keystroke of the search, which runs on the UI thread (the mean over typing
-// "0100 1", a backspace and a fresh word: twelve keystrokes a run). Prints, after the usual table, the
-// cost at 100,000 customers relative to the cost at 1,000, measured in the
-// same run; a keystroke at 100,000 customers must stay well inside a frame.
+// The till's customer picker over 1,000 and 100,000 customers. What it reads
+// off the UI thread: its first page when it opens, and the first page of the
+// matches at each keystroke of the search (typing "0100 1", a backspace and a
+// fresh word: twelve keystrokes a run), through the partners' indexes. And
+// what the UI thread does: the picker opened until its first page is shown
+// (wall time, the read included; the target is 200 ms), and one keystroke as
+// the UI thread sees it (its own processor time: the read queued, the page
+// taken back and shown; the target is a frame, 16 ms), the counter "wall_ms"
+// the keystroke's wall time until its page is shown. Prints, after the usual
+// table, the cost at 100,000 customers relative to the cost at 1,000,
+// measured in the same run.
+#include "bench_fixtures.h"
+#include "core/cloud/cloud_operations.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
-#include "core/partners/customer_search.h"
+#include "core/partners/partner_listing.h"
 #include "core/partners/partner_store.h"
 #include "ratio_reporter.h"
+#include "ui/till/partner_list_model.h"
+#include "ui/till/partner_selection_dialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -35,50 +48,121 @@ Partner benchCustomer(long long i)
     return p;
 }
 
-std::vector<Partner> benchCustomers(long long count)
+// The partners table of that many customers, made once for every benchmark of that size.
+struct CustomerBook {
+    QTemporaryDir dir;
+    SimpleDatabaseService store{dir.path() + "/vaxel_pos_data"};
+
+    explicit CustomerBook(long long count)
+    {
+        store.initialize();
+        std::vector<Json> rows;
+        rows.reserve(static_cast<std::size_t>(count));
+        for (long long i = 1; i <= count; ++i) rows.push_back(benchCustomer(i).toMap());
+        store.appendRecords(PartnerStore::kTable, rows);
+    }
+};
+
+SimpleDatabaseService& bookOf(long long count) { return benchFixture<CustomerBook>(count).store; }
+
+const QStringList& benchKeys()
 {
-    std::vector<Partner> out;
-    out.reserve(static_cast<std::size_t>(count));
-    for (long long i = 1; i <= count; ++i) out.push_back(benchCustomer(i));
-    return out;
+    static const QStringList keys{QStringLiteral("0"),     QStringLiteral("01"),     QStringLiteral("010"),
+                                  QStringLiteral("0100"),  QStringLiteral("0100 "),  QStringLiteral("0100 1"),
+                                  QStringLiteral("0100 "), QStringLiteral("c"),      QStringLiteral("cu"),
+                                  QStringLiteral("cus"),   QStringLiteral("cust 9"), QStringLiteral("")};
+    return keys;
 }
+
+constexpr std::size_t kPickerPage = 100;
 
 void BM_PickerLoad(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    SimpleDatabaseService store(dir.path() + "/vaxel_pos_data");
-    store.initialize();
-    std::vector<Json> rows;
-    for (const Partner& p : benchCustomers(state.range(0))) rows.push_back(p.toMap());
-    store.writeTable(PartnerStore::kTable, rows);
-    PartnerStore partners(store);
-    for (auto _ : state) {
-        CustomerSearch search(CustomerSearch::pickerList(partners.customers()));
-        benchmark::DoNotOptimize(search.size());
-    }
+    PartnerListing listing(bookOf(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(listing.activeCustomers(QString(), std::nullopt, kPickerPage));
 }
 
 void BM_PickerKeystroke(benchmark::State& state)
 {
-    CustomerSearch search(CustomerSearch::pickerList(benchCustomers(state.range(0))));
-    const QStringList keys{QStringLiteral("0"),     QStringLiteral("01"),     QStringLiteral("010"),
-                           QStringLiteral("0100"),  QStringLiteral("0100 "),  QStringLiteral("0100 1"),
-                           QStringLiteral("0100 "), QStringLiteral("c"),      QStringLiteral("cu"),
-                           QStringLiteral("cus"),   QStringLiteral("cust 9"), QStringLiteral("")};
+    PartnerListing listing(bookOf(state.range(0)));
     for (auto _ : state) {
-        for (const QString& text : keys) benchmark::DoNotOptimize(search.filter(text).size());
+        for (const QString& text : benchKeys())
+            benchmark::DoNotOptimize(listing.activeCustomers(text, std::nullopt, kPickerPage));
     }
-    state.SetItemsProcessed(state.iterations() * keys.size());
+    state.SetItemsProcessed(state.iterations() * benchKeys().size());
+}
+
+// The calling thread's processor time, in nanoseconds.
+qint64 threadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct OpenPicker {
+    PartnerStore partners;
+    CloudOperations cloud{[] { return false; }};
+    std::unique_ptr<PartnerSelectionDialog> dialog;
+
+    explicit OpenPicker(SimpleDatabaseService& store) : partners(store)
+    {
+        dialog = std::make_unique<PartnerSelectionDialog>(std::nullopt, partners, cloud);
+        QSignalSpy loaded(dialog.get(), &PartnerSelectionDialog::loaded);
+        dialog->show();
+        loaded.wait(60000);
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_PickerOpenUi(benchmark::State& state)
+{
+    SimpleDatabaseService& store = bookOf(state.range(0));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        OpenPicker picker(store);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        if (picker.dialog->model()->rowCount() == 0) state.SkipWithError("the picker shows no customer");
+    }
+}
+
+void BM_PickerKeystrokeUi(benchmark::State& state)
+{
+    OpenPicker picker(bookOf(state.range(0)));
+    QLineEdit* field = picker.dialog->searchField();
+    long long keystrokes = 0;
+    double wallNs = 0;
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (const QString& text : benchKeys()) {
+            QSignalSpy loaded(picker.dialog.get(), &PartnerSelectionDialog::loaded);
+            QElapsedTimer wall;
+            wall.start();
+            const qint64 before = threadNs();
+            field->setText(text);
+            loaded.wait(60000);
+            QCoreApplication::processEvents();  // the page laid out and painted
+            total += threadNs() - before;
+            wallNs += static_cast<double>(wall.nsecsElapsed());
+            ++keystrokes;
+        }
+        state.SetIterationTime(static_cast<double>(total) / 1e9 / static_cast<double>(benchKeys().size()));
+    }
+    state.counters["wall_ms"] = keystrokes ? wallNs / 1e6 / static_cast<double>(keystrokes) : 0.0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_PickerLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PickerKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PickerLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerOpenUi)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PickerKeystrokeUi)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Log::setSink([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -70,9 +70,13 @@ struct DeliveryBench {
     }
 };
 
+// One board per size, its orders stored once for both benchmarks of that size:
+// storing 100,000 orders takes far longer than the measures.
+DeliveryBench& benchAt(long long count) { return benchFixture<DeliveryBench>(count); }
+
 void BM_DeliveryBoardOpen(benchmark::State& state)
 {
-    DeliveryBench b(state.range(0));
+    DeliveryBench& b = benchAt(state.range(0));
     const auto first = b.board.load(std::nullopt, {});
     if (first.orders.pendingCount != kPendingDeliveries || first.deliveryMen.size() != kDeliveryMen) {
         state.SkipWithError("the board does not show the orders made");
@@ -83,7 +87,12 @@ void BM_DeliveryBoardOpen(benchmark::State& state)
 
 void BM_DeliveryBoardFilterChange(benchmark::State& state)
 {
-    DeliveryBench b(state.range(0));
+    DeliveryBench& b = benchAt(state.range(0));
+    const auto changed = b.board.orders(std::nullopt, {2, std::nullopt});
+    if (changed.pendingCount != kPendingDeliveries / kDeliveryMen) {
+        state.SkipWithError("the filter does not keep one delivery man's orders");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(b.board.orders(std::nullopt, {2, std::nullopt}));
 }
 

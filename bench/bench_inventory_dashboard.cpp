@@ -13,6 +13,7 @@
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -64,7 +65,15 @@ struct DashboardBench {
         }
         store.appendRecords("pos_orders", orders);
         store.appendRecords("purchase_orders", bills);
+        // The sums by name are made at the start (a first read makes them when
+        // they are missing); the measures read them.
+        QElapsedTimer made;
+        made.start();
+        state.topSelling();
+        state.topPurchased();
+        madeMs = made.elapsed();
     }
+    qint64 madeMs = 0;
 };
 
 // One store per size, made once for every benchmark of that size (and
@@ -103,6 +112,14 @@ void BM_TopListsAfresh(benchmark::State& state)
     }
 }
 
+// The sums by name made from the stored orders and bills once (the first
+// start after an upgrade), for information.
+void BM_TopListsMade(benchmark::State& state)
+{
+    DashboardBench& b = benchAt(state.range(0));
+    for (auto _ : state) state.SetIterationTime(static_cast<double>(b.madeMs) / 1000.0);
+}
+
 void BM_TopListsKept(benchmark::State& state)
 {
     DashboardBench& b = benchAt(state.range(0));
@@ -117,6 +134,7 @@ void BM_TopListsKept(benchmark::State& state)
 BENCHMARK(BM_KeyFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_StockAlerts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_TopListsAfresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TopListsMade)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_TopListsKept)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv)

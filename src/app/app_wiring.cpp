@@ -69,6 +69,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerPartnersRepairs();
     registerCatalogRepairs();
     InventoryRegistration::registerOpeningStock();
+    InventoryRegistration::registerLineTotals();
     registerPurchasingRepairs();
     registerSalesRepairs();
     registerCheckoutRepairs();

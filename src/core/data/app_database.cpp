@@ -46,9 +46,23 @@ std::string listedEntriesOf(const ListedColumn& column, const std::string& row, 
     const std::string member = "json_extract(item.value, " + memberPath + ")";
     const std::string data = "CASE WHEN json_valid(" + row + ".data) THEN " + row + ".data ELSE '{}' END";
     const std::string kinds = column.wholeNumbers ? "IN ('text', 'integer')" : "= 'text'";
-    return "SELECT " + row + ".pk, " + member + " FROM " + from + "json_each(" + data + ", " + listPath +
+    return "SELECT " + row + ".pk, " + member + " AS value FROM " + from + "json_each(" + data + ", " + listPath +
            ") AS item WHERE item.type = 'object' AND json_type(item.value, " + memberPath + ") " + kinds + " AND " +
            member + " <> ''";
+}
+
+// The triggers "<prefix>insert", "<prefix>update" and "<prefix>delete" that
+// keep an index of the rows in step: insertNew adds a row's entries (of NEW),
+// deleteOld takes them away (of OLD); a change (updateEvent) does both.
+void createRowTriggers(SqliteDatabase& db, const std::string& prefix, const std::string& rows,
+                       const std::string& updateEvent, const std::string& insertNew, const std::string& deleteOld)
+{
+    db.exec("CREATE TRIGGER " + quoteIdentifier(prefix + "insert") + " AFTER INSERT ON " + rows + " BEGIN " +
+            insertNew + " END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(prefix + "update") + " AFTER " + updateEvent + " ON " + rows +
+            " BEGIN " + deleteOld + " " + insertNew + " END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(prefix + "delete") + " AFTER DELETE ON " + rows + " BEGIN " +
+            deleteOld + " END");
 }
 
 // The index table of each listed column of the table, with the triggers that
@@ -67,14 +81,71 @@ void createListedIndexes(SqliteDatabase& db, const CoreTable& table)
         db.exec("CREATE INDEX " + quoteIdentifier("idx_" + name + "_pk") + " ON " + index + " (pk)");
         const std::string insertNew = "INSERT INTO " + index + " (pk, value) " + listedEntriesOf(c, "NEW") + ";";
         const std::string deleteOld = "DELETE FROM " + index + " WHERE pk = OLD.pk;";
-        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_insert") + " AFTER INSERT ON " + rows + " BEGIN " +
-                insertNew + " END");
-        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_update") + " AFTER UPDATE OF data ON " + rows + " BEGIN " +
-                deleteOld + " " + insertNew + " END");
-        db.exec("CREATE TRIGGER " + quoteIdentifier(name + "_delete") + " AFTER DELETE ON " + rows + " BEGIN " +
-                deleteOld + " END");
+        createRowTriggers(db, name + "_", rows, "UPDATE OF data", insertNew, deleteOld);
         db.exec("INSERT INTO " + index + " (pk, value) " + listedEntriesOf(c, "stored", rows + " AS stored, "));
     }
+}
+
+// The texts a row gives the text index, one per searched column, in lower
+// case as vaxel_fold makes them (the searches fold their text the same way):
+// an indexed column's value, or the entries of a listed column one to a line.
+std::vector<std::string> textIndexValuesOf(const CoreTable& table, const std::string& row, const std::string& from = {})
+{
+    std::vector<std::string> values;
+    for (const std::string& name : table.searched) {
+        const auto listed = std::find_if(table.listed.begin(), table.listed.end(),
+                                         [&](const ListedColumn& c) { return c.name == name; });
+        if (listed == table.listed.end()) {
+            values.push_back("vaxel_fold(" + row + "." + quoteIdentifier(name) + ")");
+        } else {
+            values.push_back("(SELECT group_concat(vaxel_fold(value), char(10)) FROM (" +
+                             listedEntriesOf(*listed, row, from) + "))");
+        }
+    }
+    return values;
+}
+
+// Whether the table's text index holds exactly its searched columns.
+bool textIndexIsCurrent(SqliteDatabase& db, const CoreTable& table)
+{
+    std::vector<std::string> present;
+    for (const Json& row : db.query("SELECT name FROM pragma_table_info(?)", {table.textTable()}))
+        present.push_back(row.value("name", std::string()));
+    return present == table.searched;
+}
+
+// The text index of the table's searched columns, with the triggers that keep
+// it in step with every insert, change and removal of the table's rows,
+// filled from the rows stored already; an index of other columns is made
+// anew. Runs inside a transaction of the caller.
+void createTextIndex(SqliteDatabase& db, const CoreTable& table)
+{
+    if (table.searched.empty()) return;
+    const std::string name = table.textTable();
+    if (db.tableExists(name)) {
+        if (textIndexIsCurrent(db, table)) return;
+        db.exec("DROP TABLE " + quoteIdentifier(name));
+    }
+    const std::string rows = quoteIdentifier(table.name);
+    const std::string index = quoteIdentifier(name);
+    std::string columns;
+    for (const std::string& c : table.searched) columns += (columns.empty() ? "" : ", ") + quoteIdentifier(c);
+    // Case is folded before the texts reach the index, by the same function
+    // as the searches' texts: the engine's own folding stays out.
+    db.exec("CREATE VIRTUAL TABLE " + index + " USING fts5(" + columns + ", tokenize = 'trigram case_sensitive 1')");
+    const auto valuesOf = [&](const std::string& row, const std::string& from = {}) {
+        std::string list;
+        for (const std::string& v : textIndexValuesOf(table, row, from)) list += ", " + v;
+        return list;
+    };
+    const std::string insertNew =
+        "INSERT INTO " + index + " (rowid, " + columns + ") VALUES (NEW.pk" + valuesOf("NEW") + ");";
+    const std::string deleteOld = "DELETE FROM " + index + " WHERE rowid = OLD.pk;";
+    for (const char* event : {"insert", "update", "delete"})
+        db.exec("DROP TRIGGER IF EXISTS " + quoteIdentifier(name + "_on_" + event));
+    createRowTriggers(db, name + "_on_", rows, "UPDATE", insertNew, deleteOld);
+    db.exec("INSERT INTO " + index + " (rowid, " + columns + ") SELECT stored.pk" + valuesOf("stored") + " FROM " +
+            rows + " AS stored");
 }
 
 void createTable(SqliteDatabase& db, const CoreTable& table)
@@ -86,6 +157,7 @@ void createTable(SqliteDatabase& db, const CoreTable& table)
     db.exec(sql);
     createIndexes(db, table);
     createListedIndexes(db, table);
+    createTextIndex(db, table);
 }
 
 void execIgnoringFailure(SqliteDatabase& db, const std::string& sql)
@@ -219,6 +291,9 @@ void AppDatabase::ensureTable(const std::string& name)
                 return db_.query("SELECT 1 FROM pragma_index_info(?) LIMIT 1", {together.indexName(name)}).empty();
             });
         if (lacksIndex) db_.transaction([&] { createIndexesTogether(db_, table); });
+        // So does a text index it lacks, or one of other columns.
+        if (!table.searched.empty() && !textIndexIsCurrent(db_, table))
+            db_.transaction([&] { createTextIndex(db_, table); });
         return;
     }
     db_.transaction([&] {
@@ -230,6 +305,11 @@ void AppDatabase::ensureTable(const std::string& name)
         }
         refillColumns(db_, name, added);
         createIndexes(db_, table);
+        // The text index read the new columns before they were filled.
+        if (!table.searched.empty()) {
+            db_.exec("DROP TABLE IF EXISTS " + quoteIdentifier(table.textTable()));
+            createTextIndex(db_, table);
+        }
     });
 }
 

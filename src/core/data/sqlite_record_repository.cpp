@@ -519,7 +519,12 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
     for (const RecordSearch& search : searches) {
         if (search.text.empty()) continue;
         if (search.columns.empty()) throw PosError(QStringLiteral("A search names no column"));
-        const std::string pattern = containsPattern(QString::fromStdString(search.text).toLower().toStdString());
+        const QString folded = QString::fromStdString(search.text).toLower();
+        if (std::optional<std::string> term = textIndexTerm(search, folded, params)) {
+            terms.push_back(std::move(*term));
+            continue;
+        }
+        const std::string pattern = containsPattern(folded.toStdString());
         std::string any;
         for (const std::string& name : search.columns) {
             const ListedColumn* listed = listedColumn(name);
@@ -534,6 +539,35 @@ std::string SqliteRecordRepository::filterSql(const std::vector<RecordCondition>
     std::string sql;
     for (const std::string& term : terms) sql += (sql.empty() ? "" : " AND ") + term;
     return sql;
+}
+
+std::optional<std::string> SqliteRecordRepository::textIndexTerm(const RecordSearch& search, const QString& folded,
+                                                                 SqlParams& params) const
+{
+    if (table_.searched.empty()) return std::nullopt;
+    for (const std::string& column : search.columns) {
+        if (std::find(table_.searched.begin(), table_.searched.end(), column) == table_.searched.end())
+            return std::nullopt;
+    }
+    // The index finds texts of three letters or more; a listed column's
+    // entries are kept one to a line, which a text holding a line break could span.
+    if (folded.toUcs4().size() < 3 || folded.contains(QLatin1Char('\n'))) return std::nullopt;
+    // The columns' phrase: the text as it stands, its quotes doubled.
+    std::string columns;
+    for (const std::string& column : search.columns) columns += (columns.empty() ? "" : " ") + column;
+    std::string phrase;
+    for (const char c : folded.toStdString()) {
+        if (c == '"') phrase.push_back('"');
+        phrase.push_back(c);
+    }
+    const std::string match = "{" + columns + "} : \"" + phrase + "\"";
+    const std::string index = quoteIdentifier(table_.textTable());
+    SqliteStatement probe =
+        db_.sql().prepare("SELECT COUNT(*) FROM (SELECT 1 FROM " + index + " WHERE " + index + " MATCH ? LIMIT ?)");
+    probe.bindAll({match, kFewTextMatches});
+    if (!probe.step() || probe.columnInt(0) >= kFewTextMatches) return std::nullopt;
+    params.emplace_back(match);
+    return quotedName_ + ".pk IN (SELECT rowid FROM " + index + " WHERE " + index + " MATCH ?)";
 }
 
 RecordPage SqliteRecordRepository::page(const RecordPageQuery& query)

@@ -5,6 +5,7 @@
 #include "core/data/record_page.h"
 #include "core/data/sqlite_statement.h"
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -114,12 +115,23 @@ private:
     // with their parameters appended to params.
     std::string filterSql(const std::vector<RecordCondition>& where, const std::vector<RecordSearch>& searches,
                           SqlParams& params) const;
+    // The term of a search that the table's text index answers with few rows
+    // (fewer than kFewTextMatches): the rows it finds, through the index; none
+    // when the index cannot answer it (a column it does not hold, a text of
+    // fewer than three letters) or finds many, which a walk along the order
+    // column meets soon enough.
+    std::optional<std::string> textIndexTerm(const RecordSearch& search, const QString& folded,
+                                             SqlParams& params) const;
     // The pk and record of the first row of this id.
     std::optional<std::pair<long long, Json>> firstRowOf(long long id);
     std::string updateSql() const;
     // Binds the data text and the indexed columns of a record from index 1 on;
     // returns the next free index.
     int bindRecord(SqliteStatement& statement, const Json& record, std::string_view dataText) const;
+
+    // Rows found through the text index at most, below which a search reads
+    // them alone rather than walking the order column.
+    static constexpr long long kFewTextMatches = 2000;
 
     AppDatabase& db_;
     CoreTable table_;

@@ -23,6 +23,13 @@ CoreTable entry(std::string name, const char* spec, std::vector<ListedColumn> li
     return t;
 }
 
+// The entry with a text index over those columns.
+CoreTable searchedIn(CoreTable table, std::vector<std::string> columns)
+{
+    table.searched = std::move(columns);
+    return table;
+}
+
 std::vector<CoreTable> buildManifest()
 {
     return {
@@ -48,25 +55,28 @@ std::vector<CoreTable> buildManifest()
         entry("taxes", "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT"),
         // The partner lists page by name, filter by the flags and search the
         // name, e-mail and every number a card may show (phone, mobile,
-        // mobile_phone).
-        entry("partners",
-              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER, "
-              "is_customer INTEGER, is_contractor INTEGER, email TEXT, mobile TEXT, mobile_phone TEXT"),
+        // mobile_phone), those through their text index.
+        searchedIn(entry("partners",
+                         "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, phone TEXT, is_supplier INTEGER, "
+                         "is_customer INTEGER, is_contractor INTEGER, email TEXT, mobile TEXT, mobile_phone TEXT"),
+                   {"name", "email", "phone", "mobile", "mobile_phone"}),
         entry("customers", "id INTEGER, name TEXT"),
         entry("suppliers", "id INTEGER, name TEXT"),
         entry("delivery_men", "id INTEGER, name TEXT"),
         // partner_name, barcode and the lines' products and categories serve
-        // the order history's search and filters; the delivery board counts
+        // the order history's search (through the text index) and filters; the delivery board counts
         // the flagged orders by state (and delivery man) from one index, and
         // one delivery man's orders of a state page down their dates through
         // another; the dashboard and the BI report sum the totals over a
         // window of dates.
-        entry("pos_orders",
-              "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
-              "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, barcode TEXT, "
-              "for_delivery INTEGER, delivery_man_id INTEGER, amount_total REAL, amount_tax REAL",
-              {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}},
-              {{{"for_delivery", "state", "delivery_man_id"}}, {{"delivery_man_id", "state", "date_order"}}}),
+        searchedIn(
+            entry("pos_orders",
+                  "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, terminal_id TEXT, "
+                  "session_id INTEGER, partner_id INTEGER, date_order TEXT, state TEXT, partner_name TEXT, "
+                  "barcode TEXT, for_delivery INTEGER, delivery_man_id INTEGER, amount_total REAL, amount_tax REAL",
+                  {{"line_product", "lines", "product_name"}, {"line_category", "lines", "categ_id", true}},
+                  {{{"for_delivery", "state", "delivery_man_id"}}, {{"delivery_man_id", "state", "date_order"}}}),
+            {"name", "partner_name", "barcode", "line_product"}),
         entry("pos_order_refund_lines", "id INTEGER, order_id INTEGER, refunded_order_line_id INTEGER"),
         // The BI report names the cashiers of the shifts.
         entry("pos_sessions",
@@ -75,10 +85,13 @@ std::vector<CoreTable> buildManifest()
         // A payment undone finds its collection by payment_id.
         entry("cash_movements",
               "id INTEGER, branch_id TEXT, terminal_id TEXT, session_id INTEGER, reference TEXT, payment_id INTEGER"),
-        // The invoices list pages by invoice_date and searches number and customer.
-        entry("customer_invoices",
-              "id INTEGER, name TEXT, partner_id INTEGER, state TEXT, invoice_date TEXT, payment_state TEXT, "
-              "partner_name TEXT, source_sale_order_id INTEGER, external_id TEXT"),
+        // The invoices list pages by invoice_date and searches number and
+        // customer (through the text index).
+        searchedIn(
+            entry("customer_invoices",
+                  "id INTEGER, name TEXT, partner_id INTEGER, state TEXT, invoice_date TEXT, payment_state TEXT, "
+                  "partner_name TEXT, source_sale_order_id INTEGER, external_id TEXT"),
+            {"name", "partner_name"}),
         // order_date orders the bills (the newest a replenishment takes its
         // supplier from); the lines' products find the bills that bought one;
         // the list searches number and supplier; the dashboard sums the
@@ -94,10 +107,12 @@ std::vector<CoreTable> buildManifest()
               "reference_type TEXT",
               {}, {{{"partner_id", "payment_date"}}}),
         entry("payment_reconciliations", "id INTEGER, payment_id INTEGER, invoice_id INTEGER, state TEXT"),
-        entry(
-            "sale_orders",
-            "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, state TEXT, "
-            "stage TEXT, order_date TEXT, partner_name TEXT"),
+        // The sale orders list searches number and customer through the text index.
+        searchedIn(
+            entry("sale_orders",
+                  "id INTEGER, odoo_id INTEGER, external_id TEXT, name TEXT, branch_id TEXT, partner_id INTEGER, "
+                  "state TEXT, stage TEXT, order_date TEXT, partner_name TEXT"),
+            {"name", "partner_name"}),
         entry("customer_returns", "id INTEGER, branch_id TEXT"),
         // The returns list pages by return_date and searches number and
         // supplier; a bill's returns are found by original_invoice_id.

@@ -1,6 +1,8 @@
 #include "core/inventory/inventory_registration.h"
 
+#include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/named_line_totals.h"
 #include "core/inventory/opening_stock.h"
 #include "core/inventory/product_move_service.h"
 #include "core/inventory/uom_conversion_service.h"
@@ -22,6 +24,16 @@ void registerOpeningStock()
 {
     SimpleDatabaseService::registerStartupRepair(
         450, "legacyOpeningStock", [](SimpleDatabaseService& store) { (void)OpeningStock::recordLegacyImport(store); });
+}
+
+void registerLineTotals()
+{
+    SimpleDatabaseService::registerStartupRepair(160, "namedLineTotals", [](SimpleDatabaseService& store) {
+        store.withDatabase([](AppDatabase& db) {
+            for (const auto kind : {NamedLineTotals::Kind::Sold, NamedLineTotals::Kind::Bought})
+                NamedLineTotals::ensure(db, kind);
+        });
+    });
 }
 
 }  // namespace InventoryRegistration

@@ -29,4 +29,8 @@ std::vector<Repair> stockRepairs(ProductMoveService& moves);
 // the stock repairs above keep the imported quantities.
 void registerOpeningStock();
 
+// Registers with the table store's initialisation the check of the sold and
+// bought lines gathered by name (NamedLineTotals), rebuilt when out of step.
+void registerLineTotals();
+
 }  // namespace InventoryRegistration

@@ -68,6 +68,21 @@ PartnerListing::Page PartnerListing::page(Group group, const QString& search,
     return Page{listingPartnersOf(rows.records), rows.next};
 }
 
+PartnerListing::Page PartnerListing::activeCustomers(const QString& search,
+                                                     const std::optional<RecordPageCursor>& after, std::size_t limit)
+{
+    Page found;
+    found.next = after;
+    do {
+        Page read = page(Group::Customers, search, found.next, limit - found.partners.size());
+        for (Partner& p : read.partners) {
+            if (p.isActive) found.partners.push_back(std::move(p));
+        }
+        found.next = read.next;
+    } while (found.next && found.partners.size() < limit);
+    return found;
+}
+
 std::vector<Partner> PartnerListing::all(Group group)
 {
     constexpr std::size_t kWholeGroupPage = 5000;

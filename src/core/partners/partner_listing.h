@@ -39,6 +39,10 @@ public:
     // SuppliersAndContractors pages the suppliers only.
     Page page(Group group, const QString& search, const std::optional<RecordPageCursor>& after = std::nullopt,
               std::size_t limit = kPageSize);
+    // The page of the customers that are active (Partner::isActive) as page()
+    // finds them: pages are read on until `limit` are found or none are left.
+    Page activeCustomers(const QString& search, const std::optional<RecordPageCursor>& after = std::nullopt,
+                         std::size_t limit = kPageSize);
     // Every partner of the group (SuppliersAndContractors: the suppliers),
     // by name as CustomerSearch::byName sorts them, read in large pages.
     std::vector<Partner> all(Group group);

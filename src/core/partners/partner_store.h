@@ -21,6 +21,9 @@ public:
 
     explicit PartnerStore(SimpleDatabaseService& store);
 
+    // The table store it reads, for the listings that page it.
+    SimpleDatabaseService& tableStore() const { return store_; }
+
     // Every partner, in stored order.
     std::vector<Partner> partners();
     // Those whose is_customer is the integer 1, true or the text "1".

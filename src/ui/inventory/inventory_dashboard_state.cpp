@@ -104,22 +104,17 @@ std::vector<InventoryDashboardState::Alert> InventoryDashboardState::stockAlerts
 }
 
 std::vector<InventoryDashboardState::TopEntry> InventoryDashboardState::top(CachedTop& cache, const std::string& table,
-                                                                            const char* quantity,
-                                                                            std::vector<RecordCondition> where)
+                                                                            NamedLineTotals::Kind kind)
 {
     std::lock_guard lock(cache.mutex);
     // Taken before the read: a write that lands meanwhile makes the next call read again.
     const std::uint64_t writes = store_.writeCount(table);
     if (cache.writes == writes) return cache.entries;
-    ListedTotalsQuery query;
-    query.where = std::move(where);
-    query.groupBy = "product_name";
-    query.quantity = quantity;
-    query.price = "price_unit";
-    query.limit = kTopLimit;
     std::vector<TopEntry> entries;
-    for (const ListedTotal& total : store_.listedTotals(table, query))
-        entries.push_back(TopEntry{QString::fromStdString(total.group), total.quantity, total.amount});
+    store_.withDatabase([&](AppDatabase& db) {
+        for (const ListedTotal& total : NamedLineTotals::top(db, kind, kTopLimit))
+            entries.push_back(TopEntry{QString::fromStdString(total.group), total.quantity, total.amount});
+    });
     cache.entries = entries;
     cache.writes = writes;
     return entries;
@@ -127,14 +122,12 @@ std::vector<InventoryDashboardState::TopEntry> InventoryDashboardState::top(Cach
 
 std::vector<InventoryDashboardState::TopEntry> InventoryDashboardState::topSelling()
 {
-    return top(selling_, kDashboardOrders, "qty",
-               {RecordCondition{"state", RecordCondition::Op::OneOf, Json::array({"paid", "done"})}});
+    return top(selling_, kDashboardOrders, NamedLineTotals::Kind::Sold);
 }
 
 std::vector<InventoryDashboardState::TopEntry> InventoryDashboardState::topPurchased()
 {
-    return top(purchased_, PurchaseOrderService::kTable, "quantity",
-               {RecordCondition{"state", RecordCondition::Op::NotEqual, "cancel"}});
+    return top(purchased_, PurchaseOrderService::kTable, NamedLineTotals::Kind::Bought);
 }
 
 double InventoryDashboardState::quantityNeeded(const Alert& alert)

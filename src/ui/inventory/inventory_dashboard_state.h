@@ -2,6 +2,7 @@
 
 #include "core/common/json.h"
 #include "core/data/record_page.h"
+#include "core/inventory/named_line_totals.h"
 
 #include <QString>
 #include <cstddef>
@@ -19,10 +20,10 @@ class SimpleDatabaseService;
 // whatever its template's type; their figures and alerts are read by SQL
 // over the indexed columns of "products" and "product_variants" (type,
 // qty_available, min_qty, max_qty, standard_price, name, default_code), the
-// top lists by one SQL aggregate over the stored lines of the paid and done
-// point-of-sale orders and of the vendor bills that are not cancelled,
-// chosen by their indexed state. No record is decoded here. A top list is
-// kept while its table's write count stays put.
+// top lists from the sums by name that the database keeps of the lines of the
+// paid and done point-of-sale orders and of the vendor bills that are not
+// cancelled (NamedLineTotals). No record is decoded here. A top list is kept
+// while its table's write count stays put.
 //
 // Threads: any thread, as the store; the four reads may run at once.
 class InventoryDashboardState {
@@ -94,8 +95,7 @@ private:
         std::optional<std::uint64_t> writes;
         std::vector<TopEntry> entries;
     };
-    std::vector<TopEntry> top(CachedTop& cache, const std::string& table, const char* quantity,
-                              std::vector<RecordCondition> where);
+    std::vector<TopEntry> top(CachedTop& cache, const std::string& table, NamedLineTotals::Kind kind);
 
     SimpleDatabaseService& store_;
     DatabaseService& legacy_;

@@ -1,21 +1,28 @@
 #include "ui/till/partner_list_model.h"
 
+#include <iterator>
+
 PartnerListModel::PartnerListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void PartnerListModel::setCustomers(std::shared_ptr<CustomerSearch> customers)
+void PartnerListModel::setPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next)
 {
     beginResetModel();
-    customers_ = std::move(customers);
-    if (customers_) customers_->filter(QString());
+    partners_ = std::move(partners);
+    next_ = std::move(next);
+    fetching_ = false;
     endResetModel();
 }
 
-void PartnerListModel::setFilterText(const QString& text)
+void PartnerListModel::appendPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next)
 {
-    if (!customers_) return;
-    beginResetModel();
-    customers_->filter(text);
-    endResetModel();
+    fetching_ = false;
+    next_ = std::move(next);
+    if (partners.empty()) return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(partners.size()) - 1);
+    partners_.insert(partners_.end(), std::make_move_iterator(partners.begin()),
+                     std::make_move_iterator(partners.end()));
+    endInsertRows();
 }
 
 void PartnerListModel::setSelectedPartner(const std::optional<Partner>& partner)
@@ -24,14 +31,11 @@ void PartnerListModel::setSelectedPartner(const std::optional<Partner>& partner)
     if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
 }
 
-const Partner& PartnerListModel::partnerAt(int row) const
-{
-    return customers_->partners()[customers_->matches().at(static_cast<std::size_t>(row))];
-}
+const Partner& PartnerListModel::partnerAt(int row) const { return partners_.at(static_cast<std::size_t>(row)); }
 
 int PartnerListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !customers_ ? 0 : static_cast<int>(customers_->matches().size());
+    return parent.isValid() ? 0 : static_cast<int>(partners_.size());
 }
 
 QVariant PartnerListModel::data(const QModelIndex& index, int role) const
@@ -48,4 +52,16 @@ QVariant PartnerListModel::data(const QModelIndex& index, int role) const
         default:
             return {};
     }
+}
+
+bool PartnerListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && next_.has_value() && !fetching_;
+}
+
+void PartnerListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    fetching_ = true;
+    Q_EMIT moreWanted();
 }

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "core/partners/customer_search.h"
+#include "core/data/record_page.h"
+#include "core/partners/partner.h"
 
 #include <QAbstractListModel>
-#include <memory>
 #include <optional>
+#include <vector>
 
-// The customers of the till's picker as a list model: the matches of the
-// search text, in the order of the picker's list. A change of the text
-// filters the one list built at loading (CustomerSearch); nothing is read
-// or rebuilt per keystroke, and the view draws only the rows it shows.
+// The customers of the till's picker as a list model: the pages read so far
+// of the customers that match the search text, in the order of the picker's
+// list. The pages are read off the UI thread by the picker; the model holds
+// what was read and says when more may follow, which a view scrolled to its
+// end asks for (fetchMore, answered by moreWanted). The view draws only the
+// rows it shows.
 class PartnerListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -20,22 +23,32 @@ public:
 
     explicit PartnerListModel(QObject* parent = nullptr);
 
-    // A new list, shown whole whatever the last text was.
-    void setCustomers(std::shared_ptr<CustomerSearch> customers);
-    // Shows the matches of `text`.
-    void setFilterText(const QString& text);
+    // A first page in place of every row shown; `next` says where the next starts.
+    void setPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next);
+    // A further page after the rows shown.
+    void appendPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next);
+    // Where the next page starts; none when every match is shown.
+    const std::optional<RecordPageCursor>& nextPage() const { return next_; }
+    // Whether a further page is being read: fetchMore asks for none meanwhile.
+    void setFetching(bool fetching) { fetching_ = fetching; }
     // The partner whose id marks its row as the current choice; none marks none.
     void setSelectedPartner(const std::optional<Partner>& partner);
 
     // The partner of a row.
     const Partner& partnerAt(int row) const;
-    // All the customers of the list, whatever the filter.
-    std::size_t customerCount() const { return customers_ ? customers_->size() : 0; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+Q_SIGNALS:
+    // The view reached the last row read and more may follow.
+    void moreWanted();
 
 private:
-    std::shared_ptr<CustomerSearch> customers_;
+    std::vector<Partner> partners_;
+    std::optional<RecordPageCursor> next_;
+    bool fetching_ = false;
     std::optional<Partner> selected_;
 };

@@ -3,6 +3,7 @@
 #include "core/common/async_run.h"
 #include "core/common/pos_error.h"
 #include "core/l10n/app_localizations.h"
+#include "core/partners/partner_listing.h"
 #include "core/partners/partner_store.h"
 #include "ui/partners/address_selection_dialog.h"
 #include "ui/partners/clickable_row.h"
@@ -28,17 +29,39 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
 
 using L = AppLocalizations;
 
+// Customers read at a time: a few screens of rows.
+constexpr std::size_t kPickerPage = 100;
+
 // The outcome of a read of the customers on the worker thread.
 struct LoadOutcome {
-    std::shared_ptr<CustomerSearch> customers;
+    std::optional<PartnerListing::Page> page;
     QString error;
 };
+
+// Reads the page of the customers that match `text` after `after` off the UI
+// thread and hands it to apply on the receiver's. The read holds a listing of
+// its own over the shared table store: it may outlive the picker.
+void readPickerPage(QObject* receiver, SimpleDatabaseService& store, const QString& text,
+                    std::optional<RecordPageCursor> after, std::function<void(LoadOutcome)> apply)
+{
+    AsyncRun::run(
+        receiver,
+        [listing = PartnerListing(store), text, after = std::move(after)]() mutable -> LoadOutcome {
+            try {
+                return {listing.activeCustomers(text, after, kPickerPage), {}};
+            } catch (const std::exception& e) {
+                return {std::nullopt, PosError::messageOf(e)};
+            }
+        },
+        std::move(apply));
+}
 
 }  // namespace
 
@@ -127,11 +150,8 @@ PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPa
     addButton_->setAutoDefault(false);
     outer->addWidget(addButton_);
 
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        model_->setFilterText(text);
-        list_->setCurrentIndex(QModelIndex());
-        showState();
-    });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { readFirstPage(text, false); });
+    connect(model_, &PartnerListModel::moreWanted, this, &PartnerSelectionDialog::readNextPage);
     // The keys of the search field also walk the list: Up and Down move over the rows, Enter
     // chooses the row reached. The list itself chooses a row on Enter when it has the focus.
     search_->installEventFilter(this);
@@ -209,33 +229,48 @@ void PartnerSelectionDialog::showState()
 
 void PartnerSelectionDialog::loadPartners()
 {
-    loading_ = true;
-    showState();
+    // Every customer, whatever the field holds: its text applies again at its next change.
+    readFirstPage(QString(), true);
+}
+
+void PartnerSelectionDialog::readFirstPage(const QString& text, bool showLoading)
+{
+    if (showLoading) {
+        loading_ = true;
+        showState();
+    }
     const int generation = ++loadGeneration_;
-    const auto apply = [this, generation](const LoadOutcome& outcome) {
+    readPickerPage(this, store_.tableStore(), text, std::nullopt, [this, generation, text](LoadOutcome outcome) {
         // A later read answers for the list.
         if (generation != loadGeneration_) return;
         loading_ = false;
-        if (outcome.customers) {
-            // The whole list; a search text still in the field applies at its next change.
-            model_->setCustomers(outcome.customers);
+        if (outcome.page) {
+            shownText_ = text;
+            model_->setPage(std::move(outcome.page->partners), outcome.page->next);
+            list_->setCurrentIndex(QModelIndex());
         } else {
             SnackBar::showColored(this, QStringLiteral("Error loading partners: ") + outcome.error, PartnerLook::red());
         }
         showState();
         Q_EMIT loaded();
-    };
-    // The read holds a partner store of its own: it may outlive the picker.
-    AsyncRun::run(
-        this,
-        [store = store_]() mutable -> LoadOutcome {
-            try {
-                return {std::make_shared<CustomerSearch>(CustomerSearch::pickerList(store.customers())), {}};
-            } catch (const std::exception& e) {
-                return {nullptr, PosError::messageOf(e)};
-            }
-        },
-        apply);
+    });
+}
+
+void PartnerSelectionDialog::readNextPage()
+{
+    const std::optional<RecordPageCursor> after = model_->nextPage();
+    if (!after) return;
+    const int generation = loadGeneration_;
+    readPickerPage(this, store_.tableStore(), shownText_, after, [this, generation](LoadOutcome outcome) {
+        if (generation != loadGeneration_) return;
+        if (outcome.page) {
+            model_->appendPage(std::move(outcome.page->partners), outcome.page->next);
+        } else {
+            model_->setFetching(false);
+            SnackBar::showColored(this, QStringLiteral("Error loading partners: ") + outcome.error, PartnerLook::red());
+        }
+        Q_EMIT loaded();
+    });
 }
 
 void PartnerSelectionDialog::choosePartner(int row)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/partners/customer_search.h"
 #include "core/partners/partner.h"
 #include "core/partners/partner_store.h"
 #include "core/partners/partner_with_address.h"
@@ -30,8 +29,10 @@ class QToolButton;
 // chosen — or with none ("No Customer" and the close button alike). It is
 // opened with open() and says finished(); choice() then holds the answer.
 //
-// The customers are read off the UI thread when it opens and again after a
-// save in the customer form; the search filters the list read then.
+// The customers are read off the UI thread a page at a time, through the
+// partners' indexes: the first page when it opens and again after a save in
+// the customer form, the first page of the matches at each change of the
+// search text, and the next page when the list is scrolled to its end.
 class PartnerSelectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -65,7 +66,8 @@ public:
     void createNewPartner();
 
 Q_SIGNALS:
-    // A read of the customers was applied (or failed).
+    // A read of the customers was applied (or failed): the opening's, a
+    // search's or a further page's.
     void loaded();
 
 protected:
@@ -76,6 +78,10 @@ protected:
 private:
     void retranslate();
     void loadPartners();
+    // The first page of the customers matching `text` in place of the list;
+    // the busy ring shows meanwhile when asked.
+    void readFirstPage(const QString& text, bool showLoading);
+    void readNextPage();
     void showState();
     void openCustomerForm(std::optional<Partner> partner);
     // The customer chosen, its address asked for first when it has addresses.
@@ -88,6 +94,7 @@ private:
     std::optional<Choice> choice_;
     bool loading_ = true;
     int loadGeneration_ = 0;
+    QString shownText_;  // the search text of the rows shown
     QPointer<QWidget> form_;
 
     QLabel* title_;

@@ -520,6 +520,65 @@ TEST_F(RepoFixture, PagesTestListedColumnsByAnyOfTheirItems)
     EXPECT_THROW(r.countMatching({{"line_category", RecordCondition::Op::Greater, 1}}, {}), std::exception);
 }
 
+// Searches of three letters or more on the columns a table's text index holds
+// go through that index: every write keeps it in step, a file made without it
+// gets it filled from its rows, and it finds what a reading of every row finds.
+TEST_F(RepoFixture, TheTextIndexFollowsEveryWriteAndFindsWhatTheRowsHold)
+{
+    auto r = repo("pos_orders");
+    const auto order = [](long long id, const char* name, std::vector<const char*> products) {
+        Json lines = Json::array();
+        for (const char* p : products) lines.push_back(Json{{"product_name", p}});
+        return Json{{"id", id}, {"name", name}, {"partner_name", "Mona"}, {"lines", lines}};
+    };
+    r.replaceAll({order(1, "Order-1 \"Big\"", {"Green Tea", "Cake"}), order(2, "order-2", {"Coffee"})});
+    const auto foundIn = [](SqliteRecordRepository& in, std::vector<std::string> columns, const char* text) {
+        RecordPageQuery query;
+        query.searches = {{std::move(columns), text}};
+        std::vector<long long> ids;
+        for (const Json& record : in.page(query).records) ids.push_back(record["id"].get<long long>());
+        return ids;
+    };
+    const auto found = [&](std::vector<std::string> columns, const char* text) {
+        return foundIn(r, std::move(columns), text);
+    };
+    const auto indexed = [&] {
+        return db->sql().query("SELECT COUNT(*) AS n FROM pos_orders__text").front().value("n", -1);
+    };
+    EXPECT_EQ(indexed(), 2);
+    EXPECT_EQ(found({"name"}, "ORDER-"), (std::vector<long long>{2, 1}));
+    EXPECT_EQ(found({"name"}, "\"big\""), (std::vector<long long>{1}));
+    EXPECT_EQ(found({"line_product"}, "een t"), (std::vector<long long>{1}));
+    // The items of a list are apart: a text does not run from one into the next.
+    EXPECT_EQ(found({"line_product"}, "teacake"), (std::vector<long long>{}));
+    EXPECT_EQ(found({"line_product"}, "tea\ncake"), (std::vector<long long>{}));
+
+    r.updateById(2, Json{{"name", "Refund-9"}, {"lines", Json::array({Json{{"product_name", "Green Tea"}}})}});
+    EXPECT_EQ(found({"name"}, "order-"), (std::vector<long long>{1}));
+    EXPECT_EQ(found({"name", "line_product"}, "green"), (std::vector<long long>{2, 1}));
+    r.append({order(3, "مطعم الشرق", {"شاي أخضر"})});
+    EXPECT_EQ(found({"line_product"}, "شاي"), (std::vector<long long>{3}));
+    r.deleteById(1);
+    EXPECT_EQ(found({"line_product"}, "green"), (std::vector<long long>{2}));
+    EXPECT_EQ(indexed(), 2);
+
+    // A file of before the index: it is made and filled at the next opening.
+    db->sql().exec("DROP TABLE pos_orders__text");
+    db.reset();
+    db = AppDatabase::open(home.dataDir());
+    db->ensureTable("pos_orders");
+    auto reopened = repo("pos_orders");
+    EXPECT_EQ(indexed(), 2);
+    EXPECT_EQ(foundIn(reopened, {"name"}, "الشرق"), (std::vector<long long>{3}));
+
+    // Many matches: the page walks its order and the count reads every row, as before.
+    std::vector<Json> many;
+    for (long long id = 10; id < 2600; ++id) many.push_back(order(id, "Many", {}));
+    reopened.append(many);
+    EXPECT_EQ(reopened.countMatching({}, {{{"name"}, "many"}}), many.size());
+    EXPECT_EQ(foundIn(reopened, {"name"}, "many").front(), 2599);
+}
+
 TEST_F(RepoFixture, SumsOfAColumnFollowTheConditionsAndSearches)
 {
     auto r = repo("product_moves");

@@ -138,6 +138,33 @@ TEST_F(PartnerListingTest, PagesFollowOneAnotherWithoutGapsOrRepeats)
     EXPECT_EQ(seen, (std::vector<long long>{8, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// The till's picker: the active customers a page at a time, the inactive
+// ones passed over however many of them a page meets, with its search.
+TEST_F(PartnerListingTest, ThePickersPagesHoldTheActiveCustomersOnly)
+{
+    add({{"id", 1}, {"name", "Amal"}, {"is_customer", 1}, {"is_active", 0}});
+    add({{"id", 2}, {"name", "Basma"}, {"is_customer", 1}, {"is_active", false}});
+    add({{"id", 3}, {"name", "Dina"}, {"is_customer", 1}, {"is_active", "no"}});
+    add({{"id", 4}, {"name", "Hana"}, {"is_customer", 1}});
+    add({{"id", 5}, {"name", "Mona"}, {"is_customer", 1}, {"is_active", "True"}});
+    add({{"id", 6}, {"name", "Nour"}, {"is_customer", 1}, {"is_active", 1}, {"phone", "0100 555"}});
+    add({{"id", 7}, {"name", "Old"}, {"is_customer", 1}, {"is_active", 0}, {"phone", "0100 555"}});
+    add({{"id", 8}, {"name", "Rana"}, {"is_supplier", 1}});
+    std::vector<long long> seen;
+    std::optional<RecordPageCursor> after;
+    int pages = 0;
+    do {
+        const auto page = listing.activeCustomers({}, after, 2);
+        EXPECT_LE(page.partners.size(), 2u);
+        for (const Partner& p : page.partners) seen.push_back(*p.id);
+        after = page.next;
+    } while (after && ++pages < 10);
+    EXPECT_EQ(seen, (std::vector<long long>{4, 5, 6}));
+    const auto found = listing.activeCustomers(QStringLiteral("555"));
+    ASSERT_EQ(found.partners.size(), 1u);
+    EXPECT_EQ(found.partners.front().id, 6);
+}
+
 TEST_F(PartnerListingTest, MembersAreThoseOfTheGroupAmongTheIdsAsked)
 {
     add({{"id", 1}, {"name", "Customer"}, {"is_customer", 1}});

@@ -62,6 +62,17 @@ protected:
         EXPECT_TRUE(loaded.wait(waitMs));
         return dialog;
     }
+    // Types into the search field (setting the text when `replace`) and waits
+    // for the matches read off the UI thread to be shown.
+    static void search(PartnerSelectionDialog* dialog, const QString& text, bool replace = true)
+    {
+        QSignalSpy loaded(dialog, &PartnerSelectionDialog::loaded);
+        if (replace)
+            dialog->searchField()->setText(text);
+        else
+            QTest::keyClicks(dialog->searchField(), text);
+        EXPECT_TRUE(loaded.wait(10000)) << text.toStdString();
+    }
     static QStringList shownNames(PartnerSelectionDialog* dialog)
     {
         QStringList names;
@@ -113,11 +124,11 @@ TEST_F(PartnerPicker, SearchFindsByPartOfAPhoneOrTheNameAndSaysWhenNothingMatche
     EXPECT_TRUE(dialog->model()->index(0).data(PartnerListModel::SelectedRole).toBool());
     EXPECT_FALSE(dialog->model()->index(1).data(PartnerListModel::SelectedRole).toBool());
     EXPECT_EQ(dialog->model()->index(1).data(PartnerListModel::InfoRole).toString(), "0100 555 1234");
-    QTest::keyClicks(dialog->searchField(), QStringLiteral("555"));
+    search(dialog, QStringLiteral("555"), false);
     EXPECT_EQ(shownNames(dialog), QStringList{"Mona"});
-    dialog->searchField()->setText(QStringLiteral("kar"));
+    search(dialog, QStringLiteral("kar"));
     EXPECT_EQ(shownNames(dialog), QStringList{"Karim"});
-    dialog->searchField()->setText(QStringLiteral("nobody"));
+    search(dialog, QStringLiteral("nobody"));
     EXPECT_EQ(dialog->model()->rowCount(), 0);
     EXPECT_TRUE(dialog->emptyLabel()->isVisible());
     EXPECT_EQ(dialog->emptyLabel()->text(), "No Customers Found");
@@ -193,7 +204,7 @@ TEST_F(PartnerPicker, ANewCustomerSavedInTheFormIsTheOneChosen)
 {
     storeRows({customer(1, "Amal"), customer(2, "Basma")});
     PartnerSelectionDialog* dialog = open();
-    QTest::keyClicks(dialog->searchField(), QStringLiteral("Amal"));
+    search(dialog, QStringLiteral("Amal"), false);
     ASSERT_EQ(dialog->model()->rowCount(), 1);
 
     QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
@@ -231,7 +242,10 @@ TEST_F(PartnerPicker, TheEditButtonOpensTheFormOnThatCustomer)
     dialog->close();
 }
 
-TEST_F(PartnerPicker, SearchesAHundredThousandCustomers)
+// A large book is read a page at a time, through the partners' indexes: the
+// picker opens on its first page, reads on as the list is scrolled to its
+// end, and a search reads the first page of its matches.
+TEST_F(PartnerPicker, SearchesAHundredThousandCustomersAPageAtATime)
 {
     std::vector<Json> rows;
     rows.reserve(100000);
@@ -243,13 +257,24 @@ TEST_F(PartnerPicker, SearchesAHundredThousandCustomers)
     }
     store.writeTable(PartnerStore::kTable, rows);
     PartnerSelectionDialog* dialog = open(std::nullopt, 30000);
-    EXPECT_EQ(dialog->model()->rowCount(), 100000);
-    QTest::keyClicks(dialog->searchField(), QStringLiteral("customer 9999"));
+    const int page = dialog->model()->rowCount();
+    EXPECT_GT(page, 10);
+    EXPECT_LT(page, 1000);
+    const QStringList first = shownNames(dialog);
+    EXPECT_EQ(first.front(), "Customer 1");
+    EXPECT_EQ(first[1], "Customer 10");
+    QSignalSpy more(dialog, &PartnerSelectionDialog::loaded);
+    dialog->list()->scrollToBottom();
+    ASSERT_TRUE(more.wait(10000));
+    ASSERT_EQ(dialog->model()->rowCount(), 2 * page);
+    EXPECT_LT(first.back(), dialog->model()->partnerAt(page).name);
+
+    search(dialog, QStringLiteral("customer 9999"), false);
     EXPECT_EQ(shownNames(dialog), (QStringList{"Customer 9999", "Customer 99990", "Customer 99991", "Customer 99992",
                                                "Customer 99993", "Customer 99994", "Customer 99995", "Customer 99996",
                                                "Customer 99997", "Customer 99998", "Customer 99999"}));
-    dialog->searchField()->clear();
-    EXPECT_EQ(dialog->model()->rowCount(), 100000);
+    search(dialog, QString());
+    EXPECT_EQ(shownNames(dialog), first);
     dialog->close();
 }
 
@@ -276,7 +301,7 @@ TEST_P(PartnerPickerLooks, Picker)
     // The row the arrow keys reach stands out.
     QTest::keyClick(dialog->searchField(), Qt::Key_Down);
     saveScreenshot(*dialog, QStringLiteral("partner_picker") + suffix);
-    dialog->searchField()->setText(QStringLiteral("nobody"));
+    search(dialog, QStringLiteral("nobody"));
     saveScreenshot(*dialog, QStringLiteral("partner_picker_empty") + suffix);
     dialog->close();
     resetLook();

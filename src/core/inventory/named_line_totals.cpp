@@ -1,0 +1,129 @@
+#include "core/inventory/named_line_totals.h"
+
+#include "core/data/app_database.h"
+#include "core/data/sqlite_database.h"
+#include "core/data/triggered_index.h"
+
+#include <string>
+
+namespace {
+
+constexpr double kMillionths = 1000000.0;
+
+struct KindOf {
+    std::string records;   // the record table
+    std::string counted;   // the condition on its state column a record must meet, of row "r"
+    std::string quantity;  // the member of a line holding its quantity
+};
+
+KindOf kindOf(NamedLineTotals::Kind kind)
+{
+    if (kind == NamedLineTotals::Kind::Sold) return {"pos_orders", "r.state IN ('paid', 'done')", "qty"};
+    return {"purchase_orders", "r.state IS NOT 'cancel'", "quantity"};
+}
+
+std::string linesOf(const KindOf& k) { return k.records + "__named_lines"; }
+std::string totalsOf(const KindOf& k) { return k.records + "__named_totals"; }
+std::string stateOf(const KindOf& k) { return k.records + "__named_state"; }
+std::string triggerOf(const KindOf& k, const char* event) { return k.records + "__named_" + event; }
+
+const TriggeredIndex::Shape& shapeOf(NamedLineTotals::Kind kind)
+{
+    static const auto make = [](NamedLineTotals::Kind of) {
+        const KindOf k = kindOf(of);
+        return TriggeredIndex::Shape{k.records,
+                                     {linesOf(k), totalsOf(k), stateOf(k)},
+                                     {triggerOf(k, "insert"), triggerOf(k, "update"), triggerOf(k, "delete")},
+                                     stateOf(k),
+                                     "records",
+                                     1};
+    };
+    static const TriggeredIndex::Shape sold = make(NamedLineTotals::Kind::Sold);
+    static const TriggeredIndex::Shape bought = make(NamedLineTotals::Kind::Bought);
+    return kind == NamedLineTotals::Kind::Sold ? sold : bought;
+}
+
+// The line rows of the record rows that source gives (a FROM item with the
+// columns pk, state and data, as "r") that meet the kind's condition.
+std::string linesFrom(const KindOf& k, const std::string& source)
+{
+    const std::string quantity = "json_extract(item.value, '$.\"" + k.quantity + "\"')";
+    const std::string price = "json_extract(item.value, '$.\"price_unit\"')";
+    return "SELECT r.pk, CAST(item.key AS INTEGER), COALESCE(CAST(json_extract(item.value, '$.\"product_name\"') AS "
+           "TEXT), ''), COALESCE(" +
+           TriggeredIndex::unitsOf(quantity) + ", 0), COALESCE(" + TriggeredIndex::unitsOf(quantity + " * " + price) +
+           ", 0) FROM " + source + " AS r, json_each(r.data, '$.lines') AS item WHERE json_valid(r.data) AND " +
+           k.counted + " AND item.type = 'object'";
+}
+
+const char* const kLineColumns = " (record_pk, line_no, name, qty, amount) ";
+
+// Adds (sign "+") or takes away (sign "-") the lines of the record row pk
+// from the sums, then drops the sums no line holds any more.
+std::string moveTotals(const KindOf& k, const std::string& pk, const char* sign)
+{
+    const std::string s(sign);
+    std::string sql = "INSERT INTO " + quoteIdentifier(totalsOf(k)) + " (name, qty, amount, lines) SELECT name, " + s +
+                      "SUM(qty), " + s + "SUM(amount), " + s + "COUNT(*) FROM " + quoteIdentifier(linesOf(k)) +
+                      " WHERE record_pk = " + pk +
+                      " GROUP BY name ON CONFLICT (name) DO UPDATE SET qty = qty + excluded.qty, amount = amount + "
+                      "excluded.amount, lines = lines + excluded.lines;";
+    if (s == "-") sql += " DELETE FROM " + quoteIdentifier(totalsOf(k)) + " WHERE lines = 0;";
+    return sql;
+}
+
+void createTotals(SqliteDatabase& db, const KindOf& k)
+{
+    const std::string records = quoteIdentifier(k.records);
+    const std::string lines = quoteIdentifier(linesOf(k));
+    const std::string totals = quoteIdentifier(totalsOf(k));
+    const std::string state = quoteIdentifier(stateOf(k));
+    db.exec("CREATE TABLE " + lines +
+            " (record_pk INTEGER NOT NULL, line_no INTEGER NOT NULL, name TEXT NOT NULL, qty INTEGER NOT NULL, "
+            "amount INTEGER NOT NULL, PRIMARY KEY (record_pk, line_no))");
+    db.exec("CREATE TABLE " + totals +
+            " (name TEXT PRIMARY KEY, qty INTEGER NOT NULL, amount INTEGER NOT NULL, lines INTEGER NOT NULL)");
+    db.exec("CREATE INDEX " + quoteIdentifier("idx_" + totalsOf(k) + "_qty") + " ON " + totals + " (qty DESC, name)");
+    db.exec("CREATE TABLE " + state +
+            " (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL, records INTEGER NOT NULL)");
+
+    db.exec("INSERT INTO " + lines + kLineColumns + linesFrom(k, records));
+    db.exec("INSERT INTO " + totals + " (name, qty, amount, lines) SELECT name, SUM(qty), SUM(amount), COUNT(*) FROM " +
+            lines + " GROUP BY name");
+    db.exec("INSERT INTO " + state + " (id, version, records) SELECT 1, 1, COUNT(*) FROM " + records);
+
+    const std::string count = "UPDATE " + state + " SET records = records ";
+    const std::string insertNew = "INSERT INTO " + lines + kLineColumns +
+                                  linesFrom(k, "(SELECT NEW.pk AS pk, NEW.state AS state, NEW.data AS data)") + ";";
+    const std::string deleteOld = "DELETE FROM " + lines + " WHERE record_pk = OLD.pk;";
+    db.exec("CREATE TRIGGER " + quoteIdentifier(triggerOf(k, "insert")) + " AFTER INSERT ON " + records + " BEGIN " +
+            insertNew + " " + moveTotals(k, "NEW.pk", "+") + " " + count + "+ 1; END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(triggerOf(k, "update")) + " AFTER UPDATE OF data, state ON " + records +
+            " BEGIN " + moveTotals(k, "OLD.pk", "-") + " " + deleteOld + " " + insertNew + " " +
+            moveTotals(k, "NEW.pk", "+") + " END");
+    db.exec("CREATE TRIGGER " + quoteIdentifier(triggerOf(k, "delete")) + " AFTER DELETE ON " + records + " BEGIN " +
+            moveTotals(k, "OLD.pk", "-") + " " + deleteOld + " " + count + "- 1; END");
+}
+
+}  // namespace
+
+void NamedLineTotals::ensure(AppDatabase& db, Kind kind)
+{
+    TriggeredIndex::ensure(db, shapeOf(kind), [kind](SqliteDatabase& sql) { createTotals(sql, kindOf(kind)); });
+}
+
+std::vector<ListedTotal> NamedLineTotals::top(AppDatabase& db, Kind kind, std::size_t limit)
+{
+    if (limit == 0) return {};
+    const KindOf k = kindOf(kind);
+    if (!db.sql().tableExists(stateOf(k))) ensure(db, kind);
+    SqliteStatement st = db.sql().prepare("SELECT name, qty, amount FROM " + quoteIdentifier(totalsOf(k)) +
+                                          " ORDER BY qty DESC, name LIMIT ?");
+    st.bindAll({static_cast<long long>(limit)});
+    std::vector<ListedTotal> totals;
+    while (st.step()) {
+        totals.push_back(ListedTotal{std::string(st.columnText(0)), static_cast<double>(st.columnInt(1)) / kMillionths,
+                                     static_cast<double>(st.columnInt(2)) / kMillionths});
+    }
+    return totals;
+}
