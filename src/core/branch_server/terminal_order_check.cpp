@@ -18,15 +18,16 @@
 
 namespace {
 
-// Line amounts are rounded to the cent; a refund line's share of its sold
-// line is not, so they may differ from the rounded figures by half a cent.
-constexpr double kCent = 0.01 + 1e-9;
+// Line amounts are rounded to the currency's unit; a refund line's share of
+// its sold line is not, so they may differ from the rounded figures by half a
+// unit. Within one unit (and a hair) is the same amount.
+double oneUnit() { return MoneyScale::branch().unit() + 1e-9; }
 
-bool differs(double a, double b) { return !(std::fabs(a - b) <= kCent); }
+bool differs(double a, double b) { return !(std::fabs(a - b) <= oneUnit()); }
 
 QString figure(double value) { return QString::number(value, 'g', 12); }
 
-QString money(double value) { return QString::number(value, 'f', 2); }
+QString money(double value) { return QString::number(value, 'f', MoneyScale::branch().decimals); }
 
 [[noreturn]] void refuse(const QString& reason) { throw PosError(reason); }
 
@@ -73,7 +74,7 @@ void TerminalOrderCheck::checkLine(const PosOrderLine& line, std::size_t positio
         refuse(at + QStringLiteral("tax rate %1 is not between 0 and 100").arg(figure(line.taxRate)));
     const double gross = std::fabs(line.priceUnit * line.qty);
     const bool amountOff = line.discountType == QLatin1String("amount");
-    if (!std::isfinite(line.discount) || line.discount < 0 || line.discount > (amountOff ? gross + kCent : 100))
+    if (!std::isfinite(line.discount) || line.discount < 0 || line.discount > (amountOff ? gross + oneUnit() : 100))
         refuse(at + QStringLiteral("discount %1 is not within the line").arg(figure(line.discount)));
     const LineAmounts made =
         LineTax::forLine(line.taxIncluded, line.priceUnit, line.qty, line.taxRate, line.discount, line.discountType);
@@ -127,11 +128,12 @@ void TerminalOrderCheck::checkTenders(const PosOrder& order)
     if (order.payments.empty()) refuse(CheckoutPayment::messageOf(CheckoutPayment::Refusal::methodRequired));
     const std::vector<PaymentMethod> methods =
         CheckoutPayment::offeredMethods(store_.readTable(PaymentMethodService::kTable), std::nullopt);
-    const double due = LineTax::round2(order.amountTotal + order.deliveryFee);
-    const bool nothingDue = std::fabs(due) < CheckoutPayment::kTolerance;
+    const MoneyScale scale = MoneyScale::branch();
+    const double due = Money::round(order.amountTotal + order.deliveryFee, scale);
+    const bool nothingDue = std::fabs(due) < CheckoutPayment::tolerance(scale);
     // A refund pays out: its tenders are checked by their size.
     const double sign = due < 0 ? -1 : 1;
-    SplitPaymentState split(sign * due, methods, order.partnerId.has_value());
+    SplitPaymentState split(sign * due, methods, order.partnerId.has_value(), scale);
     for (std::size_t i = 0; i < order.payments.size(); ++i) {
         const PosPaymentLine& tender = order.payments[i];
         const QString at = QStringLiteral("tender %1 (%2): ").arg(i + 1).arg(tender.paymentMethod);
@@ -142,7 +144,7 @@ void TerminalOrderCheck::checkTenders(const PosOrder& order)
         if (method == methods.end()) refuse(at + QStringLiteral("not a payment method this till takes"));
         if (!std::isfinite(tender.amount)) refuse(at + QStringLiteral("amount is not a number"));
         if (nothingDue) {
-            if (std::fabs(tender.amount) >= CheckoutPayment::kTolerance)
+            if (std::fabs(tender.amount) >= CheckoutPayment::tolerance(scale))
                 refuse(at + QStringLiteral("amount %1 on an order of nothing due").arg(money(tender.amount)));
             continue;
         }

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-CheckoutPayment::CheckoutPayment(double total, bool hasCustomer)
+CheckoutPayment::CheckoutPayment(double total, bool hasCustomer, MoneyScale scale)
     : total_(total),
       hasCustomer_(hasCustomer),
+      scale_(scale),
       amountPaid_(total)
 {}
 
@@ -101,7 +102,7 @@ CheckoutPayment::Refusal CheckoutPayment::check(bool hasOrder) const
 {
     if (split_.empty() && !selected_) return Refusal::methodRequired;
     if (!hasCustomer_ && tenderNeedsCustomer()) return Refusal::customerRequired;
-    if (amountPaid_ < total_ - kTolerance) return Refusal::insufficientAmount;
+    if (amountPaid_ < total_ - tolerance(scale_)) return Refusal::insufficientAmount;
     if (!hasOrder) return Refusal::noOrder;
     return Refusal::none;
 }

@@ -2,6 +2,7 @@
 
 #include "core/checkout/pos_order.h"
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/payments/payment_line.h"
 #include "core/payments/payment_method.h"
 
@@ -15,13 +16,12 @@
 // methods, the amount tendered and the change; the checks a completion makes
 // before anything is saved, and the paid order it saves.
 //
-// Amounts are kept unrounded; only what is shown is rounded.
+// Amounts are kept unrounded; only what is shown is rounded. The amount due
+// is reached within half a unit of the currency (MoneyScale).
 //
 // Threads: one thread at a time.
 class CheckoutPayment {
 public:
-    // A tender reaches the amount due when it is short of it by less than half a cent.
-    static constexpr double kTolerance = 0.005;
     static constexpr const char* kSplitLabel = "Split Payment";
 
     // Why a completion does not go on, in the order the checks are made.
@@ -35,7 +35,12 @@ public:
 
     // The payment of total, nothing selected yet: the tendered amount is
     // the total and the change 0.
-    CheckoutPayment(double total, bool hasCustomer);
+    CheckoutPayment(double total, bool hasCustomer, MoneyScale scale = MoneyScale::branch());
+
+    // A tender reaches the amount due when it is short of it by less than
+    // this: half a unit of the scale (half a cent at two decimals).
+    static double tolerance(MoneyScale scale) { return scale.halfUnit(); }
+    MoneyScale scale() const { return scale_; }
 
     // The active methods of the rows (PaymentMethod::fromMap; only is_active
     // 1), in stored order, and with configId set only those whose row's
@@ -97,6 +102,7 @@ private:
 
     double total_;
     bool hasCustomer_;
+    MoneyScale scale_;
     std::vector<PaymentMethod> methods_;
     std::optional<PaymentMethod> selected_;
     QString amountText_;

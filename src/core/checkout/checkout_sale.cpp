@@ -1,7 +1,5 @@
 #include "core/checkout/checkout_sale.h"
 
-#include "core/checkout/line_tax.h"
-
 std::vector<Json> CheckoutSale::cartItemsOf(const std::vector<PosOrderLine>& lines)
 {
     std::vector<Json> items;
@@ -21,14 +19,14 @@ std::vector<Json> CheckoutSale::cartItemsOf(const std::vector<PosOrderLine>& lin
 
 double CheckoutSale::tax() const { return currentOrder ? currentOrder->amountTax : 0.0; }
 
-double CheckoutSale::subtotalBeforeTax() const
+double CheckoutSale::subtotalBeforeTax(MoneyScale scale) const
 {
     double sum = 0;
     for (const Json& item : cartItems) {
         const auto subtotal = item.find("subtotal");
         if (subtotal != item.end() && subtotal->is_number()) sum += subtotal->get<double>();
     }
-    return LineTax::round2(sum - tax());
+    return Money::round(sum - tax(), scale);
 }
 
 QString CheckoutSale::languageCode(const QString& uiLanguage) const

@@ -2,6 +2,7 @@
 
 #include "core/checkout/pos_order.h"
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/partners/partner.h"
 #include "core/partners/partner_address.h"
 
@@ -33,8 +34,8 @@ struct CheckoutSale {
 
     // The order's tax, 0 without an order.
     double tax() const;
-    // The items' subtotals (0 where missing) less the tax, rounded to the cent.
-    double subtotalBeforeTax() const;
+    // The items' subtotals (0 where missing) less the tax, rounded to the scale.
+    double subtotalBeforeTax(MoneyScale scale = MoneyScale::branch()) const;
     // The customer's report language; without a customer the interface's
     // language (uiLanguage), "en" when that is empty.
     QString languageCode(const QString& uiLanguage) const;

@@ -2,14 +2,7 @@
 
 #include <cmath>
 
-double LineTax::round2(double x)
-{
-    if (x == 0 || !std::isfinite(x)) return x;
-    const double y = x * 100;
-    double e = std::fabs(y) * std::ldexp(1.0, -52);
-    if (y < 0) e = -e;
-    return std::round(y + e) / 100;
-}
+double LineTax::round2(double x) { return Money::round(x, MoneyScale::two()); }
 
 double LineTax::baseOf(const QString& discountType, double discount, double unitPrice, double quantity)
 {
@@ -21,14 +14,15 @@ double LineTax::baseOf(const QString& discountType, double discount, double unit
 }
 
 LineAmounts LineTax::forLine(bool taxIncluded, double unitPrice, double quantity, double taxRate, double discount,
-                             const QString& discountType)
+                             const QString& discountType, MoneyScale scale)
 {
+    const auto round = [scale](double x) { return Money::round(x, scale); };
     const double base = baseOf(discountType, discount, unitPrice, quantity);
     if (taxRate == 0) {
-        const double rounded = round2(base);
+        const double rounded = round(base);
         return {rounded, rounded};
     }
-    if (taxIncluded) return {round2(base / (taxRate / 100 + 1)), round2(base)};
-    const double excl = round2(base);
-    return {excl, round2(round2(base * taxRate / 100) + excl)};
+    if (taxIncluded) return {round(base / (taxRate / 100 + 1)), round(base)};
+    const double excl = round(base);
+    return {excl, round(round(base * taxRate / 100) + excl)};
 }

@@ -4,11 +4,11 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/catalog/catalog_repairs.h"
 #include "core/catalog/catalog_tables.h"
-#include "core/checkout/line_tax.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/cloud/cloud_operations.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -195,7 +195,7 @@ void OrderCompletion::postSale(StoreUnit& unit, const PosOrder& order, const Par
     // sold without tax books none.
     double lineTax = 0.0;
     for (const auto& line : order.lines) lineTax += line.priceSubtotalIncl - line.priceSubtotal;
-    const double tax = std::fabs(LineTax::round2(lineTax));
+    const double tax = std::fabs(Money::round(lineTax, MoneyScale::branch()));
     Log::info(QStringLiteral("🔵 Invoice amounts - Products: %1, Delivery: %2, Total: %3, Tax: %4")
                   .arg(amount(products), amount(fee), amount(total), amount(tax)));
 
@@ -332,7 +332,8 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
     double tenderSum = 0.0;
     for (const auto& tender : order.payments) tenderSum += tender.amount;
     const double expected = isRefund(order) ? -total : total;
-    if (std::fabs(tenderSum - expected) > 0.01) {
+    const MoneyScale scale = MoneyScale::branch();
+    if (std::fabs(tenderSum - expected) > scale.unit()) {
         Log::warn(QStringLiteral("Payment lines for %1 sum to %2 but order total incl. delivery is %3 — booking the "
                                  "actual line amounts")
                       .arg(order.name, amount(tenderSum), amount(expected)));
@@ -343,7 +344,7 @@ void OrderCompletion::recordPayments(StoreUnit& unit, const PosOrder& order, con
 
     for (std::size_t i = recorded; i < settled.size(); ++i) {
         const PosPaymentLine& tender = *settled[i];
-        if (std::fabs(tender.amount) < 0.005) continue;
+        if (std::fabs(tender.amount) < scale.halfUnit()) continue;
         long long methodId = 1;
         const QString method = tender.paymentMethod.toLower();
         for (const Json& row : methods) {

@@ -1,7 +1,6 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/checkout/refund_remainder_check.h"
 
-#include "core/checkout/line_tax.h"
 #include "core/checkout/order_completion.h"
 #include "core/checkout/order_transition.h"
 #include "core/checkout/sold_products_index.h"
@@ -534,7 +533,7 @@ QString PosOrderService::terminalOrderPrefix()
     }
 }
 
-OrderTotals PosOrderService::calculateOrderTotals(const std::vector<PosOrderLine>& lines)
+OrderTotals PosOrderService::calculateOrderTotals(const std::vector<PosOrderLine>& lines, MoneyScale scale)
 {
     double excl = 0;
     double tax = 0;
@@ -542,7 +541,7 @@ OrderTotals PosOrderService::calculateOrderTotals(const std::vector<PosOrderLine
         excl += line.priceSubtotal;
         tax += line.priceSubtotalIncl - line.priceSubtotal;
     }
-    return {LineTax::round2(excl), LineTax::round2(tax), LineTax::round2(excl + tax)};
+    return {Money::round(excl, scale), Money::round(tax, scale), Money::round(excl + tax, scale)};
 }
 
 bool PosOrderService::isPayLaterTender(const PosPaymentLine& tender, const std::vector<Json>& methods)

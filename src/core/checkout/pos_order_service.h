@@ -3,6 +3,7 @@
 #include "core/checkout/order_totals.h"
 #include "core/checkout/pos_order.h"
 #include "core/checkout/pos_order_line.h"
+#include "core/common/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -226,7 +227,9 @@ public:
     // loaded. Never fails.
     static QString terminalOrderPrefix();
 
-    static OrderTotals calculateOrderTotals(const std::vector<PosOrderLine>& lines);
+    // The totals of the lines, rounded to the scale (see OrderTotals).
+    static OrderTotals calculateOrderTotals(const std::vector<PosOrderLine>& lines,
+                                            MoneyScale scale = MoneyScale::branch());
     // Whether the saved order has the stored one's lines, tenders, amounts
     // and delivery fee (what the ledger, the stock and the receipts of a
     // completed sale were made from); the order each line and tender names

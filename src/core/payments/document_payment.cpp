@@ -14,7 +14,7 @@ namespace DocumentPayment {
 
 bool acceptable(double amount, double residual)
 {
-    return amount > 0 && amount - residual <= ReconciliationService::kAmountTolerance;
+    return amount > 0 && amount - residual <= ReconciliationService::amountTolerance();
 }
 
 std::vector<std::string> unitTables(const ReconciliationService& settlements,

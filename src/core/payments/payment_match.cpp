@@ -1,5 +1,6 @@
 #include "core/payments/payment_match.h"
 
+#include "core/common/money.h"
 #include "core/payments/reconciliation_service.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ PaymentMatch::Loaded PaymentMatch::load(ReconciliationService& settlements, cons
     }
     double settled = 0;
     for (const auto& r : loaded.settled) settled += r.allocatedAmount;
-    if (payment.amount - settled <= ReconciliationService::kAmountTolerance) return loaded;
+    if (payment.amount - settled <= ReconciliationService::amountTolerance()) return loaded;
     loaded.open = settlements.getOpenInvoicesForPartner(payment.partnerId, payment.partnerType);
     return loaded;
 }
@@ -49,11 +50,11 @@ double PaymentMatch::totalAllocated() const
 
 double PaymentMatch::remaining() const { return payment_.amount - alreadyReconciled() - totalAllocated(); }
 
-bool PaymentMatch::overAllocated() const { return remaining() < -ReconciliationService::kAmountTolerance; }
+bool PaymentMatch::overAllocated() const { return remaining() < -ReconciliationService::amountTolerance(); }
 
 bool PaymentMatch::fullyReconciled() const
 {
-    return payment_.amount - alreadyReconciled() <= ReconciliationService::kAmountTolerance;
+    return payment_.amount - alreadyReconciled() <= ReconciliationService::amountTolerance();
 }
 
 void PaymentMatch::select(std::size_t index, bool ticked)
@@ -79,8 +80,10 @@ void PaymentMatch::setAmount(std::size_t index, const QString& text)
 std::optional<QString> PaymentMatch::refusal() const
 {
     if (overAllocated()) {
-        return QStringLiteral("Total allocation (") + QString::number(alreadyReconciled() + totalAllocated(), 'f', 2) +
-               QStringLiteral(") exceeds payment amount (") + QString::number(payment_.amount, 'f', 2) +
+        const int decimals = MoneyScale::branch().decimals;
+        return QStringLiteral("Total allocation (") +
+               QString::number(alreadyReconciled() + totalAllocated(), 'f', decimals) +
+               QStringLiteral(") exceeds payment amount (") + QString::number(payment_.amount, 'f', decimals) +
                QStringLiteral(")");
     }
     const auto check = ReconciliationService::validateAllocation(open_, payment_.amount - alreadyReconciled());

@@ -243,18 +243,19 @@ ReconciliationService::AllocationCheck ReconciliationService::validateAllocation
 {
     const auto selected = selectedOf(allocations);
     if (selected.empty()) return refused(QStringLiteral("No invoices selected for settlement"));
+    const double tolerance = amountTolerance();
     double total = 0.0;
     for (const auto& a : selected) {
         // A NaN amount is not greater than zero either.
         if (!(a.amountToAllocate > 0)) {
             return refused(QStringLiteral("Settlement amount must be greater than zero for ") + a.invoiceName);
         }
-        if (a.amountToAllocate - a.amountResidual > kAmountTolerance) {
+        if (a.amountToAllocate - a.amountResidual > tolerance) {
             return refused(QStringLiteral("Settlement amount exceeds invoice balance for ") + a.invoiceName);
         }
         total += a.amountToAllocate;
     }
-    if (total - available > kAmountTolerance) return refused(QStringLiteral("Allocated amount exceeds payment amount"));
+    if (total - available > tolerance) return refused(QStringLiteral("Allocated amount exceeds payment amount"));
     AllocationCheck check;
     check.valid = true;
     check.totalAllocated = total;
@@ -264,8 +265,9 @@ ReconciliationService::AllocationCheck ReconciliationService::validateAllocation
 
 QString ReconciliationService::paymentStateFor(double settled, double total)
 {
-    if (total - settled <= kAmountTolerance) return QStringLiteral("paid");
-    if (settled > kAmountTolerance) return QStringLiteral("partial");
+    const double tolerance = amountTolerance();
+    if (total - settled <= tolerance) return QStringLiteral("paid");
+    if (settled > tolerance) return QStringLiteral("partial");
     return QStringLiteral("not_paid");
 }
 

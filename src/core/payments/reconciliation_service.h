@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/money.h"
 #include "core/payments/customer_collection.h"
 #include "core/payments/invoice_allocation.h"
 #include "core/payments/payment.h"
@@ -51,9 +52,10 @@ public:
     static constexpr const char* kPurchaseOrder = "purchase_order";
     static constexpr const char* kPosOrder = "pos_order";
     // How far apart two amounts of money may be and still count as equal in
-    // validateAllocation (half a cent: sums of decimal amounts in binary
-    // floating point are off by far less, one cent is far more).
-    static constexpr double kAmountTolerance = 0.005;
+    // validateAllocation: half a unit of the currency (half a cent at two
+    // decimals: sums of decimal amounts in binary floating point are off by
+    // far less, one unit is far more).
+    static double amountTolerance(MoneyScale scale = MoneyScale::branch()) { return scale.halfUnit(); }
 
     // The answer of validateAllocation: when valid, the sum of the ticked
     // amounts and what remains of the available amount; else the message.
@@ -128,7 +130,7 @@ public:
 
     // Checks the ticked allocations against their balances and the payment's
     // available amount; reads and writes nothing. Amounts within
-    // kAmountTolerance of a bound are within it.
+    // amountTolerance() of a bound are within it.
     static AllocationCheck validateAllocation(const std::vector<InvoiceAllocation>& allocations, double available);
 
     // Writes one row per ticked allocation (state "reconciled", the amount
@@ -194,7 +196,7 @@ public:
     std::optional<SettledDocuments::Document> refreshPaymentState(const QString& invoiceType, long long invoiceId);
 
     // "paid" when the settled amount reaches the total, "partial" when it is
-    // above 0, else "not_paid"; within kAmountTolerance (0.7 + 0.2 + 0.1
+    // above 0, else "not_paid"; within amountTolerance() (0.7 + 0.2 + 0.1
     // settles 1.00, a residue of a thousandth of a cent is nothing paid).
     static QString paymentStateFor(double settled, double total);
 

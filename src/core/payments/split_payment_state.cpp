@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-SplitPaymentState::SplitPaymentState(double totalAmount, std::vector<PaymentMethod> paymentMethods, bool hasCustomer)
+SplitPaymentState::SplitPaymentState(double totalAmount, std::vector<PaymentMethod> paymentMethods, bool hasCustomer,
+                                     MoneyScale scale)
     : total_(totalAmount),
+      scale_(scale),
       methods_(std::move(paymentMethods)),
       hasCustomer_(hasCustomer),
-      amountText_(amountText(totalAmount))
+      amountText_(amountText(totalAmount, scale))
 {
     if (!methods_.empty()) selected_ = methods_.front();
 }
@@ -38,7 +40,7 @@ double SplitPaymentState::totalPaid() const
 
 double SplitPaymentState::remainingAmount() const { return total_ - totalPaid(); }
 
-bool SplitPaymentState::isFullyPaid() const { return std::abs(remainingAmount()) < kTolerance; }
+bool SplitPaymentState::isFullyPaid() const { return std::abs(remainingAmount()) < tolerance(); }
 
 std::vector<PaymentMethod> SplitPaymentState::availablePaymentMethods() const
 {
@@ -54,7 +56,10 @@ bool SplitPaymentState::needsCustomer(const PaymentMethod& method)
     return method.requiresCustomer || method.type == QLatin1String(PaymentMethod::kCustomerAccount);
 }
 
-QString SplitPaymentState::amountText(double amount) { return QString::number(amount, 'f', 2); }
+QString SplitPaymentState::amountText(double amount, MoneyScale scale)
+{
+    return QString::number(amount, 'f', scale.decimals);
+}
 
 SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
 {
@@ -64,7 +69,7 @@ SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
     bool ok = false;
     const double amount = amountText_.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(amount) || amount <= 0) return Refusal::invalidAmount;
-    if (amount > remainingAmount() + kTolerance) return Refusal::exceedsRemaining;
+    if (amount > remainingAmount() + tolerance()) return Refusal::exceedsRemaining;
 
     lines_.push_back(PaymentLine{selected_->id.value_or(0), selected_->name, amount});
     const auto available = availablePaymentMethods();
@@ -74,7 +79,7 @@ SplitPaymentState::Refusal SplitPaymentState::addPaymentLine()
         selected_ = available.front();
     }
     const double remaining = remainingAmount();
-    amountText_ = remaining > 0 ? amountText(remaining) : QString();
+    amountText_ = remaining > 0 ? amountText(remaining, scale_) : QString();
     return Refusal::none;
 }
 
@@ -84,5 +89,5 @@ void SplitPaymentState::removePaymentLine(std::size_t index)
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
     const auto available = availablePaymentMethods();
     if (!selected_ && !available.empty()) selected_ = available.front();
-    amountText_ = amountText(lines_.empty() ? total_ : remainingAmount());
+    amountText_ = amountText(lines_.empty() ? total_ : remainingAmount(), scale_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/money.h"
 #include "core/payments/payment_line.h"
 #include "core/payments/payment_method.h"
 
@@ -10,15 +11,12 @@
 
 // The split of one order's payment over several methods, as the split
 // payment dialog edits it: one line per method, in the order they were
-// added, until the lines add up to the amount due within a cent.
+// added, until the lines add up to the amount due within one unit of the
+// currency (a cent at two decimals).
 //
 // Threads: one thread at a time.
 class SplitPaymentState {
 public:
-    // The lines pay the amount due when they are within this of it, and a
-    // line may exceed what remains by as much.
-    static constexpr double kTolerance = 0.01;
-
     // Why a line was not added, in the order the checks are made.
     enum class Refusal {
         none,
@@ -30,7 +28,12 @@ public:
     };
 
     // The first method is selected and the amount field holds the amount due.
-    SplitPaymentState(double totalAmount, std::vector<PaymentMethod> paymentMethods, bool hasCustomer);
+    SplitPaymentState(double totalAmount, std::vector<PaymentMethod> paymentMethods, bool hasCustomer,
+                      MoneyScale scale = MoneyScale::branch());
+
+    // The lines pay the amount due when they are within this of it, and a
+    // line may exceed what remains by as much: one unit of the scale.
+    double tolerance() const { return scale_.unit(); }
 
     double totalAmount() const { return total_; }
     const std::vector<PaymentLine>& lines() const { return lines_; }
@@ -63,13 +66,14 @@ public:
     // Whether a tender of the method needs an order with a customer: the
     // method says so, or it leaves the amount on the customer's account.
     static bool needsCustomer(const PaymentMethod& method);
-    // The amount as the field shows it: two decimals.
-    static QString amountText(double amount);
+    // The amount as the field shows it: the scale's decimals.
+    static QString amountText(double amount, MoneyScale scale);
 
 private:
     bool isUsed(const PaymentMethod& method) const;
 
     double total_;
+    MoneyScale scale_;
     std::vector<PaymentMethod> methods_;
     bool hasCustomer_;
     std::vector<PaymentLine> lines_;

@@ -29,6 +29,10 @@ QString formatNumber(double amount, qint64 decimals)
 
 CurrencyFormat::CurrencyFormat(const SettingsService& settings) : settings_(settings)
 {
+    MoneyScale::setBranchSource([] {
+        const CurrencyFormat* installed = SharedInstance<CurrencyFormat>::find();
+        return installed ? installed->scale() : MoneyScale::two();
+    });
     listener_ = settings_.listenToCurrency([this] {
         try {
             load();
@@ -94,6 +98,8 @@ qint64 CurrencyFormat::decimals() const
     QMutexLocker lock(&mutex_);
     return decimals_;
 }
+
+MoneyScale CurrencyFormat::scale() const { return MoneyScale::of(decimals()); }
 
 void CurrencyFormat::setSymbol(const QString& symbol)
 {

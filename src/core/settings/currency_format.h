@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/money.h"
+
 #include <QMutex>
 #include <QString>
 
@@ -11,6 +13,9 @@ class SettingsService;
 // loads again by itself whenever the country or the server's currency is
 // written through its settings (start-up loads the program's once). The
 // interface texts name the currency by symbol() when it is not empty.
+//
+// The installed format (see SharedInstance) is the one MoneyScale::branch()
+// reads: amounts are rounded to the decimals it shows.
 //
 // Threads: every operation may be called from any thread.
 class CurrencyFormat {
@@ -47,6 +52,8 @@ public:
     QString symbol() const;
     QString position() const;
     qint64 decimals() const;
+    // The scale of the amounts it shows: decimals() within 0..3.
+    MoneyScale scale() const;
 
     // Each value set directly, for callers that already hold it (and tests).
     void setSymbol(const QString& symbol);

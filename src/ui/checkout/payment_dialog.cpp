@@ -59,7 +59,7 @@ PaymentDialog::PaymentDialog(CheckoutSale sale, Services services, QWidget* pare
     : QDialog(parent),
       sale_(std::move(sale)),
       services_(std::move(services)),
-      payment_(sale_.total, sale_.customer.has_value()),
+      payment_(sale_.total, sale_.customer.has_value(), services_.currency.scale()),
       pages_(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("paymentDialog"));

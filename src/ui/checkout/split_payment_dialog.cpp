@@ -24,7 +24,7 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
                                        const QString& orderName, bool hasCustomer, const CurrencyFormat& currency,
                                        QWidget* parent)
     : QDialog(parent),
-      state_(totalAmount, std::move(paymentMethods), hasCustomer),
+      state_(totalAmount, std::move(paymentMethods), hasCustomer, currency.scale()),
       currency_(currency),
       paid_(CheckoutLook::text(this, {}, 15)),
       remaining_(CheckoutLook::text(this, {}, 16, true)),

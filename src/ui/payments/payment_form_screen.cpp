@@ -939,7 +939,7 @@ bool PaymentFormScreen::tickedMatch(const std::vector<InvoiceAllocation>& ticked
 {
     double sum = 0;
     for (const auto& a : ticked) sum += a.amountToAllocate;
-    if (ticked.empty() || std::fabs(sum - amount) <= ReconciliationService::kAmountTolerance) return true;
+    if (ticked.empty() || std::fabs(sum - amount) <= ReconciliationService::amountTolerance()) return true;
     showError(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(sum) +
               QStringLiteral(" but the payment is ") + twoDecimals(amount) + QStringLiteral(" — adjust one of them"));
     Q_EMIT saveFailed();

@@ -434,6 +434,32 @@ TEST_F(ReconciliationTest, PaymentStatesCompareWithinHalfACent)
     }
 }
 
+TEST_F(ReconciliationTest, PaymentStatesCompareWithinHalfAUnitOfTheCurrency)
+{
+    struct Case {
+        int decimals;
+        double settled;
+        double total;
+        const char* state;
+    };
+    const Case cases[] = {
+        {2, 4.2551, 4.26, "paid"},      {2, 4.254, 4.26, "partial"},  {2, 0.004, 4.26, "not_paid"},
+        {3, 4.2566, 4.257, "paid"},     {3, 4.256, 4.257, "partial"}, {3, 0.001, 4.257, "partial"},
+        {3, 0.0004, 4.257, "not_paid"}, {0, 4.6, 5, "paid"},          {0, 4.4, 5, "partial"},
+    };
+    // The branch's currency as the settings would give it.
+    static int branchDecimals = 2;
+    MoneyScale::setBranchSource([] { return MoneyScale{branchDecimals}; });
+    for (const Case& c : cases) {
+        const MoneyScale scale{c.decimals};
+        EXPECT_EQ(ReconciliationService::amountTolerance(scale), scale.halfUnit());
+        branchDecimals = c.decimals;
+        EXPECT_EQ(ReconciliationService::paymentStateFor(c.settled, c.total), c.state)
+            << c.settled << " of " << c.total << " at " << c.decimals;
+    }
+    MoneyScale::setBranchSource(nullptr);
+}
+
 TEST_F(ReconciliationTest, CancellingAPaymentCancelsItsSettlementsAndRecomputesTheirInvoices)
 {
     plugInDocuments();

@@ -148,3 +148,31 @@ TEST(SplitPaymentState, RemovingALinePutsItsMethodAndAmountBack)
     EXPECT_EQ(namesOf(two.availablePaymentMethods()), (std::vector<QString>{"Cash", "Bank"}));
     EXPECT_EQ(two.selectedMethod()->name, "Bank");  // kept: it is still available
 }
+
+TEST(SplitPaymentState, TheToleranceAndTheFieldFollowTheCurrencysDecimals)
+{
+    struct Case {
+        int decimals;
+        double total;
+        const char* first;
+        const char* remainder;  // as the field shows it after the first line
+        const char* tooMuch;    // more than the remainder beyond one unit
+        const char* last;       // within one unit of the remainder
+        bool paid;              // whether the last line pays the amount due
+    };
+    const Case cases[] = {
+        {2, 4.26, "2", "2.26", "2.28", "2.255", true},          {2, 4.26, "2", "2.26", "2.28", "2.24", false},
+        {3, 4.257, "2", "2.257", "2.259", "2.2565", true},      {3, 4.257, "2", "2.257", "2.259", "2.255", false},
+        {3, 10.005, "5.002", "5.003", "5.005", "5.0035", true}, {0, 1001, "500", "501", "503", "501", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " at " << c.decimals << ", last " << c.last);
+        SplitPaymentState split(c.total, kMethods, false, MoneyScale{c.decimals});
+        EXPECT_EQ(split.tolerance(), MoneyScale{c.decimals}.unit());
+        ASSERT_EQ(add(split, c.first), Refusal::none);
+        EXPECT_EQ(split.amountText(), QString::fromLatin1(c.remainder));
+        EXPECT_EQ(add(split, c.tooMuch), Refusal::exceedsRemaining);
+        ASSERT_EQ(add(split, c.last), Refusal::none);
+        EXPECT_EQ(split.isFullyPaid(), c.paid);
+    }
+}

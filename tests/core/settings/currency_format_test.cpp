@@ -153,3 +153,25 @@ TEST(CurrencyFormat, AFailedLoadKeepsWhatWasAlreadyRead)
     EXPECT_EQ(format.position(), "after");
     EXPECT_EQ(format.decimals(), 2);
 }
+
+// Amounts are rounded to the decimals of the shared format, which follow the
+// server's currency; a format of its own (a screen's, a test's) does not
+// change them, and without a shared format they have two.
+TEST(CurrencyFormat, TheSharedFormatGivesAmountsTheirScale)
+{
+    struct Case {
+        qint64 decimals;
+        int scale;
+    };
+    for (const Case c : {Case{3, 3}, Case{0, 0}, Case{2, 2}, Case{6, 3}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.decimals);
+        TestGraph<SettingsServices> graph;
+        graph.settings.setServerCurrency("XDD", "XD", "after", c.decimals);
+        EXPECT_EQ(graph.currencyFormat.scale().decimals, c.scale);
+        EXPECT_EQ(MoneyScale::branch().decimals, c.scale);
+        CurrencyFormat own(graph.settings);
+        own.setDecimals(c.scale == 2 ? 3 : 2);
+        EXPECT_EQ(MoneyScale::branch().decimals, c.scale);
+    }
+    EXPECT_EQ(MoneyScale::branch().decimals, 2);
+}
