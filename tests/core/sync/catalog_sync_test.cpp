@@ -698,11 +698,14 @@ TEST_F(CatalogSyncTest, ManyOwnRecordsMoveInOneReadOfTheTillsHistory)
     store().appendRecords("pos_orders", orders);
     for (long long id = 1; id <= kProducts; ++id) cloud.putCatalogRow("products", cloudProduct(id, "ERP"));
 
-    // The pull is one unit: a sale waits for all of it.
+    // The pull is one unit: a sale waits for all of it. With one read of
+    // the orders it takes a few seconds at most, on a loaded machine or
+    // under the sanitizers; with a read per moved product, 300 of them, it
+    // takes minutes.
     QElapsedTimer took;
     took.start();
     catalog().sync();
-    EXPECT_LT(took.elapsed(), 4000) << "the orders are read through once, not once per moved product";
+    EXPECT_LT(took.elapsed(), 12000) << "the orders are read through once, not once per moved product";
 
     EXPECT_EQ(store().countRecords("products", "name", Json("ERP")), static_cast<std::size_t>(kProducts));
     for (const long long order : {10LL, kOrders / 2, kOrders, 7LL}) {

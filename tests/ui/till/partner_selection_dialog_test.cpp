@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ protected:
         navigator.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     }
+    // A keystroke's read that a later one overtook may still run over the
+    // store: it ends before the store does.
+    void TearDown() override { EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(30000)); }
 
     void storeRows(const std::vector<Json>& rows) { store.appendRecords(PartnerStore::kTable, rows); }
 
