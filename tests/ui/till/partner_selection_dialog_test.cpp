@@ -21,8 +21,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
