@@ -41,8 +41,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(PREFIX ${WORK_DIR}/usr)
 file(MAKE_DIRECTORY ${WORK_DIR}/home ${WORK_DIR}/xdg ${WORK_DIR}/user)
 
-# 1. What the install puts where.
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+# 1. What the install puts where, stripped as the package ships it (a build
+# with debug information names its folders there).
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
                 RESULT_VARIABLE _installed OUTPUT_VARIABLE _install_log ERROR_VARIABLE _install_log)
 if(NOT _installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${_install_log}")
@@ -54,12 +55,12 @@ endif()
 
 # The program reads nothing from the tree it was built in: no path into it
 # is left in the executable, but for the names of source files that a failed
-# check's log line gives.
+# check's log line gives (and the sanitizers' reports, of the unity files).
 execute_process(COMMAND grep -a -o -E "(${SOURCE_DIR}|${BUILD_DIR})/[^[:cntrl:]]*" ${PROGRAM}
                 OUTPUT_VARIABLE _tree_paths)
 string(REGEX REPLACE "\n$" "" _tree_paths "${_tree_paths}")
 string(REPLACE "\n" ";" _tree_paths "${_tree_paths}")
-list(FILTER _tree_paths EXCLUDE REGEX "\\.(h|cpp)$")
+list(FILTER _tree_paths EXCLUDE REGEX "\\.(h|cpp|cxx)$")
 list(REMOVE_DUPLICATES _tree_paths)
 list(LENGTH _tree_paths _tree_count)
 expect("the installed program names paths in the tree it was built in: ${_tree_paths}" _tree_count EQUAL 0)
