@@ -137,9 +137,13 @@ bool AccountingService::deleteJournal(long long id)
         const std::size_t entries = unit.table(kEntries).count("journal_id", id);
         if (entries == 1) uses << QStringLiteral("1 journal entry");
         if (entries > 1) uses << QStringLiteral("%1 journal entries").arg(entries);
-        // A payment's posting finds its journal by the method's name.
-        for (const Json& method : unit.table(kPaymentMethods).where("name", journal.name))
-            uses << QStringLiteral("the payment method ") + JsonFields::textOr(method, "name", QString());
+        // A payment's posting finds its journal by the method's name, in any
+        // case. A shop has a handful of methods: they are all read.
+        const QString lowered = journal.name.toLower();
+        for (const Json& method : unit.table(kPaymentMethods).all()) {
+            const QString name = JsonFields::textOr(method, "name", QString());
+            if (name.toLower() == lowered) uses << QStringLiteral("the payment method ") + name;
+        }
         if (!uses.isEmpty()) {
             throw PosError(QStringLiteral("The journal %1 cannot be deleted: it is used by %2.")
                                .arg(journal.name, joinedUses(uses)));

@@ -146,12 +146,19 @@ TEST_F(Chart, AnAccountOrJournalInUseIsNotDeletedAndSaysWhatUsesIt)
     entries.createEntry(sale);
     const long long card = accounting.createAccount(Account::made("10201", "Visa", "bank"));
     store.appendRecords("payment_methods",
-                        {Json{{"id", 1}, {"name", "Visa"}, {"type", "card"}, {"account_code", "10201"}}});
+                        {Json{{"id", 1}, {"name", "Visa"}, {"type", "card"}, {"account_code", "10201"}},
+                         Json{{"id", 2}, {"name", "bank transfer"}, {"type", "bank"}}});
     AccountJournal visa;
     visa.name = QStringLiteral("Visa");
     visa.code = QStringLiteral("VISA");
     visa.type = QStringLiteral("bank");
     const long long visaJournal = accounting.createJournal(visa);
+    // A payment's posting finds its journal by the method's name in any case.
+    AccountJournal transfers;
+    transfers.name = QStringLiteral("Bank Transfer");
+    transfers.code = QStringLiteral("TRF");
+    transfers.type = QStringLiteral("bank");
+    const long long transferJournal = accounting.createJournal(transfers);
     const long long secondInventory = accounting.createAccount(Account::made("1500", "Inventory too", "asset"));
 
     struct Case {
@@ -184,6 +191,9 @@ TEST_F(Chart, AnAccountOrJournalInUseIsNotDeletedAndSaysWhatUsesIt)
          "The journal Customer Invoices cannot be deleted: it is used by 1 journal entry."},
         {"a journal of a method's name", [&] { accounting.deleteJournal(visaJournal); }, journal(visaJournal),
          "The journal Visa cannot be deleted: it is used by the payment method Visa."},
+        {"a journal of a method's name in another case", [&] { accounting.deleteJournal(transferJournal); },
+         journal(transferJournal),
+         "The journal Bank Transfer cannot be deleted: it is used by the payment method bank transfer."},
         {"an account nobody names", [&] { accounting.deleteAccount(equity); }, account(equity), nullptr},
         {"a second account of a code", [&] { accounting.deleteAccount(secondInventory); }, account(secondInventory),
          nullptr},
