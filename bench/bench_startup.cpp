@@ -46,7 +46,6 @@ double start(const QString& folder)
         ProductMoveService moves(store, units, [](std::chrono::milliseconds) {});
         for (const auto& [name, run] : InventoryRegistration::stockRepairs(moves)) run();
         const auto t1 = std::chrono::steady_clock::now();
-        BranchContext::clear();
         return std::chrono::duration<double>(t1 - t0).count();
     }
 }
@@ -99,7 +98,6 @@ void fill(const QString& folder, long long orders)
     SimpleDatabaseService store(folder);
     store.initialize();
     benchFillShop(store, orders);
-    BranchContext::clear();
 }
 
 }  // namespace

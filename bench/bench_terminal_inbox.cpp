@@ -30,9 +30,8 @@ struct InboxBench {
     explicit InboxBench(long long processed)
     {
         store.initialize();
-        store.writeTable(
-            "pos_sessions",
-            {Json{{"id", 1}, {"state", "opened"}, {"terminal_id", BranchContext::instance().terminalId()}}});
+        store.writeTable("pos_sessions",
+                         {Json{{"id", 1}, {"state", "opened"}, {"terminal_id", store.branch().terminalId()}}});
         store.writeTable("products", {Json{{"id", 1}, {"name", "Tea"}, {"type", "consu"}}});
         PosOrder order;
         order.name = QStringLiteral("T1-0001");

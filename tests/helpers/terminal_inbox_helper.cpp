@@ -31,7 +31,7 @@ void prepareTill(BranchServerServices& till)
     store.writeTable("products", {Json{{"id", 1}, {"name", "Falafel wrap"}, {"type", "consu"}}});
     store.writeTable("payment_methods", {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}, {"is_active", 1}}});
     store.writeTable("pos_sessions",
-                     {Json{{"id", 1}, {"state", "opened"}, {"terminal_id", BranchContext::instance().terminalId()}}});
+                     {Json{{"id", 1}, {"state", "opened"}, {"terminal_id", store.branch().terminalId()}}});
     PosOrderLine line;
     line.productId = 1;
     line.productName = QStringLiteral("Falafel wrap");

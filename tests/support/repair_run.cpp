@@ -9,11 +9,7 @@
 
 RepairRun::RepairRun(QString dataFolder) : folder_(std::move(dataFolder)) {}
 
-RepairRun::~RepairRun()
-{
-    store_.reset();
-    BranchContext::clear();
-}
+RepairRun::~RepairRun() { store_.reset(); }
 
 SimpleDatabaseService& RepairRun::store()
 {

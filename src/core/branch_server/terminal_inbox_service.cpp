@@ -116,7 +116,7 @@ PosOrder TerminalInboxService::acceptedOrder(const Json& record)
 
     if (!isAcceptedState(order.state))
         throw PosError(QStringLiteral("order state %1 is not accepted").arg(order.state));
-    const BranchContext branch = BranchContext::instance();
+    const BranchContext branch = store_.branch();
     const auto session = store_.findRecord(kSessions, order.sessionId);
     const QString sessionState = session ? textField(*session, "state") : QString();
     if (!session || (sessionState != QLatin1String("opened") && sessionState != QLatin1String("opening_control")) ||

@@ -367,7 +367,7 @@ long long PosOrderService::insertOrder(StoreUnit& unit, const PosOrder& order)
     stored.barcode = barcodeOf(order.name);
     stored.createdAt = stored.updatedAt = Clock::now();
     Json record = stored.toJson();
-    BranchContext::instance().stamp(record);
+    store_.branch().stamp(record);
 
     rows.append(record);
     linkRefundLines(unit.table(kRefundLinesTable), id, record["lines"]);
@@ -522,10 +522,10 @@ QString PosOrderService::generateDailyOrderNumber()
     return terminalOrderPrefix() + day + QLatin1Char('-') + QStringLiteral("%1").arg(used + 1, 4, 10, QLatin1Char('0'));
 }
 
-QString PosOrderService::terminalOrderPrefix()
+QString PosOrderService::terminalOrderPrefix() const
 {
     try {
-        QString id = BranchContext::instance().terminalId();
+        QString id = store_.branch().terminalId();
         id.remove(QLatin1Char('-'));
         return id.size() >= 4 ? id.left(4) + QLatin1Char('-') : QString();
     } catch (...) {

@@ -155,8 +155,8 @@ public:
     // barcode (the digits of its name, or the name when it has none), both
     // stamps set to now and this till's branch and terminal ids where the
     // order has none; returns the new id. When the outbox write fails nothing
-    // is stored; when the branch context is not loaded the event is written
-    // but the order is not stored (both errors reach the caller).
+    // is stored; when the order cannot be stored the event is already
+    // written (both errors reach the caller).
     long long createOrder(const PosOrder& order);
     // The storing part of createOrder inside a caller's unit; the caller
     // writes the outbox event before its unit.
@@ -225,7 +225,7 @@ public:
     // The first four characters of this till's terminal id without its "-"
     // signs, then "-"; empty when fewer remain or the branch context is not
     // loaded. Never fails.
-    static QString terminalOrderPrefix();
+    QString terminalOrderPrefix() const;
 
     // The totals of the lines, rounded to the scale (see OrderTotals).
     static OrderTotals calculateOrderTotals(const std::vector<PosOrderLine>& lines,

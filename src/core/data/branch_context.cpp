@@ -3,23 +3,9 @@
 #include "core/common/pos_error.h"
 #include "core/data/app_database.h"
 
-#include <QMutex>
 #include <QUuid>
-#include <optional>
 
 namespace {
-
-QMutex& currentMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-std::optional<BranchContext>& current()
-{
-    static std::optional<BranchContext> context;
-    return context;
-}
 
 QString storeNewId(AppDatabase& db, const QString& key)
 {
@@ -47,29 +33,12 @@ BranchContext BranchContext::load(AppDatabase& db)
     std::optional<QString> terminal = db.getMigrationState(QStringLiteral("terminal_id"));
     if (!branch) branch = storeNewId(db, QStringLiteral("branch_id"));
     if (!terminal) terminal = storeNewId(db, QStringLiteral("terminal_id"));
-    BranchContext context(*branch, *terminal);
-    QMutexLocker lock(&currentMutex());
-    current() = context;
-    return context;
+    return BranchContext(*branch, *terminal);
 }
 
-BranchContext BranchContext::instance()
+void BranchContext::notLoaded()
 {
-    QMutexLocker lock(&currentMutex());
-    if (!current()) throw PosError(QStringLiteral("BranchContext not loaded — database not initialized"));
-    return *current();
-}
-
-bool BranchContext::isLoaded()
-{
-    QMutexLocker lock(&currentMutex());
-    return current().has_value();
-}
-
-void BranchContext::clear()
-{
-    QMutexLocker lock(&currentMutex());
-    current().reset();
+    throw PosError(QStringLiteral("BranchContext not loaded — database not initialized"));
 }
 
 Json& BranchContext::stamp(Json& record) const

@@ -7,20 +7,16 @@
 class AppDatabase;
 
 // The identity of this till: its branch id and terminal id, made once and kept
-// in migration_state. There is at most one current context per process.
+// in migration_state. The table store reads it when it opens a data folder and
+// hands it to the services that stamp records (SimpleDatabaseService::branch).
 class BranchContext {
 public:
     BranchContext(QString branchId, QString terminalId);
 
-    // Reads both ids (creating a missing one as a new UUID) and makes the
-    // result the current context.
+    // Reads both ids, creating a missing one as a new UUID.
     static BranchContext load(AppDatabase& db);
-    // The current context; fails when none is loaded.
-    static BranchContext instance();
-    static bool isLoaded();
-    // Forgets the current context (before a restore, or before an enrolment
-    // loads a new branch id).
-    static void clear();
+    // What asking for the identity of a store that has none fails with.
+    [[noreturn]] static void notLoaded();
 
     const QString& branchId() const { return branchId_; }
     const QString& terminalId() const { return terminalId_; }

@@ -224,10 +224,11 @@ void SimpleDatabaseService::runInitialisation()
             db.setMigrationState(QStringLiteral("branch_id"), remembered->branchId);
             db.setMigrationState(QStringLiteral("terminal_id"), remembered->terminalId);
         }
-        BranchContext::load(db);
-        if (remembered) {
+        const BranchContext branch = BranchContext::load(db);
+        {
             std::lock_guard state(stateMutex_);
-            remembered_.reset();
+            branch_ = branch;
+            if (remembered) remembered_.reset();
         }
         Log::info(QStringLiteral("Database initialized at: ") + folder);
 
@@ -660,17 +661,33 @@ void SimpleDatabaseService::prepareForRestore()
         ~Reopen() { connections.release(TableStoreConnections::Hold::close); }
     } reopen{*connections_};
 
-    if (initialized_.load()) {
-        const BranchContext context = BranchContext::instance();
+    {
         std::lock_guard state(stateMutex_);
-        remembered_ = RememberedIds{context.branchId(), context.terminalId()};
+        if (initialized_.load() && branch_) remembered_ = RememberedIds{branch_->branchId(), branch_->terminalId()};
     }
     // The folder about to be put aside keeps mirrors that match its database.
     if (databaseOpen_.load()) mirrors_->flush();
     closeConnections();
     initialized_ = false;
     databaseOpen_ = false;
-    BranchContext::clear();
+    std::lock_guard state(stateMutex_);
+    branch_.reset();
+}
+
+BranchContext SimpleDatabaseService::branch() const
+{
+    std::lock_guard state(stateMutex_);
+    if (!branch_) BranchContext::notLoaded();
+    return *branch_;
+}
+
+BranchContext SimpleDatabaseService::reloadBranch()
+{
+    std::optional<BranchContext> read;
+    withDatabase([&read](AppDatabase& db) { read = BranchContext::load(db); });
+    std::lock_guard state(stateMutex_);
+    branch_ = read;
+    return *branch_;
 }
 
 void SimpleDatabaseService::reinitializeAfterRestore()

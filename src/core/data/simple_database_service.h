@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/data/branch_context.h"
 #include "core/data/record_page.h"
 #include "core/data/record_tables.h"
 #include "core/data/restore_barrier.h"
@@ -214,6 +215,14 @@ public:
     void prepareForRestore();
     void reinitializeAfterRestore();
 
+    // This till's branch and terminal ids as the open data folder holds them,
+    // read at initialisation; fails (BranchContext::notLoaded) while the store
+    // is not initialised or is closed for a restore.
+    BranchContext branch() const;
+    // Reads the ids again after they were changed in migration_state (an
+    // enrolment, or its undoing); initialises the store first.
+    BranchContext reloadBranch();
+
     // Raises the restore barrier: operations of other threads that start from
     // now on wait until it is lifted; those already running are waited for,
     // at most drainTimeout. When they do not finish in time the barrier is
@@ -285,10 +294,11 @@ private:
     RestoreGate gate_;
     TableWriteLocks locks_;
 
-    mutable std::mutex stateMutex_;  // guards folder_, lock_, remembered_
+    mutable std::mutex stateMutex_;  // guards folder_, lock_, remembered_, branch_
     QString folder_;
     std::shared_ptr<InstanceLock> lock_;
     std::optional<RememberedIds> remembered_;
+    std::optional<BranchContext> branch_;
 
     std::atomic<bool> initialized_{false};
     std::atomic<bool> databaseOpen_{false};

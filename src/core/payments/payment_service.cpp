@@ -160,7 +160,7 @@ long long PaymentService::createPayment(const Payment& payment)
 long long PaymentService::createPayment(StoreUnit& unit, const Payment& payment)
 {
     // Read before anything is posted: without it no payment could be stored.
-    const BranchContext branch = BranchContext::instance();
+    const BranchContext branch = store_.branch();
     StoreTable& rows = unit.table(kTable);
     Payment stored = payment;
     stored.id = rows.nextId();

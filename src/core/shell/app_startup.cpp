@@ -154,7 +154,7 @@ StartupSequence AppStartup::build(Services services, Host host)
                        Log::start(QStringLiteral("Checking branch server setting..."));
                        if (!settings.getBranchServerEnabled()) return;
                        const BranchServerLaunch launch{store.dataDirectoryPath(), settings.getBranchServerPort(),
-                                                       BranchContext::instance().branchId(), QStringLiteral("dev")};
+                                                       store.branch().branchId(), QStringLiteral("dev")};
                        if (!plugins.branchServerHost)
                            throw PosError(QStringLiteral("the branch server is not part of this build"));
                        plugins.branchServerHost(launch);

@@ -304,7 +304,7 @@ std::optional<QString> CashMovementService::recordOperation(StoreUnit& unit, Jso
 
 void CashMovementService::insert(StoreUnit& unit, CashMovement& movement)
 {
-    const long long id = PosSessionService::insertCashMovement(unit, movement);
+    const long long id = sessions_.insertCashMovement(unit, movement);
     const std::optional<Json> stored = unit.table(kMovements).find(id);
     if (!stored) throw PosError(QStringLiteral("The cash movement was not stored"));
     movement = CashMovement::fromJson(*stored);

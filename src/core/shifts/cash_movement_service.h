@@ -148,7 +148,7 @@ private:
     // holds it now, else none.
     std::optional<QString> recordOperation(StoreUnit& unit, Json input);
     // Stores the movement in the unit; its id, branch and terminal set.
-    static void insert(StoreUnit& unit, CashMovement& movement);
+    void insert(StoreUnit& unit, CashMovement& movement);
     // After a committed unit: the change event and, when an operation was
     // recorded, the start of its delivery.
     void afterCommit(const CashMovement& movement);

@@ -206,7 +206,7 @@ long long PosSessionService::createSession(const PosSession& session)
         StoreTable& rows = unit.table(kSessionsTable);
         if (currentSessionIn(rowsOf(rows))) throw PosError(QString::fromLatin1(kAlreadyOpen));
         const long long id = rows.nextId();
-        const BranchContext context = BranchContext::instance();
+        const BranchContext context = store_.branch();
         const QDateTime now = Clock::now();
         PosSession opened = session.copyWith({.id = id,
                                               .branchId = context.branchId(),
@@ -240,7 +240,7 @@ long long PosSessionService::insertCashMovement(StoreUnit& unit, const CashMovem
 {
     StoreTable& rows = unit.table(kMovementsTable);
     const long long id = rows.nextId();
-    const BranchContext context = BranchContext::instance();
+    const BranchContext context = store_.branch();
     rows.append(movement.copyWith(id, context.branchId(), context.terminalId()).toJson());
     return id;
 }

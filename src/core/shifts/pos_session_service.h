@@ -116,7 +116,7 @@ public:
     // kMovementsTable: for a caller that numbers its references under the
     // same lock. The caller emits nothing; sessionChanged follows from
     // notifyCashMovementAdded after its unit.
-    static long long insertCashMovement(StoreUnit& unit, const CashMovement& movement);
+    long long insertCashMovement(StoreUnit& unit, const CashMovement& movement);
     void notifyCashMovementAdded();
     std::vector<CashMovement> getCashMovementsBySession(long long sessionId);
 

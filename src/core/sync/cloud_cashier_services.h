@@ -21,5 +21,5 @@ struct CloudCashierServices : virtual SyncServices, virtual ShiftsServices {
     StockOverrideApproval stockOverrideApproval{machineCredentials, cloudClient, users};
     ServiceManCreation serviceManCreation{eventMapper, cloudOutbox, cloudOperations, machineCredentials, cloudClient};
     OpenShiftGuard openShiftGuard{posSessions, syncCoordinator, machineCredentials};
-    CloudTillFacts tillFacts{posSessions, settings, machineCredentials};
+    CloudTillFacts tillFacts{store, posSessions, settings, machineCredentials};
 };

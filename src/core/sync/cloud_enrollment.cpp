@@ -21,11 +21,6 @@ namespace {
 
 const QString kEnrolmentBranchKey = QStringLiteral("branch_id");
 
-void reloadBranchContext(SimpleDatabaseService& store)
-{
-    store.withDatabase([](AppDatabase& db) { (void)BranchContext::load(db); });
-}
-
 // Runs one follow-up pull; its failure is logged and the next goes on.
 void pullLogged(const QString& what, const std::function<void()>& pull)
 {
@@ -76,12 +71,12 @@ CloudEnrollment::Enrolled CloudEnrollment::enroll(const QString& code, const QSt
     passed(Step::cloudAnswered);
 
     store_.initialize();
-    const QString formerBranchId = BranchContext::instance().branchId();
+    const QString formerBranchId = store_.branch().branchId();
     bool credentialsBegun = false;
     try {
         store_.setMigrationState(kEnrolmentBranchKey, result.branchId);
         passed(Step::branchIdWritten);
-        reloadBranchContext(store_);
+        store_.reloadBranch();
         passed(Step::contextLoaded);
         credentialsBegun = true;
         credentials_.save(result.branchId, result.branchName, result.machineToken, result.tenantCode);
@@ -107,7 +102,7 @@ void CloudEnrollment::undo(const QString& formerBranchId, bool credentialsBegun)
     // The branch id is put back even when its write seemed to fail: it may have landed.
     try {
         store_.setMigrationState(kEnrolmentBranchKey, formerBranchId);
-        reloadBranchContext(store_);
+        store_.reloadBranch();
     } catch (const std::exception& e) {
         Log::fail(QStringLiteral("The former branch id could not be put back: ") + PosError::messageOf(e));
     }

@@ -3,7 +3,7 @@
 #include "core/cloud/machine_credentials.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
-#include "core/data/branch_context.h"
+#include "core/data/simple_database_service.h"
 #include "core/settings/settings_service.h"
 #include "core/shifts/pos_session_service.h"
 #include "core/shifts/shift_figures.h"
@@ -35,9 +35,10 @@ QString platformName()
 
 }  // namespace
 
-CloudTillFacts::CloudTillFacts(PosSessionService& sessions, SettingsService& settings, MachineCredentials& credentials,
-                               HostName hostName)
-    : sessions_(sessions),
+CloudTillFacts::CloudTillFacts(SimpleDatabaseService& store, PosSessionService& sessions, SettingsService& settings,
+                               MachineCredentials& credentials, HostName hostName)
+    : store_(store),
+      sessions_(sessions),
       settings_(settings),
       credentials_(credentials),
       hostName_(hostName ? std::move(hostName) : HostName([] { return QSysInfo::machineHostName(); }))
@@ -82,8 +83,7 @@ PosTerminalIdentity CloudTillFacts::readTerminalIdentity(const std::optional<QSt
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Could not read the host name: ") + PosError::messageOf(e));
     }
-    identity.terminalName =
-        host.isEmpty() ? QStringLiteral("Terminal ") + BranchContext::instance().terminalId().left(8) : host;
+    identity.terminalName = host.isEmpty() ? QStringLiteral("Terminal ") + store_.branch().terminalId().left(8) : host;
     const QString version = QCoreApplication::applicationVersion().trimmed();
     if (!version.isEmpty()) identity.buildText = QStringLiteral("v") + version + QStringLiteral(" · ") + platformName();
     identity.signedInEmail = signedInEmail;

@@ -10,6 +10,7 @@
 class MachineCredentials;
 class PosSessionService;
 class SettingsService;
+class SimpleDatabaseService;
 
 // What the cloud till's screens show of this till: the open shift's
 // figures and the till's names.
@@ -20,8 +21,8 @@ public:
     using HostName = std::function<QString()>;
 
     // hostName gives the computer's name (the system's when empty).
-    CloudTillFacts(PosSessionService& sessions, SettingsService& settings, MachineCredentials& credentials,
-                   HostName hostName = {});
+    CloudTillFacts(SimpleDatabaseService& store, PosSessionService& sessions, SettingsService& settings,
+                   MachineCredentials& credentials, HostName hostName = {});
 
     // The open shift's figures; none without an open shift with an id, and
     // on any failure (logged).
@@ -32,6 +33,7 @@ public:
     PosTerminalIdentity readTerminalIdentity(const std::optional<QString>& signedInEmail = std::nullopt);
 
 private:
+    SimpleDatabaseService& store_;
     PosSessionService& sessions_;
     SettingsService& settings_;
     MachineCredentials& credentials_;

@@ -134,7 +134,7 @@ void PosCloudSyncCoordinator::heartbeat(const QString& version)
     beat.osVersion = DeviceAgent::osVersion();
     beat.platform = DeviceAgent::platform();
     beat.queueDepth = queueDepth;
-    beat.terminalRef = BranchContext::instance().terminalId();
+    beat.terminalRef = store_.branch().terminalId();
     beat.terminalsOnline = terminalsOnline;
     const Json reply = client_.heartbeat(beat, *token);
 

@@ -51,7 +51,7 @@ QString PosEventMapper::record(StoreUnit& unit, const CloudOperation& operation)
 {
     if (const std::optional<QString> stored = outbox_.storedUnder(unit, operation.key)) return *stored;
     const Built built = build(operation);
-    const QString terminal = BranchContext::instance().terminalId();
+    const QString terminal = store_.branch().terminalId();
     return outbox_.writeEvent(unit, built.type, built.payload, terminal, built.shiftRef, operation.key,
                               built.clientOpId);
 }
@@ -322,12 +322,12 @@ QString PosEventMapper::serviceManUpserted(const QString& name, const std::optio
     const Json payload{{"local_ref", QStringLiteral("sm-") + QUuid::createUuid().toString(QUuid::WithoutBraces)},
                        {"name", name},
                        {"phone_normalized", normalizedPhone ? Json(*normalizedPhone) : Json()}};
-    return outbox_.writeEvent(QStringLiteral("service_man.upsert"), payload, BranchContext::instance().terminalId());
+    return outbox_.writeEvent(QStringLiteral("service_man.upsert"), payload, store_.branch().terminalId());
 }
 
 std::optional<QString> PosEventMapper::stockSnapshot(const Json& items)
 {
-    const QString terminal = BranchContext::instance().terminalId();
+    const QString terminal = store_.branch().terminalId();
     return store_.inUnit({PosCloudOutboxService::kTable}, [&](StoreUnit& unit) -> std::optional<QString> {
         // One snapshot at a time: the one waiting will carry the news.
         if (outbox_.hasQueuedSnapshot()) return std::nullopt;

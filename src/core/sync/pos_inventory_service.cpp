@@ -86,8 +86,8 @@ PosInventory::Operation PosInventoryService::toOperation(const Json& row)
 PosInventory::Identity PosInventoryService::identity()
 {
     PosInventory::Identity id;
-    if (!BranchContext::isLoaded()) store_.withDatabase([](AppDatabase& db) { (void)BranchContext::load(db); });
-    const BranchContext context = BranchContext::instance();
+    store_.initialize();
+    const BranchContext context = store_.branch();
     id.branchId = context.branchId();
     id.terminalId = context.terminalId();
     try {

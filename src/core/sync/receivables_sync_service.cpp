@@ -106,9 +106,7 @@ std::optional<int> ReceivablesSyncService::doSync()
     std::vector<Receivable> receivables;
     std::size_t sent = 0;
     try {
-        if (!BranchContext::isLoaded())
-            throw PosError(QStringLiteral("BranchContext not loaded — database not initialized"));
-        const Json reply = client_.getReceivables(*token, BranchContext::instance().terminalId());
+        const Json reply = client_.getReceivables(*token, store_.branch().terminalId());
         const Json& list = field(reply, "invoices");
         if (!list.is_array()) CloudReply::malformed(QStringLiteral("invoices"));
         sent = list.size();

@@ -540,7 +540,7 @@ void BranchServerScreen::runServer(bool enabled, bool restart)
             if (restart) s.host.stop();
             if (enabled && !s.host.running()) {
                 s.store.initialize();
-                s.host.start(LocalServerConfig{s.store.dataDirectoryPath(), port, BranchContext::instance().branchId(),
+                s.host.start(LocalServerConfig{s.store.dataDirectoryPath(), port, s.store.branch().branchId(),
                                                QStringLiteral("dev")});
             } else if (!enabled && s.host.running()) {
                 s.host.stop();

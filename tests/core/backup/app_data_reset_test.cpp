@@ -50,7 +50,6 @@ struct ResetTest : ::testing::Test {
         ASSERT_TRUE(TestFiles::write(AppPaths::imagesDir() + QStringLiteral("/logo.png"), "image"));
         preferences.setString(QStringLiteral("business_name"), QStringLiteral("Corner Shop"));
     }
-    void TearDown() override { BranchContext::clear(); }
 
     // Rows of a table as the database file on disk holds them.
     qint64 rowsOnDisk(const std::string& table) const
@@ -65,8 +64,8 @@ struct ResetTest : ::testing::Test {
 
 TEST_F(ResetTest, EmptiesTheDataFolderAfterABackupAndTheTillGoesOnOnAFreshStore)
 {
-    const QString branchId = BranchContext::instance().branchId();
-    const QString terminalId = BranchContext::instance().terminalId();
+    const QString branchId = store.branch().branchId();
+    const QString terminalId = store.branch().terminalId();
     ASSERT_TRUE(TestFiles::write(home.dataDir() + QStringLiteral("/stray.txt"), "left by someone"));
 
     const AppDataReset::Result result = reset.reset();
@@ -86,8 +85,8 @@ TEST_F(ResetTest, EmptiesTheDataFolderAfterABackupAndTheTillGoesOnOnAFreshStore)
     EXPECT_EQ(TestFiles::read(home.dataDir() + QStringLiteral("/") + InstanceLock::kFileName).trimmed(),
               QByteArray::number(static_cast<qint64>(::getpid())));
     EXPECT_FALSE(store.anotherInstanceRunning());
-    EXPECT_EQ(BranchContext::instance().branchId(), branchId);
-    EXPECT_EQ(BranchContext::instance().terminalId(), terminalId);
+    EXPECT_EQ(store.branch().branchId(), branchId);
+    EXPECT_EQ(store.branch().terminalId(), terminalId);
 
     // A later sale reaches the database file in the folder, and the next
     // backup is not refused as a damaged store.

@@ -74,14 +74,10 @@ struct RestoreTest : ::testing::Test {
         writeFreshTillTables(store);
         store.writeTable("customers", backupRows(1));
         ASSERT_TRUE(TestFiles::write(imagesDir() + QStringLiteral("/old.png"), "old image"));
-        branchId = BranchContext::instance().branchId();
-        terminalId = BranchContext::instance().terminalId();
+        branchId = store.branch().branchId();
+        terminalId = store.branch().terminalId();
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     QString dataDir() const { return home.dataDir(); }
     QString imagesDir() const { return AppPaths::imagesDir(); }
@@ -160,8 +156,8 @@ TEST_F(RestoreTest, AnotherTillsBackupBringsItsDataAndStateButKeepsThisTillsIds)
     // The next start's stock repairs look at the restored moves whole.
     EXPECT_FALSE(store.migrationState(QString::fromLatin1(RepairMarks::kStockMovesChecked)).has_value());
     EXPECT_FALSE(store.migrationState(QString::fromLatin1(RepairMarks::kStockQuantitiesChecked)).has_value());
-    EXPECT_EQ(BranchContext::instance().branchId(), branchId);
-    EXPECT_EQ(BranchContext::instance().terminalId(), terminalId);
+    EXPECT_EQ(store.branch().branchId(), branchId);
+    EXPECT_EQ(store.branch().terminalId(), terminalId);
 
     EXPECT_EQ(filesBelow(imagesDir()), (std::map<QString, QByteArray>{{QStringLiteral("products/tea.png"), "tea"}}));
     EXPECT_EQ(folders(),
@@ -400,7 +396,7 @@ TEST_F(RestoreTest, RestoredDataThatCannotBeOpenedGivesWayToTheFormerData)
     EXPECT_TRUE(store.isInitialized());
     EXPECT_EQ(store.readTable("customers").size(), 1u);
     EXPECT_EQ(store.migrationState(QStringLiteral("branch_id")), branchId);
-    EXPECT_EQ(BranchContext::instance().terminalId(), terminalId);
+    EXPECT_EQ(store.branch().terminalId(), terminalId);
     EXPECT_EQ(filesBelow(imagesDir()), (std::map<QString, QByteArray>{{QStringLiteral("old.png"), "old image"}}));
     EXPECT_EQ(folders(), (QStringList{QStringLiteral("vaxel_pos_data"), QStringLiteral("vaxel_pos_images")}));
 }

@@ -54,11 +54,7 @@ struct BackupTest : ::testing::Test {
         store.appDb();  // open before files are planted, so that none is taken for a legacy table
         writeFreshTillTables(store);
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     QString dataFile(const QString& name) const { return QDir(home.dataDir()).absoluteFilePath(name); }
     QString backupFile(const QString& name) const { return QDir(AppPaths::backupsDir()).absoluteFilePath(name); }

@@ -42,11 +42,7 @@ struct StatsTest : ::testing::Test {
     BusinessStatsService service{store, settings};
 
     void SetUp() override { Clock::setFixed(kStatsNow); }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 };
 
 TEST_F(StatsTest, CountsOrdersRevenuesAndShiftsOfTodayAndThisMonth)

@@ -38,7 +38,7 @@ struct EnrolmentFixture : ::testing::Test {
     {
         graph = std::make_unique<TestGraph<BranchServerServices>>(enrolmentOptions(cloud));
         graph->store.initialize();
-        formerBranchId = BranchContext::instance().branchId();
+        formerBranchId = graph->store.branch().branchId();
         signIn(true);
     }
     void TearDown() override { graph.reset(); }
@@ -65,7 +65,7 @@ struct EnrolmentFixture : ::testing::Test {
         EXPECT_FALSE(graph->machineCredentials.enrolled());
         EXPECT_FALSE(graph->machineCredentials.readToken().has_value());
         EXPECT_EQ(storedBranchId(), formerBranchId);
-        EXPECT_EQ(BranchContext::instance().branchId(), formerBranchId);
+        EXPECT_EQ(graph->store.branch().branchId(), formerBranchId);
     }
 };
 
@@ -73,7 +73,7 @@ struct EnrolmentFixture : ::testing::Test {
 
 TEST_F(EnrolmentFixture, EnrolsOnTheNewBranchKeepsTheTerminalAndPullsAfterwards)
 {
-    const QString terminal = BranchContext::instance().terminalId();
+    const QString terminal = graph->store.branch().terminalId();
     cloud.putCatalogRow("products", Json{{"id", 11}, {"name", "Tea"}, {"list_price", 3.5}});
     LogCapture logs;
     const CloudEnrollment::Enrolled enrolled =
@@ -90,8 +90,8 @@ TEST_F(EnrolmentFixture, EnrolsOnTheNewBranchKeepsTheTerminalAndPullsAfterwards)
 
     EXPECT_TRUE(graph->machineCredentials.enrolled());
     EXPECT_EQ(storedBranchId(), "branch-7");
-    EXPECT_EQ(BranchContext::instance().branchId(), "branch-7");
-    EXPECT_EQ(BranchContext::instance().terminalId(), terminal);
+    EXPECT_EQ(graph->store.branch().branchId(), "branch-7");
+    EXPECT_EQ(graph->store.branch().terminalId(), terminal);
     EXPECT_EQ(enrolment().cloudHost(), "127.0.0.1");
 
     enrolment().pullAfterEnrolment(QStringLiteral("1.2.3"));

@@ -18,8 +18,8 @@ protected:
     {
         CompletionFixtureOf<BranchServerServices>::SetUp();
         store.writeTable("pos_sessions",
-                         {Json{{"id", 1}, {"state", "opened"}, {"terminal_id", BranchContext::instance().terminalId()}},
-                          Json{{"id", 2}, {"state", "closed"}, {"terminal_id", BranchContext::instance().terminalId()}},
+                         {Json{{"id", 1}, {"state", "opened"}, {"terminal_id", store.branch().terminalId()}},
+                          Json{{"id", 2}, {"state", "closed"}, {"terminal_id", store.branch().terminalId()}},
                           Json{{"id", 3}, {"state", "opened"}, {"terminal_id", "another-till"}}});
     }
 
@@ -87,7 +87,7 @@ TEST_F(InboxTest, ATerminalsPaidSaleBecomesACompletedSaleOfThisTill)
     ASSERT_TRUE(order);
     EXPECT_EQ(order->state, "paid");
     EXPECT_DOUBLE_EQ(order->amountTotal, 23);  // from its lines, not the terminal's figure
-    EXPECT_EQ(order->branchId, BranchContext::instance().branchId());
+    EXPECT_EQ(order->branchId, store.branch().branchId());
     EXPECT_EQ(order->terminalId, "0b1e9f4c-0000-4000-8000-000000000001");
     EXPECT_FALSE(order->odooId);
     EXPECT_FALSE(order->synced);

@@ -32,7 +32,6 @@ struct AccessorTest : ::testing::Test {
     {
         store.reset();
         Clock::reset();
-        BranchContext::clear();
     }
 
     QString mirrorPath(const std::string& table) const

@@ -104,11 +104,7 @@ public:
         });
         cloud.setDelivery([this] { ++deliveries; });
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     ServiceOptions completionOptions()
     {

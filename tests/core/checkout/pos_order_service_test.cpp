@@ -7,6 +7,7 @@
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
 #include "core/data/database_service.h"
+#include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
 #include "support/debug_lines.h"
@@ -37,11 +38,7 @@ struct PosOrderServiceTest : ::testing::Test {
         Clock::setFixed(kServiceNow);
         store.initialize();
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     // The service of a later run of the program over the same store.
     void restartService() { orders = std::make_unique<PosOrderService>(store, outbox, graph.orderCompletion); }
@@ -97,8 +94,8 @@ TEST_F(PosOrderServiceTest, CreateOrderGivesIdsLineIdsBarcodeStampsAndTimes)
     EXPECT_EQ(one.barcode, "32202612140001");
     EXPECT_EQ(one.createdAt, kServiceNow);
     EXPECT_EQ(one.updatedAt, kServiceNow);
-    EXPECT_EQ(one.branchId, BranchContext::instance().branchId());
-    EXPECT_EQ(one.terminalId, BranchContext::instance().terminalId());
+    EXPECT_EQ(one.branchId, store.branch().branchId());
+    EXPECT_EQ(one.terminalId, store.branch().terminalId());
 
     const PosOrder two = *orders->getOrderById(2);
     EXPECT_EQ(lineIds(two), (std::vector<long long>{3}));
@@ -109,7 +106,7 @@ TEST_F(PosOrderServiceTest, CreateOrderGivesIdsLineIdsBarcodeStampsAndTimes)
     own.branchId = "branch-of-the-peer";
     orders->createOrder(own);
     EXPECT_EQ(orders->getOrderById(3)->branchId, "branch-of-the-peer");
-    EXPECT_EQ(orders->getOrderById(3)->terminalId, BranchContext::instance().terminalId());
+    EXPECT_EQ(orders->getOrderById(3)->terminalId, store.branch().terminalId());
 }
 
 TEST_F(PosOrderServiceTest, CreateOrderWritesTheOrderAsHandedInToTheOlderOutboxFirst)
@@ -135,18 +132,20 @@ TEST_F(PosOrderServiceTest, CreateOrderWritesTheOrderAsHandedInToTheOlderOutboxF
     EXPECT_NE(id, key);
 }
 
-TEST_F(PosOrderServiceTest, WithoutTheBranchContextTheEventIsWrittenButNoOrderIsStored)
+TEST_F(PosOrderServiceTest, WhenTheOrderCannotBeStoredTheEventIsWrittenButNoOrderIsStored)
 {
-    BranchContext::clear();
+    // No line id is left: the unit fails after the event was written.
+    const QString lastLine = QString::fromLatin1(PosOrderService::kLastLineIdKey);
+    store.setMigrationState(lastLine, QString::number(RecordIds::kLargestId));
     try {
         orders->createOrder(order("A", {line("Tea")}));
-        FAIL() << "stored without a branch context";
+        FAIL() << "stored a line without an id";
     } catch (const PosError& e) {
-        EXPECT_STREQ(e.what(), "BranchContext not loaded — database not initialized");
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("No id is left after"))) << e.what();
     }
     EXPECT_EQ(outboxRows().size(), 1u);
     EXPECT_EQ(store.countRecords(PosOrderService::kTable), 0u);
-    BranchContext::load(store.appDb());
+    store.setMigrationState(lastLine, QStringLiteral("0"));
     // Nothing of the failed unit was kept: the next order still starts at 1.
     EXPECT_EQ(orders->createOrder(order("B", {line("Tea")})), 1);
     EXPECT_EQ(lineIds(*orders->getOrderById(1)), (std::vector<long long>{1}));
@@ -168,7 +167,7 @@ TEST_F(PosOrderServiceTest, WhenTheOutboxCannotBeWrittenNothingIsStored)
 
 TEST_F(PosOrderServiceTest, NamesAndIdsDoNotComeBackAfterADeletedDraft)
 {
-    const QString prefix = PosOrderService::terminalOrderPrefix();
+    const QString prefix = orders->terminalOrderPrefix();
     ASSERT_EQ(prefix.size(), 5);
     for (int i = 1; i <= 3; ++i) {
         const QString name = orders->generateDailyOrderNumber();
@@ -219,11 +218,12 @@ TEST_F(PosOrderServiceTest, TerminalOrderPrefix)
     };
     for (const auto& c : cases) {
         store.setMigrationState("terminal_id", c.terminal);
-        BranchContext::load(store.appDb());
-        EXPECT_EQ(PosOrderService::terminalOrderPrefix(), c.prefix) << c.terminal;
+        store.reloadBranch();
+        EXPECT_EQ(orders->terminalOrderPrefix(), c.prefix) << c.terminal;
     }
-    BranchContext::clear();
-    EXPECT_EQ(PosOrderService::terminalOrderPrefix(), "");
+    // A store closed for a restore has no identity until it opens again.
+    store.prepareForRestore();
+    EXPECT_EQ(orders->terminalOrderPrefix(), "");
 }
 
 TEST_F(PosOrderServiceTest, LineIdsContinueAfterTheLargestStoredOneFromAnyWriter)
@@ -288,7 +288,7 @@ TEST_F(PosOrderServiceTest, UpdateOrderMergesIntoTheStoredRow)
     EXPECT_EQ(row["lines"][0]["qty"], 3.0);
     EXPECT_EQ(row["lines"][0]["order_id"], id);
     EXPECT_EQ(row["updated_at"], Time::toLocalIso(kServiceNow.addSecs(60)).toStdString());
-    EXPECT_EQ(row["branch_id"], BranchContext::instance().branchId().toStdString());
+    EXPECT_EQ(row["branch_id"], store.branch().branchId().toStdString());
 
     // A value the record does hold replaces the stored one; a cleared customer stays cleared.
     tillCopy.odooId = 556;

@@ -54,7 +54,6 @@ struct CloudInUnitTest : ::testing::Test {
     const CloudOperation op{"pos.order.paid", "pos.order.paid:t:order-7", Json{{"order", Json{{"id", 7}}}}};
 
     void SetUp() override { store.initialize(); }
-    void TearDown() override { BranchContext::clear(); }
 
     void recordInUnit()
     {

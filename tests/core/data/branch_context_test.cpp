@@ -1,5 +1,6 @@
 #include "core/data/branch_context.h"
 #include "core/data/app_database.h"
+#include "core/data/simple_database_service.h"
 #include "support/temp_data_folder.h"
 
 #include <QUuid>
@@ -10,7 +11,6 @@ namespace {
 struct BranchContextTest : ::testing::Test {
     TempDataFolder home;
     std::unique_ptr<AppDatabase> db = AppDatabase::open(home.dataDir());
-    void TearDown() override { BranchContext::clear(); }
 };
 
 bool isUuidV4(const QString& text)
@@ -23,9 +23,6 @@ bool isUuidV4(const QString& text)
 
 TEST_F(BranchContextTest, FirstLoadCreatesTwoIdsThatLaterLoadsKeep)
 {
-    BranchContext::clear();
-    EXPECT_FALSE(BranchContext::isLoaded());
-
     const BranchContext first = BranchContext::load(*db);
     EXPECT_TRUE(isUuidV4(first.branchId())) << first.branchId().toStdString();
     EXPECT_TRUE(isUuidV4(first.terminalId())) << first.terminalId().toStdString();
@@ -36,7 +33,6 @@ TEST_F(BranchContextTest, FirstLoadCreatesTwoIdsThatLaterLoadsKeep)
     const BranchContext second = BranchContext::load(*db);
     EXPECT_EQ(second.branchId(), first.branchId());
     EXPECT_EQ(second.terminalId(), first.terminalId());
-    EXPECT_EQ(BranchContext::instance().terminalId(), first.terminalId());
 }
 
 TEST_F(BranchContextTest, StoredBranchIdIsKeptAndTerminalIdAdded)
@@ -47,11 +43,11 @@ TEST_F(BranchContextTest, StoredBranchIdIsKeptAndTerminalIdAdded)
     EXPECT_TRUE(isUuidV4(context.terminalId()));
 }
 
-TEST_F(BranchContextTest, InstanceBeforeLoadFails)
+TEST_F(BranchContextTest, AStoresIdentityBeforeItOpensFails)
 {
-    BranchContext::clear();
+    SimpleDatabaseService store(home.dataDir());
     try {
-        BranchContext::instance();
+        (void)store.branch();
         FAIL() << "no context was loaded";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "BranchContext not loaded — database not initialized");

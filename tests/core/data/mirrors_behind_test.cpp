@@ -28,11 +28,7 @@ struct MirrorsBehindTest : ::testing::Test {
     QString folder = home.dataDir();
     std::unique_ptr<SimpleDatabaseService> store = std::make_unique<SimpleDatabaseService>(folder);
 
-    void TearDown() override
-    {
-        store.reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { store.reset(); }
 
     // The mirror as the file holds it now, without waiting for the writer.
     Json mirrorNow(const std::string& table) const
@@ -129,7 +125,6 @@ TEST_F(MirrorsBehindTest, MarksLeftByARunThatEndedWithoutItsMirrorsAreWrittenAtT
     // The marks are committed with the rows.
     EXPECT_EQ(staleMarks(store->appDb()).size(), 2u);
     store.reset();
-    BranchContext::clear();
 
     // What a run that ended before its writer got to them leaves: rows ahead
     // of the files, and their marks.

@@ -28,14 +28,11 @@ struct RestoreBarrierTest : ::testing::Test {
     std::vector<std::pair<Phase, bool>> heard;  // phase, barrier still up
     int listener = store->addRestoreListener([this](Phase p) { heard.emplace_back(p, store->restoreRunning()); });
 
-    void TearDown() override { BranchContext::clear(); }
-
     // A data folder written by another store, holding `count` customers.
     QString otherFolder(const TempDataFolder& otherHome, int count) const
     {
         SimpleDatabaseService other(otherHome.dataDir());
         other.writeTable("customers", rows(count));
-        BranchContext::clear();
         return otherHome.dataDir();
     }
 };
@@ -45,7 +42,7 @@ TEST_F(RestoreBarrierTest, OperationsOfOtherThreadsWaitAndThenSeeTheRestoredData
     TempDataFolder otherHome;
     const QString restored = otherFolder(otherHome, 3);
     store->writeTable("customers", rows(1));
-    const QString branch = BranchContext::instance().branchId();
+    const QString branch = store->branch().branchId();
 
     std::vector<std::future<std::vector<Json>>> reads;
     const auto issue = [&](auto op) { reads.push_back(std::async(std::launch::async, op)); };
@@ -80,7 +77,7 @@ TEST_F(RestoreBarrierTest, OperationsOfOtherThreadsWaitAndThenSeeTheRestoredData
         ASSERT_EQ(read.wait_for(10s), std::future_status::ready);
         EXPECT_EQ(read.get(), rows(3));
     }
-    EXPECT_EQ(BranchContext::instance().branchId(), branch);
+    EXPECT_EQ(store->branch().branchId(), branch);
     EXPECT_EQ(heard, (std::vector<std::pair<Phase, bool>>{{Phase::Started, true}, {Phase::Ended, false}}));
 }
 

@@ -1,4 +1,5 @@
 #include "core/data/simple_database_service.h"
+#include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/branch_context.h"
@@ -25,17 +26,23 @@ namespace {
 
 const QDateTime kStart(QDate(2025, 1, 31), QTime(14, 5, 9));
 
+bool knowsItsBranch(const SimpleDatabaseService& store)
+{
+    try {
+        (void)store.branch();
+        return true;
+    } catch (const PosError&) {
+        return false;
+    }
+}
+
 struct StoreTest : ::testing::Test {
     TempDataFolder home;
     QString folder = home.dataDir();
     std::unique_ptr<SimpleDatabaseService> store = std::make_unique<SimpleDatabaseService>(folder);
 
     void SetUp() override { Clock::setFixed(kStart); }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     void at(qint64 minutes) const { Clock::setFixed(kStart.addSecs(minutes * 60)); }
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
@@ -85,7 +92,7 @@ TEST_F(StoreTest, FirstInitialisationRecordsFreshInstallAndIdentity)
     AppDatabase& db = store->appDb();
     EXPECT_EQ(db.getMigrationState(QStringLiteral("json_migration_completed_at")), Time::toLocalIso(kStart));
     EXPECT_EQ(db.getMigrationState(QStringLiteral("json_migration_clean")), QStringLiteral("fresh_install"));
-    EXPECT_EQ(BranchContext::instance().branchId(), db.getMigrationState(QStringLiteral("branch_id")));
+    EXPECT_EQ(store->branch().branchId(), db.getMigrationState(QStringLiteral("branch_id")));
     EXPECT_EQ(fileText(QStringLiteral("analytics_cache.json")), QByteArray("[]"));
     EXPECT_EQ(fileText(QStringLiteral(".vaxel_pos.lock")), QByteArray::number(static_cast<qint64>(::getpid())));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("tesk_core.db"))));
@@ -130,7 +137,7 @@ TEST_F(StoreTest, HooksRunInTheirPlacesAndUseTheStore)
     HookReset reset{{"test-second", "test-first"}};
     std::vector<std::string> calls;
     SimpleDatabaseService::setImportDecision([&](SimpleDatabaseService& s) {
-        calls.push_back(BranchContext::isLoaded() ? "import after context" : "import");
+        calls.push_back(knowsItsBranch(s) ? "import after context" : "import");
         s.appDb().setMigrationState(QStringLiteral("json_migration_completed_at"), QStringLiteral("x"));
     });
     SimpleDatabaseService::registerStartupRepair(20, "test-second", [&](SimpleDatabaseService& s) {
@@ -141,7 +148,7 @@ TEST_F(StoreTest, HooksRunInTheirPlacesAndUseTheStore)
         });
     });
     SimpleDatabaseService::registerStartupRepair(10, "test-first", [&](SimpleDatabaseService& s) {
-        calls.push_back(BranchContext::isLoaded() ? "first" : "first without context");
+        calls.push_back(knowsItsBranch(s) ? "first" : "first without context");
         EXPECT_FALSE(s.hasMirror("analytics_cache"));
         s.writeTable("customers", {Json{{"id", 1}}});
     });
@@ -556,22 +563,20 @@ TEST_F(StoreTest, RestoreOfAnotherTillsFilesKeepsThisTillsIds)
         {
             SimpleDatabaseService other(otherFolder);
             other.writeTable("customers", orders(4));
-            otherBranch = BranchContext::instance().branchId();
+            otherBranch = other.branch().branchId();
         }
         if (!withDatabase) {
             for (const QString& f : QDir(otherFolder).entryList({QStringLiteral("tesk_core.db*")}, QDir::Files)) {
                 QFile::remove(otherFolder + QLatin1Char('/') + f);
             }
         }
-        BranchContext::clear();
-
         store->writeTable("customers", orders(1));
-        const BranchContext mine = BranchContext::instance();
+        const BranchContext mine = store->branch();
         ASSERT_NE(mine.branchId(), otherBranch);
 
         store->prepareForRestore();
         EXPECT_FALSE(store->isInitialized());
-        EXPECT_FALSE(BranchContext::isLoaded());
+        EXPECT_FALSE(knowsItsBranch(*store));
         const QString aside =
             folder + (withDatabase ? QStringLiteral(".pre_restore_2") : QStringLiteral(".pre_restore_1"));
         ASSERT_TRUE(QDir().rename(folder, aside));
@@ -582,8 +587,8 @@ TEST_F(StoreTest, RestoreOfAnotherTillsFilesKeepsThisTillsIds)
         EXPECT_EQ(store->readTable("customers"), orders(4));
         EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("branch_id")), mine.branchId());
         EXPECT_EQ(store->appDb().getMigrationState(QStringLiteral("terminal_id")), mine.terminalId());
-        EXPECT_EQ(BranchContext::instance().branchId(), mine.branchId());
-        EXPECT_EQ(BranchContext::instance().terminalId(), mine.terminalId());
+        EXPECT_EQ(store->branch().branchId(), mine.branchId());
+        EXPECT_EQ(store->branch().terminalId(), mine.terminalId());
 
         // Put this till's own folder back for the next round.
         store->prepareForRestore();
@@ -592,14 +597,29 @@ TEST_F(StoreTest, RestoreOfAnotherTillsFilesKeepsThisTillsIds)
     }
 }
 
+TEST_F(StoreTest, EveryStoreKeepsTheIdsOfItsOwnFolder)
+{
+    // Two data folders open in one process: the one opened later does not
+    // change the ids the first stamps its records with.
+    store->initialize();
+    const BranchContext mine = store->branch();
+    TempDataFolder otherHome;
+    SimpleDatabaseService other(otherHome.dataDir());
+    other.initialize();
+    EXPECT_NE(other.branch().terminalId(), mine.terminalId());
+    EXPECT_EQ(store->branch().terminalId(), mine.terminalId());
+    EXPECT_EQ(store->branch().branchId(), store->appDb().getMigrationState(QStringLiteral("branch_id")));
+    EXPECT_EQ(other.branch().branchId(), other.appDb().getMigrationState(QStringLiteral("branch_id")));
+}
+
 TEST_F(StoreTest, TableOperationAfterPrepareForRestoreOpensTheStoreAgain)
 {
     store->writeTable("customers", orders(1));
-    const QString branch = BranchContext::instance().branchId();
+    const QString branch = store->branch().branchId();
     store->prepareForRestore();
     EXPECT_EQ(store->readTable("customers"), orders(1));
     EXPECT_TRUE(store->isInitialized());
-    EXPECT_EQ(BranchContext::instance().branchId(), branch);
+    EXPECT_EQ(store->branch().branchId(), branch);
 }
 
 TEST_F(StoreTest, AnotherLiveProcessKeepsTheStoreClosed)

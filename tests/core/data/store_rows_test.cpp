@@ -19,8 +19,6 @@ struct RowsTest : ::testing::Test {
     QString folder = home.dataDir();
     std::unique_ptr<SimpleDatabaseService> store = std::make_unique<SimpleDatabaseService>(folder);
 
-    void TearDown() override { BranchContext::clear(); }
-
     // The table's mirror once every mirror has caught up with its table.
     Json mirror(const std::string& table) const
     {
@@ -192,7 +190,6 @@ TEST_F(RowsTest, AnOlderFileGetsTheManifestsNewColumnsFilledFromItsRecords)
 {
     store->writeTable("pos_orders", seed());
     store.reset();
-    BranchContext::clear();
     {
         // A file from before the state column was indexed.
         SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
@@ -231,7 +228,6 @@ TEST_F(RowsTest, MovesOfAnOlderFileAreFoundByTheirMoveDate)
     store->writeTable("product_moves", {Json{{"id", 1}, {"product_id", 4}, {"move_date", "2026-03-01T08:00:00.000"}},
                                         Json{{"id", 2}, {"product_id", 4}, {"move_date", "2026-03-02T08:00:00.000"}}});
     store.reset();
-    BranchContext::clear();
     {
         SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);
         db.exec("DROP INDEX idx_product_moves_move_date");
@@ -312,7 +308,6 @@ TEST_F(RowsTest, AnOlderFileGetsItsListedValuesIndexedFromItsRecords)
 {
     store->writeTable("products", {withUnitBarcodes(1, {unitBarcode("111")}), Json{{"id", 2}}});
     store.reset();
-    BranchContext::clear();
     {
         // A file from before unit barcodes were indexed.
         SqliteDatabase db = SqliteDatabase::openPlain(folder + "/" + AppDatabase::kFileName);

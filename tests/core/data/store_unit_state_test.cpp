@@ -29,7 +29,6 @@ TEST(StoreUnitState, AMigrationStateKeySetInAUnitCommitsWithItsRowsOrNotAtAll)
     });
     EXPECT_EQ(store.migrationState("pos_orders_mark"), "1");
     EXPECT_EQ(store.countRecords("pos_orders"), 1u);
-    BranchContext::clear();
 }
 
 }  // namespace

@@ -65,7 +65,6 @@ public:
     {
         graph.signedInUser.clear();
         Clock::reset();
-        BranchContext::clear();
     }
 
     void signIn(const QStringList& rights)

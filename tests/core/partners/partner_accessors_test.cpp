@@ -12,8 +12,6 @@ struct PartnerAccessorTest : ::testing::Test {
     TempDataFolder home;
     SimpleDatabaseService store{home.dataDir()};
     PartnerAccessors partners{store};
-
-    void TearDown() override { BranchContext::clear(); }
 };
 
 }  // namespace

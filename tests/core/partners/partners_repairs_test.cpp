@@ -17,8 +17,6 @@ struct PartnersRepairsTest : ::testing::Test {
     SimpleDatabaseService store{home.dataDir()};
     PartnersRepairs repairs{store};
     LogCapture log;
-
-    void TearDown() override { BranchContext::clear(); }
 };
 
 Json byId(const std::vector<Json>& records, long long id)
@@ -150,5 +148,4 @@ TEST(PartnersRepairs, LegacyCustomersBecomePartnersAtTheStartThatImportsThem)
         // The start-up repairs ran over the imported tables.
         EXPECT_EQ(store.readTable("partners").size(), 2u);
     }
-    BranchContext::clear();
 }

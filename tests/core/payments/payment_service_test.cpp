@@ -178,16 +178,14 @@ TEST_F(PaymentServiceTest, AFailedJournalWriteLeavesNothingBehind)
     EXPECT_FALSE(payments.getPaymentById(id)->postedDate.isValid());
     EXPECT_EQ(entries.getEntryById(entry)->state, "draft");
 
-    // Without the branch context nothing is posted.
-    BranchContext::clear();
-    try {
-        payments.createPayment(payment(20));
-        FAIL();
-    } catch (const PosError& e) {
-        EXPECT_STREQ(e.what(), "BranchContext not loaded — database not initialized");
-    }
-    EXPECT_EQ(store.countRecords("journal_entries"), 1u);
-    EXPECT_EQ(store.countRecords("payments"), 1u);
+    // A store closed for a restore opens again with this till's ids before
+    // the next payment is posted.
+    const BranchContext till = store.branch();
+    store.prepareForRestore();
+    const long long next = payments.createPayment(payment(20));
+    EXPECT_EQ(payments.getPaymentById(next)->terminalId, till.terminalId());
+    EXPECT_EQ(store.countRecords("journal_entries"), 2u);
+    EXPECT_EQ(store.countRecords("payments"), 2u);
 }
 
 TEST_F(PaymentServiceTest, CreatePaymentStampsWhatItOwns)
@@ -203,8 +201,8 @@ TEST_F(PaymentServiceTest, CreatePaymentStampsWhatItOwns)
     EXPECT_EQ(id, 4);
     const auto stored = payments.getPaymentById(id);
     EXPECT_EQ(stored->journalEntryId, 1);
-    EXPECT_EQ(stored->branchId, BranchContext::instance().branchId());
-    EXPECT_EQ(stored->terminalId, BranchContext::instance().terminalId());
+    EXPECT_EQ(stored->branchId, store.branch().branchId());
+    EXPECT_EQ(stored->terminalId, store.branch().terminalId());
     EXPECT_EQ(stored->createdAt, now);
     EXPECT_EQ(stored->updatedAt, now);
     EXPECT_EQ(stored->paymentDate, paidOn);

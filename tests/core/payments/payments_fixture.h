@@ -36,11 +36,7 @@ protected:
         store.initialize();
         accounting.initDefaultData();
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     // A customer's payment of Mona (partner 5), named by its type.
     Payment payment(double amount, const char* state = Payment::kDraft, const char* type = Payment::kInbound,

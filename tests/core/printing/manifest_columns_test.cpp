@@ -131,11 +131,7 @@ struct ManifestColumnsTest : PrintingFixtureOf<ShiftsServices> {
     CatalogAccessors catalog{store};
     PartnerStore partners{store};
 
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     // Every writer of the road, each once: the chart, the units, a
     // catalogue, a partner, users and roles, a shift with a cash in, a

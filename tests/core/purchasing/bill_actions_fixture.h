@@ -67,11 +67,7 @@ public:
         admin.isAdmin = true;
         graph.signedInUser.set(admin);
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     static PurchaseOrderLine line(long long product, const QString& name, double qty, double price, double tax = 0,
                                   std::optional<long long> unit = kUnit, std::optional<long long> variant = {})

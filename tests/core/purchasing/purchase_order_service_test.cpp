@@ -26,7 +26,6 @@ TEST(PurchaseOrderServiceTest, BillsTakeTheNextIdAndItsName)
     EXPECT_EQ(append(), 42);
     EXPECT_EQ(store.findRecord(PurchaseOrderService::kTable, 42).value()["name"], "BILL/042");
     EXPECT_EQ(PurchaseOrderService::billName(1000), "BILL/1000");
-    BranchContext::clear();
 }
 
 }  // namespace

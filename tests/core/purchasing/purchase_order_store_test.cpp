@@ -50,11 +50,7 @@ protected:
         buyer.accessRights.set(QString::fromLatin1(PurchaseOrderService::kCreateRight), true);
         graph.signedInUser.set(buyer);
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     long long feeBill()
     {

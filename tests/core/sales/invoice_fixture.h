@@ -56,11 +56,7 @@ public:
         admin.isAdmin = true;
         graph.signedInUser.set(admin);
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     static CustomerInvoiceLine line(long long product, const QString& name, double qty, double price, double tax = 0,
                                     std::optional<long long> variant = std::nullopt)

@@ -222,7 +222,7 @@ TEST_F(CashMovementTest, AnExpenseIsStoredWithItsReasonAndPostsItsEntry)
     EXPECT_EQ(m.categoryName, "Maintenance");
     EXPECT_EQ(m.partnerId, 7);
     EXPECT_EQ(m.cashier, "sara@shop.example");
-    EXPECT_EQ(m.branchId, BranchContext::instance().branchId());
+    EXPECT_EQ(m.branchId, store.branch().branchId());
     EXPECT_FALSE(m.clientOpId.has_value());
     EXPECT_EQ(m.createdAt, kNow);
 

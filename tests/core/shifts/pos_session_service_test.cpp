@@ -39,8 +39,8 @@ TEST_F(ShiftsTest, OpeningGivesTheNextIdAndStampsTheShift)
     EXPECT_EQ(s.userId, 3);
     EXPECT_EQ(s.userName, "Ali");
     EXPECT_EQ(s.state, "opened");
-    EXPECT_EQ(s.branchId, BranchContext::instance().branchId());
-    EXPECT_EQ(s.terminalId, BranchContext::instance().terminalId());
+    EXPECT_EQ(s.branchId, store.branch().branchId());
+    EXPECT_EQ(s.terminalId, store.branch().terminalId());
     EXPECT_EQ(s.createdAt, kNow);
     EXPECT_EQ(s.cashRegisterBalanceStart, 100);
     EXPECT_TRUE(recorded.empty());  // not enrolled
@@ -123,8 +123,8 @@ TEST_F(ShiftsTest, MovementIdsRunOnAcrossShiftsAndCarryThisTill)
     EXPECT_EQ(storeMovement(1, "cash_in", 5), 1);
     EXPECT_EQ(storeMovement(2, "cash_out", 5), 2);
     const CashMovement m = sessions->getCashMovementsBySession(2).at(0);
-    EXPECT_EQ(m.branchId, BranchContext::instance().branchId());
-    EXPECT_EQ(m.terminalId, BranchContext::instance().terminalId());
+    EXPECT_EQ(m.branchId, store.branch().branchId());
+    EXPECT_EQ(m.terminalId, store.branch().terminalId());
 }
 
 TEST_F(ShiftsTest, TheCloseStoresTheCountWritesItsEventAndMakesABackup)

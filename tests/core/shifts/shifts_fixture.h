@@ -52,11 +52,7 @@ struct ShiftsTestOf : ::testing::Test {
         store.initialize();
         cloud.setRecorder([this](const CloudOperation& op) { recorded.push_back(op); });
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     std::unique_ptr<PosSessionService> makeService(OutboxService& events)
     {

@@ -278,13 +278,12 @@ TEST_F(CloudTillChecks, TheTillsNamesFallBackInTurn)
             graph().settings.setServerCompany(company);
         }
         const QString host = QString::fromUtf8(c.host);
-        CloudTillFacts facts(graph().posSessions, graph().settings, graph().machineCredentials,
+        CloudTillFacts facts(store(), graph().posSessions, graph().settings, graph().machineCredentials,
                              [host] { return host; });
         const PosTerminalIdentity identity = facts.readTerminalIdentity(QStringLiteral("mona@shop.com"));
         EXPECT_EQ(identity.storeName, QString::fromUtf8(c.storeName));
-        EXPECT_EQ(
-            identity.terminalName,
-            c.terminalFromId ? QStringLiteral("Terminal ") + BranchContext::instance().terminalId().left(8) : host);
+        EXPECT_EQ(identity.terminalName,
+                  c.terminalFromId ? QStringLiteral("Terminal ") + store().branch().terminalId().left(8) : host);
         EXPECT_EQ(identity.signedInEmail, QStringLiteral("mona@shop.com"));
     }
 }

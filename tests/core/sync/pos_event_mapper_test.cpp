@@ -243,7 +243,7 @@ TEST_F(PosEventMapperTest, TheSeamsRecordOnceUnderAKeyAndKeepAMovementsOwnId)
     EXPECT_EQ(store().countRecords(PosCloudOutboxService::kTable), 2u);
     const Json movement = outbox().getByClientOpId(movementId).value();
     EXPECT_EQ(JsonFields::integerOr(movement, "seq", 0), 2);
-    EXPECT_EQ(JsonText::toText(JsonFields::valueOf(movement, "terminal_ref")), BranchContext::instance().terminalId());
+    EXPECT_EQ(JsonText::toText(JsonFields::valueOf(movement, "terminal_ref")), store().branch().terminalId());
     // Both went out on the worker, without the caller waiting.
     EXPECT_EQ(cloud.erp().size(), 2u);
 }

@@ -59,7 +59,7 @@ TEST_F(ReceivablesSyncTest, ReceivablesBecomeConfirmedInvoicesOfTheirPartners)
     EXPECT_EQ(receivables().sync(), 6);
 
     EXPECT_EQ(cloud.requestsTo("/pos/receivables").at(0).query,
-              "terminal=" + BranchContext::instance().terminalId().toStdString());
+              "terminal=" + store().branch().terminalId().toStdString());
     struct Case {
         long long erpId;
         long long partner;

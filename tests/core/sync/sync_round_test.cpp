@@ -75,7 +75,7 @@ TEST_F(SyncRound, TheHeartbeatSendsTheLastAckedSeqAndTheQueueAndStoresTheOpenShi
     EXPECT_EQ(body["last_acked_seq"], 5);
     EXPECT_EQ(body["queue_depth"], 2);
     EXPECT_EQ(body["version"], "2.4.1");
-    EXPECT_EQ(body["terminal_ref"], BranchContext::instance().terminalId().toStdString());
+    EXPECT_EQ(body["terminal_ref"], store().branch().terminalId().toStdString());
     ASSERT_TRUE(status().current());
     EXPECT_TRUE(status().current()->online);
     EXPECT_EQ(status().current()->queueDepth, 2);
@@ -303,7 +303,7 @@ TEST_F(SyncReset, ASecondResetWhileOneRunsReturnsAtOnceAndMaintenanceAlwaysEnds)
 
 TEST_F(SyncRound, TheInventoryCountsThisTerminalsOperationsAndListsTheUnresolved)
 {
-    const QString terminal = BranchContext::instance().terminalId();
+    const QString terminal = store().branch().terminalId();
     const auto op = [&](const QString& type, const Json& fields, const QString& ref) {
         const QString id = outbox().writeEvent(type, Json{{"n", 1}}, ref);
         Json f = fields;

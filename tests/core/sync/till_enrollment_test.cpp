@@ -22,8 +22,8 @@ protected:
     {
         SyncFixtureOf<CloudCashierServices>::SetUp();
         graph().machineCredentials.clear();
-        localBranch_ = BranchContext::instance().branchId();
-        terminal_ = BranchContext::instance().terminalId();
+        localBranch_ = store().branch().branchId();
+        terminal_ = store().branch().terminalId();
     }
     CloudEnrollment& enrollment() { return graph().tillEnrollment; }
     QString secret(const char* key) { return graph().secureStore.read(QString::fromLatin1(key)).value_or("<absent>"); }

@@ -65,7 +65,6 @@ struct TillFixtureOf : ::testing::Test {
         // The state's loads and queued saves outlive it: they end before the services go.
         QThreadPool::globalInstance()->waitForDone();
         Clock::reset();
-        BranchContext::clear();
     }
 
     VaxelPOSScreenState::Services services()

@@ -50,7 +50,6 @@ protected:
         while (navigator.count() > 0) delete navigator.widget(0);
         UsersFixtureOf::TearDown();
         Clock::reset();
-        BranchContext::clear();
     }
 
     LedgerScreenServices ledgerServices() { return {accounting, journalEntries, frameServices()}; }

@@ -264,7 +264,6 @@ protected:
         screen.reset();
         graph.reset();
         Clock::reset();
-        BranchContext::clear();
     }
 
     QString op(const QString& type, const Json& fields, const QString& ref = {})
@@ -287,7 +286,7 @@ protected:
 
     void fill()
     {
-        const QString terminal = BranchContext::instance().terminalId();
+        const QString terminal = graph->store.branch().terminalId();
         op(QStringLiteral("pos.order.paid"),
            Json{{"status", "posted"}, {"server_status", "posted"}, {"confirmed_at", "2026-02-28T10:00:00Z"}}, terminal);
         op(QStringLiteral("pos.cash.move"),

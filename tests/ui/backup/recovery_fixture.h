@@ -66,7 +66,6 @@ protected:
         screen.reset();
         graph.users.logout();
         Clock::reset();
-        BranchContext::clear();
     }
 
     void at(qint64 minutes) const { Clock::setFixed(kStart.addSecs(minutes * 60)); }

@@ -119,7 +119,7 @@ TEST_F(BranchServerScreenTest, PairsATerminalThatConnectsUntilItsTokenIsRevoked)
 
     const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
     EXPECT_EQ(saveAndTest(*screen, url, token),
-              QStringLiteral("Connected — branch %1, 2 products visible").arg(BranchContext::instance().branchId()));
+              QStringLiteral("Connected — branch %1, 2 products visible").arg(graph->store.branch().branchId()));
     EXPECT_EQ(graph->settings.getStoreServerUrl().value_or(QString()), url);
 
     QTest::mouseClick(screen->revokeButton(1), Qt::LeftButton);
@@ -212,7 +212,7 @@ TEST_F(BranchServerScreenTest, EnrolsSyncsAndRemovesTheEnrolment)
     ASSERT_TRUE(settled(*screen));
     EXPECT_EQ(screen->enrolmentLine()->text(), "Enrolled — Main Street (tenant acme)");
     EXPECT_TRUE(graph->machineCredentials.enrolled());
-    EXPECT_EQ(BranchContext::instance().branchId(), "branch-7");
+    EXPECT_EQ(graph->store.branch().branchId(), "branch-7");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cloud.requestsTo("/pos/stock/full").empty(); }, kWaitMs));
 
     QTest::mouseClick(screen->syncNowButton(), Qt::LeftButton);

@@ -44,7 +44,6 @@ protected:
         while (navigator.count() > 0) delete navigator.widget(0);
         UsersFixtureOf::TearDown();
         Clock::reset();
-        BranchContext::clear();
     }
 
     PartnerScreenServices partnerServices()

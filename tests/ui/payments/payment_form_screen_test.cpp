@@ -55,7 +55,6 @@ protected:
         host.hide();
         UsersFixtureOf::TearDown();
         Clock::reset();
-        BranchContext::clear();
     }
 
     static Json partnerRow(long long id, const char* name)

@@ -28,11 +28,7 @@ protected:
         Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(10, 30)));
         store.initialize();
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        BranchContext::clear();
-    }
+    void TearDown() override { Clock::reset(); }
 
     static Json methodRow(long long id, const char* name, const char* type, Json configIds = nullptr, int active = 1)
     {

@@ -59,7 +59,6 @@ protected:
         while (navigator.count() > 0) delete navigator.widget(0);
         UsersFixtureOf::TearDown();
         Clock::reset();
-        BranchContext::clear();
     }
 
     static Json partnerRow(long long id, const char* name, bool customer)

@@ -63,7 +63,7 @@ TEST_F(EnrollmentScreenTest, ABlankCodeIsRefusedHereAndNothingIsSent)
 
 TEST_F(EnrollmentScreenTest, EnterEnrolsOnceWhileTheScreenStaysLiveThenThePullsStartUnawaited)
 {
-    const QString terminal = BranchContext::instance().terminalId();
+    const QString terminal = graph().store.branch().terminalId();
     cloud.setStallMs(400);
     cloud.pushFaults("/pos/enroll", {CloudDouble::Fault::stall});
     type(QStringLiteral("  CODE-42 "));
@@ -90,8 +90,8 @@ TEST_F(EnrollmentScreenTest, EnterEnrolsOnceWhileTheScreenStaysLiveThenThePullsS
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(Json::parse(calls[0].body)["code"], "CODE-42");
     EXPECT_TRUE(graph().machineCredentials.enrolled());
-    EXPECT_EQ(BranchContext::instance().branchId(), "branch-7");
-    EXPECT_EQ(BranchContext::instance().terminalId(), terminal);
+    EXPECT_EQ(graph().store.branch().branchId(), "branch-7");
+    EXPECT_EQ(graph().store.branch().terminalId(), terminal);
     // The catalogue pull, the stock pull and one sync round follow on their own.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cloud.requestsTo("/pos/heartbeat").empty(); }, kCloudTillWaitMs));
     EXPECT_FALSE(cloud.requestsTo("/pos/catalog/full").empty());

@@ -81,7 +81,6 @@ protected:
         navigator.hide();
         UsersFixtureOf::TearDown();
         Clock::reset();
-        BranchContext::clear();
     }
 
     static Json partnerRow(long long id, const char* name, bool supplier)

@@ -30,11 +30,7 @@ protected:
     static constexpr int kSilentWaitMs = 12000;
 
     void SetUp() override { store.initialize(); }
-    void TearDown() override
-    {
-        queue.waitForIdle(kSilentWaitMs);
-        BranchContext::clear();
-    }
+    void TearDown() override { queue.waitForIdle(kSilentWaitMs); }
 
     NetworkPrinter printerAt(const QString& name, int port, bool active = true)
     {

@@ -40,7 +40,6 @@ protected:
     void TearDown() override
     {
         users.logout();
-        BranchContext::clear();
         StartupPlugins::instance().clear();
     }
 

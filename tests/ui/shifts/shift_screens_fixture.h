@@ -47,7 +47,6 @@ protected:
         while (navigator.count() > 0) delete navigator.widget(0);
         UsersFixtureOf::TearDown();
         Clock::reset();
-        BranchContext::clear();
     }
 
     // A user of the built-in Cashier role, signed in.
