@@ -1,8 +1,10 @@
-// The dashboard's charts, the BI report's first view and a filter change, and
-// the best sellers of all time, over 1,000 and 100,000 stored orders. The
-// last thirty days hold the same 600 orders at both sizes (with the same
-// tenders, shifts and vendor bills); the other orders lie before them, every
-// order paid and selling the same 40 products. Prints, after the usual table,
+// The dashboard's charts, the BI report's first view, a filter change and a
+// year's view, and the best sellers of all time, over 1,000, 100,000 and
+// (with the largest size asked for) 1,000,000 stored orders of one year, one
+// store a size shared by the measures. The last thirty days hold the same 600
+// orders at every size (with the same tenders, shifts and vendor bills); the
+// other orders share out the eleven months before them, every order paid and
+// selling the same 40 products. Prints, after the usual table,
 // the cost at 100,000 orders relative to the cost at 1,000, measured in the
 // same run.
 #include "core/checkout/sold_products_index.h"
@@ -13,6 +15,7 @@
 #include "core/data/app_database.h"
 #include "core/data/simple_database_service.h"
 
+#include "bench_fixtures.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -66,16 +69,22 @@ struct DashboardBench {
         store.writeTable("pos_sessions", shifts);
         store.writeTable("payment_methods", {Json{{"id", 1}, {"name", "Cash"}}, Json{{"id", 2}, {"name", "Visa"}},
                                              Json{{"id", 3}, {"name", "Bank"}}});
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
         const long long older = count - kWindowOrders;
-        for (long long id = 1; id <= older; ++id) {
-            // Two hundred orders a day before the window.
-            rows.push_back(orderRow(id, kDashboardNow.addDays(-32 - (older - id) / 200).addSecs(-(id % 30000))));
-        }
-        for (int i = 0; i < kWindowOrders; ++i)
-            rows.push_back(orderRow(older + 1 + i, kDashboardNow.addSecs(-static_cast<qint64>(i) * 4000)));
-        store.writeTable("pos_orders", rows);
+        const QDateTime windowStart = kDashboardNow.addDays(-32);
+        const double secondsApart = 333.0 * 24 * 3600 / static_cast<double>(std::max(older, 1LL));
+        benchFillInOneUnit(store, {"pos_orders"}, [&](const auto& append) {
+            constexpr long long kBatch = 5000;
+            std::vector<Json> rows;
+            for (long long id = 1; id <= count; ++id) {
+                const QDateTime date =
+                    id <= older
+                        ? windowStart.addSecs(-static_cast<qint64>(static_cast<double>(older - id) * secondsApart))
+                        : kDashboardNow.addSecs(-static_cast<qint64>(id - older - 1) * 4000);
+                rows.push_back(orderRow(id, date));
+                if (static_cast<long long>(rows.size()) == kBatch || id == count)
+                    append("pos_orders", rows), rows.clear();
+            }
+        });
         std::vector<Json> bills;
         for (int b = 1; b <= 60; ++b)
             bills.push_back(Json{{"id", b},
@@ -90,7 +99,7 @@ struct DashboardBench {
 template <typename Fn>
 void runDashboard(benchmark::State& state, Fn&& fn)
 {
-    DashboardBench b(state.range(0));
+    DashboardBench& b = benchFixture<DashboardBench>(state.range(0));
     for (auto _ : state) fn(b);
 }
 
@@ -126,6 +135,16 @@ void BM_BiCashierAndMethod(benchmark::State& s)
         benchmark::DoNotOptimize(b.bi.view(filter));
     });
 }
+// The BI report over the whole year the orders span.
+void BM_BiYear(benchmark::State& s)
+{
+    runDashboard(s, [](DashboardBench& b) {
+        BiFilter filter;
+        filter.start = kDashboardNow.addDays(-366);
+        filter.end = kDashboardNow;
+        benchmark::DoNotOptimize(b.bi.view(filter));
+    });
+}
 void BM_TopSellers(benchmark::State& s)
 {
     runDashboard(s, [](DashboardBench& b) {
@@ -135,10 +154,11 @@ void BM_TopSellers(benchmark::State& s)
 
 }  // namespace
 
-BENCHMARK(BM_Charts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_BiFirstView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_BiCashierAndMethod)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_TopSellers)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Charts)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BiFirstView)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BiCashierAndMethod)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BiYear)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TopSellers)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

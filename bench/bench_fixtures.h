@@ -8,10 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +78,34 @@ Fixture& benchFixture(long long size)
     std::unique_ptr<Fixture>& fixture = benchFixtures<Fixture>()[size];
     if (!fixture) fixture = std::make_unique<Fixture>(size);
     return *fixture;
+}
+
+// The process's resident memory in MB: now, and its peak since the last
+// resetPeak (Linux: /proc/self/status).
+struct Resident {
+    double now = 0, peak = 0;
+};
+
+inline Resident resident()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const auto kb = [&line] { return line.simplified().split(' ').value(1).toDouble() / 1024.0; };
+        if (line.startsWith("VmRSS:")) r.now = kb();
+        if (line.startsWith("VmHWM:")) r.peak = kb();
+    }
+    return r;
+}
+
+// Gives back the heap the filling left free and restarts the peak from what
+// the process holds now.
+inline void resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 // A temporary folder that stands for the user's documents folder

@@ -1,8 +1,10 @@
 // The shift figures, the shift list and the close of a shift on tables of
-// 1,000 and 100,000 stored orders (about 2 KB each, a hundred orders a shift:
-// 10 and 1,000 shifts with orders, and in the smaller table older shifts
-// without any, so that both hold at least a page of the shift list; two cash
-// movements a shift): getSessionOrderStatistics of one shift with a hundred
+// 1,000, 100,000 and (with the largest size asked for) 1,000,000 stored
+// orders over a year (about 2 KB each, a hundred orders a shift: 10, 1,000
+// and 10,000 shifts with orders, and in the smallest table older shifts
+// without any, so that each holds at least a page of the shift list; two cash
+// movements a shift). One store a size, shared by the measures:
+// getSessionOrderStatistics of one shift with a hundred
 // orders, the shift list's first page, one shift's details (its statistics,
 // both breakdowns and its expected cash), and closeSession of an open shift
 // with a hundred orders (its automatic backup left out: a backup copies the
@@ -79,27 +81,37 @@ struct ShiftsBench {
         const long long shifts = std::max(withOrders, static_cast<long long>(SessionPages::kPageSize));
         const long long firstWithOrders = shifts - withOrders + 1;
         measured = firstWithOrders + withOrders / 2;
-        std::vector<Json> orderRows;
-        std::vector<Json> sessionRows;
-        std::vector<Json> movementRows;
-        for (long long s = 1; s <= shifts; ++s) {
-            PosSession shift;
-            shift.id = s;
-            shift.name = QStringLiteral("Shift %1").arg(s);
-            shift.userId = 2;
-            shift.userName = QStringLiteral("Bench");
-            shift.startAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addDays(s);
-            shift.state = QStringLiteral("closed");
-            sessionRows.push_back(shift.toJson());
-            if (s >= firstWithOrders) {
-                for (long long n = 0; n < kOrdersPerShift; ++n) orderRows.push_back(orderRow(nextOrderId++, s));
-            }
-            movementRows.push_back(movementRow(2 * s - 1, s));
-            movementRows.push_back(movementRow(2 * s, s));
-        }
-        store.writeTable(PosOrderService::kTable, orderRows);
-        store.writeTable(PosSessionService::kSessionsTable, sessionRows);
-        store.writeTable(PosSessionService::kMovementsTable, movementRows);
+        // The shifts share out one year.
+        const qint64 secondsApart = 365LL * 24 * 3600 / shifts;
+        constexpr std::size_t kBatch = 5000;
+        benchFillInOneUnit(
+            store, {PosOrderService::kTable, PosSessionService::kSessionsTable, PosSessionService::kMovementsTable},
+            [&](const auto& append) {
+                std::vector<Json> orderRows;
+                std::vector<Json> sessionRows;
+                std::vector<Json> movementRows;
+                for (long long s = 1; s <= shifts; ++s) {
+                    PosSession shift;
+                    shift.id = s;
+                    shift.name = QStringLiteral("Shift %1").arg(s);
+                    shift.userId = 2;
+                    shift.userName = QStringLiteral("Bench");
+                    shift.startAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(s * secondsApart);
+                    shift.state = QStringLiteral("closed");
+                    sessionRows.push_back(shift.toJson());
+                    if (s >= firstWithOrders) {
+                        for (long long n = 0; n < kOrdersPerShift; ++n) orderRows.push_back(orderRow(nextOrderId++, s));
+                    }
+                    movementRows.push_back(movementRow(2 * s - 1, s));
+                    movementRows.push_back(movementRow(2 * s, s));
+                    if (orderRows.size() >= kBatch || s == shifts) {
+                        append(PosOrderService::kTable, orderRows);
+                        orderRows.clear();
+                    }
+                }
+                append(PosSessionService::kSessionsTable, sessionRows);
+                append(PosSessionService::kMovementsTable, movementRows);
+            });
         store.writeTable("payment_methods", {Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}},
                                              Json{{"id", 2}, {"name", "Visa"}, {"type", "card"}}});
         sessions.initialize();
@@ -125,13 +137,13 @@ struct ShiftsBench {
 
 void BM_SessionOrderStatistics(benchmark::State& state)
 {
-    ShiftsBench b(state.range(0));
+    ShiftsBench& b = benchFixture<ShiftsBench>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(b.sessions.figures().getSessionOrderStatistics(b.measured));
 }
 
 void BM_CloseSession(benchmark::State& state)
 {
-    ShiftsBench b(state.range(0));
+    ShiftsBench& b = benchFixture<ShiftsBench>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         const long long shift = b.openShift();
@@ -143,7 +155,7 @@ void BM_CloseSession(benchmark::State& state)
 // The shift list's first page, newest first.
 void BM_SessionListFirstPage(benchmark::State& state)
 {
-    ShiftsBench b(state.range(0));
+    ShiftsBench& b = benchFixture<ShiftsBench>(state.range(0));
     SessionPages pages(b.store);
     if (pages.page(std::nullopt).sessions.size() != SessionPages::kPageSize) {
         state.SkipWithError("the table holds less than a page of shifts");
@@ -155,7 +167,7 @@ void BM_SessionListFirstPage(benchmark::State& state)
 // One shift's details: its statistics, both breakdowns and its expected cash.
 void BM_SessionDetails(benchmark::State& state)
 {
-    ShiftsBench b(state.range(0));
+    ShiftsBench& b = benchFixture<ShiftsBench>(state.range(0));
     const PosSession shift = *b.sessions.getSessionById(b.measured);
     if (b.graph.posOrders.getOrdersBySession(*shift.id).size() != static_cast<std::size_t>(kOrdersPerShift)) {
         state.SkipWithError("the measured shift does not hold a hundred orders");
@@ -171,10 +183,10 @@ void BM_SessionDetails(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SessionOrderStatistics)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CloseSession)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SessionListFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SessionDetails)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionOrderStatistics)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CloseSession)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionListFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionDetails)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

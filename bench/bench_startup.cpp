@@ -29,7 +29,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -48,34 +47,6 @@ double start(const QString& folder)
         const auto t1 = std::chrono::steady_clock::now();
         return std::chrono::duration<double>(t1 - t0).count();
     }
-}
-
-// The process's resident memory in MB: now, and its peak since the last
-// resetPeak (Linux: /proc/self/status).
-struct Resident {
-    double now = 0, peak = 0;
-};
-
-Resident resident()
-{
-    Resident r;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return r;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        const auto kb = [&line] { return line.simplified().split(' ').value(1).toDouble() / 1024.0; };
-        if (line.startsWith("VmRSS:")) r.now = kb();
-        if (line.startsWith("VmHWM:")) r.peak = kb();
-    }
-    return r;
-}
-
-// Gives back the heap the filling left free and restarts the peak from what
-// the process holds now.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 // One start, with the resident memory before it and its peak during it.

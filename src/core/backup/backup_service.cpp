@@ -251,12 +251,7 @@ std::vector<std::pair<QString, std::optional<qint64>>> BackupService::currentRow
     const TableMirror mirrors(getDatabaseDirectory());
     std::vector<std::pair<QString, std::optional<qint64>>> counts;
     for (const QString& table : guardedTables()) {
-        const QString path = mirrors.mirrorPath(table.toStdString());
-        if (!QFileInfo::exists(path)) {
-            counts.emplace_back(table, 0);
-            continue;
-        }
-        const auto count = TableMirror::countRecords(path, std::nullopt);
+        const auto count = mirrors.recordCount(table.toStdString());
         counts.emplace_back(table, count ? std::optional<qint64>(*count) : std::nullopt);
     }
     return counts;
@@ -386,6 +381,14 @@ BackupInfo BackupService::writeArchive(bool automatic,
         if (versions.exists()) {
             for (const QFileInfo& file : versions.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
                 addStaged(QStringLiteral("versions/") + file.fileName(), file.absoluteFilePath());
+            // Snapshots of mirrors by pages: a folder of pages each.
+            for (const QFileInfo& folder : versions.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+                if (!TableMirror::isSnapshotEntry(folder)) continue;
+                for (const QString& page : TableMirror::filesAt(folder.absoluteFilePath()))
+                    addStaged(
+                        QStringLiteral("versions/") + folder.fileName() + QLatin1Char('/') + QFileInfo(page).fileName(),
+                        page);
+            }
         }
 
         const QDir imagesRoot(imagesDir);

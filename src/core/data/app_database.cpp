@@ -6,6 +6,7 @@
 #include "core/data/record_decoder.h"
 #include "core/data/sqlite_error.h"
 #include "core/data/table_manifest.h"
+#include "core/data/table_mirror.h"
 
 #include <QDir>
 #include <algorithm>
@@ -148,6 +149,26 @@ void createTextIndex(SqliteDatabase& db, const CoreTable& table)
             rows + " AS stored");
 }
 
+// The marks of the pages of the table's mirror that its writes changed, for
+// a table mirrored by pages, with the triggers that mark a row's page at
+// every insert, change and removal; made with the mark of every page, so that
+// the first mirror written after it is whole. Runs inside a transaction of
+// the caller.
+void createPageMarks(SqliteDatabase& db, const CoreTable& table)
+{
+    if (!TableMirror::mayBePaged(table.name)) return;
+    const std::string name = TableMirror::pageMarksTable(table.name);
+    if (db.tableExists(name)) return;
+    const std::string marks = quoteIdentifier(name);
+    db.exec("CREATE TABLE " + marks + " (page INTEGER PRIMARY KEY, mark INTEGER NOT NULL)");
+    const auto markPageOf = [&](const char* row) {
+        return "INSERT OR REPLACE INTO " + marks + " (page, mark) VALUES (" + row + ".pk / " +
+               std::to_string(TableMirror::kPageRows) + ", random());";
+    };
+    createRowTriggers(db, name + "_", quoteIdentifier(table.name), "UPDATE", markPageOf("NEW"), markPageOf("OLD"));
+    db.exec("INSERT INTO " + marks + " (page, mark) VALUES (-1, random())");
+}
+
 void createTable(SqliteDatabase& db, const CoreTable& table)
 {
     std::string sql =
@@ -158,6 +179,7 @@ void createTable(SqliteDatabase& db, const CoreTable& table)
     createIndexes(db, table);
     createListedIndexes(db, table);
     createTextIndex(db, table);
+    createPageMarks(db, table);
 }
 
 void execIgnoringFailure(SqliteDatabase& db, const std::string& sql)
@@ -276,6 +298,8 @@ void AppDatabase::ensureTable(const std::string& name)
     for (const ListedColumn& c : table.listed) {
         if (!db_.tableExists(table.listedTable(c))) db_.transaction([&] { createListedIndexes(db_, table); });
     }
+    if (TableMirror::mayBePaged(name) && !db_.tableExists(TableMirror::pageMarksTable(name)))
+        db_.transaction([&] { createPageMarks(db_, table); });
     // A column the manifest indexes and an older file lacks is added, filled
     // from the stored records and indexed, in one transaction.
     std::vector<std::string> present;

@@ -5,6 +5,7 @@
 #include "core/common/time.h"
 #include "core/data/app_database.h"
 #include "core/data/json_to_sqlite_migrator.h"
+#include "core/data/table_mirror.h"
 
 #include <QDir>
 
@@ -12,8 +13,10 @@ void ImportDecision::run(const QString& dataFolder, AppDatabase& db)
 {
     if (db.getMigrationState(QStringLiteral("json_migration_completed_at"))) return;
     bool legacy = false;
-    for (const auto& info : QDir(dataFolder).entryInfoList(QDir::Files | QDir::Hidden))
-        legacy = legacy || JsonToSqliteMigrator::isLegacyTableFile(info.fileName());
+    for (const auto& info :
+         QDir(dataFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        legacy = legacy || (info.isFile() ? JsonToSqliteMigrator::isLegacyTableFile(info.fileName())
+                                          : TableMirror::isPagesFolder(info.fileName()));
     if (!legacy) {
         db.setMigrationState(QStringLiteral("json_migration_completed_at"), Time::nowLocalIso());
         db.setMigrationState(QStringLiteral("json_migration_clean"), QStringLiteral("fresh_install"));

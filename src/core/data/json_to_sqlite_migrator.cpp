@@ -9,6 +9,7 @@
 #include "core/data/json_backup.h"
 #include "core/data/sqlite_transaction.h"
 #include "core/data/table_manifest.h"
+#include "core/data/table_mirror.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,6 +187,11 @@ QStringList JsonToSqliteMigrator::discoverTables(qsizetype* tableFiles) const
 bool JsonToSqliteMigrator::importFile(const QString& path, TableMigrationResult& result)
 {
     if (!QFile::exists(path)) return false;
+    return importFiles({path}, result);
+}
+
+bool JsonToSqliteMigrator::importFiles(const QStringList& paths, TableMigrationResult& result)
+{
     const std::string name = result.table.toStdString();
     std::vector<RecordFailure> failures;
     long long elements = 0;
@@ -194,22 +200,26 @@ bool JsonToSqliteMigrator::importFile(const QString& path, TableMigrationResult&
     std::optional<SqliteTransaction> transaction;
     std::optional<RowBatches> batches;
     try {
-        JsonArrayReader::read(path, [&](JsonArrayReader::Element& element) {
-            ++elements;
-            const QString reason = elementProblem(element);
-            if (!reason.isEmpty()) {
-                failures.push_back({static_cast<int>(element.index), nullptr, reason});
-                return;
-            }
-            if (!transaction) {
-                transaction.emplace(db_.sql());
-                db_.ensureTable(name);
-                db_.sql().exec("DELETE FROM " + quoteIdentifier(name));
-                batches.emplace(db_, manifestFor(name));
-            }
-            batches->add(element.value);
-            ++imported;
-        });
+        for (const QString& path : paths) {
+            const long long before = elements;
+            JsonArrayReader::read(path, [&](JsonArrayReader::Element& element) {
+                ++elements;
+                const QString reason = elementProblem(element);
+                if (!reason.isEmpty()) {
+                    failures.push_back(
+                        {static_cast<int>(before + static_cast<long long>(element.index)), nullptr, reason});
+                    return;
+                }
+                if (!transaction) {
+                    transaction.emplace(db_.sql());
+                    db_.ensureTable(name);
+                    db_.sql().exec("DELETE FROM " + quoteIdentifier(name));
+                    batches.emplace(db_, manifestFor(name));
+                }
+                batches->add(element.value);
+                ++imported;
+            });
+        }
     } catch (const JsonText::ParseError&) {
         return false;  // what was written of this file is rolled back
     } catch (const JsonArrayReader::CannotRead&) {
@@ -240,6 +250,10 @@ TableMigrationResult JsonToSqliteMigrator::migrateTable(const QString& table)
     const QDir dir(dataFolder_);
     const QString main = dir.absoluteFilePath(table + QStringLiteral(".json"));
     if (importFile(main, result)) return result;
+    // A mirror by pages, once its table's file is gone.
+    const TableMirror mirror(dataFolder_);
+    const std::string name = table.toStdString();
+    if (mirror.byPages(name) && importFiles(mirror.files(name), result)) return result;
     for (const char* suffix : {".json.tmp", ".json.bak"}) {
         if (importFile(dir.absoluteFilePath(table + QString::fromLatin1(suffix)), result)) {
             result.sourceStatus = SourceStatus::recovered;

@@ -52,6 +52,9 @@ private:
     // Imports one source file of the table; false, with nothing changed, when
     // the file is missing or unusable.
     bool importFile(const QString& path, TableMigrationResult& result);
+    // The same for the files of one source read one after the other (the
+    // pages of a mirror by pages), all or nothing.
+    bool importFiles(const QStringList& paths, TableMigrationResult& result);
     void persistReport(const MigrationReport& report) const;
 
     QString dataFolder_;

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <set>
 
@@ -83,7 +84,7 @@ SimpleDatabaseService::SimpleDatabaseService(std::optional<QString> fixedFolder)
 SimpleDatabaseService::~SimpleDatabaseService()
 {
     // A clean end leaves every mirror up to date.
-    if (databaseOpen_.load()) mirrors_->flush();
+    if (databaseOpen_.load()) flushAndRemoveMarks();
     closeConnections();
 }
 
@@ -307,6 +308,8 @@ void SimpleDatabaseService::closeConnections()
     mirrors_->stop();
     connections_->closeAll();
     mirrors_->forget();
+    const std::lock_guard<std::mutex> guard(writtenMutex_);
+    written_.clear();
 }
 
 std::vector<Json> SimpleDatabaseService::readTable(const std::string& table)
@@ -343,28 +346,106 @@ bool SimpleDatabaseService::refreshMirror(const std::string& table)
 {
     AppDatabase& db = *connection().db;
     SqliteRecordRepository& rows = repository(table);
+    const TableMirror mirrors(currentFolder());
     const QString key = staleMirrorKey(table);
+    const std::string marksTable = quoteIdentifier(TableMirror::pageMarksTable(table));
     std::optional<QString> mark;
+    std::map<long long, long long> seen;  // of a mirror by pages: page -> mark, as the write saw them
+    bool paged = false;
     bool written = false;
+    WrittenMarks done;
     {
-        // The mark and the rows as of one moment: a write that commits after
-        // it sets a new mark, which stays.
+        const std::lock_guard<std::mutex> guard(writtenMutex_);
+        const auto it = written_.find(table);
+        if (it != written_.end()) done = it->second;
+    }
+    {
+        // The marks and the rows as of one moment: a write that commits after
+        // it sets new marks, which stay.
         SqliteReadTransaction read(db.sql());
         mark = db.getMigrationState(key);
-        written = TableMirror(currentFolder()).write(table, [&](const TableMirror::RecordSink& sink) {
-            rows.forEachData(sink);
-        });
+        paged = TableMirror::mayBePaged(table) &&
+                (QFileInfo(mirrors.pagesPath(table)).isDir() || rows.largestPk() >= TableMirror::kPagedFrom);
+        if (paged) {
+            for (const Json& m : db.sql().query("SELECT page, mark FROM " + marksTable))
+                seen[m["page"].get<long long>()] = m["mark"].get<long long>();
+            // Pages written already since their last change are left alone.
+            const auto changed = [&](long long page, long long pageMark) {
+                const auto it = done.pages.find(page);
+                return it == done.pages.end() || it->second != pageMark;
+            };
+            // A mirror in one file, or a new mark of every page, asks for them all.
+            const auto all = seen.find(-1);
+            const bool whole = !mirrors.byPages(table) || (all != seen.end() && changed(-1, all->second));
+            std::vector<long long> pages;
+            if (whole) {
+                for (auto pk = rows.firstPkFrom(0); pk;
+                     pk = rows.firstPkFrom((*pk / TableMirror::kPageRows + 1) * TableMirror::kPageRows))
+                    pages.push_back(*pk / TableMirror::kPageRows);
+            } else {
+                for (const auto& [page, pageMark] : seen) {
+                    if (page >= 0 && changed(page, pageMark)) pages.push_back(page);
+                }
+            }
+            written = (!whole && pages.empty()) ||
+                      mirrors.writePages(table, pages, whole, [&](long long page, const TableMirror::RecordSink& sink) {
+                          rows.forEachData(page * TableMirror::kPageRows, (page + 1) * TableMirror::kPageRows, sink);
+                      });
+        } else {
+            written = mirrors.write(table, [&](const TableMirror::RecordSink& sink) { rows.forEachData(sink); });
+        }
         read.end();
     }
     if (!written) return false;
-    if (mark) {
-        // Removing the mark takes the write lock: a long write of another
+    {
+        const std::lock_guard<std::mutex> guard(writtenMutex_);
+        WrittenMarks& kept = written_[table];
+        if (mark) kept.stale = mark;
+        for (const auto& [page, pageMark] : seen) kept.pages[page] = pageMark;
+    }
+    // A mirror by pages is written every few moments behind the sales: its
+    // marks go later, with others; a mirror in one file takes its own away now.
+    removeWrittenMarks(paged);
+    return true;
+}
+
+void SimpleDatabaseService::removeWrittenMarks(bool onlyWhenDue)
+{
+    std::map<std::string, WrittenMarks> taken;
+    {
+        const std::lock_guard<std::mutex> guard(writtenMutex_);
+        const auto now = std::chrono::steady_clock::now();
+        if (written_.empty() || (onlyWhenDue && now - marksRemovedAt_ < kMarksKeptFor)) return;
+        taken.swap(written_);
+        marksRemovedAt_ = now;
+    }
+    AppDatabase& db = *connection().db;
+    try {
+        // Removing the marks takes the write lock: a long write of another
         // connection is waited for a short while only, and the mirror stays
         // pending for the writer's next try rather than holding up the others.
         const AppDatabase::LockWait shortWait(db, kMirrorLockWait);
-        db.sql().execute("DELETE FROM migration_state WHERE key = ? AND value = ?", {key, *mark});
+        SqliteTransaction transaction(db.sql());
+        for (const auto& [table, kept] : taken) {
+            if (kept.stale) {
+                db.sql().execute("DELETE FROM migration_state WHERE key = ? AND value = ?",
+                                 {staleMirrorKey(table), *kept.stale});
+            }
+            const std::string marksTable = quoteIdentifier(TableMirror::pageMarksTable(table));
+            for (const auto& [page, pageMark] : kept.pages)
+                db.sql().execute("DELETE FROM " + marksTable + " WHERE page = ? AND mark = ?", {page, pageMark});
+        }
+        transaction.commit();
+    } catch (...) {
+        // Kept for the next time, behind what was written since.
+        const std::lock_guard<std::mutex> guard(writtenMutex_);
+        for (auto& [table, kept] : taken) {
+            WrittenMarks& now = written_[table];
+            if (!now.stale) now.stale = kept.stale;
+            now.pages.merge(kept.pages);
+        }
+        throw;
     }
-    return true;
 }
 
 void SimpleDatabaseService::refreshLeftStale(AppDatabase& db)
@@ -381,6 +462,7 @@ void SimpleDatabaseService::refreshLeftStale(AppDatabase& db)
             mirrors_->markStale(table);
         }
     }
+    removeMarksNow();
 }
 
 void SimpleDatabaseService::writeLocked(const std::string& table, const std::vector<Json>& records)
@@ -404,7 +486,24 @@ void SimpleDatabaseService::writeLocked(const std::string& table, const std::vec
 void SimpleDatabaseService::flushMirrors()
 {
     ActiveOperation active(*connections_);
-    if (ready()) mirrors_->flush();
+    if (ready()) flushAndRemoveMarks();
+}
+
+void SimpleDatabaseService::flushAndRemoveMarks()
+{
+    mirrors_->flush();
+    removeMarksNow();
+}
+
+void SimpleDatabaseService::removeMarksNow()
+{
+    try {
+        removeWrittenMarks(false);
+    } catch (const std::exception& e) {
+        // The marks stay: the next start writes those mirrors again.
+        Log::warn(QStringLiteral("Could not take away the marks of the mirrors written: ") +
+                  QString::fromUtf8(e.what()));
+    }
 }
 
 bool SimpleDatabaseService::waitForMirrors(std::chrono::milliseconds timeout) const
@@ -621,16 +720,19 @@ std::size_t SimpleDatabaseService::restoreTableVersion(const std::string& table,
 {
     checkTableName(table);
     if (!QFileInfo::exists(path)) throw PosError(QStringLiteral("Snapshot not found: ") + path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw PosError(QStringLiteral("Cannot read the snapshot ") + path);
-    Json parsed = JsonText::parseOrDiscarded(file.readAll());
-    file.close();
-    const bool records =
-        parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](const Json& r) { return r.is_object(); });
-    if (!records) throw PosError(QStringLiteral("The snapshot does not hold a list of records: ") + path);
+    // A snapshot file, or a folder of pages one after the other.
     std::vector<Json> list;
-    list.reserve(parsed.size());
-    for (auto& record : parsed) list.push_back(std::move(record));
+    for (const QString& part : TableMirror::filesAt(path)) {
+        QFile file(part);
+        if (!file.open(QIODevice::ReadOnly)) throw PosError(QStringLiteral("Cannot read the snapshot ") + path);
+        Json parsed = JsonText::parseOrDiscarded(file.readAll());
+        file.close();
+        const bool records =
+            parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](const Json& r) { return r.is_object(); });
+        if (!records) throw PosError(QStringLiteral("The snapshot does not hold a list of records: ") + path);
+        list.reserve(list.size() + parsed.size());
+        for (auto& record : parsed) list.push_back(std::move(record));
+    }
     withStore([&] {
         const auto hold = locks_.acquire(table);
         // What the restore replaces is kept as a snapshot of its own, due or
@@ -666,7 +768,7 @@ void SimpleDatabaseService::prepareForRestore()
         if (initialized_.load() && branch_) remembered_ = RememberedIds{branch_->branchId(), branch_->terminalId()};
     }
     // The folder about to be put aside keeps mirrors that match its database.
-    if (databaseOpen_.load()) mirrors_->flush();
+    if (databaseOpen_.load()) flushAndRemoveMarks();
     closeConnections();
     initialized_ = false;
     databaseOpen_ = false;

@@ -65,6 +65,12 @@ public:
     // How long a mirror write waits for the database's write lock before it
     // is left pending for the mirror writer's next try.
     static constexpr std::chrono::milliseconds kMirrorLockWait{500};
+    // How long the marks of mirrors written stay in the database before they
+    // are taken away together: each removal is a commit, after which every
+    // other connection reads its pages afresh, so a mirror written every few
+    // moments must not remove its marks each time. Until then the store
+    // remembers what it wrote; a crash leaves those mirrors to the next start.
+    static constexpr std::chrono::seconds kMarksKeptFor{30};
 
     // The graph's (see SharedInstance), for the registrations of the areas.
     static SimpleDatabaseService& instance();
@@ -264,6 +270,14 @@ private:
     // connection sees them, and removes the stale mark it read when no later
     // write has set it again; false when the mirror could not be written.
     bool refreshMirror(const std::string& table);
+    // Takes away the marks of the mirrors written (all when due is false,
+    // else when kMarksKeptFor has passed since the last time).
+    void removeWrittenMarks(bool onlyWhenDue);
+    // Writes every stale mirror and takes away the marks of all written.
+    void flushAndRemoveMarks();
+    // Takes away the marks of all mirrors written; a failure is logged (the
+    // marks stay, and the next start writes those mirrors again).
+    void removeMarksNow();
     // The mirrors left stale by a run that ended without writing them.
     void refreshLeftStale(AppDatabase& db);
     struct RememberedIds {
@@ -289,6 +303,15 @@ private:
     std::shared_ptr<TableStoreConnections> connections_;
     std::unique_ptr<MirrorWriter> mirrors_;
     std::atomic<long long> nextMark_;
+    // The marks whose mirrors were written and are still in the database, by
+    // table: its stale mark, and the marks of its pages.
+    struct WrittenMarks {
+        std::optional<QString> stale;
+        std::map<long long, long long> pages;
+    };
+    std::mutex writtenMutex_;
+    std::map<std::string, WrittenMarks> written_;
+    std::chrono::steady_clock::time_point marksRemovedAt_ = std::chrono::steady_clock::now();
     mutable std::mutex writeCountsMutex_;
     std::map<std::string, std::uint64_t> writeCounts_;
     RestoreGate gate_;

@@ -81,6 +81,27 @@ void SqliteRecordRepository::forEachData(const std::function<void(std::string_vi
     while (st.step()) fn(st.columnText(0));
 }
 
+void SqliteRecordRepository::forEachData(long long from, long long to, const std::function<void(std::string_view)>& fn)
+{
+    SqliteStatement st = db_.sql().prepare("SELECT data FROM " + quotedName_ + " WHERE pk >= ? AND pk < ? ORDER BY pk");
+    st.bindAll({Json(from), Json(to)});
+    while (st.step()) fn(st.columnText(0));
+}
+
+long long SqliteRecordRepository::largestPk()
+{
+    SqliteStatement st = db_.sql().prepare("SELECT coalesce(max(pk), 0) FROM " + quotedName_);
+    return st.step() ? st.columnInt(0) : 0;
+}
+
+std::optional<long long> SqliteRecordRepository::firstPkFrom(long long from)
+{
+    SqliteStatement st = db_.sql().prepare("SELECT min(pk) FROM " + quotedName_ + " WHERE pk >= ?");
+    st.bindAll({Json(from)});
+    if (!st.step() || st.columnIsNull(0)) return std::nullopt;
+    return st.columnInt(0);
+}
+
 std::vector<std::string> SqliteRecordRepository::encodeData(const std::vector<Json>& records)
 {
     std::vector<std::string> texts(records.size());

@@ -89,6 +89,12 @@ public:
     // The data texts of every row, in storage order, undecoded, one row at a
     // time, so that a table of any size is never held in memory.
     void forEachData(const std::function<void(std::string_view dataText)>& fn);
+    // The same for the rows whose pk lies in [from, to).
+    void forEachData(long long from, long long to, const std::function<void(std::string_view dataText)>& fn);
+    // The largest pk stored; 0 when none.
+    long long largestPk();
+    // The smallest pk stored at or after from; none when there is none.
+    std::optional<long long> firstPkFrom(long long from);
 
     // Row-level writes, each one transaction (or a savepoint of the caller's).
     // Appends the records after every stored row, as given (ids included).

@@ -20,7 +20,10 @@ namespace {
 
 constexpr const char* kMirrorSuffix = ".json";
 constexpr const char* kPreviousSuffix = ".json.bak";
+constexpr const char* kPagesSuffix = ".pages";
 const char* const kSnapshotTables[] = {"pos_orders", "pos_sessions", "payments", "journal_entries", "product_moves"};
+const char* const kPagedTables[] = {"pos_orders", "journal_entries",         "product_moves",
+                                    "payments",   "payment_reconciliations", "pos_cloud_outbox"};
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -101,6 +104,45 @@ long long writeJsonArray(const QString& path, const TableMirror::RecordSource& r
     return count;
 }
 
+QString pageName(long long page) { return QStringLiteral("%1.json").arg(page, 8, 10, QLatin1Char('0')); }
+
+// The page a file of a folder of pages holds: its name is the page's number
+// and ".json"; none for any other file (one being written, say).
+std::optional<long long> pageOfFile(const QString& name)
+{
+    if (!name.endsWith(QLatin1String(kMirrorSuffix))) return std::nullopt;
+    const QString digits = name.chopped(static_cast<qsizetype>(std::strlen(kMirrorSuffix)));
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    bool ok = false;
+    const long long page = digits.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return page;
+}
+
+// The pages of a folder of pages, in the order of their numbers.
+std::vector<std::pair<long long, QString>> pagesIn(const QString& folder)
+{
+    std::vector<std::pair<long long, QString>> pages;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+        if (const auto page = pageOfFile(name)) pages.emplace_back(*page, dir.absoluteFilePath(name));
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
+
+void removeEntry(const QString& path)
+{
+    if (isFolder(path)) {
+        QDir(path).removeRecursively();
+    } else {
+        QFile::remove(path);
+    }
+}
+
 QString quoted(const std::string& table)
 {
     return QStringLiteral("\"") + QString::fromStdString(table) + QStringLiteral("\"");
@@ -179,7 +221,52 @@ std::optional<QString> TableMirror::tableOfFile(const QString& fileName)
 
 bool TableMirror::isPreviousCopy(const QString& fileName) { return fileName.endsWith(QLatin1String(kPreviousSuffix)); }
 
+bool TableMirror::mayBePaged(const std::string& table)
+{
+    return std::any_of(std::begin(kPagedTables), std::end(kPagedTables),
+                       [&](const char* name) { return table == name; });
+}
+
+QString TableMirror::pagesFolderName(const std::string& table)
+{
+    return QString::fromStdString(table) + QLatin1String(kPagesSuffix);
+}
+
+bool TableMirror::isPagesFolder(const QString& name)
+{
+    return name.endsWith(QLatin1String(kPagesSuffix)) &&
+           mayBePaged(name.chopped(static_cast<qsizetype>(std::strlen(kPagesSuffix))).toStdString());
+}
+
+std::string TableMirror::pageMarksTable(const std::string& table) { return table + "__mirror_pages"; }
+
 QString TableMirror::mirrorPath(const std::string& table) const { return folder_ + QLatin1Char('/') + fileName(table); }
+
+QString TableMirror::pagesPath(const std::string& table) const
+{
+    return folder_ + QLatin1Char('/') + pagesFolderName(table);
+}
+
+bool TableMirror::byPages(const std::string& table) const
+{
+    return !QFile::exists(mirrorPath(table)) && isFolder(pagesPath(table));
+}
+
+QStringList TableMirror::files(const std::string& table) const
+{
+    return filesAt(byPages(table) ? pagesPath(table) : mirrorPath(table));
+}
+
+QStringList TableMirror::filesAt(const QString& path)
+{
+    QStringList found;
+    if (isFolder(path)) {
+        for (const auto& [page, file] : pagesIn(path)) found << file;
+    } else if (QFile::exists(path)) {
+        found << path;
+    }
+    return found;
+}
 
 bool TableMirror::linkOrCopy(const QString& source, const QString& target)
 {
@@ -188,7 +275,10 @@ bool TableMirror::linkOrCopy(const QString& source, const QString& target)
     return QFile::copy(source, target);
 }
 
-bool TableMirror::exists(const std::string& table) const { return QFile::exists(mirrorPath(table)); }
+bool TableMirror::exists(const std::string& table) const
+{
+    return QFile::exists(mirrorPath(table)) || isFolder(pagesPath(table));
+}
 
 QString TableMirror::versionsDir() const { return folder_ + QStringLiteral("/versions"); }
 
@@ -212,7 +302,60 @@ bool TableMirror::write(const std::string& table, const RecordSource& records) c
         Log::warn(QStringLiteral("JSON mirror failed for ") + quoted(table) + QStringLiteral(": ") + errorText(e));
         return false;
     }
-    if (isSnapshotTable(table)) snapshot(table, mirror, count == 0);
+    if (isSnapshotTable(table)) snapshot(table, count == 0);
+    return true;
+}
+
+void TableMirror::writePage(const QString& folder, long long page, const RecordSource& records) const
+{
+    const QString file = folder + QLatin1Char('/') + pageName(page);
+    const QString tmp = file + QStringLiteral(".tmp");
+    long long count = 0;
+    try {
+        count = writeJsonArray(tmp, records);
+    } catch (...) {
+        ::unlink(native(tmp).constData());
+        throw;
+    }
+    if (count == 0) {
+        ::unlink(native(tmp).constData());
+        if (::unlink(native(file).constData()) != 0 && errno != ENOENT)
+            throwErrno(QStringLiteral("cannot remove ") + file);
+        return;
+    }
+    if (::rename(native(tmp).constData(), native(file).constData()) != 0)
+        throwErrno(QStringLiteral("cannot rename ") + tmp);
+}
+
+bool TableMirror::writePages(const std::string& table, const std::vector<long long>& pages, bool whole,
+                             const PageSource& records) const
+{
+    const QString folder = pagesPath(table);
+    try {
+        if (!QDir().mkpath(folder)) throw PosError(QStringLiteral("cannot create ") + folder);
+        std::vector<long long> wanted = pages;
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        for (const long long page : wanted) {
+            writePage(folder, page, [&](const RecordSink& sink) { records(page, sink); });
+        }
+        if (whole) {
+            for (const auto& [page, file] : pagesIn(folder)) {
+                if (!std::binary_search(wanted.begin(), wanted.end(), page)) QFile::remove(file);
+            }
+            // The copy goes before the mirror: a folder left with the copy
+            // alone would offer it to an import as the table.
+            const QString mirror = mirrorPath(table);
+            for (const QString& old : {mirror + QStringLiteral(".tmp"), mirror + QStringLiteral(".bak"), mirror}) {
+                if (::unlink(native(old).constData()) != 0 && errno != ENOENT)
+                    throwErrno(QStringLiteral("cannot remove ") + old);
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::warn(QStringLiteral("JSON mirror failed for ") + quoted(table) + QStringLiteral(": ") + errorText(e));
+        return false;
+    }
+    if (isSnapshotTable(table)) snapshot(table, pagesIn(folder).empty());
     return true;
 }
 
@@ -223,7 +366,7 @@ bool TableMirror::write(const std::string& table, const std::vector<std::string>
     });
 }
 
-void TableMirror::snapshot(const std::string& table, const QString& mirror, bool wroteEmpty) const
+void TableMirror::snapshot(const std::string& table, bool wroteEmpty) const
 {
     try {
         const QFileInfoList existing = versions(table);
@@ -240,7 +383,7 @@ void TableMirror::snapshot(const std::string& table, const QString& mirror, bool
             const qint64 modified = newest.lastModified().toMSecsSinceEpoch();
             if (Clock::nowMs() - modified < kSnapshotIntervalMs) return;
         }
-        takeSnapshot(table, mirror);
+        takeSnapshot(table);
     } catch (const std::exception& e) {
         Log::warn(QStringLiteral("Could not snapshot ") + quoted(table) + QStringLiteral(": ") + errorText(e));
     }
@@ -248,21 +391,33 @@ void TableMirror::snapshot(const std::string& table, const QString& mirror, bool
 
 QString TableMirror::keepRecoveryCopy(const std::string& table) const
 {
-    const QString mirror = mirrorPath(table);
-    if (!QFile::exists(mirror)) return {};
-    return takeSnapshot(table, mirror);
+    if (!exists(table)) return {};
+    return takeSnapshot(table);
 }
 
-QString TableMirror::takeSnapshot(const std::string& table, const QString& mirror) const
+QString TableMirror::takeSnapshot(const std::string& table) const
 {
     if (!QDir().mkpath(versionsDir())) throw PosError(QStringLiteral("cannot create ") + versionsDir());
     const QDateTime now = Clock::now();
     const QString stem =
         versionsDir() + QLatin1Char('/') + QString::fromStdString(table) + QLatin1Char('.') + Time::fileStamp(now);
+    const bool paged = byPages(table);
+    const QString suffix = paged ? QLatin1String(kPagesSuffix) : QLatin1String(kMirrorSuffix);
     // A second snapshot within the same second keeps the first: "_2", "_3"…
-    QString target = stem + QStringLiteral(".json");
-    for (int n = 2; QFileInfo::exists(target); ++n) target = stem + QStringLiteral("_%1.json").arg(n);
-    if (!linkOrCopy(mirror, target)) throw PosError(QStringLiteral("cannot copy the mirror to ") + target);
+    QString target = stem + suffix;
+    for (int n = 2; QFileInfo::exists(target); ++n) target = stem + QStringLiteral("_%1").arg(n) + suffix;
+    if (paged) {
+        // Pages are replaced, never changed: the snapshot shares them.
+        if (!QDir().mkpath(target)) throw PosError(QStringLiteral("cannot create ") + target);
+        for (const auto& [page, file] : pagesIn(pagesPath(table))) {
+            if (!linkOrCopy(file, target + QLatin1Char('/') + pageName(page))) {
+                QDir(target).removeRecursively();
+                throw PosError(QStringLiteral("cannot copy the mirror's pages to ") + target);
+            }
+        }
+    } else if (!linkOrCopy(mirrorPath(table), target)) {
+        throw PosError(QStringLiteral("cannot copy the mirror to ") + target);
+    }
     // The snapshot's age is measured on the program's clock.
     const qint64 ms = now.toMSecsSinceEpoch();
     const timespec times[2] = {{0, UTIME_OMIT},
@@ -271,7 +426,7 @@ QString TableMirror::takeSnapshot(const std::string& table, const QString& mirro
         throwErrno(QStringLiteral("cannot set the time of ") + target);
     }
     const QFileInfoList all = versions(table);
-    for (qsizetype i = kSnapshotsKept; i < all.size(); ++i) QFile::remove(all[i].absoluteFilePath());
+    for (qsizetype i = kSnapshotsKept; i < all.size(); ++i) removeEntry(all[i].absoluteFilePath());
     return target;
 }
 
@@ -281,16 +436,37 @@ QFileInfoList TableMirror::versions(const std::string& table) const
     if (!dir.exists()) return {};
     const QString prefix = QString::fromStdString(table) + QLatin1Char('.');
     QFileInfoList found;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
-        if (info.fileName().startsWith(prefix)) found.push_back(info);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
+        if (info.fileName().startsWith(prefix) && isSnapshotEntry(info)) found.push_back(info);
     }
     std::sort(found.begin(), found.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return a.absoluteFilePath() > b.absoluteFilePath(); });
     return found;
 }
 
+bool TableMirror::isSnapshotEntry(const QFileInfo& info)
+{
+    return info.isDir() ? info.fileName().endsWith(QLatin1String(kPagesSuffix)) : info.isFile();
+}
+
+std::optional<long long> TableMirror::recordCount(const std::string& table) const
+{
+    if (!exists(table)) return 0;
+    return countRecords(byPages(table) ? pagesPath(table) : mirrorPath(table), std::nullopt);
+}
+
 std::optional<long long> TableMirror::countRecords(const QString& path, std::optional<long long> blank)
 {
+    if (isFolder(path)) {
+        long long total = 0;
+        for (const auto& [page, file] : pagesIn(path)) {
+            const auto count = countRecords(file, std::nullopt);
+            if (!count) return std::nullopt;
+            total += *count;
+        }
+        return total;
+    }
     std::ifstream in(native(path).toStdString(), std::ios::binary);
     if (!in) return std::nullopt;
     char c = 0;

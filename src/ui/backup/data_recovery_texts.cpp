@@ -9,9 +9,12 @@ QString stampOf(const QString& table, const QString& fileName)
 {
     QString kept = fileName;
     const QString prefix = table + QLatin1Char('.');
-    const QString suffix = QStringLiteral(".json");
-    if (kept.startsWith(prefix) && kept.endsWith(suffix) && kept.size() >= prefix.size() + suffix.size()) {
-        kept = kept.mid(prefix.size(), kept.size() - prefix.size() - suffix.size());
+    // A snapshot file, or a snapshot's folder of pages.
+    for (const QString suffix : {QStringLiteral(".json"), QStringLiteral(".pages")}) {
+        if (kept.startsWith(prefix) && kept.endsWith(suffix) && kept.size() >= prefix.size() + suffix.size()) {
+            kept = kept.mid(prefix.size(), kept.size() - prefix.size() - suffix.size());
+            break;
+        }
     }
     static const QRegularExpression stamp(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})_(\\d{2})(\\d{2})(\\d{2})$"));
     const QRegularExpressionMatch m = stamp.match(kept);

@@ -3,6 +3,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
+#include "core/data/table_mirror.h"
 #include "core/inventory/product_move_service.h"
 
 #include <QFileInfo>
@@ -28,8 +29,16 @@ SnapshotRecovery::Listing SnapshotRecovery::list()
         try {
             for (const QFileInfo& info : store_.listTableVersions(table)) {
                 QFileInfo fresh(info.absoluteFilePath());
-                files.push_back(Snapshot{info.absoluteFilePath(), info.fileName(),
-                                         fresh.exists() ? std::optional<qint64>(fresh.size()) : std::nullopt});
+                std::optional<qint64> size;
+                if (fresh.isDir()) {
+                    // A snapshot of pages weighs what its pages do.
+                    size = 0;
+                    for (const QString& page : TableMirror::filesAt(fresh.absoluteFilePath()))
+                        *size += QFileInfo(page).size();
+                } else if (fresh.exists()) {
+                    size = fresh.size();
+                }
+                files.push_back(Snapshot{info.absoluteFilePath(), info.fileName(), size});
             }
         } catch (const std::exception& e) {
             files.clear();

@@ -11,6 +11,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
+#include "core/data/table_mirror.h"
 #include "core/data/zip_reader.h"
 #include "core/data/zip_writer.h"
 #include "support/crafted_zip.h"
@@ -433,6 +434,48 @@ TEST_F(RestoreTest, FilesTheImportLeftAloneStayOutOfBackupsSoTheyRestore)
     now = now.addSecs(1);
     service.restoreBackup(info.fileName);
     EXPECT_EQ(store.readTable("customers").size(), 2u);
+}
+
+// A backup of a table mirrored in one file and one of a table mirrored by
+// pages restore the records the table held, and so do the snapshots they
+// carry: a file, or a folder of pages.
+TEST_F(RestoreTest, BackupsOfMirrorsInOneFileAndByPagesRestoreTheSameRecords)
+{
+    struct Case {
+        const char* name;
+        long long rows;
+        bool byPages;
+    };
+    for (const Case& c : {Case{"one file", TableMirror::kPagedFrom / 2, false},
+                          Case{"by pages", TableMirror::kPagedFrom + 100, true}}) {
+        SCOPED_TRACE(c.name);
+        now = now.addSecs(16 * 60);  // a snapshot is due
+        std::vector<Json> held;
+        for (long long i = 1; i <= c.rows; ++i) held.push_back(Json{{"id", i}, {"name", "Order " + std::to_string(i)}});
+        store.writeTable("pos_orders", held);
+        const BackupInfo info = service.createBackup(false);
+        ASSERT_EQ(TableMirror(dataDir()).byPages("pos_orders"), c.byPages);
+        const QStringList entries = ZipReader(backupFile(info.fileName)).fileNames();
+        EXPECT_TRUE(entries.contains(QStringLiteral("database/pos_orders.json")));
+        const auto pageEntry = std::find_if(entries.begin(), entries.end(), [](const QString& e) {
+            return e.startsWith(QStringLiteral("versions/pos_orders.")) && e.contains(QStringLiteral(".pages/"));
+        });
+        EXPECT_EQ(pageEntry != entries.end(), c.byPages);
+
+        store.writeTable("pos_orders", backupRows(1));
+        now = now.addSecs(1);
+        service.restoreBackup(info.fileName);
+        EXPECT_EQ(Json(store.readTable("pos_orders")), Json(held));
+
+        const QFileInfoList versions = store.listTableVersions("pos_orders");
+        const auto kept = std::find_if(versions.begin(), versions.end(), [&](const QFileInfo& v) {
+            return v.isDir() == c.byPages && TableMirror::countRecords(v.absoluteFilePath()) == c.rows;
+        });
+        ASSERT_NE(kept, versions.end());
+        store.writeTable("pos_orders", backupRows(1));
+        EXPECT_EQ(store.restoreTableVersion("pos_orders", kept->absoluteFilePath()), held.size());
+        EXPECT_EQ(Json(store.readTable("pos_orders")), Json(held));
+    }
 }
 
 TEST_F(RestoreTest, NamesOutsideTheBackupFolderAndMissingFilesAreRefused)

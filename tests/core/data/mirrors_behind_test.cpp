@@ -5,13 +5,13 @@
 #include "core/data/sqlite_read_transaction.h"
 #include "core/data/sqlite_record_repository.h"
 #include "core/data/table_manifest.h"
+#include "core/data/table_mirror.h"
 #include "support/held_write.h"
 #include "support/helper_process.h"
 #include "support/log_capture.h"
 #include "support/temp_data_folder.h"
 #include "support/test_files.h"
 
-#include <QFileInfo>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -31,12 +31,7 @@ struct MirrorsBehindTest : ::testing::Test {
     void TearDown() override { store.reset(); }
 
     // The mirror as the file holds it now, without waiting for the writer.
-    Json mirrorNow(const std::string& table) const
-    {
-        const QString path = folder + "/" + QString::fromStdString(table) + ".json";
-        if (!QFileInfo::exists(path)) return Json();
-        return Json::parse(TestFiles::read(path).toStdString(), nullptr, false);
-    }
+    Json mirrorNow(const std::string& table) const { return TestFiles::mirror(folder, table); }
     Json rows(const std::string& table) const { return Json(store->readTable(table)); }
     std::vector<QString> staleMarks(AppDatabase& db) const
     {
@@ -140,6 +135,50 @@ TEST_F(MirrorsBehindTest, MarksLeftByARunThatEndedWithoutItsMirrorsAreWrittenAtT
     EXPECT_EQ(mirrorNow("pos_orders"), Json::array({order(1), order(2), order(3)}));
     EXPECT_EQ(mirrorNow("customers"), Json::array({order(1), order(2), order(3)}));
     EXPECT_TRUE(staleMarks(store->appDb()).empty());
+}
+
+// A mirror by pages replaces each page whole: a writer killed at any moment,
+// in the middle of a page too, leaves every page a whole JSON array of the
+// records it held, and the next start brings the pages up to date.
+TEST_F(MirrorsBehindTest, AWriterKilledAmidItsPagesLeavesEveryPageWholeAndTheNextStartCatchesUp)
+{
+    store.reset();
+    // A table large enough to be mirrored by pages, its mirror left to the
+    // first helper's start.
+    std::vector<Json> large;
+    for (long long i = 0; i < TableMirror::kPagedFrom + 500; ++i) large.push_back(order(900000 + i));
+    {
+        const auto db = AppDatabase::open(folder);
+        db->ensureTable("pos_orders");
+        SqliteRecordRepository(*db, manifestFor("pos_orders")).append(large);
+        db->setMigrationState(QStringLiteral("mirror_stale:pos_orders"), QStringLiteral("1"));
+    }
+    const auto storedRows = [&] {
+        const auto db = AppDatabase::open(folder);
+        return Json(SqliteRecordRepository(*db, manifestFor("pos_orders")).readAll());
+    };
+    std::mt19937 random(23);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // The helper's writer follows its appends with no pause of its own.
+        HelperProcess helper(QStringLiteral("store_append_helper"),
+                             {folder, QStringLiteral("pos_orders"), QString::number(1 + round * 100000),
+                              QStringLiteral("100000"), QStringLiteral("0")});
+        const int wanted = std::uniform_int_distribution<int>(20, 200)(random);
+        for (int i = 0; i < wanted; ++i) ASSERT_FALSE(helper.readLine().isEmpty()) << "the helper stopped answering";
+        ASSERT_TRUE(helper.kill());
+        ASSERT_TRUE(TableMirror(folder).byPages("pos_orders"));
+        const Json left = mirrorNow("pos_orders");
+        ASSERT_TRUE(left.is_array()) << "a page was left cut short";
+        const Json stored = storedRows();
+        ASSERT_LE(left.size(), stored.size());
+        // The records before the last page the writer touched stand as stored.
+        EXPECT_EQ(Json(std::vector<Json>(left.begin(), left.begin() + static_cast<long>(large.size()))),
+                  Json(std::vector<Json>(stored.begin(), stored.begin() + static_cast<long>(large.size()))));
+    }
+    SimpleDatabaseService next(folder);
+    next.initialize();
+    EXPECT_EQ(mirrorNow("pos_orders"), storedRows());
 }
 
 TEST_F(MirrorsBehindTest, AKilledWriterLosesNoAcknowledgedRecordAndTheNextStartCatchesUp)

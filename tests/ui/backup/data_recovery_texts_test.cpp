@@ -26,7 +26,8 @@ TEST(DataRecoveryTexts, SnapshotStamps)
         const char* shown;
     } cases[] = {
         {"pos_orders.20250131_140509.json", "2025-01-31 14:05:09"},
-        {"pos_orders.20250131_140509_2.json", "20250131_140509_2"},  // a second copy in one second
+        {"pos_orders.20250131_140509.pages", "2025-01-31 14:05:09"},  // a snapshot of pages
+        {"pos_orders.20250131_140509_2.json", "20250131_140509_2"},   // a second copy in one second
         {"pos_orders.before-import.json", "before-import"},
         {"pos_orders.2025013_140509.json", "2025013_140509"},
         {"payments.20250131_140509.json", "payments.20250131_140509.json"},  // another table's prefix stays
