@@ -28,9 +28,9 @@ namespace {
 
 using L = AppLocalizations;
 
-// Above this the count is off by more than a cent; the margin keeps binary
-// fractions (120.01 - 120 = 0.01000000000000512) from refusing an exact cent.
-constexpr double kRefusedAbove = CloseSessionDialog::kTolerance + 1e-9;
+// A margin over the tolerance keeps binary fractions (120.01 - 120 =
+// 0.01000000000000512) from refusing an exact unit.
+constexpr double kBinaryMargin = 1e-9;
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
@@ -192,6 +192,8 @@ QString CloseSessionDialog::money(double amount) const
 {
     return BidiText::leftToRightIn(this, QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel());
 }
+
+double CloseSessionDialog::tolerance() const { return currency_.scale().unit(); }
 
 QString CloseSessionDialog::signedMoney(double amount) const
 {
@@ -424,7 +426,7 @@ void CloseSessionDialog::onClose()
         return;
     }
     const double d = *counted - expectedCash_;
-    if (std::abs(d) > kRefusedAbove) {
+    if (std::abs(d) > tolerance() + kBinaryMargin) {
         const auto texts = L::of(this);
         const QString message =
             texts ? texts->dialogCountMismatchMessage(signedMoney(d), money(*counted), money(expectedCash_))
