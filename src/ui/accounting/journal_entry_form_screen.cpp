@@ -472,7 +472,7 @@ void JournalEntryFormScreen::updateTotals()
     debitTotal_->setText(L::textOr(this, &L::entryDebitPrefix, QStringLiteral("Debit: ")) + entryTotalText(debit));
     creditTotal_->setText(L::textOr(this, &L::entryCreditPrefix, QStringLiteral("Credit: ")) + entryTotalText(credit));
     const double difference = std::abs(debit - credit);
-    const bool balanced = difference < JournalEntry::kBalanceTolerance;
+    const bool balanced = JournalEntry::balances(debit, credit);
     balance_->setText(balanced ? L::textOr(this, &L::entryBalanced, QStringLiteral("Balanced"))
                                : L::textOr(this, &L::entryUnbalancedPrefix, QStringLiteral("Unbalanced: ")) +
                                      entryTotalText(difference));
@@ -530,7 +530,7 @@ void JournalEntryFormScreen::save()
         debit += row->line().debit;
         credit += row->line().credit;
     }
-    if (!(std::abs(debit - credit) < JournalEntry::kBalanceTolerance)) {
+    if (!JournalEntry::balances(debit, credit)) {
         // Signed: debit less credit.
         SnackBar::showColored(
             this,
