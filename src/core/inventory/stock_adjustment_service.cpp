@@ -271,7 +271,7 @@ std::optional<long long> StockAdjustmentService::process(const std::vector<Stock
     Log::ok(QStringLiteral("Adjustment processed: %1 (%2 items, Value diff: %3)")
                 .arg(stored.name)
                 .arg(stored.lines.size())
-                .arg(QString::number(stored.totalValueDifference, 'f', 2)));
+                .arg(QString::number(stored.totalValueDifference, 'f', MoneyScale::branch().decimals)));
     return stored.id;
 }
 

@@ -6,6 +6,7 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/customer_search.h"
+#include "core/settings/currency_format.h"
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
 #include "ui/accounting/journal_entry_line_row.h"
@@ -42,7 +43,7 @@ namespace {
 
 using L = AppLocalizations;
 
-QString entryTotalText(double amount) { return QString::number(amount, 'f', 2); }
+QString entryTotalText(double amount) { return CurrencyFormat::amountText(amount); }
 
 QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter)
 {

@@ -59,7 +59,7 @@ public:
     // The "Count Mismatch" message while it is shown.
     QMessageBox* mismatchBox() const { return mismatch_; }
 
-    // Two decimals, a blank and the currency label.
+    // The currency's decimals, a blank and the currency label.
     QString money(double amount) const;
     // The icon name of a tender by its name.
     static QString paymentIconName(const QString& name);

@@ -231,6 +231,25 @@ TEST_F(CloseSessionDialogTest, TheCountMatchesToTheCurrencysSmallestUnit)
     }
 }
 
+TEST_F(CloseSessionDialogTest, ItsFiguresHaveTheCurrencysDecimals)
+{
+    graph.currencyFormat.setDecimals(3);
+    const PosSession shift = openShift(100);
+    storeOrder(*shift.id, "paid", 150.123, {{"Cash", 150.123}});
+    storeOrder(*shift.id, "paid", -0.5, {{"Cash", 0.25}, {"Cash", -0.75}});
+    auto dialog = openDialog(shift);
+    EXPECT_EQ(labelText(dialog.get(), "expectedCash"), "249.623 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "openingBalance"), "100.000 EGP");
+    QStringList texts;
+    for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("sales 150.373 · refunds -0.750")) << texts.join(" | ").toStdString();
+    type(*dialog, "249.62");
+    ASSERT_NE(dialog->mismatchBox(), nullptr);
+    EXPECT_TRUE(dialog->mismatchBox()->text().contains("Difference: -0.003 EGP"))
+        << dialog->mismatchBox()->text().toStdString();
+    EXPECT_TRUE(dialog->mismatchBox()->text().contains("does not match the expected amount (249.623 EGP)"));
+}
+
 TEST_F(CloseSessionDialogTest, TheDifferenceFollowsTheTyping)
 {
     const PosSession shift = openShift(250);
