@@ -84,7 +84,8 @@ PosOrder draftNumber(long long n)
         o.partnerName = QStringLiteral("Mona");
         o.payments = {tender("Cash", 10), tender("Customer Account", due - 10)};
     } else {
-        o.payments = {tender("Cash", LineTax::round2(due / 2)), tender("Card", due - LineTax::round2(due / 2))};
+        o.payments = {tender("Cash", Money::round(due / 2, MoneyScale::two())),
+                      tender("Card", due - Money::round(due / 2, MoneyScale::two()))};
     }
     return o;
 }

@@ -73,7 +73,12 @@ double JournalEntry::totalCredit() const
     return sum;
 }
 
-bool JournalEntry::isBalanced() const { return std::abs(totalDebit() - totalCredit()) < kBalanceTolerance; }
+bool JournalEntry::balances(double debit, double credit, MoneyScale scale)
+{
+    return scale.unitsIn(std::abs(debit - credit)) < 1;
+}
+
+bool JournalEntry::isBalanced() const { return balances(totalDebit(), totalCredit()); }
 
 QString JournalEntry::unbalancedMessage() const
 {

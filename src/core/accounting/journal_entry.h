@@ -2,6 +2,7 @@
 
 #include "core/accounting/journal_line.h"
 #include "core/common/json.h"
+#include "core/common/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,8 +23,11 @@ struct JournalEntry {
     static constexpr const char* kCashMovement = "cash_movement";
     static constexpr const char* kStockAdjustment = "stock_adjustment";
     static constexpr const char* kManual = "manual";
-    // Debits and credits that differ by this much or more do not balance.
-    static constexpr double kBalanceTolerance = 0.01;
+    // Whether debits and credits of these totals balance: they differ by less
+    // than the currency's smallest unit (0.01 at two decimals, 0.001 at three),
+    // the difference counted in units (MoneyScale::unitsIn), so that the
+    // remainders of adding reals never balance an entry a unit out.
+    static bool balances(double debit, double credit, MoneyScale scale = MoneyScale::branch());
 
     std::optional<long long> id;  // none until stored
     QString name;                 // "JE/00001"
@@ -50,7 +54,7 @@ struct JournalEntry {
 
     double totalDebit() const;
     double totalCredit() const;
-    // |debit - credit| < 0.01
+    // balances(totalDebit(), totalCredit()) at the branch currency's scale.
     bool isBalanced() const;
     // "Journal entry is not balanced! Debit: 100.0, Credit: 90.0"
     QString unbalancedMessage() const;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-double LineTax::round2(double x) { return Money::round(x, MoneyScale::two()); }
-
 double LineTax::baseOf(const QString& discountType, double discount, double unitPrice, double quantity)
 {
     const double gross = unitPrice * quantity;

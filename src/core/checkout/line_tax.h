@@ -12,10 +12,6 @@
 // Stateless; any thread.
 class LineTax {
 public:
-    // Money::round at two decimals, for the figures that are still written
-    // with two whatever the currency.
-    static double round2(double x);
-
     // unitPrice × quantity less the discount, not rounded: a percentage unless
     // discountType is exactly "amount"; an amount moves the line's magnitude
     // towards zero (a refund line's as well as a sale line's).

@@ -49,13 +49,22 @@ MoneyScale MoneyScale::branch()
     return source ? source() : two();
 }
 
-void MoneyScale::setBranchSource(Source source) { branchSource.store(source, std::memory_order_release); }
+MoneyScale::Source MoneyScale::setBranchSource(Source source)
+{
+    return branchSource.exchange(source, std::memory_order_acq_rel);
+}
 
 qint64 MoneyScale::unitsPerWhole() const { return kUnitsPerWhole[decimals]; }
 
 double MoneyScale::unit() const { return 1.0 / kUnitsPerWholeReal[decimals]; }
 
 double MoneyScale::halfUnit() const { return 0.5 / kUnitsPerWholeReal[decimals]; }
+
+double MoneyScale::unitsIn(double amount) const
+{
+    constexpr double kMillionths = 1e6;
+    return std::round(amount * kUnitsPerWholeReal[decimals] * kMillionths) / kMillionths;
+}
 
 Money Money::ofUnits(qint64 units, MoneyScale scale) { return Money(checkedUnits(units), scale); }
 

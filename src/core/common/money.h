@@ -22,15 +22,21 @@ struct MoneyScale {
     // format holds (the server's decimals, else 2); two decimals while no
     // format gives one (a program or test without settings).
     static MoneyScale branch();
-    // Where branch() reads the scale; the currency format sets it.
+    // Where branch() reads the scale; the currency format sets it. Gives the
+    // source it replaces.
     using Source = MoneyScale (*)();
-    static void setBranchSource(Source source);
+    static Source setBranchSource(Source source);
 
     // 10^decimals: the units of one whole.
     qint64 unitsPerWhole() const;
     // The smallest unit and half of it, as reals: 0.01 and 0.005 at two decimals.
     double unit() const;
     double halfUnit() const;
+    // A real amount as a count of the scale's units, read to a millionth of
+    // a unit, so that the remainders of adding and taking away reals
+    // (0.29 - 0.28 = 0.0099999999999999534) count as the whole units they
+    // stand for: 1 here, 0.5 for 0.005 at two decimals.
+    double unitsIn(double amount) const;
 
     friend constexpr bool operator==(MoneyScale, MoneyScale) = default;
 };

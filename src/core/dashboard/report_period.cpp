@@ -1,5 +1,7 @@
 #include "core/dashboard/report_period.h"
 
+#include "core/settings/currency_format.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -27,7 +29,7 @@ QString title(const QString& period, const std::optional<PeriodReport>& report, 
     return report->periodStart;
 }
 
-QString amount(double value) { return QString::number(value, 'f', 2); }
+QString amount(double value) { return CurrencyFormat::amountText(value); }
 
 QString change(double percent)
 {

@@ -1,5 +1,7 @@
 #include "core/delivery/delivery_collection.h"
 
+#include "core/common/money.h"
+
 #include <cmath>
 
 std::optional<double> DeliveryCollection::parseCollected(const QString& text)
@@ -12,11 +14,14 @@ std::optional<double> DeliveryCollection::parseCollected(const QString& text)
     return value;
 }
 
-bool DeliveryCollection::showsShortfall(double shortfall) { return std::fabs(shortfall) > 0.005; }
+bool DeliveryCollection::showsShortfall(double shortfall)
+{
+    return std::fabs(shortfall) > MoneyScale::branch().halfUnit();
+}
 
 bool DeliveryCollection::fallsShort(const PosOrder& order, double collected)
 {
-    return shortfall(order, collected) > 0.005;
+    return shortfall(order, collected) > MoneyScale::branch().halfUnit();
 }
 
 PosOrder DeliveryCollection::paidOrder(const PosOrder& order, const QString& method, double collected,
@@ -32,6 +37,6 @@ PosOrder DeliveryCollection::paidOrder(const PosOrder& order, const QString& met
     paid.payments.push_back(tender);
     paid.amountPaid = collected;
     if (recordShortfall && fallsShort(order, collected))
-        paid.deliveryShortfall = std::round(shortfall(order, collected) * 100) / 100;
+        paid.deliveryShortfall = Money::round(shortfall(order, collected), MoneyScale::branch());
     return paid;
 }

@@ -9,6 +9,7 @@
 #include "core/delivery/delivery_collection.h"
 #include "core/delivery/delivery_order_edit.h"
 #include "core/delivery/delivery_order_rules.h"
+#include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/users/signed_in_user.h"
 
@@ -123,10 +124,10 @@ PosOrder DeliveryOrderActions::collectPayment(long long id, const QString& metho
         return DeliveryCollection::paidOrder(stored, method, collected, Clock::now(), recordShortfall);
     });
     Log::ok(QStringLiteral("Delivery order %1 paid (%2 collected by %3) on the delivery board by %4")
-                .arg(saved.name, QString::number(collected, 'f', 2), method, actor()));
+                .arg(saved.name, CurrencyFormat::amountText(collected), method, actor()));
     if (saved.deliveryShortfall > 0) {
         Log::warn(QStringLiteral("Delivery order %1: a shortfall of %2 recorded as owed by %3, by %4")
-                      .arg(saved.name, QString::number(saved.deliveryShortfall, 'f', 2),
+                      .arg(saved.name, CurrencyFormat::amountText(saved.deliveryShortfall),
                            saved.deliveryManName.value_or(QString()), actor()));
     }
     return saved;
@@ -141,7 +142,7 @@ bool DeliveryOrderActions::mayRecordShortfall() const
 QString DeliveryOrderActions::shortfallRefusal(double collected, double due)
 {
     return QStringLiteral("Collected %1, less than the amount due of %2")
-        .arg(QString::number(collected, 'f', 2), QString::number(due, 'f', 2));
+        .arg(CurrencyFormat::amountText(collected), CurrencyFormat::amountText(due));
 }
 
 std::vector<PaymentMethod> DeliveryOrderActions::offeredPaymentMethods()

@@ -1,6 +1,7 @@
 #include "core/documents/document_frame.h"
 
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/printing/box_block.h"
 #include "core/printing/image_block.h"
@@ -39,12 +40,20 @@ ReceiptPageFormat DocumentFrame::page()
     return format;
 }
 
+QString DocumentFrame::groupedAmount(double amount)
+{
+    const MoneyScale scale = MoneyScale::branch();
+    const double rounded = Money::round(amount, scale);
+    const QString digits =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(rounded), 'f', scale.decimals);
+    return rounded < 0 ? QLatin1Char('-') + digits : digits;
+}
+
 QString DocumentFrame::money(double amount)
 {
-    const double rounded = std::round(amount * 100) / 100;
-    QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QString digits = english.toString(std::abs(rounded), 'f', 2);
-    return (rounded < 0 ? QStringLiteral("-EGP ") : QStringLiteral("EGP ")) + digits;
+    const QString grouped = groupedAmount(amount);
+    return grouped.startsWith(QLatin1Char('-')) ? QStringLiteral("-EGP ") + grouped.mid(1)
+                                                : QStringLiteral("EGP ") + grouped;
 }
 
 QString DocumentFrame::formatDate(const QString& text)

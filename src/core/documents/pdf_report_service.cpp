@@ -85,12 +85,7 @@ QString PdfReportService::titleIn(const QString& language, const QString& title)
     return title;
 }
 
-QString PdfReportService::amount(double value)
-{
-    const double rounded = std::round(value * 100) / 100;
-    const QString digits = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(rounded), 'f', 2);
-    return rounded < 0 ? QLatin1Char('-') + digits : digits;
-}
+QString PdfReportService::amount(double value) { return DocumentFrame::groupedAmount(value); }
 
 ReceiptFonts::Families PdfReportService::fonts(const QString& language) const
 {

@@ -1,6 +1,7 @@
 #include "core/documents/shift_report_documents.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/printing/box_block.h"
 #include "core/printing/text_block.h"
@@ -150,13 +151,13 @@ ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const Co
     }
     for (auto& row : DocumentFrame::flowingTable({1, 1, 1}, std::move(productRows))) blocks.push_back(std::move(row));
 
-    // The cash. The difference is judged as drawn: to the cent.
+    // The cash. The difference is judged as drawn: to the currency's unit.
     blocks.push_back(DocumentFrame::gap(20));
     blocks.push_back(shiftHeading(frame, words("Cash Register Analysis", "تحليل سجل النقد")));
     blocks.push_back(DocumentFrame::gap(10));
-    const double cents = std::round(difference * 100) / 100;
-    TableBlock::Cell differenceCell = frame.cell(DocumentFrame::money(cents), right);
-    differenceCell.color = cents == 0 ? kShiftGreen : kShiftRed;
+    const double drawn = Money::round(difference, MoneyScale::branch());
+    TableBlock::Cell differenceCell = frame.cell(DocumentFrame::money(drawn), right);
+    differenceCell.color = drawn == 0 ? kShiftGreen : kShiftRed;
     std::vector<TableBlock::Row> cash;
     cash.push_back({shiftRow(arabic, {frame.cell(words("Opening Balance", "الرصيد الافتتاحي"), labelSide),
                                       frame.cell(DocumentFrame::money(openingBalance), right)}),

@@ -8,6 +8,7 @@
 #include "core/accounting/posting_rules.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
@@ -147,6 +148,11 @@ StockAdjustmentService::Page StockAdjustmentService::page(std::optional<long lon
     return page;
 }
 
+bool StockAdjustmentService::postsEntry(double valueDifference, MoneyScale scale)
+{
+    return scale.unitsIn(std::abs(valueDifference)) >= 1;
+}
+
 bool StockAdjustmentService::changed(const StockCountLine& item)
 {
     // A difference typed as 0.001 is 0.001 even where binary reals make it a hair more (2 - 1.999).
@@ -224,11 +230,12 @@ std::optional<long long> StockAdjustmentService::process(const std::vector<Stock
         std::optional<std::vector<Account>> accounts;
         std::optional<AccountJournal> journal;
         const QDateTime now = Clock::now();
+        const MoneyScale scale = MoneyScale::branch();
         for (const CountedChange& change : changes) {
             const AdjustmentLine& line = change.line;
             report.lines.push_back(line);
             report.totalValueDifference += line.valueDifference;
-            if (std::abs(line.valueDifference) < kEntryThreshold) continue;
+            if (!postsEntry(line.valueDifference, scale)) continue;
             if (!accounts) {
                 accounts =
                     accounting_.getOrCreateAccounts(unit, {Account::made("6000", "Cost of Goods Sold", "expense"),
@@ -264,7 +271,7 @@ std::optional<long long> StockAdjustmentService::process(const std::vector<Stock
     Log::ok(QStringLiteral("Adjustment processed: %1 (%2 items, Value diff: %3)")
                 .arg(stored.name)
                 .arg(stored.lines.size())
-                .arg(QString::number(stored.totalValueDifference, 'f', 2)));
+                .arg(QString::number(stored.totalValueDifference, 'f', MoneyScale::branch().decimals)));
     return stored.id;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/csv/csv_file_source.h"
 #include "core/csv/csv_import_result.h"
 #include "core/csv/csv_progress.h"
@@ -41,8 +42,9 @@ public:
     static constexpr const char* kTable = "stock_adjustment_reports";
     // A count that differs from the on hand by more than this is a change.
     static constexpr double kChangeThreshold = 0.001;
-    // A value difference below this posts no entry.
-    static constexpr double kEntryThreshold = 0.01;
+    // A value difference below the currency's smallest unit (0.01 at two
+    // decimals, 0.001 at three) posts no entry.
+    static bool postsEntry(double valueDifference, MoneyScale scale = MoneyScale::branch());
     static constexpr std::size_t kPageSize = 30;
 
     // One stored report as a list shows it: its header, and its lines as

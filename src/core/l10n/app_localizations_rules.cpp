@@ -110,7 +110,7 @@ QString AppLocalizations::productCostUpdatedTo(const QString& a1) const
 
 QString AppLocalizations::recipeUpdateProductCostConfirm(double a1) const
 {
-    const QString amount = QString::number(a1, 'f', 2);
+    const QString amount = CurrencyFormat::amountText(a1);
     if (isArabic())
         return QStringLiteral("هل تريد تحديث تكلفة المنتج إلى ") % amount % QStringLiteral(" ") % currencyEGP() %
                QStringLiteral("؟");

@@ -1,7 +1,9 @@
 #include "core/labels/barcode_label.h"
 
+#include "core/settings/currency_format.h"
+
 QString BarcodeLabel::priceText() const
 {
-    const QString amount = QString::number(price, 'f', 2);
+    const QString amount = CurrencyFormat::amountText(price);
     return currencySymbol.isEmpty() ? amount : currencySymbol + QLatin1Char(' ') + amount;
 }

@@ -1,5 +1,6 @@
 #include "core/printing/cash_movement_voucher.h"
 
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/printing/image_block.h"
 #include "core/printing/label_value_row_block.h"
@@ -151,7 +152,10 @@ CashMovementVoucher::Laid CashMovementVoucher::layOutCollection(const Collection
     b.push_back(rows.buildTotalRow(kInvoice.in(arabic),
                                    kApplied.in(arabic) + QStringLiteral(" / ") + kRemaining.in(arabic), 9, true));
     for (const Allocation& a : collection.allocations) {
-        const QString remaining = a.remaining <= 0.005 ? kSettled.in(arabic) : money(business, a.remaining);
+        // Settled when less than half the currency's unit is left.
+        const QString remaining = a.remaining <= MoneyScale::of(business.currencyDecimals).halfUnit()
+                                      ? kSettled.in(arabic)
+                                      : money(business, a.remaining);
         b.push_back(rows.buildTotalRow(a.invoice, money(business, a.applied) + QStringLiteral(" / ") + remaining, 9));
     }
     b.push_back(divider());

@@ -1,8 +1,8 @@
 #include "core/printing/order_receipt_reprint.h"
 
 #include "core/checkout/checkout_sale.h"
-#include "core/checkout/line_tax.h"
 #include "core/checkout/refund_lines.h"
+#include "core/common/money.h"
 #include "core/data/simple_database_service.h"
 #include "core/partners/partner.h"
 #include "core/partners/partner_store.h"
@@ -77,7 +77,7 @@ SaleReceipt OrderReceiptReprint::receiptOf(const PosOrder& order, const QString&
     receipt.refundedOrders = RefundLines::refundedOrderNames(order.lines);
     receipt.items = CheckoutSale::cartItemsOf(order.lines);
     // The stored amounts, as the sale printed them.
-    receipt.subtotal = LineTax::round2(order.amountTotal - order.amountTax);
+    receipt.subtotal = Money::round(order.amountTotal - order.amountTax, MoneyScale::branch());
     receipt.taxAmount = order.amountTax;
     receipt.total = order.amountTotal + order.deliveryFee;
     receipt.amountPaid = order.amountPaid;

@@ -1,6 +1,6 @@
 #include "core/printing/receipt_numbers.h"
 
-#include "core/checkout/line_tax.h"
+#include "core/common/money.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,10 @@
 QString ReceiptNumbers::amount(double value, int decimals)
 {
     decimals = std::clamp(decimals, 0, 6);
-    double rounded = LineTax::round2(value);
-    if (decimals != 2 && std::isfinite(value)) {
+    // A currency's decimals round as every amount does; more (a figure
+    // written finer than any currency) to the nearest.
+    double rounded = Money::round(value, MoneyScale::of(decimals));
+    if (decimals > MoneyScale::kMaxDecimals && std::isfinite(value)) {
         const double scale = std::pow(10.0, decimals);
         rounded = std::round(value * scale) / scale;
     }

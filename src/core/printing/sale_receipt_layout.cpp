@@ -1,7 +1,7 @@
 #include "core/printing/sale_receipt_layout.h"
 
-#include "core/checkout/line_tax.h"
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/printing/box_block.h"
 #include "core/printing/columns_block.h"
@@ -144,15 +144,16 @@ bool SaleReceiptLayout::isArabic(const SaleReceipt& receipt, const Settings& set
 }
 
 SaleReceiptLayout::TaxFigures SaleReceiptLayout::taxFigures(double subtotal, std::optional<double> taxAmount,
-                                                            double total, double taxRate, bool taxIncluded)
+                                                            double total, double taxRate, bool taxIncluded,
+                                                            MoneyScale scale)
 {
     TaxFigures f{subtotal, taxAmount.value_or(0), total, 0, false};
     if (!taxAmount) {
         if (taxIncluded && taxRate > 0) {
-            f.untaxed = LineTax::round2(total / (1 + taxRate / 100));
-            f.tax = LineTax::round2(total - f.untaxed);
+            f.untaxed = Money::round(total / (1 + taxRate / 100), scale);
+            f.tax = Money::round(total - f.untaxed, scale);
         } else if (taxRate > 0) {
-            f.tax = LineTax::round2(taxRate / 100 * subtotal);
+            f.tax = Money::round(taxRate / 100 * subtotal, scale);
         }
     }
     f.percent = f.untaxed != 0 ? f.tax / f.untaxed * 100 : taxRate;
@@ -171,8 +172,8 @@ SaleReceiptLayout::Laid SaleReceiptLayout::layOut(const SaleReceipt& receipt, co
     const QDateTime date = receipt.orderDate.value_or(now);
     std::vector<ReceiptItem> items;
     for (const auto& item : receipt.items) items.push_back(ReceiptItem::fromMap(item));
-    const TaxFigures tax =
-        taxFigures(receipt.subtotal, receipt.taxAmount, receipt.total, settings.taxRate, settings.taxIncluded);
+    const TaxFigures tax = taxFigures(receipt.subtotal, receipt.taxAmount, receipt.total, settings.taxRate,
+                                      settings.taxIncluded, MoneyScale::of(decimals));
 
     ReceiptBlocks b;
     // The business.

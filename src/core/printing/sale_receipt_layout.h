@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/money.h"
 #include "core/printing/receipt_block.h"
 #include "core/printing/receipt_rows.h"
 #include "core/printing/sale_receipt.h"
@@ -52,9 +53,10 @@ public:
     static bool isArabic(const SaleReceipt& receipt, const Settings& settings);
     // The tax figures: the sale's own when it gives its tax, else worked out
     // from the rate (a total that includes the tax is split, otherwise the
-    // rate applies to the subtotal). The total printed is always the sale's.
+    // rate applies to the subtotal), rounded to the scale's unit. The total
+    // printed is always the sale's.
     static TaxFigures taxFigures(double subtotal, std::optional<double> taxAmount, double total, double taxRate,
-                                 bool taxIncluded);
+                                 bool taxIncluded, MoneyScale scale = MoneyScale::branch());
     // The receipt's label for a key in the language ("vat" takes the
     // percentage, which keeps its sign after its figures in either
     // direction); an unknown key gives itself.

@@ -11,6 +11,7 @@
 #include "core/payments/payment_service.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/purchasing/purchase_order_service.h"
+#include "core/settings/currency_format.h"
 #include "core/users/signed_in_user.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ QString PurchaseOrderActions::cancelRefusal(const CancelStop& stop)
                    "This bill has %1 posted payment(s) totaling %2.\n\n"
                    "Please cancel all payments first before canceling the bill.")
             .arg(stop.posted)
-            .arg(stop.postedSum, 0, 'f', 2);
+            .arg(CurrencyFormat::amountText(stop.postedSum));
     }
     return QStringLiteral(
                "This bill has %1 draft payment(s).\n\n"

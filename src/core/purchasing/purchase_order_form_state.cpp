@@ -1,6 +1,7 @@
 #include "core/purchasing/purchase_order_form_state.h"
 
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 
 #include <QSet>
 #include <cmath>
@@ -100,8 +101,10 @@ void PurchaseOrderFormState::start(const std::optional<PurchaseOrder>& order,
         item.uomId = l.productUom;
         item.uomName = l.uomName;
         item.priceUnit = l.priceUnit;
-        // An edited line keeps the rate it was saved with.
-        item.taxRate = l.priceSubtotal != 0.0 ? std::round(l.priceTax / l.priceSubtotal * 10000.0) / 100.0 : 0.0;
+        // An edited line keeps the rate it was saved with: a percentage with
+        // two decimals, whatever the currency.
+        item.taxRate =
+            l.priceSubtotal != 0.0 ? Money::round(l.priceTax / l.priceSubtotal * 100.0, MoneyScale::two()) : 0.0;
         lines_.push_back(std::move(item));
     }
 }

@@ -3,6 +3,7 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
@@ -449,8 +450,10 @@ SupplierReturn SupplierReturnService::markAsPaid(long long id, const QString& me
                                     reference.isEmpty() ? r->name : reference, QStringLiteral("inbound"),
                                     QStringLiteral("posted"));
         r->amountRefunded += amount;
-        r->paymentState = QString::fromLatin1(r->amountRefunded >= r->amountTotal - 0.01 ? SupplierReturn::kPaid
-                                                                                         : SupplierReturn::kPartial);
+        // Paid when no more than the currency's smallest unit is left.
+        r->paymentState = QString::fromLatin1(r->amountRefunded >= r->amountTotal - MoneyScale::branch().unit()
+                                                  ? SupplierReturn::kPaid
+                                                  : SupplierReturn::kPartial);
         r->updatedAt = Clock::now();
         unit.table(kTable).replace(id, r->toMap());
         return *r;

@@ -64,6 +64,14 @@ void CurrencyFormat::refresh() noexcept
     }
 }
 
+QString CurrencyFormat::number(double amount) const { return formatNumber(amount, decimals()); }
+
+QString CurrencyFormat::amountText(double amount)
+{
+    const CurrencyFormat* installed = SharedInstance<CurrencyFormat>::find();
+    return installed ? installed->number(amount) : formatNumber(amount, 2);
+}
+
 QString CurrencyFormat::format(double amount) const
 {
     QString symbol;

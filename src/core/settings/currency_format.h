@@ -48,6 +48,12 @@ public:
     // and a blank follow when the position is "after", else precede; no symbol
     // gives the number alone.
     QString format(double amount) const;
+    // The amount alone as format() writes it: decimals() digits, no symbol.
+    QString number(double amount) const;
+    // number() of the installed format (see SharedInstance), for texts
+    // written where no format is at hand; two decimals while none is
+    // installed.
+    static QString amountText(double amount);
 
     QString symbol() const;
     QString position() const;

@@ -117,8 +117,9 @@ CashMovement CashMovementService::record(const CashCategory& category, const QSt
         // Cash taken out of the drawer must be in it: checked under the
         // movements' lock, so that two recordings never both take the same cash.
         if (movement.type == QLatin1String("out")) {
+            const MoneyScale scale = MoneyScale::branch();
             const double available = sessions_.cash().totalsFor(session).expectedCash();
-            if (amount - available > kShortfallTolerance) throw DrawerShortfallException(available);
+            if (amount - available > shortfallTolerance(scale)) throw DrawerShortfallException(available, scale);
         }
         const QString reference = nextReference(unit, kind);
         movement.reference = reference;

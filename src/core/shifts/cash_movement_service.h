@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/json.h"
+#include "core/common/money.h"
 #include "core/shifts/cash_category.h"
 #include "core/shifts/cash_movement.h"
 #include "core/shifts/pos_session.h"
@@ -56,8 +57,9 @@ class CashMovementService {
 public:
     static constexpr const char* kReferenceNumbersKey = "cash_movement_reference_numbers";
     static constexpr const char* kOperationType = "pos.cash.move";
-    // A cash out or expense may pass the drawer's expected cash by less than half a cent.
-    static constexpr double kShortfallTolerance = 0.005;
+    // How far a cash out or expense may pass the drawer's expected cash: half
+    // the currency's smallest unit (0.005 at two decimals, 0.0005 at three).
+    static double shortfallTolerance(MoneyScale scale = MoneyScale::branch()) { return scale.halfUnit(); }
 
     // The graph's (see SharedInstance), for the registrations of the areas.
     static CashMovementService& instance();

@@ -1,11 +1,11 @@
 #include "core/sync/pos_event_mapper.h"
 
-#include "core/checkout/line_tax.h"
 #include "core/checkout/pos_order.h"
 #include "core/checkout/refund_lines.h"
 #include "core/cloud/cashier_session.h"
 #include "core/cloud/cloud_operations.h"
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/common/pos_error.h"
 #include "core/common/time.h"
 #include "core/data/branch_context.h"
@@ -136,7 +136,8 @@ Json PosEventMapper::linePayloads(const PosOrder& order)
         item["price_unit"] = line.priceUnit;
         if (line.discountType == QLatin1String("amount")) {
             const double base = std::fabs(line.qty * line.priceUnit);
-            item["discount"] = base == 0 ? 0.0 : LineTax::round2(std::fabs(line.discount) / base * 100);
+            // A percentage, with two decimals whatever the currency.
+            item["discount"] = base == 0 ? 0.0 : Money::round(std::fabs(line.discount) / base * 100, MoneyScale::two());
         } else {
             item["discount"] = line.discount;
         }

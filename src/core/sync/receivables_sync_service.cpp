@@ -112,6 +112,7 @@ std::optional<int> ReceivablesSyncService::doSync()
         sent = list.size();
         std::map<long long, std::optional<long long>> partnerOfErpId;
         const QDateTime now = Clock::now();
+        const MoneyScale scale = MoneyScale::branch();
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& row = list[i];
             const QString where = QStringLiteral("invoices[%1]").arg(i);
@@ -153,12 +154,13 @@ std::optional<int> ReceivablesSyncService::doSync()
             inv.state = QString::fromLatin1(CustomerInvoice::kConfirmed);
             inv.amountTotal = receivableAmount(row, "amount_total", where);
             const double residual = receivableAmount(row, "amount_residual", where);
-            if (residual > inv.amountTotal + kUnpaidTolerance)
+            if (residual > inv.amountTotal + unpaidTolerance(scale))
                 CloudReply::malformed(where + QStringLiteral(".amount_residual is more than amount_total"));
             inv.amountTax = 0.0;
             inv.amountPaid = inv.amountTotal - residual;
-            inv.paymentState = QString::fromLatin1(
-                residual >= inv.amountTotal - kUnpaidTolerance ? CustomerInvoice::kNotPaid : CustomerInvoice::kPartial);
+            inv.paymentState =
+                QString::fromLatin1(residual >= inv.amountTotal - unpaidTolerance(scale) ? CustomerInvoice::kNotPaid
+                                                                                         : CustomerInvoice::kPartial);
             inv.notes = QString::fromLatin1(kNotes);
             inv.pulledAmountPaid = inv.amountPaid;
             inv.pulledAt = now;

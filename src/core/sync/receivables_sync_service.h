@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/money.h"
+
 #include <future>
 #include <mutex>
 #include <optional>
@@ -31,8 +33,9 @@ class ReceivablesSyncService {
 public:
     static constexpr const char* kCloudPrefix = "odoo:";
     static constexpr const char* kNotes = "Synced from Odoo";
-    // Within this much of the total still due, nothing is paid yet.
-    static constexpr double kUnpaidTolerance = 0.005;
+    // Within this much of the total still due, nothing is paid yet: half the
+    // currency's smallest unit (0.005 at two decimals, 0.0005 at three).
+    static double unpaidTolerance(MoneyScale scale = MoneyScale::branch()) { return scale.halfUnit(); }
 
     ReceivablesSyncService(SimpleDatabaseService& store, MachineCredentials& credentials, const PosCloudClient& client,
                            CustomerInvoiceService& invoices);

@@ -3,6 +3,7 @@
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
 #include "core/inventory/uom_conversion_service.h"
+#include "core/settings/currency_format.h"
 #include "core/till/cart_lines.h"
 #include "core/till/numpad_input.h"
 #include "core/till/till_entry.h"
@@ -85,7 +86,8 @@ CartChange CartLineEditor::applyPrice(const PosOrder& order, std::size_t index, 
     if (value < 0) return CartChange::refused(plain("Price cannot be negative"));
     PosOrderLine line = order.lines[index];
     if (line.minPrice && value < *line.minPrice)
-        return CartChange::refused(error(QStringLiteral("Price cannot be lower than ") + twoDecimals(*line.minPrice) +
+        return CartChange::refused(error(QStringLiteral("Price cannot be lower than ") +
+                                         CurrencyFormat::amountText(*line.minPrice) +
                                          QStringLiteral(" (min sale price)")));
     line.priceUnit = value;
     CartLines::recomputeAmounts(line);
@@ -110,8 +112,8 @@ CartChange CartLineEditor::applyDiscount(const PosOrder& order, std::size_t inde
         if (line.minPrice && line.priceUnit * (1 - value / 100) < *line.minPrice) {
             const double most = line.priceUnit > 0 ? (1 - *line.minPrice / line.priceUnit) * 100 : 0;
             return CartChange::refused(error(QStringLiteral("Discount too high. Max allowed is ") + twoDecimals(most) +
-                                             QStringLiteral("% (min sale price ") + twoDecimals(*line.minPrice) +
-                                             QStringLiteral(")")));
+                                             QStringLiteral("% (min sale price ") +
+                                             CurrencyFormat::amountText(*line.minPrice) + QStringLiteral(")")));
         }
     }
     line.discount = value;

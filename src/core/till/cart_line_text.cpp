@@ -1,5 +1,7 @@
 #include "core/till/cart_line_text.h"
 
+#include "core/settings/currency_format.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -23,7 +25,7 @@ QString CartLineText::stepper(double qty)
 
 QString CartLineText::priceRow(const PosOrderLine& line, const QString& currency)
 {
-    return quantity(line.qty) + QStringLiteral(" x ") + QString::number(line.priceUnit, 'f', 2) + QLatin1Char(' ') +
+    return quantity(line.qty) + QStringLiteral(" x ") + CurrencyFormat::amountText(line.priceUnit) + QLatin1Char(' ') +
            currency;
 }
 
@@ -31,10 +33,10 @@ QString CartLineText::discountBadge(const PosOrderLine& line, const QString& cur
 {
     if (!(line.discount > 0)) return {};
     if (line.discountType == QLatin1String("percent")) return wholeOrTwo(line.discount) + QStringLiteral("% OFF");
-    return QStringLiteral("-") + currency + QString::number(line.discount, 'f', 2);
+    return QStringLiteral("-") + currency + CurrencyFormat::amountText(line.discount);
 }
 
 QString CartLineText::total(const PosOrderLine& line, const QString& currency)
 {
-    return QString::number(line.priceSubtotalIncl, 'f', 2) + QLatin1Char(' ') + currency;
+    return CurrencyFormat::amountText(line.priceSubtotalIncl) + QLatin1Char(' ') + currency;
 }

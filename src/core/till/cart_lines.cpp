@@ -3,6 +3,7 @@
 #include "core/checkout/line_tax.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/time.h"
+#include "core/settings/currency_format.h"
 #include "core/till/till_entry.h"
 
 #include <QStringList>
@@ -12,7 +13,7 @@ using namespace TillEntry;
 
 namespace {
 
-QString twoDecimalText(double value) { return QString::number(value, 'f', 2); }
+QString amountText(double value) { return CurrencyFormat::amountText(value); }
 
 }  // namespace
 
@@ -95,12 +96,11 @@ std::optional<CartMessage> CartLines::amountDiscountRefusal(const PosOrderLine& 
 {
     const double subtotal = std::fabs(line.qty * line.priceUnit);
     if (value < 0 || value > subtotal)
-        return CartMessage{QStringLiteral("Discount amount cannot exceed subtotal ") + twoDecimalText(subtotal)};
+        return CartMessage{QStringLiteral("Discount amount cannot exceed subtotal ") + amountText(subtotal)};
     if (line.minPrice && line.qty != 0 && (subtotal - value) / std::fabs(line.qty) < *line.minPrice)
         return CartMessage{QStringLiteral("Discount too high. Max allowed is ") +
-                               twoDecimalText(subtotal - *line.minPrice * std::fabs(line.qty)) +
-                               QStringLiteral(" (min sale price ") + twoDecimalText(*line.minPrice) +
-                               QStringLiteral(")"),
+                               amountText(subtotal - *line.minPrice * std::fabs(line.qty)) +
+                               QStringLiteral(" (min sale price ") + amountText(*line.minPrice) + QStringLiteral(")"),
                            CartMessage::Tone::Error};
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "core/till/clock_time_choice.h"
 
+#include "core/settings/currency_format.h"
+
 void ClockTimeChoice::setDuration(int count)
 {
     if (count >= 1 && count <= kMaxCount) duration_ = count;
@@ -27,7 +29,7 @@ double ClockTimeChoice::total(double hourlyRate) const
 
 QString ClockTimeChoice::money(const QString& currencySymbol, double amount)
 {
-    return currencySymbol + QString::number(amount, 'f', 2);
+    return currencySymbol + CurrencyFormat::amountText(amount);
 }
 
 QString ClockTimeChoice::rateLine(const QString& currencySymbol, double hourlyRate)

@@ -6,6 +6,7 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/customer_search.h"
+#include "core/settings/currency_format.h"
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
 #include "ui/accounting/journal_entry_line_row.h"
@@ -42,7 +43,7 @@ namespace {
 
 using L = AppLocalizations;
 
-QString entryTotalText(double amount) { return QString::number(amount, 'f', 2); }
+QString entryTotalText(double amount) { return CurrencyFormat::amountText(amount); }
 
 QLabel* entryHead(QWidget* parent, const QString& text, Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter)
 {
@@ -472,7 +473,7 @@ void JournalEntryFormScreen::updateTotals()
     debitTotal_->setText(L::textOr(this, &L::entryDebitPrefix, QStringLiteral("Debit: ")) + entryTotalText(debit));
     creditTotal_->setText(L::textOr(this, &L::entryCreditPrefix, QStringLiteral("Credit: ")) + entryTotalText(credit));
     const double difference = std::abs(debit - credit);
-    const bool balanced = difference < JournalEntry::kBalanceTolerance;
+    const bool balanced = JournalEntry::balances(debit, credit);
     balance_->setText(balanced ? L::textOr(this, &L::entryBalanced, QStringLiteral("Balanced"))
                                : L::textOr(this, &L::entryUnbalancedPrefix, QStringLiteral("Unbalanced: ")) +
                                      entryTotalText(difference));
@@ -530,7 +531,7 @@ void JournalEntryFormScreen::save()
         debit += row->line().debit;
         credit += row->line().credit;
     }
-    if (!(std::abs(debit - credit) < JournalEntry::kBalanceTolerance)) {
+    if (!JournalEntry::balances(debit, credit)) {
         // Signed: debit less credit.
         SnackBar::showColored(
             this,

@@ -1,5 +1,6 @@
 #include "ui/accounting/ledger_look.h"
 
+#include "core/common/money.h"
 #include "core/l10n/app_localizations.h"
 
 #include "ui/shell/navigator.h"
@@ -138,16 +139,20 @@ QString LedgerLook::codeAndName(const QString& code, const QString& name)
 
 QString LedgerLook::unsignedAmount(double value)
 {
-    // Whole cents first, so that -0.004 writes 0.00 and 0.005 rounds once.
-    const long long cents = std::llabs(std::llround(value * 100.0));
-    QString whole = QString::number(cents / 100);
+    // Whole units of the currency first, so that -0.004 writes 0.00 and
+    // 0.005 rounds once.
+    const MoneyScale scale = MoneyScale::branch();
+    const long long per = scale.unitsPerWhole();
+    const long long units = std::llabs(std::llround(value * double(per)));
+    QString whole = QString::number(units / per);
     for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char(','));
-    return whole + QLatin1Char('.') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    if (scale.decimals == 0) return whole;
+    return whole + QLatin1Char('.') + QStringLiteral("%1").arg(units % per, scale.decimals, 10, QLatin1Char('0'));
 }
 
 QString LedgerLook::amount(double value)
 {
-    const bool negative = std::llround(value * 100.0) < 0;
+    const bool negative = std::llround(value * double(MoneyScale::branch().unitsPerWhole())) < 0;
     return (negative ? QStringLiteral("-") : QString()) + unsignedAmount(value);
 }
 

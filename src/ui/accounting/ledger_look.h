@@ -40,8 +40,9 @@ public:
     static QString journalTypeLabel(const QObject* context, const QString& type);
 
     // An amount as the ledger's reports write it, whatever the language:
-    // "," between thousands, "." and two decimals, a leading minus sign, no
-    // currency symbol, ASCII digits (1,234.50 and -1,234.50).
+    // "," between thousands, "." and the branch currency's decimals, a
+    // leading minus sign, no currency symbol, ASCII digits (1,234.50 and
+    // -1,234.50; 1,234.500 at three decimals).
     static QString amount(double value);
     // The same without the sign (what goes after a currency symbol).
     static QString unsignedAmount(double value);

@@ -4,6 +4,7 @@
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/json_fields.h"
 #include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
 #include "ui/catalog/attribute_texts.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_text.h"
@@ -249,7 +250,7 @@ QFrame* AttributesVariantsTab::previewTile(const ProductVariant& variant, QWidge
 
     auto* bottom = new QHBoxLayout;
     const QString price = L::textOr(this, &L::pricePrefix, QStringLiteral("Price: ")) +
-                          QString::number(variant.listPrice, 'f', 2) +
+                          CurrencyFormat::amountText(variant.listPrice) +
                           (context_.currencySymbol.isEmpty() ? QString() : QLatin1Char(' ') + context_.currencySymbol);
     auto* priceLabel = plainLabel(price, tile, "secondary");
     priceLabel->setObjectName(QStringLiteral("variantPrice"));

@@ -36,7 +36,7 @@ QString textOf(const Json& item, const char* key, const QString& fallback)
 QString PaymentReceiptView::discountNote(double discount, const QString& type, const QString& currencyText)
 {
     if (type == QLatin1String("percent")) return QString::number(discount, 'f', 0) + QStringLiteral("% OFF");
-    return QStringLiteral("-") + currencyText + QLatin1Char(' ') + QString::number(discount, 'f', 2);
+    return QStringLiteral("-") + currencyText + QLatin1Char(' ') + CurrencyFormat::amountText(discount);
 }
 
 PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutPayment& payment,

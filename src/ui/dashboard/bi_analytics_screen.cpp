@@ -57,7 +57,7 @@ QColor pieColor(std::size_t position)
     return colors[position % 7];
 }
 
-QString biAmount(double value) { return QString::number(value, 'f', 2); }
+QString biAmount(double value) { return CurrencyFormat::amountText(value); }
 
 QFrame* biDivider(QWidget* parent)
 {

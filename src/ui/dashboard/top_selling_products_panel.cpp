@@ -3,6 +3,7 @@
 #include "core/checkout/pos_order_service.h"
 #include "core/common/json_fields.h"
 #include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
 #include "ui/widgets/bidi_text.h"
 
 #include <QEvent>
@@ -53,9 +54,9 @@ void TopSellingProductsPanel::showRows()
         const double qty = std::round(sellerNumber(row, "qty"));
         panel_.table->setItem(r, kSellerQty,
                               new QTableWidgetItem(BidiText::leftToRightIn(this, QString::number(qty, 'f', 0))));
-        panel_.table->setItem(
-            r, kSellerRevenue,
-            new QTableWidgetItem(BidiText::leftToRightIn(this, QString::number(sellerNumber(row, "revenue"), 'f', 2))));
+        panel_.table->setItem(r, kSellerRevenue,
+                              new QTableWidgetItem(BidiText::leftToRightIn(
+                                  this, CurrencyFormat::amountText(sellerNumber(row, "revenue")))));
     }
     HomeLook::fitRows(panel_.table);
 }

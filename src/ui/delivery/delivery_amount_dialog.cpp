@@ -2,6 +2,7 @@
 
 #include "core/delivery/delivery_collection.h"
 #include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
 #include "ui/delivery/delivery_look.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/leading_alignment.h"
@@ -17,7 +18,7 @@ using L = AppLocalizations;
 
 DeliveryAmountDialog::DeliveryAmountDialog(double expected, const CurrencyFormat& currency, QWidget* parent)
     : QDialog(parent),
-      field_(new QLineEdit(QString::number(expected, 'f', 2), this)),
+      field_(new QLineEdit(CurrencyFormat::amountText(expected), this)),
       next_(new QPushButton(this))
 {
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryAmountDialog"), 380);

@@ -26,7 +26,7 @@ QString DeliveryLook::money(const QWidget* where, const CurrencyFormat& currency
 {
     const auto texts = AppLocalizations::of(where);
     const QString symbol = texts ? texts->priceSymbol() : currency.symbol();
-    return BidiText::leftToRightIn(where, symbol + QLatin1Char(' ') + QString::number(amount, 'f', 2));
+    return BidiText::leftToRightIn(where, symbol + QLatin1Char(' ') + CurrencyFormat::amountText(amount));
 }
 
 void DeliveryLook::setUpDialog(QDialog* dialog, const QString& objectName, int minimumWidth)

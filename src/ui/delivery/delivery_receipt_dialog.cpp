@@ -7,6 +7,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/printing/print_dialogs.h"
 #include "core/printing/print_queue.h"
+#include "core/settings/currency_format.h"
 #include "ui/delivery/delivery_look.h"
 #include "ui/users/users_look.h"
 #include "ui/widgets/bidi_text.h"
@@ -75,7 +76,7 @@ QHBoxLayout* iconLine(QWidget* parent, const QString& icon, const QString& text,
 
 QString DeliveryReceiptDialog::moneyText(const QString& symbol, double amount)
 {
-    return symbol + QLatin1Char(' ') + QString::number(amount, 'f', 2);
+    return symbol + QLatin1Char(' ') + CurrencyFormat::amountText(amount);
 }
 
 QString DeliveryReceiptDialog::discountBadge(const QString& symbol, double discount, const QString& discountType)

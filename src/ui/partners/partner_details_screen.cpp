@@ -1,6 +1,7 @@
 #include "ui/partners/partner_details_screen.h"
 
 #include "core/common/async_run.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_store.h"
@@ -212,7 +213,7 @@ void PartnerDetailsScreen::retranslate()
     ordersValue_->setText(ordersText);
     salesCaption_->setText(L::textOr(this, &L::customerDetailsTotalSales, QStringLiteral("Total Sales")));
     // The symbol in front, whatever the configured position; two decimals.
-    const QString amount = QLocale(QLocale::English).toString(figures_.totalSales, 'f', 2);
+    const QString amount = QLocale(QLocale::English).toString(figures_.totalSales, 'f', MoneyScale::branch().decimals);
     salesValue_->setText(BidiText::leftToRightIn(this, services_.currency.symbol() + QLatin1Char(' ') + amount));
     ordersTile_->setCursor(canOpenOrders() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     ordersTile_->setFocusPolicy(canOpenOrders() ? Qt::StrongFocus : Qt::NoFocus);

@@ -4,6 +4,7 @@
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
+#include "core/common/money.h"
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "core/partners/partner_listing.h"
@@ -392,7 +393,8 @@ void PartnerStatementScreen::loadReport()
 
 QString PartnerStatementScreen::amountText(double amount) const
 {
-    return BidiText::leftToRightIn(this, QLocale(QLocale::English).toString(amount, 'f', 2));
+    return BidiText::leftToRightIn(this,
+                                   QLocale(QLocale::English).toString(amount, 'f', MoneyScale::branch().decimals));
 }
 
 void PartnerStatementScreen::fillModel()

@@ -236,9 +236,9 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         for (const PaymentLine& line : *p.paymentLines) {
             painter->drawText(visual(QRect(left + 10, y, width / 2, kCardBoxLine)), leading | Qt::AlignVCenter,
                               BidiText::ownDirection(line.paymentMethodName));
-            painter->drawText(visual(QRect(left + width / 2, y, width / 2 - 10, kCardBoxLine)),
-                              trailing | Qt::AlignVCenter,
-                              BidiText::leftToRight(QString::number(line.amount, 'f', 2) + QLatin1Char(' ') + symbol));
+            painter->drawText(
+                visual(QRect(left + width / 2, y, width / 2 - 10, kCardBoxLine)), trailing | Qt::AlignVCenter,
+                BidiText::leftToRight(CurrencyFormat::amountText(line.amount) + QLatin1Char(' ') + symbol));
             y += kCardBoxLine;
         }
         y += 4;

@@ -120,7 +120,7 @@ QString collectionText(bool arabic, const char* english, const char* arabicText)
     return arabic ? QString::fromUtf8(arabicText) : QString::fromUtf8(english);
 }
 
-QString twoDecimals(double amount) { return QString::number(amount, 'f', 2); }
+QString twoDecimals(double amount) { return CurrencyFormat::amountText(amount); }
 
 }  // namespace
 

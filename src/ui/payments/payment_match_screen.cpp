@@ -1,6 +1,7 @@
 #include "ui/payments/payment_match_screen.h"
 
 #include "core/common/async_run.h"
+#include "core/common/money.h"
 #include "core/l10n/app_localizations.h"
 #include "core/payments/reconciliation_service.h"
 #include "core/settings/currency_format.h"
@@ -135,7 +136,8 @@ QString PaymentMatchScreen::leading(const QString& text, bool code) const
 QString PaymentMatchScreen::amountText(double amount) const
 {
     // Grouped, two decimals, no symbol; read left to right in Arabic too.
-    return BidiText::leftToRightIn(this, QLocale(QLocale::English).toString(amount, 'f', 2));
+    return BidiText::leftToRightIn(this,
+                                   QLocale(QLocale::English).toString(amount, 'f', MoneyScale::branch().decimals));
 }
 
 QCheckBox* PaymentMatchScreen::tick(std::size_t index) const
@@ -340,7 +342,7 @@ void PaymentMatchScreen::showMatch()
         parts.amount->setObjectName(QStringLiteral("amountToSettle"));
         parts.amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         parts.amount->setMaximumWidth(220);
-        if (doc.amountToAllocate > 0) parts.amount->setText(QString::number(doc.amountToAllocate, 'f', 2));
+        if (doc.amountToAllocate > 0) parts.amount->setText(CurrencyFormat::amountText(doc.amountToAllocate));
         parts.amount->setEnabled(doc.selected);
         fieldRow->addWidget(parts.amount);
         fieldRow->addWidget(PlainLabel::make(L::textOr(this, &L::currencyEGP, QStringLiteral("EGP")), parts.details));
@@ -375,7 +377,7 @@ void PaymentMatchScreen::select(std::size_t index, bool ticked)
     const DocumentCard& card = cards_[index];
     if (card.tick->isChecked() != ticked) card.tick->setChecked(ticked);  // comes back here once
     const double amount = match_.open()[index].amountToAllocate;
-    card.amount->setText(amount > 0 ? QString::number(amount, 'f', 2) : QString());
+    card.amount->setText(amount > 0 ? CurrencyFormat::amountText(amount) : QString());
     card.amount->setEnabled(ticked);
     card.hint->setVisible(ticked);
     if (ticked) card.fold->setChecked(true);

@@ -1,5 +1,6 @@
 #include "ui/pos_cloud/pos_sign_in_texts.h"
 
+#include "core/settings/currency_format.h"
 #include "ui/pos_kit/pos_copy.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ QString shiftOpened(const PosCopy& copy, const PosOpenShiftSummary& shift)
 
 QString shiftTaken(const PosOpenShiftSummary& shift)
 {
-    const QString amount = QString::number(shift.taken, 'f', 2);
+    const QString amount = CurrencyFormat::amountText(shift.taken);
     const QString symbol = shift.currencySymbol.trimmed();
     return symbol.isEmpty() ? amount : symbol + QLatin1Char(' ') + amount;
 }

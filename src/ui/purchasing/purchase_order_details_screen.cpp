@@ -355,7 +355,7 @@ void PurchaseOrderDetailsScreen::showLines()
         // either script keeps its place between the numbers.
         const QString amounts = BidiText::leftToRightIn(this, plainNumber(l.quantity)) + QLatin1Char(' ') +
                                 BidiText::ownDirectionIn(this, l.uomName.value_or(QString())) + QStringLiteral(" × ") +
-                                BidiText::leftToRightIn(this, QString::number(l.priceUnit, 'f', 2));
+                                BidiText::leftToRightIn(this, CurrencyFormat::amountText(l.priceUnit));
         auto* subtitle = text(card, quantity + QStringLiteral(": ") + amounts, "secondary");
         subtitle->setObjectName(QStringLiteral("billLineAmounts"));
         texts->addWidget(subtitle);
@@ -529,7 +529,7 @@ void PurchaseOrderDetailsScreen::cancelBill()
     // The payments of the last load decide at once; the store decides again as it cancels.
     const PurchaseOrderActions::CancelStop stop = PurchaseOrderActions::cancelStop(details_.payments);
     if (stop.posted > 0) {
-        const QString sum = QString::number(stop.postedSum, 'f', 2);
+        const QString sum = CurrencyFormat::amountText(stop.postedSum);
         const auto count = static_cast<qint64>(stop.posted);
         refuse(L::textOr(
             this, [&](const L& t) { return t.cannotCancelBillWithPostedPayments(count, sum); },

@@ -2,6 +2,7 @@
 
 #include "core/common/json_fields.h"
 #include "core/purchasing/purchase_order_form_state.h"
+#include "core/settings/currency_format.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/material_icons.h"
 
@@ -87,7 +88,7 @@ PurchaseOrderLineRow::PurchaseOrderLineRow(PurchaseOrderFormState& state, std::s
     row->addWidget(unit_);
 
     price_ = numberField(this, "linePrice", kPriceWidth);
-    price_->setText(QString::number(l.priceUnit, 'f', 2));
+    price_->setText(CurrencyFormat::amountText(l.priceUnit));
     connect(price_, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok);
@@ -143,7 +144,7 @@ PurchaseLineItem& PurchaseOrderLineRow::line() const { return state_.lines().at(
 
 void PurchaseOrderLineRow::showAmount()
 {
-    amount_->setText(BidiText::leftToRightIn(this, QString::number(line().amount(), 'f', 2)));
+    amount_->setText(BidiText::leftToRightIn(this, CurrencyFormat::amountText(line().amount())));
 }
 
 bool PurchaseOrderLineRow::eventFilter(QObject* watched, QEvent* event)

@@ -38,7 +38,7 @@ namespace {
 using L = AppLocalizations;
 using namespace InvoiceLook;
 
-QString returnAmount(double value) { return QString::number(value, 'f', 2); }
+QString returnAmount(double value) { return CurrencyFormat::amountText(value); }
 
 QFrame* returnCard(QWidget* parent, const char* name)
 {

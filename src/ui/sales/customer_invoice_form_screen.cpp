@@ -361,7 +361,7 @@ void CustomerInvoiceFormScreen::showLines()
         }
         texts->addWidget(text(card,
                               BidiText::leftToRightIn(this, plainNumber(l.quantity) + QStringLiteral(" x ") +
-                                                                QString::number(l.priceUnit, 'f', 2)),
+                                                                CurrencyFormat::amountText(l.priceUnit)),
                               "secondary"));
         row->addLayout(texts, 1);
         auto* amount = text(card, BidiText::leftToRightIn(this, services_.currency.format(l.priceTotal)));

@@ -2,6 +2,7 @@
 
 #include "core/common/async_run.h"
 #include "core/common/json_fields.h"
+#include "core/common/money.h"
 #include "core/data/simple_database_service.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/product_picker_dialog.h"
@@ -61,8 +62,6 @@ double numberIn(const QLineEdit* field)
     const double value = field->text().trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
-
-double roundedCents(double value) { return std::round(value * 100.0) / 100.0; }
 
 }  // namespace
 
@@ -286,7 +285,7 @@ void CustomerInvoiceLineDialog::add()
     l.priceSubtotal = quantity * price;
     // The line keeps its tax rate (a line made from a sale order carries one).
     const double rate = line_.priceSubtotal != 0 ? line_.priceTax / line_.priceSubtotal : 0.0;
-    l.priceTax = roundedCents(l.priceSubtotal * rate);
+    l.priceTax = Money::round(l.priceSubtotal * rate, MoneyScale::branch());
     l.priceTotal = l.priceSubtotal + l.priceTax;
     const int unit = unitBox_->currentIndex();
     if (unit >= 0 && unit < static_cast<int>(units_.size())) {

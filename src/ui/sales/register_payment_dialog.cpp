@@ -79,7 +79,7 @@ RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, st
     column->addWidget(
         InvoiceLook::text(this, L::textOr(this, &L::paymentAmount, QStringLiteral("Payment Amount")), "secondary"));
     auto* amountRow = new QHBoxLayout;
-    amount_ = new QLineEdit(QString::number(residual_, 'f', 2), this);
+    amount_ = new QLineEdit(CurrencyFormat::amountText(residual_), this);
     amount_->setObjectName(QStringLiteral("paymentAmount"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amountRow->addWidget(amount_, 1);

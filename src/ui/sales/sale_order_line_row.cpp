@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "core/l10n/app_localizations.h"
 #include "core/sales/sale_order_lines.h"
+#include "core/settings/currency_format.h"
 #include "ui/sales/invoice_look.h"
 #include "ui/widgets/material_icons.h"
 
@@ -22,7 +23,7 @@ using namespace InvoiceLook;
 
 constexpr int kRemoveWidth = 32;
 
-QString priceText(double price) { return QString::number(price, 'f', 2); }
+QString priceText(double price) { return CurrencyFormat::amountText(price); }
 
 }  // namespace
 
@@ -211,7 +212,7 @@ void SaleOrderLineRow::showTax()
     filling_ = false;
 }
 
-void SaleOrderLineRow::showTotal() { total_->setText(QString::number(line_->priceTotal, 'f', 2)); }
+void SaleOrderLineRow::showTotal() { total_->setText(CurrencyFormat::amountText(line_->priceTotal)); }
 
 void SaleOrderLineRow::refresh()
 {

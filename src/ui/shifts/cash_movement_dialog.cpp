@@ -376,7 +376,7 @@ void CashMovementDialog::save()
         setSaving(false);
         const QString symbol = services_.currency.symbol();
         const QString available =
-            QString::number(e.available(), 'f', 2) + (symbol.isEmpty() ? QString() : QStringLiteral(" ") + symbol);
+            services_.currency.number(e.available()) + (symbol.isEmpty() ? QString() : QStringLiteral(" ") + symbol);
         error_->setText(
             text("Not enough cash in the drawer: %1 available", "لا يكفي النقد في الدرج: المتاح %1").arg(available));
         error_->show();

@@ -36,7 +36,7 @@ QLabel* detailsLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
+QString twoDecimals(double value) { return CurrencyFormat::amountText(value); }
 
 }  // namespace
 

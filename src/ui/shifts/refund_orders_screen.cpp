@@ -200,7 +200,7 @@ QString RefundOrdersScreen::cardTime(const QDateTime& at) { return at.toString(Q
 
 QString RefundOrdersScreen::money(double amount) const
 {
-    return (currency_.isEmpty() ? QString() : currency_ + QStringLiteral(" ")) + QString::number(amount, 'f', 2);
+    return (currency_.isEmpty() ? QString() : currency_ + QStringLiteral(" ")) + CurrencyFormat::amountText(amount);
 }
 
 void RefundOrdersScreen::showError(const QString& text, int ms) { SnackBar::showColored(this, text, kRefundRed, ms); }

@@ -48,6 +48,7 @@ QString SessionCountDialog::currencyText(const CurrencyFormat& currency, const Q
 SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat& currency,
                                        std::optional<double> expectedCash, QWidget* parent)
     : QDialog(parent),
+      currency_(currency),
       currencyText_(currencyText(currency, parent)),
       expectedCash_(expectedCash)
 {
@@ -112,7 +113,7 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     connect(closingCash_, &QLineEdit::textEdited, error_, &QLabel::hide);
     column->addWidget(error_);
     if (expectedCash_) {
-        closingCash_->setText(QString::number(*expectedCash_, 'f', 2));
+        closingCash_->setText(currency_.number(*expectedCash_));
         closingCash_->setReadOnly(true);
         closingCash_->setEnabled(false);
         adjust_ = new QPushButton(QStringLiteral("Add Adjustment"), this);
@@ -154,7 +155,7 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
 
 QString SessionCountDialog::amount(double value) const
 {
-    return QString::number(value, 'f', 2) + QLatin1Char(' ') + currencyText_;
+    return currency_.number(value) + QLatin1Char(' ') + currencyText_;
 }
 
 QString SessionCountDialog::fieldError() const { return error_->isHidden() ? QString() : error_->text(); }
@@ -173,7 +174,7 @@ void SessionCountDialog::toggleAdjustment()
     } else {
         adjust_->setText(QStringLiteral("Add Adjustment"));
         UsersLook::tintTextButton(adjust_, UsersLook::Tone::blue);
-        closingCash_->setText(QString::number(*expectedCash_, 'f', 2));
+        closingCash_->setText(currency_.number(*expectedCash_));
         error_->hide();
     }
 }

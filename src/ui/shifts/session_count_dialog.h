@@ -60,6 +60,7 @@ private:
     void confirm();
     QString amount(double value) const;
 
+    const CurrencyFormat& currency_;
     QString currencyText_;
     std::optional<double> expectedCash_;
     QLineEdit* closingCash_;

@@ -31,7 +31,7 @@ namespace {
 
 QString amount(const QString& symbol, double value)
 {
-    return symbol + QLatin1Char(' ') + QString::number(value, 'f', 2);
+    return symbol + QLatin1Char(' ') + CurrencyFormat::amountText(value);
 }
 
 QLabel* plainLabel(QWidget* parent, const QString& text = {})
@@ -46,8 +46,8 @@ QString lineText(const PosOrderLine& line, const QWidget* where)
 {
     return line.productName + QLatin1Char('\n') +
            BidiText::leftToRightIn(where, QString::number(line.qty) + QStringLiteral(" × ") +
-                                              QString::number(line.priceUnit, 'f', 2) + QStringLiteral(" = ") +
-                                              QString::number(line.priceSubtotalIncl, 'f', 2));
+                                              CurrencyFormat::amountText(line.priceUnit) + QStringLiteral(" = ") +
+                                              CurrencyFormat::amountText(line.priceSubtotalIncl));
 }
 
 void setActive(QToolButton* key, bool active) { StyleProperty::set(key, "active", active); }

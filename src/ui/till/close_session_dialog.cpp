@@ -28,9 +28,9 @@ namespace {
 
 using L = AppLocalizations;
 
-// Above this the count is off by more than a cent; the margin keeps binary
-// fractions (120.01 - 120 = 0.01000000000000512) from refusing an exact cent.
-constexpr double kRefusedAbove = CloseSessionDialog::kTolerance + 1e-9;
+// A margin over the tolerance keeps binary fractions (120.01 - 120 =
+// 0.01000000000000512) from refusing an exact unit.
+constexpr double kBinaryMargin = 1e-9;
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& style = {})
 {
@@ -190,13 +190,15 @@ QString CloseSessionDialog::currencyLabel() const
 // An amount keeps its sign in front within right-to-left text.
 QString CloseSessionDialog::money(double amount) const
 {
-    return BidiText::leftToRightIn(this, QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel());
+    return BidiText::leftToRightIn(this, currency_.number(amount) + QStringLiteral(" ") + currencyLabel());
 }
+
+double CloseSessionDialog::tolerance() const { return currency_.scale().unit(); }
 
 QString CloseSessionDialog::signedMoney(double amount) const
 {
-    return BidiText::leftToRightIn(this, (amount > 0 ? QStringLiteral("+") : QString()) +
-                                             QString::number(amount, 'f', 2) + QStringLiteral(" ") + currencyLabel());
+    return BidiText::leftToRightIn(this, (amount > 0 ? QStringLiteral("+") : QString()) + currency_.number(amount) +
+                                             QStringLiteral(" ") + currencyLabel());
 }
 
 QString CloseSessionDialog::paymentIconName(const QString& name)
@@ -282,8 +284,8 @@ void CloseSessionDialog::rebuildFigures()
             }
             rows->addWidget(row);
             if (method.refunded != 0) {
-                const QString sales = BidiText::leftToRightIn(this, QString::number(method.collected, 'f', 2));
-                const QString refunds = BidiText::leftToRightIn(this, QString::number(method.refunded, 'f', 2));
+                const QString sales = BidiText::leftToRightIn(this, currency_.number(method.collected));
+                const QString refunds = BidiText::leftToRightIn(this, currency_.number(method.refunded));
                 const auto texts = L::of(this);
                 rows->addWidget(plainLabel(texts ? texts->closeDialogSalesAndRefunds(sales, refunds)
                                                  : QStringLiteral("sales %1 · refunds %2").arg(sales, refunds),
@@ -424,7 +426,7 @@ void CloseSessionDialog::onClose()
         return;
     }
     const double d = *counted - expectedCash_;
-    if (std::abs(d) > kRefusedAbove) {
+    if (std::abs(d) > tolerance() + kBinaryMargin) {
         const auto texts = L::of(this);
         const QString message =
             texts ? texts->dialogCountMismatchMessage(signedMoney(d), money(*counted), money(expectedCash_))

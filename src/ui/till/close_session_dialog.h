@@ -22,8 +22,8 @@ class ShiftCashService;
 // The till's dialog that closes the open shift: the shift's takings per
 // tender and the cash that should be in the drawer, the counted cash and
 // optional notes. It closes with the count only when the count matches the
-// expected cash within 0.01 ("Count Mismatch" otherwise); the caller then
-// closes the shift with it.
+// expected cash within the currency's smallest unit (0.01 at two decimals;
+// "Count Mismatch" otherwise); the caller then closes the shift with it.
 //
 // The totals load off the UI thread when the dialog opens; Close waits for
 // them, and a load that fails keeps Close off (with the error shown), so
@@ -31,10 +31,6 @@ class ShiftCashService;
 class CloseSessionDialog : public QDialog {
     Q_OBJECT
 public:
-    // The largest difference between the count and the expected cash that
-    // still closes (the count matches to the cent).
-    static constexpr double kTolerance = 0.01;
-
     // Amounts carry the symbol of currency.
     CloseSessionDialog(PosSession shift, ShiftCashService& cash, const CurrencyFormat& currency,
                        QWidget* parent = nullptr);
@@ -49,6 +45,10 @@ public:
     double expectedCash() const { return expectedCash_; }
     double difference() const { return difference_; }
     const SessionTotals& totals() const { return totals_; }
+    // The largest difference between the count and the expected cash that
+    // still closes: one unit of the format's currency (the count matches to
+    // the cent at two decimals, to the fils at three).
+    double tolerance() const;
 
     QLineEdit* closingCashField() const { return closingCash_; }
     QPlainTextEdit* notesField() const { return notesField_; }
@@ -59,7 +59,7 @@ public:
     // The "Count Mismatch" message while it is shown.
     QMessageBox* mismatchBox() const { return mismatch_; }
 
-    // Two decimals, a blank and the currency label.
+    // The currency's decimals, a blank and the currency label.
     QString money(double amount) const;
     // The icon name of a tender by its name.
     static QString paymentIconName(const QString& name);

@@ -2,6 +2,7 @@
 
 #include "core/cloud/stock_cache.h"
 #include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
 #include "core/till/vaxel_pos_screen_state.h"
 #include "ui/till/product_grid_model.h"
 #include "ui/till/product_image_cache.h"
@@ -129,7 +130,7 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const qreal width = metrics.horizontalAdvance(stock) + 10;
         const qreal height = std::min<qreal>(metrics.height() + 4, lineHeight);
         const QFontMetrics priceMetrics(font);
-        const bool narrow = priceMetrics.horizontalAdvance(QString::number(product->price, 'f', 2) +
+        const bool narrow = priceMetrics.horizontalAdvance(CurrencyFormat::amountText(product->price) +
                                                            QStringLiteral(" ") + state_.currencySymbol()) +
                                 width + 4 >
                             priceRow.width();
@@ -153,7 +154,7 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(font);
     painter->setPen(look.price);
     const QString price = BidiText::leftToRightIn(
-        option.widget, QString::number(product->price, 'f', 2) + QLatin1Char(' ') + state_.currencySymbol());
+        option.widget, CurrencyFormat::amountText(product->price) + QLatin1Char(' ') + state_.currencySymbol());
     const qreal priceWidth = std::max<qreal>(0, priceRow.width() - badgeWidth - 4);
     const QRectF priceArea(rtl ? priceRow.right() - priceWidth : priceRow.left(), priceRow.top(), priceWidth,
                            priceRow.height());

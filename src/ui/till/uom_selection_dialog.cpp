@@ -179,7 +179,7 @@ QWidget* UomSelectionDialog::buildRow(const Json& unit)
     nameRow->addStretch(1);
 
     auto* price =
-        plainLabel(QString::number(priceFor(id), 'f', 2) + QStringLiteral(" ") + currency_.symbol(), rowWidget);
+        plainLabel(CurrencyFormat::amountText(priceFor(id)) + QStringLiteral(" ") + currency_.symbol(), rowWidget);
     price->setObjectName(QStringLiteral("uomPrice"));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);

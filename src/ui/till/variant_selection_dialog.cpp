@@ -2,6 +2,7 @@
 
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
+#include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
 #include "core/till/add_to_cart_rules.h"
 #include "core/till/till_entry.h"
@@ -247,7 +248,7 @@ QWidget* VariantSelectionDialog::buildCard(const Json& variant)
 
     auto* figures = new QVBoxLayout;
     const double price = TillEntry::numberOr(variant, "price", 0);
-    auto* priceLabel = plainLabel(currencySymbol_ + QStringLiteral(" ") + QString::number(price, 'f', 2), card);
+    auto* priceLabel = plainLabel(currencySymbol_ + QStringLiteral(" ") + CurrencyFormat::amountText(price), card);
     priceLabel->setObjectName(QStringLiteral("variantPrice"));
     priceLabel->setFont(bold);
     priceLabel->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);

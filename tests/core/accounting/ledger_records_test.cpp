@@ -4,6 +4,7 @@
 #include "core/accounting/journal_entry.h"
 #include "core/common/format_error.h"
 #include "core/common/time.h"
+#include "support/branch_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,40 @@ TEST(DefaultChartRules, RepairGivesReceivableAndPayableTheirTypes)
     EXPECT_EQ(rows[0]["type"], "receivable");
     EXPECT_EQ(rows[0]["odoo_id"], 9);
     EXPECT_FALSE(DefaultChart::repairTypes(rows));
+}
+
+// Many small amounts against one: the entry balances when debits and credits
+// differ by less than one unit of the branch currency.
+TEST(LedgerRecords, AnEntryBalancesToTheBranchCurrencysSmallestUnit)
+{
+    struct Case {
+        int decimals;
+        double each;  // 1,000 debit lines of this
+        double credit;
+        bool balanced;
+    };
+    const Case cases[] = {
+        {2, 0.01, 10.00, true},   {2, 0.01, 9.995, true},    {2, 0.01, 9.99, false},   {2, 0.01, 10.01, false},
+        {3, 0.001, 1.000, true},  {3, 0.001, 0.9995, true},  {3, 0.001, 0.999, false}, {3, 0.001, 1.001, false},
+        {3, 0.001, 0.995, false}, {3, 0.001, 1.0099, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, credit " << c.credit);
+        const BranchScale scale(c.decimals);
+        JournalEntry e;
+        for (int i = 0; i < 1000; ++i) {
+            JournalLine d;
+            d.debit = c.each;
+            e.lines.push_back(d);
+        }
+        JournalLine credit;
+        credit.credit = c.credit;
+        e.lines.push_back(credit);
+        EXPECT_EQ(e.isBalanced(), c.balanced);
+        EXPECT_EQ(JournalEntry::balances(e.totalDebit(), e.totalCredit()), c.balanced);
+    }
+    // The remainders of adding reals do not hide a unit: 0.29 - 0.28 is a cent.
+    const BranchScale two(2);
+    EXPECT_FALSE(entryWith(0.29, 0.28).isBalanced());
+    EXPECT_TRUE(entryWith(0.1 + 0.2, 0.3).isBalanced());
 }

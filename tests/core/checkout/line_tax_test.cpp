@@ -13,22 +13,24 @@ struct Round2Case {
     double out;
 };
 
-TEST(LineTaxTest, Round2RoundsHalvesAwayFromZeroAfterTheNudge)
+TEST(LineTaxTest, TwoDecimalsRoundHalvesAwayFromZeroAfterTheNudge)
 {
     const Round2Case cases[] = {
         {1.005, 1.01}, {2.675, 2.68},   {-1.005, -1.01}, {0.125, 0.13}, {-0.125, -0.13},      {1.004, 1.0},
         {1.015, 1.02}, {-2.675, -2.68}, {0.004, 0.0},    {0.005, 0.01}, {1234.5678, 1234.57},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(LineTax::round2(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Money::round(c.in, MoneyScale::two()), c.out) << c.in;
 }
 
-TEST(LineTaxTest, Round2GivesBackZeroNotANumberAndInfinity)
+TEST(LineTaxTest, TwoDecimalsGiveBackZeroNotANumberAndInfinity)
 {
-    EXPECT_EQ(LineTax::round2(0.0), 0.0);
-    EXPECT_TRUE(std::signbit(LineTax::round2(-0.0)));
-    EXPECT_TRUE(std::isnan(LineTax::round2(std::numeric_limits<double>::quiet_NaN())));
-    EXPECT_EQ(LineTax::round2(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(LineTax::round2(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Money::round(0.0, MoneyScale::two()), 0.0);
+    EXPECT_TRUE(std::signbit(Money::round(-0.0, MoneyScale::two())));
+    EXPECT_TRUE(std::isnan(Money::round(std::numeric_limits<double>::quiet_NaN(), MoneyScale::two())));
+    EXPECT_EQ(Money::round(std::numeric_limits<double>::infinity(), MoneyScale::two()),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Money::round(-std::numeric_limits<double>::infinity(), MoneyScale::two()),
+              -std::numeric_limits<double>::infinity());
 }
 
 struct LineCase {

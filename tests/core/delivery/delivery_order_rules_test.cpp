@@ -2,6 +2,7 @@
 #include "core/checkout/line_tax.h"
 #include "core/delivery/delivery_collection.h"
 #include "core/delivery/delivery_order_edit.h"
+#include "support/branch_scale.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -208,6 +209,33 @@ TEST(DeliveryCollection, ExpectsTheFeeOnTopAndShowsOnlyAShortfallAboveHalfACent)
     EXPECT_EQ(paid.payments[0].createdAt, now);
     EXPECT_DOUBLE_EQ(paid.amountPaid, 35);
     EXPECT_DOUBLE_EQ(paid.amountTotal, 23);
+}
+
+TEST(DeliveryCollection, AShortfallCountsFromHalfTheCurrencysUnitAndIsRecordedRounded)
+{
+    struct Case {
+        int decimals;
+        double collected;  // of 38 due
+        bool fallsShort;
+        double recorded;  // the shortfall kept with the order; 0: none
+    };
+    const Case cases[] = {
+        {2, 37.996, false, 0},     {2, 37.994, true, 0.01},  {2, 37.5, true, 0.5},      {3, 37.9996, false, 0},
+        {3, 37.9994, true, 0.001}, {3, 37.996, true, 0.004}, {3, 37.9875, true, 0.013}, {3, 38.004, false, 0},
+    };
+    PosOrder order;
+    order.amountTotal = 23;
+    order.deliveryFee = 15;
+    const QDateTime now(QDate(2026, 3, 2), QTime(12, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.collected);
+        const BranchScale scale(c.decimals);
+        EXPECT_EQ(DeliveryCollection::fallsShort(order, c.collected), c.fallsShort);
+        EXPECT_EQ(DeliveryCollection::showsShortfall(DeliveryCollection::shortfall(order, c.collected)),
+                  c.fallsShort || c.collected > 38);
+        const PosOrder paid = DeliveryCollection::paidOrder(order, QStringLiteral("Cash"), c.collected, now, true);
+        EXPECT_DOUBLE_EQ(paid.deliveryShortfall, c.recorded);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/data/app_database.h"
 #include "core/data/sqlite_database.h"
 #include "core/inventory/inventory_services.h"
+#include "support/branch_scale.h"
 #include "support/broken_table.h"
 #include "support/test_graph.h"
 
@@ -307,4 +308,22 @@ TEST(StockAdjustmentService, ReportsReadStrictly)
     badLine["lines"][0]["cost"] = "2";
     EXPECT_THROW(StockAdjustmentReport::fromMap(badLine), std::exception);
     EXPECT_NO_THROW(StockAdjustmentReport::headerFromMap(badLine));
+}
+
+// A value difference posts its entry from one unit of the branch currency on.
+TEST(StockAdjustmentEntries, ADifferenceOfOneUnitOfTheCurrencyPostsItsEntry)
+{
+    struct Case {
+        int decimals;
+        double difference;
+        bool posts;
+    };
+    const Case cases[] = {
+        {2, 0.005, false},  {2, -0.0099, false}, {2, 0.01, true},   {2, -0.01, true}, {2, 0.29 - 0.28, true},
+        {3, 0.0005, false}, {3, 0.001, true},    {3, -0.001, true}, {3, 0.005, true}, {3, 0.0009, false},
+    };
+    for (const Case& c : cases) {
+        const BranchScale scale(c.decimals);
+        EXPECT_EQ(StockAdjustmentService::postsEntry(c.difference), c.posts) << c.decimals << " " << c.difference;
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/printing/receipt_item.h"
 #include "core/printing/receipt_rows.h"
 #include "core/printing/sale_receipt_layout.h"
+#include "support/branch_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,34 @@ TEST(ReceiptTextTest, RunsOfTheOtherDirectionAreIsolatedWithTheirBrackets)
         {QString(), QString()},
     };
     for (const auto& c : cases) EXPECT_EQ(ReceiptRows::isolateForeignRuns(c.text), c.isolated) << c.text.toStdString();
+}
+
+// Amounts and the tax worked out from the rate are rounded to the currency's
+// unit as every amount is: halves away from zero, 1.0005 as it is written.
+TEST(ReceiptNumbers, AmountsAndWorkedOutTaxRoundToTheCurrencysUnit)
+{
+    EXPECT_EQ(ReceiptNumbers::amount(1.0005, 3), "1.001");
+    EXPECT_EQ(ReceiptNumbers::amount(-1.0005, 3), "-1.001");
+    EXPECT_EQ(ReceiptNumbers::amount(2.675, 2), "2.68");
+    EXPECT_EQ(ReceiptNumbers::amount(12.5, 0), "13");
+    EXPECT_EQ(ReceiptNumbers::amount(0.0004, 3), "0.000");
+    struct Case {
+        int decimals;
+        bool included;
+        double subtotal, total;
+        double untaxed, tax;
+    };
+    const Case cases[] = {
+        {2, true, 4.26, 4.26, 3.70, 0.56},
+        {3, true, 4.257, 4.257, 3.702, 0.555},
+        {2, false, 3.70, 4.26, 3.70, 0.56},
+        {3, false, 3.702, 4.257, 3.702, 0.555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, included " << c.included);
+        const BranchScale scale(c.decimals);
+        const auto f = SaleReceiptLayout::taxFigures(c.subtotal, std::nullopt, c.total, 15, c.included);
+        EXPECT_DOUBLE_EQ(f.untaxed, c.untaxed);
+        EXPECT_DOUBLE_EQ(f.tax, c.tax);
+    }
 }

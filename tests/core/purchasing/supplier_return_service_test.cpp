@@ -4,6 +4,7 @@
 #include "core/accounting/journal_entry_service.h"
 #include "core/inventory/product_move_service.h"
 #include "core/users/role.h"
+#include "support/branch_scale.h"
 
 namespace {
 
@@ -266,6 +267,25 @@ TEST_F(SupplierReturnTest, RefundsAddUpToPaidAndAreHeldToWhatRemains)
     EXPECT_DOUBLE_EQ(returns.getReturnById(*other.id)->amountRefunded, 0);
     // Within half a cent of the rest is the rest.
     EXPECT_EQ(returns.markAsPaid(*other.id, "Cash", {}, 99.995).paymentState, "paid");
+}
+
+TEST_F(SupplierReturnTest, ARefundIsThePaidRestWithinTheCurrencysSmallestUnit)
+{
+    struct Case {
+        int decimals;
+        double refunded;  // of 100
+        const char* state;
+    };
+    const Case cases[] = {
+        {2, 99.99, "paid"}, {2, 99.98, "partial"}, {3, 99.999, "paid"}, {3, 99.998, "partial"}, {3, 99.995, "partial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.refunded);
+        const BranchScale scale(c.decimals);
+        const auto r = storedReturn(received({line(kOil, "Olive oil", 1, 100)}));
+        returns.confirmReturn(r);
+        EXPECT_EQ(returns.markAsPaid(*r.id, "Cash", {}, c.refunded).paymentState, c.state);
+    }
 }
 
 TEST_F(SupplierReturnTest, EveryChangeNeedsTheReturnRightWhichTheStoreManagerHolds)

@@ -2,6 +2,7 @@
 #include "core/data/simple_database_service.h"
 #include "core/sales/sale_order_service.h"
 #include "invoice_fixture.h"
+#include "support/branch_scale.h"
 
 #include <functional>
 
@@ -181,4 +182,28 @@ TEST_F(InvoiceServiceTest, AnUnreadableRowIsPassedOverByTheListsAndTheCollection
             << c.what;
     }
     EXPECT_THROW(invoices.getInvoiceById(3), PosError);
+}
+
+// An invoice is open while more than half the currency's unit is still due.
+TEST(CustomerInvoiceFilter, AnInvoiceIsOpenWhileMoreThanHalfTheCurrencysUnitIsDue)
+{
+    struct Case {
+        int decimals;
+        double paid;  // of 10
+        bool open;
+    };
+    const Case cases[] = {
+        {2, 9.996, false}, {2, 9.994, true}, {2, 10, false}, {3, 9.9996, false}, {3, 9.9994, true}, {3, 9.996, true},
+    };
+    for (const Case& c : cases) {
+        const BranchScale scale(c.decimals);
+        CustomerInvoice invoice;
+        invoice.state = QString::fromLatin1(CustomerInvoice::kConfirmed);
+        invoice.paymentState = QStringLiteral("partial");
+        invoice.amountTotal = 10;
+        invoice.amountPaid = c.paid;
+        EXPECT_EQ(CustomerInvoiceService::passesFilter(invoice, QString::fromLatin1(CustomerInvoiceService::kOpen)),
+                  c.open)
+            << c.decimals << " decimals, paid " << c.paid;
+    }
 }

@@ -175,3 +175,18 @@ TEST(CurrencyFormat, TheSharedFormatGivesAmountsTheirScale)
     }
     EXPECT_EQ(MoneyScale::branch().decimals, 2);
 }
+
+// The amount alone, as the format writes it, for texts that place the
+// currency themselves; the installed format's when none is at hand.
+TEST(CurrencyFormat, WritesTheAmountAloneWithItsDecimals)
+{
+    for (const int decimals : {0, 2, 3}) {
+        SCOPED_TRACE(decimals);
+        TestGraph<SettingsServices> graph;
+        graph.settings.setServerCurrency("KWD", "KD", "after", decimals);
+        const char* expected = decimals == 0 ? "1235" : decimals == 2 ? "1234.50" : "1234.500";
+        EXPECT_EQ(graph.currencyFormat.number(1234.5), expected);
+        EXPECT_EQ(CurrencyFormat::amountText(1234.5), expected);
+    }
+    EXPECT_EQ(CurrencyFormat::amountText(1234.5), "1234.50");  // none installed
+}

@@ -183,6 +183,38 @@ TEST_F(CashMovementTest, CashTakenOutMustBeInTheDrawer)
     EXPECT_NEAR(sessions->cash().totalsFor(*sessions->getSessionById(shift)).expectedCash(), 0, 1e-9);
 }
 
+TEST_F(CashMovementTest, CashTakenOutMayPassTheDrawerByLessThanHalfTheCurrencysUnit)
+{
+    storePaymentMethods({Json{{"id", 1}, {"name", "Cash"}, {"type", "cash"}}});
+    struct Case {
+        int decimals;
+        double tender;  // the drawer holds 100 and this
+        double amount;
+        const char* refusedWithAvailable;  // null: recorded
+    };
+    const Case cases[] = {
+        {2, 0.12, 100.124, nullptr},    {2, 0.12, 100.126, "100.12"},
+        {3, 0.123, 100.1234, nullptr},  {3, 0.123, 100.1236, "100.123"},
+        {3, 0.123, 100.124, "100.123"}, {3, 0.1235, 100.2, "100.124"},  // the drawer's cash written rounded once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.amount);
+        graph.settings.setServerCurrency(QStringLiteral("XDD"), QStringLiteral("XD"), QStringLiteral("after"),
+                                         c.decimals);
+        const long long shift = openShift();
+        storeOrder(shift, "paid", c.tender, {{"Cash", c.tender}});
+        try {
+            service.recordCashOut(category("safe_drop"), "n", c.amount);
+            EXPECT_EQ(c.refusedWithAvailable, nullptr) << "recorded";
+        } catch (const DrawerShortfallException& e) {
+            ASSERT_NE(c.refusedWithAvailable, nullptr) << e.what();
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Not enough cash in the drawer: %1 available")
+                                                       .arg(QLatin1String(c.refusedWithAvailable)));
+        }
+        ASSERT_TRUE(sessions->closeSession(shift));
+    }
+}
+
 TEST_F(CashMovementTest, RecordingsFromTwoThreadsNeverShareAReference)
 {
     openShift();

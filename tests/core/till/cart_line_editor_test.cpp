@@ -218,7 +218,7 @@ TEST(CartLineEditor, PlusAndMinusOnSaleAndRefundLines)
     const PosOrder larger = *CartLineEditor::changeQty(order, 2, 1, findProduct).order;
     EXPECT_DOUBLE_EQ(larger.lines[2].qty, -3);
     EXPECT_EQ(larger.lines[2].refundedOrderLineId, 40);
-    EXPECT_DOUBLE_EQ(larger.amountTotal, LineTax::round2(0.5 * 4 + 4 - 12));
+    EXPECT_DOUBLE_EQ(larger.amountTotal, Money::round(0.5 * 4 + 4 - 12, MoneyScale::two()));
     const PosOrder smaller = *CartLineEditor::changeQty(order, 2, -1, findProduct).order;
     EXPECT_DOUBLE_EQ(smaller.lines[2].qty, -1);
     EXPECT_EQ(CartLineEditor::changeQty(smaller, 2, -1, findProduct).order->lines.size(), 2u);

@@ -1,4 +1,6 @@
 #include "core/till/cart_line_text.h"
+#include "core/settings/settings_services.h"
+#include "support/test_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -39,3 +41,34 @@ TEST(CartLineTextTest, DiscountBadges)
 }
 
 }  // namespace
+
+// The cart's amounts have the decimals of the branch currency.
+TEST(CartLineText, AmountsHaveTheCurrencysDecimals)
+{
+    struct Case {
+        int decimals;
+        const char* row;
+        const char* badge;
+        const char* total;
+    };
+    const Case cases[] = {
+        {2, "3 x 1.23 KD", "-KD0.13", "4.26 KD"},
+        {3, "3 x 1.234 KD", "-KD0.125", "4.257 KD"},
+        {0, "3 x 1 KD", "-KD0", "4 KD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        TestGraph<SettingsServices> graph;
+        graph.settings.setServerCurrency(QStringLiteral("KWD"), QStringLiteral("KD"), QStringLiteral("after"),
+                                         c.decimals);
+        PosOrderLine line;
+        line.qty = 3;
+        line.priceUnit = 1.234;
+        line.discount = 0.125;
+        line.discountType = QStringLiteral("amount");
+        line.priceSubtotalIncl = 4.257;
+        EXPECT_EQ(CartLineText::priceRow(line, QStringLiteral("KD")), QString::fromLatin1(c.row));
+        EXPECT_EQ(CartLineText::discountBadge(line, QStringLiteral("KD")), QString::fromLatin1(c.badge));
+        EXPECT_EQ(CartLineText::total(line, QStringLiteral("KD")), QString::fromLatin1(c.total));
+    }
+}

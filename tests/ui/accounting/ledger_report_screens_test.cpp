@@ -1,4 +1,5 @@
 #include "ledger_reports_fixture.h"
+#include "support/branch_scale.h"
 #include "ui/accounting/balance_sheet_screen.h"
 #include "ui/accounting/general_ledger_screen.h"
 #include "ui/accounting/journal_partner_model.h"
@@ -74,6 +75,20 @@ TEST(LedgerAmountTest, WritesThousandsTwoDecimalsAndALeadingMinusInAsciiDigits)
          {Case{0, "0.00"}, Case{1234.5, "1,234.50"}, Case{-1234.5, "-1,234.50"}, Case{1234567.891, "1,234,567.89"},
           Case{-0.004, "0.00"}, Case{999.995, "1,000.00"}, Case{-100, "-100.00"}})
         EXPECT_EQ(LedgerLook::amount(c.amount), QString::fromLatin1(c.text)) << c.amount;
+}
+
+TEST(LedgerAmountTest, WritesTheBranchCurrencysDecimals)
+{
+    struct Case {
+        int decimals;
+        double amount;
+        const char* text;
+    };
+    for (const Case& c : {Case{3, 1234567.8916, "1,234,567.892"}, Case{3, -0.0004, "0.000"}, Case{3, -0.004, "-0.004"},
+                          Case{3, 999.9996, "1,000.000"}, Case{0, -1234.5, "-1,235"}, Case{2, 0.125, "0.13"}}) {
+        const BranchScale scale(c.decimals);
+        EXPECT_EQ(LedgerLook::amount(c.amount), QString::fromLatin1(c.text)) << c.decimals << " " << c.amount;
+    }
 }
 
 TEST_F(LedgerReportScreensTest, BalanceSheetOpensAsOfNowAndAPickedDayTakesInItsEvening)

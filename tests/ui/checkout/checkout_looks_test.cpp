@@ -1,4 +1,5 @@
 #include "checkout_fixture.h"
+#include "core/common/money.h"
 #include "core/printing/after_sale_printing.h"
 #include "support/look_setup.h"
 #include "support/screenshots.h"
@@ -188,7 +189,7 @@ TEST_F(CheckoutLooksTest, TheReceiptIsPrintedWithTheSalesValues)
     EXPECT_DOUBLE_EQ(receipt.amountPaid, 50);
     EXPECT_DOUBLE_EQ(receipt.change, 50 - s.total);
     EXPECT_DOUBLE_EQ(*receipt.taxAmount, s.currentOrder->amountTax);
-    EXPECT_DOUBLE_EQ(receipt.subtotal, LineTax::round2(s.total - s.currentOrder->amountTax));
+    EXPECT_DOUBLE_EQ(receipt.subtotal, Money::round(s.total - s.currentOrder->amountTax, MoneyScale::two()));
     EXPECT_EQ(receipt.language, "ar");
 
     // A split carries its tenders, printed one a row; a refund names the sales it takes back.

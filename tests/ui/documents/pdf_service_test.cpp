@@ -2,7 +2,9 @@
 #include "core/documents/document_files.h"
 #include "core/documents/document_frame.h"
 #include "core/documents/documents_services.h"
+#include "core/documents/pdf_report_service.h"
 #include "core/printing/pdf_pages.h"
+#include "support/branch_scale.h"
 #include "support/environment_value.h"
 #include "support/printed_text.h"
 #include "support/test_graph.h"
@@ -228,3 +230,31 @@ TEST(DocumentFormats, MoneyDatesFileNamesAndDirections)
 }
 
 }  // namespace
+
+// Documents and statements write amounts in the branch currency's decimals,
+// each rounded once.
+TEST(DocumentFormats, AmountsHaveTheBranchCurrencysDecimals)
+{
+    struct Case {
+        int decimals;
+        double amount;
+        const char* money;
+        const char* grouped;
+    };
+    const Case cases[] = {
+        {2, 1234.5678, "EGP 1,234.57", "1,234.57"},
+        {2, -1.005, "-EGP 1.01", "-1.01"},
+        {2, -0.004, "EGP 0.00", "0.00"},
+        {3, 1234.5678, "EGP 1,234.568", "1,234.568"},
+        {3, -1.0005, "-EGP 1.001", "-1.001"},
+        {3, 0.004, "EGP 0.004", "0.004"},
+        {3, -0.0004, "EGP 0.000", "0.000"},
+        {0, 1234.5, "EGP 1,235", "1,235"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.amount);
+        const BranchScale scale(c.decimals);
+        EXPECT_EQ(DocumentFrame::money(c.amount), QString::fromLatin1(c.money));
+        EXPECT_EQ(PdfReportService::amount(c.amount), QString::fromLatin1(c.grouped));
+    }
+}

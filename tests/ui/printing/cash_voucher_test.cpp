@@ -237,6 +237,23 @@ TEST_F(CashVoucherTest, TheVouchersAmountsCarryTheShopsCurrency)
     }
 }
 
+// An invoice counts as settled on the receipt when less than half the
+// currency's unit remains of it.
+TEST_F(CashVoucherTest, AnInvoiceIsSettledWhenLessThanHalfTheCurrencysUnitRemains)
+{
+    settings.setServerCurrency(QStringLiteral("KWD"), QStringLiteral("KD"), QStringLiteral("before"), 3);
+    CashMovementVoucher::Collection c;
+    c.number = QStringLiteral("RCV/00011");
+    c.customer = QStringLiteral("Omar");
+    c.method = QStringLiteral("Cash");
+    c.totalReceived = 20;
+    c.allocations = {{QStringLiteral("INV/005"), 10, 0.004}, {QStringLiteral("INV/006"), 10, 0.0004}};
+    ASSERT_TRUE(printing.printCollectionReceipt(c, printing.voucherBusiness(), QStringLiteral("en")));
+    const QString text = PrintedText::of(bridge.jobs().back().pdf);
+    EXPECT_TRUE(text.contains("INV/005 KD 10.000 / KD 0.004")) << text.toStdString();
+    EXPECT_TRUE(text.contains("INV/006 KD 10.000 / fully settled")) << text.toStdString();
+}
+
 TEST_F(CashVoucherTest, TheCollectionReceiptListsEachInvoice)
 {
     Clock::setFixed(QDateTime(QDate(2025, 4, 1), QTime(8, 3)));

@@ -203,6 +203,53 @@ INSTANTIATE_TEST_SUITE_P(Table, CountRule,
                                                      ""}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(CloseSessionDialogTest, TheCountMatchesToTheCurrencysSmallestUnit)
+{
+    struct Case {
+        int decimals;
+        double cash;  // tendered in cash; the drawer opened with 100
+        const char* typed;
+        bool closes;
+    };
+    const Case cases[] = {
+        {2, 150.12, "250.13", true},    {2, 150.12, "250.11", true},   {2, 150.12, "250.10", false},
+        {3, 150.123, "250.124", true},  {3, 150.123, "250.122", true}, {3, 150.123, "250.125", false},
+        {3, 150.123, "250.121", false}, {3, 150.123, "250.13", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " decimals, " << c.typed);
+        graph.currencyFormat.setDecimals(c.decimals);
+        const PosSession shift = openShift(100);
+        storeOrder(*shift.id, "paid", c.cash, {{"Cash", c.cash}});
+        auto dialog = openDialog(shift);
+        type(*dialog, QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, c.closes);
+        EXPECT_EQ(dialog->mismatchBox() != nullptr, !c.closes);
+        if (dialog->mismatchBox()) dialog->mismatchBox()->buttons().front()->click();
+        dialog.reset();
+        ASSERT_TRUE(sessions->closeSession(*shift.id));
+    }
+}
+
+TEST_F(CloseSessionDialogTest, ItsFiguresHaveTheCurrencysDecimals)
+{
+    graph.currencyFormat.setDecimals(3);
+    const PosSession shift = openShift(100);
+    storeOrder(*shift.id, "paid", 150.123, {{"Cash", 150.123}});
+    storeOrder(*shift.id, "paid", -0.5, {{"Cash", 0.25}, {"Cash", -0.75}});
+    auto dialog = openDialog(shift);
+    EXPECT_EQ(labelText(dialog.get(), "expectedCash"), "249.623 EGP");
+    EXPECT_EQ(labelText(dialog.get(), "openingBalance"), "100.000 EGP");
+    QStringList texts;
+    for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("sales 150.373 · refunds -0.750")) << texts.join(" | ").toStdString();
+    type(*dialog, "249.62");
+    ASSERT_NE(dialog->mismatchBox(), nullptr);
+    EXPECT_TRUE(dialog->mismatchBox()->text().contains("Difference: -0.003 EGP"))
+        << dialog->mismatchBox()->text().toStdString();
+    EXPECT_TRUE(dialog->mismatchBox()->text().contains("does not match the expected amount (249.623 EGP)"));
+}
+
 TEST_F(CloseSessionDialogTest, TheDifferenceFollowsTheTyping)
 {
     const PosSession shift = openShift(250);
