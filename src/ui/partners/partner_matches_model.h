@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-// The partners of a list screen that match its search text, in the list's
-// order by name: the pages read so far (the screen reads them off the UI
-// thread through the store's indexes) and where the next one starts. A
-// partner written meanwhile is put in or taken out as one row, the list kept
-// by name; one that sorts after the rows read is left to the page that reads
-// it. Inactive partners stay in the list.
+// The partners of a list screen (or of the till's picker, PartnerListModel)
+// that match its search text, in the list's order by name: the pages read so
+// far (read off the UI thread through the store's indexes) and where the next
+// one starts. A partner written meanwhile is put in or taken out as one row,
+// the list kept by name; one that sorts after the rows read is left to the
+// page that reads it. Inactive partners stay in the list.
 //
 // Threads: the UI thread.
 class PartnerMatchesModel : public QAbstractListModel {
