@@ -1,4 +1,5 @@
-// The till's customer picker over 1,000 and 100,000 customers. What it reads
+// The till's customer picker over 1,000 and 100,000 customers (and a
+// million with VAXEL_BENCH_MILLION set). What it reads
 // off the UI thread: its first page when it opens, and the first page of the
 // matches at each keystroke of the search (typing "0100 1", a backspace and a
 // fresh word: twelve keystrokes a run), through the partners' indexes. And
@@ -10,6 +11,7 @@
 // table, the cost at 100,000 customers relative to the cost at 1,000,
 // measured in the same run.
 #include "bench_fixtures.h"
+#include "bench_sizes.h"
 #include "core/cloud/cloud_operations.h"
 #include "core/common/log.h"
 #include "core/data/simple_database_service.h"
@@ -154,10 +156,10 @@ void BM_PickerKeystrokeUi(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_PickerLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerOpenUi)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_PickerKeystrokeUi)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PickerLoad)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerOpenUi)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PickerKeystrokeUi)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {

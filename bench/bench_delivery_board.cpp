@@ -1,4 +1,5 @@
-// The delivery board on tables of 1,000 and 100,000 stored orders (about 2 KB
+// The delivery board on tables of 1,000 and 100,000 stored orders (a
+// million with VAXEL_BENCH_MILLION set; about 2 KB
 // each), a fifth of them for delivery (200 and 20,000): twenty pending at
 // both sizes (a day's deliveries), the others paid or cancelled, spread over
 // five delivery men. Opening the board (its delivery men, every pending order,
@@ -7,6 +8,7 @@
 // at 100,000 orders relative to the cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
+#include "bench_sizes.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/log.h"
 #include "core/common/service_graph.h"
@@ -98,8 +100,8 @@ void BM_DeliveryBoardFilterChange(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DeliveryBoardOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeliveryBoardFilterChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeliveryBoardOpen)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeliveryBoardFilterChange)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

@@ -1,15 +1,19 @@
-// The inventory dashboard's four reads at 1,000 and 100,000 products (half
+// The inventory dashboard's four reads at 1,000 and 100,000 products, and a
+// million with VAXEL_BENCH_MILLION set (half
 // templates without variants, half variants; every tenth below its minimum)
 // and as many point-of-sale orders and vendor bills: the key figures, the
 // stock alerts, and the two top lists read afresh (a write between two reads)
-// and kept (no write between them). Prints, after the usual table, the cost at
-// 100,000 relative to the cost at 1,000, measured in the same run.
+// and kept (no write between them): the figures and alerts are the rows the
+// database keeps beside the product tables, the top lists its sums by name.
+// Prints, after the usual table, each cost relative to the cost at 1,000,
+// measured in the same run.
 #include "core/common/log.h"
 #include "core/data/database_service.h"
 #include "core/data/simple_database_service.h"
 #include "ui/inventory/inventory_dashboard_state.h"
 
 #include "bench_fixtures.h"
+#include "bench_sizes.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -72,6 +76,7 @@ struct DashboardBench {
         state.topSelling();
         state.topPurchased();
         madeMs = made.elapsed();
+        state.keyFigures();  // the stock figures made likewise
     }
     qint64 madeMs = 0;
 };
@@ -131,11 +136,11 @@ void BM_TopListsKept(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_KeyFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_StockAlerts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_TopListsAfresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_TopListsMade)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_TopListsKept)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_KeyFigures)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StockAlerts)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TopListsAfresh)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TopListsMade)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_TopListsKept)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
-// The customer invoices list over 1,000 and 100,000 invoices: its first page
+// The customer invoices list over 1,000 and 100,000 invoices (a
+// million with VAXEL_BENCH_MILLION set): its first page
 // (newest invoice date first), the first page of the "Open (due)" chip, and
 // one keystroke of its search, each a read of the invoice store's page call
 // as the list makes it off the UI thread (the mean over typing "mona 4", a
@@ -6,6 +7,7 @@
 // usual table, the cost at 100,000 invoices relative to the cost at 1,000,
 // measured in the same run; the first page must stay within 1.5 times.
 #include "bench_fixtures.h"
+#include "bench_sizes.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -103,9 +105,9 @@ void BM_SearchKeystroke(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_OpenChipFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OpenChipFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

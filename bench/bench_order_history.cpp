@@ -1,4 +1,5 @@
-// The order history at 1,000 and 100,000 stored orders (seven lines each, a
+// The order history at 1,000 and 100,000 stored orders (a million
+// with VAXEL_BENCH_MILLION set; seven lines each, a
 // hundred a day): the first page, one day's page, the page of one customer
 // (sixty orders at either size, spread over the whole history) and the pages
 // of a search typed key by key whose words every order's lines hold (the
@@ -9,6 +10,7 @@
 // orders relative to the cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
+#include "bench_sizes.h"
 #include "core/checkout/order_history.h"
 #include "core/checkout/pos_order_service.h"
 #include "core/common/async_run.h"
@@ -137,14 +139,13 @@ void BM_HistoryNoMatchUiShare(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_HistoryFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_HistoryDayFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_HistoryCustomerFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_HistorySearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_HistoryNoMatchWalk)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HistoryFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryDayFilter)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryCustomerFilter)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistorySearchKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HistoryNoMatchWalk)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HistoryNoMatchUiShare)
-    ->Arg(1000)
-    ->Arg(100000)
+    ->Apply(benchSizeArgs)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);

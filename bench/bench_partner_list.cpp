@@ -1,24 +1,26 @@
 // The partner lists and details over growing tables, at 1,000 and 100,000
-// customers. The list's opening until its cards are shown (its read off the
-// UI thread included, wall time). A keystroke of the customer list's search as the UI thread sees
-// it: the key typed into the field, the matches filtered in memory and the
-// cards refilled, laid out and painted (the mean over typing "0100 1", a
-// backspace and a fresh word: twelve keystrokes a run); the time is the UI
-// thread's own processor time, the counter "wall_ms" its wall time, and each
-// keystroke must stay well inside a frame. The list's read, which runs once
-// off the UI thread when it opens (every customer by name, the search keys
-// made). The store's own search of a page (the statements' partner filter).
-// The details' figures of one partner with 20 orders, at 1,000 and 100,000
-// stored orders, read through the orders' partner index. Prints, after the
-// usual table, each cost at the larger size relative to the smaller,
-// measured in one run.
+// customers (and a million with VAXEL_BENCH_MILLION set). The list's opening
+// until its cards are shown (its read of the first page off the UI thread
+// included, wall time). A keystroke of the customer list's search as the UI
+// thread sees it: the key typed into the field, the read of the first page
+// of its matches handed off the UI thread, and the cards refilled, laid out
+// and painted when it is in (the mean over typing "0100 1", a backspace and a
+// fresh word: twelve keystrokes a run); the time is the UI thread's own
+// processor time, the counter "wall_ms" the wall time until the matches are
+// shown, and each keystroke must stay well inside a frame. The list's read
+// of its first page off the UI thread (the 50 first customers by name). The
+// store's own search of a page (the statements' partner filter). The
+// details' figures of one partner with 20 orders, at 1,000 and 100,000 stored
+// orders, read through the orders' partner index. Prints, after the usual
+// table, each cost at the larger sizes relative to the smallest, measured in
+// one run.
 #include "bench_fixtures.h"
+#include "bench_sizes.h"
 #include "core/accounting/accounting_services.h"
 #include "core/common/log.h"
 #include "core/common/process_tuning.h"
 #include "core/common/service_graph.h"
 #include "core/data/simple_database_service.h"
-#include "core/partners/customer_search.h"
 #include "core/partners/partner_listing.h"
 #include "core/partners/partner_order_figures.h"
 #include "core/partners/partner_store.h"
@@ -123,11 +125,13 @@ void BM_ListKeystroke(benchmark::State& state)
     for (auto _ : state) {
         qint64 total = 0;
         for (const QString& text : benchListKeys()) {
+            QSignalSpy shown(&screen, &PartnerListScreen::listChanged);
             QElapsedTimer onUi;
             onUi.start();
             const qint64 cpuStart = partnerListThreadNs();
             field->setText(text);
-            QCoreApplication::processEvents();  // the refilled cards laid out and painted
+            if (shown.isEmpty()) shown.wait(60000);  // the matches read off the UI thread
+            QCoreApplication::processEvents();       // the refilled cards laid out and painted
             total += partnerListThreadNs() - cpuStart;
             wallNs += static_cast<double>(onUi.nsecsElapsed());
             ++keystrokes;
@@ -146,8 +150,8 @@ void BM_ListRead(benchmark::State& state)
     storeBenchCustomers(store, state.range(0));
     PartnerListing listing(store);
     for (auto _ : state) {
-        CustomerSearch search(listing.all(PartnerListing::Group::Customers));
-        benchmark::DoNotOptimize(search.size());
+        const auto page = listing.page(PartnerListing::Group::Customers, QString());
+        benchmark::DoNotOptimize(page.partners.size());
     }
 }
 
@@ -195,11 +199,11 @@ void BM_DetailsFigures(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ListOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ListKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ListRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StorePageSearch)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DetailsFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ListOpen)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ListKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ListRead)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StorePageSearch)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DetailsFigures)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
-// The quotations and sale orders over 1,000 and 100,000 stored orders: the
+// The quotations and sale orders over 1,000 and 100,000 stored orders (a
+// million with VAXEL_BENCH_MILLION set): the
 // list's first page of each tab (newest order date first), one keystroke of
 // its search, and the save of one line edit on the details (the stored
 // quotation read again, its lines and sums put back, in one store unit).
@@ -6,6 +7,7 @@
 // cost at 1,000, measured in the same run; the first page and the save must
 // stay within 1.5 times.
 #include "bench_fixtures.h"
+#include "bench_sizes.h"
 #include "core/common/log.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
@@ -128,11 +130,11 @@ void BM_SaveLineEdit(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_QuotationsFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_OrdersFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CancelledFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveLineEdit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_QuotationsFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrdersFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CancelledFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveLineEdit)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

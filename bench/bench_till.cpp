@@ -1,11 +1,12 @@
 // The selling screen's hot paths on a till of 1,000 and of 100,000 products
-// and stored orders, with three stock moves per product: the opening of the
+// and stored orders (a million with VAXEL_BENCH_MILLION set), with three stock moves per product: the opening of the
 // screen until it is usable (its catalogue, quantities, grid and draft tabs
 // shown); scan-to-line (the search field's exact-barcode lookup, the line
 // added to the current draft, and the draft saved by the order queue off the
 // UI thread, waited for), the same scan typed key by key as a wedge scanner
 // types it (the UI thread's CPU time alone, the grid's filters and the save
-// included); the grid's filter for one typed letter; the stock work after a
+// included); the grid's filter for one typed letter, until the grid has it
+// and as the UI thread's own time; the stock work after a
 // sale until the till shows the sold product's recomputed figure, with a
 // draft saved meanwhile (its wait as a counter); and the catalogue's load
 // (read and built off the UI thread when the screen opens), and its building
@@ -13,6 +14,7 @@
 // the 1,000 one, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
+#include "bench_sizes.h"
 #include "core/catalog/catalog_services.h"
 #include "core/catalog/product_sync_service.h"
 #include "core/checkout/pos_order_service.h"
@@ -234,6 +236,26 @@ void BM_GridFilter(benchmark::State& run)
     TillBench::waitUntil(*b.state, [] { return false; });
 }
 
+// The same letter as the UI thread sees it: the key handed to the screen's
+// state, the filter started on the thread pool and its list taken back (the
+// thread's own processor time, the wait asleep apart), so that it stays the
+// same whatever the size of the catalogue.
+void BM_GridFilterUi(benchmark::State& run)
+{
+    TillBench& b = tillOf(run.range(0));
+    const QString texts[] = {QStringLiteral("4"), QStringLiteral("5")};
+    int i = 0;
+    for (auto _ : run) {
+        const double start = threadSeconds();
+        b.state->searchTextChanged(texts[i++ % 2]);
+        TillBench::waitUntil(*b.state, [] { return false; });
+        benchmark::DoNotOptimize(b.state->visibleProducts().size());
+        run.SetIterationTime(threadSeconds() - start);
+    }
+    b.state->searchTextChanged(QString());
+    TillBench::waitUntil(*b.state, [] { return false; });
+}
+
 // The screen opened on the till's shift: from its start until its catalogue
 // with the stored quantities, its grid and its draft tabs are shown.
 void BM_TillOpen(benchmark::State& run)
@@ -310,13 +332,14 @@ void BM_CatalogBuild(benchmark::State& run)
 
 }  // namespace
 
-BENCHMARK(BM_TillOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ScanToLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ScanKeyByKey)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_GridFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SaleStockToTill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(BM_CatalogLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CatalogBuild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TillOpen)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ScanToLine)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScanKeyByKey)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_GridFilter)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GridFilterUi)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_SaleStockToTill)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_CatalogLoad)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatalogBuild)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -69,7 +69,7 @@ AppWiring::AppWiring(CompositionRoot& services)
     registerPartnersRepairs();
     registerCatalogRepairs();
     InventoryRegistration::registerOpeningStock();
-    InventoryRegistration::registerLineTotals();
+    InventoryRegistration::registerKeptTotals();
     registerPurchasingRepairs();
     registerSalesRepairs();
     registerCheckoutRepairs();

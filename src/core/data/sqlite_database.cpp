@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <sqlite3.h>
+#include <string>
 
 std::string quoteIdentifier(std::string_view name)
 {
@@ -33,7 +34,30 @@ void foldTextFunction(sqlite3_context* context, int, sqlite3_value** values)
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toLower().toUtf8();
+    const int size = sqlite3_value_bytes(values[0]);
+    // Plain ASCII, which most stored names, numbers and codes are, folds as
+    // Qt folds it (A to Z become a to z, nothing else changes) without the
+    // round trip through UTF-16: a search's walk folds every row it passes.
+    bool ascii = true;
+    bool upper = false;
+    for (int i = 0; i < size && ascii; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        ascii = c < 0x80;
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (ascii && !upper) {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    if (ascii) {
+        std::string folded(text, static_cast<std::size_t>(size));
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        sqlite3_result_text(context, folded.data(), size, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray folded = QString::fromUtf8(text, size).toLower().toUtf8();
     sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 

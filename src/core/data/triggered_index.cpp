@@ -19,9 +19,12 @@ bool TriggeredIndex::isCurrent(AppDatabase& db, const Shape& shape)
     const std::vector<Json> triggers =
         sql.query("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'trigger' AND name IN (" + marks + ")", names);
     if (triggers.empty() || triggers.front().value("n", 0) != static_cast<int>(shape.triggers.size())) return false;
-    const std::vector<Json> state = sql.query("SELECT version, " + quoteIdentifier(shape.countColumn) +
-                                              " AS kept, (SELECT COUNT(*) FROM " + quoteIdentifier(shape.records) +
-                                              ") AS stored FROM " + quoteIdentifier(shape.state) + " WHERE id = 1");
+    std::string stored = "(SELECT COUNT(*) FROM " + quoteIdentifier(shape.records) + ")";
+    for (const std::string& also : shape.alsoCounted)
+        stored += " + (SELECT COUNT(*) FROM " + quoteIdentifier(also) + ")";
+    const std::vector<Json> state =
+        sql.query("SELECT version, " + quoteIdentifier(shape.countColumn) + " AS kept, " + stored + " AS stored FROM " +
+                  quoteIdentifier(shape.state) + " WHERE id = 1");
     if (state.empty()) return false;
     const Json& row = state.front();
     return row.value("version", 0) == shape.version && row.value("kept", -1LL) == row.value("stored", -2LL);
@@ -30,6 +33,7 @@ bool TriggeredIndex::isCurrent(AppDatabase& db, const Shape& shape)
 void TriggeredIndex::ensure(AppDatabase& db, const Shape& shape, const std::function<void(SqliteDatabase& db)>& create)
 {
     db.ensureTable(shape.records);
+    for (const std::string& also : shape.alsoCounted) db.ensureTable(also);
     if (isCurrent(db, shape)) return;
     db.sql().transaction([&] {
         // Another connection may have rebuilt them meanwhile.

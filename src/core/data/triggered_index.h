@@ -8,11 +8,11 @@ class AppDatabase;
 class SqliteDatabase;
 
 // Tables of the database's own derived from one record table (its lines as
-// rows, their totals) and kept in step with it by triggers on that table,
-// in the writer's own transaction. A state table holds one row (id 1) with
-// the version of the tables' shape and how many records they were made
-// from; tables of another version, or of another count than the record
-// table holds, are rebuilt.
+// rows, their totals), or from a few, and kept in step with them by triggers
+// on those tables, in the writer's own transaction. A state table holds one
+// row (id 1) with the version of the tables' shape and how many records they
+// were made from; tables of another version, or of another count than the
+// record tables hold, are rebuilt.
 //
 // Threads: any; each call works on the connection it is given.
 class TriggeredIndex {
@@ -24,11 +24,12 @@ public:
         std::string state;                  // the state table
         std::string countColumn;            // its column of the count of records
         int version = 1;
+        std::vector<std::string> alsoCounted = {};  // further record tables, counted with the first
     };
 
     // Whether the tables and triggers are present and in step.
     static bool isCurrent(AppDatabase& db, const Shape& shape);
-    // Creates the record table when missing and, unless the index is in
+    // Creates the record tables when missing and, unless the index is in
     // step, drops its triggers and tables and has create make them anew, in
     // one transaction. Cheap when all is in order (a count of the records).
     static void ensure(AppDatabase& db, const Shape& shape, const std::function<void(SqliteDatabase& db)>& create);

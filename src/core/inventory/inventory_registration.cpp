@@ -5,6 +5,7 @@
 #include "core/inventory/named_line_totals.h"
 #include "core/inventory/opening_stock.h"
 #include "core/inventory/product_move_service.h"
+#include "core/inventory/stock_figures.h"
 #include "core/inventory/uom_conversion_service.h"
 
 namespace InventoryRegistration {
@@ -26,13 +27,16 @@ void registerOpeningStock()
         450, "legacyOpeningStock", [](SimpleDatabaseService& store) { (void)OpeningStock::recordLegacyImport(store); });
 }
 
-void registerLineTotals()
+void registerKeptTotals()
 {
     SimpleDatabaseService::registerStartupRepair(160, "namedLineTotals", [](SimpleDatabaseService& store) {
         store.withDatabase([](AppDatabase& db) {
             for (const auto kind : {NamedLineTotals::Kind::Sold, NamedLineTotals::Kind::Bought})
                 NamedLineTotals::ensure(db, kind);
         });
+    });
+    SimpleDatabaseService::registerStartupRepair(161, "stockFigures", [](SimpleDatabaseService& store) {
+        store.withDatabase([](AppDatabase& db) { StockFigures::ensure(db); });
     });
 }
 

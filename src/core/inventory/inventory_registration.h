@@ -29,8 +29,9 @@ std::vector<Repair> stockRepairs(ProductMoveService& moves);
 // the stock repairs above keep the imported quantities.
 void registerOpeningStock();
 
-// Registers with the table store's initialisation the check of the sold and
-// bought lines gathered by name (NamedLineTotals), rebuilt when out of step.
-void registerLineTotals();
+// Registers with the table store's initialisation the checks of the sold and
+// bought lines gathered by name (NamedLineTotals) and of the stock figures
+// (StockFigures), each rebuilt when out of step.
+void registerKeptTotals();
 
 }  // namespace InventoryRegistration

@@ -98,10 +98,11 @@ std::vector<Partner> PartnerListing::all(Group group)
     return CustomerSearch::byName(std::move(partners));
 }
 
-std::optional<Partner> PartnerListing::member(Group group, long long id)
+std::optional<Partner> PartnerListing::member(Group group, long long id, const QString& search)
 {
     RecordPageQuery query;
     query.where = listingConditionsOf(group, false);
+    query.searches = listingSearchOf(search);
     query.where.push_back(RecordCondition{"id", RecordCondition::Op::Equal, id, true});
     query.limit = 1;
     const RecordPage rows = store_.findPage(PartnerStore::kTable, query);

@@ -14,7 +14,7 @@ class SimpleDatabaseService;
 // searched in the store over the name, e-mail and the numbers a card shows
 // (phone, mobile, mobile_phone), letter case aside;
 // or a whole group once, for a list that searches in memory, and one
-// partner of a group by id, for the writes such a list follows.
+// partner of a group by id, for the writes a list follows.
 //
 // Threads: any thread, as the store.
 class PartnerListing {
@@ -47,8 +47,9 @@ public:
     // by name as CustomerSearch::byName sorts them, read in large pages.
     std::vector<Partner> all(Group group);
     // The partner of that id when it is one of the group (SuppliersAndContractors:
-    // a supplier), read by its id; none when it is not, or has gone.
-    std::optional<Partner> member(Group group, long long id);
+    // a supplier) and its texts hold `search` as page() searches them, read by
+    // its id; none when it is not, or has gone.
+    std::optional<Partner> member(Group group, long long id, const QString& search = QString());
     // Of these ids, those of partners in the group (each once).
     std::vector<long long> membersAmong(Group group, const std::vector<long long>& ids);
     // At most `limit` partners of the group whose name, e-mail or one of

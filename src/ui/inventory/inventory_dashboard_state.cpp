@@ -6,33 +6,13 @@
 #include "core/data/database_service.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/inventory/stock_figures.h"
 #include "core/partners/partner.h"
 #include "core/purchasing/purchase_order_service.h"
 
 namespace {
 
 constexpr const char* kDashboardOrders = "pos_orders";
-
-// The stocked items as rows of one query: kind 0 for a template of type
-// "product" without a variant, 1 for a variant; missing numbers as 0.
-const char* const kStockedItems =
-    "SELECT 0 AS kind, p.pk AS pk, p.id AS id, NULL AS product_tmpl_id, p.name AS name, "
-    "p.default_code AS default_code, COALESCE(p.qty_available, 0) AS qty, COALESCE(p.min_qty, 0) AS min_qty, "
-    "COALESCE(p.max_qty, 0) AS max_qty, COALESCE(p.standard_price, 0) AS standard_price FROM products AS p "
-    "WHERE p.type = 'product' AND NOT EXISTS (SELECT 1 FROM product_variants AS v WHERE v.product_tmpl_id = p.id)%1 "
-    "UNION ALL SELECT 1, v.pk, v.id, v.product_tmpl_id, v.name, v.default_code, COALESCE(v.qty_available, 0), "
-    "COALESCE(v.min_qty, 0), COALESCE(v.max_qty, 0), COALESCE(v.standard_price, 0) FROM product_variants AS v "
-    "WHERE 1%2";
-
-// A minimum above 0 and a quantity below it (the minimum's index finds them).
-const char* const kBelowMinimum = " AND %1.min_qty > 0 AND COALESCE(%1.qty_available, 0) < %1.min_qty";
-
-std::string stockedItems(bool belowMinimum)
-{
-    const QString templates = belowMinimum ? QString::fromLatin1(kBelowMinimum).arg(QLatin1Char('p')) : QString();
-    const QString variants = belowMinimum ? QString::fromLatin1(kBelowMinimum).arg(QLatin1Char('v')) : QString();
-    return QString::fromLatin1(kStockedItems).arg(templates, variants).toStdString();
-}
 
 double numberOf(const Json& row, const char* key)
 {
@@ -46,17 +26,6 @@ QString textOf(const Json& row, const char* key)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
-// Runs fn over the two product tables, made when missing.
-template <typename Fn>
-void readingProducts(SimpleDatabaseService& store, Fn&& fn)
-{
-    store.withDatabase([&](AppDatabase& db) {
-        db.ensureTable("products");
-        db.ensureTable("product_variants");
-        fn(db.sql());
-    });
-}
-
 }  // namespace
 
 InventoryDashboardState::InventoryDashboardState(SimpleDatabaseService& store, DatabaseService& legacy)
@@ -67,17 +36,12 @@ InventoryDashboardState::InventoryDashboardState(SimpleDatabaseService& store, D
 InventoryDashboardState::KeyFigures InventoryDashboardState::keyFigures()
 {
     KeyFigures figures;
-    readingProducts(store_, [&](SqliteDatabase& db) {
-        const std::vector<Json> rows = db.query(
-            "SELECT COUNT(*) AS total, TOTAL(standard_price * qty) AS value, "
-            "TOTAL(CASE WHEN qty <= 0 THEN 1 ELSE 0 END) AS out_of_stock, "
-            "TOTAL(CASE WHEN qty > 0 AND min_qty > 0 AND qty < min_qty THEN 1 ELSE 0 END) AS low FROM (" +
-            stockedItems(false) + ")");
-        if (rows.empty()) return;
-        figures.totalProducts = static_cast<int>(numberOf(rows.front(), "total"));
-        figures.stockValue = numberOf(rows.front(), "value");
-        figures.outOfStock = static_cast<int>(numberOf(rows.front(), "out_of_stock"));
-        figures.lowStock = static_cast<int>(numberOf(rows.front(), "low"));
+    store_.withDatabase([&](AppDatabase& db) {
+        const StockFigures::Totals totals = StockFigures::totals(db);
+        figures.totalProducts = static_cast<int>(totals.items);
+        figures.stockValue = totals.value;
+        figures.outOfStock = static_cast<int>(totals.outOfStock);
+        figures.lowStock = static_cast<int>(totals.low);
     });
     return figures;
 }
@@ -85,9 +49,8 @@ InventoryDashboardState::KeyFigures InventoryDashboardState::keyFigures()
 std::vector<InventoryDashboardState::Alert> InventoryDashboardState::stockAlerts()
 {
     std::vector<Alert> alerts;
-    readingProducts(store_, [&](SqliteDatabase& db) {
-        for (const Json& row : db.query("SELECT * FROM (" + stockedItems(true) + ") ORDER BY qty, kind, pk LIMIT ?",
-                                        {static_cast<long long>(kAlertLimit)})) {
+    store_.withDatabase([&](AppDatabase& db) {
+        for (const Json& row : StockFigures::alerts(db, kAlertLimit)) {
             Alert alert;
             alert.id = JsonFields::valueOf(row, "id");
             alert.name = textOf(row, "name");

@@ -17,13 +17,14 @@ class SimpleDatabaseService;
 
 // The inventory dashboard's figures without widgets. The stocked items are
 // the templates of type "product" that have no variant, and every variant
-// whatever its template's type; their figures and alerts are read by SQL
-// over the indexed columns of "products" and "product_variants" (type,
-// qty_available, min_qty, max_qty, standard_price, name, default_code), the
-// top lists from the sums by name that the database keeps of the lines of the
-// paid and done point-of-sale orders and of the vendor bills that are not
-// cancelled (NamedLineTotals). No record is decoded here. A top list is kept
-// while its table's write count stays put.
+// whatever its template's type; their figures and alerts are read from the
+// totals and the items below their minimum that the database keeps beside
+// "products" and "product_variants" (StockFigures), the top lists from the
+// sums by name that it keeps of the lines of the paid and done point-of-sale
+// orders and of the vendor bills that are not cancelled (NamedLineTotals):
+// an opening reads a few rows whatever the size of the catalogue. No record
+// is decoded here. A top list is kept while its table's write count stays
+// put.
 //
 // Threads: any thread, as the store; the four reads may run at once.
 class InventoryDashboardState {

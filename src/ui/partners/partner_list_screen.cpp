@@ -85,8 +85,7 @@ PartnerListScreen::PartnerListScreen(Kind kind, PartnerScreenServices services, 
     : QWidget(parent),
       kind_(kind),
       services_(services),
-      model_(new PartnerMatchesModel(this)),
-      shownLimit_(PartnerListing::kPageSize)
+      model_(new PartnerMatchesModel(this))
 {
     setObjectName(isSuppliers() ? QStringLiteral("suppliersScreen") : QStringLiteral("customersScreen"));
     QVBoxLayout* column = nullptr;
@@ -113,10 +112,8 @@ PartnerListScreen::PartnerListScreen(Kind kind, PartnerScreenServices services, 
     searchRow->setContentsMargins(16, 8, 16, 8);
     searchRow->addWidget(search_);
     column->addLayout(searchRow);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        shownLimit_ = PartnerListing::kPageSize;
-        model_->setFilterText(text);
-    });
+    // Each change of the text reads the first page of its matches.
+    connect(search_, &QLineEdit::textChanged, this, &PartnerListScreen::readFirstPage);
     // Every change of the matches refills the cards (a keystroke, a read, one row).
     connect(model_, &QAbstractItemModel::modelReset, this, &PartnerListScreen::fillCards);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &PartnerListScreen::fillCards);
@@ -162,60 +159,103 @@ PartnerListScreen::PartnerListScreen(Kind kind, PartnerScreenServices services, 
 
 bool PartnerListScreen::showsEmpty() const { return !loading_ && body_->currentWidget() == empty_; }
 
-bool PartnerListScreen::morePages() const { return shown_.size() < static_cast<std::size_t>(model_->rowCount()); }
+bool PartnerListScreen::morePages() const { return model_->nextPage().has_value(); }
 
 void PartnerListScreen::reload()
 {
-    const int generation = ++generation_;
     loading_ = true;
     if (!model_->hasPartners()) body_->setCurrentIndex(0);
-    const PartnerListing::Group group =
-        isSuppliers() ? PartnerListing::Group::Suppliers : PartnerListing::Group::Customers;
+    readFirstPage();
+}
+
+PartnerListing::Group PartnerListScreen::group() const
+{
+    return isSuppliers() ? PartnerListing::Group::Suppliers : PartnerListing::Group::Customers;
+}
+
+void PartnerListScreen::showReadError(const QString& message)
+{
+    SnackBar::showMessage(this, isSuppliers() ? QStringLiteral("Error loading suppliers: ") + message
+                                              : QStringLiteral("Error loading customers: ") + message);
+}
+
+void PartnerListScreen::readFirstPage()
+{
+    const int generation = ++generation_;
+    readingFirst_ = true;
+    const QString text = search_->text();
     work_.add(AsyncRun::run(
-        this,
-        [&store = services_.store, group] {
-            // The search keys are made here too, off the UI thread.
-            return std::make_shared<CustomerSearch>(PartnerListing(store).all(group));
-        },
-        [this, generation](const std::shared_ptr<CustomerSearch>& partners) {
+        this, [&store = services_.store, group = group(), text] { return PartnerListing(store).page(group, text); },
+        [this, generation, text](PartnerListing::Page page) {
+            // A later read answers for the list.
             if (generation != generation_) return;
-            loading_ = false;
-            model_->setPartners(partners);
-            Q_EMIT loaded();
-            for (long long id : std::exchange(refreshAfterLoad_, {})) refreshPartner(id);
+            readingFirst_ = false;
+            readingMore_ = false;
+            readText_ = text;
+            model_->setPage(std::move(page.partners), std::move(page.next));
+            finishRead();
         },
         [this, generation](const QString& message) {
             if (generation != generation_) return;
-            loading_ = false;
+            readingFirst_ = false;
             showBody();
-            SnackBar::showMessage(this, isSuppliers() ? QStringLiteral("Error loading suppliers: ") + message
-                                                      : QStringLiteral("Error loading customers: ") + message);
-            Q_EMIT loaded();
+            showReadError(message);
+            finishRead();
         }));
+}
+
+void PartnerListScreen::finishRead()
+{
+    if (std::exchange(loading_, false)) Q_EMIT loaded();
+    for (long long id : std::exchange(refreshAfterLoad_, {})) refreshPartner(id);
 }
 
 void PartnerListScreen::loadMore()
 {
-    if (!morePages()) return;
-    shownLimit_ += PartnerListing::kPageSize;
-    fillCards();
+    if (!morePages() || readingFirst_ || readingMore_) return;
+    readingMore_ = true;
+    const int generation = generation_;
+    work_.add(AsyncRun::run(
+        this,
+        [&store = services_.store, group = group(), text = readText_, after = model_->nextPage()] {
+            return PartnerListing(store).page(group, text, after);
+        },
+        [this, generation](PartnerListing::Page page) {
+            if (generation != generation_) return;
+            readingMore_ = false;
+            const int held = model_->rowCount();
+            model_->appendPage(std::move(page.partners), std::move(page.next));
+            if (model_->rowCount() == held) fillCards();  // nothing new: the cards say there is no more
+            finishRead();
+        },
+        [this, generation](const QString& message) {
+            if (generation != generation_) return;
+            readingMore_ = false;
+            showReadError(message);
+            finishRead();
+        }));
 }
 
 void PartnerListScreen::refreshPartner(long long id)
 {
-    if (loading_) {
+    if (loading_ || readingFirst_ || readingMore_) {
         // The read under way may have started before the write.
-        refreshAfterLoad_.push_back(id);
+        if (std::find(refreshAfterLoad_.begin(), refreshAfterLoad_.end(), id) == refreshAfterLoad_.end())
+            refreshAfterLoad_.push_back(id);
         return;
     }
     const int request = ++refreshSerial_;
     refreshes_[id] = request;
-    const PartnerListing::Group group =
-        isSuppliers() ? PartnerListing::Group::Suppliers : PartnerListing::Group::Customers;
+    const QString text = readText_;
     work_.add(AsyncRun::run(
-        this, [&store = services_.store, group, id] { return PartnerListing(store).member(group, id); },
-        [this, id, request](const std::optional<Partner>& partner) {
+        this,
+        [&store = services_.store, group = group(), id, text] { return PartnerListing(store).member(group, id, text); },
+        [this, id, request, text](const std::optional<Partner>& partner) {
             if (!latestRefresh(id, request)) return;
+            if (readingFirst_ || readingMore_ || text != readText_) {
+                refreshPartner(id);  // asked again once the rows read meanwhile are in
+                return;
+            }
             if (partner)
                 model_->put(*partner);
             else
@@ -224,8 +264,7 @@ void PartnerListScreen::refreshPartner(long long id)
         },
         [this, id, request](const QString& message) {
             if (!latestRefresh(id, request)) return;
-            SnackBar::showMessage(this, isSuppliers() ? QStringLiteral("Error loading suppliers: ") + message
-                                                      : QStringLiteral("Error loading customers: ") + message);
+            showReadError(message);
         }));
 }
 
@@ -239,7 +278,7 @@ bool PartnerListScreen::latestRefresh(long long id, int request)
 
 void PartnerListScreen::fillCards()
 {
-    const std::size_t count = std::min<std::size_t>(shownLimit_, static_cast<std::size_t>(model_->rowCount()));
+    const auto count = static_cast<std::size_t>(model_->rowCount());
     shown_.clear();
     shown_.reserve(count);
     cards_.clear();

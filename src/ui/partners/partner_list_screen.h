@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/partners/partner.h"
+#include "core/partners/partner_listing.h"
 #include "ui/partners/partner_matches_model.h"
 #include "ui/partners/partner_screen_services.h"
 #include "ui/partners/pending_work.h"
@@ -23,14 +24,14 @@ class QVBoxLayout;
 
 // The customers ("CustomersScreen") or the suppliers ("SuppliersScreen"),
 // contractors included: a bar with the create button and Refresh, a search
-// field and one card per partner, by name. The whole list is read once off
-// the UI thread (Refresh reads it again; the newest read asked for is the one
-// shown) and sorted once; a keystroke filters it in memory over name, e-mail
-// and phone (PartnerMatchesModel), the latest text shown. The cards show the
-// matches 50 at a time (50 more when the list is scrolled to its end), the
-// same cards refilled as the matches change. A partner saved through the
-// form or the details, or deleted here, is read again by its id and changes
-// its one row. A card opens the partner's details; the customer's menu and
+// field and one card per partner, by name. The list is read a page of 50 at
+// a time off the UI thread, through the store's indexes (PartnerListing:
+// the group's flag, the name, and the text index for a search over name,
+// e-mail and phone): the first page at opening, on Refresh and at each change
+// of the search text (the newest read asked for is the one shown), the next
+// one when the list is scrolled to its end; the same cards are refilled as
+// the matches change. A partner saved through the form or the details, or
+// deleted here, is read again by its id and changes its one row. A card opens the partner's details; the customer's menu and
 // the supplier's icons open its form or delete it. A delete needs the right
 // of its list ("partners.customers", "partners.suppliers"), asked as it
 // runs; a partner that orders, invoices, bills or payments name is made
@@ -58,9 +59,9 @@ public:
     bool showsEmpty() const;
     QScrollArea* scrollArea() const { return scroll_; }
 
-    // Reads the whole list again; the search field's text stays.
+    // Reads the first page again; the search field's text stays and applies.
     void reload();
-    // 50 more of the matches; nothing after the last.
+    // The next page of the matches; nothing after the last.
     void loadMore();
     // Reads the partner of that id again and changes its row (it leaves the
     // list when it has gone or is no longer of the list's group).
@@ -72,7 +73,7 @@ public:
     void askDelete(const Partner& partner);
 
 Q_SIGNALS:
-    // The list was read (or a read failed).
+    // The list was read at opening or on Refresh (or the read failed).
     void loaded();
     // The cards were filled again: after a read, a keystroke, more matches
     // or a partner's row read again.
@@ -103,6 +104,12 @@ private:
     void showEmptyTexts();
     // Fills the cards from the model's first matches.
     void fillCards();
+    PartnerListing::Group group() const;
+    // Reads the first page of the matches of the field's text.
+    void readFirstPage();
+    // After a read's answer: the load ends, the rows asked again meanwhile are asked.
+    void finishRead();
+    void showReadError(const QString& message);
     // True (and forgotten) when `request` is the latest re-read of the partner.
     bool latestRefresh(long long id, int request);
     Card buildCard();
@@ -116,14 +123,16 @@ private:
     PartnerScreenServices services_;
     PendingWork work_;  // reads of the store still running
     bool loading_ = false;
+    bool readingFirst_ = false;  // a first page asked for and not yet in
+    bool readingMore_ = false;   // a further page asked for and not yet in
     int generation_ = 0;
+    QString readText_;  // the text the rows held were read for
     PartnerMatchesModel* model_;
-    std::size_t shownLimit_;
     // The partners shown and their cards; the cards past them wait, hidden.
     std::vector<Partner> shown_;
     QList<QFrame*> cards_;
     std::vector<Card> pool_;
-    // Rows asked again while the list was being read; asked once more after.
+    // Rows asked again while a page was being read; asked once more after.
     std::vector<long long> refreshAfterLoad_;
     // The latest re-read of each partner, so that an older one is dropped.
     std::map<long long, int> refreshes_;

@@ -3,73 +3,68 @@
 #include "core/common/check.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 
 PartnerMatchesModel::PartnerMatchesModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void PartnerMatchesModel::setPartners(std::shared_ptr<CustomerSearch> partners)
+void PartnerMatchesModel::setPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next)
 {
     beginResetModel();
     partners_ = std::move(partners);
-    if (partners_) partners_->filter(text_);
+    next_ = std::move(next);
+    read_ = true;
     endResetModel();
 }
 
-void PartnerMatchesModel::setFilterText(const QString& text)
+void PartnerMatchesModel::appendPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next)
 {
-    beginResetModel();
-    text_ = text;
-    if (partners_) partners_->filter(text_);
-    endResetModel();
+    next_ = std::move(next);
+    std::set<long long> held;
+    for (const Partner& p : partners_)
+        if (p.id) held.insert(*p.id);
+    std::erase_if(partners, [&](const Partner& p) { return p.id && held.count(*p.id) > 0; });
+    if (partners.empty()) return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(partners.size()) - 1);
+    partners_.insert(partners_.end(), std::make_move_iterator(partners.begin()),
+                     std::make_move_iterator(partners.end()));
+    endInsertRows();
 }
 
 void PartnerMatchesModel::put(const Partner& partner)
 {
-    if (!partners_ || !partner.id) return;
+    if (!partner.id) return;
     remove(*partner.id);
-    // Where it goes: among the matches, before the first one placed after it.
-    CustomerSearch probe({partner});
-    const bool shown = !probe.filter(text_).empty();
-    if (!shown) {
-        partners_->put(partner);
-        return;
-    }
-    const auto& matches = partners_->matches();
-    const auto& list = partners_->partners();
-    const auto after = std::upper_bound(matches.begin(), matches.end(), partner.name,
-                                        [&](const QString& name, std::size_t i) { return name < list[i].name; });
-    const int row = static_cast<int>(after - matches.begin());
+    // After the last row read, a further page brings it.
+    if (next_ && (partners_.empty() || !(partner.name < partners_.back().name))) return;
+    const auto after = std::upper_bound(partners_.begin(), partners_.end(), partner.name,
+                                        [](const QString& name, const Partner& held) { return name < held.name; });
+    const int row = static_cast<int>(after - partners_.begin());
     beginInsertRows(QModelIndex(), row, row);
-    partners_->put(partner);
+    partners_.insert(after, partner);
     endInsertRows();
 }
 
 void PartnerMatchesModel::remove(long long id)
 {
-    if (!partners_) return;
-    const std::optional<std::size_t> position = partners_->positionOf(id);
-    if (!position) return;
-    const auto& matches = partners_->matches();
-    const auto match = std::lower_bound(matches.begin(), matches.end(), *position);
-    if (match == matches.end() || *match != *position) {
-        partners_->remove(id);
-        return;
-    }
-    const int row = static_cast<int>(match - matches.begin());
+    const auto found = std::find_if(partners_.begin(), partners_.end(), [&](const Partner& p) { return p.id == id; });
+    if (found == partners_.end()) return;
+    const int row = static_cast<int>(found - partners_.begin());
     beginRemoveRows(QModelIndex(), row, row);
-    partners_->remove(id);
+    partners_.erase(found);
     endRemoveRows();
 }
 
 const Partner& PartnerMatchesModel::partnerAt(int row) const
 {
-    VAXEL_CHECK(partners_ && row >= 0 && row < rowCount());
-    return partners_->partners()[partners_->matches()[static_cast<std::size_t>(row)]];
+    VAXEL_CHECK(row >= 0 && row < rowCount());
+    return partners_[static_cast<std::size_t>(row)];
 }
 
 int PartnerMatchesModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !partners_) return 0;
-    return static_cast<int>(partners_->matches().size());
+    return parent.isValid() ? 0 : static_cast<int>(partners_.size());
 }
 
 QVariant PartnerMatchesModel::data(const QModelIndex& index, int role) const

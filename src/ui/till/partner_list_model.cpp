@@ -1,41 +1,23 @@
 #include "ui/till/partner_list_model.h"
 
-#include <iterator>
-
-PartnerListModel::PartnerListModel(QObject* parent) : QAbstractListModel(parent) {}
+PartnerListModel::PartnerListModel(QObject* parent) : PartnerMatchesModel(parent) {}
 
 void PartnerListModel::setPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next)
 {
-    beginResetModel();
-    partners_ = std::move(partners);
-    next_ = std::move(next);
     fetching_ = false;
-    endResetModel();
+    PartnerMatchesModel::setPage(std::move(partners), std::move(next));
 }
 
 void PartnerListModel::appendPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next)
 {
     fetching_ = false;
-    next_ = std::move(next);
-    if (partners.empty()) return;
-    const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(partners.size()) - 1);
-    partners_.insert(partners_.end(), std::make_move_iterator(partners.begin()),
-                     std::make_move_iterator(partners.end()));
-    endInsertRows();
+    PartnerMatchesModel::appendPage(std::move(partners), std::move(next));
 }
 
 void PartnerListModel::setSelectedPartner(const std::optional<Partner>& partner)
 {
     selected_ = partner;
     if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
-}
-
-const Partner& PartnerListModel::partnerAt(int row) const { return partners_.at(static_cast<std::size_t>(row)); }
-
-int PartnerListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(partners_.size());
 }
 
 QVariant PartnerListModel::data(const QModelIndex& index, int role) const
@@ -56,7 +38,7 @@ QVariant PartnerListModel::data(const QModelIndex& index, int role) const
 
 bool PartnerListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && next_.has_value() && !fetching_;
+    return !parent.isValid() && nextPage().has_value() && !fetching_;
 }
 
 void PartnerListModel::fetchMore(const QModelIndex& parent)

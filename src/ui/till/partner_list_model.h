@@ -2,6 +2,7 @@
 
 #include "core/data/record_page.h"
 #include "core/partners/partner.h"
+#include "ui/partners/partner_matches_model.h"
 
 #include <QAbstractListModel>
 #include <optional>
@@ -9,11 +10,11 @@
 
 // The customers of the till's picker as a list model: the pages read so far
 // of the customers that match the search text, in the order of the picker's
-// list. The pages are read off the UI thread by the picker; the model holds
-// what was read and says when more may follow, which a view scrolled to its
-// end asks for (fetchMore, answered by moreWanted). The view draws only the
-// rows it shows.
-class PartnerListModel : public QAbstractListModel {
+// list (PartnerMatchesModel). The pages are read off the UI thread by the
+// picker; the model holds what was read and says when more may follow, which
+// a view scrolled to its end asks for (fetchMore, answered by moreWanted).
+// The view draws only the rows it shows.
+class PartnerListModel : public PartnerMatchesModel {
     Q_OBJECT
 public:
     enum Role {
@@ -27,17 +28,11 @@ public:
     void setPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next);
     // A further page after the rows shown.
     void appendPage(std::vector<Partner> partners, std::optional<RecordPageCursor> next);
-    // Where the next page starts; none when every match is shown.
-    const std::optional<RecordPageCursor>& nextPage() const { return next_; }
     // Whether a further page is being read: fetchMore asks for none meanwhile.
     void setFetching(bool fetching) { fetching_ = fetching; }
     // The partner whose id marks its row as the current choice; none marks none.
     void setSelectedPartner(const std::optional<Partner>& partner);
 
-    // The partner of a row.
-    const Partner& partnerAt(int row) const;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
@@ -47,8 +42,6 @@ Q_SIGNALS:
     void moreWanted();
 
 private:
-    std::vector<Partner> partners_;
-    std::optional<RecordPageCursor> next_;
     bool fetching_ = false;
     std::optional<Partner> selected_;
 };

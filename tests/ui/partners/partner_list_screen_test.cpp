@@ -209,6 +209,42 @@ TEST_F(PartnerListScreenTest, TheNextPageComesWhenTheListIsScrolledToItsEnd)
     EXPECT_FALSE(screen->morePages());
 }
 
+// The list holds the pages read so far, not the whole group: a partner
+// written meanwhile that sorts after them comes with the page that reads it,
+// once, and one that sorts among them takes its place at once.
+TEST_F(PartnerListScreenTest, TheListHoldsThePagesReadAndAWriteLandsWhereItsNameSortsIt)
+{
+    std::vector<Json> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.push_back(Json{{"id", i},
+                            {"name", QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
+                            {"is_customer", 1}});
+    store.appendRecords(PartnerStore::kTable, rows);
+    PartnerListScreen* screen = open(Kind::Customers);
+    EXPECT_EQ(screen->model()->rowCount(), 50);
+    EXPECT_TRUE(screen->morePages());
+
+    store.mergeRecord(PartnerStore::kTable, 10, {{"name", "Zed"}});
+    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::listChanged, [&] { screen->refreshPartner(10); }));
+    EXPECT_EQ(screen->partners().size(), 49u);
+    store.mergeRecord(PartnerStore::kTable, 100, {{"name", "Aaron"}});
+    ASSERT_TRUE(waitFor(screen, &PartnerListScreen::listChanged, [&] { screen->refreshPartner(100); }));
+    EXPECT_EQ(screen->partners().front().name, "Aaron");
+
+    for (int page = 0; page < 3 && screen->morePages(); ++page) {
+        ASSERT_TRUE(waitFor(screen, &PartnerListScreen::listChanged, [&] { screen->loadMore(); }));
+    }
+    EXPECT_FALSE(screen->morePages());
+    const QStringList names = shownNames(screen);
+    EXPECT_EQ(names.size(), 120);
+    EXPECT_EQ(names.count(QStringLiteral("Aaron")), 1);
+    EXPECT_EQ(names.last(), "Zed");
+    ASSERT_TRUE(typeSearch(screen, QStringLiteral("customer 11")));
+    EXPECT_EQ(shownNames(screen),
+              (QStringList{"Customer 110", "Customer 111", "Customer 112", "Customer 113", "Customer 114",
+                           "Customer 115", "Customer 116", "Customer 117", "Customer 118", "Customer 119"}));
+}
+
 // An unused customer goes; one that an order names is made inactive, so
 // that its orders and balance keep their partner; a partner flagged both
 // leaves both lists.
