@@ -80,7 +80,6 @@ Opened openTillAndList()
     QThreadPool::globalInstance()->waitForDone();
     wiring.reset();
     root.reset();
-    BranchContext::clear();
     return opened;
 }
 
@@ -92,7 +91,6 @@ void measure(long long orders)
         SimpleDatabaseService store(AppPaths::dataDir());
         store.initialize();
         benchFillShop(store, orders);
-        BranchContext::clear();
     }
     (void)openTillAndList();  // the first start, with its one-time repairs
     resetPeak();

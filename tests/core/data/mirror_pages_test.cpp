@@ -44,7 +44,6 @@ struct MirrorPagesTest : ::testing::Test {
     void TearDown() override
     {
         store.reset();
-        BranchContext::clear();
     }
     Json mirror(const std::string& table) const
     {
