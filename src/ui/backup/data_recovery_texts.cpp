@@ -10,7 +10,7 @@ QString stampOf(const QString& table, const QString& fileName)
     QString kept = fileName;
     const QString prefix = table + QLatin1Char('.');
     // A snapshot file, or a snapshot's folder of pages.
-    for (const QString suffix : {QStringLiteral(".json"), QStringLiteral(".pages")}) {
+    for (const QString& suffix : {QStringLiteral(".json"), QStringLiteral(".pages")}) {
         if (kept.startsWith(prefix) && kept.endsWith(suffix) && kept.size() >= prefix.size() + suffix.size()) {
             kept = kept.mid(prefix.size(), kept.size() - prefix.size() - suffix.size());
             break;

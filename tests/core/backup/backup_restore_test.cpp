@@ -446,10 +446,13 @@ TEST_F(RestoreTest, BackupsOfMirrorsInOneFileAndByPagesRestoreTheSameRecords)
         long long rows;
         bool byPages;
     };
+    int day = 0;
     for (const Case& c : {Case{"one file", TableMirror::kPagedFrom / 2, false},
                           Case{"by pages", TableMirror::kPagedFrom + 100, true}}) {
         SCOPED_TRACE(c.name);
-        now = now.addSecs(16 * 60);  // a snapshot is due
+        // A snapshot is due, even after the ones a restore unpacked with the
+        // time of their unpacking.
+        now = QDateTime::currentDateTime().addDays(++day);
         std::vector<Json> held;
         for (long long i = 1; i <= c.rows; ++i) held.push_back(Json{{"id", i}, {"name", "Order " + std::to_string(i)}});
         store.writeTable("pos_orders", held);
