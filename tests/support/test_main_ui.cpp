@@ -1,3 +1,5 @@
+#include "core/l10n/localizations_scope.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,9 @@ int main(int argc, char** argv)
     qputenv("VAXEL_SECURE_STORE", "file");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's texts in English, as the program installs them at start-up; a
+    // test that walks a screen in another language puts its own scope over them.
+    LocalizationsScope texts(&app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

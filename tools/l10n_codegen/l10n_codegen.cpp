@@ -158,7 +158,7 @@ bool isKeyword(const std::string& name)
 // Names the class already uses for itself.
 bool isReserved(const std::string& name)
 {
-    static const std::set<std::string> reserved = {"locale",           "of",       "textOr", "textEntries", "isArabic",
+    static const std::set<std::string> reserved = {"locale",           "of",       "in", "textEntries", "isArabic",
                                                    "AppLocalizations", "TextEntry"};
     return reserved.count(name) > 0;
 }

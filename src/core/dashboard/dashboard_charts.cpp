@@ -1,5 +1,6 @@
 #include "core/dashboard/dashboard_charts.h"
 
+#include "core/l10n/app_localizations.h"
 #include <algorithm>
 
 namespace {
@@ -61,8 +62,10 @@ std::vector<QDate> DashboardCharts::barDays(const QDateTime& now)
 
 QString DashboardCharts::weekdayName(const QDate& day, bool arabic)
 {
-    static const char* const english[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char* const arabicNames[] = {"إثنين", "ثلاثاء", "أربعاء", "خميس", "جمعة", "سبت", "أحد"};
+    using L = AppLocalizations;
+    static QString (L::*const names[])()
+        const = {&L::weekdayShortMon, &L::weekdayShortTue, &L::weekdayShortWed, &L::weekdayShortThu,
+                 &L::weekdayShortFri, &L::weekdayShortSat, &L::weekdayShortSun};
     const int index = std::clamp(day.dayOfWeek(), 1, 7) - 1;
-    return arabic ? QString::fromUtf8(arabicNames[index]) : QString::fromLatin1(english[index]);
+    return (L::inArabic(arabic).*names[index])();
 }

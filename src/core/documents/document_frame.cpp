@@ -3,6 +3,7 @@
 #include "core/common/log.h"
 #include "core/common/money.h"
 #include "core/common/time.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
 #include "core/printing/image_block.h"
 #include "core/printing/qr_code_block.h"
@@ -188,16 +189,15 @@ ReceiptBlockPtr DocumentFrame::totals(const Totals& figures, double taxRate, con
     };
     if (figures.showsTax) {
         const QString rate = QString::number(std::lround(taxRate));
-        rows.push_back(row(arabic ? QStringLiteral("الإجمالي غير شامل الضريبة") : QStringLiteral("Total Excluding Tax"),
-                           figures.untaxed, 11, false, Qt::black, std::nullopt));
+        rows.push_back(row(AppLocalizations::inArabic(arabic).documentFrameTotalExcludingTax(), figures.untaxed, 11,
+                           false, Qt::black, std::nullopt));
         rows.push_back(std::make_shared<RuleBlock>(0.5, 0.5, kGrey));
-        rows.push_back(row(
-            (arabic ? QStringLiteral("ضريبة القيمة المضافة (") : QStringLiteral("VAT (")) + rate + QStringLiteral("%)"),
-            figures.vat, 11, false, Qt::black, std::nullopt));
+        rows.push_back(row((AppLocalizations::inArabic(arabic).documentFrameVat()) + rate + QStringLiteral("%)"),
+                           figures.vat, 11, false, Qt::black, std::nullopt));
         rows.push_back(std::make_shared<RuleBlock>(0.5, 0.5, kGrey));
     }
-    rows.push_back(row(arabic ? QStringLiteral("الإجمالي الشامل للضريبة") : QStringLiteral("Total Including Tax"),
-                       figures.total, 12, true, Qt::white, kBlue));
+    rows.push_back(row(AppLocalizations::inArabic(arabic).documentFrameTotalIncludingTax(), figures.total, 12, true,
+                       Qt::white, kBlue));
     BoxBlock::Style box;
     box.borderWidth = 0.5;
     box.borderColor = kGrey;

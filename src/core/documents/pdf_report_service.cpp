@@ -6,6 +6,7 @@
 #include "core/common/time.h"
 #include "core/documents/company_info.h"
 #include "core/documents/document_frame.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
 #include "core/printing/image_block.h"
 #include "core/printing/receipt_document.h"
@@ -30,31 +31,30 @@ constexpr double kStatementTextSize = 10;
 
 struct StatementLabels {
     const char* key;
-    const char* english;
-    const char* arabic;
+    QString (AppLocalizations::*text)() const;
 };
 
-constexpr StatementLabels kStatementLabels[] = {
-    {"period", "Period", "الفترة"},
-    {"start", "Start", "البداية"},
-    {"end", "End", "النهاية"},
-    {"balance", "Balance", "الرصيد"},
-    {"date", "Date", "التاريخ"},
-    {"entry", "Entry", "القيد"},
-    {"account", "Account", "الحساب"},
-    {"notes", "Notes", "ملاحظات"},
-    {"debit", "Debit", "مدين"},
-    {"credit", "Credit", "دائن"},
-    {"unknown", "Unknown", "غير معروف"},
-    {"customer_statement", "Customer Statement", "كشف حساب عميل"},
-    {"supplier_statement", "Supplier Statement", "كشف حساب مورد"},
-    {"partner_ledger", "Partner Ledger", "أستاذ المساعد"},
+const StatementLabels kStatementLabels[] = {
+    {"period", &AppLocalizations::statementPeriod},
+    {"start", &AppLocalizations::statementStart},
+    {"end", &AppLocalizations::statementEnd},
+    {"balance", &AppLocalizations::balance},
+    {"date", &AppLocalizations::date},
+    {"entry", &AppLocalizations::statementEntry},
+    {"account", &AppLocalizations::entryAccount},
+    {"notes", &AppLocalizations::notes},
+    {"debit", &AppLocalizations::debit},
+    {"credit", &AppLocalizations::credit},
+    {"unknown", &AppLocalizations::unknown},
+    {"customer_statement", &AppLocalizations::statementCustomerStatement},
+    {"supplier_statement", &AppLocalizations::statementSupplierStatement},
+    {"partner_ledger", &AppLocalizations::statementPartnerLedger},
 };
 
 QString statementLabel(bool arabic, const char* key)
 {
     for (const auto& label : kStatementLabels) {
-        if (qstrcmp(label.key, key) == 0) return QString::fromUtf8(arabic ? label.arabic : label.english);
+        if (qstrcmp(label.key, key) == 0) return (AppLocalizations::inArabic(arabic).*label.text)();
     }
     return QString::fromLatin1(key);
 }

@@ -2,6 +2,7 @@
 
 #include "core/common/json_fields.h"
 #include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
 #include "core/printing/receipt_numbers.h"
 #include "core/printing/text_block.h"
@@ -12,9 +13,9 @@
 namespace {
 
 // A label in the document's language, joined.
-QString saleOrderText(bool arabic, const char* english, const char* arabicText)
+QString saleOrderText(bool arabic, QString (AppLocalizations::*text)() const)
 {
-    return DocumentFrame::processText(arabic ? QString::fromUtf8(arabicText) : QString::fromUtf8(english));
+    return DocumentFrame::processText((AppLocalizations::inArabic(arabic).*text)());
 }
 
 }  // namespace
@@ -39,13 +40,14 @@ ReceiptDocument SaleOrderDocument::build(const DocumentFrame& frame, const Compa
 
     ReceiptBlocks blocks = frame.header(company, direction);
     blocks.push_back(DocumentFrame::gap(20));
-    blocks.push_back(frame.title(
-        quotation ? saleOrderText(arabic, "Quotation", "عرض سعر") : saleOrderText(arabic, "Sale Order", "أمر بيع"),
-        name));
+    blocks.push_back(frame.title(quotation ? saleOrderText(arabic, &AppLocalizations::quotation)
+                                           : saleOrderText(arabic, &AppLocalizations::saleOrderDocumentSaleOrder),
+                                 name));
     blocks.push_back(DocumentFrame::gap(20));
 
     // The order box, as wide as its lines, at the start edge.
-    const QString customer = JsonFields::textOr(order, "partner_name", saleOrderText(arabic, "N/A", "غير متوفر"));
+    const QString customer =
+        JsonFields::textOr(order, "partner_name", saleOrderText(arabic, &AppLocalizations::saleOrderDocumentNA));
     // The customer's line runs in the direction of the customer's name (in
     // Arabic, of its label), the others in their own.
     const auto line = [&](const QString& text, bool bold) {
@@ -58,18 +60,18 @@ ReceiptDocument SaleOrderDocument::build(const DocumentFrame& frame, const Compa
     BoxBlock::Style below(0, 0, std::nullopt, QMarginsF(0, 4, 0, 0), true);
     below.placement = arabic ? Qt::AlignRight : Qt::AlignLeft;
     ReceiptBlocks info;
-    info.push_back(line(saleOrderText(arabic, "Customer: ", "العميل: ") + customer, true));
+    info.push_back(line(saleOrderText(arabic, &AppLocalizations::saleOrderDocumentCustomer) + customer, true));
     info.push_back(std::make_shared<BoxBlock>(
-        ReceiptBlocks{line(
-            saleOrderText(arabic, "Order Date: ", "تاريخ الطلب: ") + orderDate.toString(QStringLiteral("yyyy-MM-dd")),
-            false)},
+        ReceiptBlocks{line(saleOrderText(arabic, &AppLocalizations::saleOrderDocumentOrderDate) +
+                               orderDate.toString(QStringLiteral("yyyy-MM-dd")),
+                           false)},
         below));
     if (deliveryDate) {
-        info.push_back(
-            std::make_shared<BoxBlock>(ReceiptBlocks{line(saleOrderText(arabic, "Delivery Date: ", "تاريخ التسليم: ") +
-                                                              deliveryDate->toString(QStringLiteral("yyyy-MM-dd")),
-                                                          false)},
-                                       below));
+        info.push_back(std::make_shared<BoxBlock>(
+            ReceiptBlocks{line(saleOrderText(arabic, &AppLocalizations::saleOrderDocumentDeliveryDate) +
+                                   deliveryDate->toString(QStringLiteral("yyyy-MM-dd")),
+                               false)},
+            below));
     }
     BoxBlock::Style box = DocumentFrame::infoBox();
     box.fitContent = true;
@@ -86,12 +88,13 @@ ReceiptDocument SaleOrderDocument::build(const DocumentFrame& frame, const Compa
         if (arabic) std::reverse(cells.begin(), cells.end());
         return cells;
     };
-    rows.push_back({mirrored({frame.cell(saleOrderText(arabic, "Product", "المنتج"), productSide, true),
-                              frame.cell(saleOrderText(arabic, "Qty", "الكمية"), figureSide, true),
-                              frame.cell(saleOrderText(arabic, "Unit Price", "سعر الوحدة"), figureSide, true),
-                              frame.cell(saleOrderText(arabic, "Tax", "الضريبة"), figureSide, true),
-                              frame.cell(saleOrderText(arabic, "Total", "الإجمالي"), figureSide, true)}),
-                    DocumentFrame::kLightGrey});
+    rows.push_back(
+        {mirrored({frame.cell(saleOrderText(arabic, &AppLocalizations::manufacturingProductLabel), productSide, true),
+                   frame.cell(saleOrderText(arabic, &AppLocalizations::qtyAbbr), figureSide, true),
+                   frame.cell(saleOrderText(arabic, &AppLocalizations::unitPrice), figureSide, true),
+                   frame.cell(saleOrderText(arabic, &AppLocalizations::orderDetailsTaxLabel), figureSide, true),
+                   frame.cell(saleOrderText(arabic, &AppLocalizations::total), figureSide, true)}),
+         DocumentFrame::kLightGrey});
     if (!lines.is_null() && !lines.is_array()) throw PosError(QStringLiteral("The order's lines are not a list"));
     for (const Json& item : lines.is_array() ? lines : Json::array()) {
         JsonFields::requireObject(item);
@@ -120,8 +123,9 @@ ReceiptDocument SaleOrderDocument::build(const DocumentFrame& frame, const Compa
         blocks.push_back(DocumentFrame::gap(40));
         const QString text = DocumentFrame::processText(notes);
         ReceiptBlocks notesBox{
-            std::make_shared<TextBlock>(DocumentFrame::processText(saleOrderText(arabic, "Notes:", "ملاحظات:")),
-                                        frame.font(10, true)),
+            std::make_shared<TextBlock>(
+                DocumentFrame::processText(saleOrderText(arabic, &AppLocalizations::saleOrderDocumentNotes)),
+                frame.font(10, true)),
             DocumentFrame::gap(4),
             std::make_shared<TextBlock>(text, frame.font(10), Qt::AlignLeading, DocumentFrame::textDirection(text))};
         blocks.push_back(std::make_shared<BoxBlock>(notesBox, DocumentFrame::infoBox()));

@@ -3,6 +3,7 @@
 #include "core/common/json_fields.h"
 #include "core/common/money.h"
 #include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
 #include "core/printing/text_block.h"
 #include "core/printing/total_row_block.h"
@@ -18,9 +19,9 @@ const QColor kShiftRed{0xC6, 0x28, 0x28};
 // The labels of one report in its language.
 struct ShiftReportWords {
     bool arabic;
-    QString operator()(const char* english, const char* arabicText) const
+    QString operator()(QString (AppLocalizations::*text)() const) const
     {
-        return DocumentFrame::processText(arabic ? QString::fromUtf8(arabicText) : QString::fromUtf8(english));
+        return DocumentFrame::processText((AppLocalizations::inArabic(arabic).*text)());
     }
 };
 
@@ -61,18 +62,20 @@ ReceiptBlocks shiftReportHead(const DocumentFrame& frame, const CompanyInfo& com
     const auto shown = [](const QString& text) { return DocumentFrame::processText(text); };
     ReceiptBlocks box;
     box.push_back(std::make_shared<TotalRowBlock>(
-        words("User: ", "المستخدم: ") + shown(JsonFields::textOr(shift, "user_name", QStringLiteral("N/A"))),
-        frame.font(10), words("Status: ", "الحالة: ") + shown(JsonFields::textOr(shift, "state", QString()).toUpper()),
+        words(&AppLocalizations::shiftDocumentUser) +
+            shown(JsonFields::textOr(shift, "user_name", QStringLiteral("N/A"))),
+        frame.font(10),
+        words(&AppLocalizations::shiftDocumentStatus) + shown(JsonFields::textOr(shift, "state", QString()).toUpper()),
         frame.font(10)));
-    const auto dateLine = [&](const char* english, const char* arabicText, const QString& value) {
-        const QString text = words(english, arabicText) + DocumentFrame::formatDate(value);
+    const auto dateLine = [&](QString (AppLocalizations::*label)() const, const QString& value) {
+        const QString text = words(label) + DocumentFrame::formatDate(value);
         box.push_back(DocumentFrame::gap(5));
         box.push_back(std::make_shared<TextBlock>(text, frame.font(10), Qt::AlignLeading,
                                                   words.arabic ? Qt::RightToLeft : Qt::LeftToRight));
     };
-    dateLine("Opened: ", "تاريخ الفتح: ", opened);
+    dateLine(&AppLocalizations::shiftDocumentOpened, opened);
     if (!JsonFields::isMissing(shift, "stop_at"))
-        dateLine("Closed: ", "تاريخ الإغلاق: ", JsonFields::textOr(shift, "stop_at", QString()));
+        dateLine(&AppLocalizations::shiftDocumentClosed, JsonFields::textOr(shift, "stop_at", QString()));
     blocks.push_back(std::make_shared<BoxBlock>(box, DocumentFrame::infoBox()));
     return blocks;
 }
@@ -98,7 +101,7 @@ ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const Co
     const bool arabic = language == QLatin1String("ar");
     const ShiftReportWords words{arabic};
     ReceiptBlocks blocks =
-        shiftReportHead(frame, company, words, words("Session Sales Report", "تقرير المبيعات"), shift);
+        shiftReportHead(frame, company, words, words(&AppLocalizations::shiftDocumentSessionSalesReport), shift);
     JsonFields::requireObject(statistics);
     const Qt::Alignment start = DocumentFrame::fixed(arabic ? Qt::AlignRight : Qt::AlignLeft);
     const Qt::Alignment right = DocumentFrame::fixed(Qt::AlignRight);
@@ -109,29 +112,29 @@ ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const Co
     };
     const Qt::Alignment labelSide = arabic ? right : start;
     blocks.push_back(DocumentFrame::gap(20));
-    blocks.push_back(shiftHeading(frame, words("Orders Statistics", "إحصائيات الطلبات")));
+    blocks.push_back(shiftHeading(frame, words(&AppLocalizations::sessionDetailsOrdersStats)));
     blocks.push_back(DocumentFrame::gap(10));
     std::vector<TableBlock::Row> stats;
     const auto statRow = [&](const QString& label, const QString& value, bool last) {
         stats.push_back({shiftRow(arabic, {frame.cell(label, labelSide, last), frame.cell(value, right, last)}),
                          last ? std::optional<QColor>(DocumentFrame::kLightGrey) : std::nullopt});
     };
-    statRow(words("Total Orders", "إجمالي الطلبات"), shiftCount(statistics, "total_orders"), false);
-    statRow(words("Paid Orders", "الطلبات المدفوعة"), shiftCount(statistics, "paid_orders"), false);
-    statRow(words("Draft Orders", "الطلبات المسودة"), shiftCount(statistics, "draft_orders"), false);
-    statRow(words("Total Amount Collected", "إجمالي المبلغ المحصل"),
+    statRow(words(&AppLocalizations::sessionDetailsTotalOrders), shiftCount(statistics, "total_orders"), false);
+    statRow(words(&AppLocalizations::sessionDetailsPaidOrders), shiftCount(statistics, "paid_orders"), false);
+    statRow(words(&AppLocalizations::sessionDetailsDraftOrders), shiftCount(statistics, "draft_orders"), false);
+    statRow(words(&AppLocalizations::shiftDocumentTotalAmountCollected),
             DocumentFrame::money(JsonFields::realOr(statistics, "total_amount", 0)), true);
     blocks.push_back(twoColumns(std::move(stats)));
 
     // The product rows, each a block of its own.
     blocks.push_back(DocumentFrame::gap(20));
-    blocks.push_back(shiftHeading(frame, words("Product Sales Details", "تفاصيل مبيعات المنتجات")));
+    blocks.push_back(shiftHeading(frame, words(&AppLocalizations::shiftDocumentProductSalesDetails)));
     blocks.push_back(DocumentFrame::gap(10));
     const Qt::Alignment qtySide = arabic ? DocumentFrame::fixed(Qt::AlignHCenter) : right;
     std::vector<TableBlock::Row> productRows;
-    productRows.push_back({shiftRow(arabic, {frame.cell(words("Product Name", "اسم المنتج"), start, true),
-                                             frame.cell(words("Qty", "الكمية"), qtySide, true),
-                                             frame.cell(words("Total", "الإجمالي"), right, true)}),
+    productRows.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::productName), start, true),
+                                             frame.cell(words(&AppLocalizations::qtyAbbr), qtySide, true),
+                                             frame.cell(words(&AppLocalizations::total), right, true)}),
                            DocumentFrame::kLightGrey});
     for (const Json& product : products) {
         JsonFields::requireObject(product);
@@ -144,7 +147,7 @@ ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const Co
              Qt::white});
     }
     if (products.empty()) {
-        productRows.push_back({shiftRow(arabic, {frame.cell(words("No product sales", "لا توجد مبيعات"),
+        productRows.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::shiftDocumentNoProductSales),
                                                             DocumentFrame::fixed(Qt::AlignHCenter)),
                                                  frame.cell(QString(), qtySide), frame.cell(QString(), right)}),
                                Qt::white});
@@ -153,18 +156,19 @@ ReceiptDocument ShiftReportDocuments::sales(const DocumentFrame& frame, const Co
 
     // The cash. The difference is judged as drawn: to the currency's unit.
     blocks.push_back(DocumentFrame::gap(20));
-    blocks.push_back(shiftHeading(frame, words("Cash Register Analysis", "تحليل سجل النقد")));
+    blocks.push_back(shiftHeading(frame, words(&AppLocalizations::shiftDocumentCashRegisterAnalysis)));
     blocks.push_back(DocumentFrame::gap(10));
     const double drawn = Money::round(difference, MoneyScale::branch());
     TableBlock::Cell differenceCell = frame.cell(DocumentFrame::money(drawn), right);
     differenceCell.color = drawn == 0 ? kShiftGreen : kShiftRed;
     std::vector<TableBlock::Row> cash;
-    cash.push_back({shiftRow(arabic, {frame.cell(words("Opening Balance", "الرصيد الافتتاحي"), labelSide),
+    cash.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::shiftDocumentOpeningBalance), labelSide),
                                       frame.cell(DocumentFrame::money(openingBalance), right)}),
                     std::nullopt});
     cash.push_back(
-        {shiftRow(arabic, {frame.cell(words("Difference", "الفرق"), labelSide), differenceCell}), std::nullopt});
-    cash.push_back({shiftRow(arabic, {frame.cell(words("Closing Balance", "الرصيد الختامي"), labelSide),
+        {shiftRow(arabic, {frame.cell(words(&AppLocalizations::sessionDetailsDifference), labelSide), differenceCell}),
+         std::nullopt});
+    cash.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::shiftDocumentClosingBalance), labelSide),
                                       frame.cell(DocumentFrame::money(closingBalance), right)}),
                     std::nullopt});
     blocks.push_back(twoColumns(std::move(cash)));
@@ -184,7 +188,7 @@ ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, cons
     const bool arabic = language == QLatin1String("ar");
     const ShiftReportWords words{arabic};
     ReceiptBlocks blocks =
-        shiftReportHead(frame, company, words, words("Session Liquidity Report", "تقرير السيولة"), shift);
+        shiftReportHead(frame, company, words, words(&AppLocalizations::shiftDocumentSessionLiquidityReport), shift);
     const Qt::Alignment start = DocumentFrame::fixed(arabic ? Qt::AlignRight : Qt::AlignLeft);
     const Qt::Alignment right = DocumentFrame::fixed(Qt::AlignRight);
     if (!liquidity.is_null() && !liquidity.is_object())
@@ -206,25 +210,26 @@ ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, cons
     };
 
     blocks.push_back(DocumentFrame::gap(20));
-    blocks.push_back(shiftHeading(frame, words("Payment Breakdown", "تفصيل المدفوعات")));
+    blocks.push_back(shiftHeading(frame, words(&AppLocalizations::shiftDocumentPaymentBreakdown)));
     blocks.push_back(DocumentFrame::gap(10));
     std::vector<TableBlock::Row> rows;
-    rows.push_back({shiftRow(arabic, {frame.cell(words("Payment Method", "طريقة الدفع"), start, true),
-                                      frame.cell(words("Amount", "المبلغ"), right, true)}),
+    rows.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::paymentMethod), start, true),
+                                      frame.cell(words(&AppLocalizations::amount), right, true)}),
                     DocumentFrame::kLightGrey});
     methodRows(rows, methodsOf("payments"));
     const auto movementRow = [&](const QString& label, double amount) {
         rows.push_back({shiftRow(arabic, {frame.cell(label, start), frame.cell(DocumentFrame::money(amount), right)}),
                         std::nullopt});
     };
-    movementRow(words("Cash In", "إيداع نقدي"), JsonFields::realOr(liquidity, "cash_in", 0));
-    movementRow(words("Cash Out and Expenses", "سحب نقدي ومصروفات"), -JsonFields::realOr(liquidity, "cash_out", 0));
+    movementRow(words(&AppLocalizations::cashInAction), JsonFields::realOr(liquidity, "cash_in", 0));
+    movementRow(words(&AppLocalizations::shiftDocumentCashOutAndExpenses),
+                -JsonFields::realOr(liquidity, "cash_out", 0));
     for (auto& row : DocumentFrame::flowingTable(shiftShares(arabic, {2, 1}), std::move(rows)))
         blocks.push_back(std::move(row));
 
     // The total: its label at the start edge, the amount after it.
     blocks.push_back(DocumentFrame::gap(20));
-    const QString total = words("Total Liquidity: ", "إجمالي السيولة: ") +
+    const QString total = words(&AppLocalizations::shiftDocumentTotalLiquidity) +
                           DocumentFrame::money(JsonFields::realOr(liquidity, "total_liquidity", 0));
     blocks.push_back(std::make_shared<TextBlock>(total, frame.font(14, true), Qt::AlignLeading,
                                                  arabic ? Qt::RightToLeft : Qt::LeftToRight));
@@ -234,11 +239,10 @@ ReceiptDocument ShiftReportDocuments::liquidity(const DocumentFrame& frame, cons
     if (!onAccount.empty()) {
         blocks.push_back(DocumentFrame::gap(10));
         std::vector<TableBlock::Row> owed;
-        owed.push_back(
-            {shiftRow(arabic, {frame.cell(words("On Customer Accounts (not cash)", "على حسابات العملاء (ليست نقدًا)"),
-                                          start, true),
-                               frame.cell(words("Amount", "المبلغ"), right, true)}),
-             DocumentFrame::kLightGrey});
+        owed.push_back({shiftRow(arabic, {frame.cell(words(&AppLocalizations::shiftDocumentOnCustomerAccountsNotCash),
+                                                     start, true),
+                                          frame.cell(words(&AppLocalizations::amount), right, true)}),
+                        DocumentFrame::kLightGrey});
         methodRows(owed, onAccount);
         blocks.push_back(DocumentFrame::table(shiftShares(arabic, {2, 1}), std::move(owed)));
     }

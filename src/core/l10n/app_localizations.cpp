@@ -9,3 +9,22 @@ std::shared_ptr<const AppLocalizations> AppLocalizations::of(const QObject* cont
     const LocalizationsScope* scope = LocalizationsScope::nearest(context);
     return scope ? scope->localizations() : nullptr;
 }
+
+const AppLocalizations& AppLocalizations::in(const QObject* context)
+{
+    const LocalizationsScope* scope = LocalizationsScope::nearest(context);
+    const AppLocalizations* texts = scope ? scope->localizations().get() : nullptr;
+    return texts ? *texts : english();
+}
+
+const AppLocalizations& AppLocalizations::english()
+{
+    static const AppLocalizations texts{QLocale(QLocale::English)};
+    return texts;
+}
+
+const AppLocalizations& AppLocalizations::arabic()
+{
+    static const AppLocalizations texts{QLocale(QLocale::Arabic)};
+    return texts;
+}

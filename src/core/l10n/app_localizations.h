@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -31,15 +30,18 @@ public:
     // the application's.
     static std::shared_ptr<const AppLocalizations> of(const QObject* context = nullptr);
 
-    // The text that `read` takes from the text object above `context`, or `fallback`
-    // when there is none:
-    //   AppLocalizations::textOr(this, &AppLocalizations::refresh, QStringLiteral("Refresh"))
-    template <typename Read>
-    static QString textOr(const QObject* context, Read&& read, const QString& fallback)
-    {
-        const auto texts = of(context);
-        return texts ? QString(std::invoke(std::forward<Read>(read), *texts)) : fallback;
-    }
+    // The texts of the nearest localizations scope above `context`, read as plain members:
+    //   AppLocalizations::in(this).refresh()
+    // The program installs its scope at start-up and the test programs theirs, so there is
+    // always one; where none answers (no scope, or a locale the texts do not exist for) the
+    // English texts of the table. The reference holds until that scope's locale changes.
+    static const AppLocalizations& in(const QObject* context = nullptr);
+
+    // The texts of one language, for what shows a language of its own (a receipt in the
+    // till's receipt language) or both at once (english().x() + " / " + arabic().x()).
+    static const AppLocalizations& english();
+    static const AppLocalizations& arabic();
+    static const AppLocalizations& inArabic(bool arabic) { return arabic ? AppLocalizations::arabic() : english(); }
 
     // Every key of the table with a uniform way to render it; whole numbers and decimal
     // numbers are passed as their text. Used to check the table against the members.

@@ -8,9 +8,15 @@
 
 namespace {
 
+// The newest scope on the object: one put over the program's own (a test's, a
+// window's) answers until it goes.
 LocalizationsScope* scopeOn(const QObject* object)
 {
-    return object->findChild<LocalizationsScope*>(QString(), Qt::FindDirectChildrenOnly);
+    const QObjectList& children = object->children();
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (auto* scope = qobject_cast<LocalizationsScope*>(*child)) return scope;
+    }
+    return nullptr;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ public:
     explicit LocalizationsScope(QObject* host, const QLocale& locale = QLocale(QLocale::English));
 
     // The scope nearest to `context`: on the context itself, then on its ancestors, then on
-    // the application object. Null when there is none.
+    // the application object; of two on one object, the newer. Null when there is none.
     static LocalizationsScope* nearest(const QObject* context);
 
     QLocale locale() const { return locale_; }

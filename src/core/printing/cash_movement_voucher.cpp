@@ -2,6 +2,7 @@
 
 #include "core/common/money.h"
 #include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/image_block.h"
 #include "core/printing/label_value_row_block.h"
 #include "core/printing/receipt_numbers.h"
@@ -16,35 +17,34 @@
 namespace {
 
 struct Pair {
-    const char* en;
-    const char* ar;
-    QString in(bool arabic) const { return QString::fromUtf8(arabic ? ar : en); }
+    QString (AppLocalizations::*text)() const;
+    QString in(bool arabic) const { return (AppLocalizations::inArabic(arabic).*text)(); }
 };
 
-const Pair kCashInTitle{"CASH IN VOUCHER", "سند قبض — إيداع نقدي"};
-const Pair kExpenseTitle{"EXPENSE VOUCHER", "سند صرف — مصروف"};
-const Pair kCashOutTitle{"CASH OUT VOUCHER", "سند صرف — سحب نقدي"};
-const Pair kNumber{"No:", "الرقم:"};
-const Pair kDate{"Date:", "التاريخ:"};
-const Pair kCashier{"Cashier:", "الكاشير:"};
-const Pair kShift{"Shift:", "الوردية:"};
-const Pair kReason{"Reason:", "السبب:"};
-const Pair kCategory{"Category:", "الفئة:"};
-const Pair kNote{"Note:", "ملاحظة:"};
-const Pair kVendor{"Vendor:", "المورد:"};
-const Pair kReceived{"Amount received:", "المبلغ المستلم:"};
-const Pair kPaid{"Amount paid:", "المبلغ المدفوع:"};
-const Pair kSignature{"Signature: ____________________", "التوقيع: ____________________"};
+const Pair kCashInTitle{&AppLocalizations::voucherCashInVoucher};
+const Pair kExpenseTitle{&AppLocalizations::voucherExpenseVoucher};
+const Pair kCashOutTitle{&AppLocalizations::voucherCashOutVoucher};
+const Pair kNumber{&AppLocalizations::voucherNo};
+const Pair kDate{&AppLocalizations::dateLabel};
+const Pair kCashier{&AppLocalizations::voucherCashier};
+const Pair kShift{&AppLocalizations::voucherShift};
+const Pair kReason{&AppLocalizations::voucherReason};
+const Pair kCategory{&AppLocalizations::categoryLabel};
+const Pair kNote{&AppLocalizations::voucherNote};
+const Pair kVendor{&AppLocalizations::voucherVendor};
+const Pair kReceived{&AppLocalizations::voucherAmountReceived};
+const Pair kPaid{&AppLocalizations::voucherAmountPaid};
+const Pair kSignature{&AppLocalizations::voucherSignature};
 
-const Pair kReceiptTitle{"RECEIPT VOUCHER", "سند قبض"};
-const Pair kCustomer{"Customer:", "العميل:"};
-const Pair kMethod{"Method:", "طريقة الدفع:"};
-const Pair kInvoice{"Invoice", "الفاتورة"};
-const Pair kApplied{"Applied", "المسدد"};
-const Pair kRemaining{"Remaining", "المتبقي"};
-const Pair kTotalReceived{"Total received:", "الإجمالي المقبوض:"};
-const Pair kSettled{"fully settled", "مسددة بالكامل"};
-const Pair kThanks{"Thank you for your payment", "شكرًا لسدادكم"};
+const Pair kReceiptTitle{&AppLocalizations::voucherReceiptVoucher};
+const Pair kCustomer{&AppLocalizations::voucherCustomer};
+const Pair kMethod{&AppLocalizations::voucherMethod};
+const Pair kInvoice{&AppLocalizations::invoice};
+const Pair kApplied{&AppLocalizations::voucherApplied};
+const Pair kRemaining{&AppLocalizations::remaining};
+const Pair kTotalReceived{&AppLocalizations::voucherTotalReceived};
+const Pair kSettled{&AppLocalizations::voucherFullySettled};
+const Pair kThanks{&AppLocalizations::voucherThankYouForYourPayment};
 
 bool present(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 QString money(const CashMovementVoucher::Business& business, double amount)

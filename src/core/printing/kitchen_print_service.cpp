@@ -8,6 +8,7 @@
 #include "core/common/shared_instance.h"
 #include "core/common/time.h"
 #include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
 #include "core/printing/esc_pos_raster.h"
 #include "core/printing/network_printer_service.h"
@@ -33,12 +34,10 @@ struct TicketLabels {
 
 TicketLabels labelsFor(const QString& language)
 {
-    if (language == QStringLiteral("en"))
-        return {QStringLiteral("KITCHEN ORDER"), QStringLiteral("Order:"), QStringLiteral("Time:"),
-                QStringLiteral("QTY:")};
-    if (language == QStringLiteral("ar"))
-        return {QStringLiteral("طلب مطبخ"), QStringLiteral("الطلب:"), QStringLiteral("الوقت:"),
-                QStringLiteral("الكمية:")};
+    if (language == QStringLiteral("en") || language == QStringLiteral("ar")) {
+        const AppLocalizations& t = AppLocalizations::inArabic(language == QStringLiteral("ar"));
+        return {t.kitchenTicketTitle(), t.kitchenTicketOrder(), t.kitchenTicketTime(), t.kitchenTicketQty()};
+    }
     throw PosError(QStringLiteral("Kitchen tickets have no labels in the language \"%1\"").arg(language));
 }
 

@@ -7,6 +7,7 @@
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
 #include "core/data/store_unit.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/esc_pos_raster.h"
 #include "core/printing/pdf_pages.h"
 #include "core/printing/print_activity.h"
@@ -137,8 +138,8 @@ QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port
                                               const QString& language)
 {
     const bool arabic = language == QLatin1String("ar");
-    const auto words = [arabic](const char* english, const char* arabicText) {
-        return ReceiptRows::processText(QString::fromUtf8(arabic ? arabicText : english));
+    const auto words = [arabic](QString (AppLocalizations::*text)() const) {
+        return ReceiptRows::processText((AppLocalizations::inArabic(arabic).*text)());
     };
     QString regular;
     QString bold;
@@ -160,23 +161,22 @@ QByteArray NetworkPrinterService::testPagePdf(const QString& ipAddress, int port
     // receipt font draws the dots of an address as Arabic commas.
     const auto figures = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
     const ReceiptBlocks blocks{
-        line(words("TEST PRINT", "طباعة تجريبية"), 20, true),
+        line(words(&AppLocalizations::printerTestTestPrint), 20, true),
         std::make_shared<SpaceBlock>(5),
-        line(words("Successful print test", "نجحت الطباعة التجريبية"), 16, true),
-        line(words("Welcome to Vaxel POS", "مرحبًا بك في Vaxel POS"), 14, false),
+        line(words(&AppLocalizations::printerTestSuccessfulPrintTest), 16, true),
+        line(words(&AppLocalizations::printerTestWelcomeToVaxelPos), 14, false),
         std::make_shared<RuleBlock>(1, 16),
-        line(words("IP:", "عنوان IP:") + QLatin1Char(' ') + figures(QStringLiteral("%1:%2").arg(ipAddress).arg(port)),
+        line(words(&AppLocalizations::printerTestIp) + QLatin1Char(' ') +
+                 figures(QStringLiteral("%1:%2").arg(ipAddress).arg(port)),
              12, false),
-        line(words("Paper Width:", "عرض الورق:") + QLatin1Char(' ') +
+        line(words(&AppLocalizations::printerTestPaperWidth) + QLatin1Char(' ') +
                  figures(QString::number(paperWidth) + (arabic ? QStringLiteral(" mm") : QStringLiteral("mm"))),
              12, false),
-        line(words("Date:", "التاريخ:") + QLatin1Char(' ') +
+        line(words(&AppLocalizations::dateLabel) + QLatin1Char(' ') +
                  figures(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
              12, false),
         std::make_shared<RuleBlock>(1, 16),
-        line(words("This receipt is printed as an image to support Arabic text correctly.",
-                   "يُطبع هذا الإيصال صورةً ليظهر النص العربي كما ينبغي."),
-             10, false),
+        line(words(&AppLocalizations::printerTestThisReceiptIsPrintedAsAn), 10, false),
         std::make_shared<SpaceBlock>(10),
     };
     ReceiptDocument document;

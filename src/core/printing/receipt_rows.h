@@ -29,8 +29,9 @@ public:
     // Each run of words in the direction opposite to the text's own (its
     // first strong letter's), with the brackets around it, set apart as an
     // isolate of its direction, so that a line break inside the run keeps
-    // its words and brackets in their order: "عميل (Test Customer)" wraps
-    // as "(Test" and "Customer)", not "Test)" and "(Customer".
+    // its words and brackets in their order: an Arabic name followed by
+    // "(Test Customer)" wraps as "(Test" and "Customer)", not "Test)" and
+    // "(Customer".
     static QString isolateForeignRuns(const QString& text);
 
     QFont font(double points, bool bold = false) const;

@@ -3,6 +3,7 @@
 #include "core/common/log.h"
 #include "core/common/money.h"
 #include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/box_block.h"
 #include "core/printing/columns_block.h"
 #include "core/printing/image_block.h"
@@ -23,38 +24,37 @@
 namespace {
 
 struct Label {
-    const char* en;
-    const char* ar;
+    QString (AppLocalizations::*text)() const;
 };
 
 const std::map<QString, Label>& labels()
 {
     static const std::map<QString, Label> table{
-        {QStringLiteral("order"), {"Order:", "الطلب:"}},
-        {QStringLiteral("date"), {"Date:", "التاريخ:"}},
-        {QStringLiteral("time"), {"Time:", "الوقت:"}},
-        {QStringLiteral("cashier"), {"Cashier:", "الكاشير:"}},
-        {QStringLiteral("customer"), {"Customer:", "العميل:"}},
-        {QStringLiteral("phone"), {"Phone:", "الهاتف:"}},
-        {QStringLiteral("address"), {"Address:", "العنوان:"}},
-        {QStringLiteral("item"), {"Item", "الصنف"}},
-        {QStringLiteral("price"), {"Price", "السعر"}},
-        {QStringLiteral("qty"), {"Qty", "الكمية"}},
-        {QStringLiteral("disc"), {"Disc", "خصم"}},
-        {QStringLiteral("subtotal"), {"Total", "الإجمالي"}},
-        {QStringLiteral("delivery"), {"Delivery:", "التوصيل:"}},
-        {QStringLiteral("deliveryReceiptTitle"), {"DELIVERY RECEIPT", "فاتورة توصيل"}},
-        {QStringLiteral("refundReceiptTitle"), {"REFUND RECEIPT", "إيصال استرداد"}},
-        {QStringLiteral("originalOrder"), {"Original Order:", "الطلب الأصلي:"}},
-        {QStringLiteral("untaxed"), {"Total Excluding Tax:", "الإجمالي قبل الضريبة:"}},
-        {QStringLiteral("vat"), {"VAT (%1):", "الضريبة (%1):"}},
-        {QStringLiteral("total"), {"Total Including Tax:", "الإجمالي شامل الضريبة:"}},
-        {QStringLiteral("payment"), {"Payment:", "الدفع:"}},
-        {QStringLiteral("paid"), {"Paid:", "المدفوع:"}},
-        {QStringLiteral("toCollect"), {"To collect:", "المطلوب تحصيله:"}},
-        {QStringLiteral("change"), {"Change:", "الباقي:"}},
-        {QStringLiteral("vatNumber"), {"VAT No:", "الرقم الضريبي:"}},
-        {QStringLiteral("deliveryAgent"), {"Delivery Agent |", "مندوب التوصيل |"}},
+        {QStringLiteral("order"), {&AppLocalizations::receiptLabelOrder}},
+        {QStringLiteral("date"), {&AppLocalizations::dateLabel}},
+        {QStringLiteral("time"), {&AppLocalizations::receiptLabelTime}},
+        {QStringLiteral("cashier"), {&AppLocalizations::receiptLabelCashier}},
+        {QStringLiteral("customer"), {&AppLocalizations::receiptLabelCustomer}},
+        {QStringLiteral("phone"), {&AppLocalizations::receiptLabelPhone}},
+        {QStringLiteral("address"), {&AppLocalizations::receiptLabelAddress}},
+        {QStringLiteral("item"), {&AppLocalizations::receiptLabelItem}},
+        {QStringLiteral("price"), {&AppLocalizations::price}},
+        {QStringLiteral("qty"), {&AppLocalizations::qtyAbbr}},
+        {QStringLiteral("disc"), {&AppLocalizations::receiptLabelDisc}},
+        {QStringLiteral("subtotal"), {&AppLocalizations::total}},
+        {QStringLiteral("delivery"), {&AppLocalizations::receiptLabelDelivery}},
+        {QStringLiteral("deliveryReceiptTitle"), {&AppLocalizations::receiptLabelDeliveryReceipt}},
+        {QStringLiteral("refundReceiptTitle"), {&AppLocalizations::receiptLabelRefundReceipt}},
+        {QStringLiteral("originalOrder"), {&AppLocalizations::receiptLabelOriginalOrder}},
+        {QStringLiteral("untaxed"), {&AppLocalizations::receiptLabelTotalExcludingTax}},
+        {QStringLiteral("vat"), {&AppLocalizations::receiptLabelVat1}},
+        {QStringLiteral("total"), {&AppLocalizations::receiptLabelTotalIncludingTax}},
+        {QStringLiteral("payment"), {&AppLocalizations::receiptLabelPayment}},
+        {QStringLiteral("paid"), {&AppLocalizations::paidLabel}},
+        {QStringLiteral("toCollect"), {&AppLocalizations::receiptLabelToCollect}},
+        {QStringLiteral("change"), {&AppLocalizations::receiptLabelChange}},
+        {QStringLiteral("vatNumber"), {&AppLocalizations::receiptLabelVatNo}},
+        {QStringLiteral("deliveryAgent"), {&AppLocalizations::receiptLabelDeliveryAgent}},
     };
     return table;
 }
@@ -125,7 +125,7 @@ QString SaleReceiptLayout::label(const QString& key, bool arabic, double percent
 {
     const auto it = labels().find(key);
     if (it == labels().end()) return key;
-    QString text = QString::fromUtf8(arabic ? it->second.ar : it->second.en);
+    QString text = (AppLocalizations::inArabic(arabic).*it->second.text)();
     // In Arabic the figures and their sign are one left-to-right run: in a
     // right-to-left line the sign would otherwise stand before the figures
     // ("%15").
@@ -136,7 +136,7 @@ QString SaleReceiptLayout::label(const QString& key, bool arabic, double percent
     return text;
 }
 
-QString SaleReceiptLayout::qrNote() { return QStringLiteral("نسخة أولية — الفاتورة الموقّعة متاحة بعد المزامنة"); }
+QString SaleReceiptLayout::qrNote() { return AppLocalizations::arabic().receiptQrNote(); }
 
 bool SaleReceiptLayout::isArabic(const SaleReceipt& receipt, const Settings& settings)
 {

@@ -1,6 +1,7 @@
 #include "core/printing/shift_report_receipts.h"
 
 #include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/image_block.h"
 #include "core/printing/product_sales_line_block.h"
 #include "core/printing/receipt_numbers.h"
@@ -15,36 +16,35 @@ namespace {
 
 // The reports' fixed texts in their two languages.
 struct ShiftReportText {
-    const char* en;
-    const char* ar;
+    QString (AppLocalizations::*text)() const;
 };
 
-const ShiftReportText kSalesReport{"Sales Report", "تقرير المبيعات"};
-const ShiftReportText kLiquidityReport{"Liquidity Report", "تقرير السيولة"};
-const ShiftReportText kUser{"User:", "المستخدم:"};
-const ShiftReportText kOpened{"Opened:", "تاريخ الفتح:"};
-const ShiftReportText kClosed{"Closed:", "تاريخ الإغلاق:"};
-const ShiftReportText kOrdersStatistics{"Orders Statistics", "إحصائيات الطلبات"};
-const ShiftReportText kTotalOrders{"Total Orders:", "إجمالي الطلبات:"};
-const ShiftReportText kPaidOrders{"Paid Orders:", "الطلبات المدفوعة:"};
-const ShiftReportText kTotalAmount{"Total Amount:", "إجمالي المبلغ:"};
-const ShiftReportText kCashAnalysis{"Cash Analysis", "تحليل النقد"};
-const ShiftReportText kOpening{"Opening:", "الرصيد الافتتاحي:"};
-const ShiftReportText kClosing{"Closing:", "الرصيد الختامي:"};
-const ShiftReportText kDifference{"Difference:", "الفرق:"};
-const ShiftReportText kProductSales{"Product Sales", "مبيعات المنتجات"};
-const ShiftReportText kProduct{"Product", "المنتج"};
-const ShiftReportText kQty{"Qty", "الكمية"};
-const ShiftReportText kTotal{"Total", "الإجمالي"};
-const ShiftReportText kPaymentBreakdown{"Payment Breakdown", "تفصيل المدفوعات"};
-const ShiftReportText kCashIn{"Cash In", "إيداع نقدي"};
-const ShiftReportText kCashOut{"Cash Out and Expenses", "سحب نقدي ومصروفات"};
-const ShiftReportText kTotalLiquidity{"Total Liquidity", "إجمالي السيولة"};
-const ShiftReportText kOnAccount{"On Customer Accounts (not cash)", "على حسابات العملاء (ليست نقدًا)"};
+const ShiftReportText kSalesReport{&AppLocalizations::salesReport};
+const ShiftReportText kLiquidityReport{&AppLocalizations::liquidityReport};
+const ShiftReportText kUser{&AppLocalizations::shiftReceiptUser};
+const ShiftReportText kOpened{&AppLocalizations::shiftReceiptOpened};
+const ShiftReportText kClosed{&AppLocalizations::shiftReceiptClosed};
+const ShiftReportText kOrdersStatistics{&AppLocalizations::sessionDetailsOrdersStats};
+const ShiftReportText kTotalOrders{&AppLocalizations::shiftReceiptTotalOrders};
+const ShiftReportText kPaidOrders{&AppLocalizations::shiftReceiptPaidOrders};
+const ShiftReportText kTotalAmount{&AppLocalizations::shiftReceiptTotalAmount};
+const ShiftReportText kCashAnalysis{&AppLocalizations::shiftReceiptCashAnalysis};
+const ShiftReportText kOpening{&AppLocalizations::shiftReceiptOpening};
+const ShiftReportText kClosing{&AppLocalizations::shiftReceiptClosing};
+const ShiftReportText kDifference{&AppLocalizations::dialogDifference};
+const ShiftReportText kProductSales{&AppLocalizations::shiftReceiptProductSales};
+const ShiftReportText kProduct{&AppLocalizations::manufacturingProductLabel};
+const ShiftReportText kQty{&AppLocalizations::qtyAbbr};
+const ShiftReportText kTotal{&AppLocalizations::total};
+const ShiftReportText kPaymentBreakdown{&AppLocalizations::shiftReceiptPaymentBreakdown};
+const ShiftReportText kCashIn{&AppLocalizations::cashInAction};
+const ShiftReportText kCashOut{&AppLocalizations::shiftReceiptCashOutAndExpenses};
+const ShiftReportText kTotalLiquidity{&AppLocalizations::shiftReceiptTotalLiquidity};
+const ShiftReportText kOnAccount{&AppLocalizations::shiftReceiptOnCustomerAccountsNotCash};
 
 QString shiftReportText(const ShiftReportReceipts::Head& head, const ShiftReportText& text)
 {
-    return QString::fromUtf8(head.arabic ? text.ar : text.en);
+    return (AppLocalizations::inArabic(head.arabic).*text.text)();
 }
 
 // The text of the first key present with a text, else empty.

@@ -3,6 +3,7 @@
 #include "core/cloud/cloud_reply.h"
 #include "core/common/format_error.h"
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 
 #include <cmath>
 #include <limits>
@@ -61,19 +62,20 @@ const std::vector<CashCategory>& CashCategory::builtIns()
 
 QString CashCategory::builtInArabicName(const QString& code)
 {
-    static const std::pair<const char*, const char*> names[] = {
-        {"transportation", "مواصلات"},
-        {"cleaning", "نظافة"},
-        {"maintenance", "صيانة"},
-        {"office_supplies", "مستلزمات مكتبية"},
-        {"utilities", "مرافق (كهرباء/مياه)"},
-        {"other_petty_cash", "مصروفات نثرية أخرى"},
-        {"safe_drop", "تحويل إلى الخزنة"},
-        {"float_top_up", "تعزيز رصيد الدرج"},
-        {"other_cash_in", "إيداع نقدي آخر"},
+    using L = AppLocalizations;
+    static const std::pair<const char*, QString (L::*)() const> names[] = {
+        {"transportation", &L::cashCategoryTransportation},
+        {"cleaning", &L::cashCategoryCleaning},
+        {"maintenance", &L::cashCategoryMaintenance},
+        {"office_supplies", &L::cashCategoryOfficeSupplies},
+        {"utilities", &L::cashCategoryUtilities},
+        {"other_petty_cash", &L::cashCategoryOtherPettyCash},
+        {"safe_drop", &L::cashCategorySafeDrop},
+        {"float_top_up", &L::cashCategoryFloatTopUp},
+        {"other_cash_in", &L::cashCategoryOtherCashIn},
     };
-    for (const auto& [key, arabic] : names) {
-        if (code == QLatin1String(key)) return QString::fromUtf8(arabic);
+    for (const auto& [key, name] : names) {
+        if (code == QLatin1String(key)) return (L::arabic().*name)();
     }
     return {};
 }

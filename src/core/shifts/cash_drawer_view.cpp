@@ -1,6 +1,7 @@
 #include "core/shifts/cash_drawer_view.h"
 
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "core/shifts/cash_category.h"
 #include "core/shifts/cash_movement_kind.h"
 #include "core/shifts/cash_movement_service.h"
@@ -48,12 +49,12 @@ QString CashDrawerView::syncStateOf(const CashMovement& movement) const
 QString CashDrawerView::kindLabel(const QString& kind, bool arabic)
 {
     if (kind == QLatin1String(CashMovementKind::collection))
-        return arabic ? QStringLiteral("تحصيل") : QStringLiteral("Collection");
+        return AppLocalizations::inArabic(arabic).drawerMovementCollection();
     if (kind == QLatin1String(CashMovementKind::expense))
-        return arabic ? QStringLiteral("مصروف") : QStringLiteral("Expense");
+        return AppLocalizations::inArabic(arabic).accountTypeExpense();
     if (kind == QLatin1String(CashMovementKind::cashIn))
-        return arabic ? QStringLiteral("إيداع") : QStringLiteral("Cash in");
-    return arabic ? QStringLiteral("سحب") : QStringLiteral("Cash out");
+        return AppLocalizations::inArabic(arabic).drawerMovementCashIn();
+    return AppLocalizations::inArabic(arabic).drawerMovementCashOut();
 }
 
 std::optional<QString> CashDrawerView::categoryLabel(const CashMovement& movement, bool arabic)

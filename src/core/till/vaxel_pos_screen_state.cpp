@@ -457,10 +457,7 @@ bool VaxelPOSScreenState::addVariantByCode(const QString& code)
 
 void VaxelPOSScreenState::tellProductNotFound(const QString& typed)
 {
-    tell(AppLocalizations::textOr(
-             this, [&](const AppLocalizations& l) { return l.productNotFound(typed); },
-             QStringLiteral("Product not found: ") + typed),
-         MessageKind::plain, 1000);
+    tell(AppLocalizations::in(this).productNotFound(typed), MessageKind::plain, 1000);
 }
 
 void VaxelPOSScreenState::setSelectedPriceList(const QString& entry)
@@ -691,16 +688,11 @@ void VaxelPOSScreenState::createNewOrder()
         [this](const std::optional<std::optional<PosOrder>>& stored, const std::optional<QString>& error) {
             if (error) {
                 Log::error(QStringLiteral("Error creating new order: ") + *error);
-                tell(AppLocalizations::textOr(
-                         this, [&](const AppLocalizations& l) { return l.errorCreatingOrder(*error); },
-                         QStringLiteral("Error creating order: ") + *error),
-                     MessageKind::error);
+                tell(AppLocalizations::in(this).errorCreatingOrder(*error), MessageKind::error);
                 return;
             }
             if (!stored || !*stored) {
-                tell(AppLocalizations::textOr(this, &AppLocalizations::failedToCreateOrder,
-                                              QStringLiteral("Failed to create order")),
-                     MessageKind::error);
+                tell(AppLocalizations::in(this).failedToCreateOrder(), MessageKind::error);
                 return;
             }
             const PosOrder& order = **stored;
@@ -712,17 +704,14 @@ void VaxelPOSScreenState::createNewOrder()
             Q_EMIT ordersChanged();
             Q_EMIT changed();
             Q_EMIT focusSearchRequested();
-            tell(AppLocalizations::textOr(
-                this, [&](const AppLocalizations& l) { return l.newOrderCreated(order.name); },
-                QStringLiteral("New order ") + order.name + QStringLiteral(" created")));
+            tell(AppLocalizations::in(this).newOrderCreated(order.name));
         });
 }
 
 void VaxelPOSScreenState::deleteOrder(int index)
 {
     if (orders_.size() < 2) {
-        tell(AppLocalizations::textOr(this, &AppLocalizations::cannotDeleteLastOrder,
-                                      QStringLiteral("Cannot delete the last order")));
+        tell(AppLocalizations::in(this).cannotDeleteLastOrder());
         return;
     }
     if (index < 0 || index >= static_cast<int>(orders_.size())) return;
@@ -733,11 +722,8 @@ void VaxelPOSScreenState::deleteOrder(int index)
         tell(QStringLiteral("⛔ You do not have permission to delete orders\nContact your manager"), MessageKind::error);
         return;
     }
-    const QString title =
-        AppLocalizations::textOr(this, &AppLocalizations::deleteOrderTitle, QStringLiteral("Delete Order"));
-    const QString text = AppLocalizations::textOr(
-        this, [&](const AppLocalizations& l) { return l.deleteOrderConfirm(order.name); },
-        QStringLiteral("Delete ") + order.name + QStringLiteral("?"));
+    const QString title = AppLocalizations::in(this).deleteOrderTitle();
+    const QString text = AppLocalizations::in(this).deleteOrderConfirm(order.name);
     if (!confirm_ || !confirm_(title, text)) return;
     if (!order.id) return;
 

@@ -79,7 +79,7 @@ void AccountFormScreen::build()
 void AccountFormScreen::save()
 {
     if (isSaving()) return;
-    const QString required = L::textOr(this, &L::requiredField, QStringLiteral("This field is required"));
+    const QString required = L::in(this).requiredField();
     // Blanks count as text: only an empty field is missing.
     LedgerLook::setError(codeError_, code_->text().isEmpty() ? required : QString());
     LedgerLook::setError(nameError_, name_->text().isEmpty() ? required : QString());
@@ -103,20 +103,19 @@ void AccountFormScreen::save()
             }
             return id && accounting.updateAccount(*id, account);
         },
-        L::textOr(this, &L::accountNoLongerExists, QStringLiteral("This account no longer exists")));
+        L::in(this).accountNoLongerExists());
 }
 
 void AccountFormScreen::retranslate()
 {
     LedgerFormPage::retranslate();
-    codeCaption_->setText(L::textOr(this, &L::accountCode, QStringLiteral("Account Code")));
-    nameCaption_->setText(L::textOr(this, &L::accountName, QStringLiteral("Account Name")));
-    typeCaption_->setText(L::textOr(this, &L::accountType, QStringLiteral("Account Type")));
-    reconcile_->setText(
-        LiteralText::of(L::textOr(this, &L::allowReconciliation, QStringLiteral("Allow Reconciliation"))));
-    deprecated_->setText(LiteralText::of(L::textOr(this, &L::deprecated, QStringLiteral("Deprecated"))));
-    notesCaption_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    const QString required = L::textOr(this, &L::requiredField, QStringLiteral("This field is required"));
+    codeCaption_->setText(L::in(this).accountCode());
+    nameCaption_->setText(L::in(this).accountName());
+    typeCaption_->setText(L::in(this).accountType());
+    reconcile_->setText(LiteralText::of(L::in(this).allowReconciliation()));
+    deprecated_->setText(LiteralText::of(L::in(this).deprecated()));
+    notesCaption_->setText(L::in(this).notes());
+    const QString required = L::in(this).requiredField();
     if (!codeError_->isHidden()) codeError_->setText(required);
     if (!nameError_->isHidden()) nameError_->setText(required);
 }

@@ -132,8 +132,7 @@ void AccountListScreen::openForm(const std::optional<Account>& account)
     page_->openForm(
         form,
         [editing](const QObject* context) {
-            return editing ? L::textOr(context, &L::editAccount, QStringLiteral("Edit Account"))
-                           : L::textOr(context, &L::newAccount, QStringLiteral("New Account"));
+            return editing ? L::in(context).editAccount() : L::in(context).newAccount();
         },
         services_.frame);
 }
@@ -154,6 +153,6 @@ void AccountListScreen::changeEvent(QEvent* event)
 
 void AccountListScreen::retranslate()
 {
-    page_->setAddButton(L::textOr(this, &L::create, QStringLiteral("Create")));
-    search_->setPlaceholderText(L::textOr(this, &L::search, QStringLiteral("Search")));
+    page_->setAddButton(L::in(this).create());
+    search_->setPlaceholderText(L::in(this).search());
 }

@@ -44,13 +44,6 @@ const QColor kDashboardPurple{0xFF9C27B0};
 const QColor kDashboardGrey{0xFF757575};
 const QColor kDashboardAmber{0xFFFFC107};
 
-const char* const kNoticeArabic =
-    "أرقام تشغيلية محلية. المحاسبة الرسمية في Odoo — مبيعات نقاط البيع هنا لا تسجل تكلفة البضاعة، فصافي الربح "
-    "المحلي ليس قائمة دخل.";
-const char* const kNoticeEnglish =
-    "Operational figures from the till's own books. Odoo is the ledger of record — POS sales post no cost of goods "
-    "here, so local net profit is not a P&L.";
-
 double figureOf(const Json& map, const char* key)
 {
     const auto it = map.find(key);
@@ -157,17 +150,17 @@ void AccountingDashboardScreen::build()
 
     cards_ = {
         {QStringLiteral("income"), QStringLiteral("arrow_upward"), kDashboardGreen,
-         [](const QObject* at) { return L::textOr(at, &L::income, QStringLiteral("Income")); }},
+         [](const QObject* at) { return L::in(at).income(); }},
         {QStringLiteral("expense"), QStringLiteral("arrow_downward"), kDashboardRed,
-         [](const QObject* at) { return L::textOr(at, &L::expense, QStringLiteral("Expense")); }},
+         [](const QObject* at) { return L::in(at).expense(); }},
         {QStringLiteral("netProfit"), QStringLiteral("functions"), kDashboardBlue,
-         [](const QObject* at) { return L::textOr(at, &L::netProfit, QStringLiteral("Net Profit")); }},
+         [](const QObject* at) { return L::in(at).netProfit(); }},
         {QStringLiteral("assets"), QStringLiteral("account_balance"), kDashboardTeal,
-         [](const QObject* at) { return L::textOr(at, &L::assets, QStringLiteral("Assets")); }},
+         [](const QObject* at) { return L::in(at).assets(); }},
         {QStringLiteral("liabilities"), QStringLiteral("money_off"), kDashboardDeepOrange,
-         [](const QObject* at) { return L::textOr(at, &L::liabilities, QStringLiteral("Liabilities")); }},
+         [](const QObject* at) { return L::in(at).liabilities(); }},
         {QStringLiteral("equity"), QStringLiteral("pie_chart"), kDashboardPurple,
-         [](const QObject* at) { return L::textOr(at, &L::equity, QStringLiteral("Equity")); }},
+         [](const QObject* at) { return L::in(at).equity(); }},
     };
     profitHeading_ = dashboardHeading(column, "profitAndLossHeading");
     rows->addWidget(profitHeading_);
@@ -258,12 +251,10 @@ void AccountingDashboardScreen::paintCard(Card& card, const QColor& color)
 
 void AccountingDashboardScreen::retranslate()
 {
-    const auto texts = AppLocalizations::of(this);
-    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
-    noticeText_->setText(QString::fromUtf8(arabic ? kNoticeArabic : kNoticeEnglish));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    profitHeading_->setText(L::textOr(this, &L::profitAndLoss, QStringLiteral("Profit and Loss")));
-    sheetHeading_->setText(L::textOr(this, &L::balanceSheet, QStringLiteral("Balance Sheet")));
+    noticeText_->setText(L::in(this).accountingLocalFiguresNotice());
+    refresh_->setToolTip(L::in(this).refresh());
+    profitHeading_->setText(L::in(this).profitAndLoss());
+    sheetHeading_->setText(L::in(this).balanceSheet());
     for (Card& card : cards_) card.title->setText(card.titleText(this));
     showFigures();
 }

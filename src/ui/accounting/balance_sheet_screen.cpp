@@ -22,12 +22,10 @@ struct BalanceSheetSection {
     const char* name;
     const char* totalKey;
     QString (AppLocalizations::*title)() const;
-    const char* english;
 };
 
-const BalanceSheetSection kBalanceSheetSections[] = {{"assets", "asset", &L::assets, "Assets"},
-                                                     {"liabilities", "liability", &L::liabilities, "Liabilities"},
-                                                     {"equity", "equity", &L::equity, "Equity"}};
+const BalanceSheetSection kBalanceSheetSections[] = {
+    {"assets", "asset", &L::assets}, {"liabilities", "liability", &L::liabilities}, {"equity", "equity", &L::equity}};
 
 }  // namespace
 
@@ -87,8 +85,7 @@ void BalanceSheetScreen::showReport()
         if (rows == report_.end() || !rows->is_array()) continue;
         const double total = totals.is_object() ? totals.value(section.totalKey, 0.0) : 0.0;
         cards << LedgerReportPage::sectionCard(QString::fromLatin1(section.name) + QStringLiteral("Card"),
-                                               L::textOr(this, section.title, QString::fromLatin1(section.english)),
-                                               total, *rows);
+                                               (L::in(this).*section.title)(), total, *rows);
     }
     page_->showCards(cards);
 }

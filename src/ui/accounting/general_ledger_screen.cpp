@@ -26,7 +26,7 @@ GeneralLedgerScreen::GeneralLedgerScreen(LedgerReportServices services, QWidget*
     page_ = new LedgerReportPage(services_.frame.users, this);
     page_->setCardSpacing(8);
     range_ = page_->addBarButton(QStringLiteral("date_range"), QStringLiteral("rangeButton"));
-    range_->setText(L::textOr(this, &L::selectDateRange, QStringLiteral("Select Date Range")));
+    range_->setText(L::in(this).selectDateRange());
     connect(range_, &QPushButton::clicked, this, &GeneralLedgerScreen::pickRange);
     connect(page_, &LedgerReportPage::refreshClicked, this, &GeneralLedgerScreen::reload);
     auto* column = new QHBoxLayout(this);
@@ -72,11 +72,8 @@ void GeneralLedgerScreen::showAccounts()
         page_->showNoData();
         return;
     }
-    const QStringList headers{
-        L::textOr(this, &L::date, QStringLiteral("Date")),       L::textOr(this, &L::name, QStringLiteral("Name")),
-        L::textOr(this, &L::partner, QStringLiteral("Partner")), L::textOr(this, &L::notes, QStringLiteral("Notes")),
-        L::textOr(this, &L::debit, QStringLiteral("Debit")),     L::textOr(this, &L::credit, QStringLiteral("Credit")),
-        L::textOr(this, &L::balance, QStringLiteral("Balance"))};
+    const QStringList headers{L::in(this).date(),  L::in(this).name(),   L::in(this).partner(), L::in(this).notes(),
+                              L::in(this).debit(), L::in(this).credit(), L::in(this).balance()};
     const std::vector<LedgerLinesModel::Column> columns{{"date", false},      {"entry_name", false}, {"partner", false},
                                                         {"label", false},     {"debit", true},       {"credit", true},
                                                         {"cum_balance", true}};
@@ -118,7 +115,7 @@ void GeneralLedgerScreen::pickRange()
 void GeneralLedgerScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        range_->setText(L::textOr(this, &L::selectDateRange, QStringLiteral("Select Date Range")));
+        range_->setText(L::in(this).selectDateRange());
         if (!page_->isLoading() && !page_->showsDenied()) showAccounts();
     }
     QWidget::changeEvent(event);

@@ -81,8 +81,7 @@ void JournalEntryCard::buildDetails()
     if (entry_.memo) {
         memo_ = LedgerReportPage::cardLabel(
             details_,
-            AppLocalizations::textOr(this, &AppLocalizations::entryMemo, QStringLiteral("Memo")) +
-                QStringLiteral(": ") + BidiText::ownDirection(*entry_.memo),
+            AppLocalizations::in(this).entryMemo() + QStringLiteral(": ") + BidiText::ownDirection(*entry_.memo),
             "entryMemo");
         memo_->setWordWrap(true);
         QFont italic = memo_->font();
@@ -120,8 +119,7 @@ void JournalEntryCard::buildDetails()
         column->addWidget(row);
     }
     if (entry_.state == QLatin1String(JournalEntry::kDraft) && entry_.id) {
-        post_ =
-            new QPushButton(AppLocalizations::textOr(this, &AppLocalizations::post, QStringLiteral("Post")), details_);
+        post_ = new QPushButton(AppLocalizations::in(this).post(), details_);
         post_->setObjectName(QStringLiteral("postButton"));
         connect(post_, &QPushButton::clicked, this, [this] { Q_EMIT postClicked(*entry_.id); });
         auto* end = new QHBoxLayout;

@@ -165,15 +165,11 @@ QWidget* JournalEntryFormScreen::buildForm()
     // The column heads, weighted as the rows' cells.
     auto* heads = new QHBoxLayout;
     heads->setSpacing(8);
-    heads->addWidget(entryHead(content, L::textOr(this, &L::entryAccount, QStringLiteral("Account"))), 3);
-    heads->addWidget(entryHead(content, L::textOr(this, &L::partner, QStringLiteral("Partner"))), 2);
-    heads->addWidget(entryHead(content, L::textOr(this, &L::entryLabel, QStringLiteral("Label"))), 2);
-    heads->addWidget(
-        entryHead(content, L::textOr(this, &L::debit, QStringLiteral("Debit")), Qt::AlignTrailing | Qt::AlignVCenter),
-        1);
-    heads->addWidget(
-        entryHead(content, L::textOr(this, &L::credit, QStringLiteral("Credit")), Qt::AlignTrailing | Qt::AlignVCenter),
-        1);
+    heads->addWidget(entryHead(content, L::in(this).entryAccount()), 3);
+    heads->addWidget(entryHead(content, L::in(this).partner()), 2);
+    heads->addWidget(entryHead(content, L::in(this).entryLabel()), 2);
+    heads->addWidget(entryHead(content, L::in(this).debit(), Qt::AlignTrailing | Qt::AlignVCenter), 1);
+    heads->addWidget(entryHead(content, L::in(this).credit(), Qt::AlignTrailing | Qt::AlignVCenter), 1);
     heads->addSpacing(32);
     column->addLayout(heads);
     auto* headRule = new QFrame(content);
@@ -184,7 +180,7 @@ QWidget* JournalEntryFormScreen::buildForm()
     lines_->setSpacing(0);
     column->addLayout(lines_);
 
-    addLine_ = new QPushButton(L::textOr(this, &L::recipeAddLineButton, QStringLiteral("Add Line")), content);
+    addLine_ = new QPushButton(L::in(this).recipeAddLineButton(), content);
     addLine_->setObjectName(QStringLiteral("addLineButton"));
     addLine_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, LedgerLook::kBlue));
     addLine_->setProperty("outlined", true);
@@ -199,7 +195,7 @@ QWidget* JournalEntryFormScreen::buildForm()
     auto* totals = new QHBoxLayout;
     totals->setSpacing(16);
     totals->addStretch(1);
-    auto* totalCaption = new QLabel(L::textOr(this, &L::posOrdersTotalLabel, QStringLiteral("Total:")), content);
+    auto* totalCaption = new QLabel(L::in(this).posOrdersTotalLabel(), content);
     QFont bold = totalCaption->font();
     bold.setBold(true);
     totalCaption->setFont(bold);
@@ -239,16 +235,14 @@ QWidget* JournalEntryFormScreen::buildForm()
 
 void JournalEntryFormScreen::retranslate()
 {
-    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
-    discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")).toUpper());
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    save_->setText(L::in(this).paymentMethodFormSave().toUpper());
+    discard_->setText(L::in(this).discard().toUpper());
+    refresh_->setToolTip(L::in(this).refresh());
     // The form's own words read the same in both languages.
-    findChild<QLabel*>(QStringLiteral("journalCaption"))
-        ->setText(L::textOr(this, &L::entryJournal, QStringLiteral("Journal")));
-    findChild<QLabel*>(QStringLiteral("dateCaption"))->setText(L::textOr(this, &L::date, QStringLiteral("Date")));
-    findChild<QLabel*>(QStringLiteral("referenceCaption"))
-        ->setText(L::textOr(this, &L::entryReference, QStringLiteral("Reference")));
-    findChild<QLabel*>(QStringLiteral("memoCaption"))->setText(L::textOr(this, &L::entryMemo, QStringLiteral("Memo")));
+    findChild<QLabel*>(QStringLiteral("journalCaption"))->setText(L::in(this).entryJournal());
+    findChild<QLabel*>(QStringLiteral("dateCaption"))->setText(L::in(this).date());
+    findChild<QLabel*>(QStringLiteral("referenceCaption"))->setText(L::in(this).entryReference());
+    findChild<QLabel*>(QStringLiteral("memoCaption"))->setText(L::in(this).entryMemo());
 }
 
 void JournalEntryFormScreen::changeEvent(QEvent* event)
@@ -302,11 +296,7 @@ void JournalEntryFormScreen::loadData()
             loading_ = false;
             setReadOnly(!mayChange());
             pages_->setCurrentIndex(1);
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
-                                      QStringLiteral("Error loading data: ") + message),
-                                  LedgerLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingData(message), LedgerLook::kRed);
             Q_EMIT loaded();
         });
 }
@@ -470,13 +460,12 @@ void JournalEntryFormScreen::updateTotals()
         debit += row->line().debit;
         credit += row->line().credit;
     }
-    debitTotal_->setText(L::textOr(this, &L::entryDebitPrefix, QStringLiteral("Debit: ")) + entryTotalText(debit));
-    creditTotal_->setText(L::textOr(this, &L::entryCreditPrefix, QStringLiteral("Credit: ")) + entryTotalText(credit));
+    debitTotal_->setText(L::in(this).entryDebitPrefix() + entryTotalText(debit));
+    creditTotal_->setText(L::in(this).entryCreditPrefix() + entryTotalText(credit));
     const double difference = std::abs(debit - credit);
     const bool balanced = JournalEntry::balances(debit, credit);
-    balance_->setText(balanced ? L::textOr(this, &L::entryBalanced, QStringLiteral("Balanced"))
-                               : L::textOr(this, &L::entryUnbalancedPrefix, QStringLiteral("Unbalanced: ")) +
-                                     entryTotalText(difference));
+    balance_->setText(balanced ? L::in(this).entryBalanced()
+                               : L::in(this).entryUnbalancedPrefix() + entryTotalText(difference));
     balance_->setStyleSheet(
         QStringLiteral("QLabel { color: %1; }").arg((balanced ? LedgerLook::kGreen : LedgerLook::kRed).name()));
 }
@@ -511,18 +500,16 @@ void JournalEntryFormScreen::save()
         setReadOnly(true);
         fail(entry_ && entry_->state == QLatin1String(JournalEntry::kPosted)
                  ? QString::fromLatin1(JournalEntryService::kPostedNotChanged)
-                 : L::textOr(this, &L::noPermissionChangeJournalEntries,
-                             QStringLiteral("You do not have permission to change journal entries.")));
+                 : L::in(this).noPermissionChangeJournalEntries());
         return;
     }
     bool valid = journal_->currentIndex() >= 0;
-    LedgerLook::setError(journalError_, valid ? QString() : L::textOr(this, &L::required, QStringLiteral("Required")));
+    LedgerLook::setError(journalError_, valid ? QString() : L::in(this).required());
     for (JournalEntryLineRow* row : rows_) valid = row->validate() && valid;
     if (!valid) return;
     const int journalIndex = journal_->currentIndex();
     if (journalIndex < 0 || journalIndex >= int(journals_.size())) {
-        SnackBar::showColored(this, L::textOr(this, &L::pleaseSelectJournal, QStringLiteral("Please select a journal")),
-                              LedgerLook::kRed, 4000);
+        SnackBar::showColored(this, L::in(this).pleaseSelectJournal(), LedgerLook::kRed, 4000);
         return;
     }
     double debit = 0;
@@ -533,12 +520,8 @@ void JournalEntryFormScreen::save()
     }
     if (!JournalEntry::balances(debit, credit)) {
         // Signed: debit less credit.
-        SnackBar::showColored(
-            this,
-            L::textOr(
-                this, [&](const L& t) { return t.entryNotBalancedDifference(entryTotalText(debit - credit)); },
-                QStringLiteral("Entry is not balanced. Difference: ") + entryTotalText(debit - credit)),
-            LedgerLook::kRed);
+        SnackBar::showColored(this, L::in(this).entryNotBalancedDifference(entryTotalText(debit - credit)),
+                              LedgerLook::kRed);
         return;
     }
 
@@ -546,7 +529,7 @@ void JournalEntryFormScreen::save()
     for (const JournalEntryLineRow* row : rows_) {
         const JournalLineItem& item = row->line();
         if (!item.account) {
-            fail(L::textOr(this, &L::accountRequiredForAllLines, QStringLiteral("Account is required for all lines")));
+            fail(L::in(this).accountRequiredForAllLines());
             return;
         }
         JournalLine line;
@@ -596,8 +579,7 @@ void JournalEntryFormScreen::save()
         },
         [this](bool stored) {
             if (!stored) {
-                fail(L::textOr(this, &L::journalEntryNoLongerExists,
-                               QStringLiteral("This journal entry no longer exists")));
+                fail(L::in(this).journalEntryNoLongerExists());
                 return;
             }
             Q_EMIT saved();
@@ -610,10 +592,6 @@ void JournalEntryFormScreen::fail(const QString& message)
 {
     saving_ = false;
     save_->setEnabled(!readOnly_);
-    SnackBar::showColored(this,
-                          L::textOr(
-                              this, [&message](const L& t) { return t.errorSavingEntry(message); },
-                              QStringLiteral("Error saving entry: ") + message),
-                          LedgerLook::kRed);
+    SnackBar::showColored(this, L::in(this).errorSavingEntry(message), LedgerLook::kRed);
     Q_EMIT saveFailed(message);
 }

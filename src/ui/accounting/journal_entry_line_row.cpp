@@ -77,7 +77,7 @@ JournalEntryLineRow::JournalEntryLineRow(JournalLineItem line, std::shared_ptr<c
 
     label_ = new QLineEdit(line_.label, this);
     label_->setObjectName(QStringLiteral("lineLabelField"));
-    label_->setPlaceholderText(AppLocalizations::textOr(this, &AppLocalizations::entryLabel, QStringLiteral("Label")));
+    label_->setPlaceholderText(AppLocalizations::in(this).entryLabel());
     connect(label_, &QLineEdit::textEdited, this, [this](const QString& text) { line_.label = text; });
     journalRowCell(row, label_, 2);
 
@@ -171,10 +171,7 @@ void JournalEntryLineRow::showPartner()
 {
     const bool empty = !line_.partner;
     const auto count = static_cast<qint64>(partners_.partnerCount());
-    const QString text = empty ? AppLocalizations::textOr(
-                                     this, [count](const AppLocalizations& t) { return t.partnerCountChoice(count); },
-                                     QStringLiteral("Partner (%1)").arg(count))
-                               : line_.partner->name;
+    const QString text = empty ? AppLocalizations::in(this).partnerCountChoice(count) : line_.partner->name;
     // Long names end in an ellipsis.
     const int room = std::max(40, partner_->width() - 24);
     partner_->setText(LiteralText::of(partner_->fontMetrics().elidedText(text, Qt::ElideRight, room)));

@@ -31,7 +31,7 @@ JournalEntryListScreen::JournalEntryListScreen(LedgerScreenServices services, QW
     LedgerLook::followTheme(this, QStringLiteral("journalEntryListScreen"));
     page_ = new LedgerListPage(this);
     // The same word in both languages.
-    page_->setAddButton(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")));
+    page_->setAddButton(AppLocalizations::in(this).newButton());
     connect(page_, &LedgerListPage::addClicked, this, &JournalEntryListScreen::openForm);
     connect(page_, &LedgerListPage::refreshClicked, this, &JournalEntryListScreen::loadEntries);
     QScrollBar* bar = page_->scrollArea()->verticalScrollBar();
@@ -110,11 +110,7 @@ void JournalEntryListScreen::openForm()
     auto* form = new JournalEntryFormScreen(services_, std::nullopt);
     connect(form, &JournalEntryFormScreen::saved, this, &JournalEntryListScreen::loadEntries);
     page_->openForm(
-        form,
-        [](const QObject* context) {
-            return L::textOr(context, &L::newJournalEntry, QStringLiteral("New Journal Entry"));
-        },
-        services_.frame);
+        form, [](const QObject* context) { return L::in(context).newJournalEntry(); }, services_.frame);
 }
 
 bool JournalEntryListScreen::mayPost() const
@@ -126,8 +122,7 @@ bool JournalEntryListScreen::mayPost() const
 void JournalEntryListScreen::postEntry(long long id)
 {
     if (!mayPost()) {
-        page_->showError(L::textOr(this, &L::noPermissionPostJournalEntries,
-                                   QStringLiteral("You do not have permission to post journal entries.")));
+        page_->showError(L::in(this).noPermissionPostJournalEntries());
         Q_EMIT postEnded();
         return;
     }
@@ -135,9 +130,7 @@ void JournalEntryListScreen::postEntry(long long id)
         this, [&entries = services_.journalEntries, id] { return entries.postEntry(id); },
         [this](bool found) {
             // An entry removed meanwhile says so; the list then shows what is stored.
-            if (!found)
-                page_->showError(L::textOr(this, &L::journalEntryNoLongerExists,
-                                           QStringLiteral("This journal entry no longer exists")));
+            if (!found) page_->showError(L::in(this).journalEntryNoLongerExists());
             loadEntries();
             Q_EMIT postEnded();
         },

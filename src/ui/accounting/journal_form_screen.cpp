@@ -48,7 +48,7 @@ void JournalFormScreen::build()
     nameCaption_ = addField(name_, nameError_, "journalNameCaption");
     code_ = new QLineEdit(host);
     code_->setObjectName(QStringLiteral("journalCodeField"));
-    code_->setPlaceholderText(L::textOr(this, &L::journalCodeExample, QStringLiteral("e.g. BNK1")));
+    code_->setPlaceholderText(L::in(this).journalCodeExample());
     codeError_ = LedgerLook::errorLine(host, QStringLiteral("journalCodeError"));
     codeCaption_ = addField(code_, codeError_, "journalCodeCaption");
     type_ = new QComboBox(host);
@@ -58,9 +58,8 @@ void JournalFormScreen::build()
     account_ = new QComboBox(host);
     account_->setObjectName(QStringLiteral("defaultAccountBox"));
     // The same words in both languages.
-    account_->addItem(L::textOr(this, &L::noneChoice, QStringLiteral("None")));
-    addField(account_, nullptr, "defaultAccountCaption")
-        ->setText(L::textOr(this, &L::journalDefaultAccount, QStringLiteral("Default Account")));
+    account_->addItem(L::in(this).noneChoice());
+    addField(account_, nullptr, "defaultAccountCaption")->setText(L::in(this).journalDefaultAccount());
     endFields();
 
     QString type = QStringLiteral("general");
@@ -102,7 +101,7 @@ void JournalFormScreen::loadAccounts()
 void JournalFormScreen::save()
 {
     if (isSaving() || !accountsLoaded_) return;
-    const QString required = L::textOr(this, &L::requiredField, QStringLiteral("This field is required"));
+    const QString required = L::in(this).requiredField();
     LedgerLook::setError(nameError_, name_->text().isEmpty() ? required : QString());
     LedgerLook::setError(codeError_, code_->text().isEmpty() ? required : QString());
     if (name_->text().isEmpty() || code_->text().isEmpty()) return;
@@ -127,17 +126,17 @@ void JournalFormScreen::save()
             }
             return id && accounting.updateJournal(*id, journal);
         },
-        L::textOr(this, &L::journalNoLongerExists, QStringLiteral("This journal no longer exists")));
+        L::in(this).journalNoLongerExists());
 }
 
 void JournalFormScreen::retranslate()
 {
     LedgerFormPage::retranslate();
-    nameCaption_->setText(L::textOr(this, &L::name, QStringLiteral("Name")));
+    nameCaption_->setText(L::in(this).name());
     // The same words in both languages.
-    codeCaption_->setText(L::textOr(this, &L::journalShortCode, QStringLiteral("Short Code")));
-    typeCaption_->setText(L::textOr(this, &L::type, QStringLiteral("Type")));
-    const QString required = L::textOr(this, &L::requiredField, QStringLiteral("This field is required"));
+    codeCaption_->setText(L::in(this).journalShortCode());
+    typeCaption_->setText(L::in(this).type());
+    const QString required = L::in(this).requiredField();
     if (!nameError_->isHidden()) nameError_->setText(required);
     if (!codeError_->isHidden()) codeError_->setText(required);
 }

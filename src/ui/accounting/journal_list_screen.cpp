@@ -23,7 +23,7 @@ JournalListScreen::JournalListScreen(LedgerScreenServices services, QWidget* par
     LedgerLook::followTheme(this, QStringLiteral("journalListScreen"));
     page_ = new LedgerListPage(this);
     // The same word in both languages.
-    page_->setAddButton(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")));
+    page_->setAddButton(AppLocalizations::in(this).newButton());
     connect(page_, &LedgerListPage::addClicked, this, [this] { openForm(std::nullopt); });
     connect(page_, &LedgerListPage::refreshClicked, this, &JournalListScreen::loadJournals);
     auto* column = new QHBoxLayout(this);
@@ -101,8 +101,7 @@ void JournalListScreen::openForm(const std::optional<AccountJournal>& journal)
     page_->openForm(
         form,
         [editing](const QObject* context) {
-            return editing ? L::textOr(context, &L::editJournal, QStringLiteral("Edit Journal"))
-                           : L::textOr(context, &L::newJournal, QStringLiteral("New Journal"));
+            return editing ? L::in(context).editJournal() : L::in(context).newJournal();
         },
         services_.frame);
 }

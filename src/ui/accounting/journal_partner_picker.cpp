@@ -15,13 +15,13 @@
 JournalPartnerPicker::JournalPartnerPicker(JournalPartnerModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
     setObjectName(QStringLiteral("journalPartnerPicker"));
-    setWindowTitle(AppLocalizations::textOr(this, &AppLocalizations::partner, QStringLiteral("Partner")));
+    setWindowTitle(AppLocalizations::in(this).partner());
     setMinimumSize(360, 420);
     model_.setFilter(QString());
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("partnerSearchField"));
     search_->setClearButtonEnabled(true);
-    search_->setPlaceholderText(AppLocalizations::textOr(this, &AppLocalizations::search, QStringLiteral("Search")));
+    search_->setPlaceholderText(AppLocalizations::in(this).search());
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, LedgerLook::kGrey),
                        QLineEdit::LeadingPosition);
     search_->installEventFilter(this);

@@ -73,15 +73,14 @@ void LedgerFormPage::fail(const QString& message)
 {
     saving_ = false;
     save_->setEnabled(true);
-    SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
+    SnackBar::showColored(this, AppLocalizations::in(this).errorMessage(message), LedgerLook::kRed);
     Q_EMIT saveFailed();
 }
 
 void LedgerFormPage::retranslate()
 {
-    save_->setText(
-        AppLocalizations::textOr(this, &AppLocalizations::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
-    cancel_->setText(AppLocalizations::textOr(this, &AppLocalizations::cancel, QStringLiteral("Cancel")).toUpper());
+    save_->setText(AppLocalizations::in(this).paymentMethodFormSave().toUpper());
+    cancel_->setText(AppLocalizations::in(this).cancel().toUpper());
 }
 
 void LedgerFormPage::changeEvent(QEvent* event)

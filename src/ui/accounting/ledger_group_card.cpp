@@ -40,9 +40,7 @@ LedgerGroupCard::LedgerGroupCard(Content content, QWidget* parent) : QFrame(pare
     title_->setWordWrap(true);
     texts->addWidget(title_);
     auto* balanceRow = new QHBoxLayout;
-    balanceRow->addWidget(LedgerReportPage::cardLabel(
-        this, AppLocalizations::textOr(parent, &AppLocalizations::balance, QStringLiteral("Balance")),
-        "balanceCaption"));
+    balanceRow->addWidget(LedgerReportPage::cardLabel(this, AppLocalizations::in(parent).balance(), "balanceCaption"));
     balanceRow->addStretch(1);
     balance_ = LedgerReportPage::cardLabel(this, BidiText::leftToRight(LedgerLook::amount(content_.balance)),
                                            "cardBalance", 0, true);

@@ -153,11 +153,11 @@ QFrame* LedgerListPage::card(const Card& content, std::function<void()> edit, st
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     QToolButton* editButton = ledgerCardButton(card, "editButton", "edit", LedgerLook::kBlue);
-    editButton->setToolTip(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+    editButton->setToolTip(L::in(this).paymentMethodsEdit());
     connect(editButton, &QToolButton::clicked, this, std::move(edit));
     row->addWidget(editButton);
     QToolButton* deleteButton = ledgerCardButton(card, "deleteButton", "delete", LedgerLook::kRed);
-    deleteButton->setToolTip(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
+    deleteButton->setToolTip(L::in(this).productTemplatesDelete());
     connect(deleteButton, &QToolButton::clicked, this, std::move(remove));
     row->addWidget(deleteButton);
     return card;
@@ -177,13 +177,9 @@ void LedgerListPage::confirmDelete(const QString& name, std::function<void()> ye
 {
     // One question at a time; a closed one may still wait for its deletion.
     if (deleteDialog_ && deleteDialog_->isVisible()) return;
-    const auto texts = AppLocalizations::of(this);
-    auto* dialog = new ConfirmationDialog(
-        this, L::textOr(this, &L::confirmDelete, QStringLiteral("Confirm Delete")),
-        texts ? texts->deliveryMenDeleteConfirm(name)
-              : QStringLiteral("Are you sure you want to delete \"") + name + QStringLiteral("\"?"),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-        L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).confirmDelete(), texts->deliveryMenDeleteConfirm(name),
+                                          L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     dialog->setObjectName(QStringLiteral("confirmDeleteDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
@@ -206,7 +202,7 @@ void LedgerListPage::deleteAfterAsking(const QString& name, std::function<void()
 
 void LedgerListPage::showError(const QString& message)
 {
-    SnackBar::showColored(this, QStringLiteral("Error: ") + message, LedgerLook::kRed);
+    SnackBar::showColored(this, L::in(this).errorMessage(message), LedgerLook::kRed);
 }
 
 void LedgerListPage::changeEvent(QEvent* event)
@@ -217,6 +213,6 @@ void LedgerListPage::changeEvent(QEvent* event)
 
 void LedgerListPage::retranslate()
 {
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    noData_->setText(L::textOr(this, &L::noData, QStringLiteral("No data available")));
+    refresh_->setToolTip(L::in(this).refresh());
+    noData_->setText(L::in(this).noData());
 }

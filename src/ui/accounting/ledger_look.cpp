@@ -77,19 +77,18 @@ QString LedgerLook::accountTypeLabel(const QObject* context, const QString& type
     struct Named {
         const char* type;
         QString (L::*text)() const;
-        const char* english;
     };
-    static const Named names[] = {{"receivable", &L::accountTypeReceivable, "Receivable"},
-                                  {"payable", &L::accountTypePayable, "Payable"},
-                                  {"bank", &L::accountTypeBank, "Bank"},
-                                  {"cash", &L::accountTypeCash, "Cash"},
-                                  {"asset", &L::accountTypeAsset, "Asset"},
-                                  {"liability", &L::accountTypeLiability, "Liability"},
-                                  {"equity", &L::accountTypeEquity, "Equity"},
-                                  {"income", &L::accountTypeIncome, "Income"},
-                                  {"expense", &L::accountTypeExpense, "Expense"}};
+    static const Named names[] = {{"receivable", &L::accountTypeReceivable},
+                                  {"payable", &L::accountTypePayable},
+                                  {"bank", &L::accountTypeBank},
+                                  {"cash", &L::accountTypeCash},
+                                  {"asset", &L::accountTypeAsset},
+                                  {"liability", &L::accountTypeLiability},
+                                  {"equity", &L::accountTypeEquity},
+                                  {"income", &L::accountTypeIncome},
+                                  {"expense", &L::accountTypeExpense}};
     for (const Named& n : names)
-        if (type == QLatin1String(n.type)) return L::textOr(context, n.text, QString::fromLatin1(n.english)).toUpper();
+        if (type == QLatin1String(n.type)) return (L::in(context).*n.text)().toUpper();
     return type.toUpper();
 }
 
@@ -99,15 +98,14 @@ QString LedgerLook::journalTypeLabel(const QObject* context, const QString& type
     struct Named {
         const char* type;
         QString (L::*text)() const;
-        const char* english;
     };
-    static const Named names[] = {{"sale", &L::journalTypeSale, "Sale"},
-                                  {"purchase", &L::journalTypePurchase, "Purchase"},
-                                  {"cash", &L::accountTypeCash, "Cash"},
-                                  {"bank", &L::accountTypeBank, "Bank"},
-                                  {"general", &L::journalTypeGeneral, "General"}};
+    static const Named names[] = {{"sale", &L::journalTypeSale},
+                                  {"purchase", &L::journalTypePurchase},
+                                  {"cash", &L::accountTypeCash},
+                                  {"bank", &L::accountTypeBank},
+                                  {"general", &L::journalTypeGeneral}};
     for (const Named& n : names)
-        if (type == QLatin1String(n.type)) return L::textOr(context, n.text, QString::fromLatin1(n.english)).toUpper();
+        if (type == QLatin1String(n.type)) return (L::in(context).*n.text)().toUpper();
     return type.toUpper();
 }
 

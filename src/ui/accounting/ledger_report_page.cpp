@@ -68,8 +68,7 @@ LedgerReportPage::LedgerReportPage(UserService& users, QWidget* parent) : QWidge
     scroll_->setWidget(content);
     body_->addWidget(scroll_);
     denied_ = reportPageNote(body_, "accessDenied");
-    denied_->setText(L::textOr(this, &L::noPermissionViewAccountingReports,
-                               QStringLiteral("You do not have permission to view the accounting reports.")));
+    denied_->setText(L::in(this).noPermissionViewAccountingReports());
     body_->addWidget(denied_);
 
     column_ = new QVBoxLayout(this);
@@ -152,8 +151,7 @@ void LedgerReportPage::setCardSpacing(int spacing) { list_->setSpacing(spacing);
 
 void LedgerReportPage::showError(const QString& message)
 {
-    SnackBar::showColored(this, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message,
-                          LedgerLook::kRed);
+    SnackBar::showColored(this, L::in(this).errorPrefix() + message, LedgerLook::kRed);
 }
 
 QLabel* LedgerReportPage::cardLabel(QWidget* parent, const QString& text, const char* objectName, int pixelSize,
@@ -211,6 +209,6 @@ void LedgerReportPage::changeEvent(QEvent* event)
 
 void LedgerReportPage::retranslate()
 {
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    noData_->setText(L::textOr(this, &L::noData, QStringLiteral("No data available")));
+    refresh_->setToolTip(L::in(this).refresh());
+    noData_->setText(L::in(this).noData());
 }

@@ -81,10 +81,10 @@ QList<LedgerGroupCard*> PartnerLedgerScreen::cards() const
 
 void PartnerLedgerScreen::retranslate()
 {
-    export_->setText(L::textOr(this, &L::exportPdf, QStringLiteral("Export PDF")));
-    range_->setText(L::textOr(this, &L::selectDateRange, QStringLiteral("Select Date Range")));
-    partnerCaption_->setText(L::textOr(this, &L::filterPartnerLabel, QStringLiteral("Filter Partner")));
-    const QString all = L::textOr(this, &L::filterAllPartners, QStringLiteral("All Partners"));
+    export_->setText(L::in(this).exportPdf());
+    range_->setText(L::in(this).selectDateRange());
+    partnerCaption_->setText(L::in(this).filterPartnerLabel());
+    const QString all = L::in(this).filterAllPartners();
     partners_->setNoneRow(all, false);
     partner_->setText(selected_ ? BidiText::ownDirection(selected_->name) : all);
 }
@@ -144,16 +144,12 @@ void PartnerLedgerScreen::showGroups()
         page_->showNoData();
         return;
     }
-    const QStringList headers{L::textOr(this, &L::date, QStringLiteral("Date")),
-                              L::textOr(this, &L::name, QStringLiteral("Name")),
-                              L::textOr(this, &L::accountCode, QStringLiteral("Account Code")),
-                              L::textOr(this, &L::notes, QStringLiteral("Notes")),
-                              L::textOr(this, &L::debit, QStringLiteral("Debit")),
-                              L::textOr(this, &L::credit, QStringLiteral("Credit"))};
+    const QStringList headers{L::in(this).date(),  L::in(this).name(),  L::in(this).accountCode(),
+                              L::in(this).notes(), L::in(this).debit(), L::in(this).credit()};
     const std::vector<LedgerLinesModel::Column> columns{{"date", false},         {"entry_name", false},
                                                         {"account_code", false}, {"label", false},
                                                         {"debit", true},         {"credit", true}};
-    const QString unknown = L::textOr(this, &L::unknownPartner, QStringLiteral("Unknown Partner"));
+    const QString unknown = L::in(this).unknownPartner();
     QList<QWidget*> cards;
     for (const Json& group : groups_) {
         const long long partnerId = group.value("partner_id", 0LL);
@@ -201,7 +197,7 @@ void PartnerLedgerScreen::pickPartner()
     if (partnerPicker_ || page_->showsDenied()) return;
     auto* picker = new JournalPartnerPicker(*partners_, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setWindowTitle(L::textOr(this, &L::filterPartnerLabel, QStringLiteral("Filter Partner")));
+    picker->setWindowTitle(L::in(this).filterPartnerLabel());
     connect(picker, &JournalPartnerPicker::chosen, this, &PartnerLedgerScreen::choosePartner);
     partnerPicker_ = picker;
     picker->open();
@@ -210,8 +206,7 @@ void PartnerLedgerScreen::pickPartner()
 QString PartnerLedgerScreen::exportLanguage() const
 {
     if (selected_) return selected_->reportLanguage.isEmpty() ? QStringLiteral("en") : selected_->reportLanguage;
-    const auto texts = AppLocalizations::of(this);
-    if (!texts) return QStringLiteral("en");
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     return texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
 }
 
@@ -224,7 +219,7 @@ void PartnerLedgerScreen::exportPdf()
     request.fromDate = from_;
     request.toDate = to_;
     request.language = exportLanguage();
-    request.title = L::textOr(this, &L::partnerLedger, QStringLiteral("Partner Ledger"));
+    request.title = L::in(this).partnerLedger();
     const std::optional<long long> partnerId = selected_ ? selected_->id : std::nullopt;
     const auto ended = [this] {
         exporting_ = false;

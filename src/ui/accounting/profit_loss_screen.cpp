@@ -62,11 +62,11 @@ bool ProfitLossScreen::isLoading() const { return page_->isLoading(); }
 
 void ProfitLossScreen::retranslate()
 {
-    range_->setText(L::textOr(this, &L::selectDateRange, QStringLiteral("Select Date Range")));
+    range_->setText(L::in(this).selectDateRange());
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     back_->setIcon(MaterialIcons::icon(rightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20,
                                        LedgerLook::kGrey));
-    back_->setToolTip(L::textOr(this, &L::back, QStringLiteral("Back")));
+    back_->setToolTip(L::in(this).back());
 }
 
 void ProfitLossScreen::reload()
@@ -98,10 +98,7 @@ QFrame* ProfitLossScreen::netProfitCard(double netProfit)
     card->setStyleSheet(profitCardSheet(profit, ThemeNotifier::instance().mode() == ThemeMode::dark));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 18, 16, 18);
-    row->addWidget(
-        LedgerReportPage::cardLabel(card, L::textOr(this, &L::netProfit, QStringLiteral("Net Profit")).toUpper(),
-                                    "netProfitTitle", 20, true),
-        1);
+    row->addWidget(LedgerReportPage::cardLabel(card, L::in(this).netProfit().toUpper(), "netProfitTitle", 20, true), 1);
     netAmount_ = LedgerReportPage::cardLabel(card, BidiText::leftToRight(LedgerLook::amount(netProfit)),
                                              "netProfitAmount", 20, true);
     netAmount_->setStyleSheet(
@@ -118,12 +115,11 @@ void ProfitLossScreen::showReport()
         return;
     }
     QList<QWidget*> cards;
-    cards << LedgerReportPage::sectionCard(QStringLiteral("incomeCard"),
-                                           L::textOr(this, &L::income, QStringLiteral("Income")),
+    cards << LedgerReportPage::sectionCard(QStringLiteral("incomeCard"), L::in(this).income(),
                                            report_.value("total_income", 0.0), report_.value("income", Json::array()));
-    cards << LedgerReportPage::sectionCard(
-        QStringLiteral("expensesCard"), L::textOr(this, &L::expense, QStringLiteral("Expense")),
-        report_.value("total_expense", 0.0), report_.value("expenses", Json::array()));
+    cards << LedgerReportPage::sectionCard(QStringLiteral("expensesCard"), L::in(this).expense(),
+                                           report_.value("total_expense", 0.0),
+                                           report_.value("expenses", Json::array()));
     cards << netProfitCard(report_.value("net_profit", 0.0));
     page_->showCards(cards);
 }

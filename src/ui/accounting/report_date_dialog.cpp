@@ -33,8 +33,7 @@ ReportDateDialog::ReportDateDialog(QWidget* parent, bool isRange) : QDialog(pare
 {
     setObjectName(isRange ? QStringLiteral("reportRangeDialog") : QStringLiteral("reportDayDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(isRange ? L::textOr(parent, &L::selectDateRange, QStringLiteral("Select Date Range"))
-                           : L::textOr(parent, &L::date, QStringLiteral("Date")));
+    setWindowTitle(isRange ? L::in(parent).selectDateRange() : L::in(parent).date());
 }
 
 QCalendarWidget* ReportDateDialog::calendar(const QDate& selected, const char* objectName)
@@ -70,9 +69,8 @@ ReportDateDialog* ReportDateDialog::range(QWidget* parent, const std::optional<R
     dialog->to_ = dialog->calendar(initial ? initial->second : today, "toCalendar");
     auto* calendars = new QHBoxLayout;
     calendars->setSpacing(16);
-    const std::pair<QCalendarWidget*, QString> sides[] = {
-        {dialog->from_, L::textOr(parent, &L::startDate, QStringLiteral("Start Date"))},
-        {dialog->to_, L::textOr(parent, &L::endDate, QStringLiteral("End Date"))}};
+    const std::pair<QCalendarWidget*, QString> sides[] = {{dialog->from_, L::in(parent).startDate()},
+                                                          {dialog->to_, L::in(parent).endDate()}};
     for (const auto& [calendar, caption] : sides) {
         auto* side = new QVBoxLayout;
         side->addWidget(reportDateCaption(dialog, caption));
@@ -80,10 +78,9 @@ ReportDateDialog* ReportDateDialog::range(QWidget* parent, const std::optional<R
         calendars->addLayout(side);
     }
     auto* buttons = new QDialogButtonBox(dialog);
-    dialog->ok_ = buttons->addButton(L::textOr(parent, &L::ok, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    dialog->ok_ = buttons->addButton(L::in(parent).ok(), QDialogButtonBox::AcceptRole);
     dialog->ok_->setObjectName(QStringLiteral("okButton"));
-    QPushButton* cancel =
-        buttons->addButton(L::textOr(parent, &L::cancel, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(L::in(parent).cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(dialog->ok_, &QPushButton::clicked, dialog, &ReportDateDialog::confirm);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -118,9 +118,7 @@ void DataRecoveryScreen::build()
     titleBar_->setFixedHeight(52);
     auto* bar = new QHBoxLayout(titleBar_);
     bar->setContentsMargins(16, 0, 8, 0);
-    title_ = recoveryText(
-        AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryTitle, QStringLiteral("Data Recovery")),
-        titleBar_, true, false);
+    title_ = recoveryText(AppLocalizations::in(this).dataRecoveryTitle(), titleBar_, true, false);
     title_->setObjectName(QStringLiteral("recoveryTitle"));
     QFont big = title_->font();
     big.setPointSizeF(big.pointSizeF() * 1.25);
@@ -128,7 +126,7 @@ void DataRecoveryScreen::build()
     bar->addWidget(title_, 1);
     refresh_ = new QToolButton(titleBar_);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
-    refresh_->setToolTip(AppLocalizations::textOr(this, &AppLocalizations::refresh, QStringLiteral("Refresh")));
+    refresh_->setToolTip(AppLocalizations::in(this).refresh());
     refresh_->setAutoRaise(true);
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, Qt::white));
     refresh_->setIconSize(QSize(22, 22));
@@ -142,10 +140,7 @@ void DataRecoveryScreen::build()
     pages_->addWidget(buildContent());
     auto* refused = new QWidget(pages_);
     auto* refusedColumn = new QVBoxLayout(refused);
-    auto* refusal =
-        recoveryText(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryRefused,
-                                              QStringLiteral("Data Recovery is only for users who may manage users.")),
-                     refused);
+    auto* refusal = recoveryText(AppLocalizations::in(this).dataRecoveryRefused(), refused);
     refusal->setObjectName(QStringLiteral("recoveryRefusal"));
     refusal->setAlignment(Qt::AlignCenter);
     refusedColumn->addWidget(refusal);
@@ -180,23 +175,14 @@ QWidget* DataRecoveryScreen::buildContent()
     warningRow->setContentsMargins(12, 12, 12, 12);
     warningIcon_ = MaterialIcons::label(warning_, QStringLiteral("warning"), 24, kRecoveryOrange);
     warningRow->addWidget(warningIcon_, 0, Qt::AlignTop);
-    warningText_ = recoveryText(
-        AppLocalizations::textOr(
-            this, &AppLocalizations::dataRecoveryWarning,
-            QStringLiteral(
-                "Restoring replaces the selected table with an older copy. Use this only to recover from data loss, ideally with no session open.")),
-        warning_);
+    warningText_ = recoveryText(AppLocalizations::in(this).dataRecoveryWarning(), warning_);
     warningRow->addWidget(warningText_, 1);
     list->addWidget(warning_);
 
     if (MenuScreens::builderFor(QString::fromLatin1(kInventoryScreen))) {
-        QPushButton* entry = recoveryEntry(
-            AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryInventory,
-                                     QStringLiteral("POS Inventory (read-only)")),
-            AppLocalizations::textOr(
-                this, &AppLocalizations::dataRecoveryInventoryLine,
-                QStringLiteral("See what is stored on this terminal and what is unresolved. Changes nothing.")),
-            QStringLiteral("chevron_right"), content);
+        QPushButton* entry = recoveryEntry(AppLocalizations::in(this).dataRecoveryInventory(),
+                                           AppLocalizations::in(this).dataRecoveryInventoryLine(),
+                                           QStringLiteral("chevron_right"), content);
         entry->setObjectName(QStringLiteral("inventoryEntry"));
         connect(entry, &QPushButton::clicked, this, &DataRecoveryScreen::openInventory);
         inventory_ = entry;
@@ -211,22 +197,13 @@ QWidget* DataRecoveryScreen::buildContent()
         auto* headingRow = new QHBoxLayout;
         headingRow->addWidget(
             MaterialIcons::label(resetCard, QStringLiteral("cloud_sync"), 22, recoveryColors().primary));
-        headingRow->addWidget(recoveryText(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryResetSync,
-                                                                    QStringLiteral("Reset POS Sync")),
-                                           resetCard, true, false),
+        headingRow->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryResetSync(), resetCard, true, false),
                               1);
         textColumn->addLayout(headingRow);
-        textColumn->addWidget(recoveryText(
-            AppLocalizations::textOr(
-                this, &AppLocalizations::dataRecoveryResetLine,
-                QStringLiteral(
-                    "Reconciles this terminal with the server and rebuilds cached data. Operations the server has not confirmed are kept, never deleted. Nothing is sent twice.")),
-            resetCard));
+        textColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryResetLine(), resetCard));
         row->addLayout(textColumn, 1);
-        reset_ = new QPushButton(
-            MaterialIcons::icon(QStringLiteral("sync"), 18, recoveryColors().onPrimary),
-            AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryResetSync, QStringLiteral("Reset POS Sync")),
-            resetCard);
+        reset_ = new QPushButton(MaterialIcons::icon(QStringLiteral("sync"), 18, recoveryColors().onPrimary),
+                                 AppLocalizations::in(this).dataRecoveryResetSync(), resetCard);
         reset_->setObjectName(QStringLiteral("resetButton"));
         reset_->setCursor(Qt::PointingHandCursor);
         connect(reset_, &QPushButton::clicked, this, &DataRecoveryScreen::resetPosSync);
@@ -239,17 +216,10 @@ QWidget* DataRecoveryScreen::buildContent()
     undoRow->setContentsMargins(12, 8, 12, 8);
     auto* undoColumn = new QVBoxLayout;
     undoColumn->setSpacing(2);
-    undoColumn->addWidget(recoveryText(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryUndoCard,
-                                                                QStringLiteral("Undo last full backup restore")),
-                                       undoCard, false, false));
-    undoColumn->addWidget(recoveryText(
-        AppLocalizations::textOr(
-            this, &AppLocalizations::dataRecoveryUndoLine,
-            QStringLiteral("Puts back the data that was live before the most recent restore from a backup file")),
-        undoCard));
+    undoColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryUndoCard(), undoCard, false, false));
+    undoColumn->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryUndoLine(), undoCard));
     undoRow->addLayout(undoColumn, 1);
-    undo_ = new QPushButton(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryUndo, QStringLiteral("Undo")),
-                            undoCard);
+    undo_ = new QPushButton(AppLocalizations::in(this).dataRecoveryUndo(), undoCard);
     undo_->setObjectName(QStringLiteral("undoButton"));
     undo_->setCursor(Qt::PointingHandCursor);
     connect(undo_, &QPushButton::clicked, this, &DataRecoveryScreen::undoLastRestore);
@@ -260,10 +230,7 @@ QWidget* DataRecoveryScreen::buildContent()
     divider->setFrameShape(QFrame::HLine);
     divider->setObjectName(QStringLiteral("recoveryDivider"));
     list->addWidget(divider);
-    list->addWidget(
-        recoveryText(AppLocalizations::textOr(this, &AppLocalizations::dataRecoverySnapshots,
-                                              QStringLiteral("Table snapshots (kept automatically, newest first)")),
-                     content, true));
+    list->addWidget(recoveryText(AppLocalizations::in(this).dataRecoverySnapshots(), content, true));
 
     sections_ = new QVBoxLayout;
     sections_->setSpacing(6);
@@ -370,13 +337,7 @@ void DataRecoveryScreen::rebuildSections()
         column->setSpacing(0);
         const bool open = expanded_.contains(name);
         QPushButton* header =
-            recoveryEntry(name,
-                          AppLocalizations::textOr(
-                              this,
-                              [n = static_cast<qint64>(files.size())](const AppLocalizations& t) {
-                                  return t.dataRecoverySnapshotCount(n);
-                              },
-                              QString::number(files.size()) + QStringLiteral(" snapshot(s)")),
+            recoveryEntry(name, AppLocalizations::in(this).dataRecoverySnapshotCount(static_cast<qint64>(files.size())),
                           open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), section);
         header->setObjectName(QStringLiteral("sectionHeader_") + name);
         header->setCheckable(true);
@@ -388,9 +349,7 @@ void DataRecoveryScreen::rebuildSections()
         rows->setContentsMargins(24, 0, 12, 6);
         rows->setSpacing(2);
         if (files.empty()) {
-            rows->addWidget(recoveryText(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryNoSnapshots,
-                                                                  QStringLiteral("No snapshots yet")),
-                                         body));
+            rows->addWidget(recoveryText(AppLocalizations::in(this).dataRecoveryNoSnapshots(), body));
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
             const SnapshotRecovery::Snapshot& file = files[i];
@@ -404,8 +363,7 @@ void DataRecoveryScreen::rebuildSections()
             size->setObjectName(QStringLiteral("snapshotSize"));
             texts->addWidget(size);
             row->addLayout(texts, 1);
-            auto* restore = new QPushButton(
-                AppLocalizations::textOr(this, &AppLocalizations::restore, QStringLiteral("Restore")), body);
+            auto* restore = new QPushButton(AppLocalizations::in(this).restore(), body);
             restore->setObjectName(QStringLiteral("restoreButton"));
             restore->setFlat(true);
             restore->setCursor(Qt::PointingHandCursor);
@@ -451,9 +409,7 @@ QList<QPushButton*> DataRecoveryScreen::restoreButtons(const std::string& table)
 
 bool DataRecoveryScreen::confirm(const QString& title, const QString& text, const QString& yes, bool orange)
 {
-    ConfirmationDialog dialog(this, title, text,
-                              AppLocalizations::textOr(this, &AppLocalizations::cancel, QStringLiteral("Cancel")), yes,
-                              false);
+    ConfirmationDialog dialog(this, title, text, AppLocalizations::in(this).cancel(), yes, false);
     if (orange) {
         dialog.confirmButton()->setStyleSheet(
             QStringLiteral("color: %1; font-weight: bold;").arg(kRecoveryOrange.name()));
@@ -466,9 +422,7 @@ bool DataRecoveryScreen::confirm(const QString& title, const QString& text, cons
 void DataRecoveryScreen::showMessage(const QString& title, const QString& text)
 {
     // A message with one button: the question's dialog without its cancel.
-    auto* dialog =
-        new ConfirmationDialog(this, title, text, QString(),
-                               AppLocalizations::textOr(this, &AppLocalizations::ok, QStringLiteral("OK")), false);
+    auto* dialog = new ConfirmationDialog(this, title, text, QString(), AppLocalizations::in(this).ok(), false);
     dialog->setObjectName(QStringLiteral("recoveryMessage"));
     dialog->cancelButton()->hide();
     dialog->setModal(false);
@@ -485,10 +439,9 @@ void DataRecoveryScreen::restoreVersion(const std::string& table, const Snapshot
 {
     if (busy_ || !allowed()) return;
     const QString name = QString::fromStdString(table);
-    if (!confirm(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryRestoreQuestionTitle,
-                                          QStringLiteral("Restore snapshot?")),
+    if (!confirm(AppLocalizations::in(this).dataRecoveryRestoreQuestionTitle(),
                  DataRecoveryTexts::restoreQuestion(name, DataRecoveryTexts::stampOf(name, snapshot.fileName)),
-                 AppLocalizations::textOr(this, &AppLocalizations::restore, QStringLiteral("Restore")), true)) {
+                 AppLocalizations::in(this).restore(), true)) {
         Q_EMIT actionFinished();
         return;
     }
@@ -503,21 +456,12 @@ void DataRecoveryScreen::restoreVersion(const std::string& table, const Snapshot
     AsyncRun::run(
         this, [recovery, table, path]() mutable { return recovery.restore(table, path); },
         [this, name, finish](std::size_t rows) {
-            notify(AppLocalizations::textOr(
-                       this,
-                       [&name, rows](const AppLocalizations& t) {
-                           return t.dataRecoveryRestored(name, static_cast<qint64>(rows));
-                       },
-                       QStringLiteral("✓ Restored \"") + name + QStringLiteral("\" (") + QString::number(rows) +
-                           QStringLiteral(" rows)")),
-                   true, SnackBar::kDurationMs);
+            notify(AppLocalizations::in(this).dataRecoveryRestored(name, static_cast<qint64>(rows)), true,
+                   SnackBar::kDurationMs);
             finish();
         },
         [this, finish](const QString& message) {
-            notify(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryRestoreFailed,
-                                            QStringLiteral("Restore failed: ")) +
-                       message,
-                   false, SnackBar::kDurationMs);
+            notify(AppLocalizations::in(this).dataRecoveryRestoreFailed() + message, false, SnackBar::kDurationMs);
             finish();
         });
 }
@@ -525,16 +469,9 @@ void DataRecoveryScreen::restoreVersion(const std::string& table, const Snapshot
 void DataRecoveryScreen::undoLastRestore()
 {
     if (busy_ || !allowed()) return;
-    if (!confirm(
-            AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryUndoQuestionTitle,
-                                     QStringLiteral("Undo last full restore?")),
-            AppLocalizations::textOr(
-                this, &AppLocalizations::dataRecoveryUndoQuestion,
-                QStringLiteral("The database as it was BEFORE the most recent backup restore will be put back. "
-                               "The currently restored data is kept as a recovery copy in case this undo is "
-                               "itself a mistake.")),
-            AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryUndoRestore, QStringLiteral("Undo restore")),
-            true)) {
+    if (!confirm(AppLocalizations::in(this).dataRecoveryUndoQuestionTitle(),
+                 AppLocalizations::in(this).dataRecoveryUndoQuestion(),
+                 AppLocalizations::in(this).dataRecoveryUndoRestore(), true)) {
         Q_EMIT actionFinished();
         return;
     }
@@ -548,17 +485,11 @@ void DataRecoveryScreen::undoLastRestore()
     AsyncRun::run(
         this, [&backups] { backups.undoLastRestore(); },
         [this, finish] {
-            notify(AppLocalizations::textOr(
-                       this, &AppLocalizations::dataRecoveryUndone,
-                       QStringLiteral("✓ Last restore undone: the data from before it is in use now")),
-                   true, 4000);
+            notify(AppLocalizations::in(this).dataRecoveryUndone(), true, 4000);
             finish();
         },
         [this, finish](const QString& message) {
-            notify(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryUndoFailed,
-                                            QStringLiteral("Undo failed: ")) +
-                       message,
-                   false, SnackBar::kDurationMs);
+            notify(AppLocalizations::in(this).dataRecoveryUndoFailed() + message, false, SnackBar::kDurationMs);
             finish();
         });
 }
@@ -584,12 +515,8 @@ void DataRecoveryScreen::resetPosSync()
         [this](const Inspection& inspection) {
             setBusy(false);
             if (!inspection.enrolled) {
-                showMessage(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryNotEnrolledTitle,
-                                                     QStringLiteral("Not enrolled")),
-                            AppLocalizations::textOr(
-                                this, &AppLocalizations::dataRecoveryNotEnrolled,
-                                QStringLiteral("This terminal is not enrolled with the server, so there is nothing to "
-                                               "reconcile against. No local data was changed.")));
+                showMessage(AppLocalizations::in(this).dataRecoveryNotEnrolledTitle(),
+                            AppLocalizations::in(this).dataRecoveryNotEnrolled());
                 Q_EMIT actionFinished();
                 return;
             }
@@ -604,10 +531,8 @@ void DataRecoveryScreen::resetPosSync()
 
 void DataRecoveryScreen::askReset(const PosResetReport& inspection)
 {
-    if (!confirm(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryResetQuestionTitle,
-                                          QStringLiteral("Reset POS Sync?")),
-                 DataRecoveryTexts::resetQuestion(inspection),
-                 AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryReconcile, QStringLiteral("Reconcile")),
+    if (!confirm(AppLocalizations::in(this).dataRecoveryResetQuestionTitle(),
+                 DataRecoveryTexts::resetQuestion(inspection), AppLocalizations::in(this).dataRecoveryReconcile(),
                  false)) {
         Q_EMIT actionFinished();
         return;
@@ -619,12 +544,10 @@ void DataRecoveryScreen::askReset(const PosResetReport& inspection)
         [this](const PosResetReport& report) {
             setBusy(false);
             if (report.ran) {
-                showMessage(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryReconciled,
-                                                     QStringLiteral("Reconciled with the server")),
+                showMessage(AppLocalizations::in(this).dataRecoveryReconciled(),
                             DataRecoveryTexts::reconciledText(report));
             } else {
-                showMessage(AppLocalizations::textOr(this, &AppLocalizations::dataRecoveryNotCompleted,
-                                                     QStringLiteral("Reset could not be completed")),
+                showMessage(AppLocalizations::in(this).dataRecoveryNotCompleted(),
                             DataRecoveryTexts::notCompletedText(report.abort));
             }
             Q_EMIT actionFinished();

@@ -45,9 +45,6 @@ namespace {
 
 using W = SettingsWidgets;
 
-const QString kServerErrorPrefix = QStringLiteral("Server error: ");
-const QString kErrorPrefix = QStringLiteral("Error: ");
-
 QFrame* branchCard(const char* name)
 {
     auto* frame = new QFrame;
@@ -169,11 +166,7 @@ QWidget* BranchServerScreen::buildCloudCard()
 {
     QFrame* card = branchCard("cloudSyncCard");
     QVBoxLayout* column = columnOf(card);
-    cloudTitle_ = W::heading(card,
-                             AppLocalizations::textOr(
-                                 this, [this](const AppLocalizations& t) { return t.branchCloudSyncTitle(cloudHost_); },
-                                 cloudHost_ + QStringLiteral(" cloud sync (multi-branch)")),
-                             16);
+    cloudTitle_ = W::heading(card, AppLocalizations::in(this).branchCloudSyncTitle(cloudHost_), 16);
     cloudTitle_->setObjectName(QStringLiteral("cloudSyncTitle"));
     column->addWidget(cloudTitle_);
 
@@ -193,13 +186,9 @@ QWidget* BranchServerScreen::buildCloudCard()
     enrolled->addLayout(line);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
-    syncNow_ = iconButton(AppLocalizations::textOr(this, &AppLocalizations::syncNow, QStringLiteral("Sync now")),
-                          "syncNowButton", QStringLiteral("sync"), true);
+    syncNow_ = iconButton(AppLocalizations::in(this).syncNow(), "syncNowButton", QStringLiteral("sync"), true);
     connect(syncNow_, &QPushButton::clicked, this, &BranchServerScreen::forceCloudSyncNow);
-    unenroll_ = W::textButton(
-        enrolledBox_,
-        AppLocalizations::textOr(this, &AppLocalizations::removeEnrollment, QStringLiteral("Remove enrollment")),
-        "removeEnrollmentButton");
+    unenroll_ = W::textButton(enrolledBox_, AppLocalizations::in(this).removeEnrollment(), "removeEnrollmentButton");
     unenroll_->setIcon(MaterialIcons::icon(QStringLiteral("link_off"), 18, W::kBlue));
     connect(unenroll_, &QPushButton::clicked, this, &BranchServerScreen::unenrollCloud);
     actions->addWidget(syncNow_);
@@ -212,18 +201,13 @@ QWidget* BranchServerScreen::buildCloudCard()
     auto* notEnrolled = new QVBoxLayout(notEnrolledBox_);
     notEnrolled->setContentsMargins(0, 0, 0, 0);
     notEnrolled->setSpacing(10);
-    notEnrolledText_ =
-        W::label(notEnrolledBox_,
-                 AppLocalizations::textOr(this, &AppLocalizations::branchNotEnrolled,
-                                          QStringLiteral("Not enrolled — orders stay local-only until this branch is "
-                                                         "enrolled with a code from the operator console.")),
-                 "secondary");
+    notEnrolledText_ = W::label(notEnrolledBox_, AppLocalizations::in(this).branchNotEnrolled(), "secondary");
     notEnrolledText_->setObjectName(QStringLiteral("notEnrolledText"));
     notEnrolled->addWidget(notEnrolledText_);
     auto* enrollRow = new QHBoxLayout;
     enrollRow->setSpacing(8);
-    enroll_ = iconButton(AppLocalizations::textOr(this, &AppLocalizations::enrollAction, QStringLiteral("Enroll")),
-                         "enrollButton", QStringLiteral("cloud_upload"), false);
+    enroll_ =
+        iconButton(AppLocalizations::in(this).enrollAction(), "enrollButton", QStringLiteral("cloud_upload"), false);
     connect(enroll_, &QPushButton::clicked, this, &BranchServerScreen::enrollCloud);
     enrollSpinner_ = new BusyRing(W::kBlue, 18, notEnrolledBox_);
     enrollSpinner_->hide();
@@ -239,20 +223,20 @@ QWidget* BranchServerScreen::buildServerCard()
 {
     QFrame* card = branchCard("branchServerCard");
     QVBoxLayout* column = columnOf(card);
-    column->addWidget(W::heading(card, QStringLiteral("Run this machine as the branch server"), 16));
+    column->addWidget(W::heading(card, AppLocalizations::in(this).branchServerRunThisMachine(), 16));
 
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(14);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(W::heading(card, QStringLiteral("Branch server enabled"), 14));
+    texts->addWidget(W::heading(card, AppLocalizations::in(this).branchServerEnabled(), 14));
     status_ = W::label(card);
     status_->setObjectName(QStringLiteral("serverStatus"));
     texts->addWidget(status_);
     switchRow->addLayout(texts, 1);
     switch_ = new QCheckBox(card);
     switch_->setObjectName(QStringLiteral("branchServerSwitch"));
-    switch_->setAccessibleName(QStringLiteral("Branch server enabled"));
+    switch_->setAccessibleName(AppLocalizations::in(this).branchServerEnabled());
     connect(switch_, &QCheckBox::clicked, this, &BranchServerScreen::applyServerState);
     switchRow->addWidget(switch_, 0, Qt::AlignVCenter);
     column->addLayout(switchRow);
@@ -261,11 +245,11 @@ QWidget* BranchServerScreen::buildServerCard()
     portRow->setSpacing(10);
     auto* portBox = new QVBoxLayout;
     portBox->setSpacing(4);
-    QLabel* portLabel = W::label(card, QStringLiteral("Port"), "secondary");
+    QLabel* portLabel = W::label(card, AppLocalizations::in(this).branchServerPort(), "secondary");
     portBox->addWidget(portLabel);
     port_ = new QLineEdit(card);
     port_->setObjectName(QStringLiteral("portField"));
-    port_->setAccessibleName(QStringLiteral("Port"));
+    port_->setAccessibleName(AppLocalizations::in(this).branchServerPort());
     port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), port_));
     port_->setInputMethodHints(Qt::ImhDigitsOnly);
     port_->setLayoutDirection(Qt::LeftToRight);
@@ -274,7 +258,8 @@ QWidget* BranchServerScreen::buildServerCard()
     connect(port_, &QLineEdit::textChanged, this, [this] { refresh(); });
     portBox->addWidget(port_);
     portRow->addLayout(portBox);
-    restart_ = iconButton(QStringLiteral("Apply / Restart"), "restartButton", QStringLiteral("restart_alt"), true);
+    restart_ = iconButton(AppLocalizations::in(this).branchServerApplyRestart(), "restartButton",
+                          QStringLiteral("restart_alt"), true);
     connect(restart_, &QPushButton::clicked, this, &BranchServerScreen::restartServer);
     portRow->addWidget(restart_, 0, Qt::AlignBottom);
     portRow->addStretch(1);
@@ -291,12 +276,13 @@ QWidget* BranchServerScreen::buildDevicesCard()
     QFrame* card = branchCard("pairedTerminalsCard");
     QVBoxLayout* column = columnOf(card);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(W::heading(card, QStringLiteral("Paired terminals"), 16), 1);
-    pair_ = iconButton(QStringLiteral("Pair new terminal"), "pairButton", QStringLiteral("add_link"), false);
+    titleRow->addWidget(W::heading(card, AppLocalizations::in(this).branchServerPairedTerminals(), 16), 1);
+    pair_ = iconButton(AppLocalizations::in(this).branchServerPairNewTerminal(), "pairButton",
+                       QStringLiteral("add_link"), false);
     connect(pair_, &QPushButton::clicked, this, &BranchServerScreen::pairNewTerminal);
     titleRow->addWidget(pair_);
     column->addLayout(titleRow);
-    noDevices_ = W::label(card, QStringLiteral("No terminals paired yet."), "secondary");
+    noDevices_ = W::label(card, AppLocalizations::in(this).branchServerNoTerminals(), "secondary");
     noDevices_->setObjectName(QStringLiteral("noDevicesText"));
     column->addWidget(noDevices_);
     deviceRows_ = new QVBoxLayout;
@@ -309,7 +295,7 @@ QWidget* BranchServerScreen::buildConnectCard()
 {
     QFrame* card = branchCard("connectCard");
     QVBoxLayout* column = columnOf(card);
-    column->addWidget(W::heading(card, QStringLiteral("Connect this machine to a branch server"), 16));
+    column->addWidget(W::heading(card, AppLocalizations::in(this).branchServerConnectThisMachine(), 16));
 
     const auto field = [card, column](const QString& label, const char* name) {
         QLabel* caption = W::label(card, label, "secondary");
@@ -322,16 +308,17 @@ QWidget* BranchServerScreen::buildConnectCard()
         column->addWidget(edit);
         return edit;
     };
-    url_ = field(QStringLiteral("Server URL"), "serverUrlField");
+    url_ = field(AppLocalizations::in(this).branchServerServerUrl(), "serverUrlField");
     url_->setPlaceholderText(QStringLiteral("http://192.168.1.20:8080"));
-    token_ = field(QStringLiteral("Device token (from pairing)"), "deviceTokenField");
+    token_ = field(AppLocalizations::in(this).branchServerDeviceToken(), "deviceTokenField");
     token_->setEchoMode(QLineEdit::Password);
 
     auto* testRow = new QHBoxLayout;
     testRow->setSpacing(10);
     testSpinner_ = new BusyRing(W::kBlue, 18, card);
     testSpinner_->hide();
-    test_ = iconButton(QStringLiteral("Save & Test"), "saveAndTestButton", QStringLiteral("wifi_tethering"), false);
+    test_ = iconButton(AppLocalizations::in(this).branchServerSaveAndTest(), "saveAndTestButton",
+                       QStringLiteral("wifi_tethering"), false);
     connect(test_, &QPushButton::clicked, this, &BranchServerScreen::testConnection);
     result_ = W::label(card);
     result_->setObjectName(QStringLiteral("testResult"));
@@ -375,30 +362,26 @@ void BranchServerScreen::refresh()
 
     enrolledBox_->setVisible(enrolled_);
     notEnrolledBox_->setVisible(!enrolled_);
-    enrolmentLine_->setText(AppLocalizations::textOr(
-        this, [this](const AppLocalizations& t) { return t.branchEnrolledLine(branchName_, tenantCode_); },
-        QStringLiteral("Enrolled — %1 (tenant %2)").arg(branchName_, tenantCode_)));
+    enrolmentLine_->setText(AppLocalizations::in(this).branchEnrolledLine(branchName_, tenantCode_));
     setButtonBusy(enroll_, enrollSpinner_, QStringLiteral("cloud_upload"), enrolling_);
     syncNow_->setEnabled(!syncing_);
     unenroll_->setEnabled(!syncing_);
 
     const bool inUse = lanInUse();
     fold_->setVisible(!inUse);
-    fold_->setText(unfolded_ ? AppLocalizations::textOr(this, &AppLocalizations::hideLanTerminalSetup,
-                                                        QStringLiteral("Hide LAN terminal setup"))
-                             : AppLocalizations::textOr(this, &AppLocalizations::lanTerminalSetupNotInUse,
-                                                        QStringLiteral("LAN terminal setup (not in use)")));
+    fold_->setText(unfolded_ ? AppLocalizations::in(this).hideLanTerminalSetup()
+                             : AppLocalizations::in(this).lanTerminalSetupNotInUse());
     fold_->setIcon(
         MaterialIcons::icon(unfolded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 18, W::kBlue));
     lanSection_->setVisible(inUse || unfolded_);
 
     const std::optional<LocalServerConfig> running = services_.host.config();
     if (services_.host.running() && running) {
-        status_->setText(
-            QStringLiteral("Running on port %1").arg(running->port == 0 ? services_.host.port() : running->port));
+        status_->setText(AppLocalizations::in(this).branchServerRunningOnPort(running->port == 0 ? services_.host.port()
+                                                                                                 : running->port));
         colourLabel(status_, W::kGreen, true);
     } else {
-        status_->setText(QStringLiteral("Stopped"));
+        status_->setText(AppLocalizations::in(this).branchServerStopped());
         colourLabel(status_, W::kGrey, true);
     }
     switch_->setEnabled(!serverBusy_);
@@ -411,7 +394,8 @@ void BranchServerScreen::refresh()
     for (const QString& address : lanAddresses_)
         entries << BidiText::leftToRight(QStringLiteral("http://%1:%2").arg(address).arg(port));
     addresses_->setVisible(!entries.isEmpty());
-    addresses_->setText(QStringLiteral("Terminals connect to: ") + entries.join(QStringLiteral("  ·  ")));
+    addresses_->setText(
+        AppLocalizations::in(this).branchServerTerminalsConnectTo(entries.join(QStringLiteral("  ·  "))));
 
     setButtonBusy(test_, testSpinner_, QStringLiteral("wifi_tethering"), testing_);
     result_->setVisible(testResultText_.has_value());
@@ -446,10 +430,11 @@ void BranchServerScreen::refreshDevices()
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(W::label(row, BidiText::ownDirection(device.name)));
-        QString subtitle = QStringLiteral("Revoked");
+        QString subtitle = AppLocalizations::in(this).branchServerRevoked();
         if (device.active) {
-            subtitle = device.lastSeenAt ? QStringLiteral("Last seen ") + BidiText::leftToRight(*device.lastSeenAt)
-                                         : QStringLiteral("Never connected");
+            subtitle = device.lastSeenAt
+                           ? AppLocalizations::in(this).branchServerLastSeen(BidiText::leftToRight(*device.lastSeenAt))
+                           : AppLocalizations::in(this).branchServerNeverConnected();
         }
         QLabel* line = W::label(row, subtitle, "secondary");
         line->setObjectName(QStringLiteral("deviceSubtitle_%1").arg(device.id));
@@ -461,8 +446,8 @@ void BranchServerScreen::refreshDevices()
             revoke->setFlat(true);
             revoke->setCursor(Qt::PointingHandCursor);
             revoke->setIcon(MaterialIcons::icon(QStringLiteral("block"), 20, W::kRed));
-            revoke->setToolTip(QStringLiteral("Revoke access"));
-            revoke->setAccessibleName(QStringLiteral("Revoke access"));
+            revoke->setToolTip(AppLocalizations::in(this).branchServerRevokeAccess());
+            revoke->setAccessibleName(AppLocalizations::in(this).branchServerRevokeAccess());
             connect(revoke, &QPushButton::clicked, this, [this, device] { revokeDevice(device); });
             layout->addWidget(revoke, 0, Qt::AlignVCenter);
         }
@@ -492,7 +477,7 @@ void BranchServerScreen::load()
         [this](const QString& message) {
             loading_ = false;
             refresh();
-            failedWith(kErrorPrefix, message);
+            failedWith(AppLocalizations::in(this).errorPrefix(), message);
         });
 }
 
@@ -560,14 +545,14 @@ void BranchServerScreen::runServer(bool enabled, bool restart)
             screen->serverBusy_ = false;
             screen->switch_->setChecked(false);
             screen->refresh();
-            screen->failedWith(kServerErrorPrefix, message);
+            screen->failedWith(AppLocalizations::in(screen).branchServerServerErrorPrefix(), message);
             ++screen->pending_;
             AsyncRun::run(
                 screen.data(), [&settings] { settings.setBranchServerEnabled(false); },
                 [screen] { --screen->pending_; },
                 [screen](const QString& why) {
                     --screen->pending_;
-                    screen->failedWith(kErrorPrefix, why);
+                    screen->failedWith(AppLocalizations::in(screen).errorPrefix(), why);
                 });
         });
 }
@@ -576,9 +561,10 @@ void BranchServerScreen::runServer(bool enabled, bool restart)
 
 void BranchServerScreen::pairNewTerminal()
 {
-    auto* dialog =
-        new TextPromptDialog(this, {QStringLiteral("Pair New Terminal"), QString(), QStringLiteral("Terminal name"),
-                                    QStringLiteral("e.g. Tablet 1 — floor"), QStringLiteral("Pair")});
+    auto* dialog = new TextPromptDialog(this, {AppLocalizations::in(this).branchServerPairTitle(), QString(),
+                                               AppLocalizations::in(this).branchServerTerminalName(),
+                                               AppLocalizations::in(this).branchServerTerminalNameHint(),
+                                               AppLocalizations::in(this).branchServerPair()});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const QString name = dialog->answer();
@@ -594,7 +580,7 @@ void BranchServerScreen::pairNewTerminal()
                },
                [this](const QString& message) {
                    pair_->setEnabled(true);
-                   failedWith(kErrorPrefix, message);
+                   failedWith(AppLocalizations::in(this).errorPrefix(), message);
                });
     });
     dialog->open();
@@ -602,17 +588,17 @@ void BranchServerScreen::pairNewTerminal()
 
 void BranchServerScreen::revokeDevice(const PairedDevice& device)
 {
-    auto* dialog = new ConfirmationDialog(
-        this, QStringLiteral("Revoke \"%1\"?").arg(device.name),
-        QStringLiteral("The terminal loses access on its next request. Pair it again to restore access."),
-        QStringLiteral("Cancel"), QStringLiteral("Revoke"), true);
+    auto* dialog = new ConfirmationDialog(this, AppLocalizations::in(this).branchServerRevokeQuestion(device.name),
+                                          AppLocalizations::in(this).branchServerRevokeExplanation(),
+                                          AppLocalizations::in(this).cancel(),
+                                          AppLocalizations::in(this).branchServerRevoke(), true);
     dialog->confirmButton()->setFlat(false);
     dialog->confirmButton()->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; }").arg(W::kRed.name()));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, id = device.id] {
         launch([&pairing = services_.pairing, id] { (void)pairing.revoke(id); }, [this] { load(); },
-               [this](const QString& message) { failedWith(kErrorPrefix, message); });
+               [this](const QString& message) { failedWith(AppLocalizations::in(this).errorPrefix(), message); });
     });
     dialog->open();
 }
@@ -631,7 +617,7 @@ void BranchServerScreen::testConnection()
            },
            [this](const QString& message) {
                testing_ = false;
-               testResultText_ = kErrorPrefix + message;
+               testResultText_ = AppLocalizations::in(this).errorPrefix() + message;
                refresh();
            });
 }
@@ -640,12 +626,10 @@ void BranchServerScreen::testConnection()
 
 void BranchServerScreen::enrollCloud()
 {
-    auto* dialog = new TextPromptDialog(
-        this, {QStringLiteral("Enroll with ") + cloudHost_,
-               QStringLiteral("Enter the one-time enrollment code from the operator console (Tenant → POS → branch → "
-                              "Issue code). Single use."),
-               QStringLiteral("Enrollment code"), QString(),
-               AppLocalizations::textOr(this, &AppLocalizations::enrollAction, QStringLiteral("Enroll"))});
+    auto* dialog = new TextPromptDialog(this, {AppLocalizations::in(this).branchServerEnrollWith(cloudHost_),
+                                               AppLocalizations::in(this).branchServerEnrollExplanation(),
+                                               AppLocalizations::in(this).branchServerEnrollmentCode(), QString(),
+                                               AppLocalizations::in(this).enrollAction()});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const QString code = dialog->answer();
@@ -668,7 +652,7 @@ void BranchServerScreen::enrollCloud()
                [this](const QString& message) {
                    enrolling_ = false;
                    refresh();
-                   failedWith(QStringLiteral("Enrollment failed: "), message);
+                   failedWith(AppLocalizations::in(this).branchServerEnrollmentFailed(), message);
                });
     });
     dialog->open();
@@ -676,12 +660,10 @@ void BranchServerScreen::enrollCloud()
 
 void BranchServerScreen::unenrollCloud()
 {
-    auto* dialog =
-        new ConfirmationDialog(this, QStringLiteral("Remove cloud enrollment?"),
-                               QStringLiteral("This machine stops syncing to %1 until re-enrolled with a new "
-                                              "code. Local orders are unaffected.")
-                                   .arg(cloudHost_),
-                               QStringLiteral("Cancel"), QStringLiteral("Remove"), true);
+    auto* dialog = new ConfirmationDialog(
+        this, AppLocalizations::in(this).branchServerRemoveEnrollmentQuestion(),
+        AppLocalizations::in(this).branchServerRemoveEnrollmentExplanation(cloudHost_),
+        AppLocalizations::in(this).cancel(), AppLocalizations::in(this).branchServerRemove(), true);
     dialog->confirmButton()->setFlat(false);
     dialog->confirmButton()->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; }").arg(W::kRed.name()));
@@ -697,7 +679,7 @@ void BranchServerScreen::unenrollCloud()
                },
                [this](const QString& message) {
                    refresh();
-                   failedWith(kErrorPrefix, message);
+                   failedWith(AppLocalizations::in(this).errorPrefix(), message);
                });
     });
     dialog->open();
@@ -712,11 +694,11 @@ void BranchServerScreen::forceCloudSyncNow()
            [this] {
                syncing_ = false;
                refresh();
-               SnackBar::showColored(this, QStringLiteral("Cloud sync triggered"), W::kGreen, 4000);
+               SnackBar::showColored(this, AppLocalizations::in(this).branchServerSyncTriggered(), W::kGreen, 4000);
            },
            [this](const QString& message) {
                syncing_ = false;
                refresh();
-               failedWith(kErrorPrefix, message);
+               failedWith(AppLocalizations::in(this).errorPrefix(), message);
            });
 }

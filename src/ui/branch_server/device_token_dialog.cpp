@@ -1,5 +1,6 @@
 #include "ui/branch_server/device_token_dialog.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -14,11 +15,11 @@
 DeviceTokenDialog::DeviceTokenDialog(QWidget* parent, const QString& terminalName, const QString& token)
     : QDialog(parent),
       token_(new QLabel(token, this)),
-      copy_(new QPushButton(QStringLiteral("Copy"), this)),
-      done_(new QPushButton(QStringLiteral("Done"), this))
+      copy_(new QPushButton(AppLocalizations::in(parent).copyText(), this)),
+      done_(new QPushButton(AppLocalizations::in(parent).deviceTokenDone(), this))
 {
     setObjectName(QStringLiteral("deviceTokenDialog"));
-    const QString title = QStringLiteral("Token for \"%1\"").arg(terminalName);
+    const QString title = AppLocalizations::in(this).deviceTokenTitle(terminalName);
     setWindowTitle(title);
     setModal(true);
     auto* heading = new QLabel(title, this);
@@ -29,9 +30,7 @@ DeviceTokenDialog::DeviceTokenDialog(QWidget* parent, const QString& terminalNam
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
     heading->setFont(headingFont);
 
-    auto* notice = new QLabel(QStringLiteral("Enter this token on the terminal (Connect section). It is shown ONCE and "
-                                             "stored only as a hash:"),
-                              this);
+    auto* notice = new QLabel(AppLocalizations::in(this).deviceTokenNotice(), this);
     notice->setTextFormat(Qt::PlainText);
     notice->setWordWrap(true);
     QFont bold = notice->font();

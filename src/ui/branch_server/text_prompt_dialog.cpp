@@ -1,5 +1,6 @@
 #include "ui/branch_server/text_prompt_dialog.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@
 TextPromptDialog::TextPromptDialog(QWidget* parent, const Texts& texts)
     : QDialog(parent),
       field_(new QLineEdit(this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
+      cancel_(new QPushButton(AppLocalizations::in(parent).cancel(), this)),
       accept_(new QPushButton(texts.acceptText, this))
 {
     setObjectName(QStringLiteral("textPromptDialog"));

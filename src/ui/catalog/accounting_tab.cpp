@@ -1,6 +1,6 @@
 #include "ui/catalog/accounting_tab.h"
 
-#include "ui/catalog/catalog_text.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/product_form_widgets.h"
 
 #include <QEvent>
@@ -27,15 +27,12 @@ AccountingTab::AccountingTab(ProductFormContext& context, QWidget* parent) : Pro
 
 QString AccountingTab::title() const { return titleIn(this); }
 
-QString AccountingTab::titleIn(const QObject* context)
-{
-    return catalogText(context, &L::productFormAccounting, "Accounting");
-}
+QString AccountingTab::titleIn(const QObject* context) { return L::in(context).productFormAccounting(); }
 
 void AccountingTab::retranslate()
 {
-    heading_->setText(catalogText(this, &L::productFormAccounting, "Accounting"));
-    text_->setText(catalogText(this, &L::productFormAccountingSettings, "Accounting settings will go here"));
+    heading_->setText(L::in(this).productFormAccounting());
+    text_->setText(L::in(this).productFormAccountingSettings());
 }
 
 void AccountingTab::changeEvent(QEvent* event)

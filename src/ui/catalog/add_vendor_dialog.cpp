@@ -5,8 +5,8 @@
 #include "core/common/json_fields.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/snack_bar.h"
@@ -38,11 +38,11 @@ AddVendorDialog::AddVendorDialog(QWidget* parent, std::vector<Json> suppliers)
 {
     setObjectName(QStringLiteral("addVendorDialog"));
     CatalogLook::followTheme(this, QStringLiteral("addVendorDialog"), true);
-    setWindowTitle(catalogText(this, &L::addVendorInfo, "Add Vendor Info"));
+    setWindowTitle(L::in(this).addVendorInfo());
     setMinimumWidth(380);
     auto* column = new QVBoxLayout(this);
     QLabel* title = ProductFormWidgets::label(this, "title");
-    title->setText(catalogText(this, &L::addVendorInfo, "Add Vendor Info"));
+    title->setText(L::in(this).addVendorInfo());
     column->addWidget(title);
 
     const auto field = [&](const QString& label, QWidget* control) {
@@ -53,28 +53,28 @@ AddVendorDialog::AddVendorDialog(QWidget* parent, std::vector<Json> suppliers)
     };
     vendor_ = new QComboBox(this);
     vendor_->setObjectName(QStringLiteral("vendorBox"));
-    vendor_->setPlaceholderText(catalogText(this, &L::selectVendor, "Select a vendor"));
+    vendor_->setPlaceholderText(L::in(this).selectVendor());
     for (const Json& s : suppliers_)
         vendor_->addItem(JsonFields::textOr(s, "name", QString()),
                          QString::fromStdString(JsonFields::valueOf(s, "id").dump()));
     vendor_->setCurrentIndex(-1);
-    field(catalogText(this, &L::vendorRequired, "Vendor *"), vendor_);
+    field(L::in(this).vendorRequired(), vendor_);
     minQty_ = ProductFormWidgets::numberField(this, "minQuantityField");
     minQty_->setText(QStringLiteral("1.0"));
-    field(catalogText(this, &L::minQuantity, "Min Quantity"), minQty_);
+    field(L::in(this).minQuantity(), minQty_);
     price_ = ProductFormWidgets::numberField(this, "unitPriceField");
     price_->setText(QStringLiteral("0.0"));
-    field(catalogText(this, &L::unitPrice, "Unit Price"), price_);
+    field(L::in(this).unitPrice(), price_);
     delay_ = ProductFormWidgets::numberField(this, "leadTimeField");
     delay_->setText(QStringLiteral("1"));
-    field(catalogText(this, &L::leadTimeDays, "Lead Time (Days)"), delay_);
+    field(L::in(this).leadTimeDays(), delay_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
-    add_ = new QPushButton(catalogText(this, &L::buttonAdd, "Add"), this);
+    add_ = new QPushButton(L::in(this).buttonAdd(), this);
     add_->setObjectName(QStringLiteral("addButton"));
     add_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(CatalogLook::kBlue.name()));
     buttons->addWidget(cancel_);
@@ -89,8 +89,7 @@ AddVendorDialog* AddVendorDialog::offer(QWidget* host, const std::vector<Json>& 
                                         std::function<void(const Json& row)> added)
 {
     if (suppliers.empty()) {
-        SnackBar::showMessage(
-            host, catalogText(host, &L::noSuppliersFoundCreateFirst, "No suppliers found. Please create one first."));
+        SnackBar::showMessage(host, L::in(host).noSuppliersFoundCreateFirst());
         return nullptr;
     }
     auto* dialog = new AddVendorDialog(host, suppliers);
@@ -131,8 +130,7 @@ void AddVendorDialog::add()
 {
     const int index = vendor_->currentIndex();
     if (index < 0) {
-        SnackBar::showColored(parentWidget() ? parentWidget() : this,
-                              catalogText(this, &L::pleaseSelectVendorFirst, "Please select a vendor first"),
+        SnackBar::showColored(parentWidget() ? parentWidget() : this, L::in(this).pleaseSelectVendorFirst(),
                               CatalogLook::kOrange);
         return;
     }

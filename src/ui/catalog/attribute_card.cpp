@@ -1,9 +1,9 @@
 #include "ui/catalog/attribute_card.h"
 
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/attribute_dialog.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/flow_layout.h"
 #include "ui/widgets/material_icons.h"
 
@@ -39,8 +39,7 @@ AttributeCard::AttributeCard(const Json& attribute, QWidget* parent) : QFrame(pa
     header->addWidget(type_);
     header->addWidget(name);
     if (required) {
-        required_ =
-            CatalogLook::badge(catalogText(this, &L::requiredTag, "REQUIRED").toUpper(), CatalogLook::kRed, this);
+        required_ = CatalogLook::badge(L::in(this).requiredTag().toUpper(), CatalogLook::kRed, this);
         header->addWidget(required_);
     }
     header->addStretch(1);
@@ -55,7 +54,7 @@ AttributeCard::AttributeCard(const Json& attribute, QWidget* parent) : QFrame(pa
     auto* contentColumn = new QVBoxLayout(content_);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(8);
-    auto* valuesLabel = new QLabel(catalogText(this, &L::values, "Values:"), content_);
+    auto* valuesLabel = new QLabel(L::in(this).values(), content_);
     valuesLabel->setProperty("role", QStringLiteral("fieldLabel"));
     contentColumn->addWidget(valuesLabel);
     auto* chipsHost = new QWidget(content_);
@@ -66,11 +65,11 @@ AttributeCard::AttributeCard(const Json& attribute, QWidget* parent) : QFrame(pa
     contentColumn->addWidget(chipsHost);
     auto* buttons = new QHBoxLayout;
     edit_ = new QPushButton(MaterialIcons::icon(QStringLiteral("edit"), 16, CatalogLook::kBlue),
-                            catalogText(this, &L::paymentMethodsEdit, "Edit"), content_);
+                            L::in(this).paymentMethodsEdit(), content_);
     edit_->setObjectName(QStringLiteral("editAttributeButton"));
     CatalogLook::tintTextButton(edit_, CatalogLook::kBlue);
     delete_ = new QPushButton(MaterialIcons::icon(QStringLiteral("delete"), 16, CatalogLook::kRed),
-                              catalogText(this, &L::productTemplatesDelete, "Delete"), content_);
+                              L::in(this).productTemplatesDelete(), content_);
     delete_->setObjectName(QStringLiteral("deleteAttributeButton"));
     CatalogLook::tintTextButton(delete_, CatalogLook::kRed);
     buttons->addStretch(1);

@@ -1,8 +1,8 @@
 #include "ui/catalog/attribute_dialog.h"
 
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/flow_layout.h"
 #include "ui/widgets/material_icons.h"
 
@@ -27,10 +27,10 @@ const QStringList kTypes = {QStringLiteral("select"), QStringLiteral("color"), Q
 
 QString AttributeDialog::typeLabel(const QObject* context, const QString& type)
 {
-    if (type == QLatin1String("select")) return catalogText(context, &L::attributeTypeSelect, "Select");
-    if (type == QLatin1String("color")) return catalogText(context, &L::attributeTypeColor, "Color");
-    if (type == QLatin1String("text")) return catalogText(context, &L::attributeTypeText, "Text");
-    if (type == QLatin1String("number")) return catalogText(context, &L::attributeTypeNumber, "Number");
+    if (type == QLatin1String("select")) return L::in(context).attributeTypeSelect();
+    if (type == QLatin1String("color")) return L::in(context).attributeTypeColor();
+    if (type == QLatin1String("text")) return L::in(context).attributeTypeText();
+    if (type == QLatin1String("number")) return L::in(context).attributeTypeNumber();
     return type;
 }
 
@@ -43,8 +43,7 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     setModal(true);
     const bool editing = attribute_.has_value();
     const Json record = attribute_.value_or(Json::object());
-    setWindowTitle(editing ? catalogText(this, &L::editAttribute, "Edit Attribute")
-                           : catalogText(this, &L::addAttribute, "Add Attribute"));
+    setWindowTitle(editing ? L::in(this).editAttribute() : L::in(this).addAttribute());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -56,10 +55,10 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
 
     name_ = new QLineEdit(JsonFields::textOr(record, "name", QString()), this);
     name_->setObjectName(QStringLiteral("attributeNameField"));
-    name_->setPlaceholderText(catalogText(this, &L::attributeName, "Attribute Name"));
+    name_->setPlaceholderText(L::in(this).attributeName());
     column->addWidget(name_);
 
-    auto* typeLabelText = new QLabel(catalogText(this, &L::type, "Type"), this);
+    auto* typeLabelText = new QLabel(L::in(this).type(), this);
     typeLabelText->setProperty("role", QStringLiteral("fieldLabel"));
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("attributeTypeBox"));
@@ -70,7 +69,7 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     column->addWidget(typeLabelText);
     column->addWidget(type_);
 
-    required_ = new QCheckBox(catalogText(this, &L::required, "Required"), this);
+    required_ = new QCheckBox(L::in(this).required(), this);
     required_->setObjectName(QStringLiteral("attributeRequiredBox"));
     required_->setChecked(JsonFields::valueOf(record, "required") == Json(true));
     column->addWidget(required_);
@@ -78,7 +77,7 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
     auto* valueRow = new QHBoxLayout;
     value_ = new QLineEdit(this);
     value_->setObjectName(QStringLiteral("attributeValueField"));
-    value_->setPlaceholderText(catalogText(this, &L::addValue, "Add Value"));
+    value_->setPlaceholderText(L::in(this).addValue());
     addValue_ = new QToolButton(this);
     addValue_->setObjectName(QStringLiteral("addValueButton"));
     addValue_->setProperty("plain", true);
@@ -105,11 +104,10 @@ AttributeDialog::AttributeDialog(QWidget* parent, std::optional<Json> attribute,
 
     column->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
-    confirm_ = new QPushButton(
-        editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"), this);
+    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     confirm_->setAutoDefault(false);
     buttons->addStretch(1);

@@ -14,7 +14,7 @@ QString lookUp(const QObject* context, const QString& stored, const QHash<QStrin
 {
     const auto getter = table.constFind(stored);
     if (getter == table.constEnd()) return stored;
-    return AppLocalizations::textOr(context, *getter, stored);
+    return (AppLocalizations::in(context).*(*getter))();
 }
 
 }  // namespace

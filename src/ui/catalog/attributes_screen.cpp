@@ -4,13 +4,13 @@
 #include "core/common/json_fields.h"
 #include "core/common/pos_error.h"
 #include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/attribute_card.h"
 #include "ui/catalog/attribute_dialog.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/confirmation_dialog.h"
 #include "ui/widgets/material_icons.h"
@@ -133,12 +133,12 @@ void AttributesScreen::build()
 
 void AttributesScreen::retranslate()
 {
-    denied_->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
+    denied_->setTexts(L::in(this).productTemplatesAccessDenied(),
                       QStringLiteral("You do not have permission to manage attributes."));
-    add_->setText(catalogText(this, &L::addAttribute, "Add Attribute"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    search_->setPlaceholderText(catalogText(this, &L::searchAttributes, "Search attributes..."));
-    emptyText_->setText(catalogText(this, &L::noAttributesFound, "No attributes found"));
+    add_->setText(L::in(this).addAttribute());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).searchAttributes());
+    emptyText_->setText(L::in(this).noAttributesFound());
     if (!loading_) showList();
 }
 
@@ -229,12 +229,9 @@ void AttributesScreen::deleteAttribute(const Json& attribute)
 {
     if (!allowed() || confirmation_) return;
     const QString name = JsonFields::textOr(attribute, "name", QString());
-    auto* dialog = new ConfirmationDialog(this, catalogText(this, &L::deleteAttribute, "Delete Attribute"),
-                                          AppLocalizations::textOr(
-                                              this, [&](const L& t) { return t.deliveryMenDeleteConfirm(name); },
-                                              QStringLiteral("Are you sure you want to delete \"%1\"?").arg(name)),
-                                          catalogText(this, &L::cancel, "Cancel"),
-                                          catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).deleteAttribute(),
+                                          AppLocalizations::in(this).deliveryMenDeleteConfirm(name),
+                                          L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The dialog stays open when the delete fails.
     disconnect(dialog->confirmButton(), &QPushButton::clicked, dialog, nullptr);

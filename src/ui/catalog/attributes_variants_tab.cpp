@@ -7,7 +7,6 @@
 #include "core/settings/currency_format.h"
 #include "ui/catalog/attribute_texts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/flow_layout.h"
 #include "ui/widgets/bidi_text.h"
 
@@ -65,7 +64,7 @@ QString AttributesVariantsTab::title() const { return titleIn(this); }
 
 QString AttributesVariantsTab::titleIn(const QObject* context)
 {
-    return catalogText(context, &L::productFormAttributesVariants, "Attributes & Variants");
+    return L::in(context).productFormAttributesVariants();
 }
 
 void AttributesVariantsTab::build()
@@ -129,10 +128,8 @@ void AttributesVariantsTab::showState()
         return;
     }
     stale_ = false;
-    cardTitle_->setText(catalogText(this, &L::menuProductVariants, "Product Variants"));
-    description_->setText(catalogText(this, &L::productFormVariantsDescription,
-                                      "Select attribute values to create product variants automatically. Each "
-                                      "combination will create a separate product variant"));
+    cardTitle_->setText(L::in(this).menuProductVariants());
+    description_->setText(L::in(this).productFormVariantsDescription());
     showAttributes();
     showSummary();
     showPreview();
@@ -187,17 +184,12 @@ void AttributesVariantsTab::showSummary()
     const ProductTemplateFormState& state = context_.state;
     summary_->setVisible(!state.selection().empty());
     if (state.selection().empty()) return;
-    summaryLines_->addWidget(
-        plainLabel(L::textOr(this, &L::selectedAttributeValues, QStringLiteral("Selected Attribute Values:")), summary_,
-                   "fieldLabel"));
+    summaryLines_->addWidget(plainLabel(L::in(this).selectedAttributeValues(), summary_, "fieldLabel"));
     for (const auto& [attribute, values] : state.selection())
         summaryLines_->addWidget(
             plainLabel(attribute + QStringLiteral(": ") + values.join(QStringLiteral(", ")), summary_));
-    summaryLines_->addWidget(plainLabel(
-        L::textOr(
-            this, [n = static_cast<qint64>(state.variants().size())](const L& t) { return t.willGenerateVariants(n); },
-            QStringLiteral("This will generate %1 variants").arg(state.variants().size())),
-        summary_, "title"));
+    summaryLines_->addWidget(
+        plainLabel(L::in(this).willGenerateVariants(static_cast<qint64>(state.variants().size())), summary_, "title"));
 }
 
 void AttributesVariantsTab::showPreview()
@@ -206,11 +198,8 @@ void AttributesVariantsTab::showPreview()
     const std::vector<ProductVariant>& variants = context_.state.variants();
     preview_->setVisible(!variants.empty());
     if (variants.empty()) return;
-    previewTitle_->setText(L::textOr(
-        this, [n = static_cast<qint64>(variants.size())](const L& t) { return t.generatedVariantsCount(n); },
-        QStringLiteral("Generated Variants (%1)").arg(variants.size())));
-    previewNote_->setText(
-        L::textOr(this, &L::variantsPreviewNote, QStringLiteral("Preview of variants that will be created")));
+    previewTitle_->setText(L::in(this).generatedVariantsCount(static_cast<qint64>(variants.size())));
+    previewNote_->setText(L::in(this).variantsPreviewNote());
     QWidget* host = previewScroll_->widget();
     for (const ProductVariant& variant : variants) tiles_->addWidget(previewTile(variant, host));
     const bool scrolls = variants.size() > static_cast<std::size_t>(kPreviewRowsUnscrolled);
@@ -232,8 +221,7 @@ QFrame* AttributesVariantsTab::previewTile(const ProductVariant& variant, QWidge
     auto* top = new QHBoxLayout;
     auto* name = plainLabel(variant.name, tile, "fieldLabel");
     name->setObjectName(QStringLiteral("variantName"));
-    auto* code = CatalogLook::badge(variant.defaultCode.value_or(catalogText(this, &L::notAvailable, "N/A")),
-                                    CatalogLook::kBlue, tile);
+    auto* code = CatalogLook::badge(variant.defaultCode.value_or(L::in(this).notAvailable()), CatalogLook::kBlue, tile);
     code->setObjectName(QStringLiteral("variantCode"));
     top->addWidget(name, 1);
     top->addWidget(code, 0, Qt::AlignTop);
@@ -249,17 +237,13 @@ QFrame* AttributesVariantsTab::previewTile(const ProductVariant& variant, QWidge
     }
 
     auto* bottom = new QHBoxLayout;
-    const QString price = L::textOr(this, &L::pricePrefix, QStringLiteral("Price: ")) +
-                          CurrencyFormat::amountText(variant.listPrice) +
+    const QString price = L::in(this).pricePrefix() + CurrencyFormat::amountText(variant.listPrice) +
                           (context_.currencySymbol.isEmpty() ? QString() : QLatin1Char(' ') + context_.currencySymbol);
     auto* priceLabel = plainLabel(price, tile, "secondary");
     priceLabel->setObjectName(QStringLiteral("variantPrice"));
     const double stock = variant.qtyAvailable;
     const QString whole = BidiText::leftToRightIn(this, QString::number(static_cast<long long>(std::trunc(stock))));
-    auto* stockLabel =
-        plainLabel(L::textOr(
-                       this, [&whole](const L& t) { return t.stockCount(whole); }, QStringLiteral("Stock: ") + whole),
-                   tile);
+    auto* stockLabel = plainLabel(L::in(this).stockCount(whole), tile);
     stockLabel->setObjectName(QStringLiteral("variantStock"));
     stockLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(stockColor(stock).name()));
     bottom->addWidget(priceLabel);

@@ -3,7 +3,6 @@
 #include "core/common/log.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -43,7 +42,7 @@ CameraCaptureDialog::CameraCaptureDialog(QWidget* parent)
       cancel_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("cameraCaptureDialog"));
-    setWindowTitle(catalogText(this, &L::takePhoto, "Take Photo"));
+    setWindowTitle(L::in(this).takePhoto());
     CatalogLook::followTheme(this, objectName(), true);
     setModal(true);
 
@@ -55,14 +54,14 @@ CameraCaptureDialog::CameraCaptureDialog(QWidget* parent)
     status_->setObjectName(QStringLiteral("cameraStatus"));
     status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
-    status_->setText(catalogText(this, &L::startingCamera, "Starting the camera…"));
+    status_->setText(L::in(this).startingCamera());
     capture_->setObjectName(QStringLiteral("captureButton"));
-    capture_->setText(catalogText(this, &L::capturePhoto, "Capture"));
+    capture_->setText(L::in(this).capturePhoto());
     capture_->setIcon(MaterialIcons::icon(QStringLiteral("photo_camera"), 18, Qt::white));
     capture_->setEnabled(false);
     capture_->setDefault(true);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setText(catalogText(this, &L::cancel, "Cancel"));
+    cancel_->setText(L::in(this).cancel());
     cancel_->setFlat(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);
@@ -77,7 +76,7 @@ CameraCaptureDialog::CameraCaptureDialog(QWidget* parent)
 #if VAXEL_CAMERA
     const QCameraDevice device = QMediaDevices::defaultVideoInput();
     if (device.isNull()) {
-        showFailure(catalogText(this, &L::noCameraAvailable, "No camera is available on this computer"), false);
+        showFailure(L::in(this).noCameraAvailable(), false);
         return;
     }
     session_ = new QMediaCaptureSession(this);
@@ -114,7 +113,7 @@ CameraCaptureDialog::CameraCaptureDialog(QWidget* parent)
     });
 #else
     // Built without Qt Multimedia: no camera can be reached.
-    showFailure(catalogText(this, &L::noCameraAvailable, "No camera is available on this computer"), false);
+    showFailure(L::in(this).noCameraAvailable(), false);
 #endif
 }
 
@@ -168,12 +167,10 @@ void CameraCaptureDialog::done(int result)
 void CameraCaptureDialog::showFailure(const QString& why, bool fromCamera)
 {
     Log::warn(QStringLiteral("Camera: ") + why);
-    const auto texts = L::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     // The camera's own words (English) keep their order inside Arabic text.
     const QString reason = fromCamera ? BidiText::ownDirectionIn(this, why) : why;
-    status_->setText(!fromCamera ? why
-                     : texts     ? texts->cameraFailed(reason)
-                                 : QStringLiteral("The camera could not be used: ") + reason);
+    status_->setText(!fromCamera ? why : texts->cameraFailed(reason));
     capture_->setEnabled(false);
     capture_->setVisible(false);
 }

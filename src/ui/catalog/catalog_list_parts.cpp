@@ -2,8 +2,8 @@
 
 #include "core/common/pos_error.h"
 #include "core/csv/csv_template_files.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -126,20 +126,20 @@ QDialog* CatalogListParts::openImportDialog(QWidget* host, const ImportTexts& te
     };
     text(texts.title, "title");
     text(texts.instructions, nullptr);
-    text(catalogText(host, &L::requiredColumns, "Required Columns"), "fieldLabel");
+    text(L::in(host).requiredColumns(), "fieldLabel");
     text(texts.requiredColumns, "secondary");
-    text(catalogText(host, &L::optionalColumns, "Optional Columns"), "fieldLabel");
+    text(L::in(host).optionalColumns(), "fieldLabel");
     text(texts.optionalColumns, "secondary");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(catalogText(host, &L::cancel, "Cancel"), dialog);
+    auto* cancel = new QPushButton(L::in(host).cancel(), dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setFlat(true);
-    auto* downloadButton = new QPushButton(catalogText(host, &L::downloadTemplate, "Download Template"), dialog);
+    auto* downloadButton = new QPushButton(L::in(host).downloadTemplate(), dialog);
     downloadButton->setObjectName(QStringLiteral("downloadTemplateButton"));
     downloadButton->setProperty("outlined", true);
     downloadButton->setIcon(MaterialIcons::icon(QStringLiteral("download"), 18, CatalogLook::kBlue));
-    auto* selectButton = new QPushButton(catalogText(host, &L::selectCsvFile, "Select CSV File"), dialog);
+    auto* selectButton = new QPushButton(L::in(host).selectCsvFile(), dialog);
     selectButton->setObjectName(QStringLiteral("selectCsvFileButton"));
     selectButton->setIcon(MaterialIcons::icon(QStringLiteral("upload_file"), 18, Qt::white));
     selectButton->setStyleSheet(
@@ -164,8 +164,7 @@ QDialog* CatalogListParts::openImportDialog(QWidget* host, const ImportTexts& te
 
 void CatalogListParts::downloadTemplate(QWidget* host, const QString& templateName)
 {
-    SnackBar::showColored(host, catalogText(host, &L::downloadingTemplate, "Downloading template..."),
-                          CatalogLook::kBlue, kDownloadingMessageMs);
+    SnackBar::showColored(host, L::in(host).downloadingTemplate(), CatalogLook::kBlue, kDownloadingMessageMs);
     try {
         const QString path = CsvTemplateFiles::saveToDownloads(templateName);
         SnackBar::showColored(host, QStringLiteral("✓ Template saved to\n") + path, CatalogLook::kGreen);

@@ -1,8 +1,8 @@
 #include "ui/catalog/category_card.h"
 
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -79,11 +79,10 @@ CategoryCard::CategoryCard(const Json& category, const QString& printerText, QWi
     }
     row->addLayout(column, 1);
 
-    edit_ = categoryCardButton(QStringLiteral("edit"), CatalogLook::kBlue,
-                               catalogText(this, &L::paymentMethodsEdit, "Edit"), this);
+    edit_ = categoryCardButton(QStringLiteral("edit"), CatalogLook::kBlue, L::in(this).paymentMethodsEdit(), this);
     edit_->setObjectName(QStringLiteral("editCategoryButton"));
-    delete_ = categoryCardButton(QStringLiteral("delete"), CatalogLook::kRed,
-                                 catalogText(this, &L::productTemplatesDelete, "Delete"), this);
+    delete_ =
+        categoryCardButton(QStringLiteral("delete"), CatalogLook::kRed, L::in(this).productTemplatesDelete(), this);
     delete_->setObjectName(QStringLiteral("deleteCategoryButton"));
     row->addWidget(edit_);
     row->addWidget(delete_);

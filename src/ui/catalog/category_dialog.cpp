@@ -1,8 +1,8 @@
 #include "ui/catalog/category_dialog.h"
 
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QComboBox>
@@ -33,8 +33,7 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     setModal(true);
     const bool editing = category.has_value();
     const Json row = category.value_or(Json::object());
-    setWindowTitle(editing ? catalogText(this, &L::editCategory, "Edit Category")
-                           : catalogText(this, &L::addCategory, "Add Category"));
+    setWindowTitle(editing ? L::in(this).editCategory() : L::in(this).addCategory());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -44,24 +43,23 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     heading->setProperty("role", QStringLiteral("title"));
     column->addWidget(heading);
 
-    column->addWidget(
-        categoryFieldLabel(catalogText(this, &L::categoryName, "Category Name") + QStringLiteral(" *"), this));
+    column->addWidget(categoryFieldLabel(L::in(this).categoryName() + QStringLiteral(" *"), this));
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), this);
     name_->setObjectName(QStringLiteral("categoryNameField"));
-    name_->setPlaceholderText(catalogText(this, &L::enterCategoryName, "Enter category name"));
+    name_->setPlaceholderText(L::in(this).enterCategoryName());
     column->addWidget(name_);
-    error_ = new QLabel(catalogText(this, &L::pleaseEnterCategoryName, "Please enter a category name"), this);
+    error_ = new QLabel(L::in(this).pleaseEnterCategoryName(), this);
     error_->setObjectName(QStringLiteral("categoryNameError"));
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
     error_->hide();
     column->addWidget(error_);
 
     column->addSpacing(8);
-    column->addWidget(categoryFieldLabel(catalogText(this, &L::kitchenPrinter, "Kitchen Printer"), this));
+    column->addWidget(categoryFieldLabel(L::in(this).kitchenPrinter(), this));
     printer_ = new QComboBox(this);
     printer_->setObjectName(QStringLiteral("categoryPrinterBox"));
-    printer_->setPlaceholderText(catalogText(this, &L::selectPrinterOptional, "Select printer (optional)"));
-    printer_->addItem(catalogText(this, &L::noPrinter, "No Printer"), QVariant());
+    printer_->setPlaceholderText(L::in(this).selectPrinterOptional());
+    printer_->addItem(L::in(this).noPrinter(), QVariant());
     for (const NetworkPrinter& p : printers) {
         if (!p.id) continue;
         printer_->addItem(p.name + QStringLiteral(" (") + p.ipAddress + QStringLiteral(")"),
@@ -78,18 +76,16 @@ CategoryDialog::CategoryDialog(QWidget* parent, const std::optional<Json>& categ
     }
     printer_->setCurrentIndex(current);
     column->addWidget(printer_);
-    auto* helper =
-        new QLabel(catalogText(this, &L::ordersWillPrintToThisPrinter, "Orders will print to this printer"), this);
+    auto* helper = new QLabel(L::in(this).ordersWillPrintToThisPrinter(), this);
     helper->setProperty("role", QStringLiteral("secondary"));
     column->addWidget(helper);
 
     column->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
-    save_ = new QPushButton(editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"),
-                            this);
+    save_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setAutoDefault(false);
     buttons->addStretch(1);

@@ -1,6 +1,6 @@
 #include "ui/catalog/category_import_export_dialog.h"
 
-#include "ui/catalog/catalog_text.h"
+#include "core/l10n/app_localizations.h"
 
 namespace {
 
@@ -8,9 +8,8 @@ using L = AppLocalizations;
 
 CsvExchangeDialog::Wording categoryExchangeWording(const QWidget* parent)
 {
-    return {catalogText(parent, &L::importExportCategories, "Import/Export Categories"),
-            catalogText(parent, &L::importCategoriesFromFile, "Import categories from file"),
-            catalogText(parent, &L::exportAllCategories, "Export all categories")};
+    return {L::in(parent).importExportCategories(), L::in(parent).importCategoriesFromFile(),
+            L::in(parent).exportAllCategories()};
 }
 
 }  // namespace

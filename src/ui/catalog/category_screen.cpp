@@ -8,11 +8,11 @@
 #include "core/common/time.h"
 #include "core/csv/csv_template_files.h"
 #include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/network_printer_service.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/category_card.h"
 #include "ui/catalog/category_dialog.h"
 #include "ui/catalog/category_import_export_dialog.h"
@@ -63,9 +63,7 @@ CategoryScreen::CategoryScreen(SimpleDatabaseService& store, NetworkPrinterServi
         },
         this);
     runner_->setSummary([this](const CsvImportResult& result) {
-        return L::textOr(
-            this, [&result](const L& t) { return t.importedCategoriesResult(result.importedCount, result.errorCount); },
-            QStringLiteral("Imported %1 categories, %2 errors").arg(result.importedCount).arg(result.errorCount));
+        return L::in(this).importedCategoriesResult(result.importedCount, result.errorCount);
     });
     connect(runner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
         if (result.success) loadCategories();
@@ -159,10 +157,10 @@ void CategoryScreen::build()
 
 void CategoryScreen::retranslate()
 {
-    add_->setText(catalogText(this, &L::addCategory, "Add Category"));
-    importExport_->setText(catalogText(this, &L::importExport, "Import/Export"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    search_->setPlaceholderText(catalogText(this, &L::searchCategories, "Search categories..."));
+    add_->setText(L::in(this).addCategory());
+    importExport_->setText(L::in(this).importExport());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).searchCategories());
     if (!loading_) showList();
 }
 
@@ -214,9 +212,7 @@ void CategoryScreen::load(bool withPrinters)
         },
         [this, serial, finish](const QString& message) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(this,
-                                  catalogFailure(this, &L::errorLoadingCategories, "Error loading categories",
-                                                 PosError::displayOfMessage(message)),
+            SnackBar::showColored(this, L::in(this).errorLoadingCategories(PosError::displayOfMessage(message)),
                                   kCategoryFailure);
             finish();
         });
@@ -237,12 +233,8 @@ void CategoryScreen::filterCategories()
 QString CategoryScreen::printerName(long long printerId) const
 {
     for (const NetworkPrinter& p : printers_)
-        if (p.id && *p.id == printerId)
-            return L::textOr(
-                this, [&p](const L& t) { return t.kitchenPrinterNamed(p.name); }, QStringLiteral("Kitchen: ") + p.name);
-    return L::textOr(
-        this, [printerId](const L& t) { return t.printerNumber(printerId); },
-        QStringLiteral("Printer #%1").arg(printerId));
+        if (p.id && *p.id == printerId) return L::in(this).kitchenPrinterNamed(p.name);
+    return L::in(this).printerNumber(printerId);
 }
 
 QList<CategoryCard*> CategoryScreen::cards() const
@@ -270,10 +262,8 @@ void CategoryScreen::showList()
         list_->insertWidget(shown++, card);
     }
     const bool searching = !search_->text().isEmpty();
-    emptyTitle_->setText(searching ? catalogText(this, &L::noCategoriesFound, "No categories found")
-                                   : catalogText(this, &L::noCategoriesYet, "No categories yet"));
-    emptyLine_->setText(searching ? catalogText(this, &L::tryDifferentSearchTerm, "Try a different search term")
-                                  : catalogText(this, &L::tapToAddFirstCategory, "Tap + to add your first category"));
+    emptyTitle_->setText(searching ? L::in(this).noCategoriesFound() : L::in(this).noCategoriesYet());
+    emptyLine_->setText(searching ? L::in(this).tryDifferentSearchTerm() : L::in(this).tapToAddFirstCategory());
     body_->setCurrentIndex(shown > 0 ? 1 : 2);
 }
 
@@ -281,9 +271,7 @@ bool CategoryScreen::allowed()
 {
     const std::optional<User> user = users_.currentUser();
     if (CatalogRights::mayManageCategories(user ? &*user : nullptr)) return true;
-    SnackBar::showColored(
-        this, catalogText(this, &L::noPermissionManageCategories, "You do not have permission to manage categories."),
-        kCategoryFailure);
+    SnackBar::showColored(this, L::in(this).noPermissionManageCategories(), kCategoryFailure);
     return false;
 }
 
@@ -304,9 +292,7 @@ void CategoryScreen::showCategoryDialog(const std::optional<Json>& category)
 void CategoryScreen::saveCategory(std::optional<long long> id, const QString& name, std::optional<long long> printerId)
 {
     if (!allowed()) return;
-    const auto failed = [this](const QString& error) {
-        return catalogFailure(this, &L::errorSavingCategory, "Error saving category", error);
-    };
+    const auto failed = [this](const QString& error) { return L::in(this).errorSavingCategory(error); };
     SimpleDatabaseService& store = store_;
     AsyncRun::run(
         this,
@@ -320,16 +306,12 @@ void CategoryScreen::saveCategory(std::optional<long long> id, const QString& na
         },
         [this, id, failed](bool saved) {
             if (!saved) {
-                SnackBar::showColored(
-                    this, failed(catalogText(this, &L::categoryNoLongerExists, "The category no longer exists")),
-                    kCategoryFailure);
+                SnackBar::showColored(this, failed(L::in(this).categoryNoLongerExists()), kCategoryFailure);
                 loadCategories();
                 return;
             }
             SnackBar::showColored(
-                this,
-                id ? catalogText(this, &L::categoryUpdatedSuccessfully, "Category updated successfully!")
-                   : catalogText(this, &L::categoryAddedSuccessfully, "Category added successfully!"),
+                this, id ? L::in(this).categoryUpdatedSuccessfully() : L::in(this).categoryAddedSuccessfully(),
                 kCategorySuccess);
             loadCategories();
         },
@@ -342,13 +324,9 @@ void CategoryScreen::deleteCategory(const Json& category)
 {
     if (confirmation_ || !allowed()) return;
     const QString name = CategoryCard::shownName(category);
-    const QString text = AppLocalizations::textOr(
-        this, [&](const L& t) { return t.deleteCategoryConfirmation(name); },
-        QStringLiteral("Are you sure you want to delete \"%1\"?\n\nProducts using this category will not be deleted.")
-            .arg(name));
-    auto* dialog = new ConfirmationDialog(this, catalogText(this, &L::deleteCategory, "Delete Category"), text,
-                                          catalogText(this, &L::cancel, "Cancel"),
-                                          catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    const QString text = AppLocalizations::in(this).deleteCategoryConfirmation(name);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).deleteCategory(), text, L::in(this).cancel(),
+                                          L::in(this).productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const std::optional<long long> id = JsonFields::lenientId(category, "id");
     connect(dialog, &QDialog::accepted, this, [this, id] {
@@ -360,15 +338,11 @@ void CategoryScreen::deleteCategory(const Json& category)
                 if (id) ProductCategoryStore(store).remove(*id);
             },
             [this] {
-                SnackBar::showColored(
-                    this, catalogText(this, &L::categoryDeletedSuccessfully, "Category deleted successfully"),
-                    kCategorySuccess);
+                SnackBar::showColored(this, L::in(this).categoryDeletedSuccessfully(), kCategorySuccess);
                 loadCategories();
             },
             [this](const QString& message) {
-                SnackBar::showColored(this,
-                                      catalogFailure(this, &L::errorDeletingCategory, "Error deleting category",
-                                                     PosError::displayOfMessage(message)),
+                SnackBar::showColored(this, L::in(this).errorDeletingCategory(PosError::displayOfMessage(message)),
                                       kCategoryFailure);
             });
     });
@@ -389,24 +363,15 @@ void CategoryScreen::exportToCsv()
 {
     const std::optional<QString> text = imports_.exportCategories();
     if (!text) {
-        SnackBar::showColored(this, catalogText(this, &L::noCategoriesToExport, "No categories to export"),
-                              kCategoryWarning, 4000);
+        SnackBar::showColored(this, L::in(this).noCategoriesToExport(), kCategoryWarning, 4000);
         return;
     }
     try {
         const QString path = CsvTemplateFiles::writeToDownloads(exportFileName(Clock::now()), *text);
-        SnackBar::showColored(
-            this,
-            L::textOr(
-                this, [&path](const L& t) { return t.exportedTo(path); }, QStringLiteral("Exported to\n") + path),
-            kCategorySuccess, 3000);
+        SnackBar::showColored(this, L::in(this).exportedTo(path), kCategorySuccess, 3000);
     } catch (const std::exception& e) {
         const QString error = PosError::displayOf(e);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.exportFailed(error); },
-                                  QStringLiteral("Export failed: ") + error),
-                              kCategoryFailure);
+        SnackBar::showColored(this, L::in(this).exportFailed(error), kCategoryFailure);
     }
 }
 
@@ -420,18 +385,10 @@ void CategoryScreen::downloadTemplate()
 {
     try {
         const QString path = CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kCategories));
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&path](const L& t) { return t.templateSavedTo(path); },
-                                  QStringLiteral("Template saved to\n") + path),
-                              kCategorySuccess, 3000);
+        SnackBar::showColored(this, L::in(this).templateSavedTo(path), kCategorySuccess, 3000);
     } catch (const std::exception& e) {
         const QString error = PosError::displayOf(e);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.failedToDownloadTemplate(error); },
-                                  QStringLiteral("Failed to download template: ") + error),
-                              kCategoryFailure);
+        SnackBar::showColored(this, L::in(this).failedToDownloadTemplate(error), kCategoryFailure);
     }
 }
 

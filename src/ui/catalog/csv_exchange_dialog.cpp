@@ -1,7 +1,7 @@
 #include "ui/catalog/csv_exchange_dialog.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -27,14 +27,13 @@ CsvExchangeDialog::CsvExchangeDialog(QWidget* parent, const Wording& wording) : 
     heading->setProperty("role", QStringLiteral("title"));
     column->addWidget(heading);
     template_ = addEntry(Choice::downloadTemplate, QStringLiteral("download"), CatalogLook::kGreen,
-                         catalogText(this, &L::downloadTemplate, "Download Template"),
-                         catalogText(this, &L::getCsvTemplateFile, "Get CSV template file"));
-    import_ = addEntry(Choice::importFile, QStringLiteral("upload"), CatalogLook::kBlue,
-                       catalogText(this, &L::importFromCsv, "Import from CSV"), wording.importLine);
-    export_ = addEntry(Choice::exportFile, QStringLiteral("download"), CatalogLook::kOrange,
-                       catalogText(this, &L::exportToCsv, "Export to CSV"), wording.exportLine);
+                         L::in(this).downloadTemplate(), L::in(this).getCsvTemplateFile());
+    import_ = addEntry(Choice::importFile, QStringLiteral("upload"), CatalogLook::kBlue, L::in(this).importFromCsv(),
+                       wording.importLine);
+    export_ = addEntry(Choice::exportFile, QStringLiteral("download"), CatalogLook::kOrange, L::in(this).exportToCsv(),
+                       wording.exportLine);
     auto* buttons = new QHBoxLayout;
-    close_ = new QPushButton(catalogText(this, &L::buttonClose, "Close"), this);
+    close_ = new QPushButton(L::in(this).buttonClose(), this);
     close_->setObjectName(QStringLiteral("closeButton"));
     close_->setFlat(true);
     buttons->addStretch(1);

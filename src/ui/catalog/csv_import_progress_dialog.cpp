@@ -61,7 +61,4 @@ void CsvImportProgressDialog::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-void CsvImportProgressDialog::retranslate()
-{
-    label_->setText(AppLocalizations::textOr(this, &AppLocalizations::importing, QStringLiteral("Importing...")));
-}
+void CsvImportProgressDialog::retranslate() { label_->setText(AppLocalizations::in(this).importing()); }

@@ -51,8 +51,7 @@ CsvImportRunner* CsvImportRunner::productVariants(QWidget* host, CsvImportServic
 
 QString CsvImportRunner::pickCsvFile(QWidget* parent)
 {
-    const QString title =
-        AppLocalizations::textOr(parent, &AppLocalizations::selectCsvFile, QStringLiteral("Select CSV File"));
+    const QString title = AppLocalizations::in(parent).selectCsvFile();
     return QFileDialog::getOpenFileName(parent, title, QString(), QStringLiteral("CSV (*.csv)"));
 }
 
@@ -100,28 +99,22 @@ void CsvImportRunner::showSummary(const CsvImportResult& result)
     if (!host_) return;
     QWidget* host = host_;
     if (!result.success) {
-        const QString failed =
-            AppLocalizations::textOr(host, &AppLocalizations::importFailed, QStringLiteral("Import failed"));
+        const QString failed = AppLocalizations::in(host).importFailed();
         // The message (English, with cells of the file in it) keeps its own order within Arabic text.
         SnackBar::showColored(host, failed + QStringLiteral(": ") + BidiText::ownDirectionIn(host, result.message),
                               kFailureColor);
         return;
     }
-    const auto texts = AppLocalizations::of(host);
-    QString summary = summary_ ? summary_(result)
-                      : texts
-                          ? texts->importResult(result.importedCount, result.errorCount)
-                          : QStringLiteral("Imported %1, %2 errors").arg(result.importedCount).arg(result.errorCount);
+    const AppLocalizations* texts = &AppLocalizations::in(host);
+    QString summary = summary_ ? summary_(result) : texts->importResult(result.importedCount, result.errorCount);
     const auto warnings = static_cast<int>(result.warnings.size());
-    if (warnings > 0)
-        summary += QStringLiteral(" · ") +
-                   (texts ? texts->importWarnings(warnings) : QStringLiteral("%1 warnings").arg(warnings));
+    if (warnings > 0) summary += QStringLiteral(" · ") + (texts->importWarnings(warnings));
     const QStringList errors = result.errors.value_or(QStringList());
     if (errors.isEmpty() && result.warnings.isEmpty()) {
         SnackBar::showColored(host, summary, kSuccessColor);
         return;
     }
-    const QString viewErrors = texts ? texts->viewErrors() : QStringLiteral("View Errors");
+    const QString viewErrors = texts->viewErrors();
     SnackBar::showColoredUntilDismissed(host, summary, kSuccessColor, viewErrors,
                                         [host = host_, errors, warnings = result.warnings] {
                                             if (!host) return;

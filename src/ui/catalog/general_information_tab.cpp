@@ -4,7 +4,6 @@
 #include "core/common/json_fields.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/prefixed_line_edit.h"
 #include "ui/shell/menu_screens.h"
 #include "ui/shell/odoo_scaffold.h"
@@ -88,10 +87,7 @@ GeneralInformationTab::GeneralInformationTab(ProductFormContext& context, QWidge
 
 QString GeneralInformationTab::title() const { return titleIn(this); }
 
-QString GeneralInformationTab::titleIn(const QObject* context)
-{
-    return catalogText(context, &L::productFormGeneralInfo, "General Information");
-}
+QString GeneralInformationTab::titleIn(const QObject* context) { return L::in(context).productFormGeneralInfo(); }
 
 void GeneralInformationTab::build()
 {
@@ -295,39 +291,32 @@ void GeneralInformationTab::build()
 
 void GeneralInformationTab::retranslate()
 {
-    typeLabel_->setText(catalogText(this, &L::productFormProductType, "Product Type"));
-    type_->setItemText(0, catalogText(this, &L::productFormProductTypeGood, "Good"));
-    type_->setItemText(1, catalogText(this, &L::productFormProductTypeService, "Service"));
-    type_->setItemText(2, catalogText(this, &L::productFormConsumable, "Consumable"));
-    unitCategoryLabel_->setText(catalogText(this, &L::uomCategory, "UOM Category"));
-    // The text carries the required mark itself ("* Sales Price", "سعر البيع *"): it is shown in red.
+    typeLabel_->setText(L::in(this).productFormProductType());
+    type_->setItemText(0, L::in(this).productFormProductTypeGood());
+    type_->setItemText(1, L::in(this).productFormProductTypeService());
+    type_->setItemText(2, L::in(this).productFormConsumable());
+    unitCategoryLabel_->setText(L::in(this).uomCategory());
+    // The text carries the required mark itself ("* Sales Price", after the words in Arabic): it is shown in red.
     priceLabel_->setTextFormat(Qt::RichText);
-    priceLabel_->setText(
-        catalogText(this, &L::productFormSalesPrice, "* Sales Price")
-            .toHtmlEscaped()
-            .replace(QLatin1Char('*'),
-                     QStringLiteral("<span style=\"color:%1\">*</span>").arg(CatalogLook::kRed.name())));
-    priceError_->setText(L::textOr(this, &L::salesPriceRequired, QStringLiteral("Sales price is required")));
-    minSalePriceLabel_->setText(catalogText(this, &L::productFormMinSalePrice, "Min Sale Price"));
-    minSalePriceHelp_->setText(
-        catalogText(this, &L::productFormMinSalePriceHelp,
-                    "Minimum price the cashier is allowed to go down to (after discounts) in POS."));
-    costLabel_->setText(catalogText(this, &L::productFormCost, "Cost"));
-    categoryLabel_->setText(catalogText(this, &L::productFormProductCategory, "Product Category"));
-    category_->setPlaceholderText(L::textOr(this, &L::selectACategory, QStringLiteral("Select a category")));
-    noCategoriesText_->setText(L::textOr(this, &L::noCategoriesAvailable, QStringLiteral("No categories available. ")));
-    addCategory_->setText(catalogText(this, &L::addCategory, "Add Category"));
-    referenceLabel_->setText(catalogText(this, &L::productFormInternalReference, "Internal Reference"));
-    reference_->setPlaceholderText(catalogText(this, &L::productFormInternalReferenceExample, "FURN_6666"));
-    referenceHint_->setText(
-        catalogText(this, &L::productFormInternalReferenceHint, "Must be unique across all products and variants"));
-    barcodeLabel_->setText(catalogText(this, &L::barcode, "Barcode"));
-    scale_->setText(catalogText(this, &L::isScaleProduct, "Is Scale Product"));
-    scaleCodeLabel_->setText(catalogText(this, &L::scaleCode, "Scale Code"));
-    notesTitle_->setText(catalogText(this, &L::internalNotesTitle, "INTERNAL NOTES"));
-    notes_->setPlaceholderText(
-        catalogText(this, &L::internalNotesOnlyForInternalPurposes, "This note is only for internal purposes."));
-    for (QLabel* none : noUnitTexts_) none->setText(L::textOr(this, &L::noUoms, QStringLiteral("No UOMs")));
+    priceLabel_->setText(L::in(this).productFormSalesPrice().toHtmlEscaped().replace(
+        QLatin1Char('*'), QStringLiteral("<span style=\"color:%1\">*</span>").arg(CatalogLook::kRed.name())));
+    priceError_->setText(L::in(this).salesPriceRequired());
+    minSalePriceLabel_->setText(L::in(this).productFormMinSalePrice());
+    minSalePriceHelp_->setText(L::in(this).productFormMinSalePriceHelp());
+    costLabel_->setText(L::in(this).productFormCost());
+    categoryLabel_->setText(L::in(this).productFormProductCategory());
+    category_->setPlaceholderText(L::in(this).selectACategory());
+    noCategoriesText_->setText(L::in(this).noCategoriesAvailable());
+    addCategory_->setText(L::in(this).addCategory());
+    referenceLabel_->setText(L::in(this).productFormInternalReference());
+    reference_->setPlaceholderText(L::in(this).productFormInternalReferenceExample());
+    referenceHint_->setText(L::in(this).productFormInternalReferenceHint());
+    barcodeLabel_->setText(L::in(this).barcode());
+    scale_->setText(L::in(this).isScaleProduct());
+    scaleCodeLabel_->setText(L::in(this).scaleCode());
+    notesTitle_->setText(L::in(this).internalNotesTitle());
+    notes_->setPlaceholderText(L::in(this).internalNotesOnlyForInternalPurposes());
+    for (QLabel* none : noUnitTexts_) none->setText(L::in(this).noUoms());
     showState();
 }
 
@@ -343,13 +332,9 @@ void GeneralInformationTab::showState()
                           : f.productType == QLatin1String("service") ? 1
                                                                       : 2;
     type_->setCurrentIndex(typeIndex);
-    typeNote_->setText(typeIndex == 0
-                           ? catalogText(this, &L::productFormProductTypeGoodDesc,
-                                         "Goods are physical items with stock management and inventory counting.")
-                       : typeIndex == 1 ? catalogText(this, &L::productFormProductTypeServiceDesc,
-                                                      "Services are intangible products without stock management.")
-                                        : catalogText(this, &L::productFormConsumableDesc,
-                                                      "Consumables are products that are not tracked in inventory"));
+    typeNote_->setText(typeIndex == 0   ? L::in(this).productFormProductTypeGoodDesc()
+                       : typeIndex == 1 ? L::in(this).productFormProductTypeServiceDesc()
+                                        : L::in(this).productFormConsumableDesc());
 
     // The unit categories: shown only when there are some.
     {
@@ -375,9 +360,7 @@ void GeneralInformationTab::showState()
     setText(cost_, f.standardPrice);
     costItem_->setVisible(context_.costVisible);
     cost_->setEnabled(!state.hasRecipe());
-    costNote_->setText(state.hasRecipe()
-                           ? catalogText(this, &L::productFormCostCalculated, "Calculated from recipe ingredients")
-                           : catalogText(this, &L::enterCostManually, "Enter cost manually (no recipe found)"));
+    costNote_->setText(state.hasRecipe() ? L::in(this).productFormCostCalculated() : L::in(this).enterCostManually());
     showUnits();
 
     // Category: a list when there are categories, else the box to add one.
@@ -447,7 +430,7 @@ void GeneralInformationTab::openCategories()
     const MenuScreens::Builder builder = MenuScreens::builderFor(QStringLiteral("CategoryScreen"));
     if (!builder) return;
     OdooScaffold::open(
-        this, [](const QObject* c) { return catalogText(c, &L::menuCategories, "Categories"); },
+        this, [](const QObject* c) { return L::in(c).menuCategories(); },
         OdooScaffold::applicationOf(this, QStringLiteral("inventory_app")), builder, context_.frame);
 }
 

@@ -83,6 +83,6 @@ void ImportErrorsDialog::changeEvent(QEvent* event)
 
 void ImportErrorsDialog::retranslate()
 {
-    setWindowTitle(AppLocalizations::textOr(this, &AppLocalizations::importErrors, QStringLiteral("Import Errors")));
-    close_->setText(AppLocalizations::textOr(this, &AppLocalizations::buttonClose, QStringLiteral("Close")));
+    setWindowTitle(AppLocalizations::in(this).importErrors());
+    close_->setText(AppLocalizations::in(this).buttonClose());
 }

@@ -4,7 +4,6 @@
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/json_fields.h"
 #include "core/l10n/app_localizations.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/widgets/bidi_text.h"
 
@@ -33,7 +32,7 @@ InventoryTab::InventoryTab(ProductFormContext& context, QWidget* parent) : Produ
 
 QString InventoryTab::title() const { return titleIn(this); }
 
-QString InventoryTab::titleIn(const QObject* context) { return catalogText(context, &L::menuInventory, "Inventory"); }
+QString InventoryTab::titleIn(const QObject* context) { return L::in(context).menuInventory(); }
 
 void InventoryTab::build()
 {
@@ -110,18 +109,14 @@ void InventoryTab::build()
 
 void InventoryTab::retranslate()
 {
-    cardTitle_->setText(catalogText(this, &L::menuInventory, "Inventory"));
-    variantsNoteText_->setText(
-        L::textOr(this, &L::inventoryAtVariantLevel,
-                  QStringLiteral("Inventory is managed at the variant level because this product has variants.")));
-    minLabel_->setText(catalogText(this, &L::dashboardMinQty, "Min Qty"));
-    minQty_->setPlaceholderText(
-        L::textOr(this, &L::minQtyForStockAlertsHint, QStringLiteral("Enter minimum quantity for stock alerts")));
-    maxLabel_->setText(catalogText(this, &L::maxQty, "Max Qty"));
-    maxQty_->setPlaceholderText(catalogText(this, &L::maxQty, "Max Qty"));
-    quantityLabel_->setText(catalogText(this, &L::productFormQuantityOnHand, "Quantity on Hand"));
-    adjustmentNote_->setText(catalogText(this, &L::productFormQtyUpdatingCreatesStockAdjustment,
-                                         "Updating this quantity will create a stock adjustment."));
+    cardTitle_->setText(L::in(this).menuInventory());
+    variantsNoteText_->setText(L::in(this).inventoryAtVariantLevel());
+    minLabel_->setText(L::in(this).dashboardMinQty());
+    minQty_->setPlaceholderText(L::in(this).minQtyForStockAlertsHint());
+    maxLabel_->setText(L::in(this).maxQty());
+    maxQty_->setPlaceholderText(L::in(this).maxQty());
+    quantityLabel_->setText(L::in(this).productFormQuantityOnHand());
+    adjustmentNote_->setText(L::in(this).productFormQtyUpdatingCreatesStockAdjustment());
     showState();
 }
 
@@ -141,9 +136,7 @@ void InventoryTab::showState()
     showUnits();
     baseUnits_->setVisible(state.showsBaseQuantity());
     const QString base = BidiText::leftToRightIn(this, FormNumbers::text(f.baseQuantity));
-    baseUnits_->setText(L::textOr(
-        this, [&base](const L& t) { return t.equalsBaseUnits(base); },
-        QStringLiteral("Equals ") + base + QStringLiteral(" Base Units")));
+    baseUnits_->setText(L::in(this).equalsBaseUnits(base));
 }
 
 void InventoryTab::showUnits()

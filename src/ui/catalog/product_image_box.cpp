@@ -3,9 +3,9 @@
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/log.h"
 #include "core/common/pos_error.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/camera_capture_dialog.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_thumbnails.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -172,15 +172,12 @@ QMenu* ProductImageBox::choices()
     };
     // A photo only where there is a camera to take it with.
     if (cameraAvailable())
-        add(catalogText(this, &L::takePhoto, "Take Photo"), "photo_camera", CatalogLook::kGrey,
-            [this] { pickImage(Source::camera); });
-    add(catalogText(this, &L::chooseFromGallery, "Choose from Gallery"), "photo_library", CatalogLook::kGrey,
-        [this] { pickImage(Source::gallery); });
-    add(catalogText(this, &L::enterImageUrl, "Enter Image URL"), "link", CatalogLook::kGrey,
-        [this] { showImageUrlDialog(); });
+        add(L::in(this).takePhoto(), "photo_camera", CatalogLook::kGrey, [this] { pickImage(Source::camera); });
+    add(L::in(this).chooseFromGallery(), "photo_library", CatalogLook::kGrey, [this] { pickImage(Source::gallery); });
+    add(L::in(this).enterImageUrl(), "link", CatalogLook::kGrey, [this] { showImageUrlDialog(); });
     const auto& f = state_.fields();
     if (f.selectedImage || !f.imageUrl.isEmpty())
-        add(catalogText(this, &L::removeImage, "Remove Image"), "delete", CatalogLook::kRed, [this] {
+        add(L::in(this).removeImage(), "delete", CatalogLook::kRed, [this] {
             state_.removeImage();
             showState();
             Q_EMIT edited();
@@ -210,11 +207,11 @@ void ProductImageBox::showImageUrlDialog()
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("imageUrlDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(catalogText(this, &L::enterImageUrl, "Enter Image URL"));
+    dialog->setWindowTitle(L::in(this).enterImageUrl());
     CatalogLook::followTheme(dialog, QStringLiteral("imageUrlDialog"), true);
     dialog->setMinimumWidth(420);
     auto* column = new QVBoxLayout(dialog);
-    auto* title = new QLabel(catalogText(this, &L::enterImageUrl, "Enter Image URL"), dialog);
+    auto* title = new QLabel(L::in(this).enterImageUrl(), dialog);
     title->setProperty("role", QStringLiteral("title"));
     auto* field = new QLineEdit(state_.fields().imageUrl, dialog);
     field->setObjectName(QStringLiteral("imageUrlField"));
@@ -222,10 +219,10 @@ void ProductImageBox::showImageUrlDialog()
     field->setPlaceholderText(QStringLiteral("https://example.com/image.jpg"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(catalogText(this, &L::cancel, "Cancel"), dialog);
+    auto* cancel = new QPushButton(L::in(this).cancel(), dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setFlat(true);
-    auto* ok = new QPushButton(catalogText(this, &L::ok, "OK"), dialog);
+    auto* ok = new QPushButton(L::in(this).ok(), dialog);
     ok->setObjectName(QStringLiteral("okButton"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);

@@ -9,7 +9,6 @@
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_picker_model.h"
 #include "ui/catalog/product_picker_row_delegate.h"
 #include "ui/shell/navigator.h"
@@ -136,14 +135,13 @@ void ProductPickerDialog::build()
 
 void ProductPickerDialog::retranslate()
 {
-    const QString title = multiSelect_ ? catalogText(this, &L::selectProducts, "Select Products")
-                                       : catalogText(this, &L::selectProduct, "Select Product");
+    const QString title = multiSelect_ ? L::in(this).selectProducts() : L::in(this).selectProduct();
     setWindowTitle(title);
     title_->setText(title);
-    newProduct_->setText(catalogText(this, &L::newProduct, "New Product"));
-    close_->setToolTip(L::textOr(this, &L::buttonClose, QStringLiteral("Close")));
-    search_->setPlaceholderText(catalogText(this, &L::searchByNameOrCode, "Search by name or code..."));
-    emptyText_->setText(catalogText(this, &L::noProductsFound, "No products found"));
+    newProduct_->setText(L::in(this).newProduct());
+    close_->setToolTip(L::in(this).buttonClose());
+    search_->setPlaceholderText(L::in(this).searchByNameOrCode());
+    emptyText_->setText(L::in(this).noProductsFound());
     LeadingAlignment::apply(this);
     showListing();
 }
@@ -152,9 +150,7 @@ void ProductPickerDialog::showListing()
 {
     const qint64 ticked = static_cast<qint64>(listing_.ticked().size());
     add_->setVisible(multiSelect_ && ticked > 0);
-    add_->setText(AppLocalizations::textOr(
-        this, [ticked](const AppLocalizations& texts) { return texts.addItemsCount(ticked); },
-        QStringLiteral("Add %1 items").arg(ticked)));
+    add_->setText(AppLocalizations::in(this).addItemsCount(ticked));
     model_->refresh();
     if (loading_)
         body_->setCurrentIndex(0);
@@ -231,7 +227,7 @@ void ProductPickerDialog::createNewProduct()
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
     auto* page = new OdooScaffold(
-        [](const QObject* context) { return catalogText(context, &L::newProduct, "New Product"); },
+        [](const QObject* context) { return L::in(context).newProduct(); },
         OdooScaffold::applicationOf(this, QString::fromLatin1(ProductTemplateFormScreen::kApplicationId)),
         new ProductTemplateFormScreen(std::nullopt, services_.form), services_.form.frame());
     // The form saves in place and hands nothing back: whatever it made shows

@@ -9,6 +9,7 @@
 #include "core/data/image_storage_service.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
 #include "core/settings/settings_service.h"
@@ -18,7 +19,6 @@
 #include "ui/catalog/attributes_variants_tab.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/general_information_tab.h"
@@ -286,30 +286,28 @@ void ProductTemplateFormScreen::adopt(ProductFormTab* tab)
 
 void ProductTemplateFormScreen::retranslate()
 {
-    denied_->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
-                      state_.editing() ? catalogText(this, &L::youDoNotHavePermissionToEditProducts,
-                                                     "You do not have permission to edit products.")
-                                       : catalogText(this, &L::youDoNotHavePermissionToCreateProducts,
-                                                     "You do not have permission to create products."));
-    save_->setText(catalogText(this, &L::productFormSave, "SAVE").toUpper());
-    discard_->setText(catalogText(this, &L::discard, "DISCARD"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    name_->setPlaceholderText(catalogText(this, &L::productName, "Product Name"));
-    nameError_->setText(catalogText(this, &L::productNameRequired, "Product name is required"));
-    canBeSold_->setText(catalogText(this, &L::productFormCanBeSold, "Can be Sold"));
-    canBePurchased_->setText(catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"));
+    denied_->setTexts(L::in(this).productTemplatesAccessDenied(),
+                      state_.editing() ? L::in(this).youDoNotHavePermissionToEditProducts()
+                                       : L::in(this).youDoNotHavePermissionToCreateProducts());
+    save_->setText(L::in(this).productFormSave().toUpper());
+    discard_->setText(L::in(this).discard());
+    refresh_->setToolTip(L::in(this).refresh());
+    name_->setPlaceholderText(L::in(this).productName());
+    nameError_->setText(L::in(this).productNameRequired());
+    canBeSold_->setText(L::in(this).productFormCanBeSold());
+    canBePurchased_->setText(L::in(this).productFormCanBePurchased());
     for (int i = 0; i < static_cast<int>(tabSlots_.size()); ++i) {
         const TabSlot& slot = tabSlots_[static_cast<std::size_t>(i)];
         tabWidget_->setTabText(i, LiteralText::of(slot.tab ? slot.tab->title() : slot.title(this)));
     }
-    linkLabel_->setText(catalogText(this, &L::variants, "Variants") + QStringLiteral(": "));
+    linkLabel_->setText(L::in(this).variants() + QStringLiteral(": "));
     // The small arrow points forward in the reading direction.
-    viewAll_->setText(catalogText(this, &L::viewAllProducts, "View all products") +
+    viewAll_->setText(L::in(this).viewAllProducts() +
                       (layoutDirection() == Qt::RightToLeft ? QStringLiteral(" ←") : QStringLiteral(" →")));
-    updateQuantity_->setText(catalogText(this, &L::productFormUpdateQuantity, "Update Quantity"));
-    replenish_->setText(catalogText(this, &L::productFormReplenish, "Replenish"));
-    printLabels_->setText(catalogText(this, &L::productFormPrintLabels, "Print Labels"));
-    addIngredient_->setText(catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
+    updateQuantity_->setText(L::in(this).productFormUpdateQuantity());
+    replenish_->setText(L::in(this).productFormReplenish());
+    printLabels_->setText(L::in(this).productFormPrintLabels());
+    addIngredient_->setText(L::in(this).productFormAddIngredient());
     showActions();
     LeadingAlignment::apply(this);
 }
@@ -497,11 +495,7 @@ void ProductTemplateFormScreen::loaderDone()
     if (state_.loadError() && !loadErrorShown_) {
         loadErrorShown_ = true;
         const QString error = *state_.loadError();
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.productNotLoadedCannotSave(error); },
-                                  QStringLiteral("The product could not be loaded; it cannot be saved: ") + error),
-                              kFailure);
+        SnackBar::showColored(this, L::in(this).productNotLoadedCannotSave(error), kFailure);
     }
     Q_EMIT loadingFinished();
 }
@@ -562,23 +556,14 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
     state_.setSaving(false);
     updateButtons();
     if (result.referenceTaken) {
-        SnackBar::showColored(
-            this,
-            AppLocalizations::textOr(
-                this, [&](const L& t) { return t.productFormInternalRefExists(*result.referenceTaken); },
-                QStringLiteral("Internal Reference \"%1\" already exists. Please use a unique value.")
-                    .arg(*result.referenceTaken)),
-            kFailure);
+        SnackBar::showColored(this, AppLocalizations::in(this).productFormInternalRefExists(*result.referenceTaken),
+                              kFailure);
         Q_EMIT saveFinished(false);
         return;
     }
     if (!result.outcome) {
         Log::error(QStringLiteral("Error saving product: ") + result.error);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&result](const L& t) { return t.errorSavingProductTemplate(result.error); },
-                                  QStringLiteral("Error saving product template: ") + result.error),
-                              kFailure);
+        SnackBar::showColored(this, L::in(this).errorSavingProductTemplate(result.error), kFailure);
         Q_EMIT saveFinished(false);
         return;
     }
@@ -598,7 +583,7 @@ void ProductTemplateFormScreen::finishSave(const SaveResult& result)
         if (Navigator* navigator = Navigator::of(this)) {
             auto* form = new ProductTemplateFormScreen(stored, services_);
             navigator->replaceTop(new OdooScaffold(
-                [](const QObject* c) { return catalogText(c, &L::menuProducts, "Products"); },
+                [](const QObject* c) { return L::in(c).menuProducts(); },
                 OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)), form, services_.frame()));
         }
     } catch (const std::exception& e) {
@@ -610,20 +595,12 @@ void ProductTemplateFormScreen::showSavedMessage(const ProductTemplateSaver::Out
 {
     // A copy of a template (given without an id) was saved as a new one.
     const auto variants = static_cast<qint64>(state_.variants().size());
-    QString text =
-        state_.savedId()
-            ? catalogText(this, &L::productTemplateUpdatedSuccessfully, "Product template updated successfully!")
-            : catalogText(this, &L::productTemplateSavedSuccessfully, "Product template saved successfully!");
-    if (variants > 0)
-        text += QLatin1Char(' ') + L::textOr(
-                                       this, [variants](const L& t) { return t.withVariantsCount(variants); },
-                                       QStringLiteral("with %1 variants").arg(variants));
+    QString text = state_.savedId() ? L::in(this).productTemplateUpdatedSuccessfully()
+                                    : L::in(this).productTemplateSavedSuccessfully();
+    if (variants > 0) text += QLatin1Char(' ') + L::in(this).withVariantsCount(variants);
     QStringList warnings;
     if (outcome.imageWarning) warnings << *outcome.imageWarning;
-    if (outcome.vendorError)
-        warnings << L::textOr(
-            this, [&outcome](const L& t) { return t.vendorsCouldNotBeSaved(*outcome.vendorError); },
-            QStringLiteral("The vendors could not be saved: ") + *outcome.vendorError);
+    if (outcome.vendorError) warnings << L::in(this).vendorsCouldNotBeSaved(*outcome.vendorError);
     if (warnings.isEmpty()) {
         SnackBar::showColored(this, text, kSuccess, kSavedMs);
         return;
@@ -638,8 +615,7 @@ void ProductTemplateFormScreen::refreshProductData()
 {
     const std::optional<long long> id = state_.savedId();
     if (!id || state_.isLoading(Loader::product)) return;
-    SnackBar::showColored(this, catalogText(this, &L::refreshingProductData, "Refreshing product data..."),
-                          CatalogLook::kBlue, kRefreshingMs);
+    SnackBar::showColored(this, L::in(this).refreshingProductData(), CatalogLook::kBlue, kRefreshingMs);
 
     struct Fresh {
         std::optional<Json> row;
@@ -690,12 +666,9 @@ void ProductTemplateFormScreen::refreshProductData()
                                                       ? std::optional<QString>(fresh->vendorsError)
                                                       : std::nullopt);
             if (failure) {
-                SnackBar::showColored(
-                    this, catalogText(this, &L::errorRefreshing, "Error refreshing:") + QLatin1Char(' ') + *failure,
-                    kFailure);
+                SnackBar::showColored(this, L::in(this).errorRefreshing() + QLatin1Char(' ') + *failure, kFailure);
             } else if (fresh && fresh->row) {
-                SnackBar::showColored(this, catalogText(this, &L::productDataRefreshed, "Product data refreshed"),
-                                      kSuccess, kRefreshedMs);
+                SnackBar::showColored(this, L::in(this).productDataRefreshed(), kSuccess, kRefreshedMs);
             }
         });
 }
@@ -765,8 +738,7 @@ QWidget* ProductTemplateFormScreen::buildActionRow(QWidget* parent)
 void ProductTemplateFormScreen::showActions()
 {
     actionRow_->showOffered();
-    variants_->setText(catalogText(this, &L::variants, "Variants") + QLatin1Char(' ') +
-                       QString::number(state_.variants().size()));
+    variants_->setText(L::in(this).variants() + QLatin1Char(' ') + QString::number(state_.variants().size()));
 }
 
 bool ProductTemplateFormScreen::refuseUnsaved(const QString& message)
@@ -801,7 +773,7 @@ void ProductTemplateFormScreen::openProductTemplates()
 {
     Services services = services_;
     OdooScaffold::open(
-        this, [](const QObject* c) { return catalogText(c, &L::menuProductTemplates, "Product Templates"); },
+        this, [](const QObject* c) { return L::in(c).menuProductTemplates(); },
         OdooScaffold::applicationOf(this, QString::fromLatin1(kApplicationId)),
         [services] { return new ProductTemplateListScreen(ProductTemplateListScreen::Services::of(services)); },
         services_.frame());
@@ -809,20 +781,15 @@ void ProductTemplateFormScreen::openProductTemplates()
 
 void ProductTemplateFormScreen::updateQuantity()
 {
-    if (refuseUnsaved(catalogText(this, &L::pleaseSaveProductBeforeUpdatingQuantity,
-                                  "Please save the product before updating quantity")))
-        return;
+    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforeUpdatingQuantity())) return;
     openProductScreen(
-        ProductScreens::kStockAdjustment,
-        [](const QObject* c) { return catalogText(c, &L::menuStockAdjustment, "Stock Adjustment"); },
+        ProductScreens::kStockAdjustment, [](const QObject* c) { return L::in(c).menuStockAdjustment(); },
         [this] { refreshProductData(); });
 }
 
 void ProductTemplateFormScreen::replenishProduct()
 {
-    if (refuseUnsaved(
-            catalogText(this, &L::pleaseSaveProductBeforeReplenishing, "Please save the product before replenishing")))
-        return;
+    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforeReplenishing())) return;
     // The product as the template was given, the bills and suppliers read off the UI thread.
     struct Prepared {
         ReplenishmentDraft draft;
@@ -831,16 +798,12 @@ void ProductTemplateFormScreen::replenishProduct()
     const auto open = [this](Prepared prepared) {
         if (!prepared.error.isEmpty()) {
             Log::error(QStringLiteral("Error replenishing product: ") + prepared.error);
-            SnackBar::showColored(
-                this,
-                catalogText(this, &L::errorInitiatingReplenishment, "Error initiating replenishment:") +
-                    QLatin1Char(' ') + prepared.error,
-                kFailure);
+            SnackBar::showColored(this, L::in(this).errorInitiatingReplenishment() + QLatin1Char(' ') + prepared.error,
+                                  kFailure);
             return;
         }
         openProductScreen(
-            ProductScreens::kVendorBill,
-            [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); }, {}, true,
+            ProductScreens::kVendorBill, [](const QObject* c) { return L::in(c).menuPurchaseOrders(); }, {}, true,
             std::move(prepared.draft.bill), std::move(prepared.draft.line));
     };
     AsyncRun::run(
@@ -864,15 +827,10 @@ void ProductTemplateFormScreen::replenishProduct()
 
 void ProductTemplateFormScreen::printLabels()
 {
-    if (refuseUnsaved(catalogText(this, &L::pleaseSaveProductBeforePrintingLabels,
-                                  "Please save the product before printing labels")))
-        return;
+    if (refuseUnsaved(L::in(this).pleaseSaveProductBeforePrintingLabels())) return;
     const std::optional<QString>& barcode = state_.given()->barcode;
     if (!barcode || barcode->isEmpty()) {
-        SnackBar::showColored(
-            this,
-            catalogText(this, &L::productMustHaveBarcodeToPrintLabels, "Product must have a barcode to print labels"),
-            kWarning);
+        SnackBar::showColored(this, L::in(this).productMustHaveBarcodeToPrintLabels(), kWarning);
         return;
     }
     openProductScreen(ProductScreens::kLabelPreview, {}, {}, false);
@@ -882,7 +840,7 @@ void ProductTemplateFormScreen::navigateToRecipes()
 {
     const bool stored = state_.savedId().has_value();
     openProductScreen(
-        ProductScreens::kRecipes, [](const QObject* c) { return catalogText(c, &L::menuRecipes, "Recipes"); },
+        ProductScreens::kRecipes, [](const QObject* c) { return L::in(c).menuRecipes(); },
         [this, stored] {
             if (stored) refreshProductData();
         });
@@ -890,15 +848,10 @@ void ProductTemplateFormScreen::navigateToRecipes()
 
 void ProductTemplateFormScreen::openVariants()
 {
-    if (refuseUnsaved(
-            catalogText(this, &L::pleaseSaveProductToViewVariants, "Please save the product to view variants")))
-        return;
+    if (refuseUnsaved(L::in(this).pleaseSaveProductToViewVariants())) return;
     openProductScreen(
         ProductScreens::kVariantList,
-        [name = state_.given()->name](const QObject* c) {
-            return L::textOr(
-                c, [&name](const L& t) { return t.productVariantsTitle(name); }, name + QStringLiteral(" Variants"));
-        },
+        [name = state_.given()->name](const QObject* c) { return L::in(c).productVariantsTitle(name); },
         [this] {
             loadExistingVariants();
             refreshProductData();

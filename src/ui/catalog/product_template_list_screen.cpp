@@ -9,13 +9,13 @@
 #include "core/csv/csv_template_files.h"
 #include "core/data/simple_database_service.h"
 #include "core/inventory/csv_import_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_progress_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_template_card_delegate.h"
@@ -257,31 +257,27 @@ QWidget* ProductTemplateListScreen::buildEmptyState()
 
 void ProductTemplateListScreen::retranslate()
 {
-    denied_->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
-                      catalogText(this, &L::productTemplatesAccessDeniedMessage,
-                                  "You do not have permission to access Product Templates."));
-    new_->setText(catalogText(this, &L::newButton, "New"));
-    import_->setText(catalogText(this, &L::import_, "Import"));
-    selectAll_->setText(catalogText(this, &L::selectAll, "Select All"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    deleteSelected_->setText(catalogText(this, &L::productTemplatesDelete, "Delete"));
-    cancelSelection_->setText(catalogText(this, &L::cancel, "Cancel"));
-    search_->setPlaceholderText(
-        catalogText(this, &L::productTemplatesSearchHint, "Search by name, code, or barcode..."));
-    emptyTitle_->setText(catalogText(this, &L::productTemplatesEmptyTitle, "No Product Templates Found"));
-    emptySubtitle_->setText(
-        catalogText(this, &L::productTemplatesEmptySubtitle, "Create your first product template or sync from Odoo"));
-    createTemplate_->setText(catalogText(this, &L::createTemplate, "Create Template"));
+    denied_->setTexts(L::in(this).productTemplatesAccessDenied(), L::in(this).productTemplatesAccessDeniedMessage());
+    new_->setText(L::in(this).newButton());
+    import_->setText(L::in(this).import_());
+    selectAll_->setText(L::in(this).selectAll());
+    refresh_->setToolTip(L::in(this).refresh());
+    deleteSelected_->setText(L::in(this).productTemplatesDelete());
+    cancelSelection_->setText(L::in(this).cancel());
+    search_->setPlaceholderText(L::in(this).productTemplatesSearchHint());
+    emptyTitle_->setText(L::in(this).productTemplatesEmptyTitle());
+    emptySubtitle_->setText(L::in(this).productTemplatesEmptySubtitle());
+    createTemplate_->setText(L::in(this).createTemplate());
 
     ProductTemplateCardDelegate::Texts texts;
-    texts.id = catalogText(this, &L::idLabel, "ID:");
-    texts.qty = catalogText(this, &L::qtyLabel, "Qty");
-    texts.category = catalogText(this, &L::categoryLabel, "Category:");
-    texts.good = catalogText(this, &L::productFormProductTypeGood, "Good");
-    texts.consumable = catalogText(this, &L::productFormConsumable, "Consumable");
-    texts.service = catalogText(this, &L::productFormProductTypeService, "Service");
-    texts.canBeSold = catalogText(this, &L::productFormCanBeSold, "Can be Sold");
-    texts.canBePurchased = catalogText(this, &L::productFormCanBePurchased, "Can be Purchased");
+    texts.id = L::in(this).idLabel();
+    texts.qty = L::in(this).qtyLabel();
+    texts.category = L::in(this).categoryLabel();
+    texts.good = L::in(this).productFormProductTypeGood();
+    texts.consumable = L::in(this).productFormConsumable();
+    texts.service = L::in(this).productFormProductTypeService();
+    texts.canBeSold = L::in(this).productFormCanBeSold();
+    texts.canBePurchased = L::in(this).productFormCanBePurchased();
     delegate_->setTexts(texts);
     showChips();
     showBars();
@@ -327,7 +323,7 @@ void ProductTemplateListScreen::showChips()
     }
     for (QPushButton* chip : chips_) {
         const QString name = chip->property("category").toString();
-        chip->setText(name == QLatin1String(ProductTemplateListing::kAll) ? catalogText(this, &L::all, "All") : name);
+        chip->setText(name == QLatin1String(ProductTemplateListing::kAll) ? L::in(this).all() : name);
         chip->setChecked(name == listing_.category());
     }
 }
@@ -341,9 +337,7 @@ void ProductTemplateListScreen::showBars()
         ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"), 18, CatalogLook::kBlue));
     selectAll_->setProperty("ticked", ticked);
     const auto selected = static_cast<qint64>(listing_.selected().size());
-    selectedCount_->setText(L::textOr(
-        this, [selected](const L& t) { return t.selectedCount(selected); },
-        QString::number(selected) + QStringLiteral(" selected")));
+    selectedCount_->setText(L::in(this).selectedCount(selected));
     deleteSelected_->setEnabled(!listing_.selected().empty());
 }
 
@@ -373,11 +367,7 @@ void ProductTemplateListScreen::loadProductTemplates()
             showChips();
         } else {
             Log::error(QStringLiteral("Error loading templates: ") + loaded.error);
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&loaded](const L& t) { return t.errorLoadingTemplates(loaded.error); },
-                                      QStringLiteral("Error loading templates: ") + loaded.error),
-                                  kListFailure);
+            SnackBar::showColored(this, L::in(this).errorLoadingTemplates(loaded.error), kListFailure);
         }
         if (generation == loadGeneration_) loading_ = false;
         showListing();
@@ -503,12 +493,12 @@ QMenu* ProductTemplateListScreen::itemMenu(const ProductTemplate& product)
         connect(a, &QAction::triggered, this,
                 [this, action = QString::fromLatin1(action), product] { handleMenuAction(action, product); });
     };
-    add(catalogText(this, &L::archive, "Archive"), "archive", "archive", CatalogLook::kOrange);
-    add(catalogText(this, &L::duplicate, "Duplicate"), "duplicate", "content_copy", CatalogLook::kBlue);
-    add(catalogText(this, &L::productTemplatesDelete, "Delete"), "delete", "delete", CatalogLook::kRed);
+    add(L::in(this).archive(), "archive", "archive", CatalogLook::kOrange);
+    add(L::in(this).duplicate(), "duplicate", "content_copy", CatalogLook::kBlue);
+    add(L::in(this).productTemplatesDelete(), "delete", "delete", CatalogLook::kRed);
     menu->addSeparator();
-    add(catalogText(this, &L::paymentMethodsEdit, "Edit"), "edit", "edit", CatalogLook::kGrey);
-    add(catalogText(this, &L::viewVariants, "View Variants"), "variants", "list", CatalogLook::kGrey);
+    add(L::in(this).paymentMethodsEdit(), "edit", "edit", CatalogLook::kGrey);
+    add(L::in(this).viewVariants(), "variants", "list", CatalogLook::kGrey);
     return menu;
 }
 
@@ -562,7 +552,7 @@ void ProductTemplateListScreen::openForm(std::optional<ProductTemplate> product)
     if (product)
         title = [name = product->name](const QObject*) { return name; };
     else
-        title = [](const QObject* c) { return catalogText(c, &L::newButton, "New"); };
+        title = [](const QObject* c) { return L::in(c).newButton(); };
     openFramed(new ProductTemplateFormScreen(std::move(product), services_.form), std::move(title));
 }
 
@@ -589,10 +579,7 @@ bool ProductTemplateListScreen::mayRemove()
 {
     const std::optional<User> user = services_.form.users.currentUser();
     if (AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kDeleteRight))) return true;
-    SnackBar::showColored(
-        this,
-        catalogText(this, &L::youDoNotHavePermissionToDeleteProducts, "You do not have permission to delete products."),
-        kListFailure);
+    SnackBar::showColored(this, L::in(this).youDoNotHavePermissionToDeleteProducts(), kListFailure);
     return false;
 }
 
@@ -600,8 +587,7 @@ void ProductTemplateListScreen::ask(const QString& title, const QString& text, c
                                     std::function<void()> yes)
 {
     if (confirmation_) return;
-    auto* dialog =
-        new ConfirmationDialog(this, title, text, catalogText(this, &L::cancel, "Cancel"), confirmText, true);
+    auto* dialog = new ConfirmationDialog(this, title, text, L::in(this).cancel(), confirmText, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, std::move(yes));
     confirmation_ = dialog;
@@ -640,16 +626,12 @@ void ProductTemplateListScreen::runRemoval(const QString& progressText, std::fun
 void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
 {
     if (removing_ || !mayRemove()) return;
-    ask(catalogText(this, &L::archiveProduct, "Archive Product"),
-        L::textOr(
-            this, [&product](const L& t) { return t.archiveProductConfirmation(quoted(product.name)); },
-            QStringLiteral("Archive ") + quoted(product.name) +
-                QStringLiteral("?\n\nArchived products are hidden but can be restored later.")),
-        catalogText(this, &L::archive, "Archive"), [this, product] {
+    ask(L::in(this).archiveProduct(), L::in(this).archiveProductConfirmation(quoted(product.name)),
+        L::in(this).archive(), [this, product] {
             if (!product.id || !mayRemove()) return;
             SimpleDatabaseService* store = &services_.form.store;
             runRemoval(
-                catalogText(this, &L::processing, "Processing..."),
+                L::in(this).processing(),
                 [store, id = *product.id] {
                     if (!ProductTemplateRemoval(*store).archive(id))
                         throw PosError(QStringLiteral("The product no longer exists"));
@@ -657,14 +639,9 @@ void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
                 },
                 [this, name = product.name](const QString& error, bool failed) {
                     if (failed)
-                        SnackBar::showColored(this, catalogText(this, &L::errorPrefix, "Error: ") + error,
-                                              kListFailure);
+                        SnackBar::showColored(this, L::in(this).errorPrefix() + error, kListFailure);
                     else
-                        SnackBar::showColored(this,
-                                              L::textOr(
-                                                  this, [&name](const L& t) { return t.archivedNamed(quoted(name)); },
-                                                  QStringLiteral("Archived ") + quoted(name)),
-                                              kListWarning);
+                        SnackBar::showColored(this, L::in(this).archivedNamed(quoted(name)), kListWarning);
                 });
         });
 }
@@ -672,22 +649,16 @@ void ProductTemplateListScreen::archiveTemplate(const ProductTemplate& product)
 void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
 {
     if (removing_ || !mayRemove()) return;
-    ask(catalogText(this, &L::deleteProductTemplate, "Delete Product Template"),
-        L::textOr(
-            this, [&product](const L& t) { return t.deleteProductTemplateConfirmation(quoted(product.name)); },
-            QStringLiteral("Are you sure you want to delete ") + quoted(product.name) +
-                QStringLiteral("?\n\nThis will also delete all associated variants.")),
-        catalogText(this, &L::productTemplatesDelete, "Delete"), [this, product] {
+    ask(L::in(this).deleteProductTemplate(), L::in(this).deleteProductTemplateConfirmation(quoted(product.name)),
+        L::in(this).productTemplatesDelete(), [this, product] {
             if (!mayRemove()) return;
             if (!product.id) {
-                SnackBar::showColored(
-                    this, catalogText(this, &L::cannotDeleteProductIdMissing, "Cannot delete: Product ID is missing"),
-                    kListFailure, kMissingIdMs);
+                SnackBar::showColored(this, L::in(this).cannotDeleteProductIdMissing(), kListFailure, kMissingIdMs);
                 return;
             }
             SimpleDatabaseService* store = &services_.form.store;
             runRemoval(
-                catalogText(this, &L::deletingProduct, "Deleting product..."),
+                L::in(this).deletingProduct(),
                 [store, id = *product.id] {
                     switch (ProductTemplateRemoval(*store).remove(id)) {
                         case ProductTemplateRemoval::Result::deleted:
@@ -701,26 +672,11 @@ void ProductTemplateListScreen::deleteTemplate(const ProductTemplate& product)
                 },
                 [this, name = product.name](const QString& outcome, bool failed) {
                     if (failed)
-                        SnackBar::showColored(this,
-                                              L::textOr(
-                                                  this, [&outcome](const L& t) { return t.failedToDelete(outcome); },
-                                                  QStringLiteral("Failed to delete: ") + outcome),
-                                              kListFailure);
+                        SnackBar::showColored(this, L::in(this).failedToDelete(outcome), kListFailure);
                     else if (outcome == QLatin1String("archived"))
-                        SnackBar::showColored(
-                            this,
-                            L::textOr(
-                                this, [&name](const L& t) { return t.archivedBecauseReferred(quoted(name)); },
-                                QStringLiteral("Archived ") + quoted(name) +
-                                    QStringLiteral(": orders, bills or stock moves refer to it")),
-                            kListWarning);
+                        SnackBar::showColored(this, L::in(this).archivedBecauseReferred(quoted(name)), kListWarning);
                     else
-                        SnackBar::showColored(
-                            this,
-                            L::textOr(
-                                this, [&name](const L& t) { return t.successfullyDeletedNamed(quoted(name)); },
-                                QStringLiteral("Successfully deleted ") + quoted(name)),
-                            kListSuccess);
+                        SnackBar::showColored(this, L::in(this).successfullyDeletedNamed(quoted(name)), kListSuccess);
                 });
         });
 }
@@ -729,37 +685,27 @@ void ProductTemplateListScreen::bulkDelete()
 {
     if (listing_.selected().empty() || removing_ || !mayRemove()) return;
     const std::vector<long long> ids = listing_.selected();
-    ask(catalogText(this, &L::deleteProducts, "Delete Products"),
-        L::textOr(
-            this, [n = static_cast<qint64>(ids.size())](const L& t) { return t.deleteProductsConfirmation(n); },
-            QStringLiteral("Delete %1 product(s)?\n\nProducts with transactions will be archived instead.")
-                .arg(ids.size())),
-        catalogText(this, &L::productTemplatesDelete, "Delete"), [this, ids] {
+    ask(L::in(this).deleteProducts(), L::in(this).deleteProductsConfirmation(static_cast<qint64>(ids.size())),
+        L::in(this).productTemplatesDelete(), [this, ids] {
             if (!mayRemove()) return;
             SimpleDatabaseService* store = &services_.form.store;
             auto partly = std::make_shared<bool>(false);
-            // The words are taken here: the summary is written on the worker.
-            const auto texts = L::of(this);
+            // The words are taken here (a copy): the summary is written on the worker.
+            const AppLocalizations texts = AppLocalizations::in(this);
             runRemoval(
-                catalogText(this, &L::processing, "Processing..."),
+                L::in(this).processing(),
                 [store, ids, partly, texts] {
                     const ProductTemplateRemoval::Summary s = ProductTemplateRemoval(*store).removeAll(ids);
                     QString text;
-                    if (s.deleted > 0)
-                        text += texts ? texts->bulkDeletedCount(s.deleted) + QLatin1Char(' ')
-                                      : QStringLiteral("Deleted: %1. ").arg(s.deleted);
-                    if (s.archived > 0)
-                        text += texts ? texts->bulkArchivedCount(s.archived) + QLatin1Char(' ')
-                                      : QStringLiteral("Archived: %1. ").arg(s.archived);
-                    if (s.failed > 0)
-                        text += texts ? texts->bulkFailedCount(s.failed) : QStringLiteral("Failed: %1.").arg(s.failed);
+                    if (s.deleted > 0) text += texts.bulkDeletedCount(s.deleted) + QLatin1Char(' ');
+                    if (s.archived > 0) text += texts.bulkArchivedCount(s.archived) + QLatin1Char(' ');
+                    if (s.failed > 0) text += texts.bulkFailedCount(s.failed);
                     *partly = s.failed > 0;
                     return text.trimmed();
                 },
                 [this, partly](const QString& message, bool failed) {
                     if (failed) {
-                        SnackBar::showColored(this, catalogText(this, &L::errorPrefix, "Error: ") + message,
-                                              kListFailure);
+                        SnackBar::showColored(this, L::in(this).errorPrefix() + message, kListFailure);
                         return;
                     }
                     SnackBar::showColored(this, message, *partly ? kListWarning : kListSuccess);
@@ -780,19 +726,13 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
             if (belongsTo(row, *product.id)) variants.push_back(std::move(row));
     } catch (const std::exception& e) {
         const QString error = PosError::messageOf(e);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.errorLoadingVariants(error); },
-                                  QStringLiteral("Error loading variants: ") + error),
-                              kListFailure);
+        SnackBar::showColored(this, L::in(this).errorLoadingVariants(error), kListFailure);
         return;
     }
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("templateVariantsDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QString heading = L::textOr(
-        this, [&product](const L& t) { return t.variantsFor(product.name); },
-        QStringLiteral("Variants for ") + product.name);
+    const QString heading = L::in(this).variantsFor(product.name);
     dialog->setWindowTitle(heading);
     CatalogLook::followTheme(dialog, QStringLiteral("templateVariantsDialog"), true);
     auto* column = new QVBoxLayout(dialog);
@@ -809,7 +749,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
     if (variants.empty()) {
         auto* none = plainLabel(rows, "secondary");
         none->setObjectName(QStringLiteral("noVariantsText"));
-        none->setText(catalogText(this, &L::posVariantNoResults, "No variants found"));
+        none->setText(L::in(this).posVariantNoResults());
         rowsColumn->addWidget(none, 0, Qt::AlignCenter);
     }
     for (const Json& v : variants) {
@@ -821,9 +761,9 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         auto* name = plainLabel(line, "fieldLabel");
         name->setText(JsonFields::textOr(v, "name", QStringLiteral("Unnamed Variant")));
         auto* codes = plainLabel(line, "secondary");
-        codes->setText(catalogText(this, &L::codeLabel, "Code:") + QLatin1Char(' ') +
+        codes->setText(L::in(this).codeLabel() + QLatin1Char(' ') +
                        JsonFields::textOr(v, "default_code", QStringLiteral("N/A")) + QStringLiteral(" | ") +
-                       catalogText(this, &L::barcodeLabel, "Barcode:") + QLatin1Char(' ') +
+                       L::in(this).barcodeLabel() + QLatin1Char(' ') +
                        JsonFields::textOr(v, "barcode", QStringLiteral("N/A")));
         left->addWidget(name);
         left->addWidget(codes);
@@ -832,7 +772,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
         const Json& listPrice = JsonFields::valueOf(v, "list_price");
         price->setText(services_.currency.format(listPrice.is_number() ? listPrice.get<double>() : 0.0));
         auto* qty = plainLabel(line, "secondary");
-        qty->setText(catalogText(this, &L::qtyCaption, "QTY:") + QLatin1Char(' ') +
+        qty->setText(L::in(this).qtyCaption() + QLatin1Char(' ') +
                      wholeNumberText(JsonFields::valueOf(v, "qty_available")));
         right->addWidget(price, 0, Qt::AlignTrailing);
         right->addWidget(qty, 0, Qt::AlignTrailing);
@@ -843,7 +783,7 @@ void ProductTemplateListScreen::showVariants(const ProductTemplate& product)
     rowsColumn->addStretch(1);
     scroll->setWidget(rows);
     column->addWidget(scroll);
-    auto* close = new QPushButton(catalogText(this, &L::buttonClose, "Close"), dialog);
+    auto* close = new QPushButton(L::in(this).buttonClose(), dialog);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignTrailing);
@@ -870,11 +810,9 @@ void ProductTemplateListScreen::showImportDialog()
     if (dialog_) return;
     CatalogListParts::ImportTexts texts;
     texts.objectName = QStringLiteral("importProductsDialog");
-    texts.title = catalogText(this, &L::importProducts, "Import Products");
-    texts.instructions =
-        catalogText(this, &L::csvImportInstructions,
-                    "Upload a CSV file containing product data. Use the template to ensure correct format.");
-    texts.requiredColumns = catalogText(this, &L::productTemplateColumns, "name, list_price (required)");
+    texts.title = L::in(this).importProducts();
+    texts.instructions = L::in(this).csvImportInstructions();
+    texts.requiredColumns = L::in(this).productTemplateColumns();
     texts.optionalColumns = QStringLiteral(
         "default_code, barcode, standard_price, categ_name, type, description, "
         "can_be_sold, can_be_purchased, qty_available, image_1920");

@@ -10,12 +10,12 @@
 #include "core/data/database_service.h"
 #include "core/data/record_ids.h"
 #include "core/data/simple_database_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/purchasing/purchase_order_service.h"
 #include "core/settings/currency_format.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/catalog/catalog_rights.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/flow_layout.h"
 #include "ui/catalog/prefixed_line_edit.h"
 #include "ui/catalog/product_action_row.h"
@@ -234,45 +234,45 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
     };
 
     // Basic information.
-    ProductFormWidgets::Card basic = card("basicInformationCard", QStringLiteral("Basic Information"));
-    name_ = variantTextField(basic.frame, "variantNameField", QStringLiteral("Enter variant name"), opened.name);
-    addVariantField(basic.body, basic.frame, QStringLiteral("Variant Name"), name_, checked(name_, basic.frame));
+    ProductFormWidgets::Card basic = card("basicInformationCard", L::in(this).variantEditBasicInformation());
+    name_ = variantTextField(basic.frame, "variantNameField", L::in(this).variantEditNameHint(), opened.name);
+    addVariantField(basic.body, basic.frame, L::in(this).variantEditName(), name_, checked(name_, basic.frame));
     minSalePrice_ = ProductFormWidgets::moneyField(basic.frame, "minSalePriceField");
-    minSalePrice_->setPlaceholderText(QStringLiteral("Minimum allowed sale price in POS"));
+    minSalePrice_->setPlaceholderText(L::in(this).variantEditMinSalePriceHint());
     minSalePrice_->setText(opened.minSalePrice);
-    addVariantField(basic.body, basic.frame, QStringLiteral("Min Sale Price"), minSalePrice_,
+    addVariantField(basic.body, basic.frame, L::in(this).productFormMinSalePrice(), minSalePrice_,
                     checked(minSalePrice_, basic.frame));
-    defaultCode_ = variantTextField(basic.frame, "defaultCodeField", QStringLiteral("Enter SKU or internal reference"),
-                                    opened.defaultCode);
-    addVariantField(basic.body, basic.frame, QStringLiteral("Internal Reference"), defaultCode_);
-    barcode_ = variantTextField(basic.frame, "barcodeField", QStringLiteral("Enter barcode"), opened.barcode);
-    addVariantField(basic.body, basic.frame, QStringLiteral("Barcode"), barcode_);
+    defaultCode_ =
+        variantTextField(basic.frame, "defaultCodeField", L::in(this).variantEditCodeHint(), opened.defaultCode);
+    addVariantField(basic.body, basic.frame, L::in(this).productFormInternalReference(), defaultCode_);
+    barcode_ = variantTextField(basic.frame, "barcodeField", L::in(this).variantEditBarcodeHint(), opened.barcode);
+    addVariantField(basic.body, basic.frame, L::in(this).barcode(), barcode_);
 
     // Pricing.
-    ProductFormWidgets::Card pricing = card("pricingCard", QStringLiteral("Pricing"));
+    ProductFormWidgets::Card pricing = card("pricingCard", L::in(this).productFormPricing());
     listPrice_ = ProductFormWidgets::moneyField(pricing.frame, "listPriceField");
-    listPrice_->setPlaceholderText(QStringLiteral("Enter sales price"));
+    listPrice_->setPlaceholderText(L::in(this).variantEditSalesPriceHint());
     listPrice_->setText(opened.listPrice);
-    addVariantField(pricing.body, pricing.frame, QStringLiteral("Sales Price"), listPrice_,
+    addVariantField(pricing.body, pricing.frame, L::in(this).variantEditSalesPrice(), listPrice_,
                     checked(listPrice_, pricing.frame));
     salesUnit_ = new QComboBox(pricing.frame);
     salesUnit_->setObjectName(QStringLiteral("salesUnitBox"));
-    addVariantField(pricing.body, pricing.frame, QStringLiteral("UOM (Sales)"), salesUnit_);
+    addVariantField(pricing.body, pricing.frame, L::in(this).variantEditSalesUnit(), salesUnit_);
     costItem_ = new QWidget(pricing.frame);
     auto* costColumn = new QVBoxLayout(costItem_);
     costColumn->setContentsMargins(0, 0, 0, 0);
     costColumn->setSpacing(8);
     cost_ = ProductFormWidgets::moneyField(costItem_, "costPriceField");
-    cost_->setPlaceholderText(QStringLiteral("Enter cost price"));
+    cost_->setPlaceholderText(L::in(this).variantEditCostPriceHint());
     cost_->setText(opened.standardPrice);
-    addVariantField(costColumn, costItem_, QStringLiteral("Cost Price"), cost_, checked(cost_, costItem_));
+    addVariantField(costColumn, costItem_, L::in(this).productFormCostPrice(), cost_, checked(cost_, costItem_));
     costNote_ = variantNote(costItem_, QString());
     costNote_->setObjectName(QStringLiteral("costNote"));
     costColumn->addWidget(costNote_);
     pricing.body->addWidget(costItem_);
     costUnit_ = new QComboBox(pricing.frame);
     costUnit_->setObjectName(QStringLiteral("costUnitBox"));
-    addVariantField(pricing.body, pricing.frame, QStringLiteral("UOM (Cost)"), costUnit_);
+    addVariantField(pricing.body, pricing.frame, L::in(this).variantEditCostUnit(), costUnit_);
     for (QComboBox* box : {salesUnit_, costUnit_}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(12);
@@ -283,16 +283,16 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
             [this](int index) { costUnitId_ = costUnit_->itemData(index).toLongLong(); });
 
     // Inventory.
-    ProductFormWidgets::Card inventory = card("inventoryCard", QStringLiteral("Inventory"));
+    ProductFormWidgets::Card inventory = card("inventoryCard", L::in(this).menuInventory());
     minQty_ = ProductFormWidgets::numberField(inventory.frame, "minQtyField");
-    minQty_->setPlaceholderText(QStringLiteral("Enter minimum quantity"));
+    minQty_->setPlaceholderText(L::in(this).variantEditMinQtyHint());
     minQty_->setText(opened.minQty);
-    addVariantField(inventory.body, inventory.frame, QStringLiteral("Min Qty"), minQty_,
+    addVariantField(inventory.body, inventory.frame, L::in(this).dashboardMinQty(), minQty_,
                     checked(minQty_, inventory.frame));
     auto* onHandRow = new QWidget(inventory.frame);
     auto* onHandLayout = new QHBoxLayout(onHandRow);
     onHandLayout->setContentsMargins(0, 0, 0, 0);
-    onHand_ = variantTextField(onHandRow, "onHandField", QStringLiteral("Enter quantity on hand"),
+    onHand_ = variantTextField(onHandRow, "onHandField", L::in(this).variantEditOnHandHint(),
                                ProductVariantEdit::storedNumberText(Json(variant_.qtyAvailable)));
     onHand_->setReadOnly(true);
     onHand_->setEnabled(false);
@@ -300,15 +300,15 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
     units->setText(QStringLiteral("units"));
     onHandLayout->addWidget(onHand_, 1);
     onHandLayout->addWidget(units);
-    addVariantField(inventory.body, inventory.frame, QStringLiteral("On Hand Quantity"), onHandRow);
+    addVariantField(inventory.body, inventory.frame, L::in(this).onHandQuantity(), onHandRow);
     inventory.body->addWidget(
         variantNote(inventory.frame, QStringLiteral("Use \"Update Quantity\" button above to adjust stock")));
 
     // Tracking.
-    ProductFormWidgets::Card tracking = card("trackingCard", QStringLiteral("Tracking"));
+    ProductFormWidgets::Card tracking = card("trackingCard", L::in(this).variantEditTracking());
     ProductFormWidgets::SwitchTile track = ProductFormWidgets::switchTile(tracking.frame, "expirationTrackingSwitch");
     trackTitle_ = track.title;
-    track.subtitle->setText(QStringLiteral("Enable expiration date tracking for this variant"));
+    track.subtitle->setText(L::in(this).variantEditTrackExpiry());
     expiration_ = track.toggle;
     expiration_->setChecked(opened.expirationTracking);
     tracking.body->addWidget(track.row);
@@ -319,7 +319,7 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
 
     // Attributes, shown only.
     if (variant_.attributeValues && !variant_.attributeValues->empty()) {
-        ProductFormWidgets::Card attributes = card("attributesCard", QStringLiteral("Attributes"));
+        ProductFormWidgets::Card attributes = card("attributesCard", L::in(this).menuAttributes());
         attributesCard_ = attributes.frame;
         auto* chips = new QWidget(attributes.frame);
         auto* flow = new FlowLayout(chips, 8);
@@ -327,9 +327,7 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
         for (const auto& [attribute, value] : *variant_.attributeValues)
             flow->addWidget(CatalogLook::badge(attribute + QStringLiteral(": ") + value, CatalogLook::kBlue, chips));
         attributes.body->addWidget(chips);
-        attributes.body->addWidget(
-            variantNote(attributes.frame,
-                        QStringLiteral("Attributes cannot be edited. Create a new variant to change attributes.")));
+        attributes.body->addWidget(variantNote(attributes.frame, L::in(this).variantEditAttributesLocked()));
     }
     column->addStretch(1);
     return form;
@@ -337,14 +335,14 @@ QWidget* ProductVariantEditScreen::buildForm(QWidget* parent)
 
 void ProductVariantEditScreen::retranslate()
 {
-    save_->setText(catalogText(this, &L::paymentMethodFormSave, "Save"));
-    discard_->setText(catalogText(this, &L::discard, "DISCARD"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    updateQuantity_->setText(catalogText(this, &L::productFormUpdateQuantity, "Update Quantity"));
-    replenish_->setText(catalogText(this, &L::productFormReplenish, "Replenish"));
-    printLabels_->setText(catalogText(this, &L::productFormPrintLabels, "Print Labels"));
-    addIngredient_->setText(catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
-    trackTitle_->setText(catalogText(this, &L::trackExpirationDate, "Track Expiration Date"));
+    save_->setText(L::in(this).paymentMethodFormSave());
+    discard_->setText(L::in(this).discard());
+    refresh_->setToolTip(L::in(this).refresh());
+    updateQuantity_->setText(L::in(this).productFormUpdateQuantity());
+    replenish_->setText(L::in(this).productFormReplenish());
+    printLabels_->setText(L::in(this).productFormPrintLabels());
+    addIngredient_->setText(L::in(this).productFormAddIngredient());
+    trackTitle_->setText(L::in(this).trackExpirationDate());
     const QString symbol = services_.currency.symbol();
     for (PrefixedLineEdit* money : {minSalePrice_, listPrice_, cost_})
         money->setPrefix(symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '));
@@ -363,8 +361,8 @@ void ProductVariantEditScreen::showBanners()
     if (!parent_) return;
     // The small arrow points forward in the reading direction.
     const QString arrow = layoutDirection() == Qt::RightToLeft ? QStringLiteral("  ←") : QStringLiteral("  →");
-    productBanner_->setText(QStringLiteral("Product: ") + parent_->name + arrow);
-    variantsBanner_->setText(QStringLiteral("Variants: ") + parent_->name + QStringLiteral(" variants") + arrow);
+    productBanner_->setText(L::in(this).variantEditProductBanner(parent_->name) + arrow);
+    variantsBanner_->setText(L::in(this).variantEditVariantsBanner(parent_->name) + arrow);
 }
 
 void ProductVariantEditScreen::showUnits()
@@ -389,8 +387,8 @@ void ProductVariantEditScreen::showCost()
     QFont font = cost_->font();
     font.setBold(hasRecipe_);
     cost_->setFont(font);
-    costNote_->setText(hasRecipe_ ? QStringLiteral("Calculated from recipe ingredients")
-                                  : QStringLiteral("Enter manually (no recipe)"));
+    costNote_->setText(hasRecipe_ ? L::in(this).productFormCostCalculated()
+                                  : L::in(this).productFormEnterManuallyNoRecipe());
 }
 
 void ProductVariantEditScreen::updateButtons()
@@ -576,10 +574,8 @@ void ProductVariantEditScreen::saveVariant()
     // The right is asked now, not only when the screen was opened.
     const std::optional<User> user = services_.form.users.currentUser();
     if (!CatalogRights::mayUseProductForm(user ? &*user : nullptr, true)) {
-        SnackBar::showColored(
-            this,
-            catalogText(this, &L::youDoNotHavePermissionToEditProducts, "You do not have permission to edit products."),
-            CatalogLook::kRed, kVariantMessageMs);
+        SnackBar::showColored(this, L::in(this).youDoNotHavePermissionToEditProducts(), CatalogLook::kRed,
+                              kVariantMessageMs);
         return;
     }
     // The cost is written only by whoever may see it, and not while a recipe computes it.
@@ -602,15 +598,13 @@ void ProductVariantEditScreen::saveVariant()
             saving_ = false;
             updateButtons();
             if (result.vendorError.isEmpty()) {
-                SnackBar::showColored(this, QStringLiteral("Variant updated successfully!"), CatalogLook::kGreen,
-                                      kVariantMessageMs);
+                SnackBar::showColored(this, L::in(this).variantEditUpdated(), CatalogLook::kGreen, kVariantMessageMs);
                 loadVendors();
             } else {
                 // The variant is stored; its vendor list is not, and the user must know.
                 Log::error(QStringLiteral("Error saving vendors: ") + PosError::displayOfMessage(result.vendorError));
-                SnackBar::showColored(
-                    this, QStringLiteral("Variant updated, but the vendors could not be saved: ") + result.vendorError,
-                    CatalogLook::kOrange);
+                SnackBar::showColored(this, L::in(this).variantEditVendorsNotSaved(result.vendorError),
+                                      CatalogLook::kOrange);
             }
             refreshVariantData();
             Q_EMIT saveFinished(true);
@@ -618,7 +612,7 @@ void ProductVariantEditScreen::saveVariant()
         [this](const QString& message) {
             saving_ = false;
             updateButtons();
-            SnackBar::showColored(this, QStringLiteral("Failed to update variant: ") + message, CatalogLook::kRed,
+            SnackBar::showColored(this, L::in(this).variantEditUpdateFailed(message), CatalogLook::kRed,
                                   kVariantMessageMs);
             Q_EMIT saveFinished(false);
         });
@@ -675,28 +669,25 @@ void ProductVariantEditScreen::openVariantList()
 {
     if (!parent_) return;
     pushPage(new ProductVariantListScreen(variant_.productTmplId, services_),
-             [name = parent_->name](const QObject*) { return name + QStringLiteral(" Variants"); });
+             [name = parent_->name](const QObject* at) { return L::in(at).variantEditListTitle(name); });
 }
 
 void ProductVariantEditScreen::navigateToStockAdjustment()
 {
     openProductScreen(ProductScreens::kStockAdjustment,
-                      [](const QObject* c) { return catalogText(c, &L::menuStockAdjustment, "Stock Adjustment"); });
+                      [](const QObject* c) { return L::in(c).menuStockAdjustment(); });
 }
 
 void ProductVariantEditScreen::navigateToRecipes()
 {
-    openProductScreen(ProductScreens::kRecipes,
-                      [](const QObject* c) { return catalogText(c, &L::menuRecipes, "Recipes"); });
+    openProductScreen(ProductScreens::kRecipes, [](const QObject* c) { return L::in(c).menuRecipes(); });
 }
 
 void ProductVariantEditScreen::printLabels()
 {
     if (!variant_.barcode || variant_.barcode->isEmpty()) {
-        SnackBar::showColored(
-            this,
-            catalogText(this, &L::productMustHaveBarcodeToPrintLabels, "Product must have a barcode to print labels"),
-            CatalogLook::kOrange, kVariantMessageMs);
+        SnackBar::showColored(this, L::in(this).productMustHaveBarcodeToPrintLabels(), CatalogLook::kOrange,
+                              kVariantMessageMs);
         return;
     }
     openProductScreen(ProductScreens::kLabelPreview, {}, std::nullopt, Json(), false);
@@ -705,8 +696,7 @@ void ProductVariantEditScreen::printLabels()
 void ProductVariantEditScreen::replenishVariant()
 {
     if (!variant_.id) {
-        SnackBar::showColored(this, QStringLiteral("Unable to replenish: Variant ID not found"), CatalogLook::kRed,
-                              kVariantMessageMs);
+        SnackBar::showColored(this, L::in(this).variantEditNoIdToReplenish(), CatalogLook::kRed, kVariantMessageMs);
         return;
     }
     // The variant as opened; the bills and suppliers are read off the UI thread.
@@ -722,14 +712,12 @@ void ProductVariantEditScreen::replenishVariant()
         },
         [this](ReplenishmentDraft draft) {
             openProductScreen(
-                ProductScreens::kVendorBill,
-                [](const QObject* c) { return catalogText(c, &L::menuPurchaseOrders, "Purchase Orders"); },
+                ProductScreens::kVendorBill, [](const QObject* c) { return L::in(c).menuPurchaseOrders(); },
                 std::move(draft.bill), std::move(draft.line));
         },
         [this](const QString& message) {
             Log::error(QStringLiteral("Error replenishing variant: ") + PosError::displayOfMessage(message));
-            SnackBar::showColored(this, QStringLiteral("Error initiating replenishment: ") + message,
-                                  CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).variantEditReplenishFailed(message), CatalogLook::kRed);
         });
 }
 

@@ -11,7 +11,6 @@
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_screens.h"
 #include "ui/catalog/product_thumbnails.h"
@@ -178,19 +177,15 @@ QWidget* ProductVariantListScreen::buildSearchPanel()
 
 void ProductVariantListScreen::retranslate()
 {
-    search_->setPlaceholderText(
-        catalogText(this, &L::productVariantsSearchHint, "Search variants by name, code, or template..."));
-    const QString labels[] = {catalogText(this, &L::all, "All"), catalogText(this, &L::categoryDrinks, "Drinks"),
-                              catalogText(this, &L::categoryFood, "Food"),
-                              catalogText(this, &L::categoryDessert, "Dessert"),
-                              catalogText(this, &L::commonOther, "Other")};
+    search_->setPlaceholderText(L::in(this).productVariantsSearchHint());
+    const QString labels[] = {L::in(this).all(), L::in(this).categoryDrinks(), L::in(this).categoryFood(),
+                              L::in(this).categoryDessert(), L::in(this).commonOther()};
     for (int i = 0; i < chips_.size(); ++i) chips_[i]->setText(labels[i]);
-    import_->setText(catalogText(this, &L::importFromCsv, "Import from CSV"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    addIngredient_->setText(catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
-    emptyTitle_->setText(catalogText(this, &L::productVariantsEmptyTitle, "No Product Variants Found"));
-    emptySubtitle_->setText(
-        L::textOr(this, &L::addVariantsFromTemplate, QStringLiteral("Add variants from a product template")));
+    import_->setText(L::in(this).importFromCsv());
+    refresh_->setToolTip(L::in(this).refresh());
+    addIngredient_->setText(L::in(this).productFormAddIngredient());
+    emptyTitle_->setText(L::in(this).productVariantsEmptyTitle());
+    emptySubtitle_->setText(L::in(this).addVariantsFromTemplate());
     delegate_->setTexts({});
     showListing();
 }
@@ -201,8 +196,7 @@ void ProductVariantListScreen::showListing()
     const bool grouped = model_->grouped();
     viewSwitch_->setIcon(MaterialIcons::icon(grouped ? QStringLiteral("view_list") : QStringLiteral("grid_view"), 20,
                                              CatalogLook::kBlue));
-    viewSwitch_->setToolTip(grouped ? L::textOr(this, &L::listView, QStringLiteral("List View"))
-                                    : L::textOr(this, &L::groupByTemplate, QStringLiteral("Group by Template")));
+    viewSwitch_->setToolTip(grouped ? L::in(this).listView() : L::in(this).groupByTemplate());
     if (parent_) {
         banner_->setText(QStringLiteral("Product: ") + parent_->name + QStringLiteral("  →"));
         banner_->show();
@@ -236,7 +230,7 @@ void ProductVariantListScreen::loadProductVariants()
             listing_.setLoaded(std::move(loaded.listing));
         } else {
             Log::error(QStringLiteral("Error loading variants: ") + loaded.error);
-            SnackBar::showColored(this, QStringLiteral("Error loading variants: ") + loaded.error, CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingVariants(loaded.error), CatalogLook::kRed);
         }
         if (generation == loadGeneration_) loading_ = false;
         showListing();
@@ -349,8 +343,7 @@ void ProductVariantListScreen::navigateToRecipes()
     const ProductScreens::Builder builder = ProductScreens::builderFor(QString::fromLatin1(ProductScreens::kRecipes));
     if (!builder) return;
     openPage(
-        builder(ProductScreens::Request{}), [](const QObject* c) { return catalogText(c, &L::menuRecipes, "Recipes"); },
-        true);
+        builder(ProductScreens::Request{}), [](const QObject* c) { return L::in(c).menuRecipes(); }, true);
 }
 
 void ProductVariantListScreen::showImportDialog()
@@ -358,10 +351,9 @@ void ProductVariantListScreen::showImportDialog()
     if (dialog_) return;
     CatalogListParts::ImportTexts texts;
     texts.objectName = QStringLiteral("importVariantsDialog");
-    texts.title = catalogText(this, &L::importVariants, "Import Variants");
-    texts.instructions = catalogText(this, &L::csvImportVariantInstructions,
-                                     "Upload a CSV file containing variant data. Ensure product_tmpl_id is correct.");
-    texts.requiredColumns = catalogText(this, &L::variantColumns, "product_tmpl_id, name (required)");
+    texts.title = L::in(this).importVariants();
+    texts.instructions = L::in(this).csvImportVariantInstructions();
+    texts.requiredColumns = L::in(this).variantColumns();
     texts.optionalColumns = QStringLiteral(
         "default_code, barcode, list_price, standard_price, qty_available, attribute_values, image_1920");
     dialog_ = CatalogListParts::openImportDialog(

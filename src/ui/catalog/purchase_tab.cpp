@@ -3,9 +3,9 @@
 #include "core/catalog/form_numbers.h"
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/add_vendor_dialog.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/widgets/material_icons.h"
 
@@ -42,10 +42,7 @@ PurchaseTab::~PurchaseTab() { suppliers_.waitForFinished(); }
 
 QString PurchaseTab::title() const { return titleIn(this); }
 
-QString PurchaseTab::titleIn(const QObject* context)
-{
-    return catalogText(context, &L::productFormPurchase, "Purchase");
-}
+QString PurchaseTab::titleIn(const QObject* context) { return L::in(context).productFormPurchase(); }
 
 void PurchaseTab::build()
 {
@@ -83,14 +80,12 @@ void PurchaseTab::build()
 
 void PurchaseTab::retranslate()
 {
-    cardTitle_->setText(catalogText(this, &L::productFormPurchase, "Purchase"));
-    vendorsTitle_->setText(catalogText(this, &L::vendors, "Vendors"));
-    addLine_->setText(catalogText(this, &L::addLine, "Add line"));
-    noVendors_->setText(catalogText(this, &L::noVendorsDefinedForThisProduct, "No vendors defined for this product."));
-    table_->setHorizontalHeaderLabels(
-        {catalogText(this, &L::vendor, "Vendor"), catalogText(this, &L::quantity, "Quantity"),
-         catalogText(this, &L::unit, "Unit"), catalogText(this, &L::unitPrice, "Unit Price"),
-         catalogText(this, &L::leadTime, "Lead Time"), catalogText(this, &L::action, "Action")});
+    cardTitle_->setText(L::in(this).productFormPurchase());
+    vendorsTitle_->setText(L::in(this).vendors());
+    addLine_->setText(L::in(this).addLine());
+    noVendors_->setText(L::in(this).noVendorsDefinedForThisProduct());
+    table_->setHorizontalHeaderLabels({L::in(this).vendor(), L::in(this).quantity(), L::in(this).unit(),
+                                       L::in(this).unitPrice(), L::in(this).leadTime(), L::in(this).action()});
     showState();
 }
 
@@ -100,8 +95,8 @@ void PurchaseTab::showState()
     noVendors_->setVisible(vendors.empty());
     table_->setVisible(!vendors.empty());
     table_->setRowCount(static_cast<int>(vendors.size()));
-    const QString units = catalogText(this, &L::units, "units");
-    const QString days = catalogText(this, &L::days, "Days");
+    const QString units = L::in(this).units();
+    const QString days = L::in(this).days();
     for (int r = 0; r < static_cast<int>(vendors.size()); ++r) {
         const Json& v = vendors[static_cast<std::size_t>(r)];
         const Json& delay = JsonFields::valueOf(v, "delay");

@@ -2,8 +2,8 @@
 
 #include "core/catalog/product_template_form_state.h"
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -36,7 +36,7 @@ SalesTab::SalesTab(ProductFormContext& context, QWidget* parent) : ProductFormTa
 
 QString SalesTab::title() const { return titleIn(this); }
 
-QString SalesTab::titleIn(const QObject* context) { return catalogText(context, &L::productFormSales, "Sales"); }
+QString SalesTab::titleIn(const QObject* context) { return L::in(context).productFormSales(); }
 
 void SalesTab::build()
 {
@@ -156,37 +156,26 @@ void SalesTab::build()
 
 void SalesTab::retranslate()
 {
-    pricingTitle_->setText(catalogText(this, &L::productFormPricing, "Pricing"));
-    priceLabel_->setText(catalogText(this, &L::productFormSalesPrice, "* Sales Price"));
-    priceError_->setText(catalogText(this, &L::salesPriceRequired, "Sales price is required"));
-    costLabel_->setText(catalogText(this, &L::productFormCostPrice, "Cost Price"));
-    barcodesTitle_->setText(catalogText(this, &L::uomBarcodes, "UOM Barcodes"));
-    barcodesHelp_->setText(catalogText(this, &L::defineUomBarcodesHelper,
-                                       "Define specific barcodes for each Unit of Measure in this category."));
-    inventoryTitle_->setText(catalogText(this, &L::menuInventory, "Inventory"));
-    totalNote_->setText(catalogText(this, &L::quantityManagedAtVariantLevel,
-                                    "Quantity is managed at variant level through Stock Adjustment menu."));
-    onHandLabel_->setText(catalogText(this, &L::onHandQuantity, "On Hand Quantity"));
-    onHand_->setPlaceholderText(
-        catalogText(this, &L::productFormQtyReadOnlyStockAdjustment, "Read-only - Updated via Stock Adjustment"));
-    onHandSuffix_->setText(catalogText(this, &L::units, "units"));
-    readOnlyNote_->setText(
-        catalogText(this, &L::thisFieldIsReadOnly,
-                    "This field is read-only. Use \"Stock Adjustment\" menu to update inventory quantities."));
-    operationsTitle_->setText(catalogText(this, &L::operations, "Operations"));
-    const QString titles[] = {catalogText(this, &L::productFormCanBeSold, "Can be Sold"),
-                              catalogText(this, &L::productFormCanBePurchased, "Can be Purchased"),
-                              catalogText(this, &L::allowNegativeStock, "Allow Negative Stock"),
-                              catalogText(this, &L::trackExpirationDate, "Track Expiration Date"),
-                              catalogText(this, &L::allowMultiUomInPos, "Allow Multi-UOM in POS")};
+    pricingTitle_->setText(L::in(this).productFormPricing());
+    priceLabel_->setText(L::in(this).productFormSalesPrice());
+    priceError_->setText(L::in(this).salesPriceRequired());
+    costLabel_->setText(L::in(this).productFormCostPrice());
+    barcodesTitle_->setText(L::in(this).uomBarcodes());
+    barcodesHelp_->setText(L::in(this).defineUomBarcodesHelper());
+    inventoryTitle_->setText(L::in(this).menuInventory());
+    totalNote_->setText(L::in(this).quantityManagedAtVariantLevel());
+    onHandLabel_->setText(L::in(this).onHandQuantity());
+    onHand_->setPlaceholderText(L::in(this).productFormQtyReadOnlyStockAdjustment());
+    onHandSuffix_->setText(L::in(this).units());
+    readOnlyNote_->setText(L::in(this).thisFieldIsReadOnly());
+    operationsTitle_->setText(L::in(this).operations());
+    const QString titles[] = {L::in(this).productFormCanBeSold(), L::in(this).productFormCanBePurchased(),
+                              L::in(this).allowNegativeStock(), L::in(this).trackExpirationDate(),
+                              L::in(this).allowMultiUomInPos()};
     const QString subtitles[] = {
-        catalogText(this, &L::productFormCanBeSoldSubtitle, "Product can be sold to customers"),
-        catalogText(this, &L::productFormCanBePurchasedSubtitle, "Product can be purchased from suppliers"),
-        catalogText(this, &L::allowNegativeStockDescription, "Allow selling even when stock is zero or negative"),
-        catalogText(this, &L::productFormExpirationTrackingSubtitle,
-                    "Enable expiration date tracking for this product"),
-        catalogText(this, &L::productFormAllowMultiUomPosSubtitle,
-                    "Allow selecting different units of measure when adding to cart")};
+        L::in(this).productFormCanBeSoldSubtitle(), L::in(this).productFormCanBePurchasedSubtitle(),
+        L::in(this).allowNegativeStockDescription(), L::in(this).productFormExpirationTrackingSubtitle(),
+        L::in(this).productFormAllowMultiUomPosSubtitle()};
     for (int i = 0; i < 5; ++i) {
         switchTitles_[i]->setText(titles[i]);
         switchSubtitles_[i]->setText(subtitles[i]);
@@ -201,15 +190,14 @@ void SalesTab::showState()
     const auto setText = [](QLineEdit* field, const QString& value) {
         if (field->text() != value) field->setText(value);
     };
-    const QString suffix = catalogText(this, &L::currencyEGP, "EGP");
+    const QString suffix = L::in(this).currencyEGP();
     for (QLabel* s : suffixes_) s->setText(suffix);
     setText(listPrice_, f.listPrice);
     setText(cost_, f.standardPrice);
     costItem_->setVisible(context_.costVisible);
     cost_->setEnabled(!state.hasRecipe());
-    costNote_->setText(state.hasRecipe()
-                           ? catalogText(this, &L::productFormCostCalculated, "Calculated from recipe ingredients")
-                           : catalogText(this, &L::productFormEnterManuallyNoRecipe, "Enter manually (no recipe)"));
+    costNote_->setText(state.hasRecipe() ? L::in(this).productFormCostCalculated()
+                                         : L::in(this).productFormEnterManuallyNoRecipe());
     costNote_->setStyleSheet(state.hasRecipe() ? QStringLiteral("color: %1;").arg(CatalogLook::kGreen.name())
                                                : QString());
     showBarcodes();
@@ -217,9 +205,7 @@ void SalesTab::showState()
     const bool variants = !state.variants().empty();
     variantsQuantity_->setVisible(variants);
     onHandItem_->setVisible(!variants);
-    total_->setText(L::textOr(
-        this, [&state](const L& t) { return t.totalQuantityUnits(state.variantsQuantity()); },
-        QStringLiteral("Total Quantity: %1 units").arg(state.variantsQuantity())));
+    total_->setText(L::in(this).totalQuantityUnits(state.variantsQuantity()));
     setText(onHand_, f.qtyAvailable);
 
     for (int i = 0; i < 5; ++i) switches_[i]->setChecked(f.*kFlags[i]);
@@ -251,7 +237,7 @@ void SalesTab::showBarcodes()
             name->setText(JsonFields::textOr(units[i], "name", QString()));
             auto* field = new QLineEdit(row);
             field->setObjectName(QStringLiteral("uomBarcodeField"));
-            field->setPlaceholderText(catalogText(this, &L::scanBarcode, "Scan Barcode"));
+            field->setPlaceholderText(L::in(this).scanBarcode());
             field->addAction(MaterialIcons::icon(QStringLiteral("qr_code_scanner"), 18, CatalogLook::kGrey),
                              QLineEdit::TrailingPosition);
             layout->addWidget(name, 1);

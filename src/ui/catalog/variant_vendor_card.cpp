@@ -2,9 +2,9 @@
 
 #include "core/catalog/product_variant_edit.h"
 #include "core/common/json_fields.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/product_form_widgets.h"
 #include "ui/widgets/material_icons.h"
 
@@ -86,13 +86,11 @@ void VariantVendorCard::setLoadError(const QString& error)
 
 void VariantVendorCard::retranslate()
 {
-    title_->setText(catalogText(this, &L::purchase, "Purchase"));
-    vendorsTitle_->setText(catalogText(this, &L::vendors, "Vendors"));
-    addLine_->setText(catalogText(this, &L::addLine, "Add line"));
-    table_->setHorizontalHeaderLabels(
-        {catalogText(this, &L::vendor, "Vendor"), catalogText(this, &L::dashboardMinQty, "Min Qty"),
-         catalogText(this, &L::price, "Price"), catalogText(this, &L::leadTime, "Lead Time"),
-         catalogText(this, &L::action, "Action")});
+    title_->setText(L::in(this).purchase());
+    vendorsTitle_->setText(L::in(this).vendors());
+    addLine_->setText(L::in(this).addLine());
+    table_->setHorizontalHeaderLabels({L::in(this).vendor(), L::in(this).dashboardMinQty(), L::in(this).price(),
+                                       L::in(this).leadTime(), L::in(this).action()});
     showRows();
 }
 
@@ -100,8 +98,7 @@ void VariantVendorCard::showRows()
 {
     addLine_->setEnabled(loadError_.isEmpty());
     noVendors_->setProperty("role", loadError_.isEmpty() ? QStringLiteral("secondary") : QStringLiteral("error"));
-    noVendors_->setText(loadError_.isEmpty() ? catalogText(this, &L::noVendorsDefinedForThisVariant,
-                                                           "No vendors defined for this variant.")
+    noVendors_->setText(loadError_.isEmpty() ? L::in(this).noVendorsDefinedForThisVariant()
                                              : QStringLiteral("Error loading vendors: ") + loadError_);
     noVendors_->style()->unpolish(noVendors_);
     noVendors_->style()->polish(noVendors_);
@@ -109,7 +106,7 @@ void VariantVendorCard::showRows()
     noVendors_->setVisible(empty);
     table_->setVisible(!empty);
     table_->setRowCount(empty ? 0 : static_cast<int>(vendors_.size()));
-    const QString days = catalogText(this, &L::days, "Days");
+    const QString days = L::in(this).days();
     for (int r = 0; r < table_->rowCount(); ++r) {
         const Json& v = vendors_[static_cast<std::size_t>(r)];
         const Json& price = JsonFields::valueOf(v, "price");

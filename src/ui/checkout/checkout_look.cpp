@@ -1,5 +1,6 @@
 #include "ui/checkout/checkout_look.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFrame>
@@ -40,7 +41,7 @@ QWidget* CheckoutLook::header(QWidget* parent, const QString& icon, QLabel* titl
     close->setAutoDefault(false);
     close->setIcon(MaterialIcons::icon(QStringLiteral("close"), 22, Qt::white));
     close->setIconSize(QSize(22, 22));
-    close->setToolTip(QStringLiteral("Close"));
+    close->setToolTip(AppLocalizations::in(close).buttonClose());
     row->addWidget(close);
     return band;
 }

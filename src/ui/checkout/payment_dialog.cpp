@@ -64,7 +64,7 @@ PaymentDialog::PaymentDialog(CheckoutSale sale, Services services, QWidget* pare
 {
     setObjectName(QStringLiteral("paymentDialog"));
     setModal(true);
-    setWindowTitle(L::textOr(this, &L::paymentDialogTitle, QStringLiteral("Payment")));
+    setWindowTitle(L::in(this).paymentDialogTitle());
     QSize area(1280, 720);
     if (parent && parent->window()) {
         area = parent->window()->size();
@@ -94,9 +94,8 @@ QWidget* PaymentDialog::buildPaymentView()
 {
     auto* view = new QWidget(this);
     auto* close = new QPushButton(view);
-    auto* header = CheckoutLook::header(
-        view, QStringLiteral("payment"),
-        CheckoutLook::text(view, L::textOr(this, &L::paymentDialogTitle, QStringLiteral("Payment"))), nullptr, close);
+    auto* header = CheckoutLook::header(view, QStringLiteral("payment"),
+                                        CheckoutLook::text(view, L::in(this).paymentDialogTitle()), nullptr, close);
     connect(close, &QPushButton::clicked, this, &PaymentDialog::reject);
 
     body_ = new QStackedWidget(view);
@@ -116,34 +115,29 @@ QWidget* PaymentDialog::buildPaymentView()
     auto* order = CheckoutLook::card(content, QStringLiteral("orderCard"));
     auto* orderRows = new QVBoxLayout(order);
     orderRows->setContentsMargins(16, 12, 16, 12);
-    orderRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(order, L::textOr(this, &L::orderDetailsNumberLabel, QStringLiteral("Order Number")), 14),
-        CheckoutLook::text(order, sale_.orderName, 14, true)));
+    orderRows->addLayout(CheckoutLook::row(CheckoutLook::text(order, L::in(this).orderDetailsNumberLabel(), 14),
+                                           CheckoutLook::text(order, sale_.orderName, 14, true)));
     if (sale_.customer) {
         orderRows->addWidget(CheckoutLook::divider(order));
-        orderRows->addLayout(CheckoutLook::row(
-            CheckoutLook::text(order, L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")), 14),
-            CheckoutLook::text(order, sale_.customer->name, 14, true)));
+        orderRows->addLayout(CheckoutLook::row(CheckoutLook::text(order, L::in(this).orderDetailsCustomerLabel(), 14),
+                                               CheckoutLook::text(order, sale_.customer->name, 14, true)));
         if (!sale_.customer->phone.value_or(QString()).isEmpty()) {
             orderRows->addLayout(CheckoutLook::row(CheckoutLook::text(order, {}, 14),
                                                    CheckoutLook::text(order, *sale_.customer->phone, 14)));
         }
     }
     orderRows->addWidget(CheckoutLook::divider(order));
-    orderRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(order, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 16, true),
-        CheckoutLook::text(order, services_.currency.format(sale_.total), 20, true)));
+    orderRows->addLayout(
+        CheckoutLook::row(CheckoutLook::text(order, L::in(this).paymentAmountDue(), 16, true),
+                          CheckoutLook::text(order, services_.currency.format(sale_.total), 20, true)));
     column->addWidget(order);
 
     // The methods.
-    column->addWidget(CheckoutLook::text(
-        content, L::textOr(this, &L::paymentSelectMethod, QStringLiteral("Select Payment Method")), 16, true));
+    column->addWidget(CheckoutLook::text(content, L::in(this).paymentSelectMethod(), 16, true));
     tileGrid_ = new QGridLayout;
     tileGrid_->setSpacing(12);
     column->addLayout(tileGrid_);
-    noMethods_ = CheckoutLook::text(
-        content, L::textOr(this, &L::noActivePaymentMethods, QStringLiteral("No active payment methods available")),
-        14);
+    noMethods_ = CheckoutLook::text(content, L::in(this).noActivePaymentMethods(), 14);
     noMethods_->setObjectName(QStringLiteral("noPaymentMethods"));
     noMethods_->setAlignment(Qt::AlignCenter);
     noMethods_->setWordWrap(true);
@@ -151,8 +145,7 @@ QWidget* PaymentDialog::buildPaymentView()
     noMethods_->setStyleSheet(QStringLiteral("border: 1px dashed #B0BEC5; border-radius: 8px; color: #757575;"));
     noMethods_->hide();
     column->addWidget(noMethods_);
-    openMethods_ =
-        new QPushButton(L::textOr(this, &L::openPaymentMethods, QStringLiteral("Open Payment Methods")), content);
+    openMethods_ = new QPushButton(L::in(this).openPaymentMethods(), content);
     openMethods_->setObjectName(QStringLiteral("openPaymentMethodsButton"));
     openMethods_->setAutoDefault(false);
     openMethods_->hide();
@@ -167,10 +160,8 @@ QWidget* PaymentDialog::buildPaymentView()
     // at the till's smallest window.
     auto* amountColumn = new QVBoxLayout;
     amountColumn->setSpacing(4);
-    amountColumn->addWidget(
-        CheckoutLook::text(content, L::textOr(this, &L::paymentEnterAmount, QStringLiteral("Enter Amount")), 16, true));
-    amountColumn->addWidget(
-        CheckoutLook::text(content, L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")), 13));
+    amountColumn->addWidget(CheckoutLook::text(content, L::in(this).paymentEnterAmount(), 16, true));
+    amountColumn->addWidget(CheckoutLook::text(content, L::in(this).paymentAmountPaid(), 13));
     auto* amountRow = new QHBoxLayout;
     const QString symbol = services_.currency.symbol();
     amountPrefix_ = CheckoutLook::text(content, symbol.isEmpty() ? QString() : symbol + QLatin1Char(' '), 16, true);
@@ -204,18 +195,14 @@ QWidget* PaymentDialog::buildPaymentView()
     splitColumn->setContentsMargins(16, 12, 16, 12);
     auto* splitTop = new QHBoxLayout;
     splitTop->addWidget(CheckoutLook::icon(splitCard, QStringLiteral("call_split"), 22, CheckoutLook::kBlue));
-    splitTop->addWidget(
-        CheckoutLook::text(splitCard, L::textOr(this, &L::paymentSplit, QStringLiteral("Split Payment")), 15, true), 1);
+    splitTop->addWidget(CheckoutLook::text(splitCard, L::in(this).paymentSplit(), 15, true), 1);
     split_ = new QPushButton(splitCard);
     split_->setObjectName(QStringLiteral("splitButton"));
     CheckoutLook::secondary(split_);
     connect(split_, &QPushButton::clicked, this, &PaymentDialog::openSplitPaymentDialog);
     splitTop->addWidget(split_);
     splitColumn->addLayout(splitTop);
-    splitHint_ = CheckoutLook::text(
-        splitCard,
-        L::textOr(this, &L::paymentSplitHint, QStringLiteral("Pay with multiple methods (e.g., part Cash, part Card)")),
-        13);
+    splitHint_ = CheckoutLook::text(splitCard, L::in(this).paymentSplitHint(), 13);
     splitHint_->setObjectName(QStringLiteral("splitHint"));
     CheckoutLook::setColor(splitHint_, CheckoutLook::kGrey);
     splitColumn->addWidget(splitHint_);
@@ -239,20 +226,17 @@ QWidget* PaymentDialog::buildPaymentView()
     auto* summaryRows = new QVBoxLayout(summary);
     summaryRows->setContentsMargins(16, 8, 16, 8);
     summaryRows->setSpacing(4);
-    summaryRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 14),
-        CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)));
+    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountDue(), 14),
+                                             CheckoutLook::text(summary, services_.currency.format(sale_.total), 14)));
     summaryPaid_ = CheckoutLook::text(summary, {}, 14);
     summaryPaid_->setObjectName(QStringLiteral("amountPaidValue"));
-    summaryRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")), 14),
-        summaryPaid_));
+    summaryRows->addLayout(
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountPaid(), 14), summaryPaid_));
     summaryRows->addWidget(CheckoutLook::divider(summary));
     summaryChange_ = CheckoutLook::text(summary, {}, 18, true);
     summaryChange_->setObjectName(QStringLiteral("changeValue"));
     summaryRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(summary, L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")), 18, true),
-        summaryChange_));
+        CheckoutLook::text(summary, L::in(this).orderDetailsChangeLabel(), 18, true), summaryChange_));
     auto* summaryRow = new QHBoxLayout;
     summaryRow->setContentsMargins(20, 8, 20, 4);
     summaryRow->addWidget(summary);
@@ -268,11 +252,11 @@ QWidget* PaymentDialog::buildPaymentView()
     printerLine->addWidget(CheckoutLook::icon(printerRow_, QStringLiteral("check_circle"), 18, CheckoutLook::kGreen));
     printerRow_->hide();
 
-    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), view);
+    cancel_ = new QPushButton(L::in(this).cancel(), view);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     CheckoutLook::secondary(cancel_);
     connect(cancel_, &QPushButton::clicked, this, &PaymentDialog::reject);
-    complete_ = new QPushButton(L::textOr(this, &L::paymentComplete, QStringLiteral("Complete Payment")), view);
+    complete_ = new QPushButton(L::in(this).paymentComplete(), view);
     complete_->setObjectName(QStringLiteral("completeButton"));
     CheckoutLook::primary(complete_);
     connect(complete_, &QPushButton::clicked, this, &PaymentDialog::completePayment);
@@ -371,16 +355,13 @@ void PaymentDialog::loadPrinterInfo()
 void PaymentDialog::refreshPrinterBar()
 {
     printerRow_->setVisible(printerEnabled_);
-    const auto texts = L::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     if (useNetworkPrinter_ && selectedNetworkPrinter_) {
         const QString& name = selectedNetworkPrinter_->name;
         const QString& address = selectedNetworkPrinter_->ipAddress;
-        printerBar_->setText(texts ? texts->paymentReceiptPrinterNetwork(name, address)
-                                   : QStringLiteral("Receipt Printer: ") + name + QStringLiteral(" (") + address +
-                                         QStringLiteral(")"));
+        printerBar_->setText(texts->paymentReceiptPrinterNetwork(name, address));
     } else {
-        printerBar_->setText(
-            L::textOr(this, &L::paymentReceiptPrinterSystem, QStringLiteral("Receipt Printer: System Default")));
+        printerBar_->setText(L::in(this).paymentReceiptPrinterSystem());
     }
 }
 
@@ -435,11 +416,8 @@ void PaymentDialog::rebuildTiles()
             const QColor color = has ? CheckoutLook::kGreen : CheckoutLook::kOrange;
             status->addWidget(
                 CheckoutLook::icon(tile, has ? QStringLiteral("check_circle") : QStringLiteral("warning"), 14, color));
-            auto* note = CheckoutLook::text(
-                tile,
-                has ? L::textOr(this, &L::customerRequired, QStringLiteral("Customer Required"))
-                    : L::textOr(this, &L::customerNotSelected, QStringLiteral("No customer selected")),
-                11);
+            auto* note =
+                CheckoutLook::text(tile, has ? L::in(this).customerRequired() : L::in(this).customerNotSelected(), 11);
             note->setObjectName(QStringLiteral("customerNote"));
             CheckoutLook::setColor(note, color);
             status->addWidget(note);
@@ -481,12 +459,12 @@ void PaymentDialog::refreshSplit()
 {
     const auto& lines = payment_.split();
     if (lines.empty()) {
-        split_->setText(L::textOr(this, &L::paymentSplit, QStringLiteral("Split Payment")));
+        split_->setText(L::in(this).paymentSplit());
         split_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, CheckoutLook::kBlue));
     } else {
-        const auto texts = L::of(this);
+        const AppLocalizations* texts = &AppLocalizations::in(this);
         const auto count = static_cast<qint64>(lines.size());
-        split_->setText(texts ? texts->paymentEditSplit(count) : QStringLiteral("Edit Split (%1)").arg(count));
+        split_->setText(texts->paymentEditSplit(count));
         split_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, CheckoutLook::kBlue));
     }
     splitHint_->setVisible(lines.empty());
@@ -532,17 +510,17 @@ void PaymentDialog::openSplitPaymentDialog()
 
 QString PaymentDialog::languageCode() const
 {
-    const auto texts = L::of(this);
-    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
-    return sale_.languageCode(texts ? (arabic ? QStringLiteral("ar") : QStringLiteral("en")) : QString());
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const bool arabic = texts->locale().language() == QLocale::Arabic;
+    return sale_.languageCode((arabic ? QStringLiteral("ar") : QStringLiteral("en")));
 }
 
 void PaymentDialog::refusal(const QString& message) { SnackBar::showColored(this, message, CheckoutLook::kRed); }
 
 QString PaymentDialog::updateFailure(const QString& error) const
 {
-    const auto texts = L::of(this);
-    return texts ? texts->errorUpdatingOrderDetails(error) : QStringLiteral("Error updating order: ") + error;
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    return texts->errorUpdatingOrderDetails(error);
 }
 
 void PaymentDialog::completePayment()
@@ -555,13 +533,13 @@ void PaymentDialog::completePayment()
         case R::none:
             break;
         case R::methodRequired:
-            refusal(L::textOr(this, &L::paymentMethodRequired, CheckoutPayment::messageOf(refused)));
+            refusal(L::in(this).paymentMethodRequired());
             break;
         case R::customerRequired:
-            refusal(L::textOr(this, &L::customerAccountRequiresCustomer, CheckoutPayment::messageOf(refused)));
+            refusal(L::in(this).customerAccountRequiresCustomer());
             break;
         case R::insufficientAmount:
-            refusal(L::textOr(this, &L::paymentInsufficientAmount, CheckoutPayment::messageOf(refused)));
+            refusal(L::in(this).paymentInsufficientAmount());
             break;
         case R::noOrder:
             refusal(updateFailure(CheckoutPayment::messageOf(refused)));
@@ -711,7 +689,7 @@ void PaymentDialog::showPrintPreview()
         Log::fail(QStringLiteral("Error loading settings: ") + PosError::messageOf(e));
     }
     const QString symbol = services_.currency.symbol();
-    receipt.currencySymbol = symbol.isEmpty() ? L::textOr(this, &L::currencyEGP, QString()) : symbol;
+    receipt.currencySymbol = symbol.isEmpty() ? L::in(this).currencyEGP() : symbol;
 
     struct Printed {
         bool direct = false;

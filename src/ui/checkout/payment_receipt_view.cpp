@@ -45,15 +45,14 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
     : QWidget(parent),
       currency_(currency),
       business_(CheckoutLook::text(this, QStringLiteral("Vaxel POS"), 22, true)),
-      printReceipt_(new QPushButton(L::textOr(this, &L::paymentPrintReceipt, QStringLiteral("Print Receipt")), this)),
+      printReceipt_(new QPushButton(L::in(this).paymentPrintReceipt(), this)),
       printKitchen_(new QPushButton(QStringLiteral("Print Kitchen"), this)),
-      newOrder_(new QPushButton(L::textOr(this, &L::paymentNewOrder, QStringLiteral("New Order")), this)),
+      newOrder_(new QPushButton(L::in(this).paymentNewOrder(), this)),
       close_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("paymentReceiptView"));
-    auto* header = CheckoutLook::header(
-        this, QStringLiteral("receipt_long"),
-        CheckoutLook::text(this, L::textOr(this, &L::receiptTitle, QStringLiteral("Receipt"))), nullptr, close_);
+    auto* header = CheckoutLook::header(this, QStringLiteral("receipt_long"),
+                                        CheckoutLook::text(this, L::in(this).receiptTitle()), nullptr, close_);
     connect(close_, &QPushButton::clicked, this, &PaymentReceiptView::closeRequested);
 
     auto* body = new QWidget(this);
@@ -64,7 +63,7 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
     business_->setObjectName(QStringLiteral("businessBlock"));
     business_->setAlignment(Qt::AlignCenter);
     column->addWidget(business_);
-    auto* thanks = CheckoutLook::text(body, L::textOr(this, &L::receiptThankYou, QStringLiteral("Thank You!")), 15);
+    auto* thanks = CheckoutLook::text(body, L::in(this).receiptThankYou(), 15);
     thanks->setAlignment(Qt::AlignCenter);
     column->addWidget(thanks);
     column->addWidget(CheckoutLook::divider(body));
@@ -75,16 +74,15 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
         return valueLabel;
     };
     const QDateTime now = Clock::now();
-    addRow(L::textOr(this, &L::orderDetailsNumberLabel, QStringLiteral("Order Number")), sale.orderName);
-    addRow(L::textOr(this, &L::date, QStringLiteral("Date")), now.toString(QStringLiteral("dd/MM/yyyy")));
-    addRow(L::textOr(this, &L::receiptTime, QStringLiteral("Time")), now.toString(QStringLiteral("HH:mm:ss")));
-    if (sale.userName) addRow(L::textOr(this, &L::receiptCashier, QStringLiteral("Cashier")), *sale.userName);
+    addRow(L::in(this).orderDetailsNumberLabel(), sale.orderName);
+    addRow(L::in(this).date(), now.toString(QStringLiteral("dd/MM/yyyy")));
+    addRow(L::in(this).receiptTime(), now.toString(QStringLiteral("HH:mm:ss")));
+    if (sale.userName) addRow(L::in(this).receiptCashier(), *sale.userName);
 
     if (sale.customer) {
         const Partner& customer = *sale.customer;
         column->addSpacing(6);
-        column->addWidget(CheckoutLook::text(
-            body, L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")), 14, true));
+        column->addWidget(CheckoutLook::text(body, L::in(this).orderDetailsCustomerLabel(), 14, true));
         column->addWidget(CheckoutLook::text(body, customer.name, 14));
         if (!customer.phone.value_or(QString()).isEmpty())
             column->addWidget(CheckoutLook::text(body, *customer.phone, 14));
@@ -101,19 +99,17 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
     }
 
     column->addWidget(CheckoutLook::divider(body));
-    column->addWidget(CheckoutLook::text(body, L::textOr(this, &L::receiptItems, QStringLiteral("Items")), 15, true));
+    column->addWidget(CheckoutLook::text(body, L::in(this).receiptItems(), 15, true));
     for (const Json& item : sale.cartItems) column->addWidget(itemRow(item, body));
 
     column->addWidget(CheckoutLook::divider(body));
-    addRow(L::textOr(this, &L::subtotal, QStringLiteral("Subtotal")), currency_.format(sale.total - sale.deliveryFee));
+    addRow(L::in(this).subtotal(), currency_.format(sale.total - sale.deliveryFee));
     if (sale.deliveryFee > 0) {
-        addRow(QStringLiteral("🚚 ") + L::textOr(this, &L::deliveryFee, QStringLiteral("Delivery Fee")),
-               currency_.format(sale.deliveryFee));
+        addRow(QStringLiteral("🚚 ") + L::in(this).deliveryFee(), currency_.format(sale.deliveryFee));
     }
-    addRow(L::textOr(this, &L::total, QStringLiteral("Total")), currency_.format(sale.total), 18, true)
-        ->setObjectName(QStringLiteral("receiptTotal"));
+    addRow(L::in(this).total(), currency_.format(sale.total), 18, true)->setObjectName(QStringLiteral("receiptTotal"));
 
-    const QString methodLabel = L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method"));
+    const QString methodLabel = L::in(this).paymentMethod();
     if (!payment.isSplit()) {
         addRow(methodLabel, payment.selectedMethod() ? payment.selectedMethod()->name : QString());
     } else {
@@ -127,16 +123,13 @@ PaymentReceiptView::PaymentReceiptView(const CheckoutSale& sale, const CheckoutP
             column->addLayout(splitRow);
         }
     }
-    addRow(L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")),
-           currency_.format(payment.amountPaid()));
+    addRow(L::in(this).paymentAmountPaid(), currency_.format(payment.amountPaid()));
     if (payment.change() > 0) {
-        addRow(L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")),
-               currency_.format(payment.change()))
+        addRow(L::in(this).orderDetailsChangeLabel(), currency_.format(payment.change()))
             ->setObjectName(QStringLiteral("receiptChange"));
     }
     column->addWidget(CheckoutLook::divider(body));
-    auto* visit = CheckoutLook::text(
-        body, L::textOr(this, &L::receiptPleaseVisitAgain, QStringLiteral("Please visit us again")), 14);
+    auto* visit = CheckoutLook::text(body, L::in(this).receiptPleaseVisitAgain(), 14);
     QFont italic = visit->font();
     italic.setItalic(true);
     visit->setFont(italic);
@@ -215,8 +208,7 @@ QWidget* PaymentReceiptView::itemRow(const Json& item, QWidget* parent)
     names->setSpacing(0);
     names->addWidget(CheckoutLook::text(row, name, 14));
     if (discount > 0) {
-        auto* note = CheckoutLook::text(
-            row, discountNote(discount, type, L::textOr(this, &L::currencyEGP, QStringLiteral("EGP"))), 11);
+        auto* note = CheckoutLook::text(row, discountNote(discount, type, L::in(this).currencyEGP()), 11);
         note->setObjectName(QStringLiteral("discountNote"));
         CheckoutLook::setColor(note, CheckoutLook::kOrange);
         names->addWidget(note);

@@ -30,25 +30,23 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
       remaining_(CheckoutLook::text(this, {}, 16, true)),
       methods_(new QComboBox(this)),
       amount_(new QLineEdit(this)),
-      add_(new QPushButton(L::textOr(this, &L::buttonAdd, QStringLiteral("Add")), this)),
+      add_(new QPushButton(L::in(this).buttonAdd(), this)),
       breakdownHeading_(CheckoutLook::text(this, QStringLiteral("Payment Breakdown"), 15, true)),
       breakdown_(new QVBoxLayout),
-      cancel_(new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this)),
+      cancel_(new QPushButton(L::in(this).cancel(), this)),
       complete_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("splitPaymentDialog"));
     setModal(true);
-    const QString title = L::textOr(this, &L::paymentDialogTitle, QStringLiteral("Payment"));
+    const QString title = L::in(this).paymentDialogTitle();
     setWindowTitle(title);
     setFixedWidth(600);
     setMaximumHeight(700);
     resize(600, 640);
 
     auto* close = new QPushButton(this);
-    auto* subtitle = CheckoutLook::text(this,
-                                        L::textOr(this, &L::orderLabel, QStringLiteral("Order")) +
-                                            QStringLiteral(": ") + BidiText::leftToRightIn(this, orderName),
-                                        13);
+    auto* subtitle = CheckoutLook::text(
+        this, L::in(this).orderLabel() + QStringLiteral(": ") + BidiText::leftToRightIn(this, orderName), 13);
     auto* header =
         CheckoutLook::header(this, QStringLiteral("payment"), CheckoutLook::text(this, title), subtitle, close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -61,21 +59,17 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
     auto* summary = CheckoutLook::card(body, QStringLiteral("splitSummary"));
     auto* summaryRows = new QVBoxLayout(summary);
     summaryRows->setContentsMargins(16, 12, 16, 12);
-    summaryRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountDue, QStringLiteral("Amount Due")), 15, true),
-        CheckoutLook::text(summary, currency_.format(totalAmount), 16, true)));
+    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountDue(), 15, true),
+                                             CheckoutLook::text(summary, currency_.format(totalAmount), 16, true)));
     summaryRows->addWidget(CheckoutLook::divider(summary));
-    summaryRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(summary, L::textOr(this, &L::paymentAmountPaid, QStringLiteral("Amount Paid")), 15), paid_));
-    summaryRows->addLayout(CheckoutLook::row(
-        CheckoutLook::text(summary, L::textOr(this, &L::remaining, QStringLiteral("Remaining")), 15, true),
-        remaining_));
+    summaryRows->addLayout(CheckoutLook::row(CheckoutLook::text(summary, L::in(this).paymentAmountPaid(), 15), paid_));
+    summaryRows->addLayout(
+        CheckoutLook::row(CheckoutLook::text(summary, L::in(this).remaining(), 15, true), remaining_));
     paid_->setObjectName(QStringLiteral("amountPaidValue"));
     remaining_->setObjectName(QStringLiteral("remainingValue"));
     column->addWidget(summary);
 
-    column->addWidget(CheckoutLook::text(
-        body, L::textOr(this, &L::paymentSelectMethod, QStringLiteral("Select Payment Method")), 15, true));
+    column->addWidget(CheckoutLook::text(body, L::in(this).paymentSelectMethod(), 15, true));
     methods_->setObjectName(QStringLiteral("methodBox"));
     methods_->setMinimumHeight(40);
     connect(methods_, &QComboBox::activated, this, [this](int index) {
@@ -84,15 +78,14 @@ SplitPaymentDialog::SplitPaymentDialog(double totalAmount, std::vector<PaymentMe
     });
     column->addWidget(methods_);
 
-    column->addWidget(
-        CheckoutLook::text(body, L::textOr(this, &L::paymentEnterAmount, QStringLiteral("Enter Amount")), 15, true));
+    column->addWidget(CheckoutLook::text(body, L::in(this).paymentEnterAmount(), 15, true));
     auto* amountRow = new QHBoxLayout;
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setMinimumHeight(40);
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setAmountText(text); });
     connect(amount_, &QLineEdit::returnPressed, this, &SplitPaymentDialog::addPaymentLine);
-    auto* suffix = CheckoutLook::text(body, L::textOr(this, &L::currencyEGP, currency_.symbol()), 15);
+    auto* suffix = CheckoutLook::text(body, L::in(this).currencyEGP(), 15);
     amountRow->addWidget(amount_, 1);
     amountRow->addWidget(suffix);
     add_->setObjectName(QStringLiteral("addButton"));
@@ -146,25 +139,16 @@ void SplitPaymentDialog::showRefusal(SplitPaymentState::Refusal refusal)
         case R::none:
             return;
         case R::methodRequired:
-            SnackBar::showMessage(
-                this, L::textOr(this, &L::paymentMethodRequired, QStringLiteral("Payment method is required")));
+            SnackBar::showMessage(this, L::in(this).paymentMethodRequired());
             return;
         case R::customerRequired:
-            SnackBar::showColored(
-                this,
-                L::textOr(this, &L::customerAccountRequiresCustomer,
-                          QStringLiteral("Customer Account payment method requires a customer selection")),
-                CheckoutLook::kRed);
+            SnackBar::showColored(this, L::in(this).customerAccountRequiresCustomer(), CheckoutLook::kRed);
             return;
         case R::methodAlreadyUsed:
-            SnackBar::showColored(this,
-                                  L::textOr(this, &L::splitPaymentMethodAlreadyUsed,
-                                            QStringLiteral("This payment method is already used")),
-                                  CheckoutLook::kOrange);
+            SnackBar::showColored(this, L::in(this).splitPaymentMethodAlreadyUsed(), CheckoutLook::kOrange);
             return;
         case R::invalidAmount:
-            SnackBar::showMessage(
-                this, L::textOr(this, &L::paymentInvalidAmount, QStringLiteral("Please enter a valid amount")));
+            SnackBar::showMessage(this, L::in(this).paymentInvalidAmount());
             return;
         case R::exceedsRemaining:
             SnackBar::showColored(
@@ -215,7 +199,7 @@ void SplitPaymentDialog::refresh()
     add_->setEnabled(state_.canAddLine());
     complete_->setEnabled(state_.canComplete());
     complete_->setText(state_.isFullyPaid()
-                           ? L::textOr(this, &L::paymentComplete, QStringLiteral("Complete Payment"))
+                           ? L::in(this).paymentComplete()
                            : QStringLiteral("Add ") + BidiText::leftToRightIn(this, currency_.format(remaining)) +
                                  QStringLiteral(" more"));
 

@@ -4,6 +4,7 @@
 #include "core/clock_ring/clock_pad_lamp.h"
 #include "core/clock_ring/ring_time_write.h"
 #include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/settings_service.h"
 #include "ui/clock_ring/clock_lamp_view.h"
 #include "ui/settings/settings_widgets.h"
@@ -135,9 +136,9 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     QFrame* deviceCard = card();
     device_ = new QCheckBox;
     device_->setObjectName(QStringLiteral("enableClockDevice"));
-    deviceCard->layout()->addWidget(switchRow(QStringLiteral("schedule"), QStringLiteral("Enable clock device"),
-                                              QStringLiteral("Use the USB timer pad to program ring durations"),
-                                              device_));
+    deviceCard->layout()->addWidget(switchRow(QStringLiteral("schedule"),
+                                              AppLocalizations::in(this).clockEnableDevice(),
+                                              AppLocalizations::in(this).clockEnableDeviceHint(), device_));
     connect(device_, &QCheckBox::toggled, this, &ClockDeviceSettingsScreen::deviceToggled);
     column->addWidget(deviceCard);
 
@@ -163,7 +164,7 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     phaseCard_ = card();
     phaseCard_->setObjectName(QStringLiteral("clockPhaseCard"));
     auto* phases = static_cast<QVBoxLayout*>(phaseCard_->layout());
-    phases->addWidget(W::heading(phaseCard_, QStringLiteral("Phase durations (minutes)"), 15));
+    phases->addWidget(W::heading(phaseCard_, AppLocalizations::in(this).clockPhaseDurations(), 15));
     phases->addWidget(W::label(phaseCard_,
                                BidiText::ownDirection(QStringLiteral(
                                    "The ring runs Green → Blue → Red, each for its minutes, then alarms. "
@@ -195,7 +196,7 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     }
     phases->addLayout(fields);
     auto* writeRow = new QHBoxLayout;
-    write_ = new QPushButton(QStringLiteral("Write to ring"), phaseCard_);
+    write_ = new QPushButton(AppLocalizations::in(this).clockWriteToRing(), phaseCard_);
     write_->setObjectName(QStringLiteral("writeToRing"));
     write_->setMinimumHeight(40);
     connect(write_, &QPushButton::clicked, this, &ClockDeviceSettingsScreen::writeTime);
@@ -203,7 +204,7 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     writeRow->addWidget(writingSpinner_);
     writeRow->addWidget(write_, 1);
     phases->addLayout(writeRow);
-    connectHint_ = W::label(phaseCard_, BidiText::ownDirection(QStringLiteral("Connect the pad to enable writing.")));
+    connectHint_ = W::label(phaseCard_, BidiText::ownDirection(AppLocalizations::in(this).clockConnectPadHint()));
     connectHint_->setObjectName(QStringLiteral("connectPadHint"));
     connectHint_->setProperty("role", QStringLiteral("error"));
     phases->addWidget(connectHint_);
@@ -214,17 +215,15 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
     auto* timed = static_cast<QVBoxLayout*>(timedCard->layout());
     timedProduct_ = new QCheckBox;
     timedProduct_->setObjectName(QStringLiteral("enableClockTimeProduct"));
-    timed->addWidget(switchRow(QStringLiteral("groups"), QStringLiteral("Timed session product (Clock-Time)"),
-                               QStringLiteral("Selling a Service product measured in Hours opens the hours × persons "
-                                              "dialog and programs one ring per person."),
-                               timedProduct_));
+    timed->addWidget(switchRow(QStringLiteral("groups"), AppLocalizations::in(this).clockTimedProduct(),
+                               AppLocalizations::in(this).clockTimedProductHint(), timedProduct_));
     connect(timedProduct_, &QCheckBox::toggled, this, &ClockDeviceSettingsScreen::timedProductToggled);
     warningBox_ = new QWidget(timedCard);
     auto* warning = new QVBoxLayout(warningBox_);
     warning->setContentsMargins(0, 0, 0, 0);
     warning->setSpacing(8);
     warning->addWidget(W::divider(warningBox_));
-    warning->addWidget(W::heading(warningBox_, QStringLiteral("Warning window"), 15));
+    warning->addWidget(W::heading(warningBox_, AppLocalizations::in(this).clockWarningWindow(), 15));
     warning->addWidget(W::label(
         warningBox_,
         BidiText::ownDirection(QStringLiteral("The last minutes of each session run as the Red warning phase before "
@@ -232,7 +231,7 @@ QWidget* ClockDeviceSettingsScreen::buildPage()
         "secondary"));
     auto* warningLine = new QHBoxLayout;
     warningLine->setSpacing(8);
-    warningLine->addWidget(W::label(warningBox_, QStringLiteral("Warning (Red)")));
+    warningLine->addWidget(W::label(warningBox_, AppLocalizations::in(this).clockWarningRed()));
     warning_ = minutesField(QStringLiteral("warningMinutes"), kPadRed);
     warning_->setFixedWidth(90);
     warningLine->addWidget(warning_);
@@ -341,7 +340,7 @@ void ClockDeviceSettingsScreen::save(std::function<void(SettingsService&)> write
 
 void ClockDeviceSettingsScreen::failed(const QString& message)
 {
-    SnackBar::showColored(this, QStringLiteral("Error: ") + message, kPadMessageRed);
+    SnackBar::showColored(this, AppLocalizations::in(this).errorPrefix() + message, kPadMessageRed);
 }
 
 void ClockDeviceSettingsScreen::refresh()
@@ -352,7 +351,8 @@ void ClockDeviceSettingsScreen::refresh()
     lampTitle_->setText(shown.title);
     lampDetail_->setText(ClockPadLamp::detail(status_));
     phaseCard_->setVisible(deviceEnabled_);
-    write_->setText(writing_ ? QStringLiteral("Writing…") : QStringLiteral("Write to ring"));
+    write_->setText(writing_ ? AppLocalizations::in(this).clockWriting()
+                             : AppLocalizations::in(this).clockWriteToRing());
     write_->setIcon(writing_ ? QIcon() : MaterialIcons::icon(QStringLiteral("upload"), 18, QColor(Qt::white)));
     writingSpinner_->setVisible(writing_);
     write_->setEnabled(!writing_ && status_.connected);

@@ -1,5 +1,6 @@
 #include "ui/clock_ring/clock_time_dialog.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/settings/settings_widgets.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/literal_text.h"
@@ -57,9 +58,9 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
     rateRow->addWidget(rate, 1);
     auto* segments = new QButtonGroup(this);
     segments->setExclusive(true);
-    hours_ = new QPushButton(QStringLiteral("Hours"), this);
+    hours_ = new QPushButton(AppLocalizations::in(this).clockHours(), this);
     hours_->setObjectName(QStringLiteral("hoursSegment"));
-    minutes_ = new QPushButton(QStringLiteral("Minutes"), this);
+    minutes_ = new QPushButton(AppLocalizations::in(this).clockMinutes(), this);
     minutes_->setObjectName(QStringLiteral("minutesSegment"));
     for (QPushButton* segment : {hours_, minutes_}) {
         segment->setCheckable(true);
@@ -80,17 +81,17 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
     hours_->setStyleSheet(segmentStyle);
     minutes_->setStyleSheet(segmentStyle);
 
-    durationLabel_ = PlainLabel::make(QStringLiteral("Hours"), this);
+    durationLabel_ = PlainLabel::make(AppLocalizations::in(this).clockHours(), this);
     durationLabel_->setObjectName(QStringLiteral("durationLabel"));
     QWidget* durationRow = stepperRow(Row::duration, durationLabel_);
-    QLabel* personsLabel = PlainLabel::make(QStringLiteral("Persons"), this);
+    QLabel* personsLabel = PlainLabel::make(AppLocalizations::in(this).clockPersons(), this);
     QWidget* personsRow = stepperRow(Row::persons, personsLabel);
 
     auto* divider = new QFrame(this);
     divider->setProperty("surface", QStringLiteral("divider"));
 
     auto* totalRow = new QHBoxLayout;
-    QLabel* totalCaption = PlainLabel::make(QStringLiteral("Total"), this);
+    QLabel* totalCaption = PlainLabel::make(AppLocalizations::in(this).total(), this);
     QFont captionFont = totalCaption->font();
     captionFont.setPixelSize(16);
     totalCaption->setFont(captionFont);
@@ -106,11 +107,11 @@ ClockTimeDialog::ClockTimeDialog(const QString& currencySymbol, const QString& p
     summary_ = SettingsWidgets::label(this, QString(), "secondary");
     summary_->setObjectName(QStringLiteral("clockTimeSummary"));
 
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(AppLocalizations::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    confirm_ = new QPushButton(LiteralText::of(QStringLiteral("Add & set up rings")), this);
+    confirm_ = new QPushButton(LiteralText::of(AppLocalizations::in(this).clockAddAndSetUpRings()), this);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     confirm_->setIcon(MaterialIcons::icon(QStringLiteral("check"), 18, Qt::white));
     confirm_->setDefault(true);
@@ -220,7 +221,8 @@ void ClockTimeDialog::refresh()
     const bool minutes = choice_.unit() == ClockTimeChoice::Unit::minutes;
     minutes_->setChecked(minutes);
     hours_->setChecked(!minutes);
-    durationLabel_->setText(minutes ? QStringLiteral("Minutes") : QStringLiteral("Hours"));
+    durationLabel_->setText(minutes ? AppLocalizations::in(this).clockMinutes()
+                                    : AppLocalizations::in(this).clockHours());
     duration_.minus->setEnabled(choice_.duration() >= 2);
     persons_.minus->setEnabled(choice_.persons() >= 2);
     const bool roomForMore = choice_.duration() < ClockTimeChoice::kMaxCount;

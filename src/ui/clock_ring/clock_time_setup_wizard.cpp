@@ -2,6 +2,7 @@
 
 #include "core/clock_ring/card_device_service.h"
 #include "core/clock_ring/clock_pad_lamp.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/clock_ring/clock_lamp_view.h"
 #include "ui/settings/settings_widgets.h"
 #include "ui/widgets/busy_ring.h"
@@ -37,12 +38,12 @@ ClockTimeSetupWizard::ClockTimeSetupWizard(CardDeviceService& pad, int totalMinu
 {
     setObjectName(QStringLiteral("clockTimeSetupWizard"));
     setModal(true);
-    setWindowTitle(QStringLiteral("Set up rings"));
+    setWindowTitle(AppLocalizations::in(this).clockSetUpRings());
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(MaterialIcons::label(this, QStringLiteral("watch"), 26, kRingAccent));
-    titleRow->addWidget(SettingsWidgets::heading(this, QStringLiteral("Set up rings"), 20), 1);
+    titleRow->addWidget(SettingsWidgets::heading(this, AppLocalizations::in(this).clockSetUpRings(), 20), 1);
     lamp_ = new ClockLampView(12, false, this);
     titleRow->addWidget(lamp_);
 
@@ -210,25 +211,26 @@ void ClockTimeSetupWizard::refresh()
             row.badge->setStyleSheet(
                 QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: bold;")
                     .arg(kRingDoneGreen.name()));
-            row.text->setText(QStringLiteral("Person %1 — Done").arg(person));
+            row.text->setText(AppLocalizations::in(this).clockPersonDone(person));
             row.text->setStyleSheet(QStringLiteral("color: %1;").arg(doneText.name()));
         } else {
             row.badge->setText(QString::number(person));
             row.badge->setStyleSheet(
                 QStringLiteral("background: %1; color: palette(text); border-radius: 16px; font-weight: bold;")
                     .arg(dark ? QStringLiteral("rgba(255,255,255,0.12)") : QStringLiteral("rgba(0,0,0,0.08)")));
-            row.text->setText(QStringLiteral("Person %1").arg(person));
+            row.text->setText(AppLocalizations::in(this).clockPerson(person));
             row.text->setStyleSheet(QString());
         }
         const auto error = setup_->errorOf(person);
         row.error->setText(error.value_or(QString()));
         row.error->setVisible(error.has_value());
         row.control->setCurrentIndex(setup_->inFlight(person) ? 1 : 0);
-        row.button->setText(done ? QStringLiteral("Redo") : QStringLiteral("Setup"));
+        row.button->setText(done ? AppLocalizations::in(this).clockRedo() : AppLocalizations::in(this).clockSetup());
         row.button->setIcon(MaterialIcons::icon(done ? QStringLiteral("refresh") : QStringLiteral("upload"), 18,
                                                 canStart ? QColor(Qt::white) : QColor(0xFF9E9E9E)));
         row.button->setEnabled(canStart);
     }
-    count_->setText(QStringLiteral("%1 / %2 done").arg(setup_->doneCount()).arg(setup_->persons()));
-    close_->setText(setup_->allDone() ? QStringLiteral("Done") : QStringLiteral("Close"));
+    count_->setText(AppLocalizations::in(this).clockDoneCount(setup_->doneCount(), setup_->persons()));
+    close_->setText(setup_->allDone() ? AppLocalizations::in(this).deviceTokenDone()
+                                      : AppLocalizations::in(this).buttonClose());
 }

@@ -102,8 +102,7 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
         look.visible = true;
         look.icon = QStringLiteral("sync");
         look.color = kIndicatorBlue;
-        look.tooltip =
-            AppLocalizations::textOr(nullptr, &AppLocalizations::syncingEllipsis, QStringLiteral("Syncing..."));
+        look.tooltip = AppLocalizations::in(nullptr).syncingEllipsis();
         return look;
     }
     if (const std::optional<PosSyncHealth>& h = counts.health) {
@@ -120,23 +119,16 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
                     look.tooltip = permanentFailure;
                     look.opensInventory = true;
                 } else {
-                    look.tooltip = AppLocalizations::textOr(
-                        nullptr, [broken](const AppLocalizations& t) { return t.operationsFailedOnServer(broken); },
-                        QString::number(broken) + QStringLiteral(" operation(s) failed on the server — tap to retry"));
+                    look.tooltip = AppLocalizations::in(nullptr).operationsFailedOnServer(broken);
                 }
                 break;
             case PosSyncUiState::offline:
                 look.icon = QStringLiteral("cloud_off");
                 look.color = kIndicatorGrey;
                 if (waiting < 1) {
-                    look.tooltip =
-                        AppLocalizations::textOr(nullptr, &AppLocalizations::offlineCannotConfirm,
-                                                 QStringLiteral("Offline — cannot confirm with the server right now"));
+                    look.tooltip = AppLocalizations::in(nullptr).offlineCannotConfirm();
                 } else {
-                    look.tooltip = AppLocalizations::textOr(
-                        nullptr, [waiting](const AppLocalizations& t) { return t.offlineOperationsWaiting(waiting); },
-                        QStringLiteral("Offline — ") + QString::number(waiting) +
-                            QStringLiteral(" operation(s) waiting to reach the server"));
+                    look.tooltip = AppLocalizations::in(nullptr).offlineOperationsWaiting(waiting);
                     look.bubble = waiting;
                 }
                 break;
@@ -145,18 +137,10 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
                 look.color = pending;
                 look.bubble = waiting;
                 if (h->accepted < 1) {
-                    look.tooltip = AppLocalizations::textOr(
-                        nullptr, [waiting](const AppLocalizations& t) { return t.operationsPendingSync(waiting); },
-                        QString::number(waiting) + QStringLiteral(" operation(s) pending sync — tap to sync now"));
+                    look.tooltip = AppLocalizations::in(nullptr).operationsPendingSync(waiting);
                 } else {
                     const auto accepted = static_cast<qint64>(h->accepted);
-                    look.tooltip = AppLocalizations::textOr(
-                        nullptr,
-                        [waiting, accepted](const AppLocalizations& t) {
-                            return t.operationsAwaitingPosting(waiting, accepted);
-                        },
-                        QString::number(waiting) + QStringLiteral(" operation(s) not yet confirmed by Odoo (") +
-                            QString::number(accepted) + QStringLiteral(" awaiting posting) — tap to sync now"));
+                    look.tooltip = AppLocalizations::in(nullptr).operationsAwaitingPosting(waiting, accepted);
                 }
                 break;
         }
@@ -170,16 +154,12 @@ SyncWarningIndicator::Look SyncWarningIndicator::lookOf(const Backend::Counts& c
         look.icon = QStringLiteral("sync_problem");
         look.color = kIndicatorRed;
         const auto failed = static_cast<qint64>(counts.failed);
-        look.tooltip = AppLocalizations::textOr(
-            nullptr, [failed](const AppLocalizations& t) { return t.eventsFailedToSync(failed); },
-            QString::number(failed) + QStringLiteral(" event(s) failed to sync — tap to retry"));
+        look.tooltip = AppLocalizations::in(nullptr).eventsFailedToSync(failed);
     } else {
         look.icon = QStringLiteral("cloud_upload");
         look.color = pending;
         const auto pendingOrders = static_cast<qint64>(counts.pending);
-        look.tooltip = AppLocalizations::textOr(
-            nullptr, [pendingOrders](const AppLocalizations& t) { return t.ordersPendingSync(pendingOrders); },
-            QString::number(pendingOrders) + QStringLiteral(" order(s) pending sync — tap to sync now"));
+        look.tooltip = AppLocalizations::in(nullptr).ordersPendingSync(pendingOrders);
     }
     return look;
 }
@@ -189,9 +169,7 @@ void SyncWarningIndicator::applyLook()
     QString permanent;
     if (counts_.health) {
         const int broken = counts_.health->dead + counts_.health->failed;
-        permanent = AppLocalizations::textOr(
-            this, [broken](const AppLocalizations& t) { return t.syncPermanentlyFailed(broken); },
-            QString::number(broken) + QStringLiteral(" operation(s) permanently failed — contact support to resend"));
+        permanent = AppLocalizations::in(this).syncPermanentlyFailed(broken);
     }
     look_ = lookOf(counts_, syncing_, color_, permanent);
     setToolTip(look_.tooltip);

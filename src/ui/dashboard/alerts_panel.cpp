@@ -39,8 +39,8 @@ AlertsPanel::AlertsPanel(AnalyticsService& analytics, QWidget* parent)
 
 void AlertsPanel::retranslate()
 {
-    setTitle(L::textOr(this, &L::analyticsAlerts, QStringLiteral("Alerts")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    setTitle(L::in(this).analyticsAlerts());
+    refreshButton()->setToolTip(L::in(this).refresh());
     if (!loading_) showAlerts();
 }
 
@@ -82,13 +82,12 @@ void AlertsPanel::showAlerts()
     countChip_->setText(QString::number(active));
     const std::vector<BusinessAlert> shown = alerts_ ? alerts_->activeAlerts() : std::vector<BusinessAlert>();
     if (shown.empty()) {
-        showMessage(L::textOr(this, &L::noAlerts, QStringLiteral("No active alerts")), QStringLiteral("check_circle"),
-                    AnalyticsLook::kGreen);
+        showMessage(L::in(this).noAlerts(), QStringLiteral("check_circle"), AnalyticsLook::kGreen);
         return;
     }
     QVBoxLayout* column = resetContent();
     QWidget* host = content();
-    const QString dismissText = L::textOr(this, &L::dismiss, QStringLiteral("Dismiss"));
+    const QString dismissText = L::in(this).dismiss();
     for (const BusinessAlert& alert : shown) {
         QFrame* card = AnalyticsLook::card(host);
         auto* row = new QHBoxLayout(card);

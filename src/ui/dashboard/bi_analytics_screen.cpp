@@ -267,7 +267,7 @@ QToolButton* BiAnalyticsScreen::chartButton(ChartType type) const
 
 void BiAnalyticsScreen::retranslate()
 {
-    title_->setText(L::textOr(this, &L::biAnalytics, QStringLiteral("BI Analytics")));
+    title_->setText(L::in(this).biAnalytics());
     if (filter_.start && filter_.end) {
         // Each day a left-to-right run; the range reads from its start in
         // either language.
@@ -276,20 +276,18 @@ void BiAnalyticsScreen::retranslate()
         };
         dateButton_->setText(day(*filter_.start) + QStringLiteral(" - ") + day(*filter_.end));
     } else {
-        dateButton_->setText(L::textOr(this, &L::selectDates, QStringLiteral("Select Dates")));
+        dateButton_->setText(L::in(this).selectDates());
     }
-    measureLabel_->setText(L::textOr(this, &L::measure, QStringLiteral("Measure")) + QStringLiteral(": "));
+    measureLabel_->setText(L::in(this).measure() + QStringLiteral(": "));
     const int measure = static_cast<int>(measure_);
     measures_->clear();
-    measures_->addItem(L::textOr(this, &L::totalAmount, QStringLiteral("Total Amount")));
-    measures_->addItem(L::textOr(this, &L::avgOrderValue, QStringLiteral("Avg Order Value")));
-    measures_->addItem(L::textOr(this, &L::tax, QStringLiteral("Tax")));
+    measures_->addItem(L::in(this).totalAmount());
+    measures_->addItem(L::in(this).avgOrderValue());
+    measures_->addItem(L::in(this).tax());
     measures_->setCurrentIndex(measure);
-    noData_->setText(L::textOr(this, &L::noDataAvailable, QStringLiteral("No data available for selected filters.")));
-    pivot_->setHorizontalHeaderLabels(
-        {L::textOr(this, &L::date, QStringLiteral("Date")), L::textOr(this, &L::orders, QStringLiteral("Orders")),
-         L::textOr(this, &L::dashboardRevenue, QStringLiteral("Revenue")),
-         L::textOr(this, &L::tax, QStringLiteral("Tax")), L::textOr(this, &L::avgValue, QStringLiteral("Avg Value"))});
+    noData_->setText(L::in(this).noDataAvailable());
+    pivot_->setHorizontalHeaderLabels({L::in(this).date(), L::in(this).orders(), L::in(this).dashboardRevenue(),
+                                       L::in(this).tax(), L::in(this).avgValue()});
     fillLists();
 }
 
@@ -303,11 +301,9 @@ void BiAnalyticsScreen::fillLists()
         for (const QString& name : names) list->addItem(name, name);
         list->setCurrentIndex(selected ? std::max(0, list->findData(*selected)) : 0);
     };
-    const QString allUsers = L::textOr(this, &L::allUsers, QStringLiteral("All Users"));
+    const QString allUsers = L::in(this).allUsers();
     fill(users_, allUsers, allUsers, choices_.users, filter_.user);
-    fill(methods_, L::textOr(this, &L::allMethods, QStringLiteral("All Methods")),
-         L::textOr(this, &L::allPaymentMethods, QStringLiteral("All Payment Methods")), choices_.methods,
-         filter_.method);
+    fill(methods_, L::in(this).allMethods(), L::in(this).allPaymentMethods(), choices_.methods, filter_.method);
     const std::pair<QComboBox*, const char*> icons[] = {{users_, "person"}, {methods_, "payment"}};
     for (const auto& [list, icon] : icons) {
         for (int i = 0; i < list->count(); ++i)
@@ -411,9 +407,9 @@ void BiAnalyticsScreen::pickDates()
                                        {.selected = std::clamp(from, kBiFirstDay, today),
                                         .first = kBiFirstDay,
                                         .last = today,
-                                        .title = L::textOr(this, &L::startDate, QStringLiteral("Start Date")),
-                                        .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                        .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+                                        .title = L::in(this).startDate(),
+                                        .cancelText = L::in(this).cancel(),
+                                        .okText = L::in(this).ok()});
     dateDialog_ = first;
     connect(first, &DatePickDialog::picked, this, [this, today](const QDate& start) {
         const QDate to = filter_.end ? filter_.end->date() : today;
@@ -421,9 +417,9 @@ void BiAnalyticsScreen::pickDates()
                                           {.selected = std::clamp(to, start, today),
                                            .first = start,
                                            .last = today,
-                                           .title = L::textOr(this, &L::endDate, QStringLiteral("End Date")),
-                                           .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                           .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+                                           .title = L::in(this).endDate(),
+                                           .cancelText = L::in(this).cancel(),
+                                           .okText = L::in(this).ok()});
         dateDialog_ = last;
         connect(last, &DatePickDialog::picked, this, [this, start](const QDate& end) { setDateRange(start, end); });
     });

@@ -59,8 +59,8 @@ QFrame* chartsCard(QWidget* parent, const char* objectName)
 
 bool chartsArabic(const QObject* context)
 {
-    const auto texts = AppLocalizations::of(context);
-    return texts && texts->locale().language() == QLocale::Arabic;
+    const AppLocalizations* texts = &AppLocalizations::in(context);
+    return texts->locale().language() == QLocale::Arabic;
 }
 
 }  // namespace
@@ -264,9 +264,9 @@ void ChartsSection::drawTrend()
 
 void ChartsSection::retranslate()
 {
-    salesTitle_->setText(L::textOr(this, &L::dashboardSalesVsPurchases, QStringLiteral("Sales vs Purchases")));
-    weekCaption_->setText(L::textOr(this, &L::dashboardThisWeek, QStringLiteral("This Week")));
-    trendTitle_->setText(L::textOr(this, &L::dashboardRevenueTrend, QStringLiteral("Revenue Trend")));
+    salesTitle_->setText(L::in(this).dashboardSalesVsPurchases());
+    weekCaption_->setText(L::in(this).dashboardThisWeek());
+    trendTitle_->setText(L::in(this).dashboardRevenueTrend());
     drawBars();
 }
 

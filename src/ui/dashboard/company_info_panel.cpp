@@ -128,11 +128,7 @@ void CompanyInfoPanel::showCompany()
         logo_->setPixmap(QPixmap::fromImage(shown_.logo));
     }
     name_->setText(shown_.name);
-    const QString symbol = shown_.currency.isEmpty() ? AppLocalizations::textOr(this, &AppLocalizations::currencyEGP,
-                                                                                services_.currency.symbol().isEmpty()
-                                                                                    ? QStringLiteral("EGP")
-                                                                                    : services_.currency.symbol())
-                                                     : shown_.currency;
+    const QString symbol = shown_.currency.isEmpty() ? AppLocalizations::in(this).currencyEGP() : shown_.currency;
     currency_->setText(BidiText::ownDirectionIn(this, symbol));
     divider_->setVisible(!shown_.address.isEmpty());
     addressRow_->setVisible(!shown_.address.isEmpty());

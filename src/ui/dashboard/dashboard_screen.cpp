@@ -53,8 +53,8 @@ DashboardScreen::DashboardScreen(Services services, QWidget* parent)
 
 void DashboardScreen::retranslate()
 {
-    setTitle(L::textOr(this, &L::menuDashboard, QStringLiteral("Dashboard")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    setTitle(L::in(this).menuDashboard());
+    refreshButton()->setToolTip(L::in(this).refresh());
     if (!loading_) showSummary();
 }
 
@@ -113,13 +113,8 @@ void DashboardScreen::showAccountSignIn()
     auto* form = new QVBoxLayout(card);
     form->setContentsMargins(20, 18, 20, 18);
     form->setSpacing(8);
-    form->addWidget(AnalyticsLook::heading(
-        L::textOr(this, &L::cloudAccountSignInTitle, QStringLiteral("Sign in to the cloud account")), card));
-    QLabel* body = AnalyticsLook::text(
-        L::textOr(this, &L::cloudAccountSignInBody,
-                  QStringLiteral("The cloud analytics, and the reports this till sends to the cloud, come through "
-                                 "the shop's cloud account. Sign in to it once on this till.")),
-        card);
+    form->addWidget(AnalyticsLook::heading(L::in(this).cloudAccountSignInTitle(), card));
+    QLabel* body = AnalyticsLook::text(L::in(this).cloudAccountSignInBody(), card);
     body->setWordWrap(true);
     form->addWidget(body);
     form->addSpacing(4);
@@ -133,24 +128,21 @@ void DashboardScreen::showAccountSignIn()
         form->addWidget(edit);
         return edit;
     };
-    accountEmail_ = field(L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), "cloudAccountEmail");
+    accountEmail_ = field(L::in(this).userInfoEmail(), "cloudAccountEmail");
     // An e-mail reads left to right in either language.
     accountEmail_->setLayoutDirection(Qt::LeftToRight);
     accountEmail_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     accountEmail_->setText(typed);
-    accountPassword_ = field(L::textOr(this, &L::password, QStringLiteral("Password")), "cloudAccountPassword");
+    accountPassword_ = field(L::in(this).password(), "cloudAccountPassword");
     accountPassword_->setEchoMode(QLineEdit::Password);
     accountPassword_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    accountError_ = AnalyticsLook::text(
-        L::textOr(this, &L::cloudAccountSignInFailed,
-                  QStringLiteral("Sign-in failed: check the e-mail, the password and the connection.")),
-        card);
+    accountError_ = AnalyticsLook::text(L::in(this).cloudAccountSignInFailed(), card);
     accountError_->setObjectName(QStringLiteral("cloudAccountError"));
     accountError_->setWordWrap(true);
     accountError_->setStyleSheet(QStringLiteral("color: %1;").arg(AnalyticsLook::kRed.name()));
     accountError_->setVisible(accountFailed_);
     form->addWidget(accountError_);
-    accountSignIn_ = new QPushButton(L::textOr(this, &L::cloudAccountSignIn, QStringLiteral("Sign in")), card);
+    accountSignIn_ = new QPushButton(L::in(this).cloudAccountSignIn(), card);
     accountSignIn_->setObjectName(QStringLiteral("cloudAccountSignIn"));
     accountSignIn_->setMinimumHeight(40);
     accountSignIn_->setCursor(Qt::PointingHandCursor);
@@ -221,8 +213,7 @@ void DashboardScreen::showSummary()
     reports_ = nullptr;
     sessions_ = nullptr;
     if (!authorized_) {
-        showMessage(L::textOr(this, &L::notAuthorized, QStringLiteral("Not authorized")), QStringLiteral("lock"),
-                    AnalyticsLook::kGrey);
+        showMessage(L::in(this).notAuthorized(), QStringLiteral("lock"), AnalyticsLook::kGrey);
         return;
     }
     if (needsAccount_) {
@@ -236,8 +227,7 @@ void DashboardScreen::showSummary()
     QVBoxLayout* column = resetContent();
     QWidget* host = content();
     if (!summary_) {
-        QLabel* none = AnalyticsLook::text(
-            L::textOr(this, &L::noProductSalesYet, QStringLiteral("لا توجد مبيعات اليوم")), host, 15);
+        QLabel* none = AnalyticsLook::text(L::in(this).noProductSalesYet(), host, 15);
         none->setObjectName(QStringLiteral("noSummary"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
@@ -246,16 +236,14 @@ void DashboardScreen::showSummary()
     }
     const DailySummary& summary = *summary_;
     if (summary.isStale) {
-        QLabel* offline = AnalyticsLook::chip(
-            L::textOr(this, &L::offlineShowingCachedData, QStringLiteral("غير متصل — يتم عرض البيانات المخزنة")), host,
-            AnalyticsLook::kOpenFill, AnalyticsLook::kChipInk);
+        QLabel* offline = AnalyticsLook::chip(L::in(this).offlineShowingCachedData(), host, AnalyticsLook::kOpenFill,
+                                              AnalyticsLook::kChipInk);
         offline->setObjectName(QStringLiteral("offlineChip"));
         column->addWidget(offline, 0, Qt::AlignLeading);
     }
     auto* updatedRow = new QHBoxLayout;
     updatedRow->setSpacing(4);
-    QLabel* updated =
-        AnalyticsLook::text(L::textOr(this, &L::lastUpdated, QStringLiteral("آخر تحديث")) + QStringLiteral(":"), host);
+    QLabel* updated = AnalyticsLook::text(L::in(this).lastUpdated() + QStringLiteral(":"), host);
     updatedRow->addWidget(updated);
     QLabel* when = AnalyticsLook::figure(ReportPeriod::milliseconds(summary.computedAt), host);
     when->setObjectName(QStringLiteral("lastUpdated"));
@@ -268,22 +256,19 @@ void DashboardScreen::showSummary()
     tileGrid_->setContentsMargins(0, 0, 0, 0);
     tileGrid_->setSpacing(12);
     const QString margin = summary.grossMarginPct ? QString::number(*summary.grossMarginPct, 'f', 1) + QLatin1Char('%')
-                                                  : L::textOr(this, &L::notAvailable, QStringLiteral("غ.م"));
-    tiles_ = {new KpiTile(L::textOr(this, &L::dashboardRevenue, QStringLiteral("الإيرادات")),
-                          ReportPeriod::amount(summary.totalRevenue), QStringLiteral("payments"), AnalyticsLook::kGreen,
-                          tileHost_),
-              new KpiTile(L::textOr(this, &L::transactionCount, QStringLiteral("المعاملات")),
-                          QString::number(summary.transactionCount), QStringLiteral("receipt_long"),
-                          AnalyticsLook::kBlue, tileHost_),
-              new KpiTile(L::textOr(this, &L::avgOrderValue, QStringLiteral("متوسط الطلب")),
-                          ReportPeriod::amount(summary.avgOrderValue), QStringLiteral("trending_up"),
-                          AnalyticsLook::kPurple, tileHost_),
-              new KpiTile(L::textOr(this, &L::grossMargin, QStringLiteral("هامش الربح")), margin,
-                          QStringLiteral("show_chart"), AnalyticsLook::kOrange, tileHost_)};
+                                                  : L::in(this).notAvailable();
+    tiles_ = {new KpiTile(L::in(this).dashboardRevenue(), ReportPeriod::amount(summary.totalRevenue),
+                          QStringLiteral("payments"), AnalyticsLook::kGreen, tileHost_),
+              new KpiTile(L::in(this).transactionCount(), QString::number(summary.transactionCount),
+                          QStringLiteral("receipt_long"), AnalyticsLook::kBlue, tileHost_),
+              new KpiTile(L::in(this).avgOrderValue(), ReportPeriod::amount(summary.avgOrderValue),
+                          QStringLiteral("trending_up"), AnalyticsLook::kPurple, tileHost_),
+              new KpiTile(L::in(this).grossMargin(), margin, QStringLiteral("show_chart"), AnalyticsLook::kOrange,
+                          tileHost_)};
     column->addWidget(tileHost_);
     arrangeTiles();
 
-    column->addWidget(AnalyticsLook::heading(L::textOr(this, &L::topProducts, QStringLiteral("الأكثر مبيعاً")), host));
+    column->addWidget(AnalyticsLook::heading(L::in(this).topProducts(), host));
     QFrame* card = AnalyticsLook::card(host);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(0, 4, 0, 4);
@@ -300,10 +285,8 @@ void DashboardScreen::showSummary()
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };
-    reports_ = button(L::textOr(this, &L::viewReports, QStringLiteral("View Reports")), QStringLiteral("bar_chart"),
-                      "viewReportsButton");
-    sessions_ = button(L::textOr(this, &L::viewSessions, QStringLiteral("View Sessions")), QStringLiteral("history"),
-                       "viewSessionsButton");
+    reports_ = button(L::in(this).viewReports(), QStringLiteral("bar_chart"), "viewReportsButton");
+    sessions_ = button(L::in(this).viewSessions(), QStringLiteral("history"), "viewSessionsButton");
     connect(reports_, &QPushButton::clicked, this, &DashboardScreen::openReports);
     connect(sessions_, &QPushButton::clicked, this, &DashboardScreen::openSessions);
     buttons->addWidget(reports_, 1);

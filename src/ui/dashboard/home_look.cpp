@@ -76,7 +76,7 @@ private:
     void retranslate()
     {
         heading_->setText(title_(this));
-        back_->setToolTip(AppLocalizations::textOr(this, &AppLocalizations::back, QStringLiteral("Back")));
+        back_->setToolTip(AppLocalizations::in(this).back());
         paint(ThemeNotifier::instance().mode());
     }
 

@@ -20,10 +20,9 @@ using L = AppLocalizations;
 
 constexpr int kKpiGap = 12;
 
-MenuItem::TitleBuilder kpiTitle(QString (L::*read)() const, const char* english)
+MenuItem::TitleBuilder kpiTitle(QString (L::*read)() const)
 {
-    const QString fallback = QString::fromUtf8(english);
-    return [read, fallback](const QObject* at) { return L::textOr(at, read, fallback); };
+    return [read](const QObject* at) { return (L::in(at).*read)(); };
 }
 
 }  // namespace
@@ -55,25 +54,18 @@ KpiCardsRow::KpiCardsRow(PosDashboardServices services, QWidget* parent) : QWidg
     const auto tapOf = [](const char* screen, std::function<void()> open) {
         return HomePages::offered(QString::fromLatin1(screen)) ? std::move(open) : std::function<void()>();
     };
-    cash_->setTap(
-        tapOf("UnreconciledPaymentsScreen",
-              plain("UnreconciledPaymentsScreen", kpiTitle(&L::dashboardTotalCash, "Total Cash"), false, false)));
-    debit_->setTap(
-        tapOf("CustomerStatementScreen",
-              plain("CustomerStatementScreen", kpiTitle(&L::dashboardCustomerDebit, "Customer Debit"), true, false)));
-    credit_->setTap(
-        tapOf("SupplierStatementScreen",
-              plain("SupplierStatementScreen", kpiTitle(&L::dashboardVendorCredit, "Vendor Credit"), true, false)));
+    cash_->setTap(tapOf("UnreconciledPaymentsScreen",
+                        plain("UnreconciledPaymentsScreen", kpiTitle(&L::dashboardTotalCash), false, false)));
+    debit_->setTap(tapOf("CustomerStatementScreen",
+                         plain("CustomerStatementScreen", kpiTitle(&L::dashboardCustomerDebit), true, false)));
+    credit_->setTap(tapOf("SupplierStatementScreen",
+                          plain("SupplierStatementScreen", kpiTitle(&L::dashboardVendorCredit), true, false)));
     revenue_->setTap(
-        tapOf("ProfitLossScreen",
-              plain("ProfitLossScreen", kpiTitle(&L::dashboardTodayRevenue, "Today Revenue"), true, false)));
+        tapOf("ProfitLossScreen", plain("ProfitLossScreen", kpiTitle(&L::dashboardTodayRevenue), true, false)));
     noMethods_->setTap(
-        tapOf("PaymentMethodsScreen",
-              plain("PaymentMethodsScreen", kpiTitle(&L::noPaymentMethods, "No payment methods"), false, true)));
-    noCustomers_->setTap(
-        tapOf("CustomersScreen", plain("CustomersScreen", kpiTitle(&L::noCustomers, "No customers yet"), false, true)));
-    noSuppliers_->setTap(
-        tapOf("SuppliersScreen", plain("SuppliersScreen", kpiTitle(&L::noSuppliers, "No suppliers yet"), false, true)));
+        tapOf("PaymentMethodsScreen", plain("PaymentMethodsScreen", kpiTitle(&L::noPaymentMethods), false, true)));
+    noCustomers_->setTap(tapOf("CustomersScreen", plain("CustomersScreen", kpiTitle(&L::noCustomers), false, true)));
+    noSuppliers_->setTap(tapOf("SuppliersScreen", plain("SuppliersScreen", kpiTitle(&L::noSuppliers), false, true)));
     retranslate();
     arrange();
 }
@@ -236,9 +228,8 @@ void KpiCardsRow::loadCashBalance()
 
 void KpiCardsRow::openCashDrawer()
 {
-    QWidget* page =
-        HomePages::openFramed(this, QStringLiteral("CashDrawerScreen"), kpiTitle(&L::menuCashDrawer, "Cash Drawer"),
-                              QStringLiteral("pos_app"), services_.frame);
+    QWidget* page = HomePages::openFramed(this, QStringLiteral("CashDrawerScreen"), kpiTitle(&L::menuCashDrawer),
+                                          QStringLiteral("pos_app"), services_.frame);
     if (page) connect(page, &QObject::destroyed, this, &KpiCardsRow::loadCashBalance);
 }
 
@@ -267,29 +258,22 @@ void KpiCardsRow::retranslate()
     const auto value = [this, &symbol](double amount) {
         return loading_ ? QStringLiteral("...") : KpiFigures::amountText(amount, symbol);
     };
-    cash_->setTitle(L::textOr(this, &L::dashboardTotalCash, QStringLiteral("Total Cash")));
+    cash_->setTitle(L::in(this).dashboardTotalCash());
     cash_->setValue(value(figures_.cashBalance));
-    cash_->setAction(L::textOr(this, &L::menuCashDrawer, QStringLiteral("Cash Drawer")),
-                     HomePages::offered(QStringLiteral("CashDrawerScreen"))
-                         ? std::function<void()>([this] { openCashDrawer(); })
-                         : std::function<void()>());
-    debit_->setTitle(L::textOr(this, &L::dashboardCustomerDebit, QStringLiteral("Customer Debit")));
+    cash_->setAction(L::in(this).menuCashDrawer(), HomePages::offered(QStringLiteral("CashDrawerScreen"))
+                                                       ? std::function<void()>([this] { openCashDrawer(); })
+                                                       : std::function<void()>());
+    debit_->setTitle(L::in(this).dashboardCustomerDebit());
     debit_->setValue(value(figures_.customerDebit));
-    credit_->setTitle(L::textOr(this, &L::dashboardVendorCredit, QStringLiteral("Vendor Credit")));
+    credit_->setTitle(L::in(this).dashboardVendorCredit());
     credit_->setValue(value(figures_.vendorCredit));
-    revenue_->setTitle(L::textOr(this, &L::dashboardTodayRevenue, QStringLiteral("Today Revenue")));
+    revenue_->setTitle(L::in(this).dashboardTodayRevenue());
     revenue_->setValue(value(figures_.todayRevenue));
     // The set-up cards fall back to Arabic where no texts are found.
-    const QString link = L::textOr(this, &L::setupNow, QStringLiteral("إعداد الآن"));
-    noMethods_->setTexts(L::textOr(this, &L::noPaymentMethods, QStringLiteral("لا توجد طرق دفع")),
-                         L::textOr(this, &L::addPaymentMethodsToStartSelling, QStringLiteral("أضف طرق دفع لبدء البيع")),
-                         link);
-    noCustomers_->setTexts(L::textOr(this, &L::noCustomers, QStringLiteral("لا يوجد عملاء")),
-                           L::textOr(this, &L::addCustomersToTrackDebts, QStringLiteral("أضف عملاء لتتبع الديون")),
-                           link);
-    noSuppliers_->setTexts(L::textOr(this, &L::noSuppliers, QStringLiteral("لا يوجد موردون")),
-                           L::textOr(this, &L::addSuppliersToTrackDues, QStringLiteral("أضف موردين لتتبع المستحقات")),
-                           link);
+    const QString link = L::in(this).setupNow();
+    noMethods_->setTexts(L::in(this).noPaymentMethods(), L::in(this).addPaymentMethodsToStartSelling(), link);
+    noCustomers_->setTexts(L::in(this).noCustomers(), L::in(this).addCustomersToTrackDebts(), link);
+    noSuppliers_->setTexts(L::in(this).noSuppliers(), L::in(this).addSuppliersToTrackDues(), link);
 }
 
 void KpiCardsRow::resizeEvent(QResizeEvent* event)

@@ -20,9 +20,7 @@ ProductRankList::ProductRankList(const std::vector<TopProduct>& products, int ma
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(10);
     if (products.empty()) {
-        auto* none = AnalyticsLook::text(AppLocalizations::textOr(this, &AppLocalizations::noProductSalesYet,
-                                                                  QStringLiteral("لا توجد مبيعات منتجات بعد")),
-                                         this);
+        auto* none = AnalyticsLook::text(AppLocalizations::in(this).noProductSalesYet(), this);
         none->setObjectName(QStringLiteral("noProductSales"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);

@@ -127,14 +127,13 @@ void ReportsScreen::build()
 
 void ReportsScreen::retranslate()
 {
-    setTitle(L::textOr(this, &L::menuReports, QStringLiteral("Reports")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    shareMenu_->actions().at(0)->setText(L::textOr(this, &L::copyText, QStringLiteral("Copy")));
-    shareMenu_->actions().at(1)->setText(L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")));
-    const std::pair<const char*, QString> labels[] = {
-        {ReportPeriod::kDaily, L::textOr(this, &L::daily, QStringLiteral("Day"))},
-        {ReportPeriod::kWeekly, L::textOr(this, &L::weekly, QStringLiteral("Week"))},
-        {ReportPeriod::kMonthly, L::textOr(this, &L::monthly, QStringLiteral("Month"))}};
+    setTitle(L::in(this).menuReports());
+    refreshButton()->setToolTip(L::in(this).refresh());
+    shareMenu_->actions().at(0)->setText(L::in(this).copyText());
+    shareMenu_->actions().at(1)->setText(L::in(this).userInfoEmail());
+    const std::pair<const char*, QString> labels[] = {{ReportPeriod::kDaily, L::in(this).daily()},
+                                                      {ReportPeriod::kWeekly, L::in(this).weekly()},
+                                                      {ReportPeriod::kMonthly, L::in(this).monthly()}};
     for (QAbstractButton* button : periods_->buttons())
         for (const auto& [period, label] : labels)
             if (button->property("period").toString() == QLatin1String(period)) button->setText(label);
@@ -211,23 +210,21 @@ void ReportsScreen::load()
 
 QString ReportsScreen::periodTitle() const
 {
-    return ReportPeriod::title(period_, report_, L::textOr(this, &L::menuReports, QStringLiteral("Reports")), locale());
+    return ReportPeriod::title(period_, report_, L::in(this).menuReports(), locale());
 }
 
 QString ReportsScreen::shareText() const
 {
     if (!report_) return QString();
-    const ReportPeriod::ShareWords words{L::textOr(this, &L::menuReports, QStringLiteral("Sales Report")),
-                                         L::textOr(this, &L::totalRevenue, QStringLiteral("Revenue")),
-                                         L::textOr(this, &L::revenueChange, QStringLiteral("Change")),
-                                         L::textOr(this, &L::topProducts, QStringLiteral("Top Products"))};
+    const ReportPeriod::ShareWords words{L::in(this).menuReports(), L::in(this).totalRevenue(),
+                                         L::in(this).revenueChange(), L::in(this).topProducts()};
     return ReportPeriod::shareText(*report_, periodTitle(), words);
 }
 
 QString ReportsScreen::shareSubject() const
 {
     if (!report_) return QString();
-    const ReportPeriod::ShareWords words{L::textOr(this, &L::menuReports, QStringLiteral("Sales Report")), {}, {}, {}};
+    const ReportPeriod::ShareWords words{L::in(this).menuReports(), {}, {}, {}};
     return ReportPeriod::shareSubject(*report_, words);
 }
 
@@ -242,8 +239,7 @@ void ReportsScreen::showReport()
         return;
     }
     if (!report_ || report_->totalRevenue == 0) {
-        QLabel* none = AnalyticsLook::text(
-            L::textOr(this, &L::noSalesData, QStringLiteral("No sales data for this period")), area_, 15);
+        QLabel* none = AnalyticsLook::text(L::in(this).noSalesData(), area_, 15);
         none->setObjectName(QStringLiteral("noSalesData"));
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 40, 0, 0);
@@ -266,8 +262,7 @@ void ReportsScreen::fillReport(QVBoxLayout* column)
     QLabel* amount = AnalyticsLook::figure(ReportPeriod::amount(report.totalRevenue), total, 28, true);
     amount->setObjectName(QStringLiteral("totalRevenue"));
     totalColumn->addWidget(amount, 0, Qt::AlignLeading);
-    totalColumn->addWidget(
-        AnalyticsLook::text(L::textOr(this, &L::totalRevenue, QStringLiteral("Total Revenue")), total));
+    totalColumn->addWidget(AnalyticsLook::text(L::in(this).totalRevenue(), total));
     if (report.revenueChangePct) {
         const bool up = *report.revenueChangePct >= 0;
         auto* changeRow = new QHBoxLayout;
@@ -286,15 +281,13 @@ void ReportsScreen::fillReport(QVBoxLayout* column)
 
     auto* split = new QHBoxLayout;
     split->setSpacing(8);
-    split->addWidget(paymentChip(L::textOr(this, &L::cash, QStringLiteral("Cash")), splitPart(report, "cash"), area_));
-    split->addWidget(
-        paymentChip(L::textOr(this, &L::paymentMethodsCard, QStringLiteral("Card")), splitPart(report, "card"), area_));
-    split->addWidget(
-        paymentChip(L::textOr(this, &L::commonOther, QStringLiteral("Other")), splitPart(report, "other"), area_));
+    split->addWidget(paymentChip(L::in(this).cash(), splitPart(report, "cash"), area_));
+    split->addWidget(paymentChip(L::in(this).paymentMethodsCard(), splitPart(report, "card"), area_));
+    split->addWidget(paymentChip(L::in(this).commonOther(), splitPart(report, "other"), area_));
     split->addStretch(1);
     column->addLayout(split);
 
-    column->addWidget(AnalyticsLook::heading(L::textOr(this, &L::topProducts, QStringLiteral("Top Products")), area_));
+    column->addWidget(AnalyticsLook::heading(L::in(this).topProducts(), area_));
     QFrame* list = AnalyticsLook::card(area_);
     list->setObjectName(QStringLiteral("productList"));
     auto* rows = new QVBoxLayout(list);
@@ -309,8 +302,7 @@ void ReportsScreen::fillReport(QVBoxLayout* column)
         middle->setSpacing(2);
         middle->addWidget(AnalyticsLook::text(product.productName, list, 0, true));
         middle->addWidget(AnalyticsLook::text(BidiText::leftToRight(QString::number(product.unitsSold, 'f', 0)) +
-                                                  QLatin1Char(' ') +
-                                                  L::textOr(this, &L::unitsSold, QStringLiteral("sold")),
+                                                  QLatin1Char(' ') + L::in(this).unitsSold(),
                                               list, 12));
         row->addLayout(middle, 1);
         row->addWidget(AnalyticsLook::figure(ReportPeriod::amount(product.revenue), list, 0, true));

@@ -39,8 +39,8 @@ SessionDetailScreen::SessionDetailScreen(AnalyticsService& analytics, QString se
 
 void SessionDetailScreen::retranslate()
 {
-    setTitle(L::textOr(this, &L::sessionDetailsTitle, QStringLiteral("Session Details")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    setTitle(L::in(this).sessionDetailsTitle());
+    refreshButton()->setToolTip(L::in(this).refresh());
     if (!loading_) showSession();
 }
 
@@ -64,8 +64,7 @@ void SessionDetailScreen::load()
 void SessionDetailScreen::showSession()
 {
     if (!session_) {
-        showMessage(L::textOr(this, &L::sessionNotFound, QStringLiteral("Session not found")),
-                    QStringLiteral("search_off"), AnalyticsLook::kGrey);
+        showMessage(L::in(this).sessionNotFound(), QStringLiteral("search_off"), AnalyticsLook::kGrey);
         return;
     }
     const SessionSummary& session = *session_;
@@ -75,25 +74,24 @@ void SessionDetailScreen::showSession()
     auto* lines = new QVBoxLayout(card);
     lines->setContentsMargins(16, 14, 16, 14);
     lines->setSpacing(8);
-    const QString unknown = L::textOr(this, &L::unknown, QStringLiteral("Unknown"));
-    lines->addWidget(sessionLine(L::textOr(this, &L::receiptCashier, QStringLiteral("Cashier")),
+    const QString unknown = L::in(this).unknown();
+    lines->addWidget(sessionLine(L::in(this).receiptCashier(),
                                  BidiText::ownDirection(session.cashierName.value_or(unknown)), card, "cashierLine"));
-    lines->addWidget(sessionLine(L::textOr(this, &L::openedAt, QStringLiteral("Opened")),
+    lines->addWidget(sessionLine(L::in(this).openedAt(),
                                  BidiText::leftToRight(ReportPeriod::minutes(session.openedAt.value_or(QDateTime()))),
                                  card, "openedLine"));
     if (session.closedAt)
-        lines->addWidget(sessionLine(L::textOr(this, &L::closedAt, QStringLiteral("Closed")),
+        lines->addWidget(sessionLine(L::in(this).closedAt(),
                                      BidiText::leftToRight(ReportPeriod::minutes(*session.closedAt)), card,
                                      "closedLine"));
     lines->addWidget(AnalyticsLook::statusChip(session.status, card), 0, Qt::AlignLeading);
-    lines->addWidget(sessionLine(L::textOr(this, &L::customerDetailsTotalSales, QStringLiteral("Total Sales")),
+    lines->addWidget(sessionLine(L::in(this).customerDetailsTotalSales(),
                                  BidiText::leftToRight(ReportPeriod::amount(session.totalSales)), card, "totalLine"));
     auto* split = new QHBoxLayout;
     split->setSpacing(8);
-    const std::pair<QString, double> parts[] = {
-        {L::textOr(this, &L::cash, QStringLiteral("Cash")), session.cash},
-        {L::textOr(this, &L::paymentMethodsCard, QStringLiteral("Card")), session.card},
-        {L::textOr(this, &L::commonOther, QStringLiteral("Other")), session.other}};
+    const std::pair<QString, double> parts[] = {{L::in(this).cash(), session.cash},
+                                                {L::in(this).paymentMethodsCard(), session.card},
+                                                {L::in(this).commonOther(), session.other}};
     for (const auto& [caption, amount] : parts)
         split->addWidget(AnalyticsLook::chip(
             caption + QStringLiteral(": ") + BidiText::leftToRight(ReportPeriod::amount(amount)), card));
@@ -104,9 +102,8 @@ void SessionDetailScreen::showSession()
     auto* divider = new QFrame(host);
     divider->setProperty("surface", "divider");
     column->addWidget(divider);
-    QLabel* heading = AnalyticsLook::heading(L::textOr(this, &L::transactionCount, QStringLiteral("Transactions")) +
-                                                 QStringLiteral(" (") + QString::number(session.transactions.size()) +
-                                                 QStringLiteral(")"),
+    QLabel* heading = AnalyticsLook::heading(L::in(this).transactionCount() + QStringLiteral(" (") +
+                                                 QString::number(session.transactions.size()) + QStringLiteral(")"),
                                              host);
     heading->setObjectName(QStringLiteral("transactionsHeading"));
     column->addWidget(heading);

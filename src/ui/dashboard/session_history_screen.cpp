@@ -40,8 +40,8 @@ QString SessionHistoryScreen::timesLine(const SessionSummary& session, const QSt
 
 void SessionHistoryScreen::retranslate()
 {
-    setTitle(L::textOr(this, &L::menuSessions, QStringLiteral("Session History")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    setTitle(L::in(this).menuSessions());
+    refreshButton()->setToolTip(L::in(this).refresh());
     if (!loading_) showSessions();
 }
 
@@ -66,15 +66,14 @@ void SessionHistoryScreen::showSessions()
 {
     cards_.clear();
     if (!sessions_ || sessions_->sessions.empty()) {
-        showMessage(L::textOr(this, &L::noSessionsYet, QStringLiteral("No sessions recorded yet")),
-                    QStringLiteral("history"), AnalyticsLook::kGrey);
+        showMessage(L::in(this).noSessionsYet(), QStringLiteral("history"), AnalyticsLook::kGrey);
         return;
     }
     QVBoxLayout* column = resetContent();
     QWidget* host = content();
-    const QString sessionWord = L::textOr(this, &L::session, QStringLiteral("Session"));
-    const QString unknown = L::textOr(this, &L::unknown, QStringLiteral("Unknown"));
-    const QString inProgress = L::textOr(this, &L::inProgress, QStringLiteral("In Progress"));
+    const QString sessionWord = L::in(this).session();
+    const QString unknown = L::in(this).unknown();
+    const QString inProgress = L::in(this).inProgress();
     for (const SessionSummary& session : sessions_->sessions) {
         const QString id = session.sessionId;
         auto* card = new ClickableCard(

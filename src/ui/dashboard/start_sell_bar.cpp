@@ -29,17 +29,14 @@ struct StartShortcut {
     const char* screen;  // null: opens nothing
     const char* application;
     QString (L::*label)() const;
-    const char* english;
 };
 
 const StartShortcut kStartShortcuts[] = {
-    {"createProduct", "inventory_2", "ProductTemplateFormScreen", "inventory_app", &L::dashboardCreateProduct,
-     "Create Product"},
-    {"addCustomer", "person_add", "CustomerFormScreen", "pos_app", &L::dashboardAddCustomer, "Add Customer"},
-    {"cashDrawer", "point_of_sale", "CashDrawerScreen", "pos_app", &L::menuCashDrawer, "Cash Drawer"},
-    {"addOffer", "local_offer", nullptr, nullptr, &L::dashboardAddOffer, "Add Offer"},
-    {"makeAdjustment", "tune", "StockAdjustmentScreen", "inventory_app", &L::dashboardMakeAdjustment,
-     "Make Adjustment"},
+    {"createProduct", "inventory_2", "ProductTemplateFormScreen", "inventory_app", &L::dashboardCreateProduct},
+    {"addCustomer", "person_add", "CustomerFormScreen", "pos_app", &L::dashboardAddCustomer},
+    {"cashDrawer", "point_of_sale", "CashDrawerScreen", "pos_app", &L::menuCashDrawer},
+    {"addOffer", "local_offer", nullptr, nullptr, &L::dashboardAddOffer},
+    {"makeAdjustment", "tune", "StockAdjustmentScreen", "inventory_app", &L::dashboardMakeAdjustment},
 };
 
 const StartShortcut* startShortcut(const QString& name)
@@ -63,8 +60,7 @@ bool startMayOpen(const StartShortcut& s, const UserService& users)
 
 MenuItem::TitleBuilder startTitle(const StartShortcut& s)
 {
-    const QString fallback = QString::fromUtf8(s.english);
-    return [read = s.label, fallback](const QObject* at) { return L::textOr(at, read, fallback); };
+    return [read = s.label](const QObject* at) { return (L::in(at).*read)(); };
 }
 
 }  // namespace
@@ -151,8 +147,7 @@ void StartSellBar::open(const QString& name)
     // Asked again as it runs: the rights may have changed since the bar was drawn.
     if (!s || !startMayOpen(*s, services_.frame.users)) return;
     if (!s->screen) {
-        SnackBar::showMessage(
-            this, L::textOr(this, &L::dashboardOfferComingSoon, QStringLiteral("Offers feature coming soon!")));
+        SnackBar::showMessage(this, L::in(this).dashboardOfferComingSoon());
         return;
     }
     HomePages::openFramed(this, QString::fromLatin1(s->screen), startTitle(*s), QString::fromLatin1(s->application),
@@ -163,9 +158,9 @@ void StartSellBar::retranslate()
 {
     for (QPushButton* b : shortcuts_) {
         const StartShortcut* s = startShortcut(b->property("startShortcut").toString());
-        if (s) b->setText(L::textOr(this, s->label, QString::fromUtf8(s->english)));
+        if (s) b->setText((L::in(this).*s->label)());
     }
-    start_->setText(L::textOr(this, &L::dashboardStartSelling, QStringLiteral("START SELLING")));
+    start_->setText(L::in(this).dashboardStartSelling());
     paint();
 }
 

@@ -77,15 +77,13 @@ void StockAlertPanel::showRows()
         panel_.table->setCellWidget(
             r, kAlertStatus,
             HomeLook::chip(panel_.table, QStringLiteral("alertStatus"),
-                           below ? L::textOr(this, &L::dashboardBelowMin, QStringLiteral("Below Min"))
-                                 : L::textOr(this, &L::dashboardLowStock, QStringLiteral("Low Stock")),
+                           below ? L::in(this).dashboardBelowMin() : L::in(this).dashboardLowStock(),
                            below ? ChartLook::kRed : ChartLook::kOrange));
         if (!offered) {
             panel_.table->removeCellWidget(r, kAlertCreate);
             continue;
         }
-        auto* button =
-            new QPushButton(L::textOr(this, &L::dashboardCreatePO, QStringLiteral("Create PO")), panel_.table);
+        auto* button = new QPushButton(L::in(this).dashboardCreatePO(), panel_.table);
         button->setObjectName(QStringLiteral("createPoButton"));
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
@@ -107,9 +105,8 @@ void StockAlertPanel::createPurchaseOrder(const Json& row)
     request.initialLine = LowStockItems::billLine(row);
     QWidget* form = builder(request);
     if (!form) return;
-    auto* page = new OdooScaffold(
-        [](const QObject* at) { return L::textOr(at, &L::createPurchaseOrder, QStringLiteral("New Purchase Order")); },
-        QStringLiteral("purchases_app"), form, services_.frame);
+    auto* page = new OdooScaffold([](const QObject* at) { return L::in(at).createPurchaseOrder(); },
+                                  QStringLiteral("purchases_app"), form, services_.frame);
     // However the page closes, the list is read again.
     connect(page, &QObject::destroyed, this, &StockAlertPanel::reload);
     navigator->push(page);
@@ -117,17 +114,13 @@ void StockAlertPanel::createPurchaseOrder(const Json& row)
 
 void StockAlertPanel::retranslate()
 {
-    panel_.title->setText(L::textOr(this, &L::dashboardStockAlerts, QStringLiteral("Stock Alerts")) +
-                          QStringLiteral(" – ") +
-                          L::textOr(this, &L::dashboardNeedToPurchase, QStringLiteral("Need to Purchase")));
-    panel_.refresh->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    panel_.empty->setText(L::textOr(this, &L::noLowStockItems, QStringLiteral("No low stock items")));
-    panel_.table->setHorizontalHeaderLabels(
-        {L::textOr(this, &L::productTemplatesTitle, QStringLiteral("Product Templates")),
-         L::textOr(this, &L::dashboardCurrentQty, QStringLiteral("Current Qty")),
-         L::textOr(this, &L::dashboardMinQty, QStringLiteral("Min Qty")),
-         L::textOr(this, &L::dashboardMaxQty, QStringLiteral("Max Qty")),
-         L::textOr(this, &L::status, QStringLiteral("Status")), L::textOr(this, &L::action, QStringLiteral("Action"))});
+    panel_.title->setText(L::in(this).dashboardStockAlerts() + QStringLiteral(" – ") +
+                          L::in(this).dashboardNeedToPurchase());
+    panel_.refresh->setToolTip(L::in(this).refresh());
+    panel_.empty->setText(L::in(this).noLowStockItems());
+    panel_.table->setHorizontalHeaderLabels({L::in(this).productTemplatesTitle(), L::in(this).dashboardCurrentQty(),
+                                             L::in(this).dashboardMinQty(), L::in(this).dashboardMaxQty(),
+                                             L::in(this).status(), L::in(this).action()});
     showRows();
 }
 

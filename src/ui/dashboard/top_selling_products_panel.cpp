@@ -63,13 +63,11 @@ void TopSellingProductsPanel::showRows()
 
 void TopSellingProductsPanel::retranslate()
 {
-    panel_.title->setText(L::textOr(this, &L::dashboardTopSellingProducts, QStringLiteral("Top Selling Products")));
-    panel_.refresh->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    panel_.title->setText(L::in(this).dashboardTopSellingProducts());
+    panel_.refresh->setToolTip(L::in(this).refresh());
     panel_.empty->setText(QStringLiteral("No sales data yet"));
     panel_.table->setHorizontalHeaderLabels(
-        {L::textOr(this, &L::productTemplatesTitle, QStringLiteral("Product Templates")),
-         L::textOr(this, &L::dashboardSoldQty, QStringLiteral("Sold Qty")),
-         L::textOr(this, &L::dashboardRevenue, QStringLiteral("Revenue"))});
+        {L::in(this).productTemplatesTitle(), L::in(this).dashboardSoldQty(), L::in(this).dashboardRevenue()});
     showRows();
 }
 

@@ -24,23 +24,20 @@ DeliveryAmountDialog::DeliveryAmountDialog(double expected, const CurrencyFormat
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryAmountDialog"), 380);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
-    column->addWidget(
-        DeliveryLook::title(this, L::textOr(parent, &L::amountCollectedTitle, QStringLiteral("Amount Collected"))));
-    QLabel* expectedLine =
-        DeliveryLook::label(L::textOr(parent, &L::expectedLabel, QStringLiteral("Expected")) + QStringLiteral(": ") +
-                                DeliveryLook::money(parent, currency, expected),
-                            this, QStringLiteral("font-weight: bold;"));
+    column->addWidget(DeliveryLook::title(this, L::in(parent).amountCollectedTitle()));
+    QLabel* expectedLine = DeliveryLook::label(
+        L::in(parent).expectedLabel() + QStringLiteral(": ") + DeliveryLook::money(parent, currency, expected), this,
+        QStringLiteral("font-weight: bold;"));
     expectedLine->setObjectName(QStringLiteral("expectedAmount"));
     column->addWidget(expectedLine);
-    column->addWidget(UsersLook::fieldLabel(
-        L::textOr(parent, &L::amountCollectedLabel, QStringLiteral("Amount actually collected")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(parent).amountCollectedLabel(), this));
     field_->setObjectName(QStringLiteral("amountField"));
     field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field_->setLayoutDirection(Qt::LeftToRight);
     field_->selectAll();
     column->addWidget(field_);
     next_->setObjectName(QStringLiteral("nextButton"));
-    next_->setText(L::textOr(parent, &L::next, QStringLiteral("Next")));
+    next_->setText(L::in(parent).next());
     next_->setDefault(true);
     UsersLook::fill(next_, UsersLook::Tone::blue);
     connect(next_, &QPushButton::clicked, this, &DeliveryAmountDialog::next);

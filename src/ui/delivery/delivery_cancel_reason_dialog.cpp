@@ -23,23 +23,19 @@ DeliveryCancelReasonDialog::DeliveryCancelReasonDialog(QWidget* parent)
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryCancelReasonDialog"), 520);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
-    column->addWidget(DeliveryLook::title(this, L::textOr(parent, &L::cancelOrder, QStringLiteral("Cancel Order"))));
-    QLabel* warning = DeliveryLook::label(
-        L::textOr(
-            parent, &L::lateCancellationWarning,
-            QStringLiteral(
-                "The delivery man is already assigned. A late cancellation fee may apply depending on proximity.")),
-        this, QStringLiteral("color: %1;").arg(DeliveryLook::accent(DeliveryLook::kOrange)));
+    column->addWidget(DeliveryLook::title(this, L::in(parent).cancelOrder()));
+    QLabel* warning =
+        DeliveryLook::label(L::in(parent).lateCancellationWarning(), this,
+                            QStringLiteral("color: %1;").arg(DeliveryLook::accent(DeliveryLook::kOrange)));
     warning->setObjectName(QStringLiteral("lateWarning"));
     column->addWidget(warning);
-    column->addWidget(
-        UsersLook::fieldLabel(L::textOr(parent, &L::cancellationReason, QStringLiteral("Cancellation Reason")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(parent).cancellationReason(), this));
     reason_->setObjectName(QStringLiteral("reasonField"));
     reason_->setTabChangesFocus(true);
     reason_->setFixedHeight(QFontMetrics(reason_->font()).lineSpacing() * 2 + 16);
     column->addWidget(reason_);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setText(L::textOr(parent, &L::confirmCancel, QStringLiteral("Confirm Cancel")));
+    confirm_->setText(L::in(parent).confirmCancel());
     UsersLook::fill(confirm_, UsersLook::Tone::red);
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
     column->addSpacing(8);

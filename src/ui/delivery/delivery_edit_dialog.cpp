@@ -29,24 +29,23 @@ DeliveryEditDialog::DeliveryEditDialog(const PosOrder& order, QWidget* parent)
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryEditDialog"), 520);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
-    column->addWidget(DeliveryLook::title(this, L::textOr(parent, &L::editOrder, QStringLiteral("Edit Order"))));
-    column->addWidget(DeliveryLook::label(L::textOr(parent, &L::orderLabel, QStringLiteral("Order")) +
-                                              QStringLiteral(": ") + BidiText::leftToRightIn(parent, order.name),
-                                          this, QStringLiteral("font-weight: bold;")));
-    column->addWidget(
-        UsersLook::fieldLabel(L::textOr(parent, &L::deliveryAddress, QStringLiteral("Delivery Address")), this));
+    column->addWidget(DeliveryLook::title(this, L::in(parent).editOrder()));
+    column->addWidget(DeliveryLook::label(
+        L::in(parent).orderLabel() + QStringLiteral(": ") + BidiText::leftToRightIn(parent, order.name), this,
+        QStringLiteral("font-weight: bold;")));
+    column->addWidget(UsersLook::fieldLabel(L::in(parent).deliveryAddress(), this));
     address_->setObjectName(QStringLiteral("addressField"));
     address_->setPlainText(order.deliveryAddress.value_or(QString()));
     address_->setTabChangesFocus(true);
     address_->setFixedHeight(QFontMetrics(address_->font()).lineSpacing() * 2 + 16);
     column->addWidget(address_);
-    column->addWidget(DeliveryLook::label(L::textOr(parent, &L::items, QStringLiteral("Items")), this,
-                                          QStringLiteral("font-weight: bold; margin-top: 8px;")));
+    column->addWidget(
+        DeliveryLook::label(L::in(parent).items(), this, QStringLiteral("font-weight: bold; margin-top: 8px;")));
 
     auto* lines = new QWidget;
     auto* grid = new QGridLayout(lines);
     grid->setContentsMargins(0, 0, 0, 0);
-    const QString qtyLabel = L::textOr(parent, &L::qtyLabel, QStringLiteral("Qty"));
+    const QString qtyLabel = L::in(parent).qtyLabel();
     grid->addWidget(UsersLook::fieldLabel(qtyLabel, lines), 0, 1);
     for (std::size_t i = 0; i < order.lines.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
@@ -70,7 +69,7 @@ DeliveryEditDialog::DeliveryEditDialog(const PosOrder& order, QWidget* parent)
     column->addWidget(scroll, 1);
 
     save_->setObjectName(QStringLiteral("saveButton"));
-    save_->setText(L::textOr(parent, &L::paymentMethodFormSave, QStringLiteral("Save")));
+    save_->setText(L::in(parent).paymentMethodFormSave());
     save_->setDefault(true);
     UsersLook::fill(save_, UsersLook::Tone::blue);
     connect(save_, &QPushButton::clicked, this, &QDialog::accept);

@@ -22,10 +22,10 @@ const QColor DeliveryLook::kOrange(0xEF, 0x6C, 0x00);
 const QColor DeliveryLook::kRed(0xC6, 0x28, 0x28);
 const QColor DeliveryLook::kGreen(0x2E, 0x7D, 0x32);
 
-QString DeliveryLook::money(const QWidget* where, const CurrencyFormat& currency, double amount)
+// The symbol is the texts' own; the format is no longer read here.
+QString DeliveryLook::money(const QWidget* where, const CurrencyFormat&, double amount)
 {
-    const auto texts = AppLocalizations::of(where);
-    const QString symbol = texts ? texts->priceSymbol() : currency.symbol();
+    const QString symbol = AppLocalizations::in(where).priceSymbol();
     return BidiText::leftToRightIn(where, symbol + QLatin1Char(' ') + CurrencyFormat::amountText(amount));
 }
 
@@ -62,8 +62,7 @@ QHBoxLayout* DeliveryLook::buttonRow(QPushButton* cancel, QPushButton* confirm)
 
 QPushButton* DeliveryLook::cancelButton(QDialog* dialog)
 {
-    auto* cancel =
-        new QPushButton(AppLocalizations::textOr(dialog, &AppLocalizations::cancel, QStringLiteral("Cancel")), dialog);
+    auto* cancel = new QPushButton(AppLocalizations::in(dialog).cancel(), dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     UsersLook::tintTextButton(cancel, UsersLook::Tone::grey);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -26,7 +26,7 @@ DeliveryManChooserDialog::DeliveryManChooserDialog(std::vector<DeliveryMan> men,
       add_(new QPushButton(this))
 {
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryManChooserDialog"), 420);
-    QString title = L::textOr(parent, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man"));
+    QString title = L::in(parent).assignDeliveryMan();
     // The count is English only: kept left to right inside an Arabic title.
     if (batchCount)
         title += QLatin1Char(' ') + BidiText::leftToRightIn(parent, QStringLiteral("(") + QString::number(*batchCount) +
@@ -58,7 +58,7 @@ DeliveryManChooserDialog::DeliveryManChooserDialog(std::vector<DeliveryMan> men,
     column->addWidget(scroll, 1);
 
     add_->setObjectName(QStringLiteral("addDeliveryManButton"));
-    add_->setText(L::textOr(parent, &L::addDeliveryMan, QStringLiteral("Add Delivery Man")));
+    add_->setText(L::in(parent).addDeliveryMan());
     add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, UsersLook::tone(UsersLook::kBlue)));
     UsersLook::tintTextButton(add_, UsersLook::Tone::blue);
     connect(add_, &QPushButton::clicked, this, [this] {

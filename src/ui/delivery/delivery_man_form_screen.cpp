@@ -156,24 +156,19 @@ DeliveryMenEditor::Input DeliveryManFormScreen::input() const
 
 void DeliveryManFormScreen::retranslate()
 {
-    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("SAVE")).toUpper());
-    discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")).toUpper());
+    save_->setText(L::in(this).paymentMethodFormSave().toUpper());
+    discard_->setText(L::in(this).discard().toUpper());
     const QString required = QStringLiteral(" *");
-    name_->caption()->setText(L::textOr(this, &L::name, QStringLiteral("Name")) + required);
-    identity_->caption()->setText(L::textOr(this, &L::identityNumber, QStringLiteral("Identity Number")) + required);
-    identity_->lineEdit()->setPlaceholderText(
-        L::textOr(this, &L::nationalIdOrPassport, QStringLiteral("National ID or Passport")));
-    motorcycle_->caption()->setText(L::textOr(this, &L::motorcycleNumber, QStringLiteral("Motorcycle Number")) +
-                                    required);
-    motorcycle_->lineEdit()->setPlaceholderText(
-        L::textOr(this, &L::licensePlateNumber, QStringLiteral("License plate number")));
-    phone_->caption()->setText(L::textOr(this, &L::supplierFormPhone, QStringLiteral("Phone")));
-    notes_->caption()->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    active_->setText(L::textOr(this, &L::active, QStringLiteral("Active")));
+    name_->caption()->setText(L::in(this).name() + required);
+    identity_->caption()->setText(L::in(this).identityNumber() + required);
+    identity_->lineEdit()->setPlaceholderText(L::in(this).nationalIdOrPassport());
+    motorcycle_->caption()->setText(L::in(this).motorcycleNumber() + required);
+    motorcycle_->lineEdit()->setPlaceholderText(L::in(this).licensePlateNumber());
+    phone_->caption()->setText(L::in(this).supplierFormPhone());
+    notes_->caption()->setText(L::in(this).notes());
+    active_->setText(L::in(this).active());
     const bool on = active_->isChecked();
-    activeSubtitle_->setText(
-        on ? L::textOr(this, &L::availableForDeliveries, QStringLiteral("Available for deliveries"))
-           : L::textOr(this, &L::notAvailableForDeliveries, QStringLiteral("Not available for deliveries")));
+    activeSubtitle_->setText(on ? L::in(this).availableForDeliveries() : L::in(this).notAvailableForDeliveries());
     activeIcon_->setPixmap(MaterialIcons::pixmap(on ? QStringLiteral("check_circle") : QStringLiteral("cancel"), 28,
                                                  on ? PartnerLook::green() : PartnerLook::red(), devicePixelRatioF()));
     LeadingAlignment::apply(this);
@@ -191,14 +186,9 @@ void DeliveryManFormScreen::saveDeliveryMan()
     if (saving_ || finished_) return;
     const DeliveryMenEditor::Input in = input();
     const DeliveryMenEditor::Missing missing = DeliveryMenEditor::missingOf(in);
-    name_->setError(missing.name ? L::textOr(this, &L::pleaseEnterName, QStringLiteral("Please enter name"))
-                                 : QString());
-    identity_->setError(missing.identityNumber ? L::textOr(this, &L::pleaseEnterIdentityNumber,
-                                                           QStringLiteral("Please enter identity number"))
-                                               : QString());
-    motorcycle_->setError(missing.motorcycleNumber ? L::textOr(this, &L::pleaseEnterMotorcycleNumber,
-                                                               QStringLiteral("Please enter motorcycle number"))
-                                                   : QString());
+    name_->setError(missing.name ? L::in(this).pleaseEnterName() : QString());
+    identity_->setError(missing.identityNumber ? L::in(this).pleaseEnterIdentityNumber() : QString());
+    motorcycle_->setError(missing.motorcycleNumber ? L::in(this).pleaseEnterMotorcycleNumber() : QString());
     if (missing.any()) return;
     setSaving(true);
     const std::optional<long long> id = man_ ? std::optional<long long>(man_->id) : std::nullopt;
@@ -206,10 +196,8 @@ void DeliveryManFormScreen::saveDeliveryMan()
         this, [editor = &editor_, id, in] { return id ? editor->edit(*id, in) : editor->create(in); },
         [this](DeliveryMan man) {
             if (finished_) return;
-            const QString done = isEdit() ? L::textOr(this, &L::deliveryManUpdatedSuccessfully,
-                                                      QStringLiteral("Delivery man updated successfully"))
-                                          : L::textOr(this, &L::deliveryManCreatedSuccessfully,
-                                                      QStringLiteral("Delivery man created successfully"));
+            const QString done =
+                isEdit() ? L::in(this).deliveryManUpdatedSuccessfully() : L::in(this).deliveryManCreatedSuccessfully();
             QWidget* host = Navigator::of(this);
             if (!host) host = parentWidget() ? parentWidget()->window() : nullptr;
             Q_EMIT saved(man);
@@ -219,11 +207,8 @@ void DeliveryManFormScreen::saveDeliveryMan()
         [this](const QString& message) {
             if (finished_) return;
             setSaving(false);
-            SnackBar::showColored(
-                this,
-                L::textOr(this, &L::errorSavingDeliveryMan, QStringLiteral("Error saving delivery man")) +
-                    QStringLiteral(": ") + message,
-                PartnerLook::red());
+            SnackBar::showColored(this, L::in(this).errorSavingDeliveryMan() + QStringLiteral(": ") + message,
+                                  PartnerLook::red());
         });
 }
 

@@ -41,7 +41,7 @@ const QColor kManTabsBlue(0x0F, 0x89, 0xF9);
 
 QString errorText(const QWidget* where, const QString& message)
 {
-    return L::textOr(where, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + message;
+    return L::in(where).error() + QStringLiteral(": ") + message;
 }
 
 }  // namespace
@@ -167,14 +167,13 @@ void DeliveryManOrdersScreen::retranslate()
     name_->setText(man_.name);
     motorcycle_->setText(QStringLiteral("🏍️ ") + BidiText::leftToRightIn(this, man_.motorcycleNumber));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, palette().color(QPalette::WindowText)));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    tabs_->setTabText(0, L::textOr(this, &L::forDelivery, QStringLiteral("For Delivery")) + QStringLiteral(" (") +
-                             QString::number(pending_.size()) + QLatin1Char(')'));
-    tabs_->setTabText(1, L::textOr(this, &L::completed, QStringLiteral("Completed")) + QStringLiteral(" (") +
-                             QString::number(completedCount_) + QLatin1Char(')'));
-    lists_->setEmptyTexts(L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")),
-                          L::textOr(this, &L::noCompletedOrders, QStringLiteral("No completed orders")));
-    loadMoreButton()->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
+    refresh_->setToolTip(L::in(this).refresh());
+    tabs_->setTabText(
+        0, L::in(this).forDelivery() + QStringLiteral(" (") + QString::number(pending_.size()) + QLatin1Char(')'));
+    tabs_->setTabText(
+        1, L::in(this).completed() + QStringLiteral(" (") + QString::number(completedCount_) + QLatin1Char(')'));
+    lists_->setEmptyTexts(L::in(this).noOrdersForDelivery(), L::in(this).noCompletedOrders());
+    loadMoreButton()->setText(L::in(this).loadMoreOrders());
     lists_->setMoreVisible(nextCompleted_.has_value());
     body_->setCurrentIndex(loading_ ? 0 : 1);
     LeadingAlignment::apply(this);
@@ -228,9 +227,7 @@ void DeliveryManOrdersScreen::markAsPaid(const PosOrder& order)
         [this, order](std::optional<PaymentMethod> cash) {
             acting_ = false;
             if (!cash) {
-                PaymentMethodsHint::offer(
-                    this, {},
-                    L::textOr(this, &L::noActiveCashMethod, QStringLiteral("There is no active cash payment method.")));
+                PaymentMethodsHint::offer(this, {}, L::in(this).noActiveCashMethod());
                 Q_EMIT actionFinished();
                 return;
             }
@@ -261,13 +258,9 @@ void DeliveryManOrdersScreen::askConfirmation(const PosOrder& order, const QStri
         showDialog(confirm);
         return;
     }
-    const auto texts = L::of(this);
-    auto* confirm = new ConfirmationDialog(
-        this, L::textOr(this, &L::markAsPaid, QStringLiteral("Mark as Paid")),
-        texts ? texts->confirmOrderPayment(order.name)
-              : QStringLiteral("Confirm that order ") + order.name + QStringLiteral(" has been paid?"),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-        L::textOr(this, &L::confirmPayment, QStringLiteral("Confirm Payment")), false);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    auto* confirm = new ConfirmationDialog(this, L::in(this).markAsPaid(), texts->confirmOrderPayment(order.name),
+                                           L::in(this).cancel(), L::in(this).confirmPayment(), false);
     confirm->setObjectName(QStringLiteral("markPaidConfirmDialog"));
     // Green, as the dialog reds a destructive answer.
     confirm->confirmButton()->setStyleSheet(
@@ -294,10 +287,7 @@ void DeliveryManOrdersScreen::collect(const PosOrder& order, const QString& meth
             auto connection = std::make_shared<QMetaObject::Connection>();
             *connection = connect(this, &DeliveryManOrdersScreen::loaded, this, [this, connection] {
                 QObject::disconnect(*connection);
-                SnackBar::showColored(
-                    this,
-                    L::textOr(this, &L::orderPaidSuccess, QStringLiteral("✓ Order paid - Journal entries created")),
-                    DeliveryLook::kGreen, 2000);
+                SnackBar::showColored(this, L::in(this).orderPaidSuccess(), DeliveryLook::kGreen, 2000);
                 finishAction();
             });
             loadOrders();

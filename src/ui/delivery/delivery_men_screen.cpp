@@ -62,7 +62,7 @@ DeliveryMenScreen::DeliveryMenScreen(Services services, QWidget* parent)
 
     // The bar: "New" at the start, the refresh button at the end.
     new_->setObjectName(QStringLiteral("newButton"));
-    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
+    new_->setText(L::in(this).newButton());
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
     new_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                        " border-radius: 6px; font-weight: 600; padding: 6px 14px; }")
@@ -149,19 +149,16 @@ void DeliveryMenScreen::filterDeliveryMen()
 void DeliveryMenScreen::retranslate()
 {
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, palette().color(QPalette::WindowText)));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(
-        L::textOr(this, &L::searchDeliveryMenHint, QStringLiteral("Search by name, ID, or motorcycle number...")));
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).searchDeliveryMenHint());
     const bool searching = !search_->text().isEmpty();
     if (auto* line = empty_->findChild<QLabel*>(QStringLiteral("emptyText"))) {
-        line->setText(!allowed_ ? L::textOr(this, &L::deliveryMenNoAccess,
-                                            QStringLiteral("You do not have permission to manage delivery men"))
-                      : searching
-                          ? L::textOr(this, &L::noDeliveryMenFound, QStringLiteral("No delivery men found"))
-                          : L::textOr(this, &L::noDeliveryMenRegistered, QStringLiteral("No delivery men registered")));
+        line->setText(!allowed_   ? L::in(this).deliveryMenNoAccess()
+                      : searching ? L::in(this).noDeliveryMenFound()
+                                  : L::in(this).noDeliveryMenRegistered());
     }
     if (auto* hint = empty_->findChild<QLabel*>(QStringLiteral("emptyHint"))) {
-        hint->setText(L::textOr(this, &L::addFirstDeliveryMan, QStringLiteral("Add your first delivery man")));
+        hint->setText(L::in(this).addFirstDeliveryMan());
         hint->setVisible(allowed_ && !searching);
     }
     search_->setEnabled(allowed_);
@@ -210,13 +207,13 @@ QFrame* DeliveryMenScreen::cardOf(const DeliveryMan& man)
 
     QToolButton* orders =
         menIconButton(QStringLiteral("list"), UsersLook::kBlue, QStringLiteral("viewOrdersButton"), card);
-    orders->setToolTip(L::textOr(this, &L::viewOrders, QStringLiteral("View Orders")));
+    orders->setToolTip(L::in(this).viewOrders());
     connect(orders, &QToolButton::clicked, this, [this, man] { openOrders(man); });
     QToolButton* edit = menIconButton(QStringLiteral("edit"), kMenEditOrange, QStringLiteral("editButton"), card);
-    edit->setToolTip(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+    edit->setToolTip(L::in(this).paymentMethodsEdit());
     connect(edit, &QToolButton::clicked, this, [this, man] { openForm(man); });
     QToolButton* remove = menIconButton(QStringLiteral("delete"), kMenDeleteRed, QStringLiteral("deleteButton"), card);
-    remove->setToolTip(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
+    remove->setToolTip(L::in(this).productTemplatesDelete());
     connect(remove, &QToolButton::clicked, this, [this, man] { deleteDeliveryMan(man); });
 
     auto* row = new QHBoxLayout(card);
@@ -260,13 +257,9 @@ void DeliveryMenScreen::openForm(const std::optional<DeliveryMan>& man)
         if (saved) loadDeliveryMen();
     });
     if (man) {
-        openPage(form, [](const QObject* context) {
-            return L::textOr(context, &L::editDeliveryMan, QStringLiteral("Edit Delivery Man"));
-        });
+        openPage(form, [](const QObject* context) { return L::in(context).editDeliveryMan(); });
     } else {
-        openPage(form, [](const QObject* context) {
-            return L::textOr(context, &L::addDeliveryMan, QStringLiteral("New Delivery Man"));
-        });
+        openPage(form, [](const QObject* context) { return L::in(context).addDeliveryMan(); });
     }
 }
 
@@ -275,21 +268,17 @@ void DeliveryMenScreen::openOrders(const DeliveryMan& man)
     auto* orders = new DeliveryManOrdersScreen(
         DeliveryManOrdersScreen::Services{services_.orders, services_.actions, services_.currency}, man);
     const QString name = man.name;
-    openPage(orders, [name](const QObject* context) {
-        return L::textOr(context, &L::deliveryMan, QStringLiteral("Delivery Man")) + QStringLiteral(": ") + name;
-    });
+    openPage(orders,
+             [name](const QObject* context) { return L::in(context).deliveryMan() + QStringLiteral(": ") + name; });
 }
 
 void DeliveryMenScreen::deleteDeliveryMan(const DeliveryMan& man)
 {
     if (deleting_ || dialog_) return;
-    const auto texts = L::of(this);
-    auto* confirm = new ConfirmationDialog(
-        this, L::textOr(this, &L::deliveryMenDeleteTitle, QStringLiteral("Delete Service Provider")),
-        texts ? texts->deliveryMenDeleteConfirm(man.name)
-              : QStringLiteral("Are you sure you want to delete ") + man.name + QStringLiteral("?"),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-        L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    auto* confirm =
+        new ConfirmationDialog(this, L::in(this).deliveryMenDeleteTitle(), texts->deliveryMenDeleteConfirm(man.name),
+                               L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     confirm->setObjectName(QStringLiteral("deleteDeliveryManDialog"));
     confirm->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = confirm;
@@ -309,18 +298,14 @@ void DeliveryMenScreen::deleteDeliveryMan(const DeliveryMan& man)
                                                     QStringLiteral("\" is named by orders or bills: he was made "
                                                                    "inactive instead of deleted."));
                 } else {
-                    SnackBar::showMessage(this, L::textOr(this, &L::deliveryMenDeletedSuccess,
-                                                          QStringLiteral("Service provider deleted successfully")));
+                    SnackBar::showMessage(this, L::in(this).deliveryMenDeletedSuccess());
                 }
                 Q_EMIT deleteFinished();
             },
             [this](const QString& message) {
                 deleting_ = false;
-                const auto t = L::of(this);
-                SnackBar::showColored(this,
-                                      t ? t->deliveryMenDeleteError(message)
-                                        : QStringLiteral("Error deleting service provider: ") + message,
-                                      DeliveryLook::kRed);
+                const AppLocalizations* t = &AppLocalizations::in(this);
+                SnackBar::showColored(this, t->deliveryMenDeleteError(message), DeliveryLook::kRed);
                 Q_EMIT deleteFinished();
             }));
     });

@@ -68,16 +68,14 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
     QLabel* name = cardLabel(BidiText::leftToRightIn(parent, order.name), header_, bold + "font-size: 15px;");
     name->setObjectName(QStringLiteral("orderName"));
     texts->addWidget(name);
-    const QString customerWord = L::textOr(parent, &L::customer, QStringLiteral("Customer"));
+    const QString customerWord = L::in(parent).customer();
     if (hasText(order.partnerName)) {
         texts->addWidget(cardLabel(
             (manLayout ? QStringLiteral("👤 ") : customerWord + QStringLiteral(": ")) + *order.partnerName, header_));
     }
-    QLabel* amount =
-        cardLabel((manLayout ? QStringLiteral("💰 ")
-                             : L::textOr(parent, &L::amount, QStringLiteral("Amount")) + QStringLiteral(": ")) +
-                      DeliveryLook::money(parent, currency, order.amountTotal),
-                  header_);
+    QLabel* amount = cardLabel((manLayout ? QStringLiteral("💰 ") : L::in(parent).amount() + QStringLiteral(": ")) +
+                                   DeliveryLook::money(parent, currency, order.amountTotal),
+                               header_);
     amount->setObjectName(QStringLiteral("orderAmount"));
     texts->addWidget(amount);
     if (manLayout) {
@@ -87,8 +85,7 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         texts->addWidget(date);
     }
     if (cancelled) {
-        QLabel* chip = UsersLook::chip(L::textOr(parent, &L::orderCancelledTag, QStringLiteral("Cancelled")),
-                                       UsersLook::Tone::red, header_);
+        QLabel* chip = UsersLook::chip(L::in(parent).orderCancelledTag(), UsersLook::Tone::red, header_);
         chip->setObjectName(QStringLiteral("cancelledChip"));
         auto* chipRow = new QHBoxLayout;
         chipRow->addWidget(chip);
@@ -119,13 +116,12 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         detail->addWidget(cardLabel(*order.partnerName, details_));
     }
     if (hasText(order.deliveryAddress)) {
-        detail->addWidget(
-            cardLabel(L::textOr(parent, &L::deliveryAddress, QStringLiteral("Delivery Address")), details_, grey));
+        detail->addWidget(cardLabel(L::in(parent).deliveryAddress(), details_, grey));
         QLabel* address = cardLabel(*order.deliveryAddress, details_);
         address->setObjectName(QStringLiteral("deliveryAddress"));
         detail->addWidget(address);
     }
-    const QString itemsWord = L::textOr(parent, &L::items, QStringLiteral("Items"));
+    const QString itemsWord = L::in(parent).items();
     detail->addWidget(cardLabel(itemsWord, details_, grey));
     detail->addWidget(cardLabel(
         BidiText::leftToRightIn(parent, QString::number(order.lines.size())) + QLatin1Char(' ') + itemsWord, details_));
@@ -145,7 +141,7 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
     lines->setColumnStretch(0, 1);
     detail->addLayout(lines);
     if (manLayout && hasText(order.note)) {
-        detail->addWidget(cardLabel(L::textOr(parent, &L::notes, QStringLiteral("Note")), details_, grey));
+        detail->addWidget(cardLabel(L::in(parent).notes(), details_, grey));
         QLabel* note = cardLabel(*order.note, details_);
         note->setObjectName(QStringLiteral("orderNote"));
         detail->addWidget(note);
@@ -153,7 +149,7 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
 
     if (withActions && manLayout) {
         // His list collects, and does nothing else.
-        collect_ = new QPushButton(L::textOr(parent, &L::markAsPaid, QStringLiteral("Mark as Paid")), details_);
+        collect_ = new QPushButton(L::in(parent).markAsPaid(), details_);
         collect_->setObjectName(QStringLiteral("collectButton"));
         collect_->setMinimumHeight(48);
         UsersLook::fill(collect_, UsersLook::Tone::green);
@@ -161,10 +157,10 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         detail->addSpacing(6);
         detail->addWidget(collect_);
     } else if (withActions) {
-        edit_ = new QPushButton(L::textOr(parent, &L::editOrder, QStringLiteral("Edit")), details_);
+        edit_ = new QPushButton(L::in(parent).editOrder(), details_);
         edit_->setObjectName(QStringLiteral("editButton"));
         UsersLook::outline(edit_);
-        cancel_ = new QPushButton(L::textOr(parent, &L::cancelOrder, QStringLiteral("Cancel")), details_);
+        cancel_ = new QPushButton(L::in(parent).cancelOrder(), details_);
         cancel_->setObjectName(QStringLiteral("cancelOrderButton"));
         UsersLook::tintTextButton(cancel_, UsersLook::Tone::red);
         edit_->setEnabled(!cancelled);
@@ -178,9 +174,7 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         if (!cancelled) {
             // Blue while nobody has the order, orange once someone does.
             assign_ = new QPushButton(
-                assigned ? L::textOr(parent, &L::reassignDeliveryMan, QStringLiteral("Reassign Delivery Man"))
-                         : L::textOr(parent, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man")),
-                details_);
+                assigned ? L::in(parent).reassignDeliveryMan() : L::in(parent).assignDeliveryMan(), details_);
             assign_->setObjectName(QStringLiteral("assignButton"));
             assign_->setMinimumHeight(40);
             if (assigned) {
@@ -195,9 +189,7 @@ DeliveryOrderCard::DeliveryOrderCard(const PosOrder& order, bool withActions, co
         }
         detail->addLayout(row);
         if (assigned && !cancelled) {
-            collect_ = new QPushButton(
-                L::textOr(parent, &L::markAsPaidPaymentCollected, QStringLiteral("Mark as Paid (Payment Collected)")),
-                details_);
+            collect_ = new QPushButton(L::in(parent).markAsPaidPaymentCollected(), details_);
             collect_->setObjectName(QStringLiteral("collectButton"));
             collect_->setMinimumHeight(40);
             UsersLook::fill(collect_, UsersLook::Tone::green);

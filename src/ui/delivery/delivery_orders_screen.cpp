@@ -237,8 +237,8 @@ void DeliveryOrdersScreen::loadData()
             if (generation != generation_) return;
             loading_ = false;
             rebuild();
-            const auto texts = L::of(this);
-            showError(texts ? texts->errorLoadingData(message) : QStringLiteral("Error loading data: ") + message);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            showError(texts->errorLoadingData(message));
             Q_EMIT loaded();
         }));
 }
@@ -257,8 +257,8 @@ void DeliveryOrdersScreen::reloadOrders(std::function<void()> then)
         },
         [this, generation](const QString& message) {
             if (generation != generation_) return;
-            const auto texts = L::of(this);
-            showError(texts ? texts->errorLoadingData(message) : QStringLiteral("Error loading data: ") + message);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            showError(texts->errorLoadingData(message));
             Q_EMIT loaded();
         }));
 }
@@ -297,8 +297,8 @@ void DeliveryOrdersScreen::loadMoreCompleted()
         },
         [this](const QString& message) {
             loadMoreButton()->setEnabled(true);
-            const auto texts = L::of(this);
-            showError(texts ? texts->errorLoadingData(message) : QStringLiteral("Error loading data: ") + message);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            showError(texts->errorLoadingData(message));
         }));
 }
 
@@ -326,19 +326,17 @@ void DeliveryOrdersScreen::clearFilters()
 void DeliveryOrdersScreen::fillDeliveryMen()
 {
     menBox_->clear();
-    menBox_->addItem(L::textOr(this, &L::allDeliveryMen, QStringLiteral("All Delivery Men")));
+    menBox_->addItem(L::in(this).allDeliveryMen());
     for (const DeliveryMan& man : deliveryMen_) menBox_->addItem(man.name, QVariant::fromValue(man.id));
 }
 
 void DeliveryOrdersScreen::updateTitles()
 {
     // The shift's board says "Pending" in English words in every language.
-    const QString pendingWord = kind_ == Kind::shiftOrders
-                                    ? QStringLiteral("Pending")
-                                    : L::textOr(this, &L::forDelivery, QStringLiteral("For Delivery"));
+    const QString pendingWord = kind_ == Kind::shiftOrders ? QStringLiteral("Pending") : L::in(this).forDelivery();
     tabs_->setTabText(0, pendingWord + QStringLiteral(" (") + QString::number(pendingCount_) + QLatin1Char(')'));
-    tabs_->setTabText(1, L::textOr(this, &L::completed, QStringLiteral("Completed")) + QStringLiteral(" (") +
-                             QString::number(completedCount_) + QLatin1Char(')'));
+    tabs_->setTabText(
+        1, L::in(this).completed() + QStringLiteral(" (") + QString::number(completedCount_) + QLatin1Char(')'));
 }
 
 void DeliveryOrdersScreen::rebuild()
@@ -347,17 +345,14 @@ void DeliveryOrdersScreen::rebuild()
     back_->setIcon(MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
                                        palette().color(QPalette::WindowText)));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 22, palette().color(QPalette::WindowText)));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh_->setToolTip(L::in(this).refresh());
     refresh_->setVisible(!selecting_);
-    clearFilters_->setText(L::textOr(this, &L::clearFilters, QStringLiteral("Clear Filters")));
+    clearFilters_->setText(L::in(this).clearFilters());
     clearFilters_->setVisible(filter_.any() && !selecting_);
-    selectedLabel_->setText(L::textOr(
-        this, [n = static_cast<qint64>(selection_.size())](const L& t) { return t.selectedCount(n); },
-        QString::number(selection_.size()) + QStringLiteral(" selected")));
+    selectedLabel_->setText(L::in(this).selectedCount(static_cast<qint64>(selection_.size())));
     selectedLabel_->setVisible(selecting_);
     select_->setVisible(kind_ == Kind::delivery);
-    select_->setText(selecting_ ? L::textOr(this, &L::cancel, QStringLiteral("Cancel"))
-                                : L::textOr(this, &L::selectAction, QStringLiteral("Select")));
+    select_->setText(selecting_ ? L::in(this).cancel() : L::in(this).selectAction());
     select_->setIcon(UsersLook::icon(selecting_ ? QStringLiteral("close") : QStringLiteral("checklist"), 18,
                                      UsersLook::tone(UsersLook::kBlue)));
     std::size_t shownSelected = 0;
@@ -365,48 +360,39 @@ void DeliveryOrdersScreen::rebuild()
         if (order.id && selection_.contains(*order.id)) ++shownSelected;
     }
     selectAllRow_->setVisible(selecting_ && !pending_.empty() && tabs_->currentIndex() == 0);
-    selectAll_->setText(L::textOr(this, &L::selectAll, QStringLiteral("Select All")));
+    selectAll_->setText(L::in(this).selectAll());
     selectAll_->setChecked(shownSelected == pending_.size());
     selectAllCount_->setText(BidiText::leftToRightIn(
         this, QString::number(shownSelected) + QStringLiteral(" / ") + QString::number(pending_.size())));
-    batch_->setText(L::textOr(this, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man")) +
-                    QStringLiteral(" (") + BidiText::leftToRightIn(this, QString::number(selection_.size())) +
-                    QLatin1Char(')'));
+    batch_->setText(L::in(this).assignDeliveryMan() + QStringLiteral(" (") +
+                    BidiText::leftToRightIn(this, QString::number(selection_.size())) + QLatin1Char(')'));
     batch_->setVisible(selecting_ && !selection_.empty() && tabs_->currentIndex() == 0);
     updateTitles();
     body_->setCurrentIndex(loading_ ? 0 : 1);
 
-    menLabel_->setText(L::textOr(this, &L::filterByDeliveryMan, QStringLiteral("Filter by Delivery Man")));
-    dayLabel_->setText(L::textOr(this, &L::filterByDate, QStringLiteral("Filter by Date")));
+    menLabel_->setText(L::in(this).filterByDeliveryMan());
+    dayLabel_->setText(L::in(this).filterByDate());
     if (menBox_->count() > 0) {
-        menBox_->setItemText(0, L::textOr(this, &L::allDeliveryMen, QStringLiteral("All Delivery Men")));
+        menBox_->setItemText(0, L::in(this).allDeliveryMen());
         const int at = filter_.deliveryManId ? menBox_->findData(QVariant::fromValue(*filter_.deliveryManId)) : 0;
         menBox_->setCurrentIndex(std::max(0, at));
     }
-    dateButton_->setText(filter_.day ? dayText(*filter_.day)
-                                     : L::textOr(this, &L::allDates, QStringLiteral("All Dates")));
+    dateButton_->setText(filter_.day ? dayText(*filter_.day) : L::in(this).allDates());
     // "All Dates" is greyed; a chosen day reads in the outline's colour.
     dateButton_->setStyleSheet(
         filter_.day
             ? QString()
             : QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(UsersLook::css(UsersLook::kGrey)));
-    const auto texts = L::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const auto pending = static_cast<qint64>(pendingCount_);
     const auto completed = static_cast<qint64>(completedCount_);
     const bool shiftBoard = kind_ == Kind::shiftOrders;
-    summary_->setText(texts ? texts->showingSummary(pending, completed)
-                            : (shiftBoard ? QStringLiteral("Showing %1 pending, %2 completed")
-                                          : QStringLiteral("Showing %1 for delivery, %2 completed"))
-                                  .arg(pending)
-                                  .arg(completed));
+    summary_->setText(texts->showingSummary(pending, completed));
     summary_->setVisible(filter_.any());
     // The shift's board words its empty tabs in English in every language.
-    lists_->setEmptyTexts(
-        shiftBoard ? QStringLiteral("No pending orders")
-                   : L::textOr(this, &L::noOrdersForDelivery, QStringLiteral("No orders for delivery")),
-        shiftBoard ? QStringLiteral("No completed orders")
-                   : L::textOr(this, &L::noCompletedDeliveryOrders, QStringLiteral("No completed delivery orders")));
-    loadMoreButton()->setText(L::textOr(this, &L::loadMoreOrders, QStringLiteral("Load more orders")));
+    lists_->setEmptyTexts(shiftBoard ? QStringLiteral("No pending orders") : L::in(this).noOrdersForDelivery(),
+                          shiftBoard ? QStringLiteral("No completed orders") : L::in(this).noCompletedDeliveryOrders());
+    loadMoreButton()->setText(L::in(this).loadMoreOrders());
     lists_->setMoreVisible(nextCompleted_.has_value());
     LeadingAlignment::apply(this);
 }
@@ -490,8 +476,8 @@ void DeliveryOrdersScreen::openDatePicker()
     auto* picker = new DatePickDialog(this, {.selected = filter_.day.value_or(today),
                                              .first = QDate(2020, 1, 1),
                                              .last = today,
-                                             .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                             .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+                                             .cancelText = L::in(this).cancel(),
+                                             .okText = L::in(this).ok()});
     DeliveryLook::setUpDialog(picker, QStringLiteral("deliveryDateDialog"), 320);
     connect(picker, &DatePickDialog::picked, this, [this](const QDate& day) { setDayFilter(day); });
     showDialog(picker);
@@ -592,11 +578,8 @@ void DeliveryOrdersScreen::assignDeliveryMan(const PosOrder& order)
         assignDeliveryMan(order);
     };
     if (deliveryMen_.empty()) {
-        auto* ask = new ConfirmationDialog(
-            this, L::textOr(this, &L::assignDeliveryMan, QStringLiteral("Assign Delivery Man")),
-            L::textOr(this, &L::noActiveDeliveryMen, QStringLiteral("⚠️ No active delivery men available")),
-            L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-            L::textOr(this, &L::addDeliveryMan, QStringLiteral("Add Delivery Man")), false);
+        auto* ask = new ConfirmationDialog(this, L::in(this).assignDeliveryMan(), L::in(this).noActiveDeliveryMen(),
+                                           L::in(this).cancel(), L::in(this).addDeliveryMan(), false);
         ask->setObjectName(QStringLiteral("noDeliveryMenDialog"));
         connect(ask, &QDialog::accepted, this,
                 [this, onCreated, onChanged] { addServiceManThen(onCreated, onChanged); });
@@ -625,10 +608,8 @@ void DeliveryOrdersScreen::applyAssignment(const PosOrder& order, const Delivery
             acting_ = false;
             // The board reads its orders again while the receipt comes up.
             reloadOrders();
-            const auto texts = L::of(this);
-            showColored(texts ? texts->deliveryManAssigned(man.name, saved.name)
-                              : QStringLiteral("✓ ") + man.name + QStringLiteral(" assigned to order ") + saved.name,
-                        DeliveryLook::kGreen, 2000);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            showColored(texts->deliveryManAssigned(man.name, saved.name), DeliveryLook::kGreen, 2000);
             Q_EMIT actionFinished();
             QTimer::singleShot(receiptDelayMs_, this, [this, saved, man] {
                 if (isVisible()) openReceipt(saved, man);
@@ -636,9 +617,8 @@ void DeliveryOrdersScreen::applyAssignment(const PosOrder& order, const Delivery
         },
         [this](const QString& message) {
             acting_ = false;
-            const auto texts = L::of(this);
-            showError(texts ? texts->errorAssigningDeliveryMan(message)
-                            : QStringLiteral("Error assigning delivery man: ") + message);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            showError(texts->errorAssigningDeliveryMan(message));
             Q_EMIT actionFinished();
         }));
 }
@@ -655,8 +635,7 @@ void DeliveryOrdersScreen::batchAssignDeliveryMan()
 {
     if (selection_.empty() || isBusy() || dialog_) return;
     if (deliveryMen_.empty()) {
-        showColored(L::textOr(this, &L::noActiveDeliveryMen, QStringLiteral("⚠️ No active delivery men available")),
-                    DeliveryLook::kOrange);
+        showColored(L::in(this).noActiveDeliveryMen(), DeliveryLook::kOrange);
         return;
     }
     auto* chooser = new DeliveryManChooserDialog(deliveryMen_, selection_.size(), this);
@@ -700,9 +679,8 @@ void DeliveryOrdersScreen::applyBatchAssignment(const DeliveryMan& man)
         },
         [this, leaveSelection](const QString& message) {
             leaveSelection();
-            const auto texts = L::of(this);
-            showError(texts ? texts->errorAssigningDeliveryMan(message)
-                            : QStringLiteral("Error assigning delivery man: ") + message);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            showError(texts->errorAssigningDeliveryMan(message));
             Q_EMIT actionFinished();
         }));
 }
@@ -711,10 +689,7 @@ void DeliveryOrdersScreen::editOrder(const PosOrder& order)
 {
     if (isBusy() || dialog_ || !order.id) return;
     if (order.deliveryManId) {
-        showColored(L::textOr(this, &L::deliveryEditBlockedAssigned,
-                              QStringLiteral("The delivery man has already been assigned. Please contact the driver "
-                                             "directly or use the recall function before editing.")),
-                    DeliveryLook::kOrange);
+        showColored(L::in(this).deliveryEditBlockedAssigned(), DeliveryLook::kOrange);
         return;
     }
     auto* dialog = new DeliveryEditDialog(order, this);
@@ -723,15 +698,10 @@ void DeliveryOrdersScreen::editOrder(const PosOrder& order)
         const QString address = dialog->address();
         const std::vector<QString> quantities = dialog->qtyTexts();
         runAction([actions, id, address, quantities] { actions->editOrder(id, address, quantities); },
-                  [this] {
-                      showColored(
-                          L::textOr(this, &L::orderUpdatedSuccess, QStringLiteral("Order updated successfully")),
-                          DeliveryLook::kGreen);
-                  },
+                  [this] { showColored(L::in(this).orderUpdatedSuccess(), DeliveryLook::kGreen); },
                   [this](const QString& message) {
-                      const auto texts = L::of(this);
-                      showError(texts ? texts->errorUpdatingOrderDetails(message)
-                                      : QStringLiteral("Error updating order: ") + message);
+                      const AppLocalizations* texts = &AppLocalizations::in(this);
+                      showError(texts->errorUpdatingOrderDetails(message));
                   });
     });
     showDialog(dialog);
@@ -740,28 +710,23 @@ void DeliveryOrdersScreen::editOrder(const PosOrder& order)
 void DeliveryOrdersScreen::cancelOrder(const PosOrder& order)
 {
     if (isBusy() || dialog_ || !order.id || DeliveryOrderRules::isCancelled(order)) return;
-    const auto texts = L::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const QString name = order.name;
-    auto* confirm = new ConfirmationDialog(
-        this, L::textOr(this, &L::cancelOrder, QStringLiteral("Cancel Order")),
-        texts ? texts->confirmCancelOrder(name) : QStringLiteral("Are you sure you want to cancel order ") + name + "?",
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-        L::textOr(this, &L::confirmCancel, QStringLiteral("Confirm Cancel")), true);
+    auto* confirm = new ConfirmationDialog(this, L::in(this).cancelOrder(), texts->confirmCancelOrder(name),
+                                           L::in(this).cancel(), L::in(this).confirmCancel(), true);
     confirm->setObjectName(QStringLiteral("cancelConfirmDialog"));
     const long long id = *order.id;
     const auto cancel = [this, id, name](const QString& reason) {
         DeliveryOrderActions* actions = &services_.actions;
-        runAction(
-            [actions, id, reason] { actions->cancelOrder(id, reason); },
-            [this, name] {
-                const auto t = L::of(this);
-                showError(t ? t->orderCancelledSuccess(name)
-                            : QStringLiteral("Order ") + name + QStringLiteral(" cancelled"));
-            },
-            [this](const QString& message) {
-                const auto t = L::of(this);
-                showError(t ? t->errorCancellingOrder(message) : QStringLiteral("Error cancelling order: ") + message);
-            });
+        runAction([actions, id, reason] { actions->cancelOrder(id, reason); },
+                  [this, name] {
+                      const AppLocalizations* t = &AppLocalizations::in(this);
+                      showError(t->orderCancelledSuccess(name));
+                  },
+                  [this](const QString& message) {
+                      const AppLocalizations* t = &AppLocalizations::in(this);
+                      showError(t->errorCancellingOrder(message));
+                  });
     };
     const bool assigned = order.deliveryManId.has_value();
     connect(confirm, &QDialog::accepted, this, [this, assigned, cancel] {
@@ -799,9 +764,8 @@ void DeliveryOrdersScreen::markOrderAsPaid(const PosOrder& order)
         },
         [this](const QString& message) {
             acting_ = false;
-            const auto texts = L::of(this);
-            showError(texts ? texts->errorLoadingData(message)
-                            : QStringLiteral("Error loading payment methods: ") + message);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            showError(texts->errorLoadingData(message));
             Q_EMIT actionFinished();
         }));
 }
@@ -827,17 +791,11 @@ void DeliveryOrdersScreen::askPaymentConfirmation(const PosOrder& order, const P
         const bool recordShortfall = dialog->recordsShortfall();
         runAction([actions, id, name, collected,
                    recordShortfall] { actions->collectPayment(id, name, collected, recordShortfall); },
-                  [this] {
-                      showColored(
-                          L::textOr(this, &L::orderPaidSuccess, QStringLiteral("Order paid (Journal entries created)")),
-                          DeliveryLook::kGreen, 2000);
-                  },
+                  [this] { showColored(L::in(this).orderPaidSuccess(), DeliveryLook::kGreen, 2000); },
                   [this](const QString& message) {
                       Log::fail(QStringLiteral("Error marking order as paid: ") + message);
-                      const auto texts = L::of(this);
-                      showError(texts ? texts->errorMarkingPaid(message)
-                                      : QStringLiteral("Error marking order as paid: ") + message,
-                                5000);
+                      const AppLocalizations* texts = &AppLocalizations::in(this);
+                      showError(texts->errorMarkingPaid(message), 5000);
                   });
     });
     showDialog(dialog);

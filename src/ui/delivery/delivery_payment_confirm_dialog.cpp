@@ -23,67 +23,53 @@ DeliveryPaymentConfirmDialog::DeliveryPaymentConfirmDialog(const PosOrder& order
       confirm_(new QPushButton(this))
 {
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryPaymentConfirmDialog"), 420);
-    const auto texts = L::of(parent);
+    const AppLocalizations* texts = &AppLocalizations::in(parent);
     const QString name = BidiText::leftToRightIn(parent, order.name);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
-    column->addWidget(
-        DeliveryLook::title(this, L::textOr(parent, &L::confirmPayment, QStringLiteral("Confirm Payment"))));
-    column->addWidget(DeliveryLook::label(
-        texts ? texts->confirmOrderPayment(name) : QStringLiteral("Mark order ") + name + QStringLiteral(" as paid?"),
-        this));
+    column->addWidget(DeliveryLook::title(this, L::in(parent).confirmPayment()));
+    column->addWidget(DeliveryLook::label(texts->confirmOrderPayment(name), this));
     const QString bold = QStringLiteral("font-weight: bold;");
-    column->addWidget(DeliveryLook::label(L::textOr(parent, &L::customer, QStringLiteral("Customer")) +
-                                              QStringLiteral(": ") +
+    column->addWidget(DeliveryLook::label(L::in(parent).customer() + QStringLiteral(": ") +
                                               BidiText::ownDirectionIn(parent, order.partnerName.value_or("N/A")),
                                           this, bold));
-    QLabel* collectedLine =
-        DeliveryLook::label(L::textOr(parent, &L::amountCollectedLabel, QStringLiteral("Amount actually collected")) +
-                                QStringLiteral(": ") + DeliveryLook::money(parent, currency, collected),
-                            this, bold);
+    QLabel* collectedLine = DeliveryLook::label(
+        L::in(parent).amountCollectedLabel() + QStringLiteral(": ") + DeliveryLook::money(parent, currency, collected),
+        this, bold);
     collectedLine->setObjectName(QStringLiteral("collectedAmount"));
     column->addWidget(collectedLine);
     const double shortfall = DeliveryCollection::shortfall(order, collected);
     if (DeliveryCollection::showsShortfall(shortfall)) {
-        shortfall_ =
-            DeliveryLook::label(L::textOr(parent, &L::shortfallLabel, QStringLiteral("Shortfall")) +
-                                    QStringLiteral(": ") + DeliveryLook::money(parent, currency, shortfall),
-                                this, bold + QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kRed)));
+        shortfall_ = DeliveryLook::label(
+            L::in(parent).shortfallLabel() + QStringLiteral(": ") + DeliveryLook::money(parent, currency, shortfall),
+            this, bold + QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kRed)));
         shortfall_->setObjectName(QStringLiteral("shortfallLine"));
         column->addWidget(shortfall_);
     }
     if (DeliveryCollection::fallsShort(order, collected)) {
         const QString due = DeliveryLook::money(parent, currency, DeliveryCollection::expectedAmount(order));
-        QLabel* below = DeliveryLook::label(
-            texts ? texts->collectedBelowAmountDue(due)
-                  : QStringLiteral("Less than the amount due (") + due + QStringLiteral(") was collected."),
-            this, QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kRed)));
+        QLabel* below = DeliveryLook::label(texts->collectedBelowAmountDue(due), this,
+                                            QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kRed)));
         below->setObjectName(QStringLiteral("belowAmountDue"));
         below->setWordWrap(true);
         column->addWidget(below);
-        recordShortfall_ = new QCheckBox(L::textOr(parent, &L::recordShortfallAsOwed,
-                                                   QStringLiteral("Record the shortfall as owed by the delivery man")),
-                                         this);
+        recordShortfall_ = new QCheckBox(L::in(parent).recordShortfallAsOwed(), this);
         recordShortfall_->setObjectName(QStringLiteral("recordShortfallBox"));
         recordShortfall_->setEnabled(mayRecordShortfall);
         column->addWidget(recordShortfall_);
     }
     if (order.deliveryManName && !order.deliveryManName->isEmpty()) {
-        column->addWidget(DeliveryLook::label(L::textOr(parent, &L::deliveryManLabel, QStringLiteral("Delivery Man")) +
-                                                  QStringLiteral(": ") +
+        column->addWidget(DeliveryLook::label(L::in(parent).deliveryManLabel() + QStringLiteral(": ") +
                                                   BidiText::ownDirectionIn(parent, *order.deliveryManName),
                                               this, bold));
     }
-    column->addWidget(
-        DeliveryLook::label(L::textOr(parent, &L::paymentMethod, QStringLiteral("Payment Method")) +
-                                QStringLiteral(": ") + BidiText::ownDirectionIn(parent, method),
-                            this, bold + QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kGreen))));
-    column->addWidget(
-        DeliveryLook::label(L::textOr(parent, &L::confirmPaymentCollection,
-                                      QStringLiteral("This confirms that the payment has been collected.")),
-                            this, QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey))));
+    column->addWidget(DeliveryLook::label(
+        L::in(parent).paymentMethod() + QStringLiteral(": ") + BidiText::ownDirectionIn(parent, method), this,
+        bold + QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kGreen))));
+    column->addWidget(DeliveryLook::label(L::in(parent).confirmPaymentCollection(), this,
+                                          QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::kGrey))));
     confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setText(L::textOr(parent, &L::confirmPayment, QStringLiteral("Confirm Payment")));
+    confirm_->setText(L::in(parent).confirmPayment());
     UsersLook::fill(confirm_, UsersLook::Tone::green);
     connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
     if (recordShortfall_) {

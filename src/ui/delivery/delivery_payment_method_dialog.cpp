@@ -41,22 +41,19 @@ DeliveryPaymentMethodDialog::DeliveryPaymentMethodDialog(const PosOrder& order, 
     DeliveryLook::setUpDialog(this, QStringLiteral("deliveryPaymentMethodDialog"), 420);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
-    column->addWidget(
-        DeliveryLook::title(this, L::textOr(parent, &L::paymentMethod, QStringLiteral("Select Payment Method"))));
-    column->addWidget(DeliveryLook::label(L::textOr(parent, &L::orderLabel, QStringLiteral("Order")) +
-                                              QStringLiteral(": ") + BidiText::leftToRightIn(parent, order.name),
-                                          this, QStringLiteral("font-weight: bold;")));
-    QLabel* amount =
-        DeliveryLook::label(L::textOr(parent, &L::amount, QStringLiteral("Amount")) + QStringLiteral(": ") +
-                                DeliveryLook::money(parent, currency, order.amountTotal),
-                            this, QStringLiteral("font-weight: bold;"));
+    column->addWidget(DeliveryLook::title(this, L::in(parent).paymentMethod()));
+    column->addWidget(DeliveryLook::label(
+        L::in(parent).orderLabel() + QStringLiteral(": ") + BidiText::leftToRightIn(parent, order.name), this,
+        QStringLiteral("font-weight: bold;")));
+    QLabel* amount = DeliveryLook::label(
+        L::in(parent).amount() + QStringLiteral(": ") + DeliveryLook::money(parent, currency, order.amountTotal), this,
+        QStringLiteral("font-weight: bold;"));
     amount->setObjectName(QStringLiteral("orderAmount"));
     column->addWidget(amount);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
-    column->addWidget(DeliveryLook::label(
-        L::textOr(parent, &L::choosePaymentMethod, QStringLiteral("Choose payment method:")), this));
+    column->addWidget(DeliveryLook::label(L::in(parent).choosePaymentMethod(), this));
     for (std::size_t i = 0; i < methods_.size(); ++i) {
         const PaymentMethod& method = methods_[i];
         const MethodIcon look = methodIconOf(method.type);

@@ -193,15 +193,15 @@ bool DeliveryReceiptDialog::isLoading() const
 
 void DeliveryReceiptDialog::rebuild()
 {
-    const QString title = L::textOr(this, &L::deliveryReceipt, QStringLiteral("Delivery Receipt"));
+    const QString title = L::in(this).deliveryReceipt();
     setWindowTitle(title);
     title_->setText(title);
     orderName_->setText(BidiText::leftToRightIn(this, assignment_.order.name));
     icon_->setPixmap(MaterialIcons::pixmap(QStringLiteral("delivery_dining"), 32, UsersLook::tone(UsersLook::kBlue),
                                            devicePixelRatioF()));
     closeIcon_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 22, palette().color(QPalette::WindowText)));
-    print_->setText(L::textOr(this, &L::paymentPrintReceipt, QStringLiteral("Print Receipt")));
-    close_->setText(L::textOr(this, &L::buttonClose, QStringLiteral("Close")));
+    print_->setText(L::in(this).paymentPrintReceipt());
+    close_->setText(L::in(this).buttonClose());
     scroll_->setWidget(buildBody());
     LeadingAlignment::apply(this);
 }
@@ -221,18 +221,14 @@ QWidget* DeliveryReceiptDialog::buildBody()
 
     // When it is shown, not when the order was made.
     const QDateTime now = Clock::now();
-    column->addLayout(receiptRow(body, L::textOr(this, &L::date, QStringLiteral("Date")),
-                                 ltr(now.toString(QStringLiteral("dd/MM/yyyy")))));
-    column->addLayout(receiptRow(body, L::textOr(this, &L::receiptTime, QStringLiteral("Time")),
-                                 ltr(now.toString(QStringLiteral("HH:mm:ss")))));
+    column->addLayout(receiptRow(body, L::in(this).date(), ltr(now.toString(QStringLiteral("dd/MM/yyyy")))));
+    column->addLayout(receiptRow(body, L::in(this).receiptTime(), ltr(now.toString(QStringLiteral("HH:mm:ss")))));
 
     // The customer.
     column->addWidget(receiptDivider(body));
-    column->addWidget(
-        PlainLabel::make(L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")), body, heading));
-    const QString customer = order.partnerName && !order.partnerName->isEmpty()
-                                 ? *order.partnerName
-                                 : L::textOr(this, &L::walkInCustomer, QStringLiteral("Walk-in Customer"));
+    column->addWidget(PlainLabel::make(L::in(this).orderDetailsCustomerLabel(), body, heading));
+    const QString customer =
+        order.partnerName && !order.partnerName->isEmpty() ? *order.partnerName : L::in(this).walkInCustomer();
     QLabel* customerName = PlainLabel::make(customer, body, QString(), true);
     customerName->setObjectName(QStringLiteral("customerName"));
     column->addWidget(customerName);
@@ -253,8 +249,7 @@ QWidget* DeliveryReceiptDialog::buildBody()
     auto* manHeading = new QHBoxLayout;
     manHeading->addWidget(
         MaterialIcons::label(man, QStringLiteral("delivery_dining"), 20, UsersLook::tone(DeliveryLook::kOrange)));
-    manHeading->addWidget(
-        PlainLabel::make(L::textOr(this, &L::deliveryMan, QStringLiteral("Service Provider")), man, heading), 1);
+    manHeading->addWidget(PlainLabel::make(L::in(this).deliveryMan(), man, heading), 1);
     manColumn->addLayout(manHeading);
     QLabel* manName = PlainLabel::make(assignment_.deliveryManName, man, QStringLiteral("font-weight: 600;"), true);
     manName->setObjectName(QStringLiteral("deliveryManName"));
@@ -269,7 +264,7 @@ QWidget* DeliveryReceiptDialog::buildBody()
 
     // The items.
     column->addWidget(receiptDivider(body));
-    column->addWidget(PlainLabel::make(L::textOr(this, &L::receiptItems, QStringLiteral("Items")), body, heading));
+    column->addWidget(PlainLabel::make(L::in(this).receiptItems(), body, heading));
     for (const PosOrderLine& line : order.lines) {
         auto* item = new QWidget(body);
         item->setObjectName(QStringLiteral("receiptItem"));
@@ -302,20 +297,17 @@ QWidget* DeliveryReceiptDialog::buildBody()
     // The totals.
     column->addWidget(receiptDivider(body));
     const double subtotal = order.subtotal();
-    column->addLayout(receiptRow(body, L::textOr(this, &L::subtotal, QStringLiteral("Subtotal")), money(subtotal)));
+    column->addLayout(receiptRow(body, L::in(this).subtotal(), money(subtotal)));
     if (assignment_.deliveryFee > 0) {
-        column->addLayout(
-            receiptRow(body, QStringLiteral("🚚 ") + L::textOr(this, &L::deliveryFee, QStringLiteral("Delivery Fee")),
-                       money(assignment_.deliveryFee), false, 14, DeliveryLook::kOrange));
+        column->addLayout(receiptRow(body, QStringLiteral("🚚 ") + L::in(this).deliveryFee(),
+                                     money(assignment_.deliveryFee), false, 14, DeliveryLook::kOrange));
     }
-    QHBoxLayout* totalRow = receiptRow(body, L::textOr(this, &L::total, QStringLiteral("Total")),
-                                       money(subtotal + assignment_.deliveryFee), true, 18);
+    QHBoxLayout* totalRow = receiptRow(body, L::in(this).total(), money(subtotal + assignment_.deliveryFee), true, 18);
     if (auto* value = qobject_cast<QLabel*>(totalRow->itemAt(1)->widget()))
         value->setObjectName(QStringLiteral("totalValue"));
     column->addLayout(totalRow);
     QLabel* thanks =
-        PlainLabel::make(L::textOr(this, &L::receiptPleaseVisitAgain, QStringLiteral("Please visit us again")), body,
-                         grey + QStringLiteral(" font-style: italic;"));
+        PlainLabel::make(L::in(this).receiptPleaseVisitAgain(), body, grey + QStringLiteral(" font-style: italic;"));
     thanks->setAlignment(Qt::AlignCenter);
     column->addSpacing(6);
     column->addWidget(thanks);
@@ -325,9 +317,9 @@ QWidget* DeliveryReceiptDialog::buildBody()
 
 void DeliveryReceiptDialog::printReceipt()
 {
-    const auto texts = L::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const QString language =
-        texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
     ++printing_;
     const auto gone = gone_;
     AsyncRun::onPool(

@@ -36,10 +36,7 @@ void registerDeliveryScreens(DeliveryServices& graph, const CurrencyFormat& curr
     ShiftScreenHooks::setDeliveryOrdersBoard(
         [services, frame, printDialogs](std::optional<long long> shiftId) -> QWidget* {
             return new OdooScaffold(
-                [](const QObject* context) {
-                    return AppLocalizations::textOr(context, &AppLocalizations::menuDeliveryOrders,
-                                                    QStringLiteral("Delivery Orders"));
-                },
+                [](const QObject* context) { return AppLocalizations::in(context).menuDeliveryOrders(); },
                 QStringLiteral("pos_app"), new DeliveryOrdersScreen(services, shiftId), frame);
         });
 }

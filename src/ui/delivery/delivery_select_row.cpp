@@ -47,13 +47,12 @@ DeliverySelectRow::DeliverySelectRow(const PosOrder& order, bool selected, const
     name->setObjectName(QStringLiteral("orderName"));
     texts->addWidget(name);
     if (order.partnerName && !order.partnerName->isEmpty()) {
-        texts->addWidget(PlainLabel::make(
-            L::textOr(parent, &L::customer, QStringLiteral("Customer")) + QStringLiteral(": ") + *order.partnerName,
-            this, QString(), true));
+        texts->addWidget(PlainLabel::make(L::in(parent).customer() + QStringLiteral(": ") + *order.partnerName, this,
+                                          QString(), true));
     }
-    texts->addWidget(PlainLabel::make(L::textOr(parent, &L::amount, QStringLiteral("Amount")) + QStringLiteral(": ") +
-                                          DeliveryLook::money(parent, currency, order.amountTotal),
-                                      this));
+    texts->addWidget(PlainLabel::make(
+        L::in(parent).amount() + QStringLiteral(": ") + DeliveryLook::money(parent, currency, order.amountTotal),
+        this));
     if (order.deliveryManName && !order.deliveryManName->isEmpty()) {
         texts->addWidget(PlainLabel::make(QStringLiteral("🏍️ ") + *order.deliveryManName, this,
                                           QStringLiteral("color: %1;").arg(DeliveryLook::accent(UsersLook::kGreen)),

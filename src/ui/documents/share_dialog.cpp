@@ -2,6 +2,7 @@
 
 #include "core/common/async_run.h"
 #include "core/documents/downloads_copy.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/documents/file_location_opener.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -38,7 +39,7 @@ ShareDialog::ShareDialog(QString file, QString title, QWidget* parent, Services 
       close_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("shareDialog"));
-    setWindowTitle(QStringLiteral("Share Document"));
+    setWindowTitle(AppLocalizations::in(this).shareDocument());
     setModal(true);
     setMaximumSize(400, 600);
     setMinimumWidth(360);
@@ -50,13 +51,13 @@ ShareDialog::ShareDialog(QString file, QString title, QWidget* parent, Services 
     auto* top = new QHBoxLayout;
     top->addWidget(MaterialIcons::label(this, QStringLiteral("share"), 28, primary));
     top->addSpacing(12);
-    auto* heading =
-        PlainLabel::make(QStringLiteral("Share Document"), this, QStringLiteral("font-size: 18px; font-weight: 700;"));
+    auto* heading = PlainLabel::make(AppLocalizations::in(this).shareDocument(), this,
+                                     QStringLiteral("font-size: 18px; font-weight: 700;"));
     top->addWidget(heading, 1);
     close_->setObjectName(QStringLiteral("shareCloseButton"));
     close_->setFlat(true);
     close_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 20, palette().color(QPalette::WindowText)));
-    close_->setToolTip(QStringLiteral("Close"));
+    close_->setToolTip(AppLocalizations::in(this).buttonClose());
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     top->addWidget(close_);
     column->addLayout(top);
@@ -126,7 +127,7 @@ void ShareDialog::openFileLocation()
             busy_ = false;
             option_->setEnabled(true);
             if (!isVisible()) return;
-            SnackBar::showColored(this, QStringLiteral("Error: ") + message, kShareErrorRed);
+            SnackBar::showColored(this, AppLocalizations::in(this).errorMessage(message), kShareErrorRed);
         });
 }
 

@@ -3,6 +3,7 @@
 #include "core/common/async_run.h"
 #include "core/documents/document_frame.h"
 #include "core/documents/pdf_report_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/printing/print_dialogs.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -22,7 +23,7 @@ void StatementPrints::print(QWidget* over, Statement statement, std::function<vo
     PrintDialogs* dialogs = &dialogs_;
     const QString job = PdfReportService::titleIn(statement.language, statement.title);
     const auto failed = [over, ended](const QString& why) {
-        SnackBar::showColored(over, QStringLiteral("Error: ") + why, kStatementRed);
+        SnackBar::showColored(over, AppLocalizations::in(over).errorMessage(why), kStatementRed);
         if (ended) ended();
     };
     AsyncRun::run(

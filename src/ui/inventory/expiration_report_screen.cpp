@@ -28,11 +28,6 @@ namespace {
 
 using L = AppLocalizations;
 
-QString expiryText(const QObject* at, QString (L::*read)() const, const char* english)
-{
-    return L::textOr(at, read, QString::fromUtf8(english));
-}
-
 struct ExpiryLoad {
     std::vector<StockLot> expiring;
     std::vector<StockLot> expired;
@@ -164,18 +159,16 @@ void ExpirationReportScreen::build()
 
 void ExpirationReportScreen::retranslate()
 {
-    title_->setText(expiryText(this, &L::expirationReport, "Expiration Report"));
-    refresh_->setToolTip(expiryText(this, &L::refresh, "Refresh"));
-    search_->setPlaceholderText(expiryText(this, &L::searchByProductOrLotNumber, "Search by product or lot number..."));
-    windowLabel_->setText(expiryText(this, &L::showItemsExpiringWithin, "Show items expiring within:"));
+    title_->setText(L::in(this).expirationReport());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).searchByProductOrLotNumber());
+    windowLabel_->setText(L::in(this).showItemsExpiringWithin());
     for (int i = 0; i < window_->count(); ++i) {
         const int days = window_->itemData(i).toInt();
-        window_->setItemText(
-            i, L::textOr(
-                   this, [days](const L& t) { return t.daysCount(days); }, QStringLiteral("%1 days").arg(days)));
+        window_->setItemText(i, L::in(this).daysCount(days));
     }
-    expiredCaption_->setText(expiryText(this, &L::alreadyExpired, "Already Expired"));
-    expiringCaption_->setText(expiryText(this, &L::expiringSoon, "Expiring Soon"));
+    expiredCaption_->setText(L::in(this).alreadyExpired());
+    expiringCaption_->setText(L::in(this).expiringSoon());
     showLists();
 }
 
@@ -188,12 +181,11 @@ void ExpirationReportScreen::changeEvent(QEvent* event)
 
 QString ExpirationReportScreen::statusText(const StockLot& lot, const QDateTime& now) const
 {
-    if (lot.isExpired(now)) return expiryText(this, &L::expiredStatus, "EXPIRED");
+    if (lot.isExpired(now)) return L::in(this).expiredStatus();
     const int days = lot.daysUntilExpiration(now);
-    if (days == 0) return expiryText(this, &L::expiresToday, "Expires Today");
-    if (days == 1) return expiryText(this, &L::expiresTomorrow, "Expires Tomorrow");
-    return L::textOr(
-        this, [days](const L& t) { return t.daysLeft(days); }, QStringLiteral("%1 days left").arg(days));
+    if (days == 0) return L::in(this).expiresToday();
+    if (days == 1) return L::in(this).expiresTomorrow();
+    return L::in(this).daysLeft(days);
 }
 
 QColor ExpirationReportScreen::statusColor(const StockLot& lot, const QDateTime& now)
@@ -266,12 +258,8 @@ void ExpirationReportScreen::showLists()
     const std::vector<StockLot> expired = filteredExpiredLots();
     expiredCount_->setText(QString::number(expired_.size()));
     expiringCount_->setText(QString::number(expiring_.size()));
-    tabs_->setTabText(0, L::textOr(
-                             this, [&](const L& t) { return t.expiringSoonTab(static_cast<qint64>(expiring.size())); },
-                             QStringLiteral("Expiring Soon (%1)").arg(expiring.size())));
-    tabs_->setTabText(1, L::textOr(
-                             this, [&](const L& t) { return t.expiredTab(static_cast<qint64>(expired.size())); },
-                             QStringLiteral("Expired (%1)").arg(expired.size())));
+    tabs_->setTabText(0, (L::in(this).expiringSoonTab(static_cast<qint64>(expiring.size()))));
+    tabs_->setTabText(1, (L::in(this).expiredTab(static_cast<qint64>(expired.size()))));
 
     for (QFrame* card : cards_) card->deleteLater();
     cards_.clear();
@@ -281,8 +269,7 @@ void ExpirationReportScreen::showLists()
     emptyIcon_->setPixmap(MaterialIcons::pixmap(
         expiredTab ? QStringLiteral("check_circle") : QStringLiteral("inbox"), 64,
         expiredTab ? InventoryReportLook::kGreen : InventoryReportLook::kGrey, devicePixelRatioF()));
-    emptyText_->setText(expiredTab ? expiryText(this, &L::noExpiredProducts, "No expired products")
-                                   : expiryText(this, &L::noProductsExpiringSoon, "No products expiring soon"));
+    emptyText_->setText(expiredTab ? L::in(this).noExpiredProducts() : L::in(this).noProductsExpiringSoon());
     const QDateTime now = Clock::now();
     for (const StockLot& lot : shown) {
         QFrame* card = lotCard(lot, expiredTab, now);
@@ -320,13 +307,13 @@ QFrame* ExpirationReportScreen::lotCard(const StockLot& lot, bool expiredTab, co
         texts->addWidget(text);
         return text;
     };
-    line(expiryText(this, &L::lotLabel, "Lot:"), BidiText::ownDirectionIn(this, lot.lotNumber), "lotNumber")
+    line(L::in(this).lotLabel(), BidiText::ownDirectionIn(this, lot.lotNumber), "lotNumber")
         ->setProperty("role", "secondary");
-    line(expiryText(this, &L::makeToOrderQuantity, "Quantity:"),
-         BidiText::leftToRightIn(this, QString::number(lot.quantity, 'f', 2)), "lotQuantity")
+    line(L::in(this).makeToOrderQuantity(), BidiText::leftToRightIn(this, QString::number(lot.quantity, 'f', 2)),
+         "lotQuantity")
         ->setProperty("role", "secondary");
     if (lot.expirationDate.isValid()) {
-        QLabel* date = line(expiryText(this, &L::expLabel, "Exp:"),
+        QLabel* date = line(L::in(this).expLabel(),
                             BidiText::leftToRightIn(this, Time::localDay(lot.expirationDate.date())), "lotExpiry");
         InventoryReportLook::paintText(date, color);
     }

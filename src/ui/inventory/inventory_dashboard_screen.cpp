@@ -35,11 +35,6 @@ namespace {
 using L = AppLocalizations;
 using Alert = InventoryDashboardState::Alert;
 
-QString dashboardText(const QObject* at, QString (L::*read)() const, const char* english)
-{
-    return L::textOr(at, read, QString::fromUtf8(english));
-}
-
 // The alerts table's columns.
 enum AlertColumn { kAlertProduct, kAlertCode, kAlertCurrent, kAlertMin, kAlertMax, kAlertStatus, kAlertAction };
 
@@ -217,29 +212,21 @@ InventoryDashboardScreen::Section InventoryDashboardScreen::buildSection(QWidget
 void InventoryDashboardScreen::retranslate()
 {
     for (FigureCard& figure : figureCards_) {
-        if (figure.name == QLatin1String("totalProducts"))
-            figure.title->setText(dashboardText(this, &L::totalProducts, "Total Products"));
-        if (figure.name == QLatin1String("stockValue"))
-            figure.title->setText(dashboardText(this, &L::stockValue, "Stock Value"));
-        if (figure.name == QLatin1String("lowStock"))
-            figure.title->setText(dashboardText(this, &L::dashboardLowStock, "Low Stock"));
-        if (figure.name == QLatin1String("outOfStock"))
-            figure.title->setText(dashboardText(this, &L::outOfStock, "Out of Stock"));
+        if (figure.name == QLatin1String("totalProducts")) figure.title->setText(L::in(this).totalProducts());
+        if (figure.name == QLatin1String("stockValue")) figure.title->setText(L::in(this).stockValue());
+        if (figure.name == QLatin1String("lowStock")) figure.title->setText(L::in(this).dashboardLowStock());
+        if (figure.name == QLatin1String("outOfStock")) figure.title->setText(L::in(this).outOfStock());
     }
-    alertSection_.title->setText(dashboardText(this, &L::stockAlertsNeedToPurchase, "Stock Alerts - Need to Purchase"));
-    alertSection_.emptyText->setText(dashboardText(this, &L::allProductsWellStocked, "All products are well stocked!"));
-    refresh_->setToolTip(dashboardText(this, &L::refresh, "Refresh"));
-    alertTable_->setHorizontalHeaderLabels(
-        {dashboardText(this, &L::product, "Product"), dashboardText(this, &L::code, "Code"),
-         dashboardText(this, &L::dashboardCurrentQty, "Current Qty"),
-         dashboardText(this, &L::dashboardMinQty, "Min Qty"), dashboardText(this, &L::dashboardMaxQty, "Max Qty"),
-         dashboardText(this, &L::status, "Status"), dashboardText(this, &L::action, "Action")});
-    sellingSection_.title->setText(dashboardText(this, &L::topSellingProducts, "Top Selling Products"));
-    sellingSection_.emptyText->setText(AppLocalizations::textOr(this, &AppLocalizations::noSalesDataAvailable,
-                                                                QStringLiteral("No sales data available")));
-    purchasedSection_.title->setText(dashboardText(this, &L::topPurchasedProducts, "Top Purchased Products"));
-    purchasedSection_.emptyText->setText(AppLocalizations::textOr(this, &AppLocalizations::noPurchaseDataAvailable,
-                                                                  QStringLiteral("No purchase data available")));
+    alertSection_.title->setText(L::in(this).stockAlertsNeedToPurchase());
+    alertSection_.emptyText->setText(L::in(this).allProductsWellStocked());
+    refresh_->setToolTip(L::in(this).refresh());
+    alertTable_->setHorizontalHeaderLabels({L::in(this).product(), L::in(this).code(),
+                                            L::in(this).dashboardCurrentQty(), L::in(this).dashboardMinQty(),
+                                            L::in(this).dashboardMaxQty(), L::in(this).status(), L::in(this).action()});
+    sellingSection_.title->setText(L::in(this).topSellingProducts());
+    sellingSection_.emptyText->setText(AppLocalizations::in(this).noSalesDataAvailable());
+    purchasedSection_.title->setText(L::in(this).topPurchasedProducts());
+    purchasedSection_.emptyText->setText(AppLocalizations::in(this).noPurchaseDataAvailable());
     showFigures();
     showAlerts();
     showTop(sellingSection_, sellingRows_, selling_, true);
@@ -255,8 +242,7 @@ void InventoryDashboardScreen::changeEvent(QEvent* event)
 
 QString InventoryDashboardScreen::statusText(const Alert& alert) const
 {
-    return alert.outOfStock() ? dashboardText(this, &L::outOfStock, "Out of Stock")
-                              : dashboardText(this, &L::dashboardBelowMin, "Below Min");
+    return alert.outOfStock() ? L::in(this).outOfStock() : L::in(this).dashboardBelowMin();
 }
 
 QLabel* InventoryDashboardScreen::figureValue(const QString& name) const
@@ -387,10 +373,8 @@ void InventoryDashboardScreen::showAlerts()
                                   .arg(InventoryReportLook::readable(tone).name(), tint.name(QColor::HexArgb)));
         alertTable_->setCellWidget(row, kAlertStatus, status);
         if (offered) {
-            auto* button = new QPushButton(
-                MaterialIcons::icon(QStringLiteral("shopping_cart"), 16, Qt::white),
-                AppLocalizations::textOr(this, &AppLocalizations::dashboardCreatePO, QStringLiteral("Create PO")),
-                alertTable_);
+            auto* button = new QPushButton(MaterialIcons::icon(QStringLiteral("shopping_cart"), 16, Qt::white),
+                                           AppLocalizations::in(this).dashboardCreatePO(), alertTable_);
             button->setObjectName(QStringLiteral("createPoButton"));
             button->setCursor(Qt::PointingHandCursor);
             button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
@@ -444,12 +428,7 @@ void InventoryDashboardScreen::showTop(Section& section, QList<QFrame*>& rows,
         const qint64 units = static_cast<qint64>(std::trunc(entry.qty));
         QLabel* count = InventoryReportLook::label(row, QStringLiteral("topUnits"), 12);
         count->setProperty("role", QStringLiteral("secondary"));
-        count->setText(selling ? L::textOr(
-                                     this, [units](const L& t) { return t.soldUnits(units); },
-                                     QStringLiteral("Sold: %1 units").arg(units))
-                               : L::textOr(
-                                     this, [units](const L& t) { return t.purchasedUnits(units); },
-                                     QStringLiteral("Purchased: %1 units").arg(units)));
+        count->setText(selling ? L::in(this).soldUnits(units) : L::in(this).purchasedUnits(units));
         texts->addWidget(count);
         line->addLayout(texts, 1);
         QLabel* amount = InventoryReportLook::label(row, QStringLiteral("topAmount"), 0, true);
@@ -466,19 +445,13 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
     const double needed = InventoryDashboardState::quantityNeeded(alert);
     Log::info(QStringLiteral("🛒 Create PO for %1: %2 needed").arg(alert.name).arg(needed));
     if (needed <= 0) {
-        SnackBar::showColored(
-            this,
-            AppLocalizations::textOr(
-                this, [&alert](const AppLocalizations& t) { return t.noQuantityNeededFor(alert.name); },
-                QStringLiteral("No quantity needed for ") + alert.name),
-            InventoryReportLook::kOrange);
+        SnackBar::showColored(this, AppLocalizations::in(this).noQuantityNeededFor(alert.name),
+                              InventoryReportLook::kOrange);
         Q_EMIT purchaseOrderHandled();
         return;
     }
     const auto failed = [this](const QString& message) {
-        const QString text = AppLocalizations::textOr(
-            this, [&message](const AppLocalizations& t) { return t.errorCreatingPurchaseOrder(message); },
-            QStringLiteral("Error creating purchase order: ") + message);
+        const QString text = AppLocalizations::in(this).errorCreatingPurchaseOrder(message);
         Log::fail(text);
         SnackBar::showColored(this, text, InventoryReportLook::kRed, 5000);
         Q_EMIT purchaseOrderHandled();
@@ -490,8 +463,7 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
                 ProductScreens::builderFor(QString::fromLatin1(ProductScreens::kVendorBill));
             Navigator* navigator = Navigator::of(this);
             if (!builder || !navigator) {
-                failed(AppLocalizations::textOr(this, &AppLocalizations::vendorBillFormNotAvailable,
-                                                QStringLiteral("the vendor bill form is not available")));
+                failed(AppLocalizations::in(this).vendorBillFormNotAvailable());
                 return;
             }
             ProductScreens::Request request;
@@ -499,15 +471,14 @@ void InventoryDashboardScreen::createPurchaseOrder(const Alert& alert)
             request.initialLine = draft.line;
             QWidget* form = builder(request);
             if (!form) {
-                failed(AppLocalizations::textOr(this, &AppLocalizations::vendorBillFormNotAvailable,
-                                                QStringLiteral("the vendor bill form is not available")));
+                failed(AppLocalizations::in(this).vendorBillFormNotAvailable());
                 return;
             }
             Log::info(draft.bill ? QStringLiteral("🛒 Opening the bill form with a draft bill")
                                  : QStringLiteral("🛒 Opening the bill form with its line"));
-            auto* page = new OdooScaffold(
-                [](const QObject* at) { return dashboardText(at, &L::menuPurchaseOrders, "Purchase Orders"); },
-                OdooScaffold::applicationOf(this, QStringLiteral("inventory_app")), form, services_.frame);
+            auto* page = new OdooScaffold([](const QObject* at) { return L::in(at).menuPurchaseOrders(); },
+                                          OdooScaffold::applicationOf(this, QStringLiteral("inventory_app")), form,
+                                          services_.frame);
             // However the page closes, the dashboard reads again while it is shown.
             connect(page, &QObject::destroyed, this, &InventoryDashboardScreen::reload);
             navigator->push(page);

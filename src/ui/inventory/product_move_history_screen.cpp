@@ -32,25 +32,20 @@ namespace {
 
 using L = AppLocalizations;
 
-QString historyText(const QObject* at, QString (L::*read)() const, const char* english)
-{
-    return L::textOr(at, read, QString::fromUtf8(english));
-}
-
 // The chip's label of each type, in chipTypes()' order.
 QString chipLabel(const QObject* at, int index)
 {
     switch (index) {
         case 0:
-            return historyText(at, &L::all, "All");
+            return L::in(at).all();
         case 1:
-            return historyText(at, &L::vendorBill, "Vendor Bill");
+            return L::in(at).vendorBill();
         case 2:
-            return historyText(at, &L::posSale, "POS Sale");
+            return L::in(at).posSale();
         case 3:
-            return historyText(at, &L::adjustment, "Adjustment");
+            return L::in(at).adjustment();
         default:
-            return historyText(at, &L::manufacturing, "Manufacturing");
+            return L::in(at).manufacturing();
     }
 }
 
@@ -239,26 +234,23 @@ QWidget* ProductMoveHistoryScreen::buildStatistics(QWidget* parent)
 
 void ProductMoveHistoryScreen::retranslate()
 {
-    refresh_->setToolTip(historyText(this, &L::refresh, "Refresh"));
-    statisticsHeading_->setText(historyText(this, &L::inventoryStatistics, "Inventory Statistics"));
+    refresh_->setToolTip(L::in(this).refresh());
+    statisticsHeading_->setText(L::in(this).inventoryStatistics());
     for (Figure& figure : figures_) {
-        if (figure.name == QLatin1String("totalIn"))
-            figure.caption->setText(historyText(this, &L::totalIn, "Total In"));
-        if (figure.name == QLatin1String("totalOut"))
-            figure.caption->setText(historyText(this, &L::totalOut, "Total Out"));
-        if (figure.name == QLatin1String("netChange"))
-            figure.caption->setText(historyText(this, &L::netChange, "Net Change"));
+        if (figure.name == QLatin1String("totalIn")) figure.caption->setText(L::in(this).totalIn());
+        if (figure.name == QLatin1String("totalOut")) figure.caption->setText(L::in(this).totalOut());
+        if (figure.name == QLatin1String("netChange")) figure.caption->setText(L::in(this).netChange());
     }
-    search_->setPlaceholderText(historyText(this, &L::search, "Search"));
+    search_->setPlaceholderText(L::in(this).search());
     const QList<QAbstractButton*> buttons = chips_->buttons();
     for (int i = 0; i < buttons.size(); ++i) buttons[i]->setText(chipLabel(this, i));
-    emptyText_->setText(historyText(this, &L::noMovesFound, "No moves found"));
+    emptyText_->setText(L::in(this).noMovesFound());
     MoveCardDelegate::Texts texts;
-    texts.variant = historyText(this, &L::variant, "Variant");
-    texts.purchase = historyText(this, &L::purchase, "Purchase");
-    texts.sale = historyText(this, &L::sale, "Sale");
-    texts.adjustment = historyText(this, &L::adjustment, "Adjustment");
-    texts.manufacturing = historyText(this, &L::manufacturing, "Manufacturing");
+    texts.variant = L::in(this).variant();
+    texts.purchase = L::in(this).purchase();
+    texts.sale = L::in(this).sale();
+    texts.adjustment = L::in(this).adjustment();
+    texts.manufacturing = L::in(this).manufacturing();
     delegate_->setTexts(texts);
     list_->viewport()->update();
     showStatistics();

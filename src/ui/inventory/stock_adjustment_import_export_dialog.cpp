@@ -2,7 +2,6 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 #include "ui/widgets/plain_label.h"
@@ -62,14 +61,11 @@ StockAdjustmentImportExportDialog::StockAdjustmentImportExportDialog(QWidget* pa
     QLabel* title = PlainLabel::make(QStringLiteral("Import/Export Stock Adjustment"), this);
     title->setProperty("role", QStringLiteral("title"));
     column->addWidget(title);
-    entries_ << importExportEntry(this, "downloadTemplateEntry", "download",
-                                  catalogText(this, &L::downloadTemplate, "Download Template"),
+    entries_ << importExportEntry(this, "downloadTemplateEntry", "download", L::in(this).downloadTemplate(),
                                   QStringLiteral("Get blank CSV template"))
-             << importExportEntry(this, "importEntry", "upload_file",
-                                  catalogText(this, &L::importFromCsv, "Import from CSV"),
+             << importExportEntry(this, "importEntry", "upload_file", L::in(this).importFromCsv(),
                                   QStringLiteral("Update quantities from file"))
-             << importExportEntry(this, "exportEntry", "file_download",
-                                  catalogText(this, &L::exportToCsv, "Export to CSV"),
+             << importExportEntry(this, "exportEntry", "file_download", L::in(this).exportToCsv(),
                                   QStringLiteral("Export current inventory"));
     const Choice choices[] = {Choice::downloadTemplate, Choice::importFromCsv, Choice::exportToCsv};
     for (int i = 0; i < entries_.size(); ++i) {
@@ -80,7 +76,7 @@ StockAdjustmentImportExportDialog::StockAdjustmentImportExportDialog(QWidget* pa
         });
     }
     auto* buttons = new QDialogButtonBox(this);
-    close_ = buttons->addButton(catalogText(this, &L::buttonClose, "Close"), QDialogButtonBox::RejectRole);
+    close_ = buttons->addButton(L::in(this).buttonClose(), QDialogButtonBox::RejectRole);
     close_->setObjectName(QStringLiteral("closeButton"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);

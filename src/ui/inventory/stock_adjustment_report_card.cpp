@@ -6,7 +6,6 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -86,9 +85,7 @@ StockAdjustmentReportCard::StockAdjustmentReportCard(StockAdjustmentService::Lis
     texts->setSpacing(2);
     title_ = reportLabel(header_, BidiText::leftToRight(header.name), "reportTitle");
     title_->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
-    const QString items = L::textOr(
-        this, [n = static_cast<qint64>(report_.lineCount())](const L& t) { return t.itemsCount(n); },
-        QStringLiteral("%1 items").arg(report_.lineCount()));
+    const QString items = L::in(this).itemsCount(static_cast<qint64>(report_.lineCount()));
     subtitle_ = reportLabel(
         header_, BidiText::leftToRight(Time::localDayTime(header.adjustmentDate)) + QLatin1Char('\n') + items,
         "reportSubtitle");
@@ -137,7 +134,7 @@ void StockAdjustmentReportCard::buildDetails()
         column->addWidget(notes);
         column->addSpacing(6);
     }
-    QLabel* heading = reportLabel(details_, catalogText(this, &L::adjustmentLinesLabel, "Adjustment Lines:"));
+    QLabel* heading = reportLabel(details_, L::in(this).adjustmentLinesLabel());
     heading->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
     column->addWidget(heading);
     for (const Json& stored : report_.lines) {

@@ -6,7 +6,6 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/inventory/stock_adjustment_report_card.h"
 #include "ui/widgets/busy_ring.h"
 #include "ui/widgets/material_icons.h"
@@ -99,9 +98,9 @@ StockAdjustmentReportsScreen::StockAdjustmentReportsScreen(Services services, QW
 
 void StockAdjustmentReportsScreen::retranslate()
 {
-    title_->setText(catalogText(this, &L::stockAdjustmentReports, "Stock Adjustment Reports"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    emptyText_->setText(catalogText(this, &L::noAdjustmentReportsYet, "No adjustment reports yet"));
+    title_->setText(L::in(this).stockAdjustmentReports());
+    refresh_->setToolTip(L::in(this).refresh());
+    emptyText_->setText(L::in(this).noAdjustmentReportsYet());
 }
 
 void StockAdjustmentReportsScreen::showBody()
@@ -155,11 +154,7 @@ void StockAdjustmentReportsScreen::loadPage(bool fromNewest)
             Log::fail(QStringLiteral("Error loading reports: ") + error);
             loading_ = false;
             showBody();
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&](const L& t) { return t.errorLoadingReports(error); },
-                                      QStringLiteral("Error loading reports: ") + error),
-                                  CatalogLook::kRed, 5000);
+            SnackBar::showColored(this, L::in(this).errorLoadingReports(error), CatalogLook::kRed, 5000);
             Q_EMIT reportsLoaded();
         });
 }

@@ -10,12 +10,12 @@
 #include "core/data/simple_database_service.h"
 #include "core/inventory/csv_import_service.h"
 #include "core/inventory/stock_adjustment_service.h"
+#include "core/l10n/app_localizations.h"
 #include "core/settings/currency_format.h"
 #include "core/users/access_rights.h"
 #include "core/users/user_service.h"
 #include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/catalog/product_screens.h"
 #include "ui/inventory/stock_adjustment_import_export_dialog.h"
@@ -184,8 +184,7 @@ void StockAdjustmentScreen::build()
     pages_->addWidget(content);
 
     auto* denied = new AccessDeniedPanel(pages_);
-    denied->setTexts(catalogText(this, &L::productTemplatesAccessDenied, "Access Denied"),
-                     catalogText(this, &L::noPermissionAdjustStock, "You do not have permission to adjust stock."));
+    denied->setTexts(L::in(this).productTemplatesAccessDenied(), L::in(this).noPermissionAdjustStock());
     denied_ = denied;
     pages_->addWidget(denied_);
 }
@@ -248,18 +247,17 @@ QWidget* StockAdjustmentScreen::buildSummary()
 
 void StockAdjustmentScreen::retranslate()
 {
-    save_->setText(catalogText(this, &L::saveAdjustments, "Save"));
-    importExport_->setText(catalogText(this, &L::importExport, "Import/Export"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    search_->setPlaceholderText(catalogText(this, &L::stockAdjustmentSearchHint, "Search by product name or code..."));
-    summaryTitle_->setText(catalogText(this, &L::inventorySummary, "Inventory Summary"));
-    totalValueCaption_->setText(catalogText(this, &L::totalValue, "Total Value"));
-    itemsCaption_->setText(catalogText(this, &L::items, "Items"));
-    emptyText_->setText(catalogText(this, &L::noProductsFound, "No Products Found"));
-    model_->setHeaders(
-        {catalogText(this, &L::product, "Product"), catalogText(this, &L::stockAdjustmentOnHand, "On Hand"),
-         catalogText(this, &L::stockAdjustmentCount, "Count"), catalogText(this, &L::sessionDetailsDifference, "Diff"),
-         catalogText(this, &L::unitCost, "Unit Cost"), catalogText(this, &L::recipeTotalCostLabel, "Total Cost")});
+    save_->setText(L::in(this).saveAdjustments());
+    importExport_->setText(L::in(this).importExport());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).stockAdjustmentSearchHint());
+    summaryTitle_->setText(L::in(this).inventorySummary());
+    totalValueCaption_->setText(L::in(this).totalValue());
+    itemsCaption_->setText(L::in(this).items());
+    emptyText_->setText(L::in(this).noProductsFound());
+    model_->setHeaders({L::in(this).product(), L::in(this).stockAdjustmentOnHand(), L::in(this).stockAdjustmentCount(),
+                        L::in(this).sessionDetailsDifference(), L::in(this).unitCost(),
+                        L::in(this).recipeTotalCostLabel()});
     if (sourceVariant_ || sourceTemplate_) {
         const QString name = sourceVariant_ ? sourceVariant_->name : sourceTemplate_->name;
         banner_->setText((sourceVariant_ ? QStringLiteral("Variant: ") : QStringLiteral("Product: ")) +
@@ -281,7 +279,7 @@ void StockAdjustmentScreen::showItems()
 
 void StockAdjustmentScreen::showSummary()
 {
-    const QString symbol = catalogText(this, &L::currencyEGP, "EGP");
+    const QString symbol = L::in(this).currencyEGP();
     totalValue_->setText(
         BidiText::leftToRight(StockCountModel::twoDecimals(listing_.shownValue()) + QLatin1Char(' ') + symbol));
     itemsCount_->setText(QString::number(listing_.shown().size()));
@@ -291,9 +289,7 @@ bool StockAdjustmentScreen::allowed()
 {
     const std::optional<User> user = services_.users.currentUser();
     if (AccessRights::check(user ? &*user : nullptr, QString::fromLatin1(kRight))) return true;
-    SnackBar::showColored(this,
-                          catalogText(this, &L::noPermissionAdjustStock, "You do not have permission to adjust stock."),
-                          CatalogLook::kRed);
+    SnackBar::showColored(this, L::in(this).noPermissionAdjustStock(), CatalogLook::kRed);
     return false;
 }
 
@@ -322,11 +318,7 @@ void StockAdjustmentScreen::loadInventoryItems()
         [this, generation](const QString& error) {
             if (generation != loadGeneration_) return;
             Log::error(QStringLiteral("Error loading inventory items: ") + error);
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&](const L& t) { return t.errorLoadingInventory(error); },
-                                      QStringLiteral("Error loading inventory: ") + error),
-                                  CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingInventory(error), CatalogLook::kRed);
             loading_ = false;
             showItems();
             Q_EMIT itemsLoaded();
@@ -394,7 +386,7 @@ void StockAdjustmentScreen::saveAdjustments()
 {
     if (saving_ || !allowed()) return;
     saving_ = true;
-    busy_ = new BusyDialog(this, catalogText(this, &L::savingAdjustments, "Saving adjustments..."));
+    busy_ = new BusyDialog(this, L::in(this).savingAdjustments());
     busy_->open();
     std::vector<StockCountLine> lines = listing_.lines();
     Log::debug(QStringLiteral("Total items adjusted: %1").arg(lines.size()));
@@ -417,11 +409,7 @@ void StockAdjustmentScreen::saveAdjustments()
         [this](const QString& error) {
             saving_ = false;
             if (busy_) busy_->finish();
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&](const L& t) { return t.errorSavingAdjustments(error); },
-                                      QStringLiteral("Error saving adjustments: ") + error),
-                                  CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorSavingAdjustments(error), CatalogLook::kRed);
             Q_EMIT this->saved();
         });
 }
@@ -433,27 +421,16 @@ void StockAdjustmentScreen::finishSave(Saved outcome)
     listing_.refreshAdjusted(outcome.onHand, Clock::now().toMSecsSinceEpoch());
     showItems();
     if (outcome.adjusted.empty()) {
-        SnackBar::showColored(
-            this,
-            L::textOr(
-                this, [](const L& t) { return t.successfullyUpdatedItems(0); }, QStringLiteral("No changes to save")),
-            CatalogLook::kOrange);
+        SnackBar::showColored(this, L::in(this).successfullyUpdatedItems(0), CatalogLook::kOrange);
     } else {
-        const QString name = outcome.report ? outcome.report->name : catalogText(this, &L::adjustment, "Adjustment");
+        const QString name = outcome.report ? outcome.report->name : L::in(this).adjustment();
         const QString value =
             outcome.report ? services_.currency.format(outcome.report->totalValueDifference) : QStringLiteral("0");
-        SnackBar::showColored(
-            this,
-            QStringLiteral("✅ ") + BidiText::leftToRight(name) + QStringLiteral(": ") +
-                L::textOr(
-                    this,
-                    [&](const L& t) {
-                        return t.itemsAdjustedValueDifference(static_cast<qint64>(outcome.adjusted.size()),
-                                                              BidiText::leftToRight(value));
-                    },
-                    QString::number(outcome.adjusted.size()) + QStringLiteral(" item(s) adjusted\nValue difference: ") +
-                        BidiText::leftToRight(value)),
-            CatalogLook::kGreen);
+        SnackBar::showColored(this,
+                              QStringLiteral("✅ ") + BidiText::leftToRight(name) + QStringLiteral(": ") +
+                                  (L::in(this).itemsAdjustedValueDifference(
+                                      static_cast<qint64>(outcome.adjusted.size()), BidiText::leftToRight(value))),
+                              CatalogLook::kGreen);
     }
     Q_EMIT this->saved();
 }
@@ -484,30 +461,22 @@ void StockAdjustmentScreen::showImportExportDialog()
 void StockAdjustmentScreen::exportToCsv()
 {
     if (listing_.shown().empty()) {
-        SnackBar::showColored(this, catalogText(this, &L::noItemsToExport, "No items to export"), CatalogLook::kOrange);
+        SnackBar::showColored(this, L::in(this).noItemsToExport(), CatalogLook::kOrange);
         return;
     }
     const std::optional<QString> csv = CsvImportService::exportStockAdjustment(listing_.shownLines());
     if (!csv) {
-        SnackBar::showColored(this, catalogText(this, &L::exportFailedPlain, "Export failed"), CatalogLook::kRed);
+        SnackBar::showColored(this, L::in(this).exportFailedPlain(), CatalogLook::kRed);
         return;
     }
     try {
         const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
         const QString path = CsvTemplateFiles::writeToDownloads(
             QStringLiteral("stock_adjustment_") + stamp + QStringLiteral(".csv"), *csv);
-        SnackBar::showColored(
-            this,
-            L::textOr(
-                this, [&path](const L& t) { return t.exportedTo(path); }, QStringLiteral("Exported to\n") + path),
-            CatalogLook::kGreen, 3000);
+        SnackBar::showColored(this, L::in(this).exportedTo(path), CatalogLook::kGreen, 3000);
     } catch (const std::exception& e) {
         const QString error = PosError::messageOf(e);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.exportFailed(error); },
-                                  QStringLiteral("Export failed: ") + error),
-                              CatalogLook::kRed);
+        SnackBar::showColored(this, L::in(this).exportFailed(error), CatalogLook::kRed);
     }
 }
 
@@ -539,18 +508,11 @@ void StockAdjustmentScreen::downloadTemplate()
     try {
         const QString path =
             CsvTemplateFiles::writeToDownloads(QStringLiteral("stock_adjustment_template.csv"), kStockCountTemplate);
-        SnackBar::showColoredUntilDismissed(this,
-                                            L::textOr(
-                                                this, [&path](const L& t) { return t.templateDownloadedTo(path); },
-                                                QStringLiteral("Template downloaded to\n") + path),
-                                            CatalogLook::kGreen, catalogText(this, &L::ok, "OK"), [] {});
+        SnackBar::showColoredUntilDismissed(this, L::in(this).templateDownloadedTo(path), CatalogLook::kGreen,
+                                            L::in(this).ok(), [] {});
     } catch (const std::exception& e) {
         const QString error = PosError::messageOf(e);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.templateDownloadFailed(error); },
-                                  QStringLiteral("Template download failed: ") + error),
-                              CatalogLook::kRed);
+        SnackBar::showColored(this, L::in(this).templateDownloadFailed(error), CatalogLook::kRed);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/common/json_fields.h"
 #include "core/inventory/uom_rules.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QHBoxLayout>
@@ -31,8 +31,7 @@ UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>&
     setModal(true);
     const bool editing = category.has_value();
     const Json row = category.value_or(Json::object());
-    setWindowTitle(editing ? catalogText(this, &L::editUomCategory, "Edit UOM Category")
-                           : catalogText(this, &L::addUomCategory, "Add UOM Category"));
+    setWindowTitle(editing ? L::in(this).editUomCategory() : L::in(this).addUomCategory());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -41,29 +40,28 @@ UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>&
     heading->setTextFormat(Qt::PlainText);
     heading->setProperty("role", QStringLiteral("title"));
     column->addWidget(heading);
-    const QString hint = catalogText(this, &L::uomCategoryExamples, "e.g., Weight, Volume, Unit");
+    const QString hint = L::in(this).uomCategoryExamples();
 
-    column->addWidget(
-        uomCategoryFieldLabel(catalogText(this, &L::nameEnglish, "Name (English)") + QStringLiteral(" *"), this));
+    column->addWidget(uomCategoryFieldLabel(L::in(this).nameEnglish() + QStringLiteral(" *"), this));
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), this);
     name_->setObjectName(QStringLiteral("categoryNameField"));
     name_->setPlaceholderText(hint);
     column->addWidget(name_);
-    nameError_ = new QLabel(catalogText(this, &L::pleaseEnterUOMName, "Please enter a UOM name"), this);
+    nameError_ = new QLabel(L::in(this).pleaseEnterUOMName(), this);
     nameError_->setObjectName(QStringLiteral("categoryNameError"));
     nameError_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
     nameError_->hide();
     column->addWidget(nameError_);
 
     column->addSpacing(6);
-    column->addWidget(uomCategoryFieldLabel(catalogText(this, &L::nameArabic, "Name (Arabic)"), this));
+    column->addWidget(uomCategoryFieldLabel(L::in(this).nameArabic(), this));
     nameAr_ = new QLineEdit(JsonFields::textOr(row, "name_ar", QString()), this);
     nameAr_->setObjectName(QStringLiteral("categoryNameArField"));
     nameAr_->setPlaceholderText(hint);
     column->addWidget(nameAr_);
 
     column->addSpacing(6);
-    column->addWidget(uomCategoryFieldLabel(catalogText(this, &L::sequence, "Sequence"), this));
+    column->addWidget(uomCategoryFieldLabel(L::in(this).sequence(), this));
     const Json& stored = JsonFields::valueOf(row, "sequence");
     sequence_ = new QLineEdit(stored.is_null() ? QStringLiteral("10") : JsonText::toText(stored), this);
     sequence_->setObjectName(QStringLiteral("categorySequenceField"));
@@ -74,11 +72,10 @@ UomCategoryDialog::UomCategoryDialog(QWidget* parent, const std::optional<Json>&
 
     column->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
-    confirm_ = new QPushButton(
-        editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"), this);
+    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     confirm_->setAutoDefault(false);
     buttons->addStretch(1);

@@ -4,8 +4,8 @@
 #include "core/common/pos_error.h"
 #include "core/inventory/uom_category_store.h"
 #include "core/inventory/uom_rules.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/inventory/uom_category_dialog.h"
 #include "ui/inventory/uom_list_card.h"
 #include "ui/inventory/uom_list_view.h"
@@ -65,9 +65,9 @@ UomCategoryScreen::UomCategoryScreen(SimpleDatabaseService& store, QWidget* pare
 
 void UomCategoryScreen::retranslate()
 {
-    new_->setText(catalogText(this, &L::newButton, "New"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    view_->searchField()->setPlaceholderText(catalogText(this, &L::searchCategories, "Search categories..."));
+    new_->setText(L::in(this).newButton());
+    refresh_->setToolTip(L::in(this).refresh());
+    view_->searchField()->setPlaceholderText(L::in(this).searchCategories());
     if (!loading_) showList();
 }
 
@@ -78,9 +78,7 @@ void UomCategoryScreen::loadCategories()
     try {
         all_ = UomCategoryStore(store_).all();
     } catch (const std::exception& e) {
-        SnackBar::showColored(
-            this, catalogFailure(this, &L::errorLoadingCategories, "Error loading categories", PosError::messageOf(e)),
-            kUomCategoryFailure);
+        SnackBar::showColored(this, L::in(this).errorLoadingCategories(PosError::messageOf(e)), kUomCategoryFailure);
     }
     loading_ = false;
     filterCategories();
@@ -97,7 +95,7 @@ void UomCategoryScreen::showList()
 {
     if (loading_) return;
     QList<UomListCard*> cards;
-    const QString sequence = catalogText(this, &L::sequence, "Sequence");
+    const QString sequence = L::in(this).sequence();
     for (const Json& row : shown_) {
         auto* card =
             new UomListCard(row, QStringLiteral("category"), UomRules::categoryLabel(row),
@@ -107,11 +105,8 @@ void UomCategoryScreen::showList()
         cards << card;
     }
     const bool searching = !view_->searchField()->text().isEmpty();
-    view_->emptyTitle()->setText(searching ? catalogText(this, &L::noCategoriesFound, "No categories found")
-                                           : catalogText(this, &L::noCategoriesYet, "No categories yet"));
-    view_->emptyLine()->setText(searching
-                                    ? catalogText(this, &L::tryDifferentSearchTerm, "Try a different search term")
-                                    : catalogText(this, &L::tapToAddFirstCategory, "Tap + to add your first category"));
+    view_->emptyTitle()->setText(searching ? L::in(this).noCategoriesFound() : L::in(this).noCategoriesYet());
+    view_->emptyLine()->setText(searching ? L::in(this).tryDifferentSearchTerm() : L::in(this).tapToAddFirstCategory());
     view_->showCards(cards);
 }
 
@@ -140,9 +135,7 @@ void UomCategoryScreen::showCategoryDialog(const std::optional<Json>& category)
 void UomCategoryScreen::saveCategory(std::optional<long long> id, const QString& name, const QString& nameAr,
                                      int sequence)
 {
-    const auto failed = [this](const QString& error) {
-        return catalogFailure(this, &L::errorSavingCategory, "Error saving category", error);
-    };
+    const auto failed = [this](const QString& error) { return L::in(this).errorSavingCategory(error); };
     try {
         UomCategoryStore categories(store_);
         if (!id) {
@@ -157,8 +150,7 @@ void UomCategoryScreen::saveCategory(std::optional<long long> id, const QString&
         return;
     }
     SnackBar::showColored(this,
-                          id ? catalogText(this, &L::categoryUpdatedSuccessfully, "Category updated successfully!")
-                             : catalogText(this, &L::categoryAddedSuccessfully, "Category added successfully!"),
+                          id ? L::in(this).categoryUpdatedSuccessfully() : L::in(this).categoryAddedSuccessfully(),
                           kUomCategorySuccess);
     loadCategories();
 }
@@ -167,27 +159,19 @@ void UomCategoryScreen::deleteCategory(const Json& category)
 {
     if (confirmation_) return;
     const QString name = UomRules::shownName(category);
-    const QString text = AppLocalizations::textOr(
-        this, [&](const L& t) { return t.deleteUomCategoryConfirmation(name); },
-        QStringLiteral("Are you sure you want to delete \"%1\"?\n\nUOMs in this category will not be deleted.")
-            .arg(name));
-    auto* dialog = new ConfirmationDialog(this, catalogText(this, &L::deleteUomCategory, "Delete Category"), text,
-                                          catalogText(this, &L::cancel, "Cancel"),
-                                          catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    const QString text = AppLocalizations::in(this).deleteUomCategoryConfirmation(name);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).deleteUomCategory(), text, L::in(this).cancel(),
+                                          L::in(this).productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const std::optional<long long> id = JsonFields::lenientId(category, "id");
     connect(dialog, &QDialog::accepted, this, [this, id] {
         try {
             if (id) UomCategoryStore(store_).remove(*id);
         } catch (const std::exception& e) {
-            SnackBar::showColored(
-                this,
-                catalogFailure(this, &L::errorDeletingCategory, "Error deleting category", PosError::messageOf(e)),
-                kUomCategoryFailure);
+            SnackBar::showColored(this, L::in(this).errorDeletingCategory(PosError::messageOf(e)), kUomCategoryFailure);
             return;
         }
-        SnackBar::showColored(this, catalogText(this, &L::categoryDeletedSuccessfully, "Category deleted successfully"),
-                              kUomCategorySuccess);
+        SnackBar::showColored(this, L::in(this).categoryDeletedSuccessfully(), kUomCategorySuccess);
         loadCategories();
     });
     connect(dialog, &QDialog::finished, this, [this] { confirmation_ = nullptr; });

@@ -2,8 +2,8 @@
 
 #include "core/common/json_fields.h"
 #include "core/inventory/uom_rules.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 
 #include <QButtonGroup>
@@ -68,8 +68,7 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     setModal(true);
     const bool editing = unit.has_value();
     const Json row = unit.value_or(Json::object());
-    setWindowTitle(editing ? catalogText(this, &L::editUnitOfMeasure, "Edit Unit of Measure")
-                           : catalogText(this, &L::addUnitOfMeasure, "Add Unit of Measure"));
+    setWindowTitle(editing ? L::in(this).editUnitOfMeasure() : L::in(this).addUnitOfMeasure());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 20, 0, 16);
@@ -90,16 +89,16 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     column->setContentsMargins(24, 4, 24, 4);
     column->setSpacing(6);
 
-    column->addWidget(uomFieldLabel(catalogText(this, &L::uomName, "UOM Name *"), form));
+    column->addWidget(uomFieldLabel(L::in(this).uomName(), form));
     name_ = new QLineEdit(JsonFields::textOr(row, "name", QString()), form);
     name_->setObjectName(QStringLiteral("uomNameField"));
-    name_->setPlaceholderText(catalogText(this, &L::uomNameHint, "e.g., Piece, Kg, Liter, Box"));
+    name_->setPlaceholderText(L::in(this).uomNameHint());
     column->addWidget(name_);
     nameError_ = uomFieldError(QStringLiteral("uomNameError"), form);
     column->addWidget(nameError_);
 
     column->addSpacing(6);
-    column->addWidget(uomFieldLabel(catalogText(this, &L::category, "Category") + QStringLiteral(" *"), form));
+    column->addWidget(uomFieldLabel(L::in(this).category() + QStringLiteral(" *"), form));
     category_ = new QComboBox(form);
     category_->setObjectName(QStringLiteral("uomCategoryBox"));
     for (const Json& c : categories) {
@@ -117,7 +116,7 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     });
 
     column->addSpacing(6);
-    column->addWidget(uomFieldLabel(catalogText(this, &L::type, "Type") + QStringLiteral(":"), form));
+    column->addWidget(uomFieldLabel(L::in(this).type() + QStringLiteral(":"), form));
     auto* typeBox = new QFrame(form);
     typeBox->setProperty("card", true);
     auto* typeColumn = new QVBoxLayout(typeBox);
@@ -138,19 +137,14 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
         connect(option, &QRadioButton::clicked, this, [this, value] { chooseType(value); });
         return option;
     };
-    reference_ = addType(kReferenceType, catalogText(this, &L::referenceBaseUnit, "Reference (Base Unit)"),
-                         catalogText(this, &L::ratioEqualsOne, "Ratio = 1.0"));
-    bigger_ = addType(kBiggerType, catalogText(this, &L::biggerThanReference, "Bigger than Reference"),
-                      catalogText(this, &L::uomExampleDozenPieces, "e.g., 1 Dozen = 12 Pieces (ratio = 12)"));
-    smaller_ = addType(kSmallerType, catalogText(this, &L::smallerThanReference, "Smaller than Reference"),
-                       catalogText(this, &L::uomExampleGramKg, "e.g., 1 Gram = 0.001 Kg (ratio = 0.001)"));
+    reference_ = addType(kReferenceType, L::in(this).referenceBaseUnit(), L::in(this).ratioEqualsOne());
+    bigger_ = addType(kBiggerType, L::in(this).biggerThanReference(), L::in(this).uomExampleDozenPieces());
+    smaller_ = addType(kSmallerType, L::in(this).smallerThanReference(), L::in(this).uomExampleGramKg());
     column->addWidget(typeBox);
 
     column->addSpacing(6);
-    column->addWidget(
-        uomFieldLabel(catalogText(this, &L::conversionRatio, "Conversion Ratio") + QStringLiteral(" *"), form));
-    auto* explanation =
-        new QLabel(catalogText(this, &L::howManyReferenceUnits, "How many reference units = 1 of this UOM"), form);
+    column->addWidget(uomFieldLabel(L::in(this).conversionRatio() + QStringLiteral(" *"), form));
+    auto* explanation = new QLabel(L::in(this).howManyReferenceUnits(), form);
     explanation->setProperty("role", QStringLiteral("secondary"));
     explanation->setWordWrap(true);
     column->addWidget(explanation);
@@ -165,19 +159,17 @@ UomDialog::UomDialog(QWidget* parent, const std::optional<Json>& unit, const std
     column->addWidget(ratioError_);
 
     column->addSpacing(6);
-    column->addWidget(
-        uomItalicNote(catalogText(this, &L::uomExamples, "Examples: Piece, Kg, Liter, Box, Cup, Slice, Glass"), form));
+    column->addWidget(uomItalicNote(L::in(this).uomExamples(), form));
     column->addStretch(1);
     scroll->setWidget(form);
     outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(24, 0, 24, 0);
-    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel"), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
-    confirm_ = new QPushButton(
-        editing ? catalogText(this, &L::update, "Update") : catalogText(this, &L::buttonAdd, "Add"), this);
+    confirm_ = new QPushButton(editing ? L::in(this).update() : L::in(this).buttonAdd(), this);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     confirm_->setAutoDefault(false);
     buttons->addStretch(1);
@@ -226,17 +218,15 @@ void UomDialog::chooseType(const QString& type)
 
 void UomDialog::confirm()
 {
-    showUomError(nameError_,
-                 name().isEmpty() ? catalogText(this, &L::pleaseEnterUOMName, "Please enter a UOM name") : QString());
-    showUomError(categoryError_,
-                 categoryId_ ? QString() : catalogText(this, &L::pleaseSelectCategory, "Please select a category"));
+    showUomError(nameError_, name().isEmpty() ? L::in(this).pleaseEnterUOMName() : QString());
+    showUomError(categoryError_, categoryId_ ? QString() : L::in(this).pleaseSelectCategory());
     QString ratioProblem;
     switch (UomRules::checkRatio(ratio_->text())) {
         case UomRules::RatioCheck::empty:
-            ratioProblem = catalogText(this, &L::pleaseEnterRatio, "Please enter ratio");
+            ratioProblem = L::in(this).pleaseEnterRatio();
             break;
         case UomRules::RatioCheck::notPositive:
-            ratioProblem = catalogText(this, &L::enterPositiveNumber, "Enter a positive number");
+            ratioProblem = L::in(this).enterPositiveNumber();
             break;
         case UomRules::RatioCheck::valid:
             break;

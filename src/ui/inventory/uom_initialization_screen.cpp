@@ -42,9 +42,7 @@ void UomInitializationScreen::build()
     bar->setProperty("box", true);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 12, 16, 12);
-    auto* title = new QLabel(AppLocalizations::textOr(this, &AppLocalizations::multiUomInitialization,
-                                                      QStringLiteral("Multi-UOM Initialization")),
-                             bar);
+    auto* title = new QLabel(AppLocalizations::in(this).multiUomInitialization(), bar);
     title->setProperty("role", QStringLiteral("title"));
     barRow->addWidget(title);
     barRow->addStretch(1);
@@ -57,8 +55,7 @@ void UomInitializationScreen::build()
     icon_ = new QLabel(this);
     icon_->setAlignment(Qt::AlignCenter);
     centre->addWidget(icon_);
-    auto* heading = new QLabel(
-        AppLocalizations::textOr(this, &AppLocalizations::multiUomSystem, QStringLiteral("Multi-UOM System")), this);
+    auto* heading = new QLabel(AppLocalizations::in(this).multiUomSystem(), this);
     heading->setAlignment(Qt::AlignCenter);
     heading->setProperty("role", QStringLiteral("title"));
     QFont big = heading->font();
@@ -76,15 +73,12 @@ void UomInitializationScreen::build()
 
     spinner_ = new BusyRing(CatalogLook::kBlue, 32, this);
     centre->addWidget(spinner_, 0, Qt::AlignCenter);
-    ready_ = new QLabel(
-        AppLocalizations::textOr(this, &AppLocalizations::systemReadyToUse, QStringLiteral("System is ready to use!")),
-        this);
+    ready_ = new QLabel(AppLocalizations::in(this).systemReadyToUse(), this);
     ready_->setAlignment(Qt::AlignCenter);
     ready_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(CatalogLook::css(kSetUpGreen)));
     centre->addWidget(ready_);
-    goBack_ =
-        new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), 18, Qt::white),
-                        AppLocalizations::textOr(this, &AppLocalizations::goBack, QStringLiteral("Go Back")), this);
+    goBack_ = new QPushButton(MaterialIcons::icon(QStringLiteral("arrow_back"), 18, Qt::white),
+                              AppLocalizations::in(this).goBack(), this);
     goBack_->setObjectName(QStringLiteral("goBackButton"));
     centre->addWidget(goBack_, 0, Qt::AlignCenter);
     initialize_ = new QPushButton(MaterialIcons::icon(QStringLiteral("play_arrow"), 18, Qt::white),
@@ -107,16 +101,12 @@ void UomInitializationScreen::build()
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(16, 12, 16, 12);
     infoColumn->setSpacing(4);
-    auto* infoHeading = new QLabel(
-        AppLocalizations::textOr(this, &AppLocalizations::whatThisDoes, QStringLiteral("What this does:")), info);
+    auto* infoHeading = new QLabel(AppLocalizations::in(this).whatThisDoes(), info);
     infoHeading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     infoColumn->addWidget(infoHeading);
-    for (const QString& line : {AppLocalizations::textOr(this, &AppLocalizations::uomInitCreatesCategories,
-                                                         QStringLiteral("• Creates 5 UOM categories")),
-                                AppLocalizations::textOr(this, &AppLocalizations::uomInitAssignsCategories,
-                                                         QStringLiteral("• Assigns categories to existing UOMs")),
-                                AppLocalizations::textOr(this, &AppLocalizations::uomInitEnablesConversion,
-                                                         QStringLiteral("• Enables UOM conversion system"))}) {
+    for (const QString& line :
+         {AppLocalizations::in(this).uomInitCreatesCategories(), AppLocalizations::in(this).uomInitAssignsCategories(),
+          AppLocalizations::in(this).uomInitEnablesConversion()}) {
         auto* label = new QLabel(line, info);
         label->setProperty("role", QStringLiteral("secondary"));
         infoColumn->addWidget(label);
@@ -162,12 +152,8 @@ void UomInitializationScreen::checkStatus()
         [this](int count) {
             checkFailed_ = false;
             initialized_ = count > 0;
-            settle(initialized_
-                       ? AppLocalizations::textOr(
-                             this, [count](const AppLocalizations& t) { return t.uomInitializedCategories(count); },
-                             QStringLiteral("✅ Initialized (%1 categories)").arg(count))
-                       : AppLocalizations::textOr(this, &AppLocalizations::uomNotInitialized,
-                                                  QStringLiteral("⚠️ Not initialized")));
+            settle(initialized_ ? AppLocalizations::in(this).uomInitializedCategories(count)
+                                : AppLocalizations::in(this).uomNotInitialized());
         },
         [this](const QString& error) {
             // Not knowing what the table holds, the screen offers the check again.
@@ -191,6 +177,6 @@ void UomInitializationScreen::initialize()
         },
         [this](const QString& error) {
             settle(QStringLiteral("❌ Error: ") + error);
-            SnackBar::showColored(this, QStringLiteral("Error: ") + error, kSetUpRed);
+            SnackBar::showColored(this, AppLocalizations::in(this).errorMessage(error), kSetUpRed);
         });
 }

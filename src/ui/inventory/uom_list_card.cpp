@@ -1,7 +1,7 @@
 #include "ui/inventory/uom_list_card.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
 
@@ -58,11 +58,9 @@ UomListCard::UomListCard(const Json& record, const QString& icon, const QString&
     column->addWidget(line_);
     row->addLayout(column, 1);
 
-    edit_ = uomCardButton(QStringLiteral("edit"), CatalogLook::kBlue, catalogText(this, &L::paymentMethodsEdit, "Edit"),
-                          this);
+    edit_ = uomCardButton(QStringLiteral("edit"), CatalogLook::kBlue, L::in(this).paymentMethodsEdit(), this);
     edit_->setObjectName(QStringLiteral("editButton"));
-    delete_ = uomCardButton(QStringLiteral("delete"), CatalogLook::kRed,
-                            catalogText(this, &L::productTemplatesDelete, "Delete"), this);
+    delete_ = uomCardButton(QStringLiteral("delete"), CatalogLook::kRed, L::in(this).productTemplatesDelete(), this);
     delete_->setObjectName(QStringLiteral("deleteButton"));
     row->addWidget(edit_);
     row->addWidget(delete_);

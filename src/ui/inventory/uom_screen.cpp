@@ -7,9 +7,9 @@
 #include "core/csv/csv_template_files.h"
 #include "core/inventory/uom_rules.h"
 #include "core/inventory/uom_store.h"
+#include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_list_parts.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/catalog/csv_exchange_dialog.h"
 #include "ui/catalog/csv_import_runner.h"
 #include "ui/inventory/uom_dialog.h"
@@ -39,9 +39,7 @@ const QColor kUomSuccess(0xFF388E3C);
 const QColor kUomWarning(0xFFF57C00);
 QString unitInUseText(const QObject* context, const QString& name, int users)
 {
-    return L::textOr(
-        context, [&](const L& t) { return t.uomInUseCannotDelete(name, users); },
-        QStringLiteral("\"%1\" cannot be deleted: %2 products or variants use it.").arg(name).arg(users));
+    return L::in(context).uomInUseCannotDelete(name, users);
 }
 
 }  // namespace
@@ -60,9 +58,7 @@ UomScreen::UomScreen(SimpleDatabaseService& store, CsvImportService imports, QWi
         },
         this);
     runner_->setSummary([this](const CsvImportResult& result) {
-        return L::textOr(
-            this, [&result](const L& t) { return t.importedUomsResult(result.importedCount, result.errorCount); },
-            QStringLiteral("Imported %1 UOMs, %2 errors").arg(result.importedCount).arg(result.errorCount));
+        return L::in(this).importedUomsResult(result.importedCount, result.errorCount);
     });
     connect(runner_, &CsvImportRunner::finished, this, [this](const CsvImportResult& result) {
         if (result.success) loadUoms();
@@ -123,13 +119,13 @@ void UomScreen::build()
 
 void UomScreen::retranslate()
 {
-    add_->setText(catalogText(this, &L::addUOM, "New"));
-    importExport_->setText(catalogText(this, &L::importExport, "Import/Export"));
-    addStandard_->setText(catalogText(this, &L::addStandardUOMsShort, "Standard"));
-    refresh_->setToolTip(catalogText(this, &L::refresh, "Refresh"));
-    view_->searchField()->setPlaceholderText(catalogText(this, &L::searchUOMs, "Search UOMs..."));
-    emptyAddStandard_->setText(catalogText(this, &L::addStandardUOMs, "Add Standard UOMs"));
-    emptyNote_->setText(catalogText(this, &L::includesEnglishArabicNames, "Includes English & Arabic names"));
+    add_->setText(L::in(this).addUOM());
+    importExport_->setText(L::in(this).importExport());
+    addStandard_->setText(L::in(this).addStandardUOMsShort());
+    refresh_->setToolTip(L::in(this).refresh());
+    view_->searchField()->setPlaceholderText(L::in(this).searchUOMs());
+    emptyAddStandard_->setText(L::in(this).addStandardUOMs());
+    emptyNote_->setText(L::in(this).includesEnglishArabicNames());
     if (!loading_) showList();
 }
 
@@ -140,9 +136,7 @@ void UomScreen::loadUoms()
     try {
         all_ = UomStore(store_).units();
     } catch (const std::exception& e) {
-        SnackBar::showColored(this,
-                              catalogFailure(this, &L::errorLoadingUOMs, "Error loading UOMs", PosError::messageOf(e)),
-                              kUomFailure);
+        SnackBar::showColored(this, L::in(this).errorLoadingUOMs(PosError::messageOf(e)), kUomFailure);
     }
     loading_ = false;
     filterUoms();
@@ -168,10 +162,8 @@ void UomScreen::showList()
         cards << card;
     }
     const bool searching = !view_->searchField()->text().isEmpty();
-    view_->emptyTitle()->setText(searching ? catalogText(this, &L::noUOMsFound, "No UOMs found")
-                                           : catalogText(this, &L::noUnitsOfMeasureYet, "No units of measure yet"));
-    view_->emptyLine()->setText(searching ? catalogText(this, &L::tryDifferentSearchTerm, "Try a different search term")
-                                          : catalogText(this, &L::tapToAddFirstUOM, "Tap + to add your first UOM"));
+    view_->emptyTitle()->setText(searching ? L::in(this).noUOMsFound() : L::in(this).noUnitsOfMeasureYet());
+    view_->emptyLine()->setText(searching ? L::in(this).tryDifferentSearchTerm() : L::in(this).tapToAddFirstUOM());
     emptyAddStandard_->setVisible(!searching);
     emptyNote_->setVisible(!searching);
     view_->showCards(cards);
@@ -184,9 +176,7 @@ void UomScreen::showUomDialog(const std::optional<Json>& unit)
     try {
         categories = UomStore(store_).categories();
     } catch (const std::exception& e) {
-        SnackBar::showColored(
-            this, catalogFailure(this, &L::errorLoadingCategories, "Error loading categories", PosError::messageOf(e)),
-            kUomFailure);
+        SnackBar::showColored(this, L::in(this).errorLoadingCategories(PosError::messageOf(e)), kUomFailure);
         return;
     }
     auto* dialog = new UomDialog(this, unit, categories);
@@ -204,17 +194,14 @@ void UomScreen::showUomDialog(const std::optional<Json>& unit)
 void UomScreen::saveUom(std::optional<long long> id, const QString& name, long long categoryId, double ratio,
                         const QString& type)
 {
-    const auto failed = [this](const QString& error) {
-        return catalogFailure(this, &L::errorSavingUOM, "Error saving UOM", error);
-    };
+    const auto failed = [this](const QString& error) { return L::in(this).errorSavingUOM(error); };
     const UomStore::Fields fields{name, categoryId, ratio, type};
     try {
         UomStore units(store_);
         if (!id) {
             units.add(fields);
         } else if (!units.edit(*id, fields)) {
-            SnackBar::showColored(this, failed(catalogText(this, &L::uomNoLongerExists, "The UOM no longer exists")),
-                                  kUomFailure);
+            SnackBar::showColored(this, failed(L::in(this).uomNoLongerExists()), kUomFailure);
             loadUoms();
             return;
         }
@@ -222,9 +209,7 @@ void UomScreen::saveUom(std::optional<long long> id, const QString& name, long l
         SnackBar::showColored(this, failed(PosError::messageOf(e)), kUomFailure);
         return;
     }
-    SnackBar::showColored(this,
-                          id ? catalogText(this, &L::uomUpdatedSuccessfully, "UOM updated successfully!")
-                             : catalogText(this, &L::uomAddedSuccessfully, "UOM added successfully!"),
+    SnackBar::showColored(this, id ? L::in(this).uomUpdatedSuccessfully() : L::in(this).uomAddedSuccessfully(),
                           kUomSuccess);
     loadUoms();
 }
@@ -232,8 +217,7 @@ void UomScreen::saveUom(std::optional<long long> id, const QString& name, long l
 ConfirmationDialog* UomScreen::openQuestion(const QString& title, const QString& text, const QString& confirmText,
                                             bool destructive)
 {
-    auto* dialog =
-        new ConfirmationDialog(this, title, text, catalogText(this, &L::cancel, "Cancel"), confirmText, destructive);
+    auto* dialog = new ConfirmationDialog(this, title, text, L::in(this).cancel(), confirmText, destructive);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this] { confirmation_ = nullptr; });
     confirmation_ = dialog;
@@ -252,28 +236,23 @@ void UomScreen::deleteUom(const Json& unit)
         this, [&store = store_, unitId = *id] { return UomStore(store).usage(unitId).total(); },
         [this, unitId = *id, name](int users) { confirmDelete(unitId, name, users); },
         [this](const QString& error) {
-            SnackBar::showColored(this, catalogFailure(this, &L::errorDeletingUOM, "Error deleting UOM", error),
-                                  kUomFailure);
+            SnackBar::showColored(this, L::in(this).errorDeletingUOM(error), kUomFailure);
             Q_EMIT deleteFinished();
         });
 }
 
 void UomScreen::confirmDelete(long long id, const QString& name, int users)
 {
-    const QString title = catalogText(this, &L::deleteUOM, "Delete UOM");
+    const QString title = L::in(this).deleteUOM();
     if (users > 0) {
         ConfirmationDialog* dialog =
-            openQuestion(title, unitInUseText(this, name, users), catalogText(this, &L::buttonClose, "Close"), false);
+            openQuestion(title, unitInUseText(this, name, users), L::in(this).buttonClose(), false);
         dialog->cancelButton()->hide();
         Q_EMIT deleteFinished();
         return;
     }
-    const QString text = AppLocalizations::textOr(
-        this, [&](const L& t) { return t.deleteUOMConfirmation(name); },
-        QStringLiteral("Are you sure you want to delete \"%1\"?\n\nProducts using this UOM will not be deleted.")
-            .arg(name));
-    ConfirmationDialog* dialog =
-        openQuestion(title, text, catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    const QString text = AppLocalizations::in(this).deleteUOMConfirmation(name);
+    ConfirmationDialog* dialog = openQuestion(title, text, L::in(this).productTemplatesDelete(), true);
     connect(dialog, &QDialog::accepted, this, [this, id] { removeUom(id); });
     connect(dialog, &QDialog::rejected, this, &UomScreen::deleteFinished);
 }
@@ -291,23 +270,17 @@ void UomScreen::removeUom(long long id)
         },
         [this](const std::pair<UomStore::Removal, int>& outcome) {
             if (outcome.first == UomStore::Removal::inUse) {
-                SnackBar::showColored(
-                    this,
-                    catalogFailure(this, &L::errorDeletingUOM, "Error deleting UOM",
-                                   L::textOr(
-                                       this, [n = outcome.second](const L& t) { return t.productsOrVariantsUseIt(n); },
-                                       QStringLiteral("%1 products or variants use it").arg(outcome.second))),
-                    kUomFailure);
+                SnackBar::showColored(this,
+                                      L::in(this).errorDeletingUOM(L::in(this).productsOrVariantsUseIt(outcome.second)),
+                                      kUomFailure);
             } else {
-                SnackBar::showColored(this, catalogText(this, &L::uomDeletedSuccessfully, "UOM deleted successfully"),
-                                      kUomSuccess);
+                SnackBar::showColored(this, L::in(this).uomDeletedSuccessfully(), kUomSuccess);
             }
             loadUoms();
             Q_EMIT deleteFinished();
         },
         [this](const QString& error) {
-            SnackBar::showColored(this, catalogFailure(this, &L::errorDeletingUOM, "Error deleting UOM", error),
-                                  kUomFailure);
+            SnackBar::showColored(this, L::in(this).errorDeletingUOM(error), kUomFailure);
             Q_EMIT deleteFinished();
         });
 }
@@ -315,8 +288,8 @@ void UomScreen::removeUom(long long id)
 void UomScreen::addStandardUoms()
 {
     if (confirmation_) return;
-    const QString title = catalogText(this, &L::addStandardUOMs, "Add Standard UOMs");
-    QString text = AppLocalizations::textOr(this, &L::addStandardUOMsDialog, QString());
+    const QString title = L::in(this).addStandardUOMs();
+    QString text = AppLocalizations::in(this).addStandardUOMsDialog();
     if (text.isEmpty()) {
         text =
             QStringLiteral("This will add standard Units of Measure in both English and Arabic.\n\nStandard UOMs:\n");
@@ -328,15 +301,10 @@ void UomScreen::addStandardUoms()
         try {
             UomStore(store_).addStandardNames();
         } catch (const std::exception& e) {
-            SnackBar::showColored(
-                this,
-                catalogFailure(this, &L::errorAddingStandardUOMs, "Error adding standard UOMs", PosError::messageOf(e)),
-                kUomFailure);
+            SnackBar::showColored(this, L::in(this).errorAddingStandardUOMs(PosError::messageOf(e)), kUomFailure);
             return;
         }
-        SnackBar::showColored(this,
-                              catalogText(this, &L::standardUOMsAddedSuccessfully, "Standard UOMs added successfully!"),
-                              kUomSuccess);
+        SnackBar::showColored(this, L::in(this).standardUOMsAddedSuccessfully(), kUomSuccess);
         loadUoms();
     });
 }
@@ -344,10 +312,8 @@ void UomScreen::addStandardUoms()
 void UomScreen::showImportExportDialog()
 {
     if (importExportDialog_) return;
-    importExportDialog_ =
-        new CsvExchangeDialog(this, {catalogText(this, &L::importExportUoms, "Import/Export UOMs"),
-                                     catalogText(this, &L::importUomsFromFile, "Import UOMs from file"),
-                                     catalogText(this, &L::exportAllUoms, "Export all UOMs")});
+    importExportDialog_ = new CsvExchangeDialog(
+        this, {L::in(this).importExportUoms(), L::in(this).importUomsFromFile(), L::in(this).exportAllUoms()});
     importExportDialog_->openThen(
         {[this] { downloadTemplate(); }, [this] { importFromCsv(); }, [this] { exportToCsv(); }});
 }
@@ -356,18 +322,10 @@ void UomScreen::downloadTemplate()
 {
     try {
         const QString path = CsvTemplateFiles::saveToDownloads(QString::fromLatin1(CsvTemplateFiles::kUoms));
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&path](const L& t) { return t.templateSavedTo(path); },
-                                  QStringLiteral("Template saved to\n") + path),
-                              kUomSuccess, 3000);
+        SnackBar::showColored(this, L::in(this).templateSavedTo(path), kUomSuccess, 3000);
     } catch (const std::exception& e) {
         const QString error = PosError::messageOf(e);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.failedToDownloadTemplate(error); },
-                                  QStringLiteral("Failed to download template: ") + error),
-                              kUomFailure);
+        SnackBar::showColored(this, L::in(this).failedToDownloadTemplate(error), kUomFailure);
     }
 }
 
@@ -377,23 +335,15 @@ void UomScreen::exportToCsv()
 {
     const std::optional<QString> text = imports_.exportUoms();
     if (!text) {
-        SnackBar::showColored(this, catalogText(this, &L::noUomsToExport, "No UOMs to export"), kUomWarning, 4000);
+        SnackBar::showColored(this, L::in(this).noUomsToExport(), kUomWarning, 4000);
         return;
     }
     try {
         const QString path = CsvTemplateFiles::writeToDownloads(exportFileName(Clock::now()), *text);
-        SnackBar::showColored(
-            this,
-            L::textOr(
-                this, [&path](const L& t) { return t.exportedTo(path); }, QStringLiteral("Exported to\n") + path),
-            kUomSuccess, 3000);
+        SnackBar::showColored(this, L::in(this).exportedTo(path), kUomSuccess, 3000);
     } catch (const std::exception& e) {
         const QString error = PosError::messageOf(e);
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.exportFailed(error); },
-                                  QStringLiteral("Export failed: ") + error),
-                              kUomFailure);
+        SnackBar::showColored(this, L::in(this).exportFailed(error), kUomFailure);
     }
 }
 

@@ -66,7 +66,7 @@ BarcodeLabelPreviewScreen::BarcodeLabelPreviewScreen(Services services, ProductT
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(kPreviewOrange, pages_));
-    failed_ = new QLabel(QStringLiteral("Failed to load settings"), pages_);
+    failed_ = new QLabel(L::in(this).labelSettingsLoadFailed(), pages_);
     failed_->setObjectName(QStringLiteral("failedToLoadSettings"));
     failed_->setAlignment(Qt::AlignCenter);
     pages_->addWidget(failed_);
@@ -155,8 +155,8 @@ QWidget* BarcodeLabelPreviewScreen::buildTitleBar()
     printAction_->setAutoRaise(true);
     printAction_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 22, Qt::white));
     printAction_->setIconSize(QSize(22, 22));
-    printAction_->setToolTip(QStringLiteral("Print"));
-    printAction_->setAccessibleName(QStringLiteral("Print"));
+    printAction_->setToolTip(L::in(this).print());
+    printAction_->setAccessibleName(L::in(this).print());
     connect(printAction_, &QToolButton::clicked, this, &BarcodeLabelPreviewScreen::printLabel);
     row->addWidget(printAction_);
     return bar;
@@ -274,26 +274,22 @@ void BarcodeLabelPreviewScreen::changeEvent(QEvent* event)
 
 void BarcodeLabelPreviewScreen::retranslate()
 {
-    const auto texts = AppLocalizations::of(this);
-    const L* t = texts.get();
-    const auto text = [t](QString (L::*read)() const, const char* english) {
-        return t ? (t->*read)() : QString::fromUtf8(english);
-    };
-    title_->setText(text(&L::printLabel, "Print Label"));
-    printText_->setText(text(&L::printLabel, "Print Label"));
+    const L& t = L::in(this);
+    title_->setText(t.printLabel());
+    printText_->setText(t.printLabel());
     print_->setAccessibleName(printText_->text());
-    heading_->setText(text(&L::labelSettings, "Label Settings"));
-    sizeTitle_->setText(text(&L::labelSize, "Label Size"));
-    copiesTitle_->setText(text(&L::copies, "Copies"));
-    heightTitle_->setText(text(&L::barcodeSize, "Barcode Size"));
-    boxes_[0]->setText(text(&L::barcodeHash, "# Barcode"));
-    boxes_[1]->setText(text(&L::company, "Company"));
-    boxes_[2]->setText(text(&L::supplierFormPhone, "Phone"));
-    boxes_[3]->setText(text(&L::product, "Product"));
+    heading_->setText(t.labelSettings());
+    sizeTitle_->setText(t.labelSize());
+    copiesTitle_->setText(t.copies());
+    heightTitle_->setText(t.barcodeSize());
+    boxes_[0]->setText(t.barcodeHash());
+    boxes_[1]->setText(t.company());
+    boxes_[2]->setText(t.supplierFormPhone());
+    boxes_[3]->setText(t.product());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     back_->setIcon(
         MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22, Qt::white));
-    back_->setToolTip(text(&L::back, "Back"));
+    back_->setToolTip(t.back());
 }
 
 void BarcodeLabelPreviewScreen::loadData()
@@ -320,7 +316,7 @@ void BarcodeLabelPreviewScreen::loadData()
         [this](const QString& message) {
             loading_ = false;
             pages_->setCurrentWidget(failed_);
-            failed(QStringLiteral("Error: "), message);
+            failed(L::in(this).errorPrefix(), message);
         });
 }
 
@@ -394,10 +390,10 @@ void BarcodeLabelPreviewScreen::startPdf()
             failedGeneration_ = generation;
             if (printWhenMade_) {
                 printWhenMade_ = false;
-                failed(QStringLiteral("Error printing: "), message);
+                failed(L::in(this).labelPreviewErrorPrinting(), message);
                 return;
             }
-            failed(QStringLiteral("Error generating PDF: "), message);
+            failed(L::in(this).labelPreviewErrorGeneratingPdf(), message);
         });
 }
 
@@ -406,7 +402,7 @@ void BarcodeLabelPreviewScreen::printLabel()
     if (!copy_ || !label_) return;
     const LabelPrintRoute route = LabelPrintRoute::of(*copy_, printers_);
     if (!route.error.isEmpty()) {
-        failed(QStringLiteral("Error printing: "), route.error);
+        failed(L::in(this).labelPreviewErrorPrinting(), route.error);
         return;
     }
     if (route.direct) {
@@ -423,7 +419,7 @@ void BarcodeLabelPreviewScreen::printLabel()
             },
             [this](const QString& message) {
                 --printing_;
-                failed(QStringLiteral("Error printing: "), message);
+                failed(L::in(this).labelPreviewErrorPrinting(), message);
             });
         return;
     }
@@ -458,7 +454,7 @@ void BarcodeLabelPreviewScreen::printed(bool ok)
     // A dismissed dialog or a failed direct print says nothing: the log has it.
     if (!ok) return;
     QWidget* host = window();
-    SnackBar::showColored(host, QStringLiteral("Label printed successfully"), kPreviewGreen);
+    SnackBar::showColored(host, L::in(host).labelPreviewPrinted(), kPreviewGreen);
     if (Navigator* navigator = Navigator::of(this)) {
         if (navigator->top() == this) navigator->pop();
     }

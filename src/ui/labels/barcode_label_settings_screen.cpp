@@ -1,6 +1,7 @@
 #include "ui/labels/barcode_label_settings_screen.h"
 
 #include "core/common/async_run.h"
+#include "core/l10n/app_localizations.h"
 #include "core/labels/barcode_label_service.h"
 #include "ui/labels/barcode_height_slider.h"
 #include "ui/labels/segmented_choice.h"
@@ -69,13 +70,13 @@ BarcodeLabelSettingsScreen::BarcodeLabelSettingsScreen(BarcodeLabelService& labe
     // The title bar's save action.
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 10, 20, 0);
-    bar->addWidget(SW::heading(this, QStringLiteral("Barcode Label Settings"), 20), 1);
+    bar->addWidget(SW::heading(this, AppLocalizations::in(this).barcodeLabelSettings(), 20), 1);
     saveAction_ = new QToolButton(this);
     saveAction_->setObjectName(QStringLiteral("saveSettingsAction"));
     saveAction_->setIcon(MaterialIcons::icon(QStringLiteral("save"), 22, SW::kBlue));
     saveAction_->setIconSize(QSize(22, 22));
-    saveAction_->setToolTip(QStringLiteral("Save Settings"));
-    saveAction_->setAccessibleName(QStringLiteral("Save Settings"));
+    saveAction_->setToolTip(AppLocalizations::in(this).saveSettings());
+    saveAction_->setAccessibleName(AppLocalizations::in(this).saveSettings());
     saveAction_->setAutoRaise(true);
     connect(saveAction_, &QToolButton::clicked, this, &BarcodeLabelSettingsScreen::saveSettings);
     bar->addWidget(saveAction_);
@@ -83,7 +84,7 @@ BarcodeLabelSettingsScreen::BarcodeLabelSettingsScreen(BarcodeLabelService& labe
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(ListPages::loading(SW::kBlue, pages_));
-    failed_ = SW::label(pages_, QStringLiteral("Failed to load settings"));
+    failed_ = SW::label(pages_, AppLocalizations::in(this).labelSettingsLoadFailed());
     failed_->setObjectName(QStringLiteral("failedToLoadSettings"));
     failed_->setAlignment(Qt::AlignCenter);
     pages_->addWidget(failed_);
@@ -107,8 +108,8 @@ QWidget* BarcodeLabelSettingsScreen::buildForm()
     column->setSpacing(16);
     column->addWidget(labelSettingsSection());
     column->addWidget(printingSettingsSection());
-    save_ = new QPushButton(MaterialIcons::icon(QStringLiteral("save"), 18, Qt::white), QStringLiteral("Save Settings"),
-                            content);
+    save_ = new QPushButton(MaterialIcons::icon(QStringLiteral("save"), 18, Qt::white),
+                            AppLocalizations::in(this).saveSettings(), content);
     save_->setObjectName(QStringLiteral("saveSettingsButton"));
     save_->setCursor(Qt::PointingHandCursor);
     connect(save_, &QPushButton::clicked, this, &BarcodeLabelSettingsScreen::saveSettings);
@@ -122,16 +123,16 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
 {
     QVBoxLayout* body = nullptr;
     QFrame* card =
-        labelSettingsCard(this, QStringLiteral("label"), SW::kOrange, QStringLiteral("Label Settings"), body);
+        labelSettingsCard(this, QStringLiteral("label"), SW::kOrange, AppLocalizations::in(this).labelSettings(), body);
 
-    body->addWidget(fieldTitle(card, QStringLiteral("Default Label Size")));
+    body->addWidget(fieldTitle(card, AppLocalizations::in(this).labelSettingsDefaultSize()));
     labelSize_ = SegmentedChoice::labelSizes(card);
     connect(labelSize_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (copy_) copy_->labelSize = v;
     });
     body->addWidget(labelSize_);
 
-    body->addWidget(fieldTitle(card, QStringLiteral("Barcode Format")));
+    body->addWidget(fieldTitle(card, AppLocalizations::in(this).labelSettingsBarcodeFormat()));
     format_ = new QComboBox(card);
     format_->setObjectName(QStringLiteral("barcodeFormat"));
     for (const auto& [text, value] : labelFormats()) format_->addItem(text, value);
@@ -141,7 +142,7 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
     });
     body->addWidget(format_);
 
-    body->addWidget(fieldTitle(card, QStringLiteral("Barcode Size")));
+    body->addWidget(fieldTitle(card, AppLocalizations::in(this).barcodeSize()));
     height_ = new BarcodeHeightSlider(card);
     connect(height_, &BarcodeHeightSlider::changed, this, [this](int percent) {
         if (copy_) copy_->barcodeHeightPercent = percent;
@@ -149,7 +150,7 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
     body->addWidget(height_);
 
     body->addWidget(SW::divider(card));
-    body->addWidget(fieldTitle(card, QStringLiteral("Label Content")));
+    body->addWidget(fieldTitle(card, AppLocalizations::in(this).labelSettingsContent()));
     const std::pair<const char*, const char*> switches[4] = {
         {"Show Barcode Number", "Display barcode digits under barcode"},
         {"Show Company Name", "Display company name on label"},
@@ -178,23 +179,23 @@ QWidget* BarcodeLabelSettingsScreen::labelSettingsSection()
 QWidget* BarcodeLabelSettingsScreen::printingSettingsSection()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* card =
-        labelSettingsCard(this, QStringLiteral("print"), SW::kBlue, QStringLiteral("Printing Settings"), body);
+    QFrame* card = labelSettingsCard(this, QStringLiteral("print"), SW::kBlue,
+                                     AppLocalizations::in(this).labelSettingsPrinting(), body);
 
-    body->addWidget(fieldTitle(card, QStringLiteral("Default Print Method")));
+    body->addWidget(fieldTitle(card, AppLocalizations::in(this).labelSettingsPrintMethod()));
     method_ = new SegmentedChoice(QStringLiteral("printMethod"),
-                                  {{QStringLiteral("pdf"), QStringLiteral("PDF Preview")},
-                                   {QStringLiteral("direct"), QStringLiteral("Direct Print")}},
+                                  {{QStringLiteral("pdf"), AppLocalizations::in(this).labelSettingsPdfPreview()},
+                                   {QStringLiteral("direct"), AppLocalizations::in(this).labelSettingsDirectPrint()}},
                                   card);
     connect(method_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (copy_) copy_->defaultPrintMethod = v;
     });
     body->addWidget(method_);
 
-    body->addWidget(fieldTitle(card, QStringLiteral("Printer Source")));
+    body->addWidget(fieldTitle(card, AppLocalizations::in(this).labelSettingsPrinterSource()));
     source_ = new SegmentedChoice(QStringLiteral("printerSource"),
-                                  {{QStringLiteral("os"), QStringLiteral("OS Printers")},
-                                   {QStringLiteral("tesk"), QStringLiteral("TESK Printers")}},
+                                  {{QStringLiteral("os"), AppLocalizations::in(this).labelSettingsOsPrinters()},
+                                   {QStringLiteral("tesk"), AppLocalizations::in(this).labelSettingsTeskPrinters()}},
                                   card);
     connect(source_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (!copy_) return;
@@ -205,10 +206,10 @@ QWidget* BarcodeLabelSettingsScreen::printingSettingsSection()
     });
     body->addWidget(source_);
 
-    body->addWidget(fieldTitle(card, QStringLiteral("Printer Type")));
+    body->addWidget(fieldTitle(card, AppLocalizations::in(this).printerType()));
     type_ = new SegmentedChoice(QStringLiteral("printerType"),
-                                {{QStringLiteral("standard"), QStringLiteral("Standard")},
-                                 {QStringLiteral("thermal"), QStringLiteral("Thermal")}},
+                                {{QStringLiteral("standard"), AppLocalizations::in(this).labelSettingsStandard()},
+                                 {QStringLiteral("thermal"), AppLocalizations::in(this).labelSettingsThermal()}},
                                 card);
     connect(type_, &SegmentedChoice::chosen, this, [this](const QString& v) {
         if (copy_) copy_->printerType = v;
@@ -223,7 +224,7 @@ QWidget* BarcodeLabelSettingsScreen::printingSettingsSection()
         column->addWidget(fieldTitle(holder, title));
         box = new QComboBox(holder);
         box->setObjectName(QString::fromLatin1(name));
-        box->setPlaceholderText(QStringLiteral("Select printer..."));
+        box->setPlaceholderText(AppLocalizations::in(this).labelSettingsSelectPrinter());
         column->addWidget(box);
         note = SW::label(holder, noneText, "secondary");
         column->addWidget(note);
@@ -235,10 +236,10 @@ QWidget* BarcodeLabelSettingsScreen::printingSettingsSection()
         body->addWidget(holder);
         return holder;
     };
-    osBox_ = printerBox(QStringLiteral("Default OS Printer"), "osPrinter", osPrinter_, osNote_,
-                        QStringLiteral("No system printers detected"));
-    teskBox_ = printerBox(QStringLiteral("Default TESK Printer"), "teskPrinter", teskPrinter_, teskNote_,
-                          QStringLiteral("No TESK printers configured"));
+    osBox_ = printerBox(AppLocalizations::in(this).labelSettingsDefaultOsPrinter(), "osPrinter", osPrinter_, osNote_,
+                        AppLocalizations::in(this).labelSettingsNoSystemPrinters());
+    teskBox_ = printerBox(AppLocalizations::in(this).labelSettingsDefaultTeskPrinter(), "teskPrinter", teskPrinter_,
+                          teskNote_, AppLocalizations::in(this).labelSettingsNoTeskPrinters());
     return card;
 }
 
@@ -259,7 +260,7 @@ void BarcodeLabelSettingsScreen::loadSettings()
         [this](const QString& message) {
             loading_ = false;
             pages_->setCurrentWidget(failed_);
-            SnackBar::showColored(this, QStringLiteral("Error loading settings: ") + message, SW::kRed);
+            SnackBar::showColored(this, AppLocalizations::in(this).errorLoadingSettings(message), SW::kRed);
         });
 }
 
@@ -278,11 +279,11 @@ void BarcodeLabelSettingsScreen::loaded(const Loaded& values)
 void BarcodeLabelSettingsScreen::fillPrinterBoxes()
 {
     osPrinter_->clear();
-    osPrinter_->addItem(QStringLiteral("None (Show dialog)"), QVariant());
+    osPrinter_->addItem(AppLocalizations::in(this).labelSettingsNoneShowDialog(), QVariant());
     for (const auto& p : systemPrinters_) osPrinter_->addItem(p.name, p.name);
     osNote_->setVisible(systemPrinters_.empty());
     teskPrinter_->clear();
-    teskPrinter_->addItem(QStringLiteral("None (Use first available)"), QVariant());
+    teskPrinter_->addItem(AppLocalizations::in(this).labelSettingsNoneFirstAvailable(), QVariant());
     for (const auto& p : teskPrinters_) {
         const QString id = p.id ? QString::number(*p.id) : QString();
         teskPrinter_->addItem(p.name + QStringLiteral(" (") + p.ipAddress + QLatin1Char(')'), id);
@@ -319,10 +320,10 @@ void BarcodeLabelSettingsScreen::saveSettings()
         this, [&labels = labels_, copy = *copy_] { labels.saveLabelSettings(copy); },
         [this] {
             --saving_;
-            SnackBar::showColored(this, QStringLiteral("Settings saved successfully"), SW::kGreen);
+            SnackBar::showColored(this, AppLocalizations::in(this).labelSettingsSaved(), SW::kGreen);
         },
         [this](const QString& message) {
             --saving_;
-            SnackBar::showColored(this, QStringLiteral("Error saving settings: ") + message, SW::kRed);
+            SnackBar::showColored(this, AppLocalizations::in(this).errorSavingSettings(message), SW::kRed);
         });
 }

@@ -3,7 +3,6 @@
 #include "core/catalog/form_numbers.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/recipe_item_picker_dialog.h"
 #include "ui/manufacturing/recipe_money.h"
 #include "ui/widgets/bidi_text.h"
@@ -60,8 +59,7 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     setObjectName(QStringLiteral("ingredientLineDialog"));
     CatalogLook::followTheme(this, objectName(), true);
     setModal(true);
-    setWindowTitle(editing_ ? catalogText(this, &L::editIngredient, "Edit Ingredient")
-                            : catalogText(this, &L::productFormAddIngredient, "Add Ingredient"));
+    setWindowTitle(editing_ ? L::in(this).editIngredient() : L::in(this).productFormAddIngredient());
     setMinimumWidth(460);
 
     auto* column = new QVBoxLayout(this);
@@ -72,7 +70,7 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     title->setProperty("role", QStringLiteral("title"));
     column->addWidget(title);
 
-    column->addWidget(ingredientFieldLabel(catalogText(this, &L::ingredientRequired, "Ingredient *"), this));
+    column->addWidget(ingredientFieldLabel(L::in(this).ingredientRequired(), this));
     ingredient_ = new QPushButton(this);
     ingredient_->setObjectName(QStringLiteral("ingredientField"));
     ingredient_->setProperty("outlined", true);
@@ -82,7 +80,7 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     column->addWidget(ingredient_);
 
     column->addSpacing(6);
-    column->addWidget(ingredientFieldLabel(catalogText(this, &L::quantityRequired, "Quantity *"), this));
+    column->addWidget(ingredientFieldLabel(L::in(this).quantityRequired(), this));
     auto* quantityRow = new QHBoxLayout;
     quantity_ = new QLineEdit(this);
     quantity_->setObjectName(QStringLiteral("quantityField"));
@@ -102,30 +100,28 @@ IngredientLineDialog::IngredientLineDialog(RecipeItemListing::Items ingredients,
     connect(quantity_, &QLineEdit::textChanged, this, &IngredientLineDialog::showCosts);
 
     column->addSpacing(6);
-    column->addWidget(ingredientValueRow(QStringLiteral("payments"), catalogText(this, &L::unitPrice, "Unit Price"),
-                                         unitPrice_, this));
+    column->addWidget(ingredientValueRow(QStringLiteral("payments"), L::in(this).unitPrice(), unitPrice_, this));
     unitPrice_->setObjectName(QStringLiteral("unitPriceText"));
-    lineCostRow_ =
-        ingredientValueRow(QStringLiteral("calculate"), catalogText(this, &L::lineCost, "Line Cost"), lineCost_, this);
+    lineCostRow_ = ingredientValueRow(QStringLiteral("calculate"), L::in(this).lineCost(), lineCost_, this);
     lineCost_->setObjectName(QStringLiteral("lineCostText"));
     lineCost_->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1;").arg(CatalogLook::css(CatalogLook::kGreen)));
     column->addWidget(lineCostRow_);
 
     column->addSpacing(6);
-    column->addWidget(ingredientFieldLabel(catalogText(this, &L::noteOptional, "Note (optional)"), this));
+    column->addWidget(ingredientFieldLabel(L::in(this).noteOptional(), this));
     note_ = new QPlainTextEdit(this);
     note_->setObjectName(QStringLiteral("noteField"));
-    note_->setPlaceholderText(catalogText(this, &L::recipeNoteExampleHint, "e.g., chop finely, organic only"));
+    note_->setPlaceholderText(L::in(this).recipeNoteExampleHint());
     note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 20);
     note_->setTabChangesFocus(true);
     column->addWidget(note_);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(catalogText(this, &L::cancel, "Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(L::in(this).cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setProperty("outlined", true);
-    save_ = buttons->addButton(catalogText(this, &L::paymentMethodFormSave, "Save"), QDialogButtonBox::AcceptRole);
+    save_ = buttons->addButton(L::in(this).paymentMethodFormSave(), QDialogButtonBox::AcceptRole);
     save_->setObjectName(QStringLiteral("saveLineButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Save checks first: the dialog closes only with a line.
@@ -170,8 +166,8 @@ void IngredientLineDialog::takeIngredient(const RecipeItem& item)
 void IngredientLineDialog::showIngredient()
 {
     const bool chosen = ingredientId_.has_value();
-    ingredient_->setText(LiteralText::of(chosen ? ingredientName_.value_or(QString())
-                                                : catalogText(this, &L::selectIngredient, "Select Ingredient")));
+    ingredient_->setText(
+        LiteralText::of(chosen ? ingredientName_.value_or(QString()) : L::in(this).selectIngredient()));
     ingredient_->setProperty("placeholder", !chosen);
     ingredient_->setStyleSheet(chosen ? QString()
                                       : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
@@ -191,16 +187,14 @@ void IngredientLineDialog::saveIngredientLine()
     const QString text = quantity_->text();
     const std::optional<double> quantity = FormNumbers::parse(text);
     if (text.trimmed().isEmpty() || !quantity) {
-        quantityError_->setText(text.trimmed().isEmpty()
-                                    ? catalogText(this, &L::pleaseEnterQuantity, "Please enter quantity")
-                                    : catalogText(this, &L::pleaseEnterValidNumber, "Please enter valid number"));
+        quantityError_->setText(text.trimmed().isEmpty() ? L::in(this).pleaseEnterQuantity()
+                                                         : L::in(this).pleaseEnterValidNumber());
         quantityError_->show();
         return;
     }
     quantityError_->hide();
     if (!ingredientId_) {
-        SnackBar::showColored(this, catalogText(this, &L::pleaseSelectAnIngredient, "Please select an ingredient"),
-                              CatalogLook::kOrange);
+        SnackBar::showColored(this, L::in(this).pleaseSelectAnIngredient(), CatalogLook::kOrange);
         return;
     }
     RestaurantBomLine line;

@@ -2,7 +2,6 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/manufacturing_status_look.h"
 #include "ui/widgets/bidi_text.h"
 #include "ui/widgets/leading_alignment.h"
@@ -49,9 +48,8 @@ ManufacturingOrderCard::ManufacturingOrderCard(const ManufacturingOrder& order, 
         orderCardText(BidiText::leftToRightIn(this, order_.reference), QStringLiteral("orderReference"), this);
     reference->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; background: transparent;"));
     names->addWidget(reference);
-    QLabel* product = orderCardText(
-        order_.productName.value_or(L::textOr(this, &L::unknownProduct, QStringLiteral("Unknown Product"))),
-        QStringLiteral("orderProduct"), this);
+    QLabel* product =
+        orderCardText(order_.productName.value_or(L::in(this).unknownProduct()), QStringLiteral("orderProduct"), this);
     product->setProperty("role", QStringLiteral("secondary"));
     names->addWidget(product);
     top->addLayout(names, 1);
@@ -86,7 +84,7 @@ ManufacturingOrderCard::ManufacturingOrderCard(const ManufacturingOrder& order, 
 
     if (order_.hasStatus(ManufacturingOrder::kDraft)) {
         delete_ = new QPushButton(MaterialIcons::icon(QStringLiteral("delete"), 18, CatalogLook::kRed),
-                                  catalogText(this, &L::productTemplatesDelete, "Delete"), this);
+                                  L::in(this).productTemplatesDelete(), this);
         delete_->setObjectName(QStringLiteral("deleteOrderButton"));
         delete_->setProperty("plain", true);
         CatalogLook::tintTextButton(delete_, CatalogLook::kRed);

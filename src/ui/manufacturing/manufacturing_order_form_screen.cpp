@@ -8,7 +8,6 @@
 #include "core/common/time.h"
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/manufacturing_rights.h"
 #include "ui/manufacturing/manufacturing_status_look.h"
 #include "ui/shell/navigator.h"
@@ -136,7 +135,7 @@ void ManufacturingOrderFormScreen::build()
     auto* statusColumn = new QVBoxLayout(statusCard_);
     statusColumn->setContentsMargins(16, 12, 16, 12);
     auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(orderFormLabel(catalogText(this, &L::status, "Status"), statusCard_, "title"));
+    statusRow->addWidget(orderFormLabel(L::in(this).status(), statusCard_, "title"));
     statusRow->addStretch(1);
     statusChip_ = CatalogLook::badge(QString(), CatalogLook::kGrey, statusCard_);
     statusChip_->setObjectName(QStringLiteral("statusChip"));
@@ -152,8 +151,7 @@ void ManufacturingOrderFormScreen::build()
     productCard_ = orderFormCard(form_, QStringLiteral("orderProductCard"));
     auto* productColumn = new QVBoxLayout(productCard_);
     productColumn->setContentsMargins(16, 12, 16, 12);
-    productColumn->addWidget(
-        orderFormLabel(catalogText(this, &L::manufacturingProductLabel, "Product"), productCard_, "fieldLabel"));
+    productColumn->addWidget(orderFormLabel(L::in(this).manufacturingProductLabel(), productCard_, "fieldLabel"));
     productName_ = orderFormText(QString(), productCard_, QStringLiteral("orderProductName"));
     productName_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     variantName_ = orderFormText(QString(), productCard_, QStringLiteral("orderVariantName"));
@@ -183,31 +181,31 @@ QWidget* ManufacturingOrderFormScreen::buildActions()
 {
     QHBoxLayout* row = nullptr;
     QFrame* bar = ManufacturingPageParts::actionBar(this, row);
-    const auto filled = [this, bar, row](QString (L::*text)() const, const char* english, const char* name,
+    const auto filled = [this, bar, row](QString (L::*text)() const, const char* name,
                                          void (ManufacturingOrderFormScreen::*run)()) {
-        auto* button = new QPushButton(catalogText(this, text, english).toUpper(), bar);
+        auto* button = new QPushButton((L::in(this).*text)().toUpper(), bar);
         button->setObjectName(QString::fromLatin1(name));
         connect(button, &QPushButton::clicked, this, run);
         row->addWidget(button);
         return button;
     };
-    create_ = filled(&L::create, "Create", "createButton", &ManufacturingOrderFormScreen::createOrder);
-    confirm_ = filled(&L::confirm, "Confirm", "confirmButton", &ManufacturingOrderFormScreen::confirmOrder);
-    start_ = filled(&L::start, "Start", "startButton", &ManufacturingOrderFormScreen::startProduction);
-    produce_ = filled(&L::produce, "Produce", "produceButton", &ManufacturingOrderFormScreen::completeProduction);
+    create_ = filled(&L::create, "createButton", &ManufacturingOrderFormScreen::createOrder);
+    confirm_ = filled(&L::confirm, "confirmButton", &ManufacturingOrderFormScreen::confirmOrder);
+    start_ = filled(&L::start, "startButton", &ManufacturingOrderFormScreen::startProduction);
+    produce_ = filled(&L::produce, "produceButton", &ManufacturingOrderFormScreen::completeProduction);
     row->addSpacing(4);
-    cancel_ = new QPushButton(catalogText(this, &L::cancel, "Cancel").toUpper(), bar);
+    cancel_ = new QPushButton(L::in(this).cancel().toUpper(), bar);
     cancel_->setObjectName(QStringLiteral("cancelOrderButton"));
     cancel_->setProperty("outlined", true);
     connect(cancel_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::cancelOrder);
-    discard_ = new QPushButton(catalogText(this, &L::discard, "DISCARD").toUpper(), bar);
+    discard_ = new QPushButton(L::in(this).discard().toUpper(), bar);
     discard_->setObjectName(QStringLiteral("discardButton"));
     discard_->setProperty("outlined", true);
     connect(discard_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::closePage);
     row->addWidget(cancel_);
     row->addWidget(discard_);
     row->addStretch(1);
-    refresh_ = ManufacturingPageParts::refreshButton(bar, catalogText(this, &L::refresh, "Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, L::in(this).refresh());
     connect(refresh_, &QToolButton::clicked, this, &ManufacturingOrderFormScreen::loadData);
     row->addWidget(refresh_);
     return bar;
@@ -224,11 +222,10 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
     choiceCard_ = orderFormCard(host, QStringLiteral("productChoiceCard"));
     auto* choice = new QVBoxLayout(choiceCard_);
     choice->setContentsMargins(16, 12, 16, 12);
-    choice->addWidget(orderFormLabel(catalogText(this, &L::selectProductToManufacture, "Select Product to Manufacture"),
-                                     choiceCard_, "title"));
+    choice->addWidget(orderFormLabel(L::in(this).selectProductToManufacture(), choiceCard_, "title"));
     productList_ = new QComboBox(choiceCard_);
     productList_->setObjectName(QStringLiteral("productList"));
-    productList_->setPlaceholderText(catalogText(this, &L::chooseProductWithBOM, "Choose a product with BOM"));
+    productList_->setPlaceholderText(L::in(this).chooseProductWithBOM());
     productList_->setMinimumHeight(40);
     connect(productList_, &QComboBox::currentIndexChanged, this, [this] { loadPreview(false); });
     choice->addWidget(productList_);
@@ -240,8 +237,7 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
     auto* quantityCard = orderFormCard(host, QStringLiteral("quantityCard"));
     auto* quantityColumn = new QVBoxLayout(quantityCard);
     quantityColumn->setContentsMargins(16, 12, 16, 12);
-    quantityColumn->addWidget(
-        orderFormLabel(catalogText(this, &L::quantityToProduce, "Quantity to Produce"), quantityCard, "title"));
+    quantityColumn->addWidget(orderFormLabel(L::in(this).quantityToProduce(), quantityCard, "title"));
     quantity_ = new QLineEdit(QStringLiteral("1"), quantityCard);
     quantity_->setObjectName(QStringLiteral("quantityField"));
     quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -257,8 +253,7 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
     auto* dateCard = orderFormCard(host, QStringLiteral("dateCard"));
     auto* dateColumn = new QVBoxLayout(dateCard);
     dateColumn->setContentsMargins(16, 12, 16, 12);
-    dateColumn->addWidget(
-        orderFormLabel(catalogText(this, &L::scheduledDateOptional, "Scheduled Date (Optional)"), dateCard, "title"));
+    dateColumn->addWidget(orderFormLabel(L::in(this).scheduledDateOptional(), dateCard, "title"));
     dateBox_ = new QPushButton(dateCard);
     dateBox_->setObjectName(QStringLiteral("dateBox"));
     dateBox_->setProperty("outlined", true);
@@ -279,24 +274,22 @@ QWidget* ManufacturingOrderFormScreen::buildCreationCards(QWidget* parent)
     auto* responsibleCard = orderFormCard(host, QStringLiteral("responsibleCard"));
     auto* responsibleColumn = new QVBoxLayout(responsibleCard);
     responsibleColumn->setContentsMargins(16, 12, 16, 12);
-    responsibleColumn->addWidget(
-        orderFormLabel(catalogText(this, &L::responsibleOptional, "Responsible (Optional)"), responsibleCard, "title"));
+    responsibleColumn->addWidget(orderFormLabel(L::in(this).responsibleOptional(), responsibleCard, "title"));
     responsible_ = new QLineEdit(responsibleCard);
     responsible_->setObjectName(QStringLiteral("responsibleField"));
-    responsible_->setPlaceholderText(catalogText(this, &L::enterResponsibleName, "Enter responsible person name"));
+    responsible_->setPlaceholderText(L::in(this).enterResponsibleName());
     responsibleColumn->addWidget(responsible_);
     cards->addWidget(responsibleCard);
 
     auto* notesCard = orderFormCard(host, QStringLiteral("notesCard"));
     auto* notesColumn = new QVBoxLayout(notesCard);
     notesColumn->setContentsMargins(16, 12, 16, 12);
-    notesColumn->addWidget(
-        orderFormLabel(catalogText(this, &L::dialogNotesLabel, "Notes (Optional)"), notesCard, "title"));
+    notesColumn->addWidget(orderFormLabel(L::in(this).dialogNotesLabel(), notesCard, "title"));
     notes_ = new QPlainTextEdit(notesCard);
     notes_->setObjectName(QStringLiteral("notesField"));
     // Tab moves on to the next field, as everywhere else in the form.
     notes_->setTabChangesFocus(true);
-    notes_->setPlaceholderText(catalogText(this, &L::addAdditionalNotes, "Add any additional notes..."));
+    notes_->setPlaceholderText(L::in(this).addAdditionalNotes());
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 18);
     notesColumn->addWidget(notes_);
     cards->addWidget(notesCard);
@@ -310,11 +303,10 @@ QWidget* ManufacturingOrderFormScreen::buildPreviewCard(QWidget* parent)
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(orderFormLabel(
-        L::textOr(this, &L::rawMaterialsRequired, QStringLiteral("Raw Materials Required")), previewCard_, "title"));
+    heading->addWidget(orderFormLabel(L::in(this).rawMaterialsRequired(), previewCard_, "title"));
     heading->addStretch(1);
     check_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), 18, CatalogLook::kBlue),
-                             L::textOr(this, &L::checkMaterials, QStringLiteral("Check")), previewCard_);
+                             L::in(this).checkMaterials(), previewCard_);
     check_->setObjectName(QStringLiteral("checkButton"));
     check_->setProperty("outlined", true);
     connect(check_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::checkAvailability);
@@ -346,12 +338,10 @@ QWidget* ManufacturingOrderFormScreen::buildComponentsCard(QWidget* parent)
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(
-        orderFormLabel(L::textOr(this, &L::componentsRawMaterials, QStringLiteral("Components (Raw Materials)")),
-                       componentsCard_, "title"));
+    heading->addWidget(orderFormLabel(L::in(this).componentsRawMaterials(), componentsCard_, "title"));
     heading->addStretch(1);
     componentsRefresh_ = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), 18, CatalogLook::kBlue),
-                                         L::textOr(this, &L::refresh, QStringLiteral("Refresh")), componentsCard_);
+                                         L::in(this).refresh(), componentsCard_);
     componentsRefresh_->setObjectName(QStringLiteral("componentsRefreshButton"));
     componentsRefresh_->setProperty("outlined", true);
     connect(componentsRefresh_, &QPushButton::clicked, this, &ManufacturingOrderFormScreen::refreshComponents);
@@ -398,9 +388,7 @@ void ManufacturingOrderFormScreen::loadData()
         },
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(
-                this, L::textOr(this, &L::errorLoadingDataPrefix, QStringLiteral("Error loading data: ")) + error,
-                CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingDataPrefix() + error, CatalogLook::kRed);
             loading_ = false;
             stack_->setCurrentIndex(1);
             Q_EMIT loaded();
@@ -456,17 +444,16 @@ void ManufacturingOrderFormScreen::showOrder()
         };
         startedText_->setVisible(order_->startDate.has_value());
         if (order_->startDate)
-            startedText_->setText(catalogText(this, &L::manufacturingStartedLabel, "Started:") + QLatin1Char(' ') +
+            startedText_->setText(L::in(this).manufacturingStartedLabel() + QLatin1Char(' ') +
                                   stamp(*order_->startDate));
         completedText_->setVisible(order_->endDate.has_value());
         if (order_->endDate)
-            completedText_->setText(catalogText(this, &L::manufacturingCompletedLabel, "Completed:") +
-                                    QLatin1Char(' ') + stamp(*order_->endDate));
-        productName_->setText(
-            order_->productName.value_or(L::textOr(this, &L::unknownProduct, QStringLiteral("Unknown Product"))));
+            completedText_->setText(L::in(this).manufacturingCompletedLabel() + QLatin1Char(' ') +
+                                    stamp(*order_->endDate));
+        productName_->setText(order_->productName.value_or(L::in(this).unknownProduct()));
         variantName_->setText(order_->variantName.value_or(QString()));
         variantName_->setVisible(order_->variantName.has_value());
-        bomName_->setText(catalogText(this, &L::manufacturingBomLabel, "BOM") + QStringLiteral(": ") +
+        bomName_->setText(L::in(this).manufacturingBomLabel() + QStringLiteral(": ") +
                           order_->bomName.value_or(QString()));
         bomName_->setVisible(order_->bomName.has_value());
         previewCard_->hide();
@@ -502,7 +489,7 @@ void ManufacturingOrderFormScreen::showDate()
         dateText_->setText(BidiText::leftToRightIn(this, Time::localDay(*scheduledDate_)));
         dateText_->setStyleSheet(QString());
     } else {
-        dateText_->setText(catalogText(this, &L::selectDate, "Select date"));
+        dateText_->setText(L::in(this).selectDate());
         dateText_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
     }
 }
@@ -522,8 +509,8 @@ void ManufacturingOrderFormScreen::pickScheduledDate()
     options.selected = scheduledDate_ && *scheduledDate_ >= today ? *scheduledDate_ : today;
     options.first = today;
     options.last = today.addDays(365);
-    options.cancelText = catalogText(this, &L::cancel, "Cancel");
-    options.okText = catalogText(this, &L::ok, "OK");
+    options.cancelText = L::in(this).cancel();
+    options.okText = L::in(this).ok();
     DatePickDialog* dialog = DatePickDialog::pick(this, QStringLiteral("scheduledDatePicker"), options);
     connect(dialog, &DatePickDialog::picked, this, [this](const QDate& day) { selectScheduledDate(day); });
 }
@@ -560,17 +547,10 @@ void ManufacturingOrderFormScreen::loadPreview(bool report)
             showPreview();
             if (report) {
                 if (preview_.insufficient) {
-                    SnackBar::showColored(
-                        this,
-                        L::textOr(this, &L::insufficientMaterialsCheckTable,
-                                  QStringLiteral("⚠️ Insufficient materials! Check the table below "
-                                                 "for details.")),
-                        CatalogLook::kOrange, 3000);
+                    SnackBar::showColored(this, L::in(this).insufficientMaterialsCheckTable(), CatalogLook::kOrange,
+                                          3000);
                 } else {
-                    SnackBar::showColored(
-                        this,
-                        L::textOr(this, &L::allMaterialsAvailable, QStringLiteral("✅ All materials are available!")),
-                        CatalogLook::kGreen, 2000);
+                    SnackBar::showColored(this, L::in(this).allMaterialsAvailable(), CatalogLook::kGreen, 2000);
                 }
                 Q_EMIT actionFinished();
             }
@@ -594,10 +574,8 @@ void ManufacturingOrderFormScreen::showPreview()
         return;
     }
     QWidget* table = previewGrid_->parentWidget();
-    const QStringList heads{L::textOr(this, &L::productFormMaterial, QStringLiteral("Material")),
-                            L::textOr(this, &L::required, QStringLiteral("Required")),
-                            L::textOr(this, &L::available, QStringLiteral("Available")),
-                            L::textOr(this, &L::status, QStringLiteral("Status"))};
+    const QStringList heads{L::in(this).productFormMaterial(), L::in(this).required(), L::in(this).available(),
+                            L::in(this).status()};
     for (int c = 0; c < heads.size(); ++c) {
         QLabel* head = orderFormLabel(heads[c], table, "fieldLabel");
         head->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -633,12 +611,8 @@ void ManufacturingOrderFormScreen::showPreview()
         ++r;
     }
     const QColor color = preview_.insufficient ? CatalogLook::kOrange : CatalogLook::kGreen;
-    previewBanner_->setText(
-        preview_.insufficient
-            ? L::textOr(this, &L::insufficientMaterialsSaveDraft,
-                        QStringLiteral("⚠️ Insufficient materials! You can save as draft "
-                                       "and complete when materials are available."))
-            : L::textOr(this, &L::allMaterialsAvailable, QStringLiteral("✅ All materials are available!")));
+    previewBanner_->setText(preview_.insufficient ? L::in(this).insufficientMaterialsSaveDraft()
+                                                  : L::in(this).allMaterialsAvailable());
     previewBanner_->setStyleSheet(QStringLiteral("QLabel#previewBanner { color: %1; background: %2; border-radius: 6px;"
                                                  " padding: 8px; }")
                                       .arg(CatalogLook::css(color), CatalogLook::css(color, 0.12)));
@@ -674,9 +648,8 @@ void ManufacturingOrderFormScreen::showComponents()
                                             22, color));
         auto* names = new QVBoxLayout;
         names->setSpacing(0);
-        QLabel* name = orderFormText(
-            line.productName.value_or(L::textOr(this, &L::unknownComponent, QStringLiteral("Unknown Component"))), tile,
-            QStringLiteral("tileName"));
+        QLabel* name =
+            orderFormText(line.productName.value_or(L::in(this).unknownComponent()), tile, QStringLiteral("tileName"));
         name->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
         names->addWidget(name);
         if (line.productCode && !line.productCode->isEmpty()) {
@@ -692,9 +665,8 @@ void ManufacturingOrderFormScreen::showComponents()
                                          tile, QStringLiteral("tileRequired"));
         required->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         required->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
-        QLabel* kind = orderFormText(consumed ? L::textOr(this, &L::consumed, QStringLiteral("Consumed"))
-                                              : L::textOr(this, &L::required, QStringLiteral("Required")),
-                                     tile, QStringLiteral("tileKind"));
+        QLabel* kind =
+            orderFormText(consumed ? L::in(this).consumed() : L::in(this).required(), tile, QStringLiteral("tileKind"));
         kind->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         kind->setProperty("role", QStringLiteral("secondary"));
         figures->addWidget(required);
@@ -704,17 +676,15 @@ void ManufacturingOrderFormScreen::showComponents()
         if (!consumed) {
             auto* stock = new QHBoxLayout;
             stock->addWidget(MaterialIcons::label(tile, QStringLiteral("inventory"), 16, CatalogLook::kGrey));
-            QLabel* onHand = orderFormText(L::textOr(this, &L::availablePrefix, QStringLiteral("Available: ")) +
-                                               ManufacturingStatusLook::quantityText(this, available) +
-                                               (line.uomName ? QLatin1Char(' ') + *line.uomName : QString()),
-                                           tile, QStringLiteral("tileAvailable"));
+            QLabel* onHand =
+                orderFormText(L::in(this).availablePrefix() + ManufacturingStatusLook::quantityText(this, available) +
+                                  (line.uomName ? QLatin1Char(' ') + *line.uomName : QString()),
+                              tile, QStringLiteral("tileAvailable"));
             onHand->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                       .arg(CatalogLook::css(sufficient ? CatalogLook::kGreen : CatalogLook::kRed)));
             stock->addWidget(onHand, 1);
-            QLabel* badge =
-                CatalogLook::badge(sufficient ? L::textOr(this, &L::ok, QStringLiteral("OK"))
-                                              : L::textOr(this, &L::insufficient, QStringLiteral("Insufficient")),
-                                   sufficient ? CatalogLook::kGreen : CatalogLook::kRed, tile);
+            QLabel* badge = CatalogLook::badge(sufficient ? L::in(this).ok() : L::in(this).insufficient(),
+                                               sufficient ? CatalogLook::kGreen : CatalogLook::kRed, tile);
             badge->setObjectName(QStringLiteral("tileBadge"));
             stock->addWidget(badge);
             column->addLayout(stock);
@@ -780,9 +750,7 @@ void ManufacturingOrderFormScreen::refreshComponents()
             setProcessing(false);
             availability_ = std::move(availability);
             showComponents();
-            SnackBar::showColored(
-                this, L::textOr(this, &L::stockQuantitiesRefreshed, QStringLiteral("Stock quantities refreshed!")),
-                CatalogLook::kGreen, 2000);
+            SnackBar::showColored(this, L::in(this).stockQuantitiesRefreshed(), CatalogLook::kGreen, 2000);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
@@ -799,22 +767,18 @@ void ManufacturingOrderFormScreen::createOrder()
     const std::optional<double> quantity = FormNumbers::parse(text);
     QString quantityProblem;
     if (text.isEmpty()) {
-        quantityProblem = L::textOr(this, &L::pleaseEnterQuantity, QStringLiteral("Please enter quantity"));
+        quantityProblem = L::in(this).pleaseEnterQuantity();
     } else if (!quantity || *quantity <= 0) {
-        quantityProblem =
-            L::textOr(this, &L::pleaseEnterValidQuantity, QStringLiteral("Please enter a valid quantity"));
+        quantityProblem = L::in(this).pleaseEnterValidQuantity();
     }
     quantityError_->setText(quantityProblem);
     quantityError_->setVisible(!quantityProblem.isEmpty());
     const int index = productList_->currentIndex();
     const bool chosen = index >= 0 && static_cast<std::size_t>(index) < productsWithBoms_.size();
-    productError_->setText(catalogText(this, &L::pleaseSelectAProduct, "Please select a product"));
+    productError_->setText(L::in(this).pleaseSelectAProduct());
     productError_->setVisible(!chosen);
     if (!chosen || !quantityProblem.isEmpty()) {
-        SnackBar::showColored(this,
-                              L::textOr(this, &L::selectProductAndFillRequired,
-                                        QStringLiteral("Please select a product and fill all required fields")),
-                              CatalogLook::kRed, 4000);
+        SnackBar::showColored(this, L::in(this).selectProductAndFillRequired(), CatalogLook::kRed, 4000);
         Q_EMIT actionFinished();
         return;
     }
@@ -834,16 +798,14 @@ void ManufacturingOrderFormScreen::createOrder()
         [bomId, productId, variantId, amount, scheduled, responsible, notes](ManufacturingService& manufacturing) {
             manufacturing.createManufacturingOrder(bomId, productId, variantId, amount, scheduled, responsible, notes);
         },
-        L::textOr(this, &L::manufacturingOrderCreated, QStringLiteral("Manufacturing order created successfully!")),
-        CatalogLook::kGreen, 4000, true, 4000);
+        L::in(this).manufacturingOrderCreated(), CatalogLook::kGreen, 4000, true, 4000);
 }
 
 void ManufacturingOrderFormScreen::confirmOrder()
 {
     if (!order_ || !order_->id) return;
     const long long id = *order_->id;
-    act([id](ManufacturingService& m) { m.confirmManufacturingOrder(id); },
-        L::textOr(this, &L::manufacturingOrderConfirmed, QStringLiteral("Manufacturing order confirmed!")),
+    act([id](ManufacturingService& m) { m.confirmManufacturingOrder(id); }, L::in(this).manufacturingOrderConfirmed(),
         CatalogLook::kGreen, 4000, false, 4000);
 }
 
@@ -851,21 +813,15 @@ void ManufacturingOrderFormScreen::startProduction()
 {
     if (!order_ || !order_->id) return;
     const long long id = *order_->id;
-    act([id](ManufacturingService& m) { m.startProduction(id); },
-        L::textOr(this, &L::productionStarted, QStringLiteral("Production started!")), CatalogLook::kGreen, 4000, false,
-        4000);
+    act([id](ManufacturingService& m) { m.startProduction(id); }, L::in(this).productionStarted(), CatalogLook::kGreen,
+        4000, false, 4000);
 }
 
 void ManufacturingOrderFormScreen::completeProduction()
 {
     if (!order_ || !order_->id || processing_) return;
-    ConfirmationDialog dialog(this, L::textOr(this, &L::completeProduction, QStringLiteral("Complete Production")),
-                              L::textOr(this, &L::completeProductionQuestion,
-                                        QStringLiteral("This will:\n• Consume raw materials from inventory\n• Add "
-                                                       "finished products to inventory\n\nThis action cannot be "
-                                                       "undone. Continue?")),
-                              L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                              L::textOr(this, &L::completeAction, QStringLiteral("Complete")), false);
+    ConfirmationDialog dialog(this, L::in(this).completeProduction(), L::in(this).completeProductionQuestion(),
+                              L::in(this).cancel(), L::in(this).completeAction(), false);
     dialog.confirmButton()->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-color: %1; }")
             .arg(CatalogLook::css(CatalogLook::kGreen)));
@@ -874,35 +830,28 @@ void ManufacturingOrderFormScreen::completeProduction()
         return;
     }
     const long long id = *order_->id;
-    act([id](ManufacturingService& m) { m.completeManufacturingOrder(id); },
-        L::textOr(this, &L::productionCompleted, QStringLiteral("Production completed! Inventory updated.")),
+    act([id](ManufacturingService& m) { m.completeManufacturingOrder(id); }, L::in(this).productionCompleted(),
         CatalogLook::kGreen, 3000, true, 5000);
 }
 
 void ManufacturingOrderFormScreen::cancelOrder()
 {
     if (!order_ || !order_->id || processing_) return;
-    const bool yes = ConfirmationDialog::ask(
-        this, L::textOr(this, &L::cancelManufacturingOrder, QStringLiteral("Cancel Manufacturing Order")),
-        L::textOr(
-            this, [&](const L& t) { return t.cancelManufacturingOrderQuestion(order_->reference); },
-            QStringLiteral("Are you sure you want to cancel ") + order_->reference + QStringLiteral("?")),
-        L::textOr(this, &L::no, QStringLiteral("No")), L::textOr(this, &L::yesCancel, QStringLiteral("Yes, Cancel")),
-        true);
+    const bool yes = ConfirmationDialog::ask(this, L::in(this).cancelManufacturingOrder(),
+                                             L::in(this).cancelManufacturingOrderQuestion(order_->reference),
+                                             L::in(this).no(), L::in(this).yesCancel(), true);
     if (!yes) {
         Q_EMIT actionFinished();
         return;
     }
     const long long id = *order_->id;
-    act([id](ManufacturingService& m) { m.cancelManufacturingOrder(id); },
-        L::textOr(this, &L::manufacturingOrderCancelled, QStringLiteral("Manufacturing order cancelled")),
+    act([id](ManufacturingService& m) { m.cancelManufacturingOrder(id); }, L::in(this).manufacturingOrderCancelled(),
         CatalogLook::kOrange, 4000, true, 4000);
 }
 
 void ManufacturingOrderFormScreen::fail(const QString& error, int durationMs)
 {
-    SnackBar::showColored(this, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + error, CatalogLook::kRed,
-                          durationMs);
+    SnackBar::showColored(this, L::in(this).errorPrefix() + error, CatalogLook::kRed, durationMs);
     Q_EMIT actionFinished();
 }
 

@@ -5,7 +5,6 @@
 #include "core/l10n/app_localizations.h"
 #include "core/manufacturing/manufacturing_service.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/manufacturing_order_card.h"
 #include "ui/manufacturing/manufacturing_order_form_screen.h"
 #include "ui/manufacturing/manufacturing_rights.h"
@@ -38,15 +37,14 @@ const QColor kOrdersIndigo(0xFF3F51B5);
 struct OrdersChip {
     std::optional<QString> status;
     QString (L::*text)() const;
-    const char* english;
 };
 
 const OrdersChip kOrdersChips[] = {
-    {std::nullopt, &L::all, "All"},
-    {QStringLiteral("draft"), &L::posOrdersFilterDraft, "Draft"},
-    {QStringLiteral("confirmed"), &L::confirmed, "Confirmed"},
-    {QStringLiteral("in_progress"), &L::inProgress, "In Progress"},
-    {QStringLiteral("done"), &L::makeToOrderDone, "Done"},
+    {std::nullopt, &L::all},
+    {QStringLiteral("draft"), &L::posOrdersFilterDraft},
+    {QStringLiteral("confirmed"), &L::confirmed},
+    {QStringLiteral("in_progress"), &L::inProgress},
+    {QStringLiteral("done"), &L::makeToOrderDone},
 };
 
 QString chipName(const std::optional<QString>& status)
@@ -110,8 +108,7 @@ void ManufacturingOrdersScreen::build()
     emptyTitle_->setObjectName(QStringLiteral("emptyTitle"));
     emptyTitle_->setProperty("role", QStringLiteral("title"));
     emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyLine_ =
-        new QLabel(catalogText(this, &L::tapToCreateFirstMO, "Tap + to create your first manufacturing order"), empty_);
+    emptyLine_ = new QLabel(L::in(this).tapToCreateFirstMO(), empty_);
     emptyLine_->setObjectName(QStringLiteral("emptyLine"));
     emptyLine_->setProperty("role", QStringLiteral("secondary"));
     emptyLine_->setAlignment(Qt::AlignCenter);
@@ -132,11 +129,10 @@ QWidget* ManufacturingOrdersScreen::buildToolbar()
 {
     QHBoxLayout* row = nullptr;
     QFrame* bar = ManufacturingPageParts::actionBar(this, row);
-    create_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
-                              catalogText(this, &L::create, "New"), bar);
+    create_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), L::in(this).create(), bar);
     create_->setObjectName(QStringLiteral("createOrderButton"));
     connect(create_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
-    refresh_ = ManufacturingPageParts::refreshButton(bar, L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, L::in(this).refresh());
     connect(refresh_, &QToolButton::clicked, this, &ManufacturingOrdersScreen::load);
     row->addWidget(create_);
     row->addStretch(1);
@@ -158,15 +154,14 @@ QWidget* ManufacturingOrdersScreen::buildCounts()
     struct CountCard {
         const char* key;
         QString (L::*text)() const;
-        const char* english;
         QColor color;
     };
     const CountCard cards[] = {
-        {"draft", &L::posOrdersFilterDraft, "Draft", CatalogLook::kGrey},
-        {"confirmed", &L::confirmed, "Confirmed", CatalogLook::kBlue},
-        {"in_progress", &L::inProgress, "In Progress", CatalogLook::kOrange},
-        {"done", &L::makeToOrderDone, "Done", CatalogLook::kGreen},
-        {"total", &L::total, "Total", kOrdersIndigo},
+        {"draft", &L::posOrdersFilterDraft, CatalogLook::kGrey},
+        {"confirmed", &L::confirmed, CatalogLook::kBlue},
+        {"in_progress", &L::inProgress, CatalogLook::kOrange},
+        {"done", &L::makeToOrderDone, CatalogLook::kGreen},
+        {"total", &L::total, kOrdersIndigo},
     };
     for (const CountCard& c : cards) {
         const QString name = QStringLiteral("countCard_") + QString::fromLatin1(c.key);
@@ -183,7 +178,7 @@ QWidget* ManufacturingOrdersScreen::buildCounts()
         figure->setAlignment(Qt::AlignCenter);
         figure->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: %1; background: transparent;")
                                   .arg(CatalogLook::css(c.color)));
-        auto* label = new QLabel(catalogText(this, c.text, c.english), card);
+        auto* label = new QLabel((L::in(this).*c.text)(), card);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(CatalogLook::css(c.color)));
         column->addWidget(figure);
@@ -206,7 +201,7 @@ QWidget* ManufacturingOrdersScreen::buildFilters()
     column->setSpacing(8);
     search_ = new QLineEdit(host);
     search_->setObjectName(QStringLiteral("orderSearchField"));
-    search_->setPlaceholderText(catalogText(this, &L::makeToOrderSearchHint, "Search by reference or product..."));
+    search_->setPlaceholderText(L::in(this).makeToOrderSearchHint());
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
                        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &ManufacturingOrdersScreen::load);
@@ -216,7 +211,7 @@ QWidget* ManufacturingOrdersScreen::buildFilters()
     chipsRow->setSpacing(8);
     // The chips keep no group: each is a stop of its own for Tab, and showChips marks the selected one.
     for (const OrdersChip& c : kOrdersChips) {
-        auto* chip = new QPushButton(catalogText(this, c.text, c.english), host);
+        auto* chip = new QPushButton((L::in(this).*c.text)(), host);
         chip->setObjectName(chipName(c.status));
         chip->setCheckable(true);
         chip->setProperty("outlined", true);
@@ -293,9 +288,7 @@ void ManufacturingOrdersScreen::load()
         },
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(
-                this, L::textOr(this, &L::errorLoadingOrdersPrefix, QStringLiteral("Error loading orders: ")) + error,
-                CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingOrdersPrefix() + error, CatalogLook::kRed);
             loading_ = false;
             showOrders();
             Q_EMIT loaded();
@@ -324,9 +317,7 @@ void ManufacturingOrdersScreen::loadMore()
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
             fetching_ = false;
-            SnackBar::showColored(
-                this, L::textOr(this, &L::errorLoadingOrdersPrefix, QStringLiteral("Error loading orders: ")) + error,
-                CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingOrdersPrefix() + error, CatalogLook::kRed);
             Q_EMIT loaded();
         });
 }
@@ -356,8 +347,7 @@ void ManufacturingOrdersScreen::showOrders()
     for (ManufacturingOrderCard* card : cards()) old.append(card);
     ListPages::replaceCards(list_, old, fresh);
     const bool searching = !search_->text().isEmpty();
-    emptyTitle_->setText(searching ? catalogText(this, &L::noOrdersFound, "No orders found")
-                                   : catalogText(this, &L::noManufacturingOrdersYet, "No manufacturing orders yet"));
+    emptyTitle_->setText(searching ? L::in(this).noOrdersFound() : L::in(this).noManufacturingOrdersYet());
     emptyLine_->setVisible(!searching);
     body_->setCurrentWidget(shown_.empty() ? empty_ : static_cast<QWidget*>(scroll_));
 }
@@ -365,13 +355,9 @@ void ManufacturingOrdersScreen::showOrders()
 void ManufacturingOrdersScreen::deleteOrder(const ManufacturingOrder& order)
 {
     if (!order.id) return;
-    const bool yes = ConfirmationDialog::ask(
-        this, catalogText(this, &L::deleteManufacturingOrder, "Delete Manufacturing Order"),
-        L::textOr(
-            this, [&](const L& t) { return t.deleteManufacturingOrderQuestion(order.reference); },
-            QStringLiteral("Are you sure you want to delete ") + order.reference + QStringLiteral("?")),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-        L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    const bool yes = ConfirmationDialog::ask(this, L::in(this).deleteManufacturingOrder(),
+                                             L::in(this).deleteManufacturingOrderQuestion(order.reference),
+                                             L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     if (!yes) {
         Q_EMIT actionFinished();
         return;
@@ -381,16 +367,12 @@ void ManufacturingOrdersScreen::deleteOrder(const ManufacturingOrder& order)
     AsyncRun::run(
         this, [&manufacturing, id] { return manufacturing.deleteManufacturingOrder(id); },
         [this](bool) {
-            SnackBar::showColored(this,
-                                  L::textOr(this, &L::manufacturingOrderDeleted,
-                                            QStringLiteral("Manufacturing order deleted successfully")),
-                                  CatalogLook::kGreen);
+            SnackBar::showColored(this, L::in(this).manufacturingOrderDeleted(), CatalogLook::kGreen);
             Q_EMIT actionFinished();
             load();
         },
         [this](const QString& error) {
-            SnackBar::showColored(this, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + error,
-                                  CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorPrefix() + error, CatalogLook::kRed);
             Q_EMIT actionFinished();
         });
 }
@@ -404,9 +386,8 @@ void ManufacturingOrdersScreen::openForm(const std::optional<ManufacturingOrder>
     const std::optional<QString> reference = order ? std::optional<QString>(order->reference) : std::nullopt;
     navigator->push(new OdooScaffold(
         [reference](const QObject* c) {
-            return reference
-                       ? catalogText(c, &L::manufacturingOrder, "Manufacturing Order") + QLatin1Char(' ') + *reference
-                       : catalogText(c, &L::newManufacturingOrder, "New Manufacturing Order");
+            return reference ? L::in(c).manufacturingOrder() + QLatin1Char(' ') + *reference
+                             : L::in(c).newManufacturingOrder();
         },
         QStringLiteral("inventory_app"), form, services_.frame));
 }

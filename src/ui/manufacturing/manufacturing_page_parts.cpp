@@ -3,7 +3,6 @@
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/access_denied_panel.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/widgets/material_icons.h"
 
 #include <QFrame>
@@ -52,7 +51,7 @@ QWidget* ManufacturingPageParts::addDeniedPanel(QStackedWidget* pages, const QSt
 {
     auto* denied = new AccessDeniedPanel(pages);
     denied->setObjectName(objectName);
-    denied->setTexts(catalogText(pages, &AppLocalizations::productTemplatesAccessDenied, "Access Denied"), text);
+    denied->setTexts(AppLocalizations::in(pages).productTemplatesAccessDenied(), text);
     pages->addWidget(denied);
     return denied;
 }

@@ -21,16 +21,11 @@ QColor ManufacturingStatusLook::colorOf(const QString& status)
 QString ManufacturingStatusLook::labelOf(const QObject* context, const QString& status)
 {
     using L = AppLocalizations;
-    if (status == QLatin1String(ManufacturingOrder::kDraft))
-        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
-    if (status == QLatin1String(ManufacturingOrder::kConfirmed))
-        return L::textOr(context, &L::confirmed, QStringLiteral("Confirmed"));
-    if (status == QLatin1String(ManufacturingOrder::kInProgress))
-        return L::textOr(context, &L::inProgress, QStringLiteral("In Progress"));
-    if (status == QLatin1String(ManufacturingOrder::kDone))
-        return L::textOr(context, &L::makeToOrderDone, QStringLiteral("Done"));
-    if (status == QLatin1String(ManufacturingOrder::kCancelled))
-        return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
+    if (status == QLatin1String(ManufacturingOrder::kDraft)) return L::in(context).posOrdersFilterDraft();
+    if (status == QLatin1String(ManufacturingOrder::kConfirmed)) return L::in(context).confirmed();
+    if (status == QLatin1String(ManufacturingOrder::kInProgress)) return L::in(context).inProgress();
+    if (status == QLatin1String(ManufacturingOrder::kDone)) return L::in(context).makeToOrderDone();
+    if (status == QLatin1String(ManufacturingOrder::kCancelled)) return L::in(context).cancelled();
     return status;
 }
 

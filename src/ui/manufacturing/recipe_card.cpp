@@ -2,7 +2,6 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/recipe_money.h"
 #include "ui/widgets/leading_alignment.h"
 #include "ui/widgets/material_icons.h"
@@ -69,7 +68,7 @@ RecipeCard::RecipeCard(const RestaurantBom& recipe, const CurrencyFormat& curren
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; background: transparent;"));
     names->addWidget(title);
-    auto* product = new QLabel(recipe_.productName.value_or(catalogText(this, &L::noProduct, "No product")), this);
+    auto* product = new QLabel(recipe_.productName.value_or(L::in(this).noProduct()), this);
     product->setObjectName(QStringLiteral("recipeProduct"));
     product->setTextFormat(Qt::PlainText);
     product->setProperty("role", QStringLiteral("secondary"));
@@ -88,12 +87,9 @@ RecipeCard::RecipeCard(const RestaurantBom& recipe, const CurrencyFormat& curren
         action->setObjectName(QString::fromLatin1(value));
         connect(action, &QAction::triggered, this, [this, value] { Q_EMIT actionChosen(QString::fromLatin1(value)); });
     };
-    item("update_cost", QStringLiteral("update"), CatalogLook::kBlue,
-         catalogText(this, &L::updateProductCost, "Update Product Cost"));
-    item("duplicate", QStringLiteral("content_copy"), CatalogLook::kGrey,
-         catalogText(this, &L::duplicate, "Duplicate"));
-    item("delete", QStringLiteral("delete"), CatalogLook::kRed,
-         catalogText(this, &L::productTemplatesDelete, "Delete"));
+    item("update_cost", QStringLiteral("update"), CatalogLook::kBlue, L::in(this).updateProductCost());
+    item("duplicate", QStringLiteral("content_copy"), CatalogLook::kGrey, L::in(this).duplicate());
+    item("delete", QStringLiteral("delete"), CatalogLook::kRed, L::in(this).productTemplatesDelete());
     menu_->setMenu(menu);
     top->addWidget(menu_, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -105,17 +101,13 @@ RecipeCard::RecipeCard(const RestaurantBom& recipe, const CurrencyFormat& curren
 
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    chips->addWidget(recipeChip(QStringLiteral("category"),
-                                recipe_.categoryName && !recipe_.categoryName->isEmpty()
-                                    ? *recipe_.categoryName
-                                    : catalogText(this, &L::uncategorized, "Uncategorized"),
-                                kRecipePurple, QStringLiteral("categoryChip"), this));
+    chips->addWidget(recipeChip(
+        QStringLiteral("category"),
+        recipe_.categoryName && !recipe_.categoryName->isEmpty() ? *recipe_.categoryName : L::in(this).uncategorized(),
+        kRecipePurple, QStringLiteral("categoryChip"), this));
     chips->addStretch(1);
     const auto count = static_cast<qint64>(recipe_.lines.size());
-    chips->addWidget(recipeChip(QStringLiteral("inventory_2"),
-                                AppLocalizations::textOr(
-                                    this, [count](const L& t) { return t.ingredientsCount(count); },
-                                    QStringLiteral("%1 ingredients").arg(count)),
+    chips->addWidget(recipeChip(QStringLiteral("inventory_2"), AppLocalizations::in(this).ingredientsCount(count),
                                 CatalogLook::kOrange, QStringLiteral("ingredientsChip"), this));
     chips->addStretch(1);
     chips->addWidget(recipeChip(QStringLiteral("payments"), recipeMoney(currency, recipe_.totalCost, this),

@@ -10,7 +10,6 @@
 #include "core/manufacturing/recipe_service.h"
 #include "core/users/signed_in_user.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/ingredient_line_dialog.h"
 #include "ui/manufacturing/recipe_item_picker_dialog.h"
 #include "ui/manufacturing/recipe_money.h"
@@ -39,8 +38,6 @@
 namespace {
 
 using L = AppLocalizations;
-
-constexpr const char* kUnsavedLinesNote = "Changes to the lines that are not saved yet are not part of this cost.";
 
 const Json* recipeFormRow(const std::vector<Json>& rows, long long id)
 {
@@ -122,7 +119,7 @@ void RecipeFormScreen::build()
     totalCard->setObjectName(QStringLiteral("totalCard"));
     auto* totalRow = new QHBoxLayout(totalCard);
     totalRow->setContentsMargins(16, 12, 16, 12);
-    totalRow->addWidget(recipeFormLabel(catalogText(this, &L::recipeTotalCostLabel, "Total Cost"), totalCard, "title"));
+    totalRow->addWidget(recipeFormLabel(L::in(this).recipeTotalCostLabel(), totalCard, "title"));
     totalRow->addStretch(1);
     total_ = new QLabel(totalCard);
     total_->setObjectName(QStringLiteral("totalCostText"));
@@ -132,7 +129,7 @@ void RecipeFormScreen::build()
     totalRow->addWidget(total_);
     form->addWidget(totalCard);
 
-    saveBottom_ = new QPushButton(catalogText(this, &L::recipeSaveButton, "SAVE RECIPE").toUpper(), body_);
+    saveBottom_ = new QPushButton(L::in(this).recipeSaveButton().toUpper(), body_);
     saveBottom_->setObjectName(QStringLiteral("bottomSaveButton"));
     saveBottom_->setMinimumHeight(44);
     connect(saveBottom_, &QPushButton::clicked, this, &RecipeFormScreen::saveRecipe);
@@ -156,10 +153,10 @@ QWidget* RecipeFormScreen::buildActions()
 {
     QHBoxLayout* row = nullptr;
     QFrame* bar = ManufacturingPageParts::actionBar(this, row);
-    saveTop_ = new QPushButton(catalogText(this, &L::recipeSaveButton, "SAVE RECIPE").toUpper(), bar);
+    saveTop_ = new QPushButton(L::in(this).recipeSaveButton().toUpper(), bar);
     saveTop_->setObjectName(QStringLiteral("saveRecipeButton"));
     connect(saveTop_, &QPushButton::clicked, this, &RecipeFormScreen::saveRecipe);
-    discard_ = new QPushButton(catalogText(this, &L::discard, "DISCARD"), bar);
+    discard_ = new QPushButton(L::in(this).discard(), bar);
     discard_->setObjectName(QStringLiteral("discardButton"));
     discard_->setProperty("outlined", true);
     connect(discard_, &QPushButton::clicked, this, &RecipeFormScreen::closePage);
@@ -167,14 +164,14 @@ QWidget* RecipeFormScreen::buildActions()
     row->addWidget(discard_);
     if (given_) {
         updateCost_ = new QPushButton(MaterialIcons::icon(QStringLiteral("update"), 18, CatalogLook::kOrange),
-                                      catalogText(this, &L::recipeUpdateCostButton, "Update Cost"), bar);
+                                      L::in(this).recipeUpdateCostButton(), bar);
         updateCost_->setObjectName(QStringLiteral("updateCostButton"));
         updateCost_->setProperty("outlined", true);
         connect(updateCost_, &QPushButton::clicked, this, &RecipeFormScreen::updateProductCost);
         row->addWidget(updateCost_);
     }
     row->addStretch(1);
-    refresh_ = ManufacturingPageParts::refreshButton(bar, catalogText(this, &L::refresh, "Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, L::in(this).refresh());
     connect(refresh_, &QToolButton::clicked, this, &RecipeFormScreen::loadData);
     row->addWidget(refresh_);
     return bar;
@@ -187,13 +184,12 @@ QWidget* RecipeFormScreen::buildRecipeCard(QWidget* parent)
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(6);
-    column->addWidget(
-        recipeFormLabel(catalogText(this, &L::recipeNameLabel, "Recipe Name") + QStringLiteral(" *"), card));
+    column->addWidget(recipeFormLabel(L::in(this).recipeNameLabel() + QStringLiteral(" *"), card));
     name_ = new QLineEdit(card);
     name_->setObjectName(QStringLiteral("recipeNameField"));
-    name_->setPlaceholderText(catalogText(this, &L::recipeNameHint, "e.g., Cheeseburger, Pizza Margherita"));
+    name_->setPlaceholderText(L::in(this).recipeNameHint());
     column->addWidget(name_);
-    nameError_ = new QLabel(catalogText(this, &L::recipeNameRequired, "Please enter recipe name"), card);
+    nameError_ = new QLabel(L::in(this).recipeNameRequired(), card);
     nameError_->setObjectName(QStringLiteral("recipeNameError"));
     nameError_->setProperty("role", QStringLiteral("error"));
     nameError_->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kRed)));
@@ -201,7 +197,7 @@ QWidget* RecipeFormScreen::buildRecipeCard(QWidget* parent)
     column->addWidget(nameError_);
 
     column->addSpacing(6);
-    column->addWidget(recipeFormLabel(catalogText(this, &L::recipeProductVariantLabel, "Product / Variant *"), card));
+    column->addWidget(recipeFormLabel(L::in(this).recipeProductVariantLabel(), card));
     product_ = new QPushButton(card);
     product_->setObjectName(QStringLiteral("productField"));
     product_->setProperty("outlined", true);
@@ -224,12 +220,11 @@ QWidget* RecipeFormScreen::buildRecipeCard(QWidget* parent)
     column->addWidget(product_);
 
     column->addSpacing(6);
-    active_ = new QCheckBox(catalogText(this, &L::active, "Active"), card);
+    active_ = new QCheckBox(L::in(this).active(), card);
     active_->setObjectName(QStringLiteral("activeSwitch"));
     active_->setChecked(true);
     column->addWidget(active_);
-    column->addWidget(recipeFormLabel(catalogText(this, &L::recipeActiveSubtitle, "Recipe is active and can be used"),
-                                      card, "secondary"));
+    column->addWidget(recipeFormLabel(L::in(this).recipeActiveSubtitle(), card, "secondary"));
     return card;
 }
 
@@ -241,10 +236,10 @@ QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(recipeFormLabel(catalogText(this, &L::recipeIngredientsLabel, "Ingredients"), card, "title"));
+    heading->addWidget(recipeFormLabel(L::in(this).recipeIngredientsLabel(), card, "title"));
     heading->addStretch(1);
     addLine_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
-                               catalogText(this, &L::recipeAddLineButton, "Add Line"), card);
+                               L::in(this).recipeAddLineButton(), card);
     addLine_->setObjectName(QStringLiteral("addLineButton"));
     connect(addLine_, &QPushButton::clicked, this, &RecipeFormScreen::addIngredientLine);
     heading->addWidget(addLine_);
@@ -266,8 +261,7 @@ QWidget* RecipeFormScreen::buildLinesCard(QWidget* parent)
     auto* emptyColumn = new QVBoxLayout(linesEmpty_);
     emptyColumn->addWidget(MaterialIcons::label(linesEmpty_, QStringLiteral("inventory_2"), 48, CatalogLook::kGrey), 0,
                            Qt::AlignCenter);
-    auto* emptyText = recipeFormLabel(catalogText(this, &L::noIngredientsAdded, "No ingredients added yet"),
-                                      linesEmpty_, "secondary");
+    auto* emptyText = recipeFormLabel(L::in(this).noIngredientsAdded(), linesEmpty_, "secondary");
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);
     column->addWidget(linesEmpty_);
@@ -317,9 +311,7 @@ void RecipeFormScreen::loadData()
         },
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(
-                this, L::textOr(this, &L::errorLoadingDataPrefix, QStringLiteral("Error loading data: ")) + error,
-                CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingDataPrefix() + error, CatalogLook::kRed);
             loading_ = false;
             Q_EMIT loaded();
         });
@@ -348,16 +340,11 @@ void RecipeFormScreen::apply(Loaded loaded)
         productNameText_ = loaded.productName;
         categoryId_ = loaded.categoryId;
         categoryName_ = loaded.categoryName;
-        QString name = L::textOr(
-            this, [this](const L& t) { return t.recipeForProduct(productNameText_); },
-            QStringLiteral("Recipe for ") + productNameText_);
+        QString name = L::in(this).recipeForProduct(productNameText_);
         if (presetVariantId_) {
             variantId_ = presetVariantId_;
             variantName_ = loaded.variantName;
-            name +=
-                QStringLiteral(" - ") + variantName_.value_or(L::textOr(
-                                            this, [id = *presetVariantId_](const L& t) { return t.variantNumber(id); },
-                                            QStringLiteral("Variant #%1").arg(*presetVariantId_)));
+            name += QStringLiteral(" - ") + variantName_.value_or(L::in(this).variantNumber(*presetVariantId_));
         }
         name_->setText(name);
     }
@@ -369,13 +356,11 @@ void RecipeFormScreen::apply(Loaded loaded)
 void RecipeFormScreen::showProduct()
 {
     const bool chosen = productId_.has_value();
-    productName_->setText(chosen ? productNameText_
-                                 : catalogText(this, &L::recipeProductVariantHint, "Select a product or variant"));
+    productName_->setText(chosen ? productNameText_ : L::in(this).recipeProductVariantHint());
     productName_->setStyleSheet(chosen ? QString()
                                        : QStringLiteral("color: %1;").arg(CatalogLook::css(CatalogLook::kGrey)));
     variantLine_->setVisible(variantId_.has_value());
-    variantLine_->setText(catalogText(this, &L::variantCaption, "Variant:") + QLatin1Char(' ') +
-                          variantName_.value_or(QString()));
+    variantLine_->setText(L::in(this).variantCaption() + QLatin1Char(' ') + variantName_.value_or(QString()));
     LeadingAlignment::apply(product_);
 }
 
@@ -393,11 +378,11 @@ void RecipeFormScreen::showLines()
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
         grid_->addWidget(label, 0, column);
     };
-    header(0, catalogText(this, &L::ingredient, "Ingredient"));
-    header(1, catalogText(this, &L::quantity, "Quantity"));
-    header(2, catalogText(this, &L::unitPrice, "Unit Price"));
-    header(3, catalogText(this, &L::productFormCost, "Cost"));
-    header(4, catalogText(this, &L::actions, "Actions"));
+    header(0, L::in(this).ingredient());
+    header(1, L::in(this).quantity());
+    header(2, L::in(this).unitPrice());
+    header(3, L::in(this).productFormCost());
+    header(4, L::in(this).actions());
     const CurrencyFormat& currency = services_.currency;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const RestaurantBomLine& line = lines_[i];
@@ -423,13 +408,13 @@ void RecipeFormScreen::showLines()
         edit->setObjectName(QStringLiteral("editLineButton_%1").arg(i));
         edit->setProperty("plain", true);
         edit->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 18, CatalogLook::kBlue));
-        edit->setToolTip(catalogText(this, &L::paymentMethodsEdit, "Edit"));
+        edit->setToolTip(L::in(this).paymentMethodsEdit());
         connect(edit, &QToolButton::clicked, this, [this, i] { editIngredientLine(i); });
         auto* remove = new QToolButton(actions);
         remove->setObjectName(QStringLiteral("deleteLineButton_%1").arg(i));
         remove->setProperty("plain", true);
         remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, CatalogLook::kRed));
-        remove->setToolTip(catalogText(this, &L::productTemplatesDelete, "Delete"));
+        remove->setToolTip(L::in(this).productTemplatesDelete());
         connect(remove, &QToolButton::clicked, this, [this, i] { deleteIngredientLine(i); });
         actionRow->addWidget(edit);
         actionRow->addWidget(remove);
@@ -462,7 +447,7 @@ void RecipeFormScreen::takeProduct(const RecipeItem& item)
         variantId_ = item.id;
         variantName_ = item.displayName;
         productId_ = item.templateId;
-        productNameText_ = item.templateName.isEmpty() ? catalogText(this, &L::unknown, "Unknown") : item.templateName;
+        productNameText_ = item.templateName.isEmpty() ? L::in(this).unknown() : item.templateName;
     } else {
         productId_ = item.id;
         productNameText_ = item.displayName;
@@ -513,8 +498,7 @@ void RecipeFormScreen::setSaving(bool saving)
     saving_ = saving;
     saveTop_->setEnabled(!saving);
     saveBottom_->setEnabled(!saving);
-    saveBottom_->setText(saving ? QStringLiteral("…")
-                                : catalogText(this, &L::recipeSaveButton, "SAVE RECIPE").toUpper());
+    saveBottom_->setText(saving ? QStringLiteral("…") : L::in(this).recipeSaveButton().toUpper());
 }
 
 void RecipeFormScreen::saveRecipe()
@@ -522,14 +506,12 @@ void RecipeFormScreen::saveRecipe()
     if (saving_) return;
     if (name_->text().isEmpty()) {
         nameError_->show();
-        SnackBar::showColored(this,
-                              catalogText(this, &L::pleaseFillAllRequiredFields, "Please fill in all required fields"),
-                              CatalogLook::kOrange);
+        SnackBar::showColored(this, L::in(this).pleaseFillAllRequiredFields(), CatalogLook::kOrange);
         return;
     }
     nameError_->hide();
     if (!productId_) {
-        SnackBar::showMessage(this, catalogText(this, &L::pleaseSelectAProduct, "Please select a product"));
+        SnackBar::showMessage(this, L::in(this).pleaseSelectAProduct());
         return;
     }
     RestaurantBom recipe;
@@ -551,41 +533,31 @@ void RecipeFormScreen::saveRecipe()
         this, [&recipes, recipe] { return recipes.saveRecipe(recipe); },
         [this](long long) {
             setSaving(false);
-            SnackBar::showMessage(window(),
-                                  catalogText(this, &L::recipeSavedSuccessfully, "Recipe saved successfully"));
+            SnackBar::showMessage(window(), L::in(this).recipeSavedSuccessfully());
             Q_EMIT saved();
             closePage();
         },
         [this](const QString& error) {
             setSaving(false);
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&error](const L& t) { return t.errorSavingRecipe(error); },
-                                      QStringLiteral("Error saving recipe: ") + error),
-                                  CatalogLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorSavingRecipe(error), CatalogLook::kRed);
         });
 }
 
 void RecipeFormScreen::updateProductCost()
 {
     if (!given_ || !given_->id) {
-        SnackBar::showMessage(this, catalogText(this, &L::recipePleaseSaveFirst, "Please save the recipe first"));
+        SnackBar::showMessage(this, L::in(this).recipePleaseSaveFirst());
         Q_EMIT costUpdateFinished();
         return;
     }
     const long long id = *given_->id;
     RecipeService& recipes = services_.recipes;
     const auto failed = [this](const QString& error) {
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&error](const L& t) { return t.errorUpdatingProductCost(error); },
-                                  QStringLiteral("Error updating product cost: ") + error),
-                              CatalogLook::kRed);
+        SnackBar::showColored(this, L::in(this).errorUpdatingProductCost(error), CatalogLook::kRed);
         Q_EMIT costUpdateFinished();
     };
     const auto notUpdated = [this] {
-        SnackBar::showColored(this, catalogText(this, &L::failedToUpdateProductCost, "Failed to update product cost"),
-                              CatalogLook::kRed);
+        SnackBar::showColored(this, L::in(this).failedToUpdateProductCost(), CatalogLook::kRed);
         Q_EMIT costUpdateFinished();
     };
     // The question names the total that is written: the stored one.
@@ -596,15 +568,10 @@ void RecipeFormScreen::updateProductCost()
                 notUpdated();
                 return;
             }
-            QString text = AppLocalizations::textOr(
-                this, [total = stored->totalCost](const L& t) { return t.recipeUpdateProductCostConfirm(total); },
-                QStringLiteral("Update product cost to ") + recipeMoney(services_.currency, stored->totalCost, this) +
-                    QLatin1Char('?'));
-            if (linesChanged_)
-                text += QStringLiteral("\n\n") + catalogText(this, &L::unsavedRecipeLinesNote, kUnsavedLinesNote);
-            if (!ConfirmationDialog::ask(this, catalogText(this, &L::updateProductCost, "Update Product Cost"), text,
-                                         catalogText(this, &L::cancel, "Cancel"),
-                                         catalogText(this, &L::update, "Update"), false)) {
+            QString text = AppLocalizations::in(this).recipeUpdateProductCostConfirm(stored->totalCost);
+            if (linesChanged_) text += QStringLiteral("\n\n") + L::in(this).unsavedRecipeLinesNote();
+            if (!ConfirmationDialog::ask(this, L::in(this).updateProductCost(), text, L::in(this).cancel(),
+                                         L::in(this).update(), false)) {
                 Q_EMIT costUpdateFinished();
                 return;
             }
@@ -616,10 +583,7 @@ void RecipeFormScreen::updateProductCost()
                         notUpdated();
                         return;
                     }
-                    SnackBar::showColored(
-                        this,
-                        catalogText(this, &L::productCostUpdatedSuccessfully, "Product cost updated successfully"),
-                        CatalogLook::kGreen);
+                    SnackBar::showColored(this, L::in(this).productCostUpdatedSuccessfully(), CatalogLook::kGreen);
                     Q_EMIT costUpdateFinished();
                 },
                 failed);

@@ -2,7 +2,6 @@
 
 #include "core/l10n/app_localizations.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/recipe_item_model.h"
 #include "ui/manufacturing/recipe_money.h"
 #include "ui/widgets/material_icons.h"
@@ -35,8 +34,7 @@ RecipeItemPickerDialog::RecipeItemPickerDialog(Kind kind, RecipeItemListing::Ite
                                         : QStringLiteral("ingredientPickerDialog"));
     CatalogLook::followTheme(this, objectName(), true);
     setModal(true);
-    setWindowTitle(kind == Kind::product ? catalogText(this, &L::selectProductOrVariant, "Select Product or Variant")
-                                         : catalogText(this, &L::selectIngredient, "Select Ingredient"));
+    setWindowTitle(kind == Kind::product ? L::in(this).selectProductOrVariant() : L::in(this).selectIngredient());
     resize(560, kPickerContentHeight + 140);
 
     auto* column = new QVBoxLayout(this);
@@ -52,13 +50,12 @@ RecipeItemPickerDialog::RecipeItemPickerDialog(Kind kind, RecipeItemListing::Ite
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(6);
-    auto* searchLabel = new QLabel(catalogText(this, &L::search, "Search"), content);
+    auto* searchLabel = new QLabel(L::in(this).search(), content);
     searchLabel->setProperty("role", QStringLiteral("fieldLabel"));
     contentColumn->addWidget(searchLabel);
     search_ = new QLineEdit(content);
     search_->setObjectName(QStringLiteral("pickerSearchField"));
-    search_->setPlaceholderText(
-        catalogText(this, &L::searchByNameCodeOrBarcode, "Search by name, code, or barcode..."));
+    search_->setPlaceholderText(L::in(this).searchByNameCodeOrBarcode());
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
                        QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
@@ -94,9 +91,7 @@ RecipeItemPickerDialog::RecipeItemPickerDialog(Kind kind, RecipeItemListing::Ite
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("search_off"), 64, CatalogLook::kGrey), 0,
                            Qt::AlignCenter);
-    auto* emptyText = new QLabel(ingredient ? catalogText(this, &L::noIngredientsFound, "No ingredients found")
-                                            : catalogText(this, &L::noProductsFound, "No Products Found"),
-                                 empty_);
+    auto* emptyText = new QLabel(ingredient ? L::in(this).noIngredientsFound() : L::in(this).noProductsFound(), empty_);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setProperty("role", QStringLiteral("secondary"));
     emptyColumn->addWidget(emptyText);
@@ -107,7 +102,7 @@ RecipeItemPickerDialog::RecipeItemPickerDialog(Kind kind, RecipeItemListing::Ite
     column->addWidget(content, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(catalogText(this, &L::cancel, "Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(L::in(this).cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("pickerCancelButton"));
     cancel->setProperty("outlined", true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -131,9 +126,7 @@ void RecipeItemPickerDialog::filter()
     const bool searching = !search_->text().isEmpty();
     count_->setVisible(searching);
     if (searching)
-        count_->setText(AppLocalizations::textOr(
-            this, [n = static_cast<qint64>(listing_->shownCount())](const L& t) { return t.foundItemsCount(n); },
-            QStringLiteral("Found %1 item(s)").arg(listing_->shownCount())));
+        count_->setText(AppLocalizations::in(this).foundItemsCount(static_cast<qint64>(listing_->shownCount())));
     body_->setCurrentWidget(listing_->shownCount() > 0 ? static_cast<QWidget*>(list_) : empty_);
 }
 

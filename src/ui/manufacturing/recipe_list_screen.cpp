@@ -6,7 +6,6 @@
 #include "core/l10n/app_localizations.h"
 #include "core/manufacturing/recipe_service.h"
 #include "ui/catalog/catalog_look.h"
-#include "ui/catalog/catalog_text.h"
 #include "ui/manufacturing/recipe_card.h"
 #include "ui/manufacturing/recipe_form_screen.h"
 #include "ui/manufacturing/recipe_money.h"
@@ -52,7 +51,7 @@ QString categoryLabel(const QObject* context, const QString& category)
                                   {"Drink", &L::recipeCategoryDrink},
                                   {"Other", &L::recipeCategoryOther}};
     for (const Named& n : names)
-        if (category == QLatin1String(n.category)) return L::textOr(context, n.text, category);
+        if (category == QLatin1String(n.category)) return (L::in(context).*n.text)();
     return category;
 }
 
@@ -106,16 +105,15 @@ void RecipeListScreen::build()
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(MaterialIcons::label(empty_, QStringLiteral("restaurant_menu"), 80, CatalogLook::kGrey), 0,
                            Qt::AlignCenter);
-    auto* emptyTitle = new QLabel(catalogText(this, &L::noRecipesYet, "No recipes yet"), empty_);
+    auto* emptyTitle = new QLabel(L::in(this).noRecipesYet(), empty_);
     emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
     emptyTitle->setProperty("role", QStringLiteral("title"));
     emptyTitle->setAlignment(Qt::AlignCenter);
-    auto* emptyLine = new QLabel(
-        catalogText(this, &L::createFirstRecipeToGetStarted, "Create your first recipe to get started"), empty_);
+    auto* emptyLine = new QLabel(L::in(this).createFirstRecipeToGetStarted(), empty_);
     emptyLine->setProperty("role", QStringLiteral("secondary"));
     emptyLine->setAlignment(Qt::AlignCenter);
-    auto* emptyCreate = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
-                                        catalogText(this, &L::createRecipe, "Create Recipe"), empty_);
+    auto* emptyCreate =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), L::in(this).createRecipe(), empty_);
     emptyCreate->setObjectName(QStringLiteral("emptyCreateButton"));
     connect(emptyCreate, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
     emptyColumn->addWidget(emptyTitle);
@@ -148,15 +146,12 @@ QWidget* RecipeListScreen::buildBanner()
         layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22,
         CatalogLook::kBlue));
     back->setIconSize(QSize(22, 22));
-    back->setToolTip(catalogText(this, &L::back, "Back"));
+    back->setToolTip(L::in(this).back());
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
     row->addWidget(back);
-    bannerTitle_ = new QLabel(
-        AppLocalizations::textOr(
-            this, [name = *productName_](const L& t) { return t.recipesFor(name); }, QStringLiteral("Recipes for")),
-        banner);
+    bannerTitle_ = new QLabel(AppLocalizations::in(this).recipesFor(*productName_), banner);
     bannerTitle_->setObjectName(QStringLiteral("bannerTitle"));
     bannerTitle_->setTextFormat(Qt::PlainText);
     bannerTitle_->setProperty("role", QStringLiteral("title"));
@@ -171,16 +166,16 @@ QWidget* RecipeListScreen::buildToolbar()
 {
     QHBoxLayout* row = nullptr;
     QFrame* bar = ManufacturingPageParts::actionBar(this, row);
-    create_ = new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white),
-                              catalogText(this, &L::createRecipe, "New"), bar);
+    create_ =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white), L::in(this).createRecipe(), bar);
     create_->setObjectName(QStringLiteral("createRecipeButton"));
     connect(create_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
     updateAll_ = new QPushButton(MaterialIcons::icon(QStringLiteral("update"), 18, CatalogLook::kBlue),
-                                 catalogText(this, &L::updateAll, "Update Costs"), bar);
+                                 L::in(this).updateAll(), bar);
     updateAll_->setObjectName(QStringLiteral("updateAllButton"));
     updateAll_->setProperty("outlined", true);
     connect(updateAll_, &QPushButton::clicked, this, &RecipeListScreen::updateAllProductCosts);
-    refresh_ = ManufacturingPageParts::refreshButton(bar, catalogText(this, &L::refresh, "Refresh"));
+    refresh_ = ManufacturingPageParts::refreshButton(bar, L::in(this).refresh());
     connect(refresh_, &QToolButton::clicked, this, &RecipeListScreen::load);
     row->addWidget(create_);
     row->addWidget(updateAll_);
@@ -197,8 +192,7 @@ QWidget* RecipeListScreen::buildFilters()
     column->setSpacing(8);
     search_ = new QLineEdit(host);
     search_->setObjectName(QStringLiteral("recipeSearchField"));
-    search_->setPlaceholderText(
-        catalogText(this, &L::searchRecipesByNameOrProduct, "Search recipes by name or product..."));
+    search_->setPlaceholderText(L::in(this).searchRecipesByNameOrProduct());
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 18, CatalogLook::kGrey),
                        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &RecipeListScreen::filter);
@@ -276,11 +270,7 @@ void RecipeListScreen::load()
         },
         [this, serial](const QString& error) {
             if (serial != loadSerial_) return;
-            SnackBar::showColored(this,
-                                  AppLocalizations::textOr(
-                                      this, [&error](const L& t) { return t.errorLoadingData(error); },
-                                      QStringLiteral("Error loading recipes: ") + error),
-                                  CatalogLook::kRed);
+            SnackBar::showColored(this, AppLocalizations::in(this).errorLoadingData(error), CatalogLook::kRed);
             loading_ = false;
             filter();
             Q_EMIT loaded();
@@ -311,9 +301,8 @@ void RecipeListScreen::showList()
 {
     if (bannerCount_) {
         const qint64 n = static_cast<qint64>(shown_.size());
-        bannerCount_->setText(
-            BidiText::leftToRightIn(this, QString::number(n)) + QLatin1Char(' ') +
-            (n == 1 ? catalogText(this, &L::recipe, "Recipe") : catalogText(this, &L::recipes, "Recipes")));
+        bannerCount_->setText(BidiText::leftToRightIn(this, QString::number(n)) + QLatin1Char(' ') +
+                              (n == 1 ? L::in(this).recipe() : L::in(this).recipes()));
     }
     if (loading_) return;
     QList<QFrame*> fresh;
@@ -349,20 +338,13 @@ void RecipeListScreen::updateProductCost(const RestaurantBom& recipe)
         this, [&recipes, id] { return recipes.updateProductCostFromRecipe(id); },
         [this, total](bool written) {
             if (!written) {
-                finish(catalogText(this, &L::failedToUpdateProductCost, "Failed to update product cost"),
-                       CatalogLook::kRed);
+                finish(L::in(this).failedToUpdateProductCost(), CatalogLook::kRed);
                 return;
             }
             const QString amount = BidiText::leftToRightIn(this, FormNumbers::twoDecimals(total));
-            finish(AppLocalizations::textOr(
-                       this, [&amount](const L& t) { return t.productCostUpdatedTo(amount); },
-                       QStringLiteral("Product cost updated to ") + recipeMoney(services_.currency, total, this)),
-                   CatalogLook::kGreen);
+            finish(AppLocalizations::in(this).productCostUpdatedTo(amount), CatalogLook::kGreen);
         },
-        [this](const QString& error) {
-            finish(catalogFailure(this, &L::errorUpdatingProductCost, "Error updating product cost", error),
-                   CatalogLook::kRed);
-        });
+        [this](const QString& error) { finish(L::in(this).errorUpdatingProductCost(error), CatalogLook::kRed); });
 }
 
 void RecipeListScreen::duplicateRecipe(const RestaurantBom& recipe)
@@ -377,25 +359,18 @@ void RecipeListScreen::duplicateRecipe(const RestaurantBom& recipe)
                 Q_EMIT actionFinished();
                 return;
             }
-            finish(catalogText(this, &L::recipeDuplicatedSuccessfully, "Recipe duplicated successfully"),
-                   CatalogLook::kGreen);
+            finish(L::in(this).recipeDuplicatedSuccessfully(), CatalogLook::kGreen);
             load();
         },
-        [this](const QString& error) {
-            finish(catalogFailure(this, &L::errorDuplicatingRecipe, "Error duplicating recipe", error),
-                   CatalogLook::kRed);
-        });
+        [this](const QString& error) { finish(L::in(this).errorDuplicatingRecipe(error), CatalogLook::kRed); });
 }
 
 void RecipeListScreen::deleteRecipe(const RestaurantBom& recipe)
 {
     if (!recipe.id) return;
-    const bool yes = ConfirmationDialog::ask(
-        this, catalogText(this, &L::deleteRecipe, "Delete Recipe"),
-        AppLocalizations::textOr(
-            this, [&recipe](const L& t) { return t.deleteRecipeConfirmation(recipe.name); },
-            QStringLiteral("Are you sure you want to delete \"") + recipe.name + QStringLiteral("\"?")),
-        catalogText(this, &L::cancel, "Cancel"), catalogText(this, &L::productTemplatesDelete, "Delete"), true);
+    const bool yes = ConfirmationDialog::ask(this, L::in(this).deleteRecipe(),
+                                             AppLocalizations::in(this).deleteRecipeConfirmation(recipe.name),
+                                             L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     if (!yes) {
         Q_EMIT actionFinished();
         return;
@@ -407,31 +382,21 @@ void RecipeListScreen::deleteRecipe(const RestaurantBom& recipe)
         [this](bool removed) {
             // Success only when a recipe went: another screen may have removed it already.
             if (removed) {
-                finish(catalogText(this, &L::recipeDeletedSuccessfully, "Recipe deleted successfully"),
-                       CatalogLook::kGreen);
+                finish(L::in(this).recipeDeletedSuccessfully(), CatalogLook::kGreen);
             } else {
-                finish(catalogFailure(this, &L::errorDeletingRecipe, "Error deleting recipe",
-                                      QStringLiteral("Recipe not found")),
-                       CatalogLook::kRed);
+                finish(L::in(this).errorDeletingRecipe(QStringLiteral("Recipe not found")), CatalogLook::kRed);
             }
             load();
         },
-        [this](const QString& error) {
-            finish(catalogFailure(this, &L::errorDeletingRecipe, "Error deleting recipe", error), CatalogLook::kRed);
-        });
+        [this](const QString& error) { finish(L::in(this).errorDeletingRecipe(error), CatalogLook::kRed); });
 }
 
 void RecipeListScreen::updateAllProductCosts()
 {
     const qint64 count = static_cast<qint64>(loaded_.size());
-    const bool yes = ConfirmationDialog::ask(
-        this, catalogText(this, &L::updateAllProductCosts, "Update All Product Costs"),
-        AppLocalizations::textOr(
-            this, [count](const L& t) { return t.updateAllProductCostsConfirmation(count); },
-            QStringLiteral("This will update the cost of %1 product(s) based on their recipe ingredients.\n\n"
-                           "Do you want to continue?")
-                .arg(count)),
-        catalogText(this, &L::cancel, "Cancel"), catalogText(this, &L::updateAll, "Update All"), false);
+    const bool yes = ConfirmationDialog::ask(this, L::in(this).updateAllProductCosts(),
+                                             AppLocalizations::in(this).updateAllProductCostsConfirmation(count),
+                                             L::in(this).cancel(), L::in(this).updateAll(), false);
     if (!yes) {
         Q_EMIT actionFinished();
         return;
@@ -439,28 +404,20 @@ void RecipeListScreen::updateAllProductCosts()
     std::vector<long long> ids;
     for (const RestaurantBom& recipe : loaded_)
         if (recipe.id) ids.push_back(*recipe.id);
-    QPointer<BusyDialog> busy =
-        new BusyDialog(this, catalogText(this, &L::updatingProductCosts, "Updating product costs..."));
+    QPointer<BusyDialog> busy = new BusyDialog(this, L::in(this).updatingProductCosts());
     busy->open();
     RecipeService& recipes = services_.recipes;
     AsyncRun::run(
         this, [&recipes, ids] { return recipes.updateProductCosts(ids); },
         [this, busy](RecipeService::CostUpdates result) {
             if (busy) busy->finish();
-            const QString message = AppLocalizations::textOr(
-                this,
-                [&result](const L& t) {
-                    return t.updatedProductsSuccessfully(static_cast<qint64>(result.updated),
-                                                         static_cast<qint64>(result.failed));
-                },
-                QStringLiteral("Updated %1 product(s) successfully").arg(result.updated) +
-                    (result.failed > 0 ? QStringLiteral(", %1 failed").arg(result.failed) : QString()));
+            const QString message = AppLocalizations::in(this).updatedProductsSuccessfully(
+                static_cast<qint64>(result.updated), static_cast<qint64>(result.failed));
             finish(message, result.failed == 0 ? CatalogLook::kGreen : CatalogLook::kOrange);
         },
         [this, busy](const QString& error) {
             if (busy) busy->finish();
-            finish(catalogFailure(this, &L::errorUpdatingProductCosts, "Error updating product costs", error),
-                   CatalogLook::kRed);
+            finish(L::in(this).errorUpdatingProductCosts(error), CatalogLook::kRed);
         });
 }
 
@@ -472,10 +429,7 @@ void RecipeListScreen::openForm(const std::optional<RestaurantBom>& recipe)
     connect(form, &RecipeFormScreen::saved, this, &RecipeListScreen::load);
     const bool editing = recipe.has_value();
     navigator->push(new OdooScaffold(
-        [editing](const QObject* c) {
-            return editing ? catalogText(c, &L::editRecipe, "Edit Recipe")
-                           : catalogText(c, &L::createRecipe, "Create Recipe");
-        },
+        [editing](const QObject* c) { return editing ? L::in(c).editRecipe() : L::in(c).createRecipe(); },
         QStringLiteral("inventory_app"), form, services_.frame));
 }
 

@@ -62,10 +62,10 @@ AddressFormDialog::AddressFormDialog(std::optional<PartnerAddress> address, long
     label_ = new FormField(QStringLiteral("Label *"), QStringLiteral("e.g., Home, Office, Warehouse"), 1, form);
     street_ = new FormField(QStringLiteral("Street *"), QString(), 1, form);
     street2_ = new FormField(QStringLiteral("Street 2"), QString(), 1, form);
-    city_ = new FormField(L::textOr(this, &L::customerFormCity, QStringLiteral("City")), QString(), 1, form);
+    city_ = new FormField(L::in(this).customerFormCity(), QString(), 1, form);
     state_ = new FormField(QStringLiteral("State"), QString(), 1, form);
     zip_ = new FormField(QStringLiteral("ZIP"), QString(), 1, form);
-    country_ = new FormField(L::textOr(this, &L::customerFormCountry, QStringLiteral("Country")), QString(), 1, form);
+    country_ = new FormField(L::in(this).customerFormCountry(), QString(), 1, form);
     label_->setObjectName(QStringLiteral("labelField"));
     street_->setObjectName(QStringLiteral("streetField"));
     column->addWidget(label_);
@@ -81,11 +81,11 @@ AddressFormDialog::AddressFormDialog(std::optional<PartnerAddress> address, long
     QScrollArea* scroll = PartnerLook::scrollArea(form, this, true);
     outer->addWidget(scroll, 1);
 
-    cancelButton_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
+    cancelButton_ = new QPushButton(L::in(this).cancel(), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setProperty("flat", true);
     cancelButton_->setAutoDefault(false);
-    saveButton_ = new QPushButton(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")), this);
+    saveButton_ = new QPushButton(L::in(this).paymentMethodFormSave(), this);
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     saveButton_->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;

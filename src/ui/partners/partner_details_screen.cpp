@@ -179,7 +179,7 @@ void PartnerDetailsScreen::loadOrders()
             if (generation != generation_) return;
             loading_ = false;
             showFigures();
-            SnackBar::showMessage(this, QStringLiteral("Error loading orders: ") + message);
+            SnackBar::showMessage(this, L::in(this).errorLoadingOrders(message));
         }));
 }
 
@@ -191,27 +191,15 @@ void PartnerDetailsScreen::showFigures()
 
 void PartnerDetailsScreen::retranslate()
 {
-    edit_->setText(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    inactive_->setText(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")));
-    ordersCaption_->setText(L::textOr(this, &L::menuOrders, QStringLiteral("Orders")));
+    edit_->setText(L::in(this).paymentMethodsEdit());
+    refresh_->setToolTip(L::in(this).refresh());
+    inactive_->setText(L::in(this).paymentMethodsInactive());
+    ordersCaption_->setText(L::in(this).menuOrders());
     const auto count = static_cast<qint64>(figures_.count);
-    // The supplier's English text has a singular of its own.
-    const QString supplierOne = QStringLiteral("1 order");
-    const QString ordersText = isSupplier()
-                                   ? L::textOr(
-                                         this,
-                                         [&](const L& t) {
-                                             return count == 1 && t.locale().language() != QLocale::Arabic
-                                                        ? supplierOne
-                                                        : t.supplierDetailsOrdersCount(count);
-                                         },
-                                         count == 1 ? supplierOne : QString::number(count) + QStringLiteral(" orders"))
-                                   : L::textOr(
-                                         this, [&](const L& t) { return t.customerDetailsOrdersCount(count); },
-                                         QString::number(count) + QStringLiteral(" Orders"));
+    const QString ordersText =
+        isSupplier() ? L::in(this).supplierDetailsOrdersCount(count) : L::in(this).customerDetailsOrdersCount(count);
     ordersValue_->setText(ordersText);
-    salesCaption_->setText(L::textOr(this, &L::customerDetailsTotalSales, QStringLiteral("Total Sales")));
+    salesCaption_->setText(L::in(this).customerDetailsTotalSales());
     // The symbol in front, whatever the configured position; two decimals.
     const QString amount = QLocale(QLocale::English).toString(figures_.totalSales, 'f', MoneyScale::branch().decimals);
     salesValue_->setText(BidiText::leftToRightIn(this, services_.currency.symbol() + QLatin1Char(' ') + amount));
@@ -234,26 +222,20 @@ void PartnerDetailsScreen::rebuildSections()
         bool leftToRight = false;  // codes, numbers and dates
     };
     const auto text = [](const std::optional<QString>& v) { return v.value_or(QString()); };
-    const QString phoneCaption = isSupplier() ? L::textOr(this, &L::supplierFormPhone, QStringLiteral("Phone"))
-                                              : L::textOr(this, &L::customerFormPhone, QStringLiteral("Phone"));
+    const QString phoneCaption = isSupplier() ? L::in(this).supplierFormPhone() : L::in(this).customerFormPhone();
     std::vector<std::pair<QString, std::vector<Row>>> sections{
-        {L::textOr(this, &L::customerDetailsContactInfo, QStringLiteral("Contact Information")),
-         {{QStringLiteral("email"), L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), text(partner_.email),
-           true},
+        {L::in(this).customerDetailsContactInfo(),
+         {{QStringLiteral("email"), L::in(this).userInfoEmail(), text(partner_.email), true},
           {QStringLiteral("phone"), phoneCaption, text(partner_.phone), true}}},
-        {L::textOr(this, &L::customerDetailsAddressInfo, QStringLiteral("Address Information")),
-         {{QStringLiteral("location_on"), L::textOr(this, &L::customerFormAddress, QStringLiteral("Address")),
-           text(partner_.address), false},
-          {QStringLiteral("location_city"), L::textOr(this, &L::customerFormCity, QStringLiteral("City")),
-           text(partner_.city), false},
-          {QStringLiteral("public"), L::textOr(this, &L::customerFormCountry, QStringLiteral("Country")),
-           text(partner_.country), false}}},
-        {L::textOr(this, &L::customerDetailsAdditionalInfo, QStringLiteral("Additional Information")),
-         {{QStringLiteral("receipt_long"), L::textOr(this, &L::customerFormTaxId, QStringLiteral("Tax ID")),
-           text(partner_.taxId), true},
-          {QStringLiteral("event"), L::textOr(this, &L::customerDetailsLastOrder, QStringLiteral("Last Order")),
+        {L::in(this).customerDetailsAddressInfo(),
+         {{QStringLiteral("location_on"), L::in(this).customerFormAddress(), text(partner_.address), false},
+          {QStringLiteral("location_city"), L::in(this).customerFormCity(), text(partner_.city), false},
+          {QStringLiteral("public"), L::in(this).customerFormCountry(), text(partner_.country), false}}},
+        {L::in(this).customerDetailsAdditionalInfo(),
+         {{QStringLiteral("receipt_long"), L::in(this).customerFormTaxId(), text(partner_.taxId), true},
+          {QStringLiteral("event"), L::in(this).customerDetailsLastOrder(),
            figures_.lastOrder.isValid() ? Time::localDayTime(figures_.lastOrder) : QString(), true},
-          {QStringLiteral("notes"), L::textOr(this, &L::notes, QStringLiteral("Notes")), text(partner_.notes), false}}},
+          {QStringLiteral("notes"), L::in(this).notes(), text(partner_.notes), false}}},
     };
     for (const auto& [title, rows] : sections) {
         std::vector<Row> shown;
@@ -315,8 +297,7 @@ void PartnerDetailsScreen::openEdit()
     QPointer<PartnerDetailsScreen> self(this);
     const bool supplier = isSupplier();
     MenuItem::TitleBuilder title = [supplier](const QObject* context) {
-        return supplier ? L::textOr(context, &L::editSupplier, QStringLiteral("Edit Supplier"))
-                        : L::textOr(context, &L::paymentMethodsEdit, QStringLiteral("Edit Customer"));
+        return supplier ? L::in(context).editSupplier() : L::in(context).paymentMethodsEdit();
     };
     OdooScaffold::open(
         this, title,
@@ -358,10 +339,7 @@ void PartnerDetailsScreen::openOrders()
     const long long id = partner_.id.value_or(0);
     const QString name = partner_.name;
     OdooScaffold::open(
-        this,
-        [name](const QObject* context) {
-            return L::textOr(context, &L::menuOrders, QStringLiteral("Orders")) + QStringLiteral(" - ") + name;
-        },
+        this, [name](const QObject* context) { return L::in(context).menuOrders() + QStringLiteral(" - ") + name; },
         OdooScaffold::applicationOf(this, isSupplier() ? QStringLiteral("purchases_app") : QStringLiteral("pos_app")),
         [id, name] { return detailsOrdersBuilder() ? detailsOrdersBuilder()(id, name) : nullptr; }, services_.frame);
 }

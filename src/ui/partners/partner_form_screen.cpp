@@ -123,8 +123,8 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     language_ = new QComboBox(form);
     language_->setObjectName(QStringLiteral("reportLanguageBox"));
     language_->setMinimumHeight(38);
-    language_->addItem(L::textOr(this, &L::languageEnglish, QStringLiteral("English")), QStringLiteral("en"));
-    language_->addItem(L::textOr(this, &L::languageArabic, QStringLiteral("Arabic")), QStringLiteral("ar"));
+    language_->addItem(L::in(this).languageEnglish(), QStringLiteral("en"));
+    language_->addItem(L::in(this).languageArabic(), QStringLiteral("ar"));
     languageColumn->addWidget(language_);
     column->addLayout(languageColumn);
 
@@ -154,10 +154,10 @@ PartnerFormScreen::PartnerFormScreen(PartnerFormState::Kind kind, std::optional<
     taxId_->setText(in.taxId);
     notes_->setText(in.notes);
     // A new partner's documents are at first in the language he was made in.
-    const auto texts = L::of(this);
-    const QString reportLanguage = state_.isEdit()                                          ? in.reportLanguage
-                                   : texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar")
-                                                                                            : QStringLiteral("en");
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const QString reportLanguage = state_.isEdit()                                 ? in.reportLanguage
+                                   : texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar")
+                                                                                   : QStringLiteral("en");
     int languageIndex = language_->findData(reportLanguage);
     if (languageIndex < 0) {
         // A language the form does not offer is shown, and kept, as stored.
@@ -283,8 +283,8 @@ QWidget* PartnerFormScreen::buildContractorCard()
 
 void PartnerFormScreen::retranslate()
 {
-    saveButton_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
-    discardButton_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
+    saveButton_->setText(L::in(this).paymentMethodFormSave().toUpper());
+    discardButton_->setText(L::in(this).discard());
     const auto label = [this](FormField* field, const QString& caption, const QString& hint) {
         field->caption()->setText(caption);
         if (field->lineEdit())
@@ -294,58 +294,37 @@ void PartnerFormScreen::retranslate()
     };
     const bool supplier = isSupplier();
     if (supplier) {
-        label(name_, L::textOr(this, &L::name, QStringLiteral("Name")),
-              L::textOr(this, &L::supplierFormNameHint, QStringLiteral("Enter supplier name")));
-        label(email_, L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")),
-              L::textOr(this, &L::supplierFormEmailHint, QStringLiteral("Enter email")));
-        label(phone_, L::textOr(this, &L::supplierFormPhone, QStringLiteral("Phone")),
-              L::textOr(this, &L::customerFormPhoneHint, QStringLiteral("Enter phone number")));
+        label(name_, L::in(this).name(), L::in(this).supplierFormNameHint());
+        label(email_, L::in(this).userInfoEmail(), L::in(this).supplierFormEmailHint());
+        label(phone_, L::in(this).supplierFormPhone(), L::in(this).customerFormPhoneHint());
     } else {
-        label(name_, L::textOr(this, &L::customerFormName, QStringLiteral("Customer Name")),
-              L::textOr(this, &L::customerFormNameHint, QStringLiteral("Enter customer name")));
-        label(email_, L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")),
-              L::textOr(this, &L::customerFormEmailHint, QStringLiteral("name@example.com")));
-        label(phone_, L::textOr(this, &L::customerFormPhone, QStringLiteral("Phone")),
-              L::textOr(this, &L::customerFormPhoneHint, QStringLiteral("Enter phone number")));
-        label(website_, L::textOr(this, &L::website, QStringLiteral("Website")),
-              QStringLiteral("https://www.example.com"));
+        label(name_, L::in(this).customerFormName(), L::in(this).customerFormNameHint());
+        label(email_, L::in(this).userInfoEmail(), L::in(this).customerFormEmailHint());
+        label(phone_, L::in(this).customerFormPhone(), L::in(this).customerFormPhoneHint());
+        label(website_, L::in(this).website(), QStringLiteral("https://www.example.com"));
     }
-    label(address_, L::textOr(this, &L::customerFormAddress, QStringLiteral("Address")),
-          L::textOr(this, &L::customerFormAddressHint, QStringLiteral("Enter address")));
-    label(city_, L::textOr(this, &L::customerFormCity, QStringLiteral("City")),
-          L::textOr(this, &L::customerFormCityHint, QStringLiteral("Enter city")));
-    label(country_, L::textOr(this, &L::customerFormCountry, QStringLiteral("Country")),
-          L::textOr(this, &L::customerFormCountryHint, QStringLiteral("Enter country")));
-    label(taxId_, L::textOr(this, &L::customerFormTaxId, QStringLiteral("Tax ID")),
-          L::textOr(this, &L::customerFormTaxIdHint, QStringLiteral("Enter tax ID")));
-    label(notes_, L::textOr(this, &L::notes, QStringLiteral("Notes")),
-          supplier ? L::textOr(this, &L::supplierFormNotesHint, QStringLiteral("Enter notes"))
-                   : L::textOr(this, &L::customerFormNotesHint, QStringLiteral("Enter additional notes")));
+    label(address_, L::in(this).customerFormAddress(), L::in(this).customerFormAddressHint());
+    label(city_, L::in(this).customerFormCity(), L::in(this).customerFormCityHint());
+    label(country_, L::in(this).customerFormCountry(), L::in(this).customerFormCountryHint());
+    label(taxId_, L::in(this).customerFormTaxId(), L::in(this).customerFormTaxIdHint());
+    label(notes_, L::in(this).notes(),
+          supplier ? L::in(this).supplierFormNotesHint() : L::in(this).customerFormNotesHint());
     if (contractor_) {
-        contractor_->setText(L::textOr(this, &L::isContractor, QStringLiteral("Contractor (Service Provider)")));
-        contractorSubtitle_->setText(contractor_->isChecked()
-                                         ? L::textOr(this, &L::contractor, QStringLiteral("Contractor"))
-                                         : L::textOr(this, &L::regularSupplier, QStringLiteral("Regular supplier")));
-        contractorTitle_->setText(L::textOr(this, &L::contractorInfo, QStringLiteral("Contractor Information")));
-        label(identityNumber_, L::textOr(this, &L::identityNumber, QStringLiteral("Identity Number")),
-              L::textOr(this, &L::nationalIdOrPassport, QStringLiteral("National ID or Passport")));
-        label(motorcycleNumber_, L::textOr(this, &L::motorcycleNumber, QStringLiteral("Motorcycle Number")),
-              QStringLiteral("e.g. 1234 ABC"));
-        label(licensePlate_, L::textOr(this, &L::licensePlateNumber, QStringLiteral("License plate number")),
-              QStringLiteral("e.g. 5678 XYZ"));
+        contractor_->setText(L::in(this).isContractor());
+        contractorSubtitle_->setText(contractor_->isChecked() ? L::in(this).contractor()
+                                                              : L::in(this).regularSupplier());
+        contractorTitle_->setText(L::in(this).contractorInfo());
+        label(identityNumber_, L::in(this).identityNumber(), L::in(this).nationalIdOrPassport());
+        label(motorcycleNumber_, L::in(this).motorcycleNumber(), QStringLiteral("e.g. 1234 ABC"));
+        label(licensePlate_, L::in(this).licensePlateNumber(), QStringLiteral("e.g. 5678 XYZ"));
     }
-    if (!name_->error().isEmpty())
-        name_->setError(L::textOr(this, &L::paymentMethodFormNameRequired, QStringLiteral("Name is required")));
-    languageCaption_->setText(L::textOr(this, &L::reportLanguage, QStringLiteral("Report Language")));
-    addressesTitle_->setText(L::textOr(this, &L::addressesTitle, QStringLiteral("Addresses")));
-    addAddressButton_->setText(L::textOr(this, &L::buttonAdd, QStringLiteral("Add")));
-    noAddresses_->setText(
-        L::textOr(this, &L::noAddressesAdded, QStringLiteral("No addresses added. Click \"Add\" to create one")));
-    active_->setText(supplier ? L::textOr(this, &L::status, QStringLiteral("Status"))
-                              : L::textOr(this, &L::paymentMethodFormIsActive, QStringLiteral("Active")));
-    activeSubtitle_->setText(active_->isChecked()
-                                 ? L::textOr(this, &L::active, QStringLiteral("Active"))
-                                 : L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")));
+    if (!name_->error().isEmpty()) name_->setError(L::in(this).paymentMethodFormNameRequired());
+    languageCaption_->setText(L::in(this).reportLanguage());
+    addressesTitle_->setText(L::in(this).addressesTitle());
+    addAddressButton_->setText(L::in(this).buttonAdd());
+    noAddresses_->setText(L::in(this).noAddressesAdded());
+    active_->setText(supplier ? L::in(this).status() : L::in(this).paymentMethodFormIsActive());
+    activeSubtitle_->setText(active_->isChecked() ? L::in(this).active() : L::in(this).paymentMethodsInactive());
     LeadingAlignment::apply(this);
 }
 
@@ -465,7 +444,7 @@ void PartnerFormScreen::savePartner()
 {
     if (saving_ || finished_) return;
     if (name_->trimmed().isEmpty()) {
-        name_->setError(L::textOr(this, &L::paymentMethodFormNameRequired, QStringLiteral("Name is required")));
+        name_->setError(L::in(this).paymentMethodFormNameRequired());
         name_->input()->setFocus();
         return;
     }
@@ -486,19 +465,12 @@ void PartnerFormScreen::savePartner()
         if (finished_) return;
         if (!outcome.ok) {
             setSaving(false);
-            const QString message = supplier
-                                        ? L::textOr(
-                                              this, [&](const L& t) { return t.supplierErrorSaving(outcome.error); },
-                                              QStringLiteral("Error saving supplier: ") + outcome.error)
-                                        : L::textOr(
-                                              this, [&](const L& t) { return t.customerErrorSaving(outcome.error); },
-                                              QStringLiteral("Error saving customer: ") + outcome.error);
+            const QString message = supplier ? L::in(this).supplierErrorSaving(outcome.error)
+                                             : L::in(this).customerErrorSaving(outcome.error);
             SnackBar::showColored(this, message, PartnerLook::red());
             return;
         }
-        const QString done =
-            supplier ? L::textOr(this, &L::supplierSavedSuccess, QStringLiteral("Supplier saved successfully"))
-                     : L::textOr(this, &L::customerSavedSuccess, QStringLiteral("Customer saved successfully"));
+        const QString done = supplier ? L::in(this).supplierSavedSuccess() : L::in(this).customerSavedSuccess();
         QWidget* host = Navigator::of(this);
         if (outcome.id) Q_EMIT saved(*outcome.id);
         finish(true);

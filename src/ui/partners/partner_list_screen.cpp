@@ -311,14 +311,12 @@ void PartnerListScreen::showEmptyTexts()
 {
     const bool searching = !search_->text().isEmpty();
     if (isSuppliers()) {
-        emptyTitle_->setText(searching ? L::textOr(this, &L::noSuppliersFound, QStringLiteral("No suppliers found"))
-                                       : L::textOr(this, &L::noSuppliers, QStringLiteral("No suppliers yet")));
-        emptyMessage_->setText(L::textOr(this, &L::addFirstSupplier, QStringLiteral("Add your first supplier")));
+        emptyTitle_->setText(searching ? L::in(this).noSuppliersFound() : L::in(this).noSuppliers());
+        emptyMessage_->setText(L::in(this).addFirstSupplier());
         emptyMessage_->setVisible(!searching);
     } else {
-        emptyTitle_->setText(L::textOr(this, &L::customersEmptyTitle, QStringLiteral("No Customers Found")));
-        emptyMessage_->setText(
-            L::textOr(this, &L::customersEmptyMessage, QStringLiteral("Add a new customer to get started")));
+        emptyTitle_->setText(L::in(this).customersEmptyTitle());
+        emptyMessage_->setText(L::in(this).customersEmptyMessage());
     }
     LeadingAlignment::apply(empty_);
 }
@@ -428,14 +426,14 @@ void PartnerListScreen::bindCard(Card& card, const Partner& partner)
 void PartnerListScreen::retranslateCard(const Card& card)
 {
     if (isSuppliers()) {
-        card.edit->setToolTip(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
-        card.remove->setToolTip(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
+        card.edit->setToolTip(L::in(this).paymentMethodsEdit());
+        card.remove->setToolTip(L::in(this).productTemplatesDelete());
         return;
     }
-    card.chip->setText(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")));
-    card.viewAction->setText(L::textOr(this, &L::customersViewDetails, QStringLiteral("View Details")));
-    card.editAction->setText(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
-    card.deleteAction->setText(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
+    card.chip->setText(L::in(this).paymentMethodsInactive());
+    card.viewAction->setText(L::in(this).customersViewDetails());
+    card.editAction->setText(L::in(this).paymentMethodsEdit());
+    card.deleteAction->setText(L::in(this).productTemplatesDelete());
 }
 
 void PartnerListScreen::openDetails(const Partner& partner)
@@ -469,11 +467,8 @@ void PartnerListScreen::openForm(const std::optional<Partner>& partner)
     const bool suppliers = isSuppliers();
     const bool edit = partner.has_value();
     MenuItem::TitleBuilder title = [suppliers, edit](const QObject* context) {
-        if (suppliers)
-            return edit ? L::textOr(context, &L::editSupplier, QStringLiteral("Edit Supplier"))
-                        : L::textOr(context, &L::addSupplier, QStringLiteral("New Supplier"));
-        return edit ? L::textOr(context, &L::paymentMethodsEdit, QStringLiteral("Edit Customer"))
-                    : L::textOr(context, &L::dashboardAddCustomer, QStringLiteral("New Customer"));
+        if (suppliers) return edit ? L::in(context).editSupplier() : L::in(context).addSupplier();
+        return edit ? L::in(context).paymentMethodsEdit() : L::in(context).dashboardAddCustomer();
     };
     OdooScaffold::open(
         this, title,
@@ -494,19 +489,11 @@ void PartnerListScreen::openForm(const std::optional<Partner>& partner)
 void PartnerListScreen::askDelete(const Partner& partner)
 {
     const QString name = partner.name;
-    const QString title = isSuppliers()
-                              ? L::textOr(this, &L::confirmDelete, QStringLiteral("Confirm Delete"))
-                              : L::textOr(this, &L::customerDeleteConfirmTitle, QStringLiteral("Delete Customer"));
+    const QString title = isSuppliers() ? L::in(this).confirmDelete() : L::in(this).customerDeleteConfirmTitle();
     const QString text =
-        isSuppliers()
-            ? L::textOr(
-                  this, [&](const L& t) { return t.confirmDeleteSupplier(name); },
-                  QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"))
-            : L::textOr(
-                  this, [&](const L& t) { return t.customerDeleteConfirmMessage(name); },
-                  QStringLiteral("Are you sure you want to delete customer \"") + name + QStringLiteral("\"?"));
-    auto* dialog = new ConfirmationDialog(this, title, text, L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                          L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+        isSuppliers() ? L::in(this).confirmDeleteSupplier(name) : L::in(this).customerDeleteConfirmMessage(name);
+    auto* dialog =
+        new ConfirmationDialog(this, title, text, L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     dialog->setObjectName(QStringLiteral("deleteDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, partner] { remove(partner); });
@@ -536,10 +523,9 @@ void PartnerListScreen::remove(const Partner& partner)
                                                 QStringLiteral("\" is named by orders, invoices, bills or payments: "
                                                                "it was made inactive instead of deleted."));
             } else if (isSuppliers()) {
-                SnackBar::showMessage(this, L::textOr(this, &L::supplierDeleted, QStringLiteral("Supplier deleted")));
+                SnackBar::showMessage(this, L::in(this).supplierDeleted());
             } else {
-                SnackBar::showMessage(
-                    this, L::textOr(this, &L::customerDeletedSuccess, QStringLiteral("Customer deleted successfully")));
+                SnackBar::showMessage(this, L::in(this).customerDeletedSuccess());
             }
             if (outcome.removal == PartnerStore::Removal::MadeInactive)
                 refreshPartner(id);
@@ -551,11 +537,7 @@ void PartnerListScreen::remove(const Partner& partner)
             if (isSuppliers())
                 SnackBar::showMessage(this, QStringLiteral("Error deleting supplier: ") + message);
             else
-                SnackBar::showColored(this,
-                                      L::textOr(
-                                          this, [&](const L& t) { return t.customerErrorDeleting(message); },
-                                          QStringLiteral("Error deleting customer: ") + message),
-                                      PartnerLook::red());
+                SnackBar::showColored(this, L::in(this).customerErrorDeleting(message), PartnerLook::red());
             Q_EMIT deleteFinished();
         }));
 }
@@ -563,14 +545,14 @@ void PartnerListScreen::remove(const Partner& partner)
 void PartnerListScreen::retranslate()
 {
     if (isSuppliers()) {
-        create_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-        search_->setPlaceholderText(L::textOr(this, &L::searchSuppliers, QStringLiteral("Search suppliers...")));
+        create_->setText(L::in(this).newButton());
+        search_->setPlaceholderText(L::in(this).searchSuppliers());
     } else {
-        create_->setText(L::textOr(this, &L::dashboardAddCustomer, QStringLiteral("Add Customer")));
-        search_->setPlaceholderText(L::textOr(this, &L::customersSearchHint, QStringLiteral("Search customers...")));
+        create_->setText(L::in(this).dashboardAddCustomer());
+        search_->setPlaceholderText(L::in(this).customersSearchHint());
     }
     showEmptyTexts();
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh_->setToolTip(L::in(this).refresh());
     LeadingAlignment::apply(this);
 }
 

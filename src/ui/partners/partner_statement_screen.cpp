@@ -323,9 +323,7 @@ void PartnerStatementScreen::findPartners(const QString& text)
             if (generation != partnerGeneration_) return;
             matches_ = found;
             partnerModel_->clear();
-            auto* all =
-                new QStandardItem(isSuppliers() ? L::textOr(this, &L::allSuppliers, QStringLiteral("All Suppliers"))
-                                                : L::textOr(this, &L::allCustomers, QStringLiteral("All Customers")));
+            auto* all = new QStandardItem(isSuppliers() ? L::in(this).allSuppliers() : L::in(this).allCustomers());
             partnerModel_->appendRow(all);
             for (const Partner& p : found) {
                 auto* item = new QStandardItem(p.name);
@@ -387,7 +385,7 @@ void PartnerStatementScreen::loadReport()
             loading_ = false;
             if (isSuppliers()) Log::debug(QStringLiteral("Error in _loadReport: ") + message);
             applySearch();
-            SnackBar::showMessage(this, QStringLiteral("Error: ") + message);
+            SnackBar::showMessage(this, L::in(this).errorMessage(message));
         }));
 }
 
@@ -402,8 +400,8 @@ void PartnerStatementScreen::fillModel()
     model_->removeRows(0, model_->rowCount());
     QFont bold = font();
     bold.setWeight(QFont::Bold);
-    const QString unknown = L::textOr(this, &L::unknownPartner, QStringLiteral("Unknown Partner"));
-    const QString balanceCaption = L::textOr(this, &L::balance, QStringLiteral("Balance"));
+    const QString unknown = L::in(this).unknownPartner();
+    const QString balanceCaption = L::in(this).balance();
     for (const Json& block : blocks_) {
         QList<QStandardItem*> head;
         const QString name = statementText(block, "partner_name");
@@ -487,14 +485,12 @@ void PartnerStatementScreen::exportPdf()
     if (!statementPdfExport()) return;
     // The partner's report language when one is chosen and it is one the
     // documents know; else the interface's.
-    const auto texts = AppLocalizations::of(this);
-    QString language =
-        texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    QString language = texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
     if (selected_ &&
         (selected_->reportLanguage == QLatin1String("en") || selected_->reportLanguage == QLatin1String("ar")))
         language = selected_->reportLanguage;
-    const QString title = isSuppliers() ? L::textOr(this, &L::supplierStatement, QStringLiteral("Supplier Statement"))
-                                        : L::textOr(this, &L::customerStatement, QStringLiteral("Customer Statement"));
+    const QString title = isSuppliers() ? L::in(this).supplierStatement() : L::in(this).customerStatement();
     statementPdfExport()(this, shownBlocks(), start_, end_, language, title);
 }
 
@@ -503,11 +499,11 @@ void PartnerStatementScreen::retranslate()
     back_->setIcon(MaterialIcons::icon(
         layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 18,
         PartnerLook::grey()));
-    export_->setText(L::textOr(this, &L::exportPdf, QStringLiteral("Export PDF")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(L::textOr(this, &L::search, QStringLiteral("Search")) + QStringLiteral("..."));
-    startCaption_->setText(L::textOr(this, &L::startDate, QStringLiteral("Start Date")));
-    endCaption_->setText(L::textOr(this, &L::endDate, QStringLiteral("End Date")));
+    export_->setText(L::in(this).exportPdf());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).search() + QStringLiteral("..."));
+    startCaption_->setText(L::in(this).startDate());
+    endCaption_->setText(L::in(this).endDate());
     const auto dateText = [this](const std::optional<QDate>& date) {
         return date ? BidiText::leftToRightIn(this, Time::localDay(*date)) : QString();
     };
@@ -515,20 +511,13 @@ void PartnerStatementScreen::retranslate()
     endButton_->setText(dateText(end_));
     startClear_->setVisible(start_.has_value());
     endClear_->setVisible(end_.has_value());
-    partnerCaption_->setText(isSuppliers() ? L::textOr(this, &L::filterSupplier, QStringLiteral("Filter Supplier"))
-                                           : L::textOr(this, &L::filterCustomer, QStringLiteral("Filter Customer")));
-    partnerFilter_->setPlaceholderText(isSuppliers()
-                                           ? L::textOr(this, &L::allSuppliers, QStringLiteral("All Suppliers"))
-                                           : L::textOr(this, &L::allCustomers, QStringLiteral("All Customers")));
-    noData_->setText(L::textOr(this, &L::noData, QStringLiteral("No data available")));
-    totalCaption_->setText((isSuppliers() ? L::textOr(this, &L::commonTotalDues, QStringLiteral("Total Dues"))
-                                          : L::textOr(this, &L::commonTotalBalance, QStringLiteral("Total Balance"))) +
+    partnerCaption_->setText(isSuppliers() ? L::in(this).filterSupplier() : L::in(this).filterCustomer());
+    partnerFilter_->setPlaceholderText(isSuppliers() ? L::in(this).allSuppliers() : L::in(this).allCustomers());
+    noData_->setText(L::in(this).noData());
+    totalCaption_->setText((isSuppliers() ? L::in(this).commonTotalDues() : L::in(this).commonTotalBalance()) +
                            QStringLiteral(":"));
-    model_->setHorizontalHeaderLabels(
-        {L::textOr(this, &L::date, QStringLiteral("Date")), L::textOr(this, &L::name, QStringLiteral("Name")),
-         L::textOr(this, &L::accountCode, QStringLiteral("Account Code")),
-         L::textOr(this, &L::notes, QStringLiteral("Notes")), L::textOr(this, &L::debit, QStringLiteral("Debit")),
-         L::textOr(this, &L::credit, QStringLiteral("Credit"))});
+    model_->setHorizontalHeaderLabels({L::in(this).date(), L::in(this).name(), L::in(this).accountCode(),
+                                       L::in(this).notes(), L::in(this).debit(), L::in(this).credit()});
     for (int c : {4, 5}) model_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LeadingAlignment::apply(this);
 }

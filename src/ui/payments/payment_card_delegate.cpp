@@ -30,11 +30,6 @@ const QColor kCardBlue(0x15, 0x65, 0xC0);
 const QColor kCardGreen(0x2E, 0x7D, 0x32);
 const QColor kCardRed(0xC6, 0x28, 0x28);
 
-QString cardText(const QWidget* view, QString (AppLocalizations::*read)() const, const char* fallback)
-{
-    return L::textOr(view, read, QString::fromUtf8(fallback));
-}
-
 }  // namespace
 
 PaymentCardDelegate::PaymentCardDelegate(const PaymentListModel& model, const CurrencyFormat& currency, QWidget* view)
@@ -136,8 +131,8 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->drawPixmap(visual(QRect(x, y + 8, 28, 28)),
                         MaterialIcons::pixmap(arrow, 28, colour, painter->device()->devicePixelRatioF()));
     x += 36;
-    const auto texts = AppLocalizations::of(view_);
-    const QString stateLabel = texts ? texts->getPaymentStatusLabel(p.state) : p.state.toUpper();
+    const AppLocalizations* texts = &AppLocalizations::in(view_);
+    const QString stateLabel = texts->getPaymentStatusLabel(p.state);
     QFontMetrics smallMetrics(small);
     const int badgeWidth = smallMetrics.horizontalAdvance(stateLabel) + 20;
     const QRect badge = visual(QRect(card.right() - kCardPadding - badgeWidth, y + 12, badgeWidth, 22));
@@ -158,9 +153,8 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(pal.color(QPalette::Text));
     painter->drawText(visual(QRect(x, y, nameWidth, 22)), leading | Qt::AlignVCenter,
                       QFontMetrics(bold).elidedText(BidiText::ownDirection(p.name), Qt::ElideRight, nameWidth));
-    const QString partner = p.partnerName == QLatin1String("Walk-in Customer")
-                                ? cardText(view_, &L::walkInCustomer, "Walk-in Customer")
-                                : p.partnerName;
+    const QString partner =
+        p.partnerName == QLatin1String("Walk-in Customer") ? L::in(view_).walkInCustomer() : p.partnerName;
     QFont plain = option.font;
     plain.setPixelSize(13);
     painter->setFont(plain);
@@ -173,23 +167,19 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     // The detail rows.
     const bool outbound = p.paymentType == QLatin1String(Payment::kOutbound);
-    const QString partnerKind = p.partnerType == QLatin1String("supplier") ? cardText(view_, &L::supplier, "Supplier")
-                                                                           : cardText(view_, &L::customer, "Customer");
+    const QString partnerKind =
+        p.partnerType == QLatin1String("supplier") ? L::in(view_).supplier() : L::in(view_).customer();
     struct Detail {
         const char* icon;
         QString label;
         QString value;
     };
     const Detail details[] = {
-        {"swap_horiz", cardText(view_, &L::type, "Type"),
-         outbound ? cardText(view_, &L::sendMoneyType, "Send Money")
-                  : cardText(view_, &L::receiveMoneyType, "Receive Money")},
-        {"person", cardText(view_, &L::partner, "Partner"),
-         partnerKind + QStringLiteral(": ") + BidiText::ownDirection(partner)},
-        {"credit_card", cardText(view_, &L::paymentMethod, "Payment Method"),
-         BidiText::ownDirection(p.paymentMethodName)},
-        {"attach_money", cardText(view_, &L::amount, "Amount"), BidiText::leftToRight(currency_.format(p.amount))},
-        {"event", cardText(view_, &L::date, "Date"), BidiText::leftToRight(Time::localDayTime(p.paymentDate))},
+        {"swap_horiz", L::in(view_).type(), outbound ? L::in(view_).sendMoneyType() : L::in(view_).receiveMoneyType()},
+        {"person", L::in(view_).partner(), partnerKind + QStringLiteral(": ") + BidiText::ownDirection(partner)},
+        {"credit_card", L::in(view_).paymentMethod(), BidiText::ownDirection(p.paymentMethodName)},
+        {"attach_money", L::in(view_).amount(), BidiText::leftToRight(currency_.format(p.amount))},
+        {"event", L::in(view_).date(), BidiText::leftToRight(Time::localDayTime(p.paymentDate))},
     };
     QFont valueFont = plain;
     valueFont.setBold(true);
@@ -225,14 +215,12 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         box(1 + count, kCardGreen);
         painter->setFont(valueFont);
         painter->setPen(kCardGreen);
-        const QString heading = cardText(view_, &L::paymentSplit, "Split Payment") + QLatin1Char(' ') +
-                                (texts ? texts->paymentMethodsCount(count)
-                                       : QStringLiteral("(") + QString::number(count) + QStringLiteral(" methods)"));
+        const QString heading = L::in(view_).paymentSplit() + QLatin1Char(' ') + (texts->paymentMethodsCount(count));
         painter->drawText(visual(QRect(left + 10, y, width - 20, kCardBoxLine)), leading | Qt::AlignVCenter, heading);
         y += kCardBoxLine;
         painter->setFont(plain);
         painter->setPen(pal.color(QPalette::Text));
-        const QString symbol = cardText(view_, &L::currencyEGP, "EGP");
+        const QString symbol = L::in(view_).currencyEGP();
         for (const PaymentLine& line : *p.paymentLines) {
             painter->drawText(visual(QRect(left + 10, y, width / 2, kCardBoxLine)), leading | Qt::AlignVCenter,
                               BidiText::ownDirection(line.paymentMethodName));
@@ -249,7 +237,7 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setFont(valueFont);
         painter->setPen(kCardBlue);
         painter->drawText(visual(QRect(left + 10, y, width - 20, kCardBoxLine)), leading | Qt::AlignVCenter,
-                          cardText(view_, &L::reconciled, "Reconciled"));
+                          L::in(view_).reconciled());
         y += kCardBoxLine;
         painter->setFont(plain);
         painter->setPen(pal.color(QPalette::Text));
@@ -270,8 +258,8 @@ void PaymentCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             painter->setFont(valueFont);
             painter->drawText(r, Qt::AlignCenter, text);
         };
-        button(postRect(option.rect, dir), kCardGreen, cardText(view_, &L::post, "Post"));
-        button(cancelRect(option.rect, dir), kCardRed, cardText(view_, &L::cancel, "Cancel"));
+        button(postRect(option.rect, dir), kCardGreen, L::in(view_).post());
+        button(cancelRect(option.rect, dir), kCardRed, L::in(view_).cancel());
     }
     painter->restore();
 }

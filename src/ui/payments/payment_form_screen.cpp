@@ -88,12 +88,12 @@ struct FormStateBadge {
     QString label;
     QColor colour;
 };
-FormStateBadge formStateBadgeOf(const QString& state)
+FormStateBadge formStateBadgeOf(const AppLocalizations& t, const QString& state)
 {
-    if (state == QLatin1String(Payment::kDraft)) return {QStringLiteral("Draft"), QColor(0xEF, 0x6C, 0x00)};
-    if (state == QLatin1String(Payment::kPosted)) return {QStringLiteral("Posted"), QColor(0x2E, 0x7D, 0x32)};
-    if (state == QLatin1String(Payment::kReconciled)) return {QStringLiteral("Reconciled"), QColor(0x15, 0x65, 0xC0)};
-    if (state == QLatin1String(Payment::kCancel)) return {QStringLiteral("Cancelled"), QColor(0xC6, 0x28, 0x28)};
+    if (state == QLatin1String(Payment::kDraft)) return {t.posOrdersFilterDraft(), QColor(0xEF, 0x6C, 0x00)};
+    if (state == QLatin1String(Payment::kPosted)) return {t.posted(), QColor(0x2E, 0x7D, 0x32)};
+    if (state == QLatin1String(Payment::kReconciled)) return {t.reconciled(), QColor(0x15, 0x65, 0xC0)};
+    if (state == QLatin1String(Payment::kCancel)) return {t.cancelled(), QColor(0xC6, 0x28, 0x28)};
     return {state.toUpper(), QColor(0x75, 0x75, 0x75)};
 }
 
@@ -114,11 +114,6 @@ struct CollectionSaved {
     QString name;
     std::optional<QString> shift;  // "session-" and the open shift's id
 };
-
-QString collectionText(bool arabic, const char* english, const char* arabicText)
-{
-    return arabic ? QString::fromUtf8(arabicText) : QString::fromUtf8(english);
-}
 
 QString twoDecimals(double amount) { return CurrencyFormat::amountText(amount); }
 
@@ -179,10 +174,10 @@ void PaymentFormScreen::build()
     barLayout->addWidget(confirm_);
     barLayout->addWidget(discard_);
     if (!collectionMode()) {
-        cancelDraft_ = new QPushButton(QStringLiteral("CANCEL"), bar);
+        cancelDraft_ = new QPushButton(L::in(this).paymentFormCancelDraft(), bar);
         cancelDraft_->setObjectName(QStringLiteral("cancelDraftPayment"));
         cancelDraft_->setStyleSheet(QStringLiteral("color: #C62828; font-weight: 600;"));
-        resetCancelled_ = new QPushButton(QStringLiteral("RESET TO DRAFT"), bar);
+        resetCancelled_ = new QPushButton(L::in(this).paymentFormResetCancelled(), bar);
         resetCancelled_->setObjectName(QStringLiteral("resetCancelledPayment"));
         barLayout->addWidget(cancelDraft_);
         barLayout->addWidget(resetCancelled_);
@@ -301,10 +296,10 @@ void PaymentFormScreen::build()
         expenseBlock_ = new QWidget(body);
         auto* e = new QVBoxLayout(expenseBlock_);
         e->setContentsMargins(0, 0, 0, 0);
-        expenseHeading_ =
-            PlainLabel::make(QStringLiteral("Expense Account"), expenseBlock_, QStringLiteral("font-weight: 600;"));
+        expenseHeading_ = PlainLabel::make(L::in(this).paymentFormExpenseAccount(), expenseBlock_,
+                                           QStringLiteral("font-weight: 600;"));
         e->addWidget(expenseHeading_);
-        accountCaption_ = PlainLabel::make(QStringLiteral("Account"), expenseBlock_);
+        accountCaption_ = PlainLabel::make(L::in(this).paymentFormAccount(), expenseBlock_);
         e->addWidget(accountCaption_);
         account_ = new QComboBox(expenseBlock_);
         account_->setObjectName(QStringLiteral("expenseAccount"));
@@ -414,8 +409,8 @@ void PaymentFormScreen::build()
                                                {.selected = paymentDate_.date(),
                                                 .first = QDate(2000, 1, 1),
                                                 .last = QDate(2100, 1, 1),
-                                                .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                                .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+                                                .cancelText = L::in(this).cancel(),
+                                                .okText = L::in(this).ok()});
             connect(datePicker_, &DatePickDialog::picked, this, &PaymentFormScreen::setPaymentDay);
         });
     }
@@ -518,7 +513,7 @@ void PaymentFormScreen::load()
         [this](const QString& message) {
             loading_ = false;
             confirm_->setEnabled(!saving_);
-            SnackBar::showColored(this, QStringLiteral("Error loading data: ") + message, kCollectionRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingDataPrefix() + message, kCollectionRed);
             Q_EMIT loaded();
         }));
 }
@@ -622,7 +617,7 @@ void PaymentFormScreen::showStatus()
 {
     statusCard_->setVisible(given_.has_value());
     if (!given_) return;
-    const FormStateBadge state = formStateBadgeOf(given_->state);
+    const FormStateBadge state = formStateBadgeOf(L::in(this), given_->state);
     badge_->setText(state.label);
     badge_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 3px 12px;"
                                          " font-weight: 700;")
@@ -631,11 +626,9 @@ void PaymentFormScreen::showStatus()
     if (given_->postedDate.isValid())
         name += QStringLiteral("\n") + BidiText::leftToRightIn(this, Time::localDay(given_->postedDate.date()));
     statusName_->setText(name);
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     notice_->setVisible(!canEdit());
-    notice_->setText(texts ? texts->paymentCannotBeEdited(given_->state)
-                           : QStringLiteral("This payment cannot be edited because it is ") + given_->state +
-                                 QStringLiteral(". Reset to draft to make changes."));
+    notice_->setText(texts->paymentCannotBeEdited(given_->state));
     viewEntry_->setVisible(given_->journalEntryId.has_value());
     statusReset_->setVisible(given_->state == QLatin1String(Payment::kPosted));
     statusCancel_->setVisible(given_->state == QLatin1String(Payment::kDraft) ||
@@ -648,16 +641,10 @@ void PaymentFormScreen::askPaymentState(const QString& state)
     const bool cancelling = state == QLatin1String(Payment::kCancel);
     auto* dialog =
         cancelling
-            ? new ConfirmationDialog(this, L::textOr(this, &L::cancelPaymentConfirm, QStringLiteral("Cancel Payment?")),
-                                     L::textOr(this, &L::cancelPaymentMessage,
-                                               QStringLiteral("This action cannot be undone. Are you sure?")),
-                                     QStringLiteral("No"),
-                                     L::textOr(this, &L::cancelPayment, QStringLiteral("Cancel Payment")), true)
-            : new ConfirmationDialog(
-                  this, L::textOr(this, &L::resetToDraftConfirm, QStringLiteral("Reset to Draft?")),
-                  L::textOr(this, &L::resetToDraftMessage,
-                            QStringLiteral("This will reset the payment to draft status. Are you sure?")),
-                  L::textOr(this, &L::cancel, QStringLiteral("Cancel")), QStringLiteral("Reset"), false);
+            ? new ConfirmationDialog(this, L::in(this).cancelPaymentConfirm(), L::in(this).cancelPaymentMessage(),
+                                     L::in(this).no(), L::in(this).cancelPayment(), true)
+            : new ConfirmationDialog(this, L::in(this).resetToDraftConfirm(), L::in(this).resetToDraftMessage(),
+                                     L::in(this).cancel(), L::in(this).reset(), false);
     dialog->setObjectName(QStringLiteral("paymentStateQuestion"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     question_ = dialog;
@@ -672,8 +659,7 @@ void PaymentFormScreen::changePaymentState(const QString& state)
     const bool allowed = std::any_of(entryRights_.begin(), entryRights_.end(),
                                      [this](const QString& right) { return services_.signedIn.hasAccess(right); });
     if (!allowed) {
-        SnackBar::showColored(this, QStringLiteral("Error: You do not have permission to change payments"),
-                              kCollectionRed);
+        SnackBar::showColored(this, L::in(this).paymentFormNoPermissionToChange(), kCollectionRed);
         Q_EMIT actionFailed();
         return;
     }
@@ -688,22 +674,20 @@ void PaymentFormScreen::changePaymentState(const QString& state)
             saving_ = false;
             confirm_->setEnabled(true);
             if (!changed) {
-                SnackBar::showColored(this, QStringLiteral("Error: Payment not found"), kCollectionRed);
+                SnackBar::showColored(this, L::in(this).paymentFormPaymentNotFound(), kCollectionRed);
                 Q_EMIT actionFailed();
                 return;
             }
-            SnackBar::showColored(
-                window(),
-                state == QLatin1String(Payment::kCancel)
-                    ? L::textOr(this, &L::paymentCancelledSuccess, QStringLiteral("✓ Payment cancelled"))
-                    : L::textOr(this, &L::paymentResetSuccess, QStringLiteral("✓ Payment reset to draft")),
-                kCollectionGreen);
+            SnackBar::showColored(window(),
+                                  state == QLatin1String(Payment::kCancel) ? L::in(this).paymentCancelledSuccess()
+                                                                           : L::in(this).paymentResetSuccess(),
+                                  kCollectionGreen);
             finish(true);
         },
         [this](const QString& message) {
             saving_ = false;
             confirm_->setEnabled(true);
-            SnackBar::showColored(this, QStringLiteral("Error: ") + message, kCollectionRed);
+            SnackBar::showColored(this, L::in(this).errorPrefix() + message, kCollectionRed);
             Q_EMIT actionFailed();
         }));
 }
@@ -717,7 +701,7 @@ void PaymentFormScreen::openJournalEntry()
         this, [entries, id] { return entries->getEntryById(id); },
         [this](std::optional<JournalEntry> entry) {
             if (!entry) {
-                SnackBar::showColored(this, QStringLiteral("Journal entry not found"), kCollectionRed);
+                SnackBar::showColored(this, L::in(this).paymentFormJournalEntryNotFound(), kCollectionRed);
                 Q_EMIT actionFailed();
                 return;
             }
@@ -729,7 +713,7 @@ void PaymentFormScreen::openJournalEntry()
                 [ledger, entry] { return new JournalEntryFormScreen(ledger, entry); }, ledger.frame);
         },
         [this](const QString& message) {
-            SnackBar::showColored(this, QStringLiteral("Error: ") + message, kCollectionRed);
+            SnackBar::showColored(this, L::in(this).errorPrefix() + message, kCollectionRed);
             Q_EMIT actionFailed();
         }));
 }
@@ -742,15 +726,13 @@ void PaymentFormScreen::openMatch()
     const CurrencyFormat* currency = &services_.currency;
     const Payment payment = *given_;
     OdooScaffold::open(
-        this,
-        [](const QObject* context) { return L::textOr(context, &L::matchInvoices, QStringLiteral("Match Invoices")); },
+        this, [](const QObject* context) { return L::in(context).matchInvoices(); },
         OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")),
         [self, settlements, currency, payment]() -> QWidget* {
             auto* screen = new PaymentMatchScreen(*settlements, *currency, payment);
             QObject::connect(screen, &PaymentMatchScreen::closed, self, [self](bool settled) {
                 if (settled && self)
-                    SnackBar::showColored(self->window(), QStringLiteral("✓ Payment matched to invoices"),
-                                          kCollectionGreen);
+                    SnackBar::showColored(self->window(), L::in(self).paymentFormMatchedToInvoices(), kCollectionGreen);
             });
             return screen;
         },
@@ -851,7 +833,7 @@ void PaymentFormScreen::showInvoices()
                                           row, QStringLiteral("font-weight: 700;"));
         residual->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(residual);
-        auto* total = PlainLabel::make(L::textOr(this, &L::dueOf, QStringLiteral("due of")) + QLatin1Char(' ') +
+        auto* total = PlainLabel::make(L::in(this).dueOf() + QLatin1Char(' ') +
                                            BidiText::leftToRightIn(this, services_.currency.format(a.amountTotal)),
                                        row, QStringLiteral("color: palette(placeholder-text);"));
         total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
@@ -902,7 +884,7 @@ std::optional<double> PaymentFormScreen::readAmount()
     bool numeric = false;
     const double amount = amountText.toDouble(&numeric);
     if (amountText.isEmpty() || !numeric || !(amount > 0) || !std::isfinite(amount)) {
-        showError(amountText.isEmpty() ? QStringLiteral("Required") : QStringLiteral("Invalid amount"));
+        showError(amountText.isEmpty() ? L::in(this).required() : L::in(this).invalidAmount());
         Q_EMIT saveFailed();
         return std::nullopt;
     }
@@ -919,8 +901,7 @@ std::optional<PaymentMethod> PaymentFormScreen::chosenMethod()
         return std::nullopt;
     }
     if (methodIndex < 0 || methodIndex >= static_cast<int>(methods_.size())) {
-        refuse(L::textOr(this, &L::pleaseSelectPaymentMethod, QStringLiteral("Please select a payment method")),
-               kCollectionRed);
+        refuse(L::in(this).pleaseSelectPaymentMethod(), kCollectionRed);
         return std::nullopt;
     }
     return methods_[static_cast<std::size_t>(methodIndex)];
@@ -940,8 +921,7 @@ bool PaymentFormScreen::tickedMatch(const std::vector<InvoiceAllocation>& ticked
     double sum = 0;
     for (const auto& a : ticked) sum += a.amountToAllocate;
     if (ticked.empty() || std::fabs(sum - amount) <= ReconciliationService::amountTolerance()) return true;
-    showError(QStringLiteral("Error saving payment: Ticked invoices total ") + twoDecimals(sum) +
-              QStringLiteral(" but the payment is ") + twoDecimals(amount) + QStringLiteral(" — adjust one of them"));
+    showError(L::in(this).paymentFormTickedTotalDiffers(twoDecimals(sum), twoDecimals(amount)));
     Q_EMIT saveFailed();
     return false;
 }
@@ -998,8 +978,7 @@ void PaymentFormScreen::storePayment(const Payment& payment, const std::vector<I
                 printReceipt(receipt, ar);
             }
             SnackBar::showColored(window(),
-                                  editedId ? QStringLiteral("✓ Payment updated successfully")
-                                           : QStringLiteral("✓ Payment created successfully"),
+                                  editedId ? L::in(this).paymentFormUpdated() : L::in(this).paymentFormCreated(),
                                   kCollectionGreen);
             finish(true);
         },
@@ -1007,12 +986,10 @@ void PaymentFormScreen::storePayment(const Payment& payment, const std::vector<I
             saving_ = false;
             confirm_->setEnabled(true);
             if (message == QLatin1String(NoOpenShiftException::kMessage)) {
-                refuse(collectionText(ar, "No open shift. Open a session before collecting cash.",
-                                      "لا توجد وردية مفتوحة. افتح وردية أولاً لاستلام نقدية من العميل."),
-                       kCollectionOrange);
+                refuse(L::inArabic(ar).collectionNoOpenShiftOpenASession(), kCollectionOrange);
                 return;
             }
-            showError(QStringLiteral("Error saving payment: ") + message);
+            showError(L::in(this).paymentFormErrorSaving(message));
             Q_EMIT saveFailed();
         }));
 }
@@ -1028,22 +1005,20 @@ void PaymentFormScreen::save()
     // The right again as it runs: the form may have stood open a while.
     if (!services_.signedIn.hasAccess(QStringLiteral("pos.financial.debts")) &&
         !services_.signedIn.hasAccess(QStringLiteral("pos.financial.all"))) {
-        refuse(QStringLiteral("You do not have permission to collect customer payments"), kCollectionRed);
+        refuse(L::in(this).paymentFormNoPermissionToCollect(), kCollectionRed);
         return;
     }
     const std::optional<double> amount = readAmount();
     if (!amount) return;
     if (!partnerId_) {
-        refuse(QStringLiteral("Please select a partner"), kCollectionRed);
+        refuse(L::in(this).paymentFormSelectPartner(), kCollectionRed);
         return;
     }
     const std::optional<PaymentMethod> method = chosenMethod();
     if (!method) return;
     const std::vector<InvoiceAllocation> ticked = tickedInvoices();
     if (ticked.empty()) {
-        refuse(collectionText(arabic(), "Tick the invoice(s) this payment settles.",
-                              "اختر الفاتورة (الفواتير) التي يسددها العميل."),
-               kCollectionOrange);
+        refuse(L::inArabic(arabic()).collectionTickTheInvoiceSThisPayment(), kCollectionOrange);
         return;
     }
     if (!tickedMatch(ticked, *amount)) return;
@@ -1072,12 +1047,12 @@ void PaymentFormScreen::saveBackOffice()
     if (!amount) return;
     const bool expense = partnerType_ == QLatin1String(Payment::kExpense);
     if (!expense && !partnerId_) {
-        refuse(QStringLiteral("Please select a partner"), kCollectionRed);
+        refuse(L::in(this).paymentFormSelectPartner(), kCollectionRed);
         return;
     }
     const int accountIndex = account_->currentIndex();
     if (expense && (accountIndex < 0 || accountIndex >= static_cast<int>(expenseAccounts_.size()))) {
-        refuse(QStringLiteral("Please select an expense account"), kCollectionRed);
+        refuse(L::in(this).paymentFormSelectExpenseAccount(), kCollectionRed);
         return;
     }
     const std::optional<PaymentMethod> method = chosenMethod();
@@ -1151,51 +1126,48 @@ void PaymentFormScreen::retranslate()
 {
     if (!collectionMode()) {
         if (given_)
-            confirm_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")));
+            confirm_->setText(L::in(this).paymentMethodFormSave());
         else
-            confirm_->setText(L::textOr(this, &L::confirm, QStringLiteral("Confirm")).toUpper());
-        refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-        statusCaption_->setText(L::textOr(this, &L::paymentStatus, QStringLiteral("Payment Status")));
-        viewEntry_->setText(L::textOr(this, &L::viewJournalEntry, QStringLiteral("View Journal Entry")));
-        statusReset_->setText(L::textOr(this, &L::resetToDraft, QStringLiteral("Reset to Draft")));
-        statusCancel_->setText(L::textOr(this, &L::cancelPayment, QStringLiteral("Cancel Payment")));
-        match_->setText(L::textOr(this, &L::matchInvoices, QStringLiteral("Match Invoices")));
-        referenceHeading_->setText(L::textOr(this, &L::reconciledDocument, QStringLiteral("Reconciled Document")));
-        typeHeading_->setText(L::textOr(this, &L::paymentType, QStringLiteral("Payment Type")));
-        send_->setText(L::textOr(this, &L::sendMoneyType, QStringLiteral("Send Money")));
-        receive_->setText(L::textOr(this, &L::receiveMoneyType, QStringLiteral("Receive Money")));
-        partnerTypeHeading_->setText(L::textOr(this, &L::partnerType, QStringLiteral("Partner Type")));
-        supplier_->setText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
-        customer_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
-        expense_->setText(L::textOr(this, &L::expense, QStringLiteral("Expense")));
+            confirm_->setText(L::in(this).confirm().toUpper());
+        refresh_->setToolTip(L::in(this).refresh());
+        statusCaption_->setText(L::in(this).paymentStatus());
+        viewEntry_->setText(L::in(this).viewJournalEntry());
+        statusReset_->setText(L::in(this).resetToDraft());
+        statusCancel_->setText(L::in(this).cancelPayment());
+        match_->setText(L::in(this).matchInvoices());
+        referenceHeading_->setText(L::in(this).reconciledDocument());
+        typeHeading_->setText(L::in(this).paymentType());
+        send_->setText(L::in(this).sendMoneyType());
+        receive_->setText(L::in(this).receiveMoneyType());
+        partnerTypeHeading_->setText(L::in(this).partnerType());
+        supplier_->setText(L::in(this).supplier());
+        customer_->setText(L::in(this).customer());
+        expense_->setText(L::in(this).expense());
     } else {
-        confirm_->setText(L::textOr(this, &L::confirm, QStringLiteral("Confirm")).toUpper());
+        confirm_->setText(L::in(this).confirm().toUpper());
     }
-    discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
+    discard_->setText(L::in(this).discard());
     if (collectionMode()) {
-        partnerHeading_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
+        partnerHeading_->setText(L::in(this).customer());
     } else if (partnerType_ == QLatin1String(Payment::kExpense)) {
-        partnerHeading_->setText(QStringLiteral("Payee / Vendor (Optional)"));
+        partnerHeading_->setText(L::in(this).paymentFormPayeeOptional());
     } else {
         partnerHeading_->setText(
-            L::textOr(this, &L::selectPartner, QStringLiteral("Select Partner")) + QStringLiteral(" — ") +
-            (partnerType_ == QLatin1String("supplier") ? L::textOr(this, &L::supplier, QStringLiteral("Supplier"))
-                                                       : L::textOr(this, &L::customer, QStringLiteral("Customer"))));
+            L::in(this).selectPartner() + QStringLiteral(" — ") +
+            (partnerType_ == QLatin1String("supplier") ? L::in(this).supplier() : L::in(this).customer()));
     }
-    search_->setPlaceholderText(
-        collectionText(arabic(), "Search by name, e-mail or phone", "ابحث بالاسم أو البريد أو الهاتف"));
+    search_->setPlaceholderText(L::inArabic(arabic()).collectionSearchByNameEMailOr());
     amountCaption_->setText(
-        L::textOr(this, &L::amount, QStringLiteral("Amount")) + QStringLiteral(" (") +
+        L::in(this).amount() + QStringLiteral(" (") +
         (services_.currency.symbol().isEmpty() ? QStringLiteral("EGP") : services_.currency.symbol()) +
         QLatin1Char(')'));
-    methodCaption_->setText(L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method")));
-    dateLine_->setText(L::textOr(this, &L::paymentDate, QStringLiteral("Payment Date")) + QStringLiteral(": ") +
+    methodCaption_->setText(L::in(this).paymentMethod());
+    dateLine_->setText(L::in(this).paymentDate() + QStringLiteral(": ") +
                        BidiText::leftToRightIn(this, Time::localDay(paymentDate_.date())));
-    memoCaption_->setText(L::textOr(this, &L::memoNotes, QStringLiteral("Memo / Notes")));
-    memo_->setPlaceholderText(QStringLiteral("Add payment description..."));
-    invoicesHeading_->setText(
-        L::textOr(this, &L::openInvoicesToSettle, QStringLiteral("Open invoices — tick to settle")));
-    noInvoices_->setText(L::textOr(this, &L::noOpenInvoices, QStringLiteral("No open invoices found")));
+    memoCaption_->setText(L::in(this).memoNotes());
+    memo_->setPlaceholderText(L::in(this).paymentFormMemoHint());
+    invoicesHeading_->setText(L::in(this).openInvoicesToSettle());
+    noInvoices_->setText(L::in(this).noOpenInvoices());
 }
 
 void PaymentFormScreen::changeEvent(QEvent* event)

@@ -171,7 +171,7 @@ void PaymentMatchScreen::load()
             // What was shown before stays.
             loading_ = false;
             showMatch();
-            SnackBar::showColored(this, QStringLiteral("Error loading invoices: ") + message, kMatchRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingInvoices(message), kMatchRed);
             Q_EMIT loaded();
         }));
 }
@@ -209,7 +209,7 @@ void PaymentMatchScreen::showMatch()
         auto* heading = new QHBoxLayout;
         heading->addWidget(MaterialIcons::label(body_, QStringLiteral("link"), 18, LedgerLook::kBlue));
         heading->addWidget(
-            PlainLabel::make(QStringLiteral("Already Matched"), body_, QStringLiteral("font-weight: 600;")));
+            PlainLabel::make(L::in(this).paymentMatchAlreadyMatched(), body_, QStringLiteral("font-weight: 600;")));
         heading->addStretch(1);
         auto* headingHost = new QWidget(body_);
         headingHost->setLayout(heading);
@@ -230,7 +230,7 @@ void PaymentMatchScreen::showMatch()
         QFrame* already = matchCard(body_, QStringLiteral("matchAlreadyAllocated"));
         auto* a = new QHBoxLayout(already);
         a->setContentsMargins(12, 6, 12, 6);
-        a->addWidget(PlainLabel::make(QStringLiteral("Already Allocated"), already));
+        a->addWidget(PlainLabel::make(L::in(this).paymentMatchAlreadyAllocated(), already));
         a->addStretch(1);
         a->addWidget(
             PlainLabel::make(amountText(match_.alreadyReconciled()), already, QStringLiteral("font-weight: 700;")));
@@ -239,13 +239,13 @@ void PaymentMatchScreen::showMatch()
         auto* av = new QVBoxLayout(availableCard);
         av->setContentsMargins(12, 6, 12, 6);
         auto* avRow = new QHBoxLayout;
-        avRow->addWidget(PlainLabel::make(QStringLiteral("Available to Match"), availableCard));
+        avRow->addWidget(PlainLabel::make(L::in(this).paymentMatchAvailable(), availableCard));
         avRow->addStretch(1);
         available_ = PlainLabel::make(QString(), availableCard);
         available_->setObjectName(QStringLiteral("matchAvailableAmount"));
         avRow->addWidget(available_);
         av->addLayout(avRow);
-        overWarning_ = PlainLabel::make(QStringLiteral("⚠ Over-allocated! Reduce amounts to continue."), availableCard,
+        overWarning_ = PlainLabel::make(L::in(this).paymentMatchOverAllocated(), availableCard,
                                         matchColourStyle(kMatchRed, false));
         av->addWidget(overWarning_);
         bodyLayout_->addWidget(availableCard);
@@ -259,15 +259,15 @@ void PaymentMatchScreen::showMatch()
         QString beneath;
         QString icon = QStringLiteral("receipt_long");
         if (match_.autoReconciled()) {
-            title = QStringLiteral("This payment is auto-reconciled");
-            beneath = QStringLiteral("Cannot be matched to invoices");
+            title = L::in(this).paymentMatchAutoReconciled();
+            beneath = L::in(this).paymentMatchCannotBeMatched();
             icon = QStringLiteral("link");
         } else if (match_.fullyReconciled() && !match_.settled().empty()) {
-            title = QStringLiteral("This payment is fully reconciled");
-            beneath = QStringLiteral("Cannot be matched to other invoices");
+            title = L::in(this).paymentMatchFullyReconciled();
+            beneath = L::in(this).paymentMatchCannotBeMatchedToOthers();
             icon = QStringLiteral("check_circle");
         } else {
-            title = L::textOr(this, &L::noOpenInvoices, QStringLiteral("No open invoices found"));
+            title = L::in(this).noOpenInvoices();
         }
         v->addWidget(MaterialIcons::label(empty, icon, 48, LedgerLook::kGrey), 0, Qt::AlignHCenter);
         emptyTitle_ = PlainLabel::make(title, empty, QStringLiteral("font-size: 15px; font-weight: 600;"));
@@ -303,7 +303,7 @@ void PaymentMatchScreen::showMatch()
         auto* total = PlainLabel::make(amountText(doc.amountTotal), card, QStringLiteral("font-weight: 600;"));
         total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(total);
-        auto* residual = PlainLabel::make(QStringLiteral("Remaining: ") + amountText(doc.amountResidual), card,
+        auto* residual = PlainLabel::make(L::in(this).paymentMatchRemaining(amountText(doc.amountResidual)), card,
                                           matchColourStyle(kMatchOrange, false));
         residual->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(residual);
@@ -326,16 +326,12 @@ void PaymentMatchScreen::showMatch()
             col->addWidget(PlainLabel::make(amountText(value), parts.details, style));
             figures->addLayout(col);
         };
-        figure(L::textOr(this, &L::total, QStringLiteral("Total")), doc.amountTotal,
-               QStringLiteral("font-weight: 600;"));
-        figure(L::textOr(this, &L::posOrdersFilterPaid, QStringLiteral("Paid")), doc.amountPaid,
-               QStringLiteral("font-weight: 600;"));
-        figure(L::textOr(this, &L::remaining, QStringLiteral("Remaining")), doc.amountResidual,
-               matchColourStyle(kMatchOrange));
+        figure(L::in(this).total(), doc.amountTotal, QStringLiteral("font-weight: 600;"));
+        figure(L::in(this).posOrdersFilterPaid(), doc.amountPaid, QStringLiteral("font-weight: 600;"));
+        figure(L::in(this).remaining(), doc.amountResidual, matchColourStyle(kMatchOrange));
         figures->addStretch(1);
         d->addLayout(figures);
-        d->addWidget(
-            PlainLabel::make(L::textOr(this, &L::amountToSettle, QStringLiteral("Amount to Settle")), parts.details));
+        d->addWidget(PlainLabel::make(L::in(this).amountToSettle(), parts.details));
         auto* fieldRow = new QHBoxLayout;
         fieldRow->addWidget(MaterialIcons::label(parts.details, QStringLiteral("payments"), 18, LedgerLook::kGrey));
         parts.amount = new QLineEdit(parts.details);
@@ -345,12 +341,11 @@ void PaymentMatchScreen::showMatch()
         if (doc.amountToAllocate > 0) parts.amount->setText(CurrencyFormat::amountText(doc.amountToAllocate));
         parts.amount->setEnabled(doc.selected);
         fieldRow->addWidget(parts.amount);
-        fieldRow->addWidget(PlainLabel::make(L::textOr(this, &L::currencyEGP, QStringLiteral("EGP")), parts.details));
+        fieldRow->addWidget(PlainLabel::make(L::in(this).currencyEGP(), parts.details));
         fieldRow->addStretch(1);
         d->addLayout(fieldRow);
-        parts.hint = PlainLabel::make(
-            L::textOr(this, &L::max, QStringLiteral("Max")) + QStringLiteral(": ") + amountText(doc.amountResidual),
-            parts.details, QStringLiteral("color: palette(placeholder-text);"));
+        parts.hint = PlainLabel::make(L::in(this).max() + QStringLiteral(": ") + amountText(doc.amountResidual),
+                                      parts.details, QStringLiteral("color: palette(placeholder-text);"));
         parts.hint->setVisible(doc.selected);
         d->addWidget(parts.hint);
         parts.details->setVisible(doc.selected);
@@ -397,8 +392,7 @@ void PaymentMatchScreen::showTotals()
         overWarning_->setVisible(over);
     }
     apply_->setEnabled(!applying_);
-    apply_->setText(applying_ ? L::textOr(this, &L::applying, QStringLiteral("Applying..."))
-                              : L::textOr(this, &L::applySettlement, QStringLiteral("Apply Settlement")));
+    apply_->setText(applying_ ? L::in(this).applying() : L::in(this).applySettlement());
 }
 
 void PaymentMatchScreen::apply()
@@ -420,11 +414,11 @@ void PaymentMatchScreen::apply()
             applying_ = false;
             showTotals();
             if (!written) {
-                SnackBar::showColored(this, QStringLiteral("Failed to apply settlement"), kMatchRed);
+                SnackBar::showColored(this, L::in(this).paymentMatchFailed(), kMatchRed);
                 Q_EMIT applyFailed();
                 return;
             }
-            SnackBar::showColored(window(), QStringLiteral("✓ Settlement applied successfully"), kMatchGreen);
+            SnackBar::showColored(window(), L::in(this).paymentMatchApplied(), kMatchGreen);
             QPointer<PaymentMatchScreen> self(this);
             LedgerLook::closePage(this);
             if (self) Q_EMIT closed(true);
@@ -432,17 +426,17 @@ void PaymentMatchScreen::apply()
         [this](const QString& message) {
             applying_ = false;
             showTotals();
-            SnackBar::showColored(this, QStringLiteral("Error: ") + message, kMatchRed);
+            SnackBar::showColored(this, L::in(this).errorPrefix() + message, kMatchRed);
             Q_EMIT applyFailed();
         }));
 }
 
 void PaymentMatchScreen::retranslate()
 {
-    paymentAmountCaption_->setText(L::textOr(this, &L::paymentAmount, QStringLiteral("Payment Amount")));
-    totalAllocatedCaption_->setText(L::textOr(this, &L::totalAllocated, QStringLiteral("Total Allocated")));
-    remainingCaption_->setText(L::textOr(this, &L::remaining, QStringLiteral("Remaining")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    paymentAmountCaption_->setText(L::in(this).paymentAmount());
+    totalAllocatedCaption_->setText(L::in(this).totalAllocated());
+    remainingCaption_->setText(L::in(this).remaining());
+    refresh_->setToolTip(L::in(this).refresh());
     showTotals();
 }
 

@@ -56,12 +56,10 @@ PaymentMethodFormDialog::PaymentMethodFormDialog(PaymentMethodService& methods, 
 {
     setObjectName(QStringLiteral("paymentMethodFormDialog"));
     setMinimumWidth(420);
-    setWindowTitle(edited_ ? L::textOr(parent, &L::paymentMethodFormEditTitle, QStringLiteral("Edit Payment Method"))
-                           : L::textOr(parent, &L::paymentMethodFormTitle, QStringLiteral("New Payment Method")));
+    setWindowTitle(edited_ ? L::in(parent).paymentMethodFormEditTitle() : L::in(parent).paymentMethodFormTitle());
 
     name_->setObjectName(QStringLiteral("methodNameField"));
-    name_->setPlaceholderText(
-        L::textOr(parent, &L::paymentMethodFormNameHint, QStringLiteral("e.g., Cash, Visa, Mastercard")));
+    name_->setPlaceholderText(L::in(parent).paymentMethodFormNameHint());
     name_->setText(edited_ ? edited_->name : QString());
     nameError_->setObjectName(QStringLiteral("nameError"));
     nameError_->setTextFormat(Qt::PlainText);
@@ -71,7 +69,7 @@ PaymentMethodFormDialog::PaymentMethodFormDialog(PaymentMethodService& methods, 
     type_->setObjectName(QStringLiteral("methodTypeChoice"));
     for (const QString& type : types()) {
         const QString label = type == QLatin1String(PaymentMethod::kOther)
-                                  ? L::textOr(parent, &L::commonOther, QStringLiteral("Other"))
+                                  ? L::in(parent).commonOther()
                                   : PaymentMethodsScreen::typeLabel(parent, type);
         type_->addItem(label, type);
     }
@@ -81,18 +79,17 @@ PaymentMethodFormDialog::PaymentMethodFormDialog(PaymentMethodService& methods, 
     type_->setCurrentIndex(type_->findData(startType));
 
     active_->setObjectName(QStringLiteral("methodActiveSwitch"));
-    active_->setText(L::textOr(parent, &L::paymentMethodFormIsActive, QStringLiteral("Active")));
+    active_->setText(L::in(parent).paymentMethodFormIsActive());
     active_->setChecked(edited_ ? edited_->isActive : true);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(6);
-    column->addWidget(
-        formLabel(this, L::textOr(parent, &L::paymentMethodFormName, QStringLiteral("Payment Method Name"))));
+    column->addWidget(formLabel(this, L::in(parent).paymentMethodFormName()));
     column->addWidget(name_);
     column->addWidget(nameError_);
     column->addSpacing(6);
-    column->addWidget(formLabel(this, L::textOr(parent, &L::paymentMethodFormType, QStringLiteral("Payment Type"))));
+    column->addWidget(formLabel(this, L::in(parent).paymentMethodFormType()));
     column->addWidget(type_);
     column->addSpacing(6);
     column->addWidget(active_);
@@ -100,12 +97,12 @@ PaymentMethodFormDialog::PaymentMethodFormDialog(PaymentMethodService& methods, 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(L::textOr(parent, &L::cancel, QStringLiteral("Cancel")), this);
+    auto* cancel = new QPushButton(L::in(parent).cancel(), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setFlat(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     save_->setObjectName(QStringLiteral("saveMethodButton"));
-    save_->setText(L::textOr(parent, &L::paymentMethodFormSave, QStringLiteral("Save")));
+    save_->setText(L::in(parent).paymentMethodFormSave());
     save_->setDefault(true);
     connect(save_, &QPushButton::clicked, this, &PaymentMethodFormDialog::save);
     buttons->addWidget(cancel);
@@ -119,7 +116,7 @@ void PaymentMethodFormDialog::save()
 {
     QWidget* host = parentWidget() ? parentWidget() : this;
     if (name_->text().trimmed().isEmpty()) {
-        nameError_->setText(L::textOr(this, &L::paymentMethodFormNameRequired, QStringLiteral("Name is required")));
+        nameError_->setText(L::in(this).paymentMethodFormNameRequired());
         nameError_->show();
         return;
     }
@@ -129,11 +126,8 @@ void PaymentMethodFormDialog::save()
         saved = methods_.saveMethod(edited_, name_->text(), type_->currentData().toString(), active_->isChecked());
     } catch (const std::exception& e) {
         const QString error = PosError::messageOf(e);
-        const auto texts = AppLocalizations::of(this);
-        SnackBar::showColored(
-            this,
-            texts ? texts->paymentMethodErrorSaving(error) : QStringLiteral("Error saving payment method: ") + error,
-            kFormRed);
+        const AppLocalizations* texts = &AppLocalizations::in(this);
+        SnackBar::showColored(this, texts->paymentMethodErrorSaving(error), kFormRed);
         return;
     }
     accept();
@@ -141,15 +135,9 @@ void PaymentMethodFormDialog::save()
     if (saved.account) {
         const QString account =
             BidiText::ownDirectionIn(host, saved.account->code + QStringLiteral(" - ") + saved.account->name);
-        SnackBar::showColored(host,
-                              L::textOr(
-                                  host, [&account](const L& t) { return t.paymentMethodAccountCreated(account); },
-                                  QStringLiteral("Auto-created Account: ") + account),
-                              kFormBlue);
+        SnackBar::showColored(host, L::in(host).paymentMethodAccountCreated(account), kFormBlue);
     } else {
-        SnackBar::showColored(
-            host, L::textOr(host, &L::paymentMethodSavedSuccess, QStringLiteral("Payment method saved successfully")),
-            QColor(0xFF388E3C));
+        SnackBar::showColored(host, L::in(host).paymentMethodSavedSuccess(), QColor(0xFF388E3C));
     }
     if (onSaved_) onSaved_();
 }

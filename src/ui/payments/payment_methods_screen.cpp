@@ -73,16 +73,11 @@ PaymentMethodsScreen::PaymentMethodsScreen(PaymentMethodService& methods, Settin
 QString PaymentMethodsScreen::typeLabel(const QObject* context, const QString& type)
 {
     const QString lower = type.toLower();
-    if (lower == QLatin1String(PaymentMethod::kCash))
-        return L::textOr(context, &L::paymentMethodsCash, QStringLiteral("Cash"));
-    if (lower == QLatin1String(PaymentMethod::kVisa))
-        return L::textOr(context, &L::paymentMethodsVisa, QStringLiteral("Visa"));
-    if (lower == QLatin1String(PaymentMethod::kCard))
-        return L::textOr(context, &L::paymentMethodsCard, QStringLiteral("Card"));
-    if (lower == QLatin1String(PaymentMethod::kBank))
-        return L::textOr(context, &L::paymentMethodsBank, QStringLiteral("Bank Transfer"));
-    if (lower == QLatin1String(PaymentMethod::kCustomerAccount))
-        return L::textOr(context, &L::paymentMethodsCustomerAccount, QStringLiteral("Customer Account"));
+    if (lower == QLatin1String(PaymentMethod::kCash)) return L::in(context).paymentMethodsCash();
+    if (lower == QLatin1String(PaymentMethod::kVisa)) return L::in(context).paymentMethodsVisa();
+    if (lower == QLatin1String(PaymentMethod::kCard)) return L::in(context).paymentMethodsCard();
+    if (lower == QLatin1String(PaymentMethod::kBank)) return L::in(context).paymentMethodsBank();
+    if (lower == QLatin1String(PaymentMethod::kCustomerAccount)) return L::in(context).paymentMethodsCustomerAccount();
     return type;
 }
 
@@ -171,14 +166,12 @@ void PaymentMethodsScreen::build()
 
 void PaymentMethodsScreen::retranslate()
 {
-    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    syncedText_->setText(L::textOr(this, &L::paymentMethodsSyncedFromOdoo, QStringLiteral("Synced from Odoo")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(
-        L::textOr(this, &L::paymentMethodsSearchHint, QStringLiteral("Search payment methods...")));
-    emptyTitle_->setText(L::textOr(this, &L::paymentMethodsEmptyTitle, QStringLiteral("No Payment Methods Found")));
-    emptyHint_->setText(
-        L::textOr(this, &L::paymentMethodsEmptyMessage, QStringLiteral("Create a new payment method to get started")));
+    new_->setText(L::in(this).newButton());
+    syncedText_->setText(L::in(this).paymentMethodsSyncedFromOdoo());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).paymentMethodsSearchHint());
+    emptyTitle_->setText(L::in(this).paymentMethodsEmptyTitle());
+    emptyHint_->setText(L::in(this).paymentMethodsEmptyMessage());
     if (!loading_) showMethods();
 }
 
@@ -267,9 +260,7 @@ QFrame* PaymentMethodsScreen::card(const PaymentMethod& method)
     texts->addWidget(methodsLabel(card, typeLabel(this, method.type), "secondary"));
     row->addLayout(texts, 1);
 
-    QLabel* status =
-        methodsLabel(card, method.isActive ? L::textOr(this, &L::active, QStringLiteral("Active"))
-                                           : L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")));
+    QLabel* status = methodsLabel(card, method.isActive ? L::in(this).active() : L::in(this).paymentMethodsInactive());
     status->setObjectName(QStringLiteral("methodStatus"));
     status->setWordWrap(false);
     status->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }")
@@ -286,11 +277,11 @@ QFrame* PaymentMethodsScreen::card(const PaymentMethod& method)
         more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         auto* menu = new QMenu(more);
         QAction* edit = menu->addAction(MaterialIcons::icon(QStringLiteral("edit"), 18, kMethodsBlue),
-                                        L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+                                        L::in(this).paymentMethodsEdit());
         edit->setObjectName(QStringLiteral("editAction"));
         connect(edit, &QAction::triggered, this, [this, method] { editMethod(method); });
         QAction* remove = menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, kMethodsRed),
-                                          L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
+                                          L::in(this).productTemplatesDelete());
         remove->setObjectName(QStringLiteral("deleteAction"));
         connect(remove, &QAction::triggered, this, [this, method] { deleteMethod(method); });
         more->setMenu(menu);
@@ -312,14 +303,10 @@ void PaymentMethodsScreen::showFormDialog(const std::optional<PaymentMethod>& me
 void PaymentMethodsScreen::deleteMethod(const PaymentMethod& method)
 {
     if (deleteDialog_ || enrolled_) return;
-    const auto texts = AppLocalizations::of(this);
-    auto* dialog = new ConfirmationDialog(
-        this, L::textOr(this, &L::paymentMethodDeleteConfirmTitle, QStringLiteral("Delete Payment Method")),
-        texts
-            ? texts->paymentMethodDeleteConfirmMessage(method.name)
-            : QStringLiteral("Are you sure you want to delete payment method \"") + method.name + QStringLiteral("\"?"),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-        L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).paymentMethodDeleteConfirmTitle(),
+                                          texts->paymentMethodDeleteConfirmMessage(method.name), L::in(this).cancel(),
+                                          L::in(this).productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     connect(dialog, &QDialog::accepted, this, [this, method] {
@@ -327,17 +314,11 @@ void PaymentMethodsScreen::deleteMethod(const PaymentMethod& method)
             methods_.deleteMethod(method);
         } catch (const std::exception& e) {
             const QString error = PosError::messageOf(e);
-            const auto now = AppLocalizations::of(this);
-            SnackBar::showColored(this,
-                                  now ? now->paymentMethodErrorDeleting(error)
-                                      : QStringLiteral("Error deleting payment method: ") + error,
-                                  kMethodsRed);
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            SnackBar::showColored(this, now->paymentMethodErrorDeleting(error), kMethodsRed);
             return;
         }
-        SnackBar::showColored(
-            this,
-            L::textOr(this, &L::paymentMethodDeletedSuccess, QStringLiteral("Payment method deleted successfully")),
-            kMethodsGreen);
+        SnackBar::showColored(this, L::in(this).paymentMethodDeletedSuccess(), kMethodsGreen);
         loadPaymentMethods();
     });
     dialog->open();

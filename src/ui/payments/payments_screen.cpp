@@ -367,16 +367,14 @@ void PaymentsScreen::showChips()
             QLatin1String(row) == QLatin1String("state") ? filters_.state : filters_.reconciliation;
         c->setChecked(current == QLatin1String(value));
     };
-    const QString all = L::textOr(this, &L::all, QStringLiteral("All"));
+    const QString all = L::in(this).all();
     show("state", "all", all, stateCounts_.all);
-    show("state", "draft", L::textOr(this, &L::posOrdersFilterDraft, QStringLiteral("Draft")), stateCounts_.draft);
-    show("state", "posted", L::textOr(this, &L::posted, QStringLiteral("Posted")), stateCounts_.posted);
-    show("state", "cancel", L::textOr(this, &L::canceled, QStringLiteral("Canceled")), stateCounts_.cancel);
+    show("state", "draft", L::in(this).posOrdersFilterDraft(), stateCounts_.draft);
+    show("state", "posted", L::in(this).posted(), stateCounts_.posted);
+    show("state", "cancel", L::in(this).canceled(), stateCounts_.cancel);
     show("settlement", "all", all, stateCounts_.all);
-    show("settlement", "reconciled", L::textOr(this, &L::reconciled, QStringLiteral("Reconciled")),
-         settlementCounts_.reconciled);
-    show("settlement", "unreconciled", L::textOr(this, &L::filterUnreconciled, QStringLiteral("Unreconciled")),
-         settlementCounts_.unreconciled);
+    show("settlement", "reconciled", L::in(this).reconciled(), settlementCounts_.reconciled);
+    show("settlement", "unreconciled", L::in(this).filterUnreconciled(), settlementCounts_.unreconciled);
 }
 
 void PaymentsScreen::setStartDate(const QDate& day)
@@ -424,8 +422,8 @@ void PaymentsScreen::pickDate(bool start)
                                        {.selected = shown.isValid() ? shown : today,
                                         .first = QDate(2020, 1, 1),
                                         .last = today,
-                                        .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                        .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+                                        .cancelText = L::in(this).cancel(),
+                                        .okText = L::in(this).ok()});
     connect(datePicker_, &DatePickDialog::picked, this, [this, start](const QDate& day) {
         if (start)
             setStartDate(day);
@@ -447,10 +445,7 @@ void PaymentsScreen::openPayment(std::optional<int> row)
     const QStringList rights = options_.rights;
     const QString name = payment ? payment->name : QString();
     OdooScaffold::open(
-        this,
-        [name](const QObject* context) {
-            return name.isEmpty() ? L::textOr(context, &L::newPayment, QStringLiteral("New Payment")) : name;
-        },
+        this, [name](const QObject* context) { return name.isEmpty() ? L::in(context).newPayment() : name; },
         OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")),
         [self, services, ledger, rights, payment]() -> QWidget* {
             auto* form = new PaymentFormScreen(services, ledger, payment);
@@ -479,10 +474,8 @@ void PaymentsScreen::requestState(int row, const QString& state)
         changeState(id, state);
         return;
     }
-    auto* dialog = new ConfirmationDialog(
-        this, L::textOr(this, &L::cancelPaymentConfirm, QStringLiteral("Cancel Payment?")),
-        L::textOr(this, &L::cancelPaymentMessage, QStringLiteral("This action cannot be undone. Are you sure?")),
-        QStringLiteral("No"), L::textOr(this, &L::cancelPayment, QStringLiteral("Cancel Payment")), true);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).cancelPaymentConfirm(), L::in(this).cancelPaymentMessage(),
+                                          QStringLiteral("No"), L::in(this).cancelPayment(), true);
     dialog->setObjectName(QStringLiteral("paymentsCancelQuestion"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     question_ = dialog;
@@ -508,42 +501,36 @@ void PaymentsScreen::changeState(long long paymentId, const QString& state)
                 throw std::runtime_error("Payment not found");
         },
         [this, state] {
-            const QString done =
-                state == QLatin1String(Payment::kPosted)
-                    ? L::textOr(this, &L::paymentPostedSuccess, QStringLiteral("✓ Payment posted successfully"))
-                    : L::textOr(this, &L::paymentCancelledFromList, QStringLiteral("✓ Payment canceled successfully"));
+            const QString done = state == QLatin1String(Payment::kPosted) ? L::in(this).paymentPostedSuccess()
+                                                                          : L::in(this).paymentCancelledFromList();
             SnackBar::showColored(this, done, kListGreen);
             loadPayments();
             Q_EMIT stateChanged();
         },
         [this](const QString& message) {
-            const auto texts = AppLocalizations::of(this);
-            SnackBar::showColored(
-                this,
-                texts ? texts->errorUpdatingPayment(message) : QStringLiteral("Error updating payment: ") + message,
-                kListRed);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            SnackBar::showColored(this, texts->errorUpdatingPayment(message), kListRed);
             Q_EMIT stateChanged();
         }));
 }
 
 void PaymentsScreen::retranslate()
 {
-    create_->setText(L::textOr(this, &L::create, QStringLiteral("Create")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(
-        L::textOr(this, &L::searchByPartnerOrPayment, QStringLiteral("Search by partner or payment...")));
+    create_->setText(L::in(this).create());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).searchByPartnerOrPayment());
     auto dayText = [this](const QDate& day, const QString& caption) {
         return day.isValid() ? BidiText::leftToRightIn(this, Time::localDay(day)) : caption;
     };
-    start_->setText(dayText(filters_.startDate, L::textOr(this, &L::startDate, QStringLiteral("Start Date"))));
-    end_->setText(dayText(filters_.endDate, L::textOr(this, &L::endDate, QStringLiteral("End Date"))));
+    start_->setText(dayText(filters_.startDate, L::in(this).startDate()));
+    end_->setText(dayText(filters_.endDate, L::in(this).endDate()));
     clearStart_->setVisible(filters_.startDate.isValid());
     clearEnd_->setVisible(filters_.endDate.isValid());
-    typeCaption_->setText(L::textOr(this, &L::paymentType, QStringLiteral("Payment Type")));
-    type_->setItemText(0, L::textOr(this, &L::all, QStringLiteral("All")));
-    type_->setItemText(1, L::textOr(this, &L::receiveMoneyType, QStringLiteral("Receive Money")));
-    type_->setItemText(2, L::textOr(this, &L::sendMoneyType, QStringLiteral("Send Money")));
-    empty_->setText(L::textOr(this, &L::noPaymentsFound, QStringLiteral("No payments found")));
+    typeCaption_->setText(L::in(this).paymentType());
+    type_->setItemText(0, L::in(this).all());
+    type_->setItemText(1, L::in(this).receiveMoneyType());
+    type_->setItemText(2, L::in(this).sendMoneyType());
+    empty_->setText(L::in(this).noPaymentsFound());
     showChips();
 }
 

@@ -21,7 +21,7 @@ CloudNoticeDialog::CloudNoticeDialog(QWidget* parent, const QString& icon, const
     column->addLayout(CloudDialogParts::titleRow(this, icon, title));
     text_ = CloudDialogParts::body(this, text, "noticeText");
     column->addWidget(text_);
-    ok_ = new QPushButton(AppLocalizations::textOr(this, &AppLocalizations::ok, QStringLiteral("OK")), this);
+    ok_ = new QPushButton(AppLocalizations::in(this).ok(), this);
     ok_->setObjectName(QStringLiteral("okButton"));
     ok_->setFlat(true);
     ok_->setDefault(true);

@@ -174,13 +174,10 @@ EnrollmentScreen::EnrollmentScreen(CloudEnrollment& enrollment, Action onEnrolle
 
 void EnrollmentScreen::retranslate()
 {
-    intro_->setText(L::textOr(this, &L::enrollmentIntro,
-                              QStringLiteral("Enroll this machine with the one-time code from the operator console "
-                                             "(Tenant → POS → branch → Issue code)")));
-    caption_->setText(L::textOr(this, &L::enrollmentCodeLabel, QStringLiteral("Enrollment code")));
-    enroll_->setLabel(L::textOr(this, &L::enrollmentEnroll, QStringLiteral("Enroll")));
-    local_->setText(
-        L::textOr(this, &L::enrollmentUseLocalSignIn, QStringLiteral("Standalone install? Use local sign-in")));
+    intro_->setText(L::in(this).enrollmentIntro());
+    caption_->setText(L::in(this).enrollmentCodeLabel());
+    enroll_->setLabel(L::in(this).enrollmentEnroll());
+    local_->setText(L::in(this).enrollmentUseLocalSignIn());
 }
 
 void EnrollmentScreen::changeEvent(QEvent* event)
@@ -215,7 +212,7 @@ void EnrollmentScreen::enroll()
 {
     const QString code = code_->text().trimmed();
     if (code.isEmpty()) {
-        setError(L::textOr(this, &L::enrollmentCodeRequired, QString::fromLatin1(kCodeRequired)));
+        setError(L::in(this).enrollmentCodeRequired());
         return;
     }
     setBusy(true);
@@ -235,8 +232,7 @@ void EnrollmentScreen::enroll()
         [this, version](const std::optional<QString>& codeUsed) {
             setBusy(false);
             if (codeUsed) {
-                failed(*codeUsed, AppLocalizations::textOr(this, &AppLocalizations::enrollmentCodeAlreadyUsed,
-                                                           QString::fromLatin1(CloudEnrollment::kCodeUsedHint)));
+                failed(*codeUsed, AppLocalizations::in(this).enrollmentCodeAlreadyUsed());
                 return;
             }
             // The first pulls run on their own; neither this screen nor the sign-in waits for them.
@@ -253,8 +249,8 @@ void EnrollmentScreen::enroll()
 
 void EnrollmentScreen::failed(const QString& message, const QString& hint)
 {
-    const auto texts = L::of(this);
-    setError(texts ? texts->enrollmentFailed(message) : QString::fromLatin1(kFailedPrefix) + message, hint);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    setError(texts->enrollmentFailed(message), hint);
     // The code stays as typed, ready to be replaced by a new one.
     code_->setFocus();
     code_->selectAll();

@@ -26,14 +26,9 @@ namespace {
 
 void showShiftStillOpen(QWidget* screen, const OpenShiftGuards::Answer& done)
 {
-    auto* notice = new CloudNoticeDialog(
-        screen, QStringLiteral("sync_problem"),
-        AppLocalizations::textOr(screen, &AppLocalizations::sessionStillOpenTitle,
-                                 QStringLiteral("A shift is still open")),
-        AppLocalizations::textOr(screen, &AppLocalizations::sessionStillOpenBody,
-                                 QStringLiteral("The server still has a shift open for this branch. Opening another "
-                                                "would post both shifts into the same Odoo session. Wait for the "
-                                                "previous shift to finish closing, then try again.")));
+    auto* notice = new CloudNoticeDialog(screen, QStringLiteral("sync_problem"),
+                                         AppLocalizations::in(screen).sessionStillOpenTitle(),
+                                         AppLocalizations::in(screen).sessionStillOpenBody());
     notice->setObjectName(QStringLiteral("shiftStillOpenDialog"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(notice, &QDialog::finished, notice, [done] { done(false); });

@@ -19,23 +19,22 @@ ServiceManDialog::ServiceManDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("serviceManDialog"));
     setModal(true);
-    const auto texts = AppLocalizations::of(this);
-    const QString title = texts ? texts->addServiceMan() : QStringLiteral("Add Service Man");
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const QString title = texts->addServiceMan();
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(8);
     column->addLayout(CloudDialogParts::titleRow(this, QStringLiteral("delivery_dining"), title));
-    name_ = CloudDialogParts::field(this, column, texts ? texts->name() : QStringLiteral("Name"), "serviceManName");
-    phone_ = CloudDialogParts::field(this, column, texts ? texts->supplierFormPhone() : QStringLiteral("Phone"),
-                                     "serviceManPhone");
+    name_ = CloudDialogParts::field(this, column, texts->name(), "serviceManName");
+    phone_ = CloudDialogParts::field(this, column, texts->supplierFormPhone(), "serviceManPhone");
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     phone_->setLayoutDirection(Qt::LeftToRight);
 
-    cancel_ = new QPushButton(texts ? texts->cancel() : QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(texts->cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setAutoDefault(false);
-    create_ = new QPushButton(texts ? texts->create() : QStringLiteral("Create"), this);
+    create_ = new QPushButton(texts->create(), this);
     create_->setObjectName(QStringLiteral("createButton"));
     create_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -103,16 +102,12 @@ void AddServiceManFlow::record(const QString& name, const QString& phone)
             clientOpId_ = clientOpId;
             waitForErp();
         },
-        [this](const QString& message) {
-            finish(std::nullopt, AppLocalizations::textOr(screen_, &AppLocalizations::error, QStringLiteral("Error")),
-                   message);
-        });
+        [this](const QString& message) { finish(std::nullopt, AppLocalizations::in(screen_).error(), message); });
 }
 
 void AddServiceManFlow::waitForErp()
 {
-    busy_ = new BusyDialog(screen_, AppLocalizations::textOr(screen_, &AppLocalizations::serviceManCreating,
-                                                             QStringLiteral("Sending to Odoo…")));
+    busy_ = new BusyDialog(screen_, AppLocalizations::in(screen_).serviceManCreating());
     busy_->setObjectName(QStringLiteral("serviceManBusy"));
     busy_->open();
     started_ = Clock::now();
@@ -121,11 +116,8 @@ void AddServiceManFlow::waitForErp()
 
 void AddServiceManFlow::pollOnce()
 {
-    const QString sentTitle =
-        AppLocalizations::textOr(screen_, &AppLocalizations::serviceManCreatedTitle, QStringLiteral("Sent to Odoo"));
-    const QString laterText = AppLocalizations::textOr(
-        screen_, &AppLocalizations::serviceManCreatedBody,
-        QStringLiteral("This service man will appear in the list after the next sync, usually within a minute."));
+    const QString sentTitle = AppLocalizations::in(screen_).serviceManCreatedTitle();
+    const QString laterText = AppLocalizations::in(screen_).serviceManCreatedBody();
     if (!ServiceManCreation::beforeDeadline(started_)) {
         finish(std::nullopt, sentTitle, laterText);
         return;
@@ -143,9 +135,7 @@ void AddServiceManFlow::pollOnce()
                         finish(std::nullopt, sentTitle, laterText);
                         return;
                     case Kind::failed:
-                        finish(std::nullopt,
-                               AppLocalizations::textOr(screen_, &AppLocalizations::error, QStringLiteral("Error")),
-                               poll.error);
+                        finish(std::nullopt, AppLocalizations::in(screen_).error(), poll.error);
                         return;
                     case Kind::created: {
                         DeliveryMan man;
@@ -153,9 +143,7 @@ void AddServiceManFlow::pollOnce()
                         man.name = name_;
                         man.phone = phone_.isEmpty() ? std::nullopt : std::optional<QString>(phone_);
                         man.isActive = true;
-                        finish(man, sentTitle,
-                               AppLocalizations::textOr(screen_, &AppLocalizations::serviceManReadyBody,
-                                                        QStringLiteral("Created — assigning it now.")));
+                        finish(man, sentTitle, AppLocalizations::in(screen_).serviceManReadyBody());
                         return;
                     }
                 }

@@ -8,8 +8,8 @@
 
 class QObject;
 
-// The kit's text table, English and Arabic. It is the kit's own: the
-// back office's text table does not hold these texts.
+// The kit's texts in English and Arabic, read from the text table (its
+// posKit keys) once per language.
 struct PosCopy {
     struct Tile {
         QString id;  // the id of a top-level entry of the menu tree
@@ -56,6 +56,7 @@ struct PosCopy {
     QString shiftOpenSince;
     // The launcher's mark of a cashier signed in while the cloud could not be reached.
     QString signedInOffline;
+    QString queuedSuffix;  // after the count of queued orders
     QList<Tile> tiles;
     QString languageEnglish, languageArabic;
 
@@ -77,6 +78,6 @@ struct PosCopy {
     // The greeting for the hour (0 to 23): morning up to 11, afternoon 12 to
     // 17, evening from 18; without a name, the comma and the placeholder go.
     QString greeting(const QString& name, int hour) const;
-    // "Offline · 3 queued" (" في الانتظار" with the Arabic flag).
+    // "Offline · 3 queued", the word after the count in Arabic with the Arabic flag.
     QString offlineWithQueue(int count, bool arabicSuffix) const;
 };

@@ -19,7 +19,7 @@ class PosSystemStrip : public QWidget {
 public:
     explicit PosSystemStrip(const QDateTime& now, QWidget* parent = nullptr);
 
-    // "Mon 14 Dec · 09:05", "الاثنين 14 ديسمبر · 09:05" in Arabic.
+    // "Mon 14 Dec · 09:05", with the Arabic names of the day and month in Arabic.
     static QString clockText(const QDateTime& now, bool arabic = false);
 
     void setNow(const QDateTime& now);

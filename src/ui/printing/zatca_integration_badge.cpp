@@ -1,5 +1,7 @@
 #include "ui/printing/zatca_integration_badge.h"
 
+#include "core/l10n/app_localizations.h"
+
 #include "ui/printing/zatca_colors.h"
 #include "ui/printing/zatca_logo.h"
 
@@ -48,7 +50,9 @@ std::optional<QString> ZatcaIntegrationBadge::companyLine(const std::optional<QS
 {
     QStringList parts;
     if (companyName && !companyName->trimmed().isEmpty()) parts << *companyName;
-    if (!vatNumber.trimmed().isEmpty()) parts << QStringLiteral("VAT / الرقم الضريبي: ") + vatNumber;
+    if (!vatNumber.trimmed().isEmpty())
+        parts << AppLocalizations::english().zatcaBadgeVatLabel() + QStringLiteral(" / ") +
+                     AppLocalizations::arabic().zatcaBadgeVatLabel() + QStringLiteral(": ") + vatNumber;
     if (parts.isEmpty()) return std::nullopt;
     return parts.join(QStringLiteral("  •  "));
 }
@@ -71,23 +75,21 @@ ZatcaIntegrationBadge::ZatcaIntegrationBadge(const std::optional<QString>& compa
     const QColor green = ZatcaColors::green();
     const QColor text = palette().color(QPalette::WindowText);
     column->addWidget(
-        line(QStringLiteral("متكامل مع هيئة الزكاة والضريبة والجمارك"), 14, 700, green, Qt::RightToLeft, 1, this));
+        line(AppLocalizations::arabic().zatcaBadgeIntegrated(), 14, 700, green, Qt::RightToLeft, 1, this));
     column->addSpacing(2);
     column->addWidget(
-        line(QStringLiteral("Integrated with ZATCA e-invoicing"), 14, 700, green, Qt::LeftToRight, 1, this));
+        line(AppLocalizations::english().zatcaBadgeIntegrated(), 14, 700, green, Qt::LeftToRight, 1, this));
     column->addSpacing(8);
-    column->addWidget(
-        line(QStringLiteral("هذه القاعدة مربوطة بالفوترة الإلكترونية (المرحلة الثانية) — يتم إبلاغ الفواتير من أودو."),
-             12, 400, text, Qt::RightToLeft, 1.4, this));
+    column->addWidget(line(AppLocalizations::arabic().zatcaBadgeReports(), 12, 400, text, Qt::RightToLeft, 1.4, this));
     column->addSpacing(2);
-    column->addWidget(line(QStringLiteral("This database reports invoices to ZATCA (Phase 2) from Odoo."), 12, 400,
-                           text, Qt::LeftToRight, 1.4, this));
+    column->addWidget(line(AppLocalizations::english().zatcaBadgeReports(), 12, 400, text, Qt::LeftToRight, 1.4, this));
     if (const auto company = companyLine(companyName, vatNumber)) {
         column->addSpacing(8);
         // A left-to-right mark after the Arabic label keeps the number on its
         // side of it.
         QString shown = *company;
-        shown.replace(QStringLiteral("الضريبي: "), QStringLiteral("الضريبي:\u200E "));
+        const QString arabicLabel = AppLocalizations::arabic().zatcaBadgeVatLabel() + QLatin1Char(':');
+        shown.replace(arabicLabel + QLatin1Char(' '), arabicLabel + QChar(0x200E) + QLatin1Char(' '));
         companyLabel_ = line(shown, 12, 600, QColor(0x42, 0x42, 0x42), layoutDirection(), 1, this);
         column->addWidget(companyLabel_);
     }

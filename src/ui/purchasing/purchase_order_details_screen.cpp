@@ -281,10 +281,10 @@ void PurchaseOrderDetailsScreen::showBill()
     const bool received = bill_.state == QLatin1String(PurchaseOrder::kReceived);
     const bool paid = bill_.paymentState == QLatin1String(PurchaseOrder::kPaid);
 
-    edit_->setText(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+    edit_->setText(L::in(this).paymentMethodsEdit());
     edit_->setVisible(draft);
-    share_->setToolTip(L::textOr(this, &L::shareDocument, QStringLiteral("Share Document")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    share_->setToolTip(L::in(this).shareDocument());
+    refresh_->setToolTip(L::in(this).refresh());
 
     clearRows(chipsHost_->layout());
     auto* chipsRow = static_cast<QHBoxLayout*>(chipsHost_->layout());
@@ -296,39 +296,38 @@ void PurchaseOrderDetailsScreen::showBill()
     }
     chipsRow->addStretch(1);
 
-    workflowTitle_->setText(L::textOr(this, &L::poWorkflow, QStringLiteral("Workflow")));
-    receive_->setText(L::textOr(this, &L::poMarkAsReceived, QStringLiteral("Mark as Received")));
-    pay_->setText(paid ? L::textOr(this, &L::posOrdersFilterPaid, QStringLiteral("Paid"))
-                       : L::textOr(this, &L::pay, QStringLiteral("Pay")));
+    workflowTitle_->setText(L::in(this).poWorkflow());
+    receive_->setText(L::in(this).poMarkAsReceived());
+    pay_->setText(paid ? L::in(this).posOrdersFilterPaid() : L::in(this).pay());
     pay_->setIcon(MaterialIcons::icon(QStringLiteral("payment"), 18, Qt::white));
-    cancel_->setText(L::textOr(this, &L::poCancelOrder, QStringLiteral("Cancel Bill")));
+    cancel_->setText(L::in(this).poCancelOrder());
     cancel_->setVisible(bill_.state != QLatin1String(PurchaseOrder::kCancel) && !paid);
 
     number_->setText(code(bill_.name));
     clearRows(numberChipHost_->layout());
     numberChipHost_->layout()->addWidget(
         PurchaseOrderLook::chip(numberChipHost_, PurchaseOrderLook::stateLook(this, bill_.state), true));
-    supplierCaption_->setText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
+    supplierCaption_->setText(L::in(this).supplier());
     supplier_->setText(bill_.partnerName);
-    dateCaption_->setText(L::textOr(this, &L::orderDate, QStringLiteral("Order Date")));
+    dateCaption_->setText(L::in(this).orderDate());
     date_->setText(code(day(bill_.orderDate)));
-    expectedCaption_->setText(L::textOr(this, &L::expectedDate, QStringLiteral("Expected Date")));
+    expectedCaption_->setText(L::in(this).expectedDate());
     expectedCaption_->setVisible(bill_.expectedDate.has_value());
     expected_->setVisible(bill_.expectedDate.has_value());
     if (bill_.expectedDate) expected_->setText(code(day(*bill_.expectedDate)));
 
-    productsTitle_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
+    productsTitle_->setText(L::in(this).menuProducts());
     count_->setText(code(InvoiceLook::itemsText(this, bill_.lines.size())));
     showLines();
 
-    totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
+    totalCaption_->setText(L::in(this).total());
     total_->setText(money(bill_.amountTotal));
     total_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(kGreen.name()));
     paidRows_->setVisible(bill_.amountPaid > 0);
-    paidCaption_->setText(L::textOr(this, &L::posOrdersFilterPaid, QStringLiteral("Paid")));
+    paidCaption_->setText(L::in(this).posOrdersFilterPaid());
     paid_->setText(money(bill_.amountPaid));
     paid_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(kGreen.name()));
-    remainingCaption_->setText(L::textOr(this, &L::remaining, QStringLiteral("Remaining")));
+    remainingCaption_->setText(L::in(this).remaining());
     remaining_->setText(money(bill_.amountTotal - bill_.amountPaid));
     remaining_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg((paid ? kGrey : kDarkOrange).name()));
 
@@ -341,7 +340,7 @@ void PurchaseOrderDetailsScreen::showLines()
 {
     const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.form.currency.format(v)); };
     clearRows(lines_);
-    const QString quantity = L::textOr(this, &L::quantity, QStringLiteral("Quantity"));
+    const QString quantity = L::in(this).quantity();
     for (const auto& l : bill_.lines) {
         auto* card = billCard(lines_->parentWidget(), "billLineCard");
         auto* row = new QHBoxLayout(card);
@@ -375,8 +374,7 @@ void PurchaseOrderDetailsScreen::showPayments()
     unreconcile_.clear();
     QWidget* settlementsHost = settlements_->parentWidget();
     if (!details_.reconciliations.empty())
-        settlements_->addWidget(sectionHeading(
-            settlementsHost, L::textOr(this, &L::reconciledPayments, QStringLiteral("Reconciled Payments")), 15));
+        settlements_->addWidget(sectionHeading(settlementsHost, L::in(this).reconciledPayments(), 15));
     for (std::size_t i = 0; i < details_.reconciliations.size(); ++i) {
         const PaymentReconciliation& r = details_.reconciliations[i];
         const auto [name, method] = settledBy(r, details_.payments);
@@ -397,15 +395,14 @@ void PurchaseOrderDetailsScreen::showPayments()
         amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(kGreen.name()));
         amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(amount);
-        sums->addWidget(badge(card, reconciled ? L::textOr(this, &L::posted, QStringLiteral("Posted")) : r.state,
-                              reconciled ? kGreen : kGrey),
-                        0, Qt::AlignTrailing);
+        sums->addWidget(badge(card, reconciled ? L::in(this).posted() : r.state, reconciled ? kGreen : kGrey), 0,
+                        Qt::AlignTrailing);
         row->addLayout(sums);
         if (reconciled) {
             auto* undo = new QPushButton(card);
             undo->setObjectName(QStringLiteral("unreconcile"));
             undo->setFlat(true);
-            undo->setToolTip(L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")));
+            undo->setToolTip(L::in(this).unreconcile());
             undo->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 18, kRed));
             connect(undo, &QPushButton::clicked, this, [this, i] { askUnreconcile(i); });
             row->addWidget(undo);
@@ -416,9 +413,7 @@ void PurchaseOrderDetailsScreen::showPayments()
 
     clearRows(history_);
     QWidget* historyHost = history_->parentWidget();
-    if (!details_.payments.empty())
-        history_->addWidget(
-            sectionHeading(historyHost, L::textOr(this, &L::paymentHistory, QStringLiteral("Payment History")), 17));
+    if (!details_.payments.empty()) history_->addWidget(sectionHeading(historyHost, L::in(this).paymentHistory(), 17));
     for (const Payment& p : details_.payments) {
         const bool posted = p.state == QLatin1String(Payment::kPosted);
         auto* card = billCard(historyHost, "paymentCard");
@@ -498,19 +493,12 @@ void PurchaseOrderDetailsScreen::markAsReceived()
             bill_ = std::move(received);
             setBusy(false);
             showBill();
-            finishAction(true,
-                         L::textOr(this, &L::billReceivedAndInventoryUpdated,
-                                   QStringLiteral("✓ Bill received and inventory updated")),
-                         kGreen);
+            finishAction(true, L::in(this).billReceivedAndInventoryUpdated(), kGreen);
             loadPaymentData();
         },
         [this](const QString& message) {
             setBusy(false);
-            finishAction(false,
-                         L::textOr(
-                             this, [&message](const L& t) { return t.errorUpdatingStatus(message); },
-                             QStringLiteral("Error updating status: ") + message),
-                         kRed);
+            finishAction(false, L::in(this).errorUpdatingStatus(message), kRed);
         }));
 }
 
@@ -518,8 +506,7 @@ void PurchaseOrderDetailsScreen::cancelBill()
 {
     if (busy_ || !bill_.id) return;
     const auto refuse = [this](const QString& why) {
-        auto* dialog = new ConfirmationDialog(this, L::textOr(this, &L::cannotCancel, QStringLiteral("Cannot Cancel")),
-                                              why, {}, L::textOr(this, &L::ok, QStringLiteral("OK")), false);
+        auto* dialog = new ConfirmationDialog(this, L::in(this).cannotCancel(), why, {}, L::in(this).ok(), false);
         dialog->setObjectName(QStringLiteral("cannotCancelDialog"));
         dialog->cancelButton()->hide();
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -531,19 +518,12 @@ void PurchaseOrderDetailsScreen::cancelBill()
     if (stop.posted > 0) {
         const QString sum = CurrencyFormat::amountText(stop.postedSum);
         const auto count = static_cast<qint64>(stop.posted);
-        refuse(L::textOr(
-            this, [&](const L& t) { return t.cannotCancelBillWithPostedPayments(count, sum); },
-            QStringLiteral("This bill has %1 posted payment(s) totaling %2.\n\n"
-                           "Please cancel all payments first before canceling the bill.")
-                .arg(count)
-                .arg(services_.form.currency.format(stop.postedSum))));
+        refuse(L::in(this).cannotCancelBillWithPostedPayments(count, sum));
         return;
     }
     if (stop.drafts > 0) {
         const auto count = static_cast<qint64>(stop.drafts);
-        refuse(L::textOr(
-            this, [&](const L& t) { return t.cannotCancelBillWithDraftPayments(count); },
-            PurchaseOrderActions::cancelRefusal(stop)));
+        refuse(L::in(this).cannotCancelBillWithDraftPayments(count));
         return;
     }
     if (bill_.state != QLatin1String(PurchaseOrder::kDraft) && bill_.state != QLatin1String(PurchaseOrder::kCancel)) {
@@ -559,9 +539,7 @@ void PurchaseOrderDetailsScreen::cancelBill()
             bill_ = std::move(cancelled);
             setBusy(false);
             showBill();
-            finishAction(
-                true, L::textOr(this, &L::statusUpdatedSuccessfully, QStringLiteral("✓ Status updated successfully")),
-                kGreen);
+            finishAction(true, L::in(this).statusUpdatedSuccessfully(), kGreen);
             loadPaymentData();
         },
         [this](const QString& message) {
@@ -579,13 +557,11 @@ void PurchaseOrderDetailsScreen::showPaymentDialog()
         return;
     }
     const long long id = *bill_.id;
-    const QString confirm = L::textOr(this, &L::confirmPayment, QStringLiteral("Confirm Payment"));
+    const QString confirm = L::in(this).confirmPayment();
     auto* dialog = new RegisterPaymentDialog(
         RegisterPaymentDialog::Due{bill_.amountTotal, bill_.amountPaid},
-        RegisterPaymentDialog::Wording{
-            confirm, confirm, L::textOr(this, &L::invalidPaymentAmount, QStringLiteral("Invalid payment amount")),
-            L::textOr(this, &L::paymentWillBeCreatedImmediately,
-                      QStringLiteral("Payment will be created and confirmed immediately."))},
+        RegisterPaymentDialog::Wording{confirm, confirm, L::in(this).invalidPaymentAmount(),
+                                       L::in(this).paymentWillBeCreatedImmediately()},
         details_.methods, services_.form.currency,
         [this, id](const PaymentMethod& method, double amount, RegisterPaymentDialog::Done done) {
             setBusy(true);
@@ -596,12 +572,10 @@ void PurchaseOrderDetailsScreen::showPaymentDialog()
                 [this, asked, done](long long) {
                     setBusy(false);
                     if (asked) done(std::nullopt);
-                    const QString message = L::textOr(this, &L::paymentConfirmedSuccessfully,
-                                                      QStringLiteral("✓ Payment confirmed successfully!"));
+                    const QString message = L::in(this).paymentConfirmedSuccessfully();
                     if (MenuScreens::builderFor(QStringLiteral("PaymentsScreen"))) {
-                        SnackBar::showColoredUntilDismissed(
-                            this, message, kGreen, L::textOr(this, &L::viewPayments, QStringLiteral("VIEW PAYMENTS")),
-                            [this] { viewPayments(); });
+                        SnackBar::showColoredUntilDismissed(this, message, kGreen, L::in(this).viewPayments(),
+                                                            [this] { viewPayments(); });
                     } else {
                         SnackBar::showColored(this, message, kGreen);
                     }
@@ -625,7 +599,7 @@ void PurchaseOrderDetailsScreen::viewPayments()
     const MenuScreens::Builder build = MenuScreens::builderFor(QStringLiteral("PaymentsScreen"));
     Navigator* navigator = Navigator::of(this);
     if (!build || !navigator) return;
-    navigator->push(new OdooScaffold(L::textOr(this, &L::orderDetailsPaymentsTitle, QStringLiteral("Payments")),
+    navigator->push(new OdooScaffold(L::in(this).orderDetailsPaymentsTitle(),
                                      OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), build(),
                                      services_.form.frame));
 }
@@ -637,9 +611,8 @@ void PurchaseOrderDetailsScreen::askUnreconcile(std::size_t index)
     const QString amount = BidiText::leftToRightIn(this, services_.form.currency.format(r.allocatedAmount));
     const QString name = BidiText::leftToRightIn(this, r.invoiceName);
     const QString question = InvoiceLook::unreconcileQuestion(this, amount, name);
-    auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")), question,
-                                       L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                       L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")), true);
+    auto* ask = new ConfirmationDialog(this, L::in(this).confirm(), question, L::in(this).cancel(),
+                                       L::in(this).unreconcile(), true);
     ask->setObjectName(QStringLiteral("unreconcileQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, [this, id = r.id.value_or(0)] { unreconcile(id); });
@@ -656,33 +629,22 @@ void PurchaseOrderDetailsScreen::unreconcile(long long reconciliationId)
         [this](bool ok) {
             setBusy(false);
             if (!ok) {
-                finishAction(false,
-                             L::textOr(this, &L::failedToCancelReconciliation,
-                                       QStringLiteral("Failed to cancel reconciliation")),
-                             kRed);
+                finishAction(false, L::in(this).failedToCancelReconciliation(), kRed);
                 return;
             }
-            finishAction(true,
-                         L::textOr(this, &L::reconciliationCancelledSuccessfully,
-                                   QStringLiteral("✓ Reconciliation cancelled successfully")),
-                         kGreen);
+            finishAction(true, L::in(this).reconciliationCancelledSuccessfully(), kGreen);
             loadPaymentData();
         },
         [this](const QString& message) {
             setBusy(false);
-            finishAction(false,
-                         L::textOr(
-                             this, [&message](const L& t) { return t.errorMessage(message); },
-                             QStringLiteral("Error: ") + message),
-                         kRed);
+            finishAction(false, L::in(this).errorMessage(message), kRed);
         }));
 }
 
 void PurchaseOrderDetailsScreen::shareBill()
 {
     if (!services_.makePdf) return;
-    SnackBar::showColored(this, L::textOr(this, &L::generatingPdf, QStringLiteral("Generating PDF...")),
-                          QColor(0xFF323232), 2000);
+    SnackBar::showColored(this, L::in(this).generatingPdf(), QColor(0xFF323232), 2000);
     PurchasingScreenServices::MakePdf make = services_.makePdf;
     PartnerStore* partners = &services_.form.partners;
     const PurchaseOrder bill = bill_;
@@ -703,10 +665,7 @@ void PurchaseOrderDetailsScreen::shareBill()
             Q_EMIT actionFinished(true, file);
         },
         [this](const QString& message) {
-            finishAction(false,
-                         L::textOr(this, &L::errorGeneratingPdf, QStringLiteral("Error generating PDF")) +
-                             QStringLiteral(": ") + message,
-                         kRed);
+            finishAction(false, L::in(this).errorGeneratingPdf() + QStringLiteral(": ") + message, kRed);
         }));
 }
 
@@ -730,7 +689,7 @@ void PurchaseOrderDetailsScreen::editBill()
                 loadPaymentData();
             }));
     });
-    navigator->push(new OdooScaffold(
-        L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")) + QLatin1Char(' ') + bill_.name,
-        OdooScaffold::applicationOf(this, QString::fromLatin1(kPurchasesApp)), form, services_.form.frame));
+    navigator->push(new OdooScaffold(L::in(this).paymentMethodsEdit() + QLatin1Char(' ') + bill_.name,
+                                     OdooScaffold::applicationOf(this, QString::fromLatin1(kPurchasesApp)), form,
+                                     services_.form.frame));
 }

@@ -232,30 +232,24 @@ void PurchaseOrderFormScreen::build()
 
 void PurchaseOrderFormScreen::retranslate()
 {
-    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")));
-    discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
-    numberCaption_->setText(L::textOr(this, &L::poNumber, QStringLiteral("PO Number")));
-    const QString supplierWord = L::textOr(this, &L::supplier, QStringLiteral("Supplier"));
+    save_->setText(L::in(this).paymentMethodFormSave());
+    discard_->setText(L::in(this).discard());
+    numberCaption_->setText(L::in(this).poNumber());
+    const QString supplierWord = L::in(this).supplier();
     supplierCaption_->setText(supplierWord);
-    supplier_->setPlaceholderText(L::textOr(
-        this, [&](const L& t) { return t.selectX(supplierWord); }, QStringLiteral("Select ") + supplierWord));
-    newSupplier_->setToolTip(L::textOr(
-        this, [&](const L& t) { return t.createX(supplierWord); }, QStringLiteral("Create ") + supplierWord));
-    orderDateCaption_->setText(L::textOr(this, &L::orderDate, QStringLiteral("Order Date")));
-    expectedDateCaption_->setText(L::textOr(this, &L::expectedDate, QStringLiteral("Expected Date")));
+    supplier_->setPlaceholderText(L::in(this).selectX(supplierWord));
+    newSupplier_->setToolTip(L::in(this).createX(supplierWord));
+    orderDateCaption_->setText(L::in(this).orderDate());
+    expectedDateCaption_->setText(L::in(this).expectedDate());
     const QString titles[] = {
-        L::textOr(this, &L::product, QStringLiteral("Product")),
-        L::textOr(this, &L::quantity, QStringLiteral("Quantity")),
-        L::textOr(this, &L::uomHeader, QStringLiteral("UOM")),
-        L::textOr(this, &L::unitPrice, QStringLiteral("Unit Price")),
-        L::textOr(this, &L::taxPercent, QStringLiteral("Tax %")),
-        L::textOr(this, &L::subtotal, QStringLiteral("Subtotal")),
+        L::in(this).product(),   L::in(this).quantity(),   L::in(this).uomHeader(),
+        L::in(this).unitPrice(), L::in(this).taxPercent(), L::in(this).subtotal(),
     };
     for (std::size_t i = 0; i < headers_.size(); ++i) headers_[i]->setText(titles[i]);
-    addProducts_->setText(L::textOr(this, &L::addProducts, QStringLiteral("Add products")));
-    totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
-    notesCaption_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    const QString required = L::textOr(this, &L::required, QStringLiteral("Required"));
+    addProducts_->setText(L::in(this).addProducts());
+    totalCaption_->setText(L::in(this).total());
+    notesCaption_->setText(L::in(this).notes());
+    const QString required = L::in(this).required();
     numberError_->setText(required);
     supplierError_->setText(required);
     showDates();
@@ -279,11 +273,7 @@ void PurchaseOrderFormScreen::reload()
         [this](PurchaseOrderFormData data) { applyData(std::move(data)); },
         [this](const QString& message) {
             loading_ = false;
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
-                                      QStringLiteral("Error loading data: ") + message),
-                                  kBillRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingData(message), kBillRed);
             Q_EMIT loaded();
         }));
 }
@@ -324,11 +314,7 @@ void PurchaseOrderFormScreen::applyData(PurchaseOrderFormData data)
     }
     showLines();
     if (data.error) {
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&](const L& t) { return t.errorLoadingData(*data.error); },
-                                  QStringLiteral("Error loading data: ") + *data.error),
-                              kBillRed);
+        SnackBar::showColored(this, L::in(this).errorLoadingData(*data.error), kBillRed);
     }
     // The scanner's keys arrive wherever nothing else holds the focus.
     if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
@@ -387,7 +373,7 @@ void PurchaseOrderFormScreen::showDates()
 {
     orderDateButton_->setText(BidiText::leftToRightIn(this, billDateText(orderDate_)));
     expectedDateButton_->setText(expectedDate_ ? BidiText::leftToRightIn(this, billDateText(*expectedDate_))
-                                               : L::textOr(this, &L::notSet, QStringLiteral("Not set")));
+                                               : L::in(this).notSet());
 }
 
 void PurchaseOrderFormScreen::setOrderDate(const QDate& date)
@@ -409,8 +395,8 @@ void PurchaseOrderFormScreen::pickDate(bool expected)
     DatePickDialog::Options options{.selected = expected ? expectedDate_.value_or(today.addDays(7)) : orderDate_,
                                     .first = expected ? today : QDate(2020, 1, 1),
                                     .last = today.addYears(kYearsAhead),
-                                    .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                    .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))};
+                                    .cancelText = L::in(this).cancel(),
+                                    .okText = L::in(this).ok()};
     auto* dialog = DatePickDialog::pick(
         this, expected ? QStringLiteral("expectedDatePicker") : QStringLiteral("orderDatePicker"), options);
     connect(dialog, &DatePickDialog::picked, this, [this, expected](const QDate& day) {
@@ -459,8 +445,7 @@ void PurchaseOrderFormScreen::createSupplier()
         selectNewest_ = true;
         reload();
     });
-    navigator->push(new OdooScaffold(L::textOr(this, &L::supplier, QStringLiteral("Supplier")),
-                                     QStringLiteral("purchases_app"), form, services_.frame));
+    navigator->push(new OdooScaffold(L::in(this).supplier(), QStringLiteral("purchases_app"), form, services_.frame));
 }
 
 bool PurchaseOrderFormScreen::eventFilter(QObject* watched, QEvent* event)
@@ -488,11 +473,7 @@ void PurchaseOrderFormScreen::processScannedBarcode(const QString& raw)
     Log::info(QStringLiteral("🔍 PO Form: Global barcode scan detected: ") + raw);
     const auto match = scan_ ? scan_->find(raw) : std::nullopt;
     if (!match) {
-        SnackBar::showColored(this,
-                              L::textOr(
-                                  this, [&raw](const L& t) { return t.productNotFound(raw); },
-                                  QStringLiteral("Product not found: ") + raw),
-                              kBillGrey, kScanMessageMs);
+        SnackBar::showColored(this, L::in(this).productNotFound(raw), kBillGrey, kScanMessageMs);
         return;
     }
     const Json& product = scan_->at(match->productIndex);
@@ -511,11 +492,7 @@ void PurchaseOrderFormScreen::addScanned(const Json& product, double quantity, s
     const QString name = line.productName;
     state_.addLine(std::move(line));
     showLines();
-    SnackBar::showColored(
-        this,
-        L::textOr(
-            this, [&name](const L& t) { return t.addedNamed(name); }, QStringLiteral("Added ") + name),
-        kBillGreen, kScanMessageMs);
+    SnackBar::showColored(this, L::in(this).addedNamed(name), kBillGreen, kScanMessageMs);
 }
 
 void PurchaseOrderFormScreen::save()
@@ -532,16 +509,16 @@ void PurchaseOrderFormScreen::save()
         return;
     }
     if (state_.lines().empty()) {
-        SnackBar::showMessage(this, L::textOr(this, &L::poAddProducts, QStringLiteral("Please add products")));
+        SnackBar::showMessage(this, L::in(this).poAddProducts());
         Q_EMIT saveFailed();
         return;
     }
     if (const auto error = state_.linesError()) {
         QString text = *error;
         if (*error == QLatin1String("Please select a product for all lines"))
-            text = L::textOr(this, &L::pleaseSelectProductForAllLines, *error);
+            text = L::in(this).pleaseSelectProductForAllLines();
         else if (*error == QLatin1String("Quantity must be greater than 0"))
-            text = L::textOr(this, &L::quantityMustBeGreaterThanZero, *error);
+            text = L::in(this).quantityMustBeGreaterThanZero();
         SnackBar::showColored(this, text, kBillRed);
         Q_EMIT saveFailed();
         return;
@@ -572,11 +549,7 @@ void PurchaseOrderFormScreen::save()
             savingRing_->hide();
             save_->setEnabled(true);
             discard_->setEnabled(true);
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorSavingOrder(message); },
-                                      QStringLiteral("Error saving order: ") + message),
-                                  kBillRed);
+            SnackBar::showColored(this, L::in(this).errorSavingOrder(message), kBillRed);
             Q_EMIT saveFailed();
         }));
 }

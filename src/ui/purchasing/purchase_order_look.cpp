@@ -20,31 +20,24 @@ using L = AppLocalizations;
 StateLook stateLook(const QObject* context, const QString& state)
 {
     if (state == QLatin1String(PurchaseOrder::kDraft))
-        return {L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft")), QStringLiteral("edit_note"),
-                InvoiceLook::kGrey};
+        return {L::in(context).posOrdersFilterDraft(), QStringLiteral("edit_note"), InvoiceLook::kGrey};
     if (state == QLatin1String(PurchaseOrder::kReceived))
-        return {L::textOr(context, &L::poStateReceived, QStringLiteral("Received")), QStringLiteral("local_shipping"),
-                InvoiceLook::kBlue};
+        return {L::in(context).poStateReceived(), QStringLiteral("local_shipping"), InvoiceLook::kBlue};
     if (state == QLatin1String("complete"))
-        return {L::textOr(context, &L::poStateComplete, QStringLiteral("Complete")), QStringLiteral("check_circle"),
-                InvoiceLook::kGreen};
+        return {L::in(context).poStateComplete(), QStringLiteral("check_circle"), InvoiceLook::kGreen};
     if (state == QLatin1String(PurchaseOrder::kCancel))
-        return {L::textOr(context, &L::poStateCancel, QStringLiteral("Cancelled")), QStringLiteral("cancel"),
-                InvoiceLook::kRed};
+        return {L::in(context).poStateCancel(), QStringLiteral("cancel"), InvoiceLook::kRed};
     return {state, QStringLiteral("help_outline"), InvoiceLook::kGrey};
 }
 
 StateLook paymentLook(const QObject* context, const QString& paymentState)
 {
     if (paymentState == QLatin1String(PurchaseOrder::kNotPaid))
-        return {L::textOr(context, &L::notPaid, QStringLiteral("Not Paid")), QStringLiteral("money_off"),
-                InvoiceLook::kRed};
+        return {L::in(context).notPaid(), QStringLiteral("money_off"), InvoiceLook::kRed};
     if (paymentState == QLatin1String(PurchaseOrder::kPartial))
-        return {L::textOr(context, &L::partiallyPaid, QStringLiteral("Partially Paid")), QStringLiteral("payment"),
-                InvoiceLook::kOrange};
+        return {L::in(context).partiallyPaid(), QStringLiteral("payment"), InvoiceLook::kOrange};
     if (paymentState == QLatin1String(PurchaseOrder::kPaid))
-        return {L::textOr(context, &L::posOrdersFilterPaid, QStringLiteral("Paid")), QStringLiteral("check_circle"),
-                InvoiceLook::kGreen};
+        return {L::in(context).posOrdersFilterPaid(), QStringLiteral("check_circle"), InvoiceLook::kGreen};
     return {paymentState, QStringLiteral("help_outline"), InvoiceLook::kGrey};
 }
 

@@ -30,7 +30,7 @@ constexpr const char* kBillsApp = "purchases_app";
 
 QString billChipText(const QObject* context, const QString& key)
 {
-    if (key == QLatin1String("all")) return L::textOr(context, &L::all, QStringLiteral("All"));
+    if (key == QLatin1String("all")) return L::in(context).all();
     return PurchaseOrderLook::stateLook(context, key).text;
 }
 
@@ -58,10 +58,9 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(PurchasingScreenServices services, QW
 
 void PurchaseOrdersScreen::retranslateTexts()
 {
-    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    searchField()->setPlaceholderText(
-        L::textOr(this, &L::searchPurchaseOrders, QStringLiteral("Search vendor bills...")));
+    newButton()->setText(L::in(this).newButton());
+    refreshButton()->setToolTip(L::in(this).refresh());
+    searchField()->setPlaceholderText(L::in(this).searchPurchaseOrders());
 }
 
 QString PurchaseOrdersScreen::chipText(const QString& key) const { return billChipText(this, key); }
@@ -70,18 +69,14 @@ void PurchaseOrdersScreen::showEmpty()
 {
     // Nothing stored at all, or nothing that the chip and the search keep.
     const bool narrow = narrowed();
-    emptyText()->setText(narrow ? L::textOr(this, &L::noPurchaseOrdersFound, QStringLiteral("No vendor bills found"))
-                                : L::textOr(this, &L::noPurchaseOrders, QStringLiteral("No vendor bills")));
-    emptyHint()->setText(
-        L::textOr(this, &L::createFirstPurchaseOrder, QStringLiteral("Create your first vendor bill")));
+    emptyText()->setText(narrow ? L::in(this).noPurchaseOrdersFound() : L::in(this).noPurchaseOrders());
+    emptyHint()->setText(L::in(this).createFirstPurchaseOrder());
     emptyHint()->setVisible(!narrow);
 }
 
 QString PurchaseOrdersScreen::loadErrorText(const QString& message) const
 {
-    return L::textOr(
-        this, [&message](const L& t) { return t.errorLoadingOrders(message); },
-        QStringLiteral("Error loading orders: ") + message);
+    return L::in(this).errorLoadingOrders(message);
 }
 
 void PurchaseOrdersScreen::load(bool more)
@@ -139,8 +134,7 @@ QFrame* PurchaseOrdersScreen::card(std::size_t index)
     title->addStretch(1);
     texts->addLayout(title);
     const bool unknown = bill.partnerName == QLatin1String("Unknown Partner");
-    auto* partner =
-        text(card, unknown ? L::textOr(this, &L::unknownPartner, QStringLiteral("Unknown Partner")) : bill.partnerName);
+    auto* partner = text(card, unknown ? L::in(this).unknownPartner() : bill.partnerName);
     partner->setObjectName(QStringLiteral("billPartner"));
     texts->addWidget(partner);
     auto* facts = new QHBoxLayout;
@@ -149,10 +143,10 @@ QFrame* PurchaseOrdersScreen::card(std::size_t index)
     facts->addWidget(text(card, BidiText::leftToRightIn(this, Time::localDay(bill.orderDate.date())), "secondary"));
     facts->addSpacing(12);
     facts->addWidget(MaterialIcons::label(card, QStringLiteral("inventory_2"), 14, kGrey));
-    facts->addWidget(text(card,
-                          BidiText::leftToRightIn(this, QString::number(bill.lines.size())) + QLatin1Char(' ') +
-                              L::textOr(this, &L::items, QStringLiteral("Items")),
-                          "secondary"));
+    facts->addWidget(
+        text(card,
+             BidiText::leftToRightIn(this, QString::number(bill.lines.size())) + QLatin1Char(' ') + L::in(this).items(),
+             "secondary"));
     facts->addStretch(1);
     texts->addLayout(facts);
     row->addLayout(texts, 1);
@@ -191,5 +185,5 @@ void PurchaseOrdersScreen::openNewBill()
     connect(form, &PurchaseOrderFormScreen::closed, this, [this](bool saved) {
         if (saved) reload();
     });
-    push(form, L::textOr(this, &L::newPurchaseOrder, QStringLiteral("New Vendor Bill")));
+    push(form, L::in(this).newPurchaseOrder());
 }

@@ -36,7 +36,7 @@ SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bi
       bills_(std::move(bills))
 {
     setObjectName(QStringLiteral("billPickerDialog"));
-    setWindowTitle(L::textOr(this, &L::selectInvoiceToReturn, QStringLiteral("Select Invoice to Return")));
+    setWindowTitle(L::in(this).selectInvoiceToReturn());
     setMinimumWidth(420);
     auto* column = new QVBoxLayout(this);
     auto* heading = new QLabel(windowTitle(), this);
@@ -50,9 +50,7 @@ SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bi
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(4);
     if (bills_.empty()) {
-        auto* none = InvoiceLook::text(
-            content, L::textOr(this, &L::noReturnableInvoicesFound, QStringLiteral("No returnable invoices found")),
-            "secondary");
+        auto* none = InvoiceLook::text(content, L::in(this).noReturnableInvoicesFound(), "secondary");
         none->setObjectName(QStringLiteral("noReturnableBills"));
         none->setAlignment(Qt::AlignCenter);
         list->addWidget(none, 1);
@@ -76,10 +74,7 @@ SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bi
         const auto count = static_cast<qint64>(bill.lines.size());
         texts->addWidget(InvoiceLook::text(entry,
                                            BidiText::leftToRightIn(this, Time::localDay(bill.orderDate.date())) +
-                                               QStringLiteral(" • ") +
-                                               L::textOr(
-                                                   this, [count](const L& t) { return t.itemsLabel(count); },
-                                                   QString::number(count) + QStringLiteral(" items")),
+                                               QStringLiteral(" • ") + L::in(this).itemsLabel(count),
                                            "secondary"));
         row->addLayout(texts, 1);
         auto* total = InvoiceLook::text(entry, BidiText::leftToRightIn(this, currency.format(bill.amountTotal)));
@@ -98,7 +93,7 @@ SupplierBillPickerDialog::SupplierBillPickerDialog(std::vector<PurchaseOrder> bi
     column->addWidget(scroll);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel_);

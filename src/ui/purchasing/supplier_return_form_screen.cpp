@@ -120,13 +120,13 @@ void SupplierReturnFormScreen::build()
                                             " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
                                  .arg(kGreen.name()));
     connect(markPaid_, &QPushButton::clicked, this, &SupplierReturnFormScreen::markAsPaid);
-    save_ = new QPushButton(L::textOr(this, &L::productFormSave, QStringLiteral("SAVE")), barHost);
+    save_ = new QPushButton(L::in(this).productFormSave(), barHost);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                         " border-radius: 4px; padding: 6px 14px; font-weight: 600; }")
                              .arg(kBlue.name()));
     connect(save_, &QPushButton::clicked, this, &SupplierReturnFormScreen::saveReturn);
-    discard_ = new QPushButton(L::textOr(this, &L::discard, QStringLiteral("DISCARD")), barHost);
+    discard_ = new QPushButton(L::in(this).discard(), barHost);
     discard_->setObjectName(QStringLiteral("discardButton"));
     discard_->setFlat(true);
     connect(discard_, &QPushButton::clicked, this, [this] { finish(false); });
@@ -134,7 +134,7 @@ void SupplierReturnFormScreen::build()
     refresh_->setObjectName(QStringLiteral("refreshButton"));
     refresh_->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, kGrey));
     refresh_->setAutoRaise(true);
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh_->setToolTip(L::in(this).refresh());
     connect(refresh_, &QToolButton::clicked, this, &SupplierReturnFormScreen::initData);
     bar->addWidget(markPaid_);
     bar->addWidget(save_);
@@ -242,15 +242,14 @@ void SupplierReturnFormScreen::build()
 
 void SupplierReturnFormScreen::retranslate()
 {
-    markPaid_->setText(L::textOr(this, &L::markPaid, QStringLiteral("Mark Paid")));
-    supplier_->setPlaceholderText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
-    supplierLabel_->setText(L::textOr(this, &L::supplier, QStringLiteral("Supplier")));
-    dateLabel_->setText(L::textOr(this, &L::date, QStringLiteral("Date")));
-    billLabel_->setText(
-        L::textOr(this, &L::originalInvoice, QStringLiteral("Original Invoice:")).remove(QLatin1Char(':')).trimmed());
-    load_->setText(L::textOr(this, &L::loadItemsFromInvoice, QStringLiteral("Load Items from Invoice")));
-    itemsTitle_->setText(L::textOr(this, &L::returnItems, QStringLiteral("Return Items")));
-    notesLabel_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
+    markPaid_->setText(L::in(this).markPaid());
+    supplier_->setPlaceholderText(L::in(this).supplier());
+    supplierLabel_->setText(L::in(this).supplier());
+    dateLabel_->setText(L::in(this).date());
+    billLabel_->setText(L::in(this).originalInvoice().remove(QLatin1Char(':')).trimmed());
+    load_->setText(L::in(this).loadItemsFromInvoice());
+    itemsTitle_->setText(L::in(this).returnItems());
+    notesLabel_->setText(L::in(this).notes());
     showConfirmText();
     if (!loading_) showReturn();
 }
@@ -258,7 +257,7 @@ void SupplierReturnFormScreen::retranslate()
 void SupplierReturnFormScreen::showConfirmText()
 {
     // A button takes "&" for a shortcut mark: the text's own one is doubled.
-    QString text = L::textOr(this, &L::confirmReturnAndAdjustStock, QStringLiteral("CONFIRM RETURN & ADJUST STOCK"));
+    QString text = L::in(this).confirmReturnAndAdjustStock();
     confirm_->setText(busy_ ? QStringLiteral("…") : text.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
@@ -387,14 +386,12 @@ void SupplierReturnFormScreen::rebuildLines()
         texts->addWidget(name);
         if (line.variantName && !line.variantName->isEmpty())
             texts->addWidget(text(row, *line.variantName, "secondary"));
-        texts->addWidget(text(
-            row,
-            BidiText::leftToRightIn(
-                this, returnAmount(line.priceUnit) + L::textOr(this, &L::perUnitSuffix, QStringLiteral(" / unit"))),
-            "secondary"));
+        texts->addWidget(text(row,
+                              BidiText::leftToRightIn(this, returnAmount(line.priceUnit) + L::in(this).perUnitSuffix()),
+                              "secondary"));
         if (draft) {
             auto* left = text(row,
-                              L::textOr(this, &L::remainingLabel, QStringLiteral("Remaining:")) + QLatin1Char(' ') +
+                              L::in(this).remainingLabel() + QLatin1Char(' ') +
                                   BidiText::leftToRightIn(this, returnAmount(remainingOf(i))),
                               "secondary");
             left->setObjectName(QStringLiteral("lineRemaining"));
@@ -427,8 +424,7 @@ void SupplierReturnFormScreen::rebuildLines()
             cells->addWidget(qty);
             cells->addWidget(plus);
         } else {
-            auto* qty = text(row, L::textOr(this, &L::qtyPrefix, QStringLiteral("Qty: ")) +
-                                      BidiText::leftToRightIn(this, returnAmount(line.quantity)));
+            auto* qty = text(row, L::in(this).qtyPrefix() + BidiText::leftToRightIn(this, returnAmount(line.quantity)));
             qty->setObjectName(QStringLiteral("lineQuantity"));
             cells->addWidget(qty);
         }
@@ -451,9 +447,9 @@ void SupplierReturnFormScreen::rebuildLines()
         remove_ << remove;
         lines_->addWidget(row);
     }
-    tax_->setText(L::textOr(this, &L::tax, QStringLiteral("Tax:")) + QLatin1Char(' ') +
+    tax_->setText(L::in(this).tax() + QLatin1Char(' ') +
                   BidiText::leftToRightIn(this, returnAmount(return_.amountTax)));
-    total_->setText(L::textOr(this, &L::posOrdersTotalLabel, QStringLiteral("Total:")) + QLatin1Char(' ') +
+    total_->setText(L::in(this).posOrdersTotalLabel() + QLatin1Char(' ') +
                     BidiText::leftToRightIn(this, returnAmount(return_.amountTotal)));
     LeadingAlignment::apply(this);
 }
@@ -461,8 +457,7 @@ void SupplierReturnFormScreen::rebuildLines()
 void SupplierReturnFormScreen::loadFromInvoice()
 {
     if (return_.partnerId == 0) {
-        snack(L::textOr(this, &L::pleaseSelectSupplierFirst, QStringLiteral("Please select a supplier first")),
-              kOrange);
+        snack(L::in(this).pleaseSelectSupplierFirst(), kOrange);
         return;
     }
     PurchaseOrderService* bills = &services_.bills;
@@ -496,9 +491,7 @@ void SupplierReturnFormScreen::useBill(const PurchaseOrder& bill)
         },
         [this, bill](ReturnFromBill found) {
             if (found.lines.empty()) {
-                snack(L::textOr(this, &L::allItemsAlreadyReturned,
-                                QStringLiteral("All items from this invoice have already been returned.")),
-                      kOrange, 4000);
+                snack(L::in(this).allItemsAlreadyReturned(), kOrange, 4000);
                 Q_EMIT settled();
                 return;
             }
@@ -520,13 +513,7 @@ void SupplierReturnFormScreen::updateLineQuantity(std::size_t index, double aske
     if (change.capped) {
         QString shown = QString::number(change.remaining, 'g', 15);
         if (!shown.contains(QLatin1Char('.')) && !shown.contains(QLatin1Char('e'))) shown += QStringLiteral(".0");
-        snack(L::textOr(
-                  this,
-                  [this, &shown](const L& t) {
-                      return t.cannotReturnMoreThanRemaining(BidiText::leftToRightIn(this, shown));
-                  },
-                  QStringLiteral("Cannot return more than remaining quantity (") + shown + QLatin1Char(')')),
-              kOrange, 1000);
+        snack(L::in(this).cannotReturnMoreThanRemaining(BidiText::leftToRightIn(this, shown)), kOrange, 1000);
     }
     rebuildLines();
 }
@@ -542,11 +529,11 @@ void SupplierReturnFormScreen::removeLine(std::size_t index)
 void SupplierReturnFormScreen::saveReturn()
 {
     if (return_.partnerId == 0) {
-        snack(L::textOr(this, &L::poSelectSupplier, QStringLiteral("Please select a supplier")), kOrange);
+        snack(L::in(this).poSelectSupplier(), kOrange);
         return;
     }
     if (return_.lines.empty()) {
-        snack(L::textOr(this, &L::pleaseAddAtLeastOneItem, QStringLiteral("Please add at least one item")), kOrange);
+        snack(L::in(this).pleaseAddAtLeastOneItem(), kOrange);
         return;
     }
     setBusy(true);
@@ -564,30 +551,20 @@ void SupplierReturnFormScreen::saveReturn()
             setBusy(false);
             Q_EMIT settled();
             if (!stored) return;
-            snack(L::textOr(this, &L::returnSavedSuccessfully, QStringLiteral("Return saved successfully")), kGreen);
+            snack(L::in(this).returnSavedSuccessfully(), kGreen);
             finish(true);
         },
-        [this](const QString& message) {
-            snack(L::textOr(
-                      this, [&message](const L& t) { return t.errorSavingReturn(message); },
-                      QStringLiteral("Error saving return: ") + message),
-                  kRed);
-        });
+        [this](const QString& message) { snack(L::in(this).errorSavingReturn(message), kRed); });
 }
 
 void SupplierReturnFormScreen::confirmReturn()
 {
     if (isNew_ || !return_.id) {
-        snack(L::textOr(this, &L::pleaseSaveReturnFirst, QStringLiteral("Please save the return first")), kOrange);
+        snack(L::in(this).pleaseSaveReturnFirst(), kOrange);
         return;
     }
-    auto* ask = new ConfirmationDialog(
-        this, L::textOr(this, &L::confirmReturn, QStringLiteral("Confirm Return")),
-        L::textOr(this, &L::confirmReturnMessage,
-                  QStringLiteral("This will process the stock return and create a journal entry.\nStatus will change "
-                                 "to Confirmed.\nContinue?")),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")), L::textOr(this, &L::confirm, QStringLiteral("Confirm")),
-        false);
+    auto* ask = new ConfirmationDialog(this, L::in(this).confirmReturn(), L::in(this).confirmReturnMessage(),
+                                       L::in(this).cancel(), L::in(this).confirm(), false);
     ask->setObjectName(QStringLiteral("confirmReturnDialog"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, &SupplierReturnFormScreen::confirmAsked);
@@ -603,7 +580,7 @@ void SupplierReturnFormScreen::confirmAsked()
     run([returns, shown] { return returns->confirmReturn(shown); },
         [this](SupplierReturn confirmed) {
             setBusy(false);
-            snack(L::textOr(this, &L::returnConfirmed, QStringLiteral("Return confirmed")), kGreen);
+            snack(L::in(this).returnConfirmed(), kGreen);
             return_ = std::move(confirmed);
             opened_ = return_;
             showReturn();
@@ -629,14 +606,11 @@ void SupplierReturnFormScreen::markAsPaid()
         },
         [this](std::vector<PaymentMethod> methods) {
             const long long id = *return_.id;
-            const QString confirm = L::textOr(this, &L::confirmPayment, QStringLiteral("Confirm Payment"));
+            const QString confirm = L::in(this).confirmPayment();
             auto* dialog = new RegisterPaymentDialog(
                 RegisterPaymentDialog::Due{return_.amountTotal, return_.amountRefunded},
-                RegisterPaymentDialog::Wording{confirm, confirm,
-                                               L::textOr(this, &L::invalidAmount, QStringLiteral("Invalid amount")),
-                                               L::textOr(this, &L::paymentWillBeCreatedImmediately,
-                                                         QStringLiteral("Payment will be created and confirmed "
-                                                                        "immediately."))},
+                RegisterPaymentDialog::Wording{confirm, confirm, L::in(this).invalidAmount(),
+                                               L::in(this).paymentWillBeCreatedImmediately()},
                 std::move(methods), services_.currency,
                 [this, id](const PaymentMethod& method, double amount, RegisterPaymentDialog::Done done) {
                     setBusy(true);
@@ -647,7 +621,7 @@ void SupplierReturnFormScreen::markAsPaid()
                         [this, asked, done](SupplierReturn) {
                             setBusy(false);
                             if (asked) done(std::nullopt);
-                            snack(L::textOr(this, &L::paymentRegistered, QStringLiteral("Payment registered")), kGreen);
+                            snack(L::in(this).paymentRegistered(), kGreen);
                             Q_EMIT settled();
                             finish(true);
                         },

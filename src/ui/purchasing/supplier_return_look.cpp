@@ -16,10 +16,8 @@ QColor stateColor(const QString& state)
 QString stateText(const QObject* context, const QString& state)
 {
     using L = AppLocalizations;
-    if (state == QLatin1String(SupplierReturn::kDraft))
-        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft")).toUpper();
-    if (state == QLatin1String(SupplierReturn::kConfirmed))
-        return L::textOr(context, &L::confirmed, QStringLiteral("Confirmed")).toUpper();
+    if (state == QLatin1String(SupplierReturn::kDraft)) return L::in(context).posOrdersFilterDraft().toUpper();
+    if (state == QLatin1String(SupplierReturn::kConfirmed)) return L::in(context).confirmed().toUpper();
     return state.toUpper();
 }
 
@@ -34,12 +32,9 @@ QColor paymentColor(const QString& paymentState)
 QString paymentText(const QObject* context, const QString& paymentState)
 {
     using L = AppLocalizations;
-    if (paymentState == QLatin1String(SupplierReturn::kNotPaid))
-        return L::textOr(context, &L::notPaid, QStringLiteral("Not Paid")).toUpper();
-    if (paymentState == QLatin1String(SupplierReturn::kPartial))
-        return L::textOr(context, &L::partiallyPaid, QStringLiteral("Partial")).toUpper();
-    if (paymentState == QLatin1String(SupplierReturn::kPaid))
-        return L::textOr(context, &L::posOrdersFilterPaid, QStringLiteral("Paid")).toUpper();
+    if (paymentState == QLatin1String(SupplierReturn::kNotPaid)) return L::in(context).notPaid().toUpper();
+    if (paymentState == QLatin1String(SupplierReturn::kPartial)) return L::in(context).partiallyPaid().toUpper();
+    if (paymentState == QLatin1String(SupplierReturn::kPaid)) return L::in(context).posOrdersFilterPaid().toUpper();
     QString text = paymentState.toUpper();
     text.replace(QLatin1Char('_'), QLatin1Char(' '));
     return text;

@@ -59,24 +59,22 @@ SupplierReturnsScreen::~SupplierReturnsScreen()
 
 void SupplierReturnsScreen::retranslateTexts()
 {
-    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    searchField()->setPlaceholderText(L::textOr(this, &L::searchReturns, QStringLiteral("Search Returns")));
-    emptyText()->setText(L::textOr(this, &L::noSupplierReturnsFound, QStringLiteral("No supplier returns found")));
+    newButton()->setText(L::in(this).newButton());
+    refreshButton()->setToolTip(L::in(this).refresh());
+    searchField()->setPlaceholderText(L::in(this).searchReturns());
+    emptyText()->setText(L::in(this).noSupplierReturnsFound());
 }
 
 QString SupplierReturnsScreen::chipText(const QString& key) const
 {
-    if (key == QLatin1String("draft")) return L::textOr(this, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
-    if (key == QLatin1String("confirmed")) return L::textOr(this, &L::confirmed, QStringLiteral("Confirmed"));
-    return L::textOr(this, &L::all, QStringLiteral("All"));
+    if (key == QLatin1String("draft")) return L::in(this).posOrdersFilterDraft();
+    if (key == QLatin1String("confirmed")) return L::in(this).confirmed();
+    return L::in(this).all();
 }
 
 QString SupplierReturnsScreen::loadErrorText(const QString& message) const
 {
-    return L::textOr(
-        this, [&message](const L& t) { return t.errorLoadingReturns(message); },
-        QStringLiteral("Error loading returns: ") + message);
+    return L::in(this).errorLoadingReturns(message);
 }
 
 void SupplierReturnsScreen::load(bool more)
@@ -136,22 +134,21 @@ QFrame* SupplierReturnsScreen::card(std::size_t index)
     title->addWidget(paid);
     title->addStretch(1);
     texts->addLayout(title);
-    auto* partner =
-        text(card, L::textOr(this, &L::supplierLabel, QStringLiteral("Supplier:")) + QLatin1Char(' ') + r.partnerName);
+    auto* partner = text(card, L::in(this).supplierLabel() + QLatin1Char(' ') + r.partnerName);
     partner->setObjectName(QStringLiteral("returnPartner"));
     texts->addWidget(partner, 0, Qt::AlignLeading);
     if (r.originalInvoiceName && !r.originalInvoiceName->isEmpty()) {
-        auto* bill = text(card,
-                          L::textOr(this, &L::originalInvoice, QStringLiteral("Original Invoice:")) + QLatin1Char(' ') +
-                              BidiText::leftToRightIn(this, *r.originalInvoiceName),
-                          "secondary");
+        auto* bill = text(
+            card,
+            L::in(this).originalInvoice() + QLatin1Char(' ') + BidiText::leftToRightIn(this, *r.originalInvoiceName),
+            "secondary");
         bill->setObjectName(QStringLiteral("returnBill"));
         texts->addWidget(bill);
     }
-    auto* date = text(card,
-                      L::textOr(this, &L::dateLabel, QStringLiteral("Date:")) + QLatin1Char(' ') +
-                          BidiText::leftToRightIn(this, Time::localDay(r.returnDate.date())),
-                      "secondary");
+    auto* date = text(
+        card,
+        L::in(this).dateLabel() + QLatin1Char(' ') + BidiText::leftToRightIn(this, Time::localDay(r.returnDate.date())),
+        "secondary");
     date->setObjectName(QStringLiteral("returnDate"));
     texts->addWidget(date);
     row->addLayout(texts, 1);
@@ -169,7 +166,7 @@ QFrame* SupplierReturnsScreen::card(std::size_t index)
         remove->setObjectName(QStringLiteral("deleteReturnButton"));
         remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), 20, kRed));
         remove->setAutoRaise(true);
-        remove->setToolTip(L::textOr(this, &L::deleteReturn, QStringLiteral("Delete Return")));
+        remove->setToolTip(L::in(this).deleteReturn());
         connect(remove, &QToolButton::clicked, this, [this, index] { deleteReturn(index); });
         end->addWidget(remove, 0, Qt::AlignTrailing);
     }
@@ -209,7 +206,7 @@ void SupplierReturnsScreen::openNewReturn()
     connect(form, &SupplierReturnFormScreen::closed, this, [this](bool changed) {
         if (changed) reload();
     });
-    push(form, L::textOr(this, &L::newReturn, QStringLiteral("New Return")));
+    push(form, L::in(this).newReturn());
 }
 
 void SupplierReturnsScreen::deleteReturn(std::size_t index)
@@ -217,13 +214,8 @@ void SupplierReturnsScreen::deleteReturn(std::size_t index)
     if (index >= shown_.size() || !shown_[index].id) return;
     const SupplierReturn& r = shown_[index];
     const long long id = *r.id;
-    auto* ask =
-        new ConfirmationDialog(this, L::textOr(this, &L::deleteReturn, QStringLiteral("Delete Return")),
-                               L::textOr(
-                                   this, [&r](const L& t) { return t.confirmDeleteReturn(r.name); },
-                                   QStringLiteral("Are you sure you want to delete ") + r.name + QLatin1Char('?')),
-                               L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                               L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    auto* ask = new ConfirmationDialog(this, L::in(this).deleteReturn(), L::in(this).confirmDeleteReturn(r.name),
+                                       L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     ask->setObjectName(QStringLiteral("deleteReturnDialog"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, [this, id] { deleteConfirmed(id); });
@@ -241,18 +233,14 @@ void SupplierReturnsScreen::deleteConfirmed(long long id)
         [this](bool done) {
             if (done) {
                 reload();
-                SnackBar::showColored(
-                    this, L::textOr(this, &L::returnDeletedSuccess, QStringLiteral("Return deleted successfully")),
-                    kGreen);
+                SnackBar::showColored(this, L::in(this).returnDeletedSuccess(), kGreen);
             } else {
-                SnackBar::showColored(
-                    this, L::textOr(this, &L::failedToDeleteReturn, QStringLiteral("Failed to delete return")), kRed);
+                SnackBar::showColored(this, L::in(this).failedToDeleteReturn(), kRed);
             }
             Q_EMIT deleted(done);
         },
         [this](const QString&) {
-            SnackBar::showColored(
-                this, L::textOr(this, &L::failedToDeleteReturn, QStringLiteral("Failed to delete return")), kRed);
+            SnackBar::showColored(this, L::in(this).failedToDeleteReturn(), kRed);
             Q_EMIT deleted(false);
         }));
 }

@@ -79,9 +79,9 @@ CustomerChooser::CustomerChooser(PartnerStore& partners, CloudOperations& cloud,
 
 void CustomerChooser::retranslate()
 {
-    caption_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
-    search_->setPlaceholderText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
-    error_->setText(L::textOr(this, &L::required, QStringLiteral("Required")));
+    caption_->setText(L::in(this).customer());
+    search_->setPlaceholderText(L::in(this).customer());
+    error_->setText(L::in(this).required());
 }
 
 void CustomerChooser::changeEvent(QEvent* event)
@@ -144,7 +144,6 @@ void CustomerChooser::createCustomer()
         selectNewest_ = true;
         Q_EMIT customerCreated();
     });
-    navigator->push(new OdooScaffold(L::textOr(this, &L::customer, QStringLiteral("Customer")),
-                                     OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), form,
-                                     frame_));
+    navigator->push(new OdooScaffold(
+        L::in(this).customer(), OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), form, frame_));
 }

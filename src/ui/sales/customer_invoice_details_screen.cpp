@@ -102,7 +102,7 @@ void CustomerInvoiceDetailsScreen::build()
     print_ = new QToolButton(this);
     print_->setObjectName(QStringLiteral("printInvoice"));
     print_->setAutoRaise(true);
-    print_->setToolTip(L::textOr(this, &L::printInvoice, QStringLiteral("Print Invoice")));
+    print_->setToolTip(L::in(this).printInvoice());
     print_->setIcon(MaterialIcons::icon(QStringLiteral("print"), 20, kGrey));
     print_->setVisible(static_cast<bool>(services_.makePdf));
     connect(print_, &QToolButton::clicked, this, &CustomerInvoiceDetailsScreen::printInvoice);
@@ -216,13 +216,13 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     const auto money = [this](double v) { return BidiText::leftToRightIn(this, services_.currency.format(v)); };
     const auto code = [this](const QString& t) { return BidiText::leftToRightIn(this, t); };
     title_->setText(code(invoice_.name));
-    edit_->setText(L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")));
+    edit_->setText(L::in(this).paymentMethodsEdit());
     edit_->setVisible(invoice_.isDraft());
 
-    actionsTitle_->setText(L::textOr(this, &L::actions, QStringLiteral("Actions")));
-    confirm_->setText(L::textOr(this, &L::confirm, QStringLiteral("Confirm")));
-    pay_->setText(L::textOr(this, &L::registerPayment, QStringLiteral("Register Payment")));
-    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
+    actionsTitle_->setText(L::in(this).actions());
+    confirm_->setText(L::in(this).confirm());
+    pay_->setText(L::in(this).registerPayment());
+    cancel_->setText(L::in(this).cancel());
     const bool paid = invoice_.paymentState == QLatin1String(CustomerInvoice::kPaid);
     confirm_->setVisible(invoice_.isDraft());
     cancel_->setVisible(invoice_.isDraft());
@@ -232,16 +232,13 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     state_->setText(stateText(this, invoice_.state));
     state_->setStyleSheet(
         QStringLiteral("font-weight: 700; color: %1;").arg((invoice_.isConfirmed() ? kBlue : kGrey).name()));
-    customer_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")) + QStringLiteral(": ") +
-                       invoice_.partnerName);
-    date_->setText(L::textOr(this, &L::date, QStringLiteral("Date")) + QStringLiteral(": ") +
-                   code(Time::localDay(invoice_.invoiceDate.date())));
+    customer_->setText(L::in(this).customer() + QStringLiteral(": ") + invoice_.partnerName);
+    date_->setText(L::in(this).date() + QStringLiteral(": ") + code(Time::localDay(invoice_.invoiceDate.date())));
     source_->setVisible(invoice_.sourceSaleOrderName.has_value());
     if (invoice_.sourceSaleOrderName)
-        source_->setText(L::textOr(this, &L::invoiceSourceLabel, QStringLiteral("Source: ")) +
-                         code(*invoice_.sourceSaleOrderName));
+        source_->setText(L::in(this).invoiceSourceLabel() + code(*invoice_.sourceSaleOrderName));
 
-    productsTitle_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
+    productsTitle_->setText(L::in(this).menuProducts());
     count_->setText(InvoiceLook::itemsText(this, invoice_.lines.size()));
     clearRows(lines_);
     for (const auto& l : invoice_.lines) {
@@ -262,9 +259,9 @@ void CustomerInvoiceDetailsScreen::showInvoice()
         lines_->addWidget(card);
     }
 
-    totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
-    paidCaption_->setText(L::textOr(this, &L::orderDetailsPaidLabel, QStringLiteral("Paid")));
-    remainingCaption_->setText(L::textOr(this, &L::remaining, QStringLiteral("Remaining")));
+    totalCaption_->setText(L::in(this).total());
+    paidCaption_->setText(L::in(this).orderDetailsPaidLabel());
+    remainingCaption_->setText(L::in(this).remaining());
     total_->setText(money(invoice_.amountTotal));
     paid_->setText(money(invoice_.amountPaid));
     remaining_->setText(money(invoice_.residual()));
@@ -272,8 +269,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     clearRows(settlements_);
     unreconcile_.clear();
     if (!details_.reconciliations.empty())
-        settlements_->addWidget(
-            heading(settlementsHost_, L::textOr(this, &L::reconciledPayments, QStringLiteral("Reconciled Payments"))));
+        settlements_->addWidget(heading(settlementsHost_, L::in(this).reconciledPayments()));
     for (std::size_t i = 0; i < details_.reconciliations.size(); ++i) {
         const PaymentReconciliation& r = details_.reconciliations[i];
         const auto [name, method] = settledBy(r, details_.payments);
@@ -295,8 +291,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
         amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
         amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(amount);
-        auto* state =
-            text(card, reconciled ? L::textOr(this, &L::posted, QStringLiteral("Posted")) : r.state, "secondary");
+        auto* state = text(card, reconciled ? L::in(this).posted() : r.state, "secondary");
         state->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(state);
         row->addLayout(sums);
@@ -304,7 +299,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
             auto* undo = new QPushButton(card);
             undo->setObjectName(QStringLiteral("unreconcile"));
             undo->setFlat(true);
-            undo->setToolTip(L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")));
+            undo->setToolTip(L::in(this).unreconcile());
             undo->setIcon(MaterialIcons::icon(QStringLiteral("link_off"), 18, kRed));
             connect(undo, &QPushButton::clicked, this, [this, i] { askUnreconcile(i); });
             row->addWidget(undo);
@@ -314,9 +309,7 @@ void CustomerInvoiceDetailsScreen::showInvoice()
     }
 
     clearRows(history_);
-    if (!details_.payments.empty())
-        history_->addWidget(
-            heading(historyHost_, L::textOr(this, &L::paymentHistory, QStringLiteral("Payment History"))));
+    if (!details_.payments.empty()) history_->addWidget(heading(historyHost_, L::in(this).paymentHistory()));
     for (const Payment& p : details_.payments) {
         auto* card = detailsCard(historyHost_);
         card->setObjectName(QStringLiteral("paymentCard"));
@@ -405,10 +398,8 @@ void CustomerInvoiceDetailsScreen::confirmInvoice()
     if (!invoice_.id) return;
     CustomerInvoiceActions* actions = &services_.actions;
     const long long id = *invoice_.id;
-    runAction(
-        [actions, id] { return actions->confirm(id); },
-        L::textOr(this, &L::invoiceConfirmedInventoryUpdated, QStringLiteral("Invoice Confirmed. Inventory Updated.")),
-        L::textOr(this, &L::errorUpdatingStatusPrefix, QStringLiteral("Error updating status: ")));
+    runAction([actions, id] { return actions->confirm(id); }, L::in(this).invoiceConfirmedInventoryUpdated(),
+              L::in(this).errorUpdatingStatusPrefix());
 }
 
 void CustomerInvoiceDetailsScreen::cancelInvoice()
@@ -417,9 +408,7 @@ void CustomerInvoiceDetailsScreen::cancelInvoice()
     CustomerInvoiceActions* actions = &services_.actions;
     const long long id = *invoice_.id;
     // The refusals of the cancel rule are plain messages.
-    runAction([actions, id] { return actions->cancel(id); },
-              L::textOr(this, &L::statusUpdatedSuccessfullyPlain, QStringLiteral("Status updated successfully")),
-              QString());
+    runAction([actions, id] { return actions->cancel(id); }, L::in(this).statusUpdatedSuccessfullyPlain(), QString());
 }
 
 void CustomerInvoiceDetailsScreen::showPaymentDialog()
@@ -447,10 +436,7 @@ void CustomerInvoiceDetailsScreen::showPaymentDialog()
                 [this, asked, done](long long) {
                     setBusy(false);
                     if (asked) done(std::nullopt);
-                    finishAction(true,
-                                 L::textOr(this, &L::paymentRegisteredSuccessfully,
-                                           QStringLiteral("Payment registered successfully")),
-                                 kGreen);
+                    finishAction(true, L::in(this).paymentRegisteredSuccessfully(), kGreen);
                     loadPaymentData();
                 },
                 [this, asked, done](const QString& message) {
@@ -470,10 +456,9 @@ void CustomerInvoiceDetailsScreen::askUnreconcile(std::size_t index)
     if (busy_ || index >= details_.reconciliations.size()) return;
     const PaymentReconciliation r = details_.reconciliations[index];
     auto* ask =
-        new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")),
+        new ConfirmationDialog(this, L::in(this).confirm(),
                                unreconcileQuestion(this, services_.currency.format(r.allocatedAmount), r.invoiceName),
-                               L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                               L::textOr(this, &L::unreconcile, QStringLiteral("Unreconcile")), true);
+                               L::in(this).cancel(), L::in(this).unreconcile(), true);
     ask->setObjectName(QStringLiteral("unreconcileQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, [this, id = r.id.value_or(0)] { unreconcile(id); });
@@ -490,28 +475,22 @@ void CustomerInvoiceDetailsScreen::unreconcile(long long reconciliationId)
         [this](bool ok) {
             setBusy(false);
             if (!ok) {
-                finishAction(false,
-                             L::textOr(this, &L::failedToCancelReconciliation,
-                                       QStringLiteral("Failed to cancel reconciliation")),
-                             kRed);
+                finishAction(false, L::in(this).failedToCancelReconciliation(), kRed);
                 return;
             }
-            finishAction(true,
-                         L::textOr(this, &L::reconciliationCancelledSuccessfully,
-                                   QStringLiteral("✓ Reconciliation cancelled successfully")),
-                         kGreen);
+            finishAction(true, L::in(this).reconciliationCancelledSuccessfully(), kGreen);
             loadPaymentData();
         },
         [this](const QString& message) {
             setBusy(false);
-            finishAction(false, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message, kRed);
+            finishAction(false, L::in(this).errorPrefix() + message, kRed);
         }));
 }
 
 void CustomerInvoiceDetailsScreen::printInvoice()
 {
     if (busy_ || !services_.makePdf) return;
-    SnackBar::showMessage(this, L::textOr(this, &L::generatingPdf, QStringLiteral("Generating PDF...")));
+    SnackBar::showMessage(this, L::in(this).generatingPdf());
     setBusy(true);
     InvoiceScreenServices::MakePdf make = services_.makePdf;
     PartnerStore* partners = &services_.partners;
@@ -532,18 +511,12 @@ void CustomerInvoiceDetailsScreen::printInvoice()
         },
         [this](const QString& file) {
             setBusy(false);
-            if (services_.share)
-                services_.share(
-                    this, file,
-                    L::textOr(this, &L::invoice, QStringLiteral("Invoice")) + QLatin1Char(' ') + invoice_.name);
+            if (services_.share) services_.share(this, file, L::in(this).invoice() + QLatin1Char(' ') + invoice_.name);
             Q_EMIT actionFinished(true, file);
         },
         [this](const QString& message) {
             setBusy(false);
-            finishAction(false,
-                         L::textOr(this, &L::errorGeneratingPdf, QStringLiteral("Error generating PDF")) +
-                             QStringLiteral(": ") + message,
-                         kRed);
+            finishAction(false, L::in(this).errorGeneratingPdf() + QStringLiteral(": ") + message, kRed);
         }));
 }
 
@@ -566,7 +539,7 @@ void CustomerInvoiceDetailsScreen::editInvoice()
                 loadPaymentData();
             }));
     });
-    navigator->push(new OdooScaffold(L::textOr(this, &L::editInvoice, QStringLiteral("Edit Invoice")),
+    navigator->push(new OdooScaffold(L::in(this).editInvoice(),
                                      OdooScaffold::applicationOf(this, QStringLiteral("accounting_app")), form,
                                      services_.frame));
 }

@@ -155,18 +155,18 @@ void CustomerInvoiceFormScreen::build()
 
 void CustomerInvoiceFormScreen::retranslate()
 {
-    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")).toUpper());
-    discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    numberCaption_->setText(L::textOr(this, &L::invoiceNumber, QStringLiteral("Invoice Number")));
-    invoiceDateCaption_->setText(L::textOr(this, &L::invoiceDate, QStringLiteral("Invoice Date")));
-    dueDateCaption_->setText(L::textOr(this, &L::dueDate, QStringLiteral("Due Date")));
-    productsHeading_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
-    addProducts_->setText(L::textOr(this, &L::addProducts, QStringLiteral("Add products")));
-    noLines_->setText(L::textOr(this, &L::noProductsAdded, QStringLiteral("No products added")));
-    totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
-    notesCaption_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    numberError_->setText(L::textOr(this, &L::required, QStringLiteral("Required")));
+    save_->setText(L::in(this).paymentMethodFormSave().toUpper());
+    discard_->setText(L::in(this).discard());
+    refresh_->setToolTip(L::in(this).refresh());
+    numberCaption_->setText(L::in(this).invoiceNumber());
+    invoiceDateCaption_->setText(L::in(this).invoiceDate());
+    dueDateCaption_->setText(L::in(this).dueDate());
+    productsHeading_->setText(L::in(this).menuProducts());
+    addProducts_->setText(L::in(this).addProducts());
+    noLines_->setText(L::in(this).noProductsAdded());
+    totalCaption_->setText(L::in(this).total());
+    notesCaption_->setText(L::in(this).notes());
+    numberError_->setText(L::in(this).required());
     showDates();
     showLines();
 }
@@ -203,11 +203,7 @@ void CustomerInvoiceFormScreen::reload()
         },
         [this](const QString& message) {
             loading_ = false;
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
-                                      QStringLiteral("Error loading data: ") + message),
-                                  kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingData(message), kRed);
             Q_EMIT loaded();
         }));
 }
@@ -217,8 +213,7 @@ void CustomerInvoiceFormScreen::chooseCustomer(int row) { chooser_->choose(row);
 void CustomerInvoiceFormScreen::showDates()
 {
     invoiceDateButton_->setText(BidiText::leftToRightIn(this, dateText(invoiceDate_)));
-    dueDateButton_->setText(dueDate_ ? BidiText::leftToRightIn(this, dateText(*dueDate_))
-                                     : L::textOr(this, &L::notSet, QStringLiteral("Not set")));
+    dueDateButton_->setText(dueDate_ ? BidiText::leftToRightIn(this, dateText(*dueDate_)) : L::in(this).notSet());
 }
 
 void CustomerInvoiceFormScreen::setInvoiceDate(const QDate& date)
@@ -240,8 +235,8 @@ void CustomerInvoiceFormScreen::pickDate(bool due)
     DatePickDialog::Options options{.selected = due ? dueDate_.value_or(today.addDays(30)) : invoiceDate_,
                                     .first = due ? today : QDate(2020, 1, 1),
                                     .last = today.addYears(kYearsAhead),
-                                    .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                    .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))};
+                                    .cancelText = L::in(this).cancel(),
+                                    .okText = L::in(this).ok()};
     auto* dialog = DatePickDialog::pick(
         this, due ? QStringLiteral("dueDatePicker") : QStringLiteral("invoiceDatePicker"), options);
     connect(dialog, &DatePickDialog::picked, this, [this, due](const QDate& day) {
@@ -292,11 +287,9 @@ void CustomerInvoiceFormScreen::addItems(const std::vector<ProductItem>& items)
     }
     showLines();
     if (!skipped.isEmpty()) {
-        SnackBar::showColored(this,
-                              L::textOr(this, &L::skippedItemsInsufficientStock,
-                                        QStringLiteral("⚠️ Skipped items due to insufficient stock:")) +
-                                  QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
-                              kOrange);
+        SnackBar::showColored(
+            this, L::in(this).skippedItemsInsufficientStock() + QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
+            kOrange);
     }
 }
 
@@ -355,9 +348,7 @@ void CustomerInvoiceFormScreen::showLines()
         name->setStyleSheet(QStringLiteral("font-weight: 600;"));
         texts->addWidget(name);
         if (l.variantName && !l.variantName->isEmpty()) {
-            texts->addWidget(text(
-                card, L::textOr(this, &L::variant, QStringLiteral("Variant")) + QStringLiteral(": ") + *l.variantName,
-                "secondary"));
+            texts->addWidget(text(card, L::in(this).variant() + QStringLiteral(": ") + *l.variantName, "secondary"));
         }
         texts->addWidget(text(card,
                               BidiText::leftToRightIn(this, plainNumber(l.quantity) + QStringLiteral(" x ") +
@@ -396,15 +387,12 @@ void CustomerInvoiceFormScreen::save()
     const std::optional<long long> customerId = chooser_->customerId();
     chooser_->showRequired(!customerId);
     if (numberMissing || !customerId) {
-        if (!customerId)
-            SnackBar::showMessage(
-                this, L::textOr(this, &L::pleaseSelectCustomer, QStringLiteral("Please select a customer")));
+        if (!customerId) SnackBar::showMessage(this, L::in(this).pleaseSelectCustomer());
         Q_EMIT saveFailed();
         return;
     }
     if (lines_.empty()) {
-        SnackBar::showMessage(
-            this, L::textOr(this, &L::pleaseAddAtLeastOneProduct, QStringLiteral("Please add at least one product")));
+        SnackBar::showMessage(this, L::in(this).pleaseAddAtLeastOneProduct());
         Q_EMIT saveFailed();
         return;
     }
@@ -443,11 +431,7 @@ void CustomerInvoiceFormScreen::save()
             saving_ = false;
             savingRing_->hide();
             save_->show();
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorSavingInvoice(message); },
-                                      QStringLiteral("Error saving invoice: ") + message),
-                                  kRed);
+            SnackBar::showColored(this, L::in(this).errorSavingInvoice(message), kRed);
             Q_EMIT saveFailed();
         }));
 }

@@ -72,11 +72,11 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
       line_(line)
 {
     setObjectName(QStringLiteral("invoiceLineDialog"));
-    setWindowTitle(L::textOr(this, &L::editProduct, QStringLiteral("Edit Product")));
+    setWindowTitle(L::in(this).editProduct());
     setMinimumWidth(420);
     QVBoxLayout* column = InvoiceLook::dialogColumn(this);
 
-    column->addWidget(InvoiceLook::text(this, L::textOr(this, &L::product, QStringLiteral("Product")), "secondary"));
+    column->addWidget(InvoiceLook::text(this, L::in(this).product(), "secondary"));
     productButton_ = new QPushButton(this);
     productButton_->setObjectName(QStringLiteral("lineProduct"));
     productButton_->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
@@ -84,8 +84,7 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
     column->addWidget(productButton_);
     variantsRing_ = new BusyRing(InvoiceLook::kPurple, 22, this);
     column->addWidget(variantsRing_, 0, Qt::AlignLeading);
-    variantCaption_ = InvoiceLook::text(
-        this, L::textOr(this, &L::variant, QStringLiteral("Variant")) + QStringLiteral(" *"), "secondary");
+    variantCaption_ = InvoiceLook::text(this, L::in(this).variant() + QStringLiteral(" *"), "secondary");
     column->addWidget(variantCaption_);
     variantBox_ = new QComboBox(this);
     variantBox_->setObjectName(QStringLiteral("lineVariant"));
@@ -94,8 +93,7 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
 
     auto* amounts = new QHBoxLayout;
     auto* qtyColumn = new QVBoxLayout;
-    qtyColumn->addWidget(
-        InvoiceLook::text(this, L::textOr(this, &L::quantity, QStringLiteral("Quantity")), "secondary"));
+    qtyColumn->addWidget(InvoiceLook::text(this, L::in(this).quantity(), "secondary"));
     quantity_ = new QLineEdit(priceText(line.quantity), this);
     quantity_->setObjectName(QStringLiteral("lineQuantity"));
     quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -108,7 +106,7 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
     unitColumn->addWidget(unitBox_);
     amounts->addLayout(unitColumn, 1);
     column->addLayout(amounts);
-    column->addWidget(InvoiceLook::text(this, L::textOr(this, &L::price, QStringLiteral("Price")), "secondary"));
+    column->addWidget(InvoiceLook::text(this, L::in(this).price(), "secondary"));
     price_ = new QLineEdit(priceText(line.priceUnit), this);
     price_->setObjectName(QStringLiteral("linePrice"));
     price_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -116,10 +114,10 @@ CustomerInvoiceLineDialog::CustomerInvoiceLineDialog(const CustomerInvoiceLine& 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("lineCancel"));
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    add_ = new QPushButton(L::textOr(this, &L::buttonAdd, QStringLiteral("Add")), this);
+    add_ = new QPushButton(L::in(this).buttonAdd(), this);
     add_->setObjectName(QStringLiteral("lineAdd"));
     add_->setDefault(true);
     connect(add_, &QPushButton::clicked, this, &CustomerInvoiceLineDialog::add);
@@ -200,11 +198,7 @@ void CustomerInvoiceLineDialog::loadProduct(long long productId, const QString& 
             if (generation != generation_) return;
             loading_ = false;
             showProduct();
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
-                                      QStringLiteral("Error loading data: ") + message),
-                                  InvoiceLook::kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingData(message), InvoiceLook::kRed);
             Q_EMIT productLoaded();
         }));
 }
@@ -257,8 +251,7 @@ void CustomerInvoiceLineDialog::add()
 {
     if (loading_) return;
     if (!variants_.empty() && !variant_) {
-        SnackBar::showMessage(this,
-                              L::textOr(this, &L::pleaseSelectVariant, QStringLiteral("Please select a variant")));
+        SnackBar::showMessage(this, L::in(this).pleaseSelectVariant());
         return;
     }
     const double quantity = numberIn(quantity_);

@@ -30,11 +30,11 @@ constexpr const char* kApplicationId = "accounting_app";
 
 QString invoiceChipText(const QObject* context, const QString& key)
 {
-    if (key == QLatin1String("open")) return L::textOr(context, &L::openDue, QStringLiteral("Open (due)"));
-    if (key == QLatin1String("draft")) return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
-    if (key == QLatin1String("confirmed")) return L::textOr(context, &L::confirmed, QStringLiteral("Confirmed"));
-    if (key == QLatin1String("cancel")) return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
-    return L::textOr(context, &L::all, QStringLiteral("All"));
+    if (key == QLatin1String("open")) return L::in(context).openDue();
+    if (key == QLatin1String("draft")) return L::in(context).posOrdersFilterDraft();
+    if (key == QLatin1String("confirmed")) return L::in(context).confirmed();
+    if (key == QLatin1String("cancel")) return L::in(context).cancelled();
+    return L::in(context).all();
 }
 
 }  // namespace
@@ -68,19 +68,17 @@ CustomerInvoicesScreen::CustomerInvoicesScreen(InvoiceScreenServices services, Q
 
 void CustomerInvoicesScreen::retranslateTexts()
 {
-    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    searchField()->setPlaceholderText(L::textOr(this, &L::searchInvoices, QStringLiteral("Search invoices...")));
-    emptyText()->setText(L::textOr(this, &L::noInvoicesFound, QStringLiteral("No invoices found")));
+    newButton()->setText(L::in(this).newButton());
+    refreshButton()->setToolTip(L::in(this).refresh());
+    searchField()->setPlaceholderText(L::in(this).searchInvoices());
+    emptyText()->setText(L::in(this).noInvoicesFound());
 }
 
 QString CustomerInvoicesScreen::chipText(const QString& key) const { return invoiceChipText(this, key); }
 
 QString CustomerInvoicesScreen::loadErrorText(const QString& message) const
 {
-    return L::textOr(
-        this, [&message](const L& t) { return t.errorLoadingInvoices(message); },
-        QStringLiteral("Error loading invoices: ") + message);
+    return L::in(this).errorLoadingInvoices(message);
 }
 
 void CustomerInvoicesScreen::load(bool more)
@@ -148,11 +146,7 @@ QFrame* CustomerInvoicesScreen::card(std::size_t index)
     facts->addSpacing(12);
     facts->addWidget(MaterialIcons::label(card, QStringLiteral("inventory_2"), 14, kGrey));
     const auto count = static_cast<qint64>(invoice.lines.size());
-    facts->addWidget(text(card,
-                          L::textOr(
-                              this, [count](const L& t) { return t.itemsLabel(count); },
-                              QString::number(count) + QStringLiteral(" items")),
-                          "secondary"));
+    facts->addWidget(text(card, L::in(this).itemsLabel(count), "secondary"));
     facts->addStretch(1);
     texts->addLayout(facts);
     row->addLayout(texts, 1);
@@ -173,7 +167,7 @@ QFrame* CustomerInvoicesScreen::card(std::size_t index)
         owed->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         sums->addWidget(owed);
         auto* of = text(card,
-                        L::textOr(this, &L::dueOf, QStringLiteral("due of")) + QLatin1Char(' ') +
+                        L::in(this).dueOf() + QLatin1Char(' ') +
                             BidiText::leftToRightIn(this, services_.currency.format(invoice.amountTotal)),
                         "secondary");
         of->setObjectName(QStringLiteral("invoiceDueOf"));
@@ -212,5 +206,5 @@ void CustomerInvoicesScreen::openNewInvoice()
     connect(form, &CustomerInvoiceFormScreen::closed, this, [this](bool saved) {
         if (saved) reload();
     });
-    push(form, L::textOr(this, &L::newInvoice, QStringLiteral("New Invoice")));
+    push(form, L::in(this).newInvoice());
 }

@@ -30,22 +30,17 @@ QColor stateColor(const QString& state)
 
 QString stateText(const QObject* context, const QString& state)
 {
-    if (state == QLatin1String(CustomerInvoice::kDraft))
-        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft")).toUpper();
-    if (state == QLatin1String(CustomerInvoice::kConfirmed))
-        return L::textOr(context, &L::confirmed, QStringLiteral("Confirmed")).toUpper();
-    if (state == QLatin1String(CustomerInvoice::kCancel))
-        return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled")).toUpper();
+    if (state == QLatin1String(CustomerInvoice::kDraft)) return L::in(context).posOrdersFilterDraft().toUpper();
+    if (state == QLatin1String(CustomerInvoice::kConfirmed)) return L::in(context).confirmed().toUpper();
+    if (state == QLatin1String(CustomerInvoice::kCancel)) return L::in(context).cancelled().toUpper();
     return state.toUpper();
 }
 
 QString stageText(const QObject* context, const QString& stage)
 {
-    if (stage == QLatin1String(SaleOrder::kQuotation))
-        return L::textOr(context, &L::quotation, QStringLiteral("Quotation"));
-    if (stage == QLatin1String(SaleOrder::kOrder)) return L::textOr(context, &L::order, QStringLiteral("order"));
-    if (stage == QLatin1String(SaleOrder::kInvoiceCreated))
-        return L::textOr(context, &L::invoiceCreated, QStringLiteral("Invoice Created"));
+    if (stage == QLatin1String(SaleOrder::kQuotation)) return L::in(context).quotation();
+    if (stage == QLatin1String(SaleOrder::kOrder)) return L::in(context).order();
+    if (stage == QLatin1String(SaleOrder::kInvoiceCreated)) return L::in(context).invoiceCreated();
     return stage;
 }
 
@@ -59,23 +54,18 @@ QColor stageColor(const QString& stage)
 
 QString paymentRecordStateText(const QObject* context, const QString& state)
 {
-    if (state == QLatin1String(Payment::kDraft))
-        return L::textOr(context, &L::posOrdersFilterDraft, QStringLiteral("Draft"));
-    if (state == QLatin1String(Payment::kPosted)) return L::textOr(context, &L::posted, QStringLiteral("Posted"));
-    if (state == QLatin1String(Payment::kReconciled))
-        return L::textOr(context, &L::reconciled, QStringLiteral("Reconciled"));
-    if (state == QLatin1String(Payment::kCancel)) return L::textOr(context, &L::cancelled, QStringLiteral("Cancelled"));
+    if (state == QLatin1String(Payment::kDraft)) return L::in(context).posOrdersFilterDraft();
+    if (state == QLatin1String(Payment::kPosted)) return L::in(context).posted();
+    if (state == QLatin1String(Payment::kReconciled)) return L::in(context).reconciled();
+    if (state == QLatin1String(Payment::kCancel)) return L::in(context).cancelled();
     return state;
 }
 
 QString paymentStateText(const QObject* context, const QString& paymentState)
 {
-    if (paymentState == QLatin1String(CustomerInvoice::kNotPaid))
-        return L::textOr(context, &L::notPaid, QStringLiteral("Not Paid"));
-    if (paymentState == QLatin1String(CustomerInvoice::kPartial))
-        return L::textOr(context, &L::partiallyPaid, QStringLiteral("Partially Paid"));
-    if (paymentState == QLatin1String(CustomerInvoice::kPaid))
-        return L::textOr(context, &L::posOrdersFilterPaid, QStringLiteral("Paid"));
+    if (paymentState == QLatin1String(CustomerInvoice::kNotPaid)) return L::in(context).notPaid();
+    if (paymentState == QLatin1String(CustomerInvoice::kPartial)) return L::in(context).partiallyPaid();
+    if (paymentState == QLatin1String(CustomerInvoice::kPaid)) return L::in(context).posOrdersFilterPaid();
     return paymentState;
 }
 
@@ -89,17 +79,13 @@ QColor paymentStateColor(const QString& paymentState)
 
 QString unreconcileQuestion(const QObject* context, const QString& amount, const QString& document)
 {
-    return L::textOr(
-        context, [&](const L& t) { return t.unreconcileQuestion(amount, document); },
-        QStringLiteral("Are you sure you want to unreconcile ") + amount + QStringLiteral(" from ") + document +
-            QLatin1Char('?'));
+    return L::in(context).unreconcileQuestion(amount, document);
 }
 
 QString itemsText(const QObject* context, std::size_t count)
 {
     const auto n = static_cast<qint64>(count);
-    return AppLocalizations::textOr(
-        context, [n](const AppLocalizations& t) { return t.itemsCount(n); }, QStringLiteral("%1 items").arg(n));
+    return AppLocalizations::in(context).itemsCount(n);
 }
 
 QLabel* badge(QWidget* parent, const QString& text, const QColor& color)

@@ -25,12 +25,11 @@ using L = AppLocalizations;
 
 RegisterPaymentDialog::RegisterPaymentDialog(const CustomerInvoice& invoice, std::vector<PaymentMethod> methods,
                                              const CurrencyFormat& currency, Record record, QWidget* parent)
-    : RegisterPaymentDialog(Due{invoice.amountTotal, invoice.amountPaid},
-                            Wording{QStringLiteral("Register Payment"),
-                                    QStringLiteral("Confirm Payment"),
-                                    L::textOr(parent, &L::invalidAmount, QStringLiteral("Invalid amount")),
-                                    {}},
-                            std::move(methods), currency, std::move(record), parent)
+    : RegisterPaymentDialog(
+          Due{invoice.amountTotal, invoice.amountPaid},
+          Wording{
+              QStringLiteral("Register Payment"), QStringLiteral("Confirm Payment"), L::in(parent).invalidAmount(), {}},
+          std::move(methods), currency, std::move(record), parent)
 {}
 
 RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, std::vector<PaymentMethod> methods,
@@ -46,14 +45,11 @@ RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, st
     setMinimumWidth(380);
     QVBoxLayout* column = InvoiceLook::dialogColumn(this);
     const auto money = [&](double v) { return BidiText::leftToRightIn(this, currency.format(v)); };
-    column->addWidget(InvoiceLook::text(
-        this, L::textOr(this, &L::total, QStringLiteral("Total")) + QStringLiteral(": ") + money(due.total)));
-    auto* paid = InvoiceLook::text(
-        this, L::textOr(this, &L::paidLabel, QStringLiteral("Paid:")) + QLatin1Char(' ') + money(due.paid));
+    column->addWidget(InvoiceLook::text(this, L::in(this).total() + QStringLiteral(": ") + money(due.total)));
+    auto* paid = InvoiceLook::text(this, L::in(this).paidLabel() + QLatin1Char(' ') + money(due.paid));
     paid->setStyleSheet(QStringLiteral("color: %1;").arg(InvoiceLook::kGreen.name()));
     column->addWidget(paid);
-    auto* remaining = InvoiceLook::text(
-        this, L::textOr(this, &L::remainingLabel, QStringLiteral("Remaining:")) + QLatin1Char(' ') + money(residual_));
+    auto* remaining = InvoiceLook::text(this, L::in(this).remainingLabel() + QLatin1Char(' ') + money(residual_));
     remaining->setObjectName(QStringLiteral("paymentRemaining"));
     remaining->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(InvoiceLook::kOrange.name()));
     column->addWidget(remaining);
@@ -70,20 +66,18 @@ RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, st
         noteRow->addWidget(noteText, 1);
         column->addWidget(note);
     }
-    column->addWidget(
-        InvoiceLook::text(this, L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method")), "secondary"));
+    column->addWidget(InvoiceLook::text(this, L::in(this).paymentMethod(), "secondary"));
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("paymentMethod"));
     for (const PaymentMethod& m : methods_) method_->addItem(m.name);
     column->addWidget(method_);
-    column->addWidget(
-        InvoiceLook::text(this, L::textOr(this, &L::paymentAmount, QStringLiteral("Payment Amount")), "secondary"));
+    column->addWidget(InvoiceLook::text(this, L::in(this).paymentAmount(), "secondary"));
     auto* amountRow = new QHBoxLayout;
     amount_ = new QLineEdit(CurrencyFormat::amountText(residual_), this);
     amount_->setObjectName(QStringLiteral("paymentAmount"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amountRow->addWidget(amount_, 1);
-    amountRow->addWidget(InvoiceLook::text(this, L::textOr(this, &L::currencyEGP, currency.symbol())));
+    amountRow->addWidget(InvoiceLook::text(this, L::in(this).currencyEGP()));
     column->addLayout(amountRow);
     error_ = InvoiceLook::text(this, {}, "error");
     error_->setObjectName(QStringLiteral("paymentError"));
@@ -91,7 +85,7 @@ RegisterPaymentDialog::RegisterPaymentDialog(Due due, const Wording& wording, st
     column->addWidget(error_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelPayment"));
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     confirm_ = new QPushButton(wording.confirm, this);
@@ -128,9 +122,7 @@ void RegisterPaymentDialog::confirmPayment()
             accept();
             return;
         }
-        error_->setText(L::textOr(
-            this, [&failure](const L& t) { return t.errorCreatingPayment(*failure); },
-            QStringLiteral("Error creating payment: ") + *failure));
+        error_->setText(L::in(this).errorCreatingPayment(*failure));
         error_->show();
     });
 }

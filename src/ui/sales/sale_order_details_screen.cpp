@@ -207,7 +207,7 @@ void SaleOrderDetailsScreen::build()
     deliveryRow_ = infoRow(header, "local_shipping", deliveryCaption_, delivery_, "orderDeliveryDate");
     QLabel* invoiceCaption = nullptr;
     invoiceRow_ = infoRow(header, "receipt_long", invoiceCaption, invoiceValue_, "orderInvoice");
-    invoiceCaption->setText(L::textOr(this, &L::invoice, QStringLiteral("Invoice")));
+    invoiceCaption->setText(L::in(this).invoice());
     right->addWidget(deliveryRow_);
     right->addWidget(invoiceRow_);
     right->addStretch(1);
@@ -281,21 +281,21 @@ void SaleOrderDetailsScreen::build()
 
 void SaleOrderDetailsScreen::retranslate()
 {
-    confirm_->setText(L::textOr(this, &L::confirmOrder, QStringLiteral("Confirm Order")));
-    invoiceButton_->setText(L::textOr(this, &L::createInvoice, QStringLiteral("Create Invoice")));
-    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
-    reset_->setText(L::textOr(this, &L::resetToDraft, QStringLiteral("Reset to Draft")));
-    back_->setToolTip(L::textOr(this, &L::back, QStringLiteral("Back")));
-    print_->setToolTip(L::textOr(this, &L::print, QStringLiteral("Print")));
-    save_->setToolTip(L::textOr(this, &L::saveEdits, QStringLiteral("Save Edits")));
-    delete_->setToolTip(L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")));
-    customerCaption_->setText(L::textOr(this, &L::customer, QStringLiteral("Customer")));
-    dateCaption_->setText(L::textOr(this, &L::orderDate, QStringLiteral("Order Date")));
-    deliveryCaption_->setText(L::textOr(this, &L::deliveryDate, QStringLiteral("Delivery Date")));
-    productsTitle_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
-    notesCaption_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
-    paymentCaption_->setText(L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method")));
+    confirm_->setText(L::in(this).confirmOrder());
+    invoiceButton_->setText(L::in(this).createInvoice());
+    cancel_->setText(L::in(this).cancel());
+    reset_->setText(L::in(this).resetToDraft());
+    back_->setToolTip(L::in(this).back());
+    print_->setToolTip(L::in(this).print());
+    save_->setToolTip(L::in(this).saveEdits());
+    delete_->setToolTip(L::in(this).productTemplatesDelete());
+    customerCaption_->setText(L::in(this).customer());
+    dateCaption_->setText(L::in(this).orderDate());
+    deliveryCaption_->setText(L::in(this).deliveryDate());
+    productsTitle_->setText(L::in(this).menuProducts());
+    notesCaption_->setText(L::in(this).notes());
+    totalCaption_->setText(L::in(this).total());
+    paymentCaption_->setText(L::in(this).paymentMethod());
     back_->setIcon(MaterialIcons::icon(
         layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 20,
         kGrey));
@@ -408,11 +408,7 @@ void SaleOrderDetailsScreen::saveOrder()
         },
         [this](const QString& message) {
             --pendingSaves_;
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorSavingOrder(message); },
-                                      QStringLiteral("Error saving order: ") + message),
-                                  kRed);
+            SnackBar::showColored(this, L::in(this).errorSavingOrder(message), kRed);
             Q_EMIT saved(false);
         }));
 }
@@ -490,7 +486,7 @@ void SaleOrderDetailsScreen::runMove(std::function<bool(SaleOrderService&, long 
         [this, showErrors](const QString& message) {
             setBusy(false);
             if (showErrors) {
-                finishAction(false, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message, kRed);
+                finishAction(false, L::in(this).errorPrefix() + message, kRed);
             } else {
                 Q_EMIT actionFinished(false, message);
             }
@@ -500,10 +496,8 @@ void SaleOrderDetailsScreen::runMove(std::function<bool(SaleOrderService&, long 
 void SaleOrderDetailsScreen::askConfirm()
 {
     if (busy_) return;
-    auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")),
-                                       L::textOr(this, &L::confirmOrderMessage, QStringLiteral("Confirm this order?")),
-                                       L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                       L::textOr(this, &L::confirm, QStringLiteral("Confirm")), false);
+    auto* ask = new ConfirmationDialog(this, L::in(this).confirm(), L::in(this).confirmOrderMessage(),
+                                       L::in(this).cancel(), L::in(this).confirm(), false);
     ask->setObjectName(QStringLiteral("confirmOrderQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::confirmOrder);
@@ -512,23 +506,19 @@ void SaleOrderDetailsScreen::askConfirm()
 
 void SaleOrderDetailsScreen::confirmOrder()
 {
-    runMove([](SaleOrderService& s, long long id) { return s.confirmOrder(id); },
-            L::textOr(this, &L::orderConfirmed, QStringLiteral("Order confirmed")), kGreen, true);
+    runMove([](SaleOrderService& s, long long id) { return s.confirmOrder(id); }, L::in(this).orderConfirmed(), kGreen,
+            true);
 }
 
 void SaleOrderDetailsScreen::askCreateInvoice()
 {
     if (busy_) return;
     if (order_.is(SaleOrder::kInvoiceCreated)) {
-        SnackBar::showMessage(this,
-                              L::textOr(this, &L::invoiceAlreadyCreated, QStringLiteral("Invoice already created")));
+        SnackBar::showMessage(this, L::in(this).invoiceAlreadyCreated());
         return;
     }
-    auto* ask = new ConfirmationDialog(
-        this, L::textOr(this, &L::createInvoice, QStringLiteral("Create Invoice")),
-        L::textOr(this, &L::createInvoiceMessage, QStringLiteral("Create invoice from this order?")),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")), L::textOr(this, &L::create, QStringLiteral("Create")),
-        false);
+    auto* ask = new ConfirmationDialog(this, L::in(this).createInvoice(), L::in(this).createInvoiceMessage(),
+                                       L::in(this).cancel(), L::in(this).create(), false);
     ask->setObjectName(QStringLiteral("createInvoiceQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::createInvoice);
@@ -538,17 +528,14 @@ void SaleOrderDetailsScreen::askCreateInvoice()
 void SaleOrderDetailsScreen::createInvoice()
 {
     runMove([](SaleOrderService& s, long long id) { return s.createInvoiceFromOrder(id).has_value(); },
-            L::textOr(this, &L::invoiceCreatedSuccessfully, QStringLiteral("Invoice created successfully")), kGreen,
-            true);
+            L::in(this).invoiceCreatedSuccessfully(), kGreen, true);
 }
 
 void SaleOrderDetailsScreen::askCancel()
 {
     if (busy_) return;
-    auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                       L::textOr(this, &L::cancelThisOrder, QStringLiteral("Cancel this order?")),
-                                       L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                       L::textOr(this, &L::cancelOrder, QStringLiteral("Cancel Order")), true);
+    auto* ask = new ConfirmationDialog(this, L::in(this).cancel(), L::in(this).cancelThisOrder(), L::in(this).cancel(),
+                                       L::in(this).cancelOrder(), true);
     ask->setObjectName(QStringLiteral("cancelOrderQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::cancelOrder);
@@ -557,23 +544,21 @@ void SaleOrderDetailsScreen::askCancel()
 
 void SaleOrderDetailsScreen::cancelOrder()
 {
-    runMove([](SaleOrderService& s, long long id) { return s.cancelOrder(id); },
-            L::textOr(this, &L::orderCancelled, QStringLiteral("Order Cancelled")), kOrange, false);
+    runMove([](SaleOrderService& s, long long id) { return s.cancelOrder(id); }, L::in(this).orderCancelled(), kOrange,
+            false);
 }
 
 void SaleOrderDetailsScreen::resetToDraft()
 {
-    runMove([](SaleOrderService& s, long long id) { return s.resetToDraft(id); },
-            L::textOr(this, &L::resetToDraft, QStringLiteral("Reset to Draft")), kGreen, false);
+    runMove([](SaleOrderService& s, long long id) { return s.resetToDraft(id); }, L::in(this).resetToDraft(), kGreen,
+            false);
 }
 
 void SaleOrderDetailsScreen::askDelete()
 {
     if (busy_) return;
-    auto* ask = new ConfirmationDialog(this, L::textOr(this, &L::confirm, QStringLiteral("Confirm")),
-                                       L::textOr(this, &L::deleteOrderMessage, QStringLiteral("Delete this order?")),
-                                       L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                       L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    auto* ask = new ConfirmationDialog(this, L::in(this).confirm(), L::in(this).deleteOrderMessage(),
+                                       L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     ask->setObjectName(QStringLiteral("deleteOrderQuestion"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     connect(ask, &QDialog::accepted, this, &SaleOrderDetailsScreen::deleteOrder);
@@ -594,12 +579,12 @@ void SaleOrderDetailsScreen::deleteOrder()
             Q_EMIT closed(true);
             Navigator* navigator = Navigator::of(this);
             QWidget* host = navigator ? static_cast<QWidget*>(navigator) : window();
-            SnackBar::showColored(host, L::textOr(this, &L::orderDeleted, QStringLiteral("Order deleted")), kGreen);
+            SnackBar::showColored(host, L::in(this).orderDeleted(), kGreen);
             if (navigator) navigator->pop();
         },
         [this](const QString& message) {
             setBusy(false);
-            finishAction(false, L::textOr(this, &L::errorPrefix, QStringLiteral("Error: ")) + message, kRed);
+            finishAction(false, L::in(this).errorPrefix() + message, kRed);
         }));
 }
 
@@ -608,10 +593,8 @@ void SaleOrderDetailsScreen::printOrder()
     if (!services_.makePdf) return;
     SaleOrderScreenServices::MakePdf make = services_.makePdf;
     const SaleOrder order = order_;
-    const QString title =
-        (order.is(SaleOrder::kQuotation) ? L::textOr(this, &L::quotation, QStringLiteral("Quotation"))
-                                         : L::textOr(this, &L::saleOrder, QStringLiteral("Sale Order"))) +
-        QLatin1Char(' ') + order.name;
+    const QString title = (order.is(SaleOrder::kQuotation) ? L::in(this).quotation() : L::in(this).saleOrder()) +
+                          QLatin1Char(' ') + order.name;
     work_.push_back(AsyncRun::run(
         this, [make, order] { return make(order); },
         [this, title](const QString& path) {
@@ -622,11 +605,5 @@ void SaleOrderDetailsScreen::printOrder()
             services_.share(this, path, title);
             Q_EMIT actionFinished(true, path);
         },
-        [this](const QString& message) {
-            finishAction(false,
-                         L::textOr(
-                             this, [&message](const L& t) { return t.errorGeneratingPdfMessage(message); },
-                             QStringLiteral("Error generating PDF: ") + message),
-                         kRed);
-        }));
+        [this](const QString& message) { finishAction(false, L::in(this).errorGeneratingPdfMessage(message), kRed); }));
 }

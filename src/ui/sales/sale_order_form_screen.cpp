@@ -147,18 +147,18 @@ void SaleOrderFormScreen::build()
 
 void SaleOrderFormScreen::retranslate()
 {
-    save_->setText(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("SAVE")).toUpper());
-    discard_->setText(L::textOr(this, &L::discard, QStringLiteral("DISCARD")));
-    numberCaption_->setText(L::textOr(this, &L::orderDetailsNumberLabel, QStringLiteral("Order Number")));
-    numberError_->setText(L::textOr(this, &L::required, QStringLiteral("Required")));
-    orderDateCaption_->setText(L::textOr(this, &L::orderDate, QStringLiteral("Order Date")));
-    deliveryDateCaption_->setText(L::textOr(this, &L::deliveryDate, QStringLiteral("Delivery Date")));
-    productsHeading_->setText(L::textOr(this, &L::menuProducts, QStringLiteral("Products")));
-    addProducts_->setText(L::textOr(this, &L::addProducts, QStringLiteral("Add Products")));
-    noLines_->setText(L::textOr(this, &L::noProductsAdded, QStringLiteral("No products added")));
-    notesCaption_->setText(L::textOr(this, &L::notes, QStringLiteral("Notes")));
-    totalCaption_->setText(L::textOr(this, &L::total, QStringLiteral("Total")));
-    paymentCaption_->setText(L::textOr(this, &L::paymentMethod, QStringLiteral("Payment Method")));
+    save_->setText(L::in(this).paymentMethodFormSave().toUpper());
+    discard_->setText(L::in(this).discard());
+    numberCaption_->setText(L::in(this).orderDetailsNumberLabel());
+    numberError_->setText(L::in(this).required());
+    orderDateCaption_->setText(L::in(this).orderDate());
+    deliveryDateCaption_->setText(L::in(this).deliveryDate());
+    productsHeading_->setText(L::in(this).menuProducts());
+    addProducts_->setText(L::in(this).addProducts());
+    noLines_->setText(L::in(this).noProductsAdded());
+    notesCaption_->setText(L::in(this).notes());
+    totalCaption_->setText(L::in(this).total());
+    paymentCaption_->setText(L::in(this).paymentMethod());
     showDates();
     showTotal();
 }
@@ -199,11 +199,7 @@ void SaleOrderFormScreen::reload()
         },
         [this](const QString& message) {
             loading_ = false;
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorLoadingData(message); },
-                                      QStringLiteral("Error loading data: ") + message),
-                                  kRed);
+            SnackBar::showColored(this, L::in(this).errorLoadingData(message), kRed);
             Q_EMIT loaded();
         }));
 }
@@ -222,7 +218,7 @@ void SaleOrderFormScreen::showDates()
 {
     orderDateButton_->setText(BidiText::leftToRightIn(this, orderDateText(orderDate_.date())));
     deliveryDateButton_->setText(deliveryDate_ ? BidiText::leftToRightIn(this, orderDateText(*deliveryDate_))
-                                               : L::textOr(this, &L::notSet, QStringLiteral("Not Set")));
+                                               : L::in(this).notSet());
 }
 
 void SaleOrderFormScreen::setOrderDate(const QDate& date)
@@ -244,8 +240,8 @@ void SaleOrderFormScreen::pickDate(bool delivery)
     DatePickDialog::Options options{.selected = delivery ? deliveryDate_.value_or(today.addDays(7)) : orderDate_.date(),
                                     .first = delivery ? today : QDate(2020, 1, 1),
                                     .last = today.addYears(kYearsAhead),
-                                    .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                    .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))};
+                                    .cancelText = L::in(this).cancel(),
+                                    .okText = L::in(this).ok()};
     auto* dialog = DatePickDialog::pick(
         this, delivery ? QStringLiteral("deliveryDatePicker") : QStringLiteral("orderDatePicker"), options);
     connect(dialog, &DatePickDialog::picked, this, [this, delivery](const QDate& day) {
@@ -284,11 +280,9 @@ void SaleOrderFormScreen::addItems(const std::vector<ProductItem>& items)
     markChanged();
     showLines();
     if (!skipped.isEmpty()) {
-        SnackBar::showColored(this,
-                              L::textOr(this, &L::skippedItemsInsufficientStock,
-                                        QStringLiteral("⚠️ Skipped items due to insufficient stock:")) +
-                                  QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
-                              kOrange);
+        SnackBar::showColored(
+            this, L::in(this).skippedItemsInsufficientStock() + QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
+            kOrange);
     }
 }
 
@@ -384,14 +378,12 @@ void SaleOrderFormScreen::save()
     numberError_->setVisible(numberMissing);
     chooser_->showRequired(!customerId);
     if (numberMissing || !customerId) {
-        if (!numberMissing)
-            SnackBar::showMessage(
-                this, L::textOr(this, &L::pleaseSelectCustomer, QStringLiteral("Please select a customer")));
+        if (!numberMissing) SnackBar::showMessage(this, L::in(this).pleaseSelectCustomer());
         Q_EMIT saveFailed();
         return;
     }
     if (lines_.empty()) {
-        SnackBar::showMessage(this, L::textOr(this, &L::poAddProducts, QStringLiteral("Please add products")));
+        SnackBar::showMessage(this, L::in(this).poAddProducts());
         Q_EMIT saveFailed();
         return;
     }
@@ -422,7 +414,7 @@ void SaleOrderFormScreen::save()
         this, [orders, order, numbering] { return orders->createOrder(order, numbering); },
         [this](long long) {
             saving_ = false;
-            SnackBar::showMessage(this, L::textOr(this, &L::orderSaved, QStringLiteral("Order saved")));
+            SnackBar::showMessage(this, L::in(this).orderSaved());
             dirty_ = false;
             finish(true);
         },
@@ -430,11 +422,7 @@ void SaleOrderFormScreen::save()
             saving_ = false;
             savingRing_->hide();
             save_->setEnabled(true);
-            SnackBar::showColored(this,
-                                  L::textOr(
-                                      this, [&message](const L& t) { return t.errorSavingOrder(message); },
-                                      QStringLiteral("Error saving order: ") + message),
-                                  kRed);
+            SnackBar::showColored(this, L::in(this).errorSavingOrder(message), kRed);
             Q_EMIT saveFailed();
         }));
 }
@@ -448,21 +436,20 @@ void SaleOrderFormScreen::leave()
     if (leaveQuestion_) return;
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("unsavedChangesQuestion"));
-    dialog->setWindowTitle(L::textOr(this, &L::unsavedChanges, QStringLiteral("Unsaved Changes")));
+    dialog->setWindowTitle(L::in(this).unsavedChanges());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QVBoxLayout* column = dialogColumn(dialog);
     auto* message = new QHBoxLayout;
     message->addWidget(MaterialIcons::label(dialog, QStringLiteral("warning"), 40, kOrange), 0, Qt::AlignTop);
-    auto* words = text(dialog, L::textOr(this, &L::unsavedChangesSaveOrDiscard,
-                                         QStringLiteral("You have unsaved changes. Do you want to Save or Discard?")));
+    auto* words = text(dialog, L::in(this).unsavedChangesSaveOrDiscard());
     words->setWordWrap(true);
     message->addWidget(words, 1);
     column->addLayout(message);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* discard = new QPushButton(L::textOr(this, &L::discard, QStringLiteral("Discard")), dialog);
+    auto* discard = new QPushButton(L::in(this).discard(), dialog);
     discard->setObjectName(QStringLiteral("discardChanges"));
-    auto* keep = new QPushButton(L::textOr(this, &L::paymentMethodFormSave, QStringLiteral("Save")), dialog);
+    auto* keep = new QPushButton(L::in(this).paymentMethodFormSave(), dialog);
     keep->setObjectName(QStringLiteral("saveChanges"));
     keep->setDefault(true);
     buttons->addWidget(discard);

@@ -45,13 +45,12 @@ QWidget* SaleOrderLineRow::header(QWidget* parent)
     host->setObjectName(QStringLiteral("saleOrderLineHeader"));
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(8, 0, 8, 0);
-    const std::vector<std::pair<QString, int>> titles{
-        {L::textOr(parent, &L::product, QStringLiteral("Product")), kProductStretch},
-        {L::textOr(parent, &L::quantity, QStringLiteral("Quantity")), 1},
-        {L::textOr(parent, &L::uomHeader, QStringLiteral("UOM")), 1},
-        {L::textOr(parent, &L::unitPrice, QStringLiteral("Unit Price")), 1},
-        {L::textOr(parent, &L::taxPercent, QStringLiteral("Tax %")), 1},
-        {L::textOr(parent, &L::subtotal, QStringLiteral("Subtotal")), 1}};
+    const std::vector<std::pair<QString, int>> titles{{L::in(parent).product(), kProductStretch},
+                                                      {L::in(parent).quantity(), 1},
+                                                      {L::in(parent).uomHeader(), 1},
+                                                      {L::in(parent).unitPrice(), 1},
+                                                      {L::in(parent).taxPercent(), 1},
+                                                      {L::in(parent).subtotal(), 1}};
     for (const auto& [title, stretch] : titles) {
         auto* label = text(host, title, "secondary");
         label->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -194,7 +193,7 @@ void SaleOrderLineRow::showUnit()
     unit_->setCurrentIndex(index);
     if (index < 0) {
         const QString hint = line_->uomName.value_or(QString());
-        unit_->setPlaceholderText(hint.isEmpty() ? L::textOr(this, &L::unit, QStringLiteral("Unit")) : hint);
+        unit_->setPlaceholderText(hint.isEmpty() ? L::in(this).unit() : hint);
     }
     filling_ = false;
 }
@@ -216,9 +215,7 @@ void SaleOrderLineRow::showTotal() { total_->setText(CurrencyFormat::amountText(
 
 void SaleOrderLineRow::refresh()
 {
-    product_->setText(line_->productName.isEmpty()
-                          ? L::textOr(this, &L::selectProductEllipsis, QStringLiteral("Select product..."))
-                          : line_->productName);
+    product_->setText(line_->productName.isEmpty() ? L::in(this).selectProductEllipsis() : line_->productName);
     product_->setProperty("role", line_->productName.isEmpty() ? QStringLiteral("secondary") : QString());
     const auto shownQuantity = readNumber(quantity_->text());
     if (!quantity_->hasFocus() && shownQuantity != line_->quantity)

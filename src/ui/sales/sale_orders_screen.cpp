@@ -68,13 +68,13 @@ SaleOrdersScreen::SaleOrdersScreen(SaleOrderScreenServices services, QWidget* pa
 
 void SaleOrdersScreen::retranslateTexts()
 {
-    newButton()->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    refreshButton()->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    tabs_->setTabText(0, L::textOr(this, &L::quotations, QStringLiteral("Quotations")));
-    tabs_->setTabText(1, L::textOr(this, &L::orders, QStringLiteral("orders")));
-    tabs_->setTabText(2, L::textOr(this, &L::cancelled, QStringLiteral("Cancelled")));
-    searchField()->setPlaceholderText(L::textOr(this, &L::searchOrders, QStringLiteral("Search orders")));
-    emptyText()->setText(L::textOr(this, &L::noOrdersFound, QStringLiteral("No orders found")));
+    newButton()->setText(L::in(this).newButton());
+    refreshButton()->setToolTip(L::in(this).refresh());
+    tabs_->setTabText(0, L::in(this).quotations());
+    tabs_->setTabText(1, L::in(this).orders());
+    tabs_->setTabText(2, L::in(this).cancelled());
+    searchField()->setPlaceholderText(L::in(this).searchOrders());
+    emptyText()->setText(L::in(this).noOrdersFound());
 }
 
 QString SaleOrdersScreen::loadErrorText(const QString& message) const
@@ -185,5 +185,5 @@ void SaleOrdersScreen::openNewOrder()
 {
     auto* form = new SaleOrderFormScreen(services_);
     connect(form, &SaleOrderFormScreen::closed, this, [this](bool) { reload(); });
-    push(form, L::textOr(this, &L::newSaleOrder, QStringLiteral("New Sale Order")));
+    push(form, L::in(this).newSaleOrder());
 }

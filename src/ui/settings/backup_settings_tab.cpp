@@ -157,25 +157,22 @@ void BackupSettingsTab::build()
 
 void BackupSettingsTab::retranslate()
 {
-    const auto shared = AppLocalizations::of(this);
-    const L* texts = shared.get();
-    settingsCard_->setTitle(W::text(texts, &L::backupSettings, "Backup Settings"));
-    autoBackupTitle_->setText(W::text(texts, &L::automaticBackupOnSessionClose, "Automatic Backup on Session Close"));
-    autoBackupLine_->setText(
-        W::text(texts, &L::createBackupAutomatically, "Create backup automatically when closing POS session"));
-    keepTitle_->setText(W::text(texts, &L::maximumBackupsToKeep, "Maximum Backups to Keep"));
-    keepLine_->setText(texts ? texts->currentlyKeepingBackups(keepValue_)
-                             : QStringLiteral("Currently keeping last %1 backups").arg(keepValue_));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    settingsCard_->setTitle(texts->backupSettings());
+    autoBackupTitle_->setText(texts->automaticBackupOnSessionClose());
+    autoBackupLine_->setText(texts->createBackupAutomatically());
+    keepTitle_->setText(texts->maximumBackupsToKeep());
+    keepLine_->setText(texts->currentlyKeepingBackups(keepValue_));
     for (int i = 0; i < keep_->count(); ++i) {
         const qint64 count = keep_->itemData(i).toLongLong();
-        keep_->setItemText(i, texts ? texts->backupsCount(count) : QStringLiteral("%1 backups").arg(count));
+        keep_->setItemText(i, texts->backupsCount(count));
     }
-    actionsCard_->setTitle(W::text(texts, &L::backupActions, "Backup Actions"));
-    create_->setText(W::text(texts, &L::createBackup, "Create Backup"));
-    import_->setText(W::text(texts, &L::importBackup, "Import Backup"));
-    statisticsCard_->setTitle(W::text(texts, &L::backupStatistics, "Backup Statistics"));
-    listCard_->setTitle(W::text(texts, &L::availableBackups, "Available Backups"));
-    emptyList_->setText(W::text(texts, &L::noBackupsAvailable, "No backups available"));
+    actionsCard_->setTitle(texts->backupActions());
+    create_->setText(texts->createBackup());
+    import_->setText(texts->importBackup());
+    statisticsCard_->setTitle(texts->backupStatistics());
+    listCard_->setTitle(texts->availableBackups());
+    emptyList_->setText(texts->noBackupsAvailable());
     showStatistics();
     showList();
 }
@@ -210,38 +207,35 @@ void BackupSettingsTab::fillKeepChoices(qint64 current)
 
 void BackupSettingsTab::setAutoBackup(bool enabled)
 {
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     try {
         service_.setAutoBackupEnabled(enabled);
     } catch (const std::exception& e) {
         autoBackup_->setChecked(autoBackupValue_);
-        failure(W::text(texts.get(), &L::settingsSettingNotSaved,
-                        "The setting could not be saved: ", PosError::messageOf(e), PosError::messageOf(e)));
+        failure(texts->settingsSettingNotSaved(PosError::messageOf(e)));
         return;
     }
     autoBackupValue_ = enabled;
     autoBackup_->setChecked(enabled);
-    success(enabled ? W::text(texts.get(), &L::automaticBackupEnabled, "Automatic backup enabled")
-                    : W::text(texts.get(), &L::automaticBackupDisabled, "Automatic backup disabled"));
+    success(enabled ? texts->automaticBackupEnabled() : texts->automaticBackupDisabled());
 }
 
 void BackupSettingsTab::setKeep(int index)
 {
     const qint64 count = keep_->itemData(index).toLongLong();
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     try {
         service_.setMaxBackupsToKeep(count);
     } catch (const std::exception& e) {
         fillKeepChoices(keepValue_);
         retranslate();
-        failure(W::text(texts.get(), &L::settingsSettingNotSaved,
-                        "The setting could not be saved: ", PosError::messageOf(e), PosError::messageOf(e)));
+        failure(texts->settingsSettingNotSaved(PosError::messageOf(e)));
         return;
     }
     // Nothing is deleted now: the retention applies at the next backup.
     keepValue_ = count;
     retranslate();
-    success(W::text(texts.get(), &L::maxBackupsSet, "Max backups set to ", QString::number(count), count));
+    success(texts->maxBackupsSet(count));
 }
 
 void BackupSettingsTab::loadBackups()
@@ -274,8 +268,8 @@ void BackupSettingsTab::loadBackups()
             if (generation != generation_) return;
             loading_ = false;
             showList();
-            const auto texts = AppLocalizations::of(this);
-            failure(W::text(texts.get(), &L::errorLoadingBackups, "Error loading backups: ", error, error));
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            failure(texts->errorLoadingBackups(error));
             Q_EMIT backupsLoaded();
         });
 }
@@ -285,8 +279,7 @@ void BackupSettingsTab::showStatistics()
     W::clearLayout(statisticsRows_);
     statisticsCard_->setVisible(statistics_.has_value());
     if (!statistics_) return;
-    const auto shared = AppLocalizations::of(this);
-    const L* texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const Json& stats = *statistics_;
     auto number = [&stats](const char* key) {
         const auto it = stats.find(key);
@@ -308,18 +301,17 @@ void BackupSettingsTab::showStatistics()
         layout->addWidget(shown);
         statisticsRows_->addWidget(line);
     };
-    row(W::text(texts, &L::totalBackups, "Total Backups"), number("total_backups"));
-    row(W::text(texts, &L::manualBackups, "Manual Backups"), number("manual_backups"));
-    row(W::text(texts, &L::automaticBackups, "Automatic Backups"), number("automatic_backups"));
+    row(texts->totalBackups(), number("total_backups"));
+    row(texts->manualBackups(), number("manual_backups"));
+    row(texts->automaticBackups(), number("automatic_backups"));
     const auto size = stats.find("total_size_mb");
     const QString megabytes = size != stats.end() && size->is_string()
                                   ? QString::fromStdString(size->get<std::string>())
                                   : QStringLiteral("0.00");
-    row(W::text(texts, &L::totalSize, "Total Size"),
-        texts ? texts->megabytes(BidiText::leftToRightIn(this, megabytes)) : megabytes + QStringLiteral(" MB"));
+    row(texts->totalSize(), texts->megabytes(BidiText::leftToRightIn(this, megabytes)));
     if (const auto latest = stats.find("latest_backup"); latest != stats.end() && latest->is_string()) {
         const QDateTime time = Time::parseIso(QString::fromStdString(latest->get<std::string>()));
-        row(W::text(texts, &L::latestBackup, "Latest Backup"), shownTime(time));
+        row(texts->latestBackup(), shownTime(time));
     }
     LeadingAlignment::apply(this);
 }
@@ -362,8 +354,7 @@ QList<QWidget*> BackupSettingsTab::backupRows() const
 
 QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
 {
-    const auto shared = AppLocalizations::of(this);
-    const L* texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     auto* row = new QWidget(listCard_);
     row->setObjectName(QStringLiteral("backupRow"));
     row->setProperty("fileName", info.fileName);
@@ -385,13 +376,9 @@ QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     texts2->addWidget(title);
-    auto* subtitle = W::label(
-        row, texts ? texts->backupRowDetails(BidiText::leftToRightIn(this, shownTime(info.createdAt)),
-                                             BidiText::leftToRightIn(this, info.fileSizeMB()), info.tablesCount,
-                                             info.imagesCount)
-                   : shownTime(info.createdAt) + QStringLiteral(" • ") + info.fileSizeMB() + QStringLiteral(" MB\n") +
-                         QString::number(info.tablesCount) + QStringLiteral(" tables, ") +
-                         QString::number(info.imagesCount) + QStringLiteral(" images"));
+    auto* subtitle = W::label(row, texts->backupRowDetails(BidiText::leftToRightIn(this, shownTime(info.createdAt)),
+                                                           BidiText::leftToRightIn(this, info.fileSizeMB()),
+                                                           info.tablesCount, info.imagesCount));
     subtitle->setObjectName(QStringLiteral("backupSubtitle"));
     subtitle->setProperty("role", QStringLiteral("secondary"));
     texts2->addWidget(subtitle);
@@ -406,16 +393,16 @@ QWidget* BackupSettingsTab::backupRow(const BackupInfo& info)
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
     const QString name = info.fileName;
-    QAction* restore = menu->addAction(MaterialIcons::icon(QStringLiteral("restore"), 18, W::kOrange),
-                                       W::text(texts, &L::restore, "Restore"));
+    QAction* restore =
+        menu->addAction(MaterialIcons::icon(QStringLiteral("restore"), 18, W::kOrange), texts->restore());
     restore->setObjectName(QStringLiteral("restoreAction"));
     connect(restore, &QAction::triggered, this, [this, name] { restoreBackup(name); });
-    QAction* exportAction = menu->addAction(MaterialIcons::icon(QStringLiteral("file_download"), 18, W::kBlue),
-                                            W::text(texts, &L::exportBackup, "Export"));
+    QAction* exportAction =
+        menu->addAction(MaterialIcons::icon(QStringLiteral("file_download"), 18, W::kBlue), texts->exportBackup());
     exportAction->setObjectName(QStringLiteral("exportAction"));
     connect(exportAction, &QAction::triggered, this, [this, name] { exportBackup(name); });
-    QAction* remove = menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, W::kRed),
-                                      W::text(texts, &L::productTemplatesDelete, "Delete"));
+    QAction* remove =
+        menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, W::kRed), texts->productTemplatesDelete());
     remove->setObjectName(QStringLiteral("deleteAction"));
     connect(remove, &QAction::triggered, this, [this, name] { deleteBackup(name); });
     more->setMenu(menu);
@@ -432,121 +419,97 @@ void BackupSettingsTab::failure(const QString& text) { SnackBar::showColored(thi
 
 void BackupSettingsTab::createManualBackup()
 {
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     BackgroundTask::run<BackupInfo>(
-        this, W::text(texts.get(), &L::creatingBackup, "Creating backup..."),
-        [&service = service_] { return service.createBackup(false); },
+        this, texts->creatingBackup(), [&service = service_] { return service.createBackup(false); },
         [this](const BackupInfo& info) {
             loadBackups();
-            const auto now = AppLocalizations::of(this);
-            success(W::text(now.get(), &L::backupCreated, "Backup created: ", info.fileName, info.fileName));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            success(now->backupCreated(info.fileName));
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
-            const auto now = AppLocalizations::of(this);
-            failure(W::text(now.get(), &L::errorCreatingBackup, "Error creating backup: ", error, error));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            failure(now->errorCreatingBackup(error));
             Q_EMIT actionFinished();
         });
 }
 
 void BackupSettingsTab::importBackup()
 {
-    const auto texts = AppLocalizations::of(this);
-    const QString path =
-        pickers_.openFile(this, W::text(texts.get(), &L::selectBackupFileToImport, "Select backup file to import"),
-                          QStringLiteral("zip"));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const QString path = pickers_.openFile(this, texts->selectBackupFileToImport(), QStringLiteral("zip"));
     if (path.isEmpty()) return;
     BackgroundTask::run<BackupInfo>(
-        this, W::text(texts.get(), &L::importingBackup, "Importing backup..."),
-        [&service = service_, path] { return service.importBackup(path); },
+        this, texts->importingBackup(), [&service = service_, path] { return service.importBackup(path); },
         [this](const BackupInfo& info) {
             loadBackups();
-            const auto now = AppLocalizations::of(this);
-            success(W::text(now.get(), &L::backupImported, "Backup imported: ", info.fileName, info.fileName));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            success(now->backupImported(info.fileName));
             QPointer<BackupSettingsTab> alive(this);
-            const QString fallback = QStringLiteral(
-                "Would you like to restore this backup now?\n\nThis will replace "
-                "all current data including products, orders, and images. The "
-                "data it replaces is kept, and Data Recovery (Point of Sale › "
-                "Sessions) can undo this restore.");
             const bool restoreNow = ConfirmationDialog::ask(
-                this, W::text(now.get(), &L::restoreBackup, "Restore Backup"),
-                now ? now->restoreBackupConfirm(info.fileName) : fallback, W::text(now.get(), &L::cancel, "Cancel"),
-                W::text(now.get(), &L::restore, "Restore"));
+                this, now->restoreBackup(), now->restoreBackupConfirm(info.fileName), now->cancel(), now->restore());
             if (!alive) return;
             Q_EMIT actionFinished();
             // The restore asks once more, naming what it replaces.
             if (restoreNow) restoreBackup(info.fileName);
         },
         [this](const QString& error) {
-            const auto now = AppLocalizations::of(this);
-            failure(W::text(now.get(), &L::errorImportingBackup, "Error importing backup: ", error, error));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            failure(now->errorImportingBackup(error));
             Q_EMIT actionFinished();
         });
 }
 
 void BackupSettingsTab::restoreBackup(const QString& fileName)
 {
-    const auto texts = AppLocalizations::of(this);
-    const QString fallback = QStringLiteral("Are you sure you want to restore from \"") + fileName +
-                             QStringLiteral(
-                                 "\"?\n\nThis will replace all current data including products, orders, "
-                                 "and images. The data it replaces is kept, and Data Recovery (Point of Sale › "
-                                 "Sessions) can undo this restore.");
-    const bool yes = ConfirmationDialog::ask(this, W::text(texts.get(), &L::restoreBackup, "Restore Backup"),
-                                             texts ? texts->restoreBackupConfirm(fileName) : fallback,
-                                             W::text(texts.get(), &L::cancel, "Cancel"),
-                                             W::text(texts.get(), &L::restore, "Restore"));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const bool yes = ConfirmationDialog::ask(this, texts->restoreBackup(), texts->restoreBackupConfirm(fileName),
+                                             texts->cancel(), texts->restore());
     if (!yes) return;
     BackgroundTask::run<bool>(
-        this, W::text(texts.get(), &L::restoringBackup, "Restoring backup..."),
+        this, texts->restoringBackup(),
         [&service = service_, fileName] {
             service.restoreBackup(fileName);
             return true;
         },
         [this](bool) {
-            const auto now = AppLocalizations::of(this);
-            success(W::text(now.get(), &L::backupRestoredSuccess,
-                            "Backup restored successfully. The restored data is in use now."),
-                    kLongMessageMs);
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            success(now->backupRestoredSuccess(), kLongMessageMs);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
-            const auto now = AppLocalizations::of(this);
-            failure(W::text(now.get(), &L::errorRestoringBackup, "Error restoring backup: ", error, error));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            failure(now->errorRestoringBackup(error));
             Q_EMIT actionFinished();
         });
 }
 
 void BackupSettingsTab::exportBackup(const QString& fileName)
 {
-    const auto texts = AppLocalizations::of(this);
-    const QString folder =
-        pickers_.folder(this, W::text(texts.get(), &L::selectExportLocation, "Select export location"));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const QString folder = pickers_.folder(this, texts->selectExportLocation());
     if (folder.isEmpty()) return;
     BackgroundTask::run<QString>(
-        this, W::text(texts.get(), &L::exportingBackup, "Exporting backup..."),
+        this, texts->exportingBackup(),
         [&service = service_, fileName, folder] { return service.exportBackup(fileName, folder); },
         [this](const QString& path) {
-            const auto now = AppLocalizations::of(this);
-            success(W::text(now.get(), &L::backupExportedTo, "Backup exported to:\n", path, path), kLongMessageMs);
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            success(now->backupExportedTo(path), kLongMessageMs);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
-            const auto now = AppLocalizations::of(this);
-            failure(W::text(now.get(), &L::errorExportingBackup, "Error exporting backup: ", error, error));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            failure(now->errorExportingBackup(error));
             Q_EMIT actionFinished();
         });
 }
 
 void BackupSettingsTab::deleteBackup(const QString& fileName)
 {
-    const auto texts = AppLocalizations::of(this);
-    const bool yes = ConfirmationDialog::ask(
-        this, W::text(texts.get(), &L::deleteBackup, "Delete Backup"),
-        texts ? texts->deleteBackupConfirm(fileName)
-              : QStringLiteral("Are you sure you want to delete \"") + fileName + QStringLiteral("\"?"),
-        W::text(texts.get(), &L::cancel, "Cancel"), W::text(texts.get(), &L::productTemplatesDelete, "Delete"));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const bool yes = ConfirmationDialog::ask(this, texts->deleteBackup(), texts->deleteBackupConfirm(fileName),
+                                             texts->cancel(), texts->productTemplatesDelete());
     if (!yes) return;
     BackgroundTask::run<bool>(
         this, QStringLiteral(""),
@@ -556,14 +519,13 @@ void BackupSettingsTab::deleteBackup(const QString& fileName)
         },
         [this, fileName](bool) {
             loadBackups();
-            const auto now = AppLocalizations::of(this);
-            SnackBar::showColored(this, W::text(now.get(), &L::backupDeleted, "Backup deleted: ", fileName, fileName),
-                                  W::kOrange);
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            SnackBar::showColored(this, now->backupDeleted(fileName), W::kOrange);
             Q_EMIT actionFinished();
         },
         [this](const QString& error) {
-            const auto now = AppLocalizations::of(this);
-            failure(W::text(now.get(), &L::errorDeletingBackup, "Error deleting backup: ", error, error));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            failure(now->errorDeletingBackup(error));
             Q_EMIT actionFinished();
         });
 }

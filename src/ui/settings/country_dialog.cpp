@@ -23,8 +23,7 @@ CountryDialog::CountryDialog(QWidget* parent, const std::optional<CountryCurrenc
 {
     setObjectName(QStringLiteral("countryDialog"));
     setModal(true);
-    const QString title =
-        AppLocalizations::textOr(parent, &AppLocalizations::selectCountry, QStringLiteral("Select Country"));
+    const QString title = AppLocalizations::in(parent).selectCountry();
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);
@@ -81,7 +80,7 @@ CountryDialog::CountryDialog(QWidget* parent, const std::optional<CountryCurrenc
 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setFlat(true);
-    cancel_->setText(AppLocalizations::textOr(parent, &AppLocalizations::cancel, QStringLiteral("Cancel")));
+    cancel_->setText(AppLocalizations::in(parent).cancel());
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -25,9 +25,9 @@ namespace {
 using L = AppLocalizations;
 using W = SettingsWidgets;
 
-std::function<QString(const L*)> textOf(QString (L::*read)() const, const char* english)
+std::function<QString(const L*)> textOf(QString (L::*read)() const)
 {
-    return [read, english](const L* texts) { return W::text(texts, read, english); };
+    return [read](const L* texts) { return (texts->*read)(); };
 }
 
 // A flat button that holds a row of its own widgets.
@@ -179,7 +179,7 @@ void GeneralSettingsTab::build()
                        " border-radius: 40px; padding: 0; }"));
     connect(logo_, &QPushButton::clicked, this, &GeneralSettingsTab::logoRequested);
     column->addWidget(logo_, 0, Qt::AlignHCenter);
-    logoCaption_ = translatedLabel(page, textOf(&L::companyLogo, "Company Logo"), "secondary");
+    logoCaption_ = translatedLabel(page, textOf(&L::companyLogo), "secondary");
     logoCaption_->setAlignment(Qt::AlignCenter);
     column->addWidget(logoCaption_, 0, Qt::AlignHCenter);
 
@@ -194,8 +194,7 @@ void GeneralSettingsTab::build()
     column->addLayout(columns);
 
     // ---- Country & Currency
-    SettingsSection* country =
-        addSection(left, QStringLiteral("public"), W::kBlue, textOf(&L::countryCurrency, "Country & Currency"));
+    SettingsSection* country = addSection(left, QStringLiteral("public"), W::kBlue, textOf(&L::countryCurrency));
     QVBoxLayout* countryBody = country->body();
     odooCountry_ = new QWidget(country);
     odooCountry_->setObjectName(QStringLiteral("odooCountryRow"));
@@ -204,11 +203,10 @@ void GeneralSettingsTab::build()
         row->setContentsMargins(8, 6, 8, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(translatedLabel(odooCountry_, textOf(&L::selectedCountry, "Selected Country"), "small"));
+        texts->addWidget(translatedLabel(odooCountry_, textOf(&L::selectedCountry), "small"));
         odooCountryValue_ = W::label(odooCountry_);
         texts->addWidget(odooCountryValue_);
-        texts->addWidget(translatedLabel(odooCountry_, textOf(&L::settingsSourceOdoo, "Source: Odoo (branch company)"),
-                                         "secondary"));
+        texts->addWidget(translatedLabel(odooCountry_, textOf(&L::settingsSourceOdoo), "secondary"));
         row->addLayout(texts, 1);
         row->addWidget(W::icon(odooCountry_, QStringLiteral("lock"), 18, W::kGrey));
     }
@@ -219,7 +217,7 @@ void GeneralSettingsTab::build()
         row->setContentsMargins(8, 6, 8, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(translatedLabel(countrySelector_, textOf(&L::selectedCountry, "Selected Country"), "small"));
+        texts->addWidget(translatedLabel(countrySelector_, textOf(&L::selectedCountry), "small"));
         countryValue_ = W::label(countrySelector_);
         countryValue_->setObjectName(QStringLiteral("countryValue"));
         texts->addWidget(countryValue_);
@@ -241,7 +239,7 @@ void GeneralSettingsTab::build()
         auto* card = new QVBoxLayout(currencyCard_);
         card->setContentsMargins(12, 10, 12, 10);
         card->setSpacing(4);
-        auto* heading = translatedLabel(currencyCard_, textOf(&L::currencyInformation, "Currency Information"));
+        auto* heading = translatedLabel(currencyCard_, textOf(&L::currencyInformation));
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
@@ -253,11 +251,10 @@ void GeneralSettingsTab::build()
     countryBody->addWidget(currencyCard_);
 
     // ---- Tax Settings
-    SettingsSection* tax =
-        addSection(left, QStringLiteral("receipt_long"), W::kGreen, textOf(&L::taxSettings, "Tax Settings"));
+    SettingsSection* tax = addSection(left, QStringLiteral("receipt_long"), W::kGreen, textOf(&L::taxSettings));
     QVBoxLayout* taxBody = tax->body();
     {
-        auto* how = translatedLabel(tax, textOf(&L::settingsTaxHowCharged, "How tax is charged"));
+        auto* how = translatedLabel(tax, textOf(&L::settingsTaxHowCharged));
         QFont bold = how->font();
         bold.setBold(true);
         how->setFont(bold);
@@ -276,7 +273,7 @@ void GeneralSettingsTab::build()
     {
         auto* taxes = new QVBoxLayout(erpTaxes_);
         taxes->setContentsMargins(0, 0, 0, 0);
-        auto* heading = translatedLabel(erpTaxes_, textOf(&L::settingsTaxesFromOdoo, "Taxes from Odoo"));
+        auto* heading = translatedLabel(erpTaxes_, textOf(&L::settingsTaxesFromOdoo));
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
@@ -288,25 +285,22 @@ void GeneralSettingsTab::build()
     taxBody->addWidget(erpTaxes_);
     taxEnabled_ = new QCheckBox(tax);
     taxEnabled_->setObjectName(QStringLiteral("taxEnabledBox"));
-    onTexts([this](Texts texts) {
-        taxEnabled_->setText(W::text(texts, &L::settingsChargeDefaultTax, "Charge the default tax rate"));
-    });
+    onTexts([this](Texts texts) { taxEnabled_->setText(texts->settingsChargeDefaultTax()); });
     taxBody->addWidget(taxEnabled_);
     taxRateBox_ = new QWidget(tax);
     {
         auto* box = new QVBoxLayout(taxRateBox_);
         box->setContentsMargins(0, 0, 0, 0);
-        taxRate_ = addLineField(box, QStringLiteral("taxRateField"), QStringLiteral("percent"),
-                                textOf(&L::taxRatePercent, "Tax Rate (%)"));
+        taxRate_ =
+            addLineField(box, QStringLiteral("taxRateField"), QStringLiteral("percent"), textOf(&L::taxRatePercent));
         taxRate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     }
     taxBody->addWidget(taxRateBox_);
     taxIncluded_ = new QCheckBox(tax);
     taxIncluded_->setObjectName(QStringLiteral("taxIncludedBox"));
-    onTexts([this](Texts texts) { taxIncluded_->setText(W::text(texts, &L::taxIncluded, "Tax Included in Price")); });
+    onTexts([this](Texts texts) { taxIncluded_->setText(texts->taxIncluded()); });
     taxBody->addWidget(taxIncluded_);
-    taxBody->addWidget(translatedLabel(
-        tax, textOf(&L::taxIncludedDescription, "Check if product prices already include tax"), "secondary"));
+    taxBody->addWidget(translatedLabel(tax, textOf(&L::taxIncludedDescription), "secondary"));
     zatcaPart_ = new QWidget(tax);
     zatcaPart_->setObjectName(QStringLiteral("zatcaPart"));
     {
@@ -318,27 +312,21 @@ void GeneralSettingsTab::build()
         part->addLayout(zatcaBadgeSlot_);
         zatca_ = new QCheckBox(zatcaPart_);
         zatca_->setObjectName(QStringLiteral("zatcaBox"));
-        onTexts([this](Texts texts) {
-            zatca_->setText(W::text(texts, &L::settingsEnableZatca, "Enable ZATCA E-Invoicing"));
-        });
+        onTexts([this](Texts texts) { zatca_->setText(texts->settingsEnableZatca()); });
         part->addWidget(zatca_);
-        part->addWidget(translatedLabel(
-            zatcaPart_, textOf(&L::settingsEnableZatcaDesc, "Print encrypted QR code for ZATCA compliance"),
-            "secondary"));
+        part->addWidget(translatedLabel(zatcaPart_, textOf(&L::settingsEnableZatcaDesc), "secondary"));
     }
     taxBody->addWidget(zatcaPart_);
 
     // ---- Scale Integration
-    SettingsSection* scale =
-        addSection(left, QStringLiteral("scale"), W::kOrange, textOf(&L::scaleIntegration, "Scale Integration"));
+    SettingsSection* scale = addSection(left, QStringLiteral("scale"), W::kOrange, textOf(&L::scaleIntegration));
     QVBoxLayout* scaleBody = scale->body();
     scale_ = new QCheckBox(scale);
     scale_->setObjectName(QStringLiteral("scaleBox"));
-    onTexts([this](Texts texts) { scale_->setText(W::text(texts, &L::enableBarcodeScale, "Enable Barcode Scale")); });
+    onTexts([this](Texts texts) { scale_->setText(texts->enableBarcodeScale()); });
     connect(scale_, &QCheckBox::toggled, this, &GeneralSettingsTab::showScaleFields);
     scaleBody->addWidget(scale_);
-    scaleBody->addWidget(translatedLabel(
-        scale, textOf(&L::enableBarcodeScaleDesc, "Enable scanning of weighted barcodes from scales"), "secondary"));
+    scaleBody->addWidget(translatedLabel(scale, textOf(&L::enableBarcodeScaleDesc), "secondary"));
     scaleFields_ = new QWidget(scale);
     scaleFields_->setObjectName(QStringLiteral("scaleFields"));
     {
@@ -346,22 +334,18 @@ void GeneralSettingsTab::build()
         fields->setContentsMargins(0, 4, 0, 0);
         fields->setSpacing(10);
         prefixes_ = addLineField(fields, QStringLiteral("prefixesField"), QStringLiteral("qr_code_scanner"),
-                                 textOf(&L::barcodePrefixes, "Barcode Prefixes"));
+                                 textOf(&L::barcodePrefixes));
         prefixes_->setPlaceholderText(QStringLiteral("20, 21"));
-        auto* prefixesHint = translatedLabel(
-            scaleFields_, textOf(&L::barcodePrefixesDesc, "Comma separated prefixes (e.g. 20, 21)"), "secondary");
+        auto* prefixesHint = translatedLabel(scaleFields_, textOf(&L::barcodePrefixesDesc), "secondary");
         QFont italic = prefixesHint->font();
         italic.setItalic(true);
         prefixesHint->setFont(italic);
         fields->addWidget(prefixesHint);
         codeDigits_ = addLineField(fields, QStringLiteral("codeDigitsField"), QStringLiteral("pin"),
-                                   textOf(&L::productCodeDigits, "Product Code Digits"));
+                                   textOf(&L::productCodeDigits));
         codeDigits_->setPlaceholderText(QStringLiteral("5"));
         codeDigits_->setInputMethodHints(Qt::ImhDigitsOnly);
-        fields->addWidget(translatedLabel(
-            scaleFields_,
-            textOf(&L::productCodeDigitsHint, "Number of digits for product code in barcode (e.g., 5 digits)"),
-            "secondary"));
+        fields->addWidget(translatedLabel(scaleFields_, textOf(&L::productCodeDigitsHint), "secondary"));
         auto* pair = new QHBoxLayout;
         pair->setSpacing(12);
         auto* weightBox = new QVBoxLayout;
@@ -379,10 +363,10 @@ void GeneralSettingsTab::build()
         auto* divisorColumn = new QVBoxLayout(divisorHost);
         divisorColumn->setContentsMargins(0, 0, 0, 0);
         weightDigits_ = addLineField(weightColumn, QStringLiteral("weightDigitsField"), QStringLiteral("scale"),
-                                     textOf(&L::weightDigits, "Weight Digits"));
+                                     textOf(&L::weightDigits));
         weightDigits_->setInputMethodHints(Qt::ImhDigitsOnly);
         weightDivisor_ = addLineField(divisorColumn, QStringLiteral("weightDivisorField"), QStringLiteral("functions"),
-                                      textOf(&L::weightDivisor, "Weight Divisor"));
+                                      textOf(&L::weightDivisor));
         weightDivisor_->setInputMethodHints(Qt::ImhDigitsOnly);
         auto* explanation = new QFrame(scaleFields_);
         explanation->setObjectName(QStringLiteral("scaleExplanation"));
@@ -391,13 +375,12 @@ void GeneralSettingsTab::build()
                            "#scaleExplanation QLabel { background: transparent; }"));
         auto* box = new QVBoxLayout(explanation);
         box->setContentsMargins(12, 10, 12, 10);
-        auto* heading = translatedLabel(explanation, textOf(&L::howItWorks, "How it works?"));
+        auto* heading = translatedLabel(explanation, textOf(&L::howItWorks));
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
         box->addWidget(heading);
-        auto* body = translatedLabel(
-            explanation, [](Texts texts) { return texts ? texts->scaleExplanation().trimmed() : QString(); });
+        auto* body = translatedLabel(explanation, [](Texts texts) { return texts->scaleExplanation().trimmed(); });
         body->setObjectName(QStringLiteral("scaleExplanationText"));
         box->addWidget(body);
         fields->addWidget(explanation);
@@ -406,25 +389,25 @@ void GeneralSettingsTab::build()
     left->addStretch(1);
 
     // ---- Business Information
-    SettingsSection* business = addSection(right, QStringLiteral("business"), W::kPurple,
-                                           textOf(&L::businessInformation, "Business Information"));
+    SettingsSection* business =
+        addSection(right, QStringLiteral("business"), W::kPurple, textOf(&L::businessInformation));
     localBusiness_ = new QWidget(business);
     {
         auto* fields = new QVBoxLayout(localBusiness_);
         fields->setContentsMargins(0, 0, 0, 0);
         fields->setSpacing(10);
         businessName_ = addLineField(fields, QStringLiteral("businessNameField"), QStringLiteral("store"),
-                                     textOf(&L::businessName, "Business Name"));
+                                     textOf(&L::businessName));
         vatNumber_ = addLineField(fields, QStringLiteral("vatNumberField"), QStringLiteral("badge"),
-                                  textOf(&L::settingsVatRegistrationNumber, "VAT Registration Number"));
+                                  textOf(&L::settingsVatRegistrationNumber));
         vatNumber_->setInputMethodHints(Qt::ImhDigitsOnly);
         businessAddress_ = addTextArea(fields, QStringLiteral("businessAddressField"), QStringLiteral("location_on"), 2,
-                                       textOf(&L::businessAddress, "Business Address"));
+                                       textOf(&L::businessAddress));
         businessPhone_ = addLineField(fields, QStringLiteral("businessPhoneField"), QStringLiteral("phone"),
-                                      textOf(&L::phoneNumber, "Phone Number"));
+                                      textOf(&L::phoneNumber));
         businessPhone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         businessEmail_ = addLineField(fields, QStringLiteral("businessEmailField"), QStringLiteral("email"),
-                                      textOf(&L::emailAddress, "Email Address"));
+                                      textOf(&L::emailAddress));
         businessEmail_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     }
     business->body()->addWidget(localBusiness_);
@@ -436,8 +419,8 @@ void GeneralSettingsTab::build()
     business->body()->addWidget(odooBusiness_);
 
     // ---- Support Information
-    SettingsSection* support = addSection(right, QStringLiteral("support_agent"), W::kTeal,
-                                          textOf(&L::supportInformation, "Support Information"));
+    SettingsSection* support =
+        addSection(right, QStringLiteral("support_agent"), W::kTeal, textOf(&L::supportInformation));
     auto link = [this, support](const QString& name, std::function<QString(Texts)> label) {
         auto* caption = translatedLabel(support, std::move(label), "small");
         support->body()->addWidget(caption);
@@ -452,8 +435,8 @@ void GeneralSettingsTab::build()
         support->body()->addWidget(button, 0, Qt::AlignLeading);
         return button;
     };
-    websiteLink_ = link(QStringLiteral("websiteLink"), textOf(&L::website, "Website"));
-    supportLink_ = link(QStringLiteral("supportEmailLink"), textOf(&L::supportEmail, "Support Email"));
+    websiteLink_ = link(QStringLiteral("websiteLink"), textOf(&L::website));
+    supportLink_ = link(QStringLiteral("supportEmailLink"), textOf(&L::supportEmail));
     connect(websiteLink_, &QPushButton::clicked, this, [this] {
         const QString site = form_.website.isEmpty() ? QString::fromLatin1(SettingsFormState::kWebsite) : form_.website;
         Q_EMIT linkRequested(QStringLiteral("https://") + site);
@@ -465,44 +448,32 @@ void GeneralSettingsTab::build()
     });
 
     // ---- Receipt Settings
-    SettingsSection* receipt =
-        addSection(right, QStringLiteral("receipt"), W::kBlue, textOf(&L::receiptSettings, "Receipt Settings"));
+    SettingsSection* receipt = addSection(right, QStringLiteral("receipt"), W::kBlue, textOf(&L::receiptSettings));
     receiptFooter_ = addTextArea(receipt->body(), QStringLiteral("receiptFooterField"), QStringLiteral("notes"), 3,
-                                 textOf(&L::receiptFooter, "Receipt Footer"));
-    onTexts([this](Texts texts) {
-        receiptFooter_->setPlaceholderText(W::text(texts, &L::thankYouForYourBusiness, "Thank you for your business!"));
-    });
+                                 textOf(&L::receiptFooter));
+    onTexts([this](Texts texts) { receiptFooter_->setPlaceholderText(texts->thankYouForYourBusiness()); });
 
     // ---- Test Notifications
-    SettingsSection* tests = addSection(right, QStringLiteral("notifications_active"), W::kOrange,
-                                        textOf(&L::testNotifications, "Test Notifications"));
+    SettingsSection* tests =
+        addSection(right, QStringLiteral("notifications_active"), W::kOrange, textOf(&L::testNotifications));
     auto* testButton = new QPushButton(tests);
     testButton->setObjectName(QStringLiteral("testNotificationsButton"));
     testButton->setIcon(MaterialIcons::icon(QStringLiteral("science"), 18, Qt::white));
     testButton->setCursor(Qt::PointingHandCursor);
-    onTexts([testButton](Texts texts) {
-        testButton->setText(W::text(texts, &L::createTestNotifications, "Create 3 Test Notifications"));
-    });
+    onTexts([testButton](Texts texts) { testButton->setText(texts->createTestNotifications()); });
     connect(testButton, &QPushButton::clicked, this, &GeneralSettingsTab::testNotificationsRequested);
     tests->body()->addWidget(testButton);
-    tests->body()->addWidget(translatedLabel(tests,
-                                             textOf(&L::createsTestNotificationsHint,
-                                                    "Creates 3 test notifications: System, Network, and Admin. Check "
-                                                    "the bell icon in the top bar to see them!"),
-                                             "secondary"));
+    tests->body()->addWidget(translatedLabel(tests, textOf(&L::createsTestNotificationsHint), "secondary"));
 
     // ---- The pages of other areas, once they are registered.
-    printing_ =
-        addSection(right, QStringLiteral("print"), W::kGrey, textOf(&L::printingAndLabels, "Printing & Labels"));
-    connect(
-        addPageRow(printing_->body(), QStringLiteral("labelSettingsRow"), QStringLiteral("qr_code"),
-                   textOf(&L::barcodeLabelSettings, "Barcode Label Settings"),
-                   textOf(&L::configureLabelSettings, "Configure label sizes, printer settings, and barcode formats")),
-        &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(SettingsSections::Section::printingAndLabels); });
-    devices_ = addSection(right, QStringLiteral("devices"), W::kGrey, textOf(&L::settingsDevices, "Devices"));
+    printing_ = addSection(right, QStringLiteral("print"), W::kGrey, textOf(&L::printingAndLabels));
+    connect(addPageRow(printing_->body(), QStringLiteral("labelSettingsRow"), QStringLiteral("qr_code"),
+                       textOf(&L::barcodeLabelSettings), textOf(&L::configureLabelSettings)),
+            &QPushButton::clicked, this,
+            [this] { Q_EMIT pageRequested(SettingsSections::Section::printingAndLabels); });
+    devices_ = addSection(right, QStringLiteral("devices"), W::kGrey, textOf(&L::settingsDevices));
     connect(addPageRow(devices_->body(), QStringLiteral("clockDeviceRow"), QStringLiteral("schedule"),
-                       textOf(&L::settingsClockDevice, "Clock / Timer Device"),
-                       textOf(&L::settingsClockDeviceDesc, "Enable the USB timer pad and program ring durations")),
+                       textOf(&L::settingsClockDevice), textOf(&L::settingsClockDeviceDesc)),
             &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(SettingsSections::Section::devices); });
     right->addStretch(1);
 
@@ -522,7 +493,7 @@ void GeneralSettingsTab::build()
         zone->setSpacing(10);
         auto* heading = new QHBoxLayout;
         heading->addWidget(W::icon(dangerZone_, QStringLiteral("warning"), 22, W::kRed));
-        auto* title = translatedLabel(dangerZone_, textOf(&L::dangerZone, "Danger Zone"));
+        auto* title = translatedLabel(dangerZone_, textOf(&L::dangerZone));
         title->setObjectName(QStringLiteral("dangerTitle"));
         QFont bold = title->font();
         bold.setBold(true);
@@ -530,16 +501,13 @@ void GeneralSettingsTab::build()
         title->setFont(bold);
         heading->addWidget(title, 1);
         zone->addLayout(heading);
-        zone->addWidget(
-            translatedLabel(dangerZone_, textOf(&L::resetAllTransactionsWarning,
-                                                "Reset all transactions, accounting, invoices, orders, and payments. "
-                                                "This action cannot be undone!")));
+        zone->addWidget(translatedLabel(dangerZone_, textOf(&L::resetAllTransactionsWarning)));
         auto* reset = new QPushButton(dangerZone_);
         reset->setObjectName(QStringLiteral("resetAppDataButton"));
         reset->setIcon(MaterialIcons::icon(QStringLiteral("delete_forever"), 18, Qt::white));
         reset->setCursor(Qt::PointingHandCursor);
         reset->setMinimumHeight(40);
-        onTexts([reset](Texts texts) { reset->setText(W::text(texts, &L::resetAllAppData, "Reset All App Data")); });
+        onTexts([reset](Texts texts) { reset->setText(texts->resetAllAppData()); });
         connect(reset, &QPushButton::clicked, this, &GeneralSettingsTab::resetRequested);
         zone->addWidget(reset);
     }
@@ -552,8 +520,8 @@ void GeneralSettingsTab::build()
 
 void GeneralSettingsTab::retranslate()
 {
-    const auto texts = AppLocalizations::of(this);
-    for (const auto& translate : translators_) translate(texts.get());
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    for (const auto& translate : translators_) translate(texts);
     showCountry();
     showCompanyProfile();
     showTaxes();
@@ -645,7 +613,7 @@ void GeneralSettingsTab::showLogo()
 
 void GeneralSettingsTab::showCountry()
 {
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const bool fromOdoo = form_.companyProfile && !form_.companyProfile->countryName.isEmpty();
     odooCountry_->setVisible(fromOdoo);
     countrySelector_->setVisible(!fromOdoo);
@@ -655,22 +623,21 @@ void GeneralSettingsTab::showCountry()
         odooCountryValue_->setText(flag + QStringLiteral("  ") + form_.companyProfile->countryName);
     }
     countryValue_->setText(form_.country ? form_.country->flag + QStringLiteral("  ") + form_.country->countryName
-                                         : W::text(texts.get(), &L::selectACountry, "Select a country"));
+                                         : texts->selectACountry());
     currencyCard_->setVisible(form_.country.has_value());
     if (!form_.country) return;
     QStringList lines;
-    auto line = [&texts](QString (L::*read)(const QString&) const, const char* english, const QString& value) {
-        return texts ? ((*texts).*read)(value) : QString::fromUtf8(english) + value;
+    auto line = [&texts](QString (L::*read)(const QString&) const, const QString& value) {
+        return (texts->*read)(value);
     };
     if (!form_.serverCurrencyCode) {
-        lines << line(&L::settingsCurrencyCode, "Code: ", form_.country->currencyCode)
-              << line(&L::settingsCurrencyName, "Name: ", form_.country->currencyName)
-              << line(&L::settingsCurrencySymbol, "Symbol: ", form_.country->currencySymbol)
-              << W::text(texts.get(), &L::settingsSourceLocalDefault, "Source: local default — not synced yet");
+        lines << line(&L::settingsCurrencyCode, form_.country->currencyCode)
+              << line(&L::settingsCurrencyName, form_.country->currencyName)
+              << line(&L::settingsCurrencySymbol, form_.country->currencySymbol) << texts->settingsSourceLocalDefault();
     } else {
-        lines << line(&L::settingsCurrencyCode, "Code: ", *form_.serverCurrencyCode)
-              << line(&L::settingsCurrencySymbol, "Symbol: ", form_.currencySymbol.value_or(*form_.serverCurrencyCode))
-              << W::text(texts.get(), &L::settingsSourceOdoo, "Source: Odoo (branch company)");
+        lines << line(&L::settingsCurrencyCode, *form_.serverCurrencyCode)
+              << line(&L::settingsCurrencySymbol, form_.currencySymbol.value_or(*form_.serverCurrencyCode))
+              << texts->settingsSourceOdoo();
     }
     currencyLines_->setText(lines.join(QLatin1Char('\n')));
 }
@@ -682,7 +649,7 @@ void GeneralSettingsTab::showCompanyProfile()
     odooBusiness_->setVisible(fromOdoo);
     W::clearLayout(odooBusinessRows_);
     if (!fromOdoo) return;
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const OdooCompanyProfile& profile = *form_.companyProfile;
 
     auto* banner = new QFrame(odooBusiness_);
@@ -693,10 +660,7 @@ void GeneralSettingsTab::showCompanyProfile()
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(12, 10, 12, 10);
     bannerRow->addWidget(W::icon(banner, QStringLiteral("cloud"), 20, W::kBlue), 0, Qt::AlignTop);
-    bannerRow->addWidget(W::label(banner, W::text(texts.get(), &L::settingsCompanyFromOdoo,
-                                                  "Company details come from Odoo — edit them there and they sync "
-                                                  "down automatically")),
-                         1);
+    bannerRow->addWidget(W::label(banner, texts->settingsCompanyFromOdoo()), 1);
     odooBusinessRows_->addWidget(banner);
 
     auto readOnly = [&](const QString& label, const QString& value) {
@@ -710,7 +674,7 @@ void GeneralSettingsTab::showCompanyProfile()
         caption->setProperty("role", QStringLiteral("small"));
         column->addWidget(caption);
         const bool empty = value.trimmed().isEmpty();
-        auto* shown = W::label(row, empty ? W::text(texts.get(), &L::settingsNotSetInOdoo, "Not set in Odoo") : value);
+        auto* shown = W::label(row, empty ? texts->settingsNotSetInOdoo() : value);
         shown->setObjectName(QStringLiteral("readOnlyValue"));
         if (empty) {
             shown->setProperty("role", QStringLiteral("small"));
@@ -723,27 +687,21 @@ void GeneralSettingsTab::showCompanyProfile()
         layout->addWidget(W::icon(row, QStringLiteral("lock"), 16, W::kGrey));
         odooBusinessRows_->addWidget(row);
     };
-    readOnly(W::text(texts.get(), &L::businessName, "Business Name"), profile.name);
-    readOnly(W::text(texts.get(), &L::settingsVatRegistrationNumber, "VAT Registration Number"), profile.vat);
-    if (!profile.companyRegistry.isEmpty())
-        readOnly(W::text(texts.get(), &L::settingsCommercialRegistration, "Commercial Registration"),
-                 profile.companyRegistry);
-    readOnly(W::text(texts.get(), &L::businessAddress, "Business Address"), profile.addressLine());
-    readOnly(W::text(texts.get(), &L::phoneNumber, "Phone Number"), profile.phone);
-    readOnly(W::text(texts.get(), &L::emailAddress, "Email Address"), profile.email);
-    if (!profile.website.isEmpty()) readOnly(W::text(texts.get(), &L::website, "Website"), profile.website);
+    readOnly(texts->businessName(), profile.name);
+    readOnly(texts->settingsVatRegistrationNumber(), profile.vat);
+    if (!profile.companyRegistry.isEmpty()) readOnly(texts->settingsCommercialRegistration(), profile.companyRegistry);
+    readOnly(texts->businessAddress(), profile.addressLine());
+    readOnly(texts->phoneNumber(), profile.phone);
+    readOnly(texts->emailAddress(), profile.email);
+    if (!profile.website.isEmpty()) readOnly(texts->website(), profile.website);
 }
 
 QString GeneralSettingsTab::taxRuleText(Texts texts) const
 {
     if (!form_.saleTaxes.empty()) {
-        return W::text(texts, &L::settingsTaxFromOdooDesc,
-                       "Each product is charged its own sale tax from Odoo; a product without one is sold without "
-                       "tax.");
+        return texts->settingsTaxFromOdooDesc();
     }
-    return W::text(texts, &L::settingsTaxDefaultRateDesc,
-                   "Every product is charged the default rate below while \"Charge the default tax rate\" is "
-                   "ticked, included in its price or added to it as set here.");
+    return texts->settingsTaxDefaultRateDesc();
 }
 
 void GeneralSettingsTab::showTaxes()
@@ -751,13 +709,13 @@ void GeneralSettingsTab::showTaxes()
     const bool fromOdoo = !form_.saleTaxes.empty();
     // With the ERP's taxes each product is charged its own; the default
     // rate serves a till without them.
-    taxRule_->setText(taxRuleText(AppLocalizations::of(this).get()));
+    taxRule_->setText(taxRuleText(&AppLocalizations::in(this)));
     taxEnabled_->setVisible(!fromOdoo);
     taxRateBox_->setVisible(!fromOdoo);
     erpTaxes_->setVisible(fromOdoo);
     W::clearLayout(erpTaxRows_);
     if (!fromOdoo) return;
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     for (const SaleTax& tax : form_.saleTaxes) {
         auto* row = new QWidget(erpTaxes_);
         row->setObjectName(QStringLiteral("erpTaxRow"));
@@ -765,11 +723,9 @@ void GeneralSettingsTab::showTaxes()
         layout->setContentsMargins(0, 0, 0, 0);
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
-        column->addWidget(
-            W::label(row, tax.name.isEmpty() ? W::text(texts.get(), &L::settingsTaxUnnamed, "Tax") : tax.name));
+        column->addWidget(W::label(row, tax.name.isEmpty() ? texts->settingsTaxUnnamed() : tax.name));
         auto* how =
-            W::label(row, tax.priceInclude ? W::text(texts.get(), &L::settingsTaxIncludedInPrice, "Included in price")
-                                           : W::text(texts.get(), &L::settingsTaxAddedOnTop, "Added on top of price"));
+            W::label(row, tax.priceInclude ? texts->settingsTaxIncludedInPrice() : texts->settingsTaxAddedOnTop());
         how->setProperty("role", QStringLiteral("secondary"));
         column->addWidget(how);
         layout->addLayout(column, 1);

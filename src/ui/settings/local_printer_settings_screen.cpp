@@ -55,8 +55,8 @@ std::optional<long long> storedWhole(const Json& row, const char* key)
 
 bool arabicLocale(const QWidget* widget)
 {
-    const auto texts = AppLocalizations::of(widget);
-    return texts && texts->locale().language() == QLocale::Arabic;
+    const AppLocalizations* texts = &AppLocalizations::in(widget);
+    return texts->locale().language() == QLocale::Arabic;
 }
 
 // A title with its grey subtitle under it.
@@ -118,12 +118,25 @@ void emptyList(QVBoxLayout* body, QWidget* parent, const QList<QLabel*>& lines)
     }
 }
 
+// "Arabic (English)": the sample shows both scripts at once.
+QString bothLanguages(QString (AppLocalizations::*text)() const)
+{
+    return (AppLocalizations::arabic().*text)() + QStringLiteral(" (") + (AppLocalizations::english().*text)() +
+           QLatin1Char(')');
+}
+
 SaleReceipt sampleReceipt()
 {
     SaleReceipt receipt;
-    receipt.cashierName = QStringLiteral("كاشير (Cashier)");
-    receipt.items = {Json{{"name", "برجر جبن (Cheese Burger)"}, {"quantity", 2}, {"price", 10.0}, {"subtotal", 20.0}},
-                     Json{{"name", "بيبسي (Pepsi)"}, {"quantity", 1}, {"price", 15.5}, {"subtotal", 15.5}}};
+    receipt.cashierName = bothLanguages(&AppLocalizations::sampleReceiptCashier);
+    receipt.items = {Json{{"name", bothLanguages(&AppLocalizations::sampleReceiptCheeseBurger)},
+                          {"quantity", 2},
+                          {"price", 10.0},
+                          {"subtotal", 20.0}},
+                     Json{{"name", bothLanguages(&AppLocalizations::sampleReceiptPepsi)},
+                          {"quantity", 1},
+                          {"price", 15.5},
+                          {"subtotal", 15.5}}};
     receipt.orderDate = Clock::now();
     receipt.orderNumber = QStringLiteral("TEST-AR-001");
     receipt.customerAddress = QStringLiteral("Cairo, Egypt");
@@ -132,9 +145,9 @@ SaleReceipt sampleReceipt()
     receipt.subtotal = 35.5;
     receipt.taxAmount = 0;
     receipt.total = 35.5;
-    receipt.customerName = QStringLiteral("عميل تجريبي (Test Customer)");
+    receipt.customerName = bothLanguages(&AppLocalizations::sampleReceiptCustomer);
     receipt.customerPhone = QStringLiteral("01012345678");
-    receipt.paymentLabel = QStringLiteral("نقد (Cash)");
+    receipt.paymentLabel = bothLanguages(&AppLocalizations::sampleReceiptCash);
     return receipt;
 }
 
@@ -231,11 +244,10 @@ void LocalPrinterSettingsScreen::buildFrame()
 
 void LocalPrinterSettingsScreen::retranslate()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
-    save_->setText(W::text(texts, &L::saveSettings, "Save Settings"));
-    testPrint_->setText(W::text(texts, &L::testPrint, "Test Print"));
-    refresh_->setToolTip(W::text(texts, &L::refresh, "Refresh"));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    save_->setText(texts->saveSettings());
+    testPrint_->setText(texts->testPrint());
+    refresh_->setToolTip(texts->refresh());
     showState();
 }
 
@@ -271,20 +283,16 @@ void LocalPrinterSettingsScreen::showState()
 
 QWidget* LocalPrinterSettingsScreen::localPrinterCard()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     auto* card = new SettingsSection(QStringLiteral("print"), W::kBlue, content_);
-    card->setTitle(W::text(texts, &L::localPrinter, "Local Printer"));
-    QCheckBox* enabled = switchLine(
-        card->body(), card, "enableLocalPrintingSwitch",
-        W::text(texts, &L::enableLocalPrinting, "Enable Local Printing"),
-        W::text(texts, &L::printReceiptsToConnectedPrinter, "Print receipts to connected printer"), state_.enabled);
+    card->setTitle(texts->localPrinter());
+    QCheckBox* enabled = switchLine(card->body(), card, "enableLocalPrintingSwitch", texts->enableLocalPrinting(),
+                                    texts->printReceiptsToConnectedPrinter(), state_.enabled);
     connect(enabled, &QCheckBox::toggled, this, [this](bool on) { change([on](State& s) { s.enabled = on; }); });
     if (state_.enabled) {
         card->body()->addWidget(W::divider(card));
-        QCheckBox* autoPrint = switchLine(
-            card->body(), card, "autoPrintSwitch", W::text(texts, &L::autoPrintReceipts, "Auto-Print Receipts"),
-            W::text(texts, &L::automaticallyPrintAfterPayment, "Automatically print after payment"), state_.autoPrint);
+        QCheckBox* autoPrint = switchLine(card->body(), card, "autoPrintSwitch", texts->autoPrintReceipts(),
+                                          texts->automaticallyPrintAfterPayment(), state_.autoPrint);
         connect(autoPrint, &QCheckBox::toggled, this,
                 [this](bool on) { change([on](State& s) { s.autoPrint = on; }); });
     }
@@ -293,21 +301,14 @@ QWidget* LocalPrinterSettingsScreen::localPrinterCard()
 
 QWidget* LocalPrinterSettingsScreen::layoutCard()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     auto* card = new SettingsSection(QStringLiteral("format_textdirection_r_to_l"), W::kPurple, content_);
-    card->setTitle(W::text(texts, &L::formatAndLayout, "Format & Layout"));
-    QCheckBox* rtl = switchLine(
-        card->body(), card, "receiptRtlSwitch", W::text(texts, &L::forceArabicRtlLayout, "Force Arabic/RTL Layout"),
-        W::text(texts, &L::forceReceiptArabicRtlSubtitle, "Force receipt to print in Arabic format (Right-to-Left)"),
-        state_.receiptRtl);
+    card->setTitle(texts->formatAndLayout());
+    QCheckBox* rtl = switchLine(card->body(), card, "receiptRtlSwitch", texts->forceArabicRtlLayout(),
+                                texts->forceReceiptArabicRtlSubtitle(), state_.receiptRtl);
     connect(rtl, &QCheckBox::toggled, this, [this](bool on) { change([on](State& s) { s.receiptRtl = on; }); });
-    QCheckBox* reports =
-        switchLine(card->body(), card, "reportsAsReceiptsSwitch",
-                   W::text(texts, &L::printReportsAsReceipts, "Print Reports as Receipts"),
-                   W::text(texts, &L::printReportsAsReceiptsSubtitle,
-                           "Print sales and liquidity reports on the thermal printer instead of generating PDF"),
-                   state_.reportsAsReceipts);
+    QCheckBox* reports = switchLine(card->body(), card, "reportsAsReceiptsSwitch", texts->printReportsAsReceipts(),
+                                    texts->printReportsAsReceiptsSubtitle(), state_.reportsAsReceipts);
     connect(reports, &QCheckBox::toggled, this,
             [this](bool on) { change([on](State& s) { s.reportsAsReceipts = on; }); });
     return card;
@@ -315,23 +316,17 @@ QWidget* LocalPrinterSettingsScreen::layoutCard()
 
 QWidget* LocalPrinterSettingsScreen::printerTypeCard()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     auto* card = new SettingsSection(QStringLiteral("settings_input_component"), W::kTeal, content_);
-    card->setTitle(W::text(texts, &L::printerType, "Printer Type"));
+    card->setTitle(texts->printerType());
     auto* group = new QButtonGroup(card);
-    QRadioButton* system = choiceLine(
-        card->body(), card, group, W::text(texts, &L::systemPrinter, "System Printer"),
-        W::label(card,
-                 W::text(texts, &L::usePrinterConfiguredInSystemSettings, "Use printer configured in system settings"),
-                 "secondary"),
-        !state_.useNetworkPrinter);
+    QRadioButton* system = choiceLine(card->body(), card, group, texts->systemPrinter(),
+                                      W::label(card, texts->usePrinterConfiguredInSystemSettings(), "secondary"),
+                                      !state_.useNetworkPrinter);
     system->setObjectName(QStringLiteral("systemPrinterChoice"));
-    QRadioButton* network = choiceLine(
-        card->body(), card, group, W::text(texts, &L::networkPrinterESCPOS, "Network Printer (ESC/POS)"),
-        W::label(card, W::text(texts, &L::useNetworkPrinterViaIPAddress, "Use network printer via IP address"),
-                 "secondary"),
-        state_.useNetworkPrinter);
+    QRadioButton* network =
+        choiceLine(card->body(), card, group, texts->networkPrinterESCPOS(),
+                   W::label(card, texts->useNetworkPrinterViaIPAddress(), "secondary"), state_.useNetworkPrinter);
     network->setObjectName(QStringLiteral("networkPrinterChoice"));
     connect(network, &QRadioButton::toggled, this,
             [this](bool on) { change([on](State& s) { s.useNetworkPrinter = on; }); });
@@ -340,25 +335,20 @@ QWidget* LocalPrinterSettingsScreen::printerTypeCard()
 
 QWidget* LocalPrinterSettingsScreen::systemPrintersCard()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     auto* card = new SettingsSection(QStringLiteral("print"), W::kBlue, content_);
     card->setObjectName(QStringLiteral("systemPrintersCard"));
-    card->setTitle(W::text(texts, &L::systemPrinters, "System Printers"));
+    card->setTitle(texts->systemPrinters());
     if (systemPrinters_.empty()) {
         emptyList(card->body(), card,
-                  {coloured(card, W::text(texts, &L::noSystemPrintersFound, "No system printers found"), W::kGrey),
-                   coloured(card,
-                            W::text(texts, &L::tryUsingNetworkPrinterOptionInstead,
-                                    "Try using Network Printer option instead"),
-                            W::kOrange)});
+                  {coloured(card, texts->noSystemPrintersFound(), W::kGrey),
+                   coloured(card, texts->tryUsingNetworkPrinterOptionInstead(), W::kOrange)});
         return card;
     }
     auto* group = new QButtonGroup(card);
     for (const SystemPrinter& printer : systemPrinters_) {
-        QLabel* subtitle = printer.isDefault
-                               ? coloured(card, W::text(texts, &L::defaultPrinter, "Default Printer"), W::kGreen)
-                               : coloured(card, W::text(texts, &L::available, "Available"), W::kGrey);
+        QLabel* subtitle = printer.isDefault ? coloured(card, texts->defaultPrinter(), W::kGreen)
+                                             : coloured(card, texts->available(), W::kGrey);
         QRadioButton* radio =
             choiceLine(card->body(), card, group, printer.name, subtitle, state_.printerName == printer.name);
         radio->setObjectName(QStringLiteral("systemPrinter:") + printer.name);
@@ -371,16 +361,13 @@ QWidget* LocalPrinterSettingsScreen::systemPrintersCard()
 
 QWidget* LocalPrinterSettingsScreen::networkPrintersCard()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     auto* card = new SettingsSection(QStringLiteral("wifi"), W::kBlue, content_);
     card->setObjectName(QStringLiteral("networkPrintersCard"));
-    card->setTitle(W::text(texts, &L::menuNetworkPrinters, "Network Printers"));
+    card->setTitle(texts->menuNetworkPrinters());
     if (activeNetworkPrinters_.empty()) {
-        emptyList(card->body(), card,
-                  {coloured(card, W::text(texts, &L::noNetworkPrintersConfigured, "No network printers configured"),
-                            W::kGrey)});
-        auto* add = new QPushButton(W::text(texts, &L::addNetworkPrinter, "Add Network Printer"), card);
+        emptyList(card->body(), card, {coloured(card, texts->noNetworkPrintersConfigured(), W::kGrey)});
+        auto* add = new QPushButton(texts->addNetworkPrinter(), card);
         add->setObjectName(QStringLiteral("addNetworkPrinterButton"));
         connect(add, &QPushButton::clicked, this, [this] {
             if (Navigator* navigator = Navigator::of(this)) navigator->pop();
@@ -408,21 +395,18 @@ QWidget* LocalPrinterSettingsScreen::networkPrintersCard()
 
 QWidget* LocalPrinterSettingsScreen::paperCard()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const bool arabic = arabicLocale(this);
     auto* card = new SettingsSection(QStringLiteral("straighten"), W::kOrange, content_);
-    card->setTitle(W::text(texts, &L::paperSettings, "Paper Settings"));
+    card->setTitle(texts->paperSettings());
 
     auto* widthRow = new QHBoxLayout;
-    widthRow->addLayout(titled(card, W::text(texts, &L::paperWidth, "Paper Width"),
-                               W::text(texts, &L::selectReceiptPaperWidth, "Select receipt paper width")),
-                        1);
+    widthRow->addLayout(titled(card, texts->paperWidth(), texts->selectReceiptPaperWidth()), 1);
     auto* width = new QComboBox(card);
     width->setObjectName(QStringLiteral("paperWidthChoice"));
     width->addItem(QStringLiteral("58mm"), 58);
     width->addItem(QStringLiteral("80mm"), 80);
-    width->addItem(arabic ? QStringLiteral("A4 (ورق كامل)") : QStringLiteral("A4 (full page)"), 210);
+    width->addItem(L::inArabic(arabic).printerSettingsA4FullPage(), 210);
     width->setCurrentIndex(width->findData(state_.paperWidth));
     connect(width, &QComboBox::activated, this, [this, width](int index) {
         const int chosen = width->itemData(index).toInt();
@@ -431,22 +415,14 @@ QWidget* LocalPrinterSettingsScreen::paperCard()
     widthRow->addWidget(width);
     card->body()->addLayout(widthRow);
     if (state_.paperWidth == 210) {
-        QLabel* note =
-            W::label(card,
-                     arabic ? QStringLiteral("يُطبع الإيصال على صفحة A4 كاملة عبر طابعة النظام. طابعات الشبكة الحرارية "
-                                             "تتجاهل هذا الخيار وتستمر بالرول.")
-                            : QStringLiteral("Receipts print on a full A4 page via the system printer. Thermal network "
-                                             "printers ignore this and keep using the roll."),
-                     "secondary");
+        QLabel* note = W::label(card, L::inArabic(arabic).printerSettingsReceiptsPrintOnAFullA4(), "secondary");
         note->setObjectName(QStringLiteral("a4Note"));
         card->body()->addWidget(note);
     }
     card->body()->addWidget(W::divider(card));
 
     auto* copiesRow = new QHBoxLayout;
-    copiesRow->addLayout(titled(card, W::text(texts, &L::numberOfCopies, "Number of Copies"),
-                                W::text(texts, &L::copiesToPrintPerReceipt, "Copies to print per receipt")),
-                         1);
+    copiesRow->addLayout(titled(card, texts->numberOfCopies(), texts->copiesToPrintPerReceipt()), 1);
     auto* minus = new QToolButton(card);
     minus->setObjectName(QStringLiteral("copiesMinus"));
     minus->setIcon(MaterialIcons::icon(QStringLiteral("remove"), 18, W::kBlue));
@@ -469,8 +445,7 @@ QWidget* LocalPrinterSettingsScreen::paperCard()
 
 QWidget* LocalPrinterSettingsScreen::infoCard()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const bool dark = ThemeNotifier::instance().mode() == ThemeMode::dark;
     auto* card = new QFrame(content_);
     card->setObjectName(QStringLiteral("localPrinterInfoCard"));
@@ -482,15 +457,12 @@ QWidget* LocalPrinterSettingsScreen::infoCard()
     row->addWidget(W::icon(card, QStringLiteral("info"), 22, W::kBlue), 0, Qt::AlignTop);
     auto* texts_ = new QVBoxLayout;
     texts_->setSpacing(4);
-    QLabel* title = W::label(card, W::text(texts, &L::localPrinterInfo, "Local Printer Info"));
+    QLabel* title = W::label(card, texts->localPrinterInfo());
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     texts_->addWidget(title);
-    texts_->addWidget(W::label(card, W::text(texts, &L::localPrinterInfoMessage,
-                                             "The local printer is used for printing customer receipts. Make sure your "
-                                             "printer is connected via USB or network and properly configured in your "
-                                             "system settings.")));
+    texts_->addWidget(W::label(card, texts->localPrinterInfoMessage()));
     row->addLayout(texts_, 1);
     return card;
 }
@@ -510,10 +482,8 @@ void LocalPrinterSettingsScreen::loadSettings()
         read_ = false;
         loading_ = false;
         showState();
-        const auto shared = AppLocalizations::of(this);
-        SnackBar::showColored(
-            this, W::text(shared.get(), &L::errorLoadingSettings, "Error loading settings: ", PosError::messageOf(e)),
-            W::kRed);
+        const AppLocalizations* shared = &AppLocalizations::in(this);
+        SnackBar::showColored(this, shared->errorLoadingSettings(PosError::messageOf(e)), W::kRed);
         Q_EMIT settingsLoaded();
         return;
     }
@@ -550,21 +520,18 @@ void LocalPrinterSettingsScreen::loadPrinters()
 
 bool LocalPrinterSettingsScreen::saveSettings()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     if (!read_) return false;
     try {
         printers_.saveLocalPrinterSettings(state_.row());
         settings_.setReceiptRtl(state_.receiptRtl);
         settings_.setPrinterType(state_.reportsAsReceipts ? QStringLiteral("receipt") : QStringLiteral("standard"));
     } catch (const std::exception& e) {
-        SnackBar::showColored(
-            this, W::text(texts, &L::errorSavingSettings, "Error saving settings: ", PosError::messageOf(e)), W::kRed);
+        SnackBar::showColored(this, texts->errorSavingSettings(PosError::messageOf(e)), W::kRed);
         Q_EMIT saved();
         return false;
     }
-    SnackBar::showColored(this, W::text(texts, &L::settingsSavedSuccessfully, "Settings saved successfully!"),
-                          W::kGreen);
+    SnackBar::showColored(this, texts->settingsSavedSuccessfully(), W::kGreen);
     Q_EMIT saved();
     return true;
 }
@@ -580,22 +547,19 @@ void LocalPrinterSettingsScreen::testPrint()
     AsyncRun::onPool(
         queue_.pool(), this, [&printers, sample] { return printers.printReceiptDirect(sample); },
         [this](const PrintResult& result) {
-            const auto shared = AppLocalizations::of(this);
-            const W::Texts texts = shared.get();
+            const AppLocalizations* texts = &AppLocalizations::in(this);
             showState();
             if (result.ok) {
-                SnackBar::showColored(this, W::text(texts, &L::testPrintSuccessful, "Test print successful!"),
-                                      W::kGreen);
+                SnackBar::showColored(this, texts->testPrintSuccessful(), W::kGreen);
             } else {
-                SnackBar::showColored(this, W::text(texts, &L::testPrintFailed, "Test print failed"), W::kRed);
+                SnackBar::showColored(this, texts->testPrintFailed(), W::kRed);
             }
             Q_EMIT testPrintEnded();
         },
         [this](const QString& message) {
-            const auto shared = AppLocalizations::of(this);
+            const AppLocalizations* shared = &AppLocalizations::in(this);
             showState();
-            SnackBar::showColored(this, W::text(shared.get(), &L::error, "Error") + QStringLiteral(": ") + message,
-                                  W::kRed);
+            SnackBar::showColored(this, shared->error() + QStringLiteral(": ") + message, W::kRed);
             Q_EMIT testPrintEnded();
         });
 }

@@ -65,16 +65,15 @@ NetworkPrinterDialog::NetworkPrinterDialog(NetworkPrinterService& printers, Prin
       save_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("networkPrinterDialog"));
-    const auto shared = AppLocalizations::of(parent);
-    const W::Texts texts = shared.get();
-    setWindowTitle(edited_ ? W::text(texts, &L::editPrinter, "Edit Printer")
-                           : W::text(texts, &L::addNetworkPrinter, "Add Network Printer"));
+    const AppLocalizations* shared = &AppLocalizations::in(parent);
+    const W::Texts texts = shared;
+    setWindowTitle(edited_ ? texts->editPrinter() : texts->addNetworkPrinter());
     setMinimumWidth(440);
 
     name_->setObjectName(QStringLiteral("printerNameField"));
-    name_->setPlaceholderText(W::text(texts, &L::printerNameExample, "e.g., Kitchen Printer 1"));
+    name_->setPlaceholderText(texts->printerNameExample());
     address_->setObjectName(QStringLiteral("ipAddressField"));
-    address_->setPlaceholderText(W::text(texts, &L::ipAddressExample, "e.g., 192.168.1.100"));
+    address_->setPlaceholderText(texts->ipAddressExample());
     port_->setObjectName(QStringLiteral("portField"));
     port_->setPlaceholderText(QStringLiteral("9100"));
     // Addresses and ports are typed left to right in both languages.
@@ -87,10 +86,10 @@ NetworkPrinterDialog::NetworkPrinterDialog(NetworkPrinterService& printers, Prin
     paperWidth_->addItem(QStringLiteral("80mm"), 80);
     description_->setObjectName(QStringLiteral("descriptionField"));
     description_->setTabChangesFocus(true);
-    description_->setPlaceholderText(W::text(texts, &L::optionalDescription, "Optional description"));
+    description_->setPlaceholderText(texts->optionalDescription());
     description_->setFixedHeight(description_->fontMetrics().lineSpacing() * 2 + 16);
     active_->setObjectName(QStringLiteral("activeSwitch"));
-    active_->setText(W::text(texts, &L::active, "Active"));
+    active_->setText(texts->active());
 
     const NetworkPrinter start = edited_.value_or(NetworkPrinter{});
     name_->setText(edited_ ? start.name : QString());
@@ -103,26 +102,26 @@ NetworkPrinterDialog::NetworkPrinterDialog(NetworkPrinterService& printers, Prin
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(6);
-    labelled(column, this, W::text(texts, &L::printerName, "Printer Name") + QStringLiteral(" *"), name_);
-    labelled(column, this, W::text(texts, &L::ipAddress, "IP Address") + QStringLiteral(" *"), address_, addressError_);
-    labelled(column, this, W::text(texts, &L::port, "Port") + QStringLiteral(" *"), port_, portError_);
-    labelled(column, this, W::text(texts, &L::paperWidth, "Paper Width"), paperWidth_);
-    labelled(column, this, W::text(texts, &L::description, "Description"), description_);
+    labelled(column, this, texts->printerName() + QStringLiteral(" *"), name_);
+    labelled(column, this, texts->ipAddress() + QStringLiteral(" *"), address_, addressError_);
+    labelled(column, this, texts->port() + QStringLiteral(" *"), port_, portError_);
+    labelled(column, this, texts->paperWidth(), paperWidth_);
+    labelled(column, this, texts->description(), description_);
     column->addWidget(active_);
     column->addSpacing(12);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = W::textButton(this, W::text(texts, &L::cancel, "Cancel"), "cancelButton");
+    auto* cancel = W::textButton(this, texts->cancel(), "cancelButton");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     if (edited_) {
-        test_ = W::textButton(this, W::text(texts, &L::testPrinter, "Test Printer"), "testPrinterButton");
+        test_ = W::textButton(this, texts->testPrinter(), "testPrinterButton");
         connect(test_, &QPushButton::clicked, this, &NetworkPrinterDialog::showTestChoice);
         buttons->addWidget(test_);
     }
     save_->setObjectName(QStringLiteral("savePrinterButton"));
-    save_->setText(edited_ ? W::text(texts, &L::paymentMethodFormSave, "Save") : W::text(texts, &L::buttonAdd, "Add"));
+    save_->setText(edited_ ? texts->paymentMethodFormSave() : texts->buttonAdd());
     save_->setDefault(true);
     connect(save_, &QPushButton::clicked, this, &NetworkPrinterDialog::save);
     buttons->addWidget(save_);
@@ -157,10 +156,10 @@ bool NetworkPrinterDialog::checkAddress()
 
 void NetworkPrinterDialog::save()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* shared = &AppLocalizations::in(this);
+    const W::Texts texts = shared;
     if (name_->text().trimmed().isEmpty() || address_->text().trimmed().isEmpty()) {
-        SnackBar::showMessage(this, W::text(texts, &L::pleaseFillRequiredFields, "Please fill required fields"));
+        SnackBar::showMessage(this, texts->pleaseFillRequiredFields());
         return;
     }
     if (!checkAddress()) return;
@@ -182,27 +181,26 @@ void NetworkPrinterDialog::save()
 void NetworkPrinterDialog::showTestChoice()
 {
     if (testChoice_) return;
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* shared = &AppLocalizations::in(this);
+    const W::Texts texts = shared;
     auto* choice = new QDialog(this);
     choice->setObjectName(QStringLiteral("testChoiceDialog"));
     choice->setAttribute(Qt::WA_DeleteOnClose);
-    choice->setWindowTitle(W::text(texts, &L::testPrinter, "Test Printer"));
+    choice->setWindowTitle(texts->testPrinter());
     auto* column = new QVBoxLayout(choice);
     column->setContentsMargins(24, 20, 24, 16);
-    column->addWidget(W::label(choice, W::text(texts, &L::chooseTestType, "Choose test type:")));
+    column->addWidget(W::label(choice, texts->chooseTestType()));
     column->addSpacing(12);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = W::textButton(choice, W::text(texts, &L::cancel, "Cancel"), "cancelTestButton");
+    auto* cancel = W::textButton(choice, texts->cancel(), "cancelTestButton");
     connect(cancel, &QPushButton::clicked, choice, &QDialog::reject);
-    auto* connection =
-        W::textButton(choice, W::text(texts, &L::testConnection, "Test Connection"), "testConnectionButton");
+    auto* connection = W::textButton(choice, texts->testConnection(), "testConnectionButton");
     connect(connection, &QPushButton::clicked, this, [this, choice] {
         choice->accept();
         runTest(false);
     });
-    auto* page = new QPushButton(W::text(texts, &L::printTestPage, "Print Test Page"), choice);
+    auto* page = new QPushButton(texts->printTestPage(), choice);
     page->setObjectName(QStringLiteral("printTestPageButton"));
     page->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(W::kGreen.name()));
     connect(page, &QPushButton::clicked, this, [this, choice] {
@@ -222,9 +220,9 @@ void NetworkPrinterDialog::runTest(bool page)
     if (!checkAddress()) return;
     const NetworkPrinter typed = typedPrinter();
     NetworkPrinterService& printers = printers_;
-    const auto localized = AppLocalizations::of(this);
+    const AppLocalizations* localized = &AppLocalizations::in(this);
     const QString language =
-        localized && localized->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        localized->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
     AsyncRun::onPool(
         queue_.pool(), this,
         [&printers, typed, page, language] {
@@ -232,18 +230,13 @@ void NetworkPrinterDialog::runTest(bool page)
                         : printers.testPrinterConnection(typed.ipAddress, typed.port);
         },
         [this, page](const PrintResult& result) {
-            const auto shared = AppLocalizations::of(this);
-            const W::Texts texts = shared.get();
+            const AppLocalizations* shared = &AppLocalizations::in(this);
+            const W::Texts texts = shared;
             if (page) {
-                SnackBar::showColored(this,
-                                      result.ok
-                                          ? W::text(texts, &L::testPagePrinted, "✓ Test page printed! Check printer.")
-                                          : W::text(texts, &L::printTestFailed, "✗ Print test failed"),
+                SnackBar::showColored(this, result.ok ? texts->testPagePrinted() : texts->printTestFailed(),
                                       result.ok ? W::kGreen : W::kRed, kTestPageMessageMs);
             } else {
-                SnackBar::showColored(this,
-                                      result.ok ? W::text(texts, &L::connectionSuccessful, "✓ Connection successful!")
-                                                : W::text(texts, &L::connectionFailed, "✗ Connection failed"),
+                SnackBar::showColored(this, result.ok ? texts->connectionSuccessful() : texts->connectionFailed(),
                                       result.ok ? W::kGreen : W::kRed);
             }
             Q_EMIT testEnded(result.ok);

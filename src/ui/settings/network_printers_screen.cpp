@@ -67,7 +67,7 @@ void NetworkPrintersScreen::build()
     new_ = new QPushButton(this);
     new_->setObjectName(QStringLiteral("newPrinterButton"));
     new_->setIcon(MaterialIcons::icon(QStringLiteral("add"), 18, Qt::white));
-    new_->setText(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")));
+    new_->setText(AppLocalizations::in(this).newButton());
     connect(new_, &QPushButton::clicked, this, [this] { showPrinterDialog(); });
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
@@ -115,12 +115,11 @@ void NetworkPrintersScreen::build()
 
 void NetworkPrintersScreen::retranslate()
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
-    refresh_->setToolTip(W::text(texts, &L::refresh, "Refresh"));
-    emptyTitle_->setText(W::text(texts, &L::noNetworkPrintersConfigured, "No network printers configured"));
-    emptyHint_->setText(
-        W::text(texts, &L::addAPrinterToStartPrintingToKitchen, "Add a printer to start printing to kitchen"));
+    const AppLocalizations* shared = &AppLocalizations::in(this);
+    const W::Texts texts = shared;
+    refresh_->setToolTip(texts->refresh());
+    emptyTitle_->setText(texts->noNetworkPrintersConfigured());
+    emptyHint_->setText(texts->addAPrinterToStartPrintingToKitchen());
     if (!loading_) showPrinters();
 }
 
@@ -161,8 +160,8 @@ void NetworkPrintersScreen::showPrinters()
 
 QFrame* NetworkPrintersScreen::card(const NetworkPrinter& printer)
 {
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
+    const AppLocalizations* shared = &AppLocalizations::in(this);
+    const W::Texts texts = shared;
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("printerCard"));
     card->setProperty("surface", QStringLiteral("card"));
@@ -195,8 +194,7 @@ QFrame* NetworkPrintersScreen::card(const NetworkPrinter& printer)
     }
     row->addLayout(texts_, 1);
 
-    QLabel* status = W::label(card, printer.isActive ? W::text(texts, &L::active, "Active")
-                                                     : W::text(texts, &L::paymentMethodsInactive, "Inactive"));
+    QLabel* status = W::label(card, printer.isActive ? texts->active() : texts->paymentMethodsInactive());
     status->setObjectName(QStringLiteral("printerStatus"));
     status->setWordWrap(false);
     status->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }")
@@ -211,16 +209,16 @@ QFrame* NetworkPrintersScreen::card(const NetworkPrinter& printer)
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("printerMenu"));
-    QAction* edit = menu->addAction(MaterialIcons::icon(QStringLiteral("edit"), 18, W::kBlue),
-                                    W::text(texts, &L::paymentMethodsEdit, "Edit"));
+    QAction* edit =
+        menu->addAction(MaterialIcons::icon(QStringLiteral("edit"), 18, W::kBlue), texts->paymentMethodsEdit());
     edit->setObjectName(QStringLiteral("editAction"));
     connect(edit, &QAction::triggered, this, [this, printer] { editPrinter(printer); });
-    QAction* test = menu->addAction(MaterialIcons::icon(QStringLiteral("wifi_tethering"), 18, W::kTeal),
-                                    W::text(texts, &L::testConnection, "Test Connection"));
+    QAction* test =
+        menu->addAction(MaterialIcons::icon(QStringLiteral("wifi_tethering"), 18, W::kTeal), texts->testConnection());
     test->setObjectName(QStringLiteral("testConnectionAction"));
     connect(test, &QAction::triggered, this, [this, printer] { testConnection(printer); });
-    QAction* remove = menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, W::kRed),
-                                      W::text(texts, &L::productTemplatesDelete, "Delete"));
+    QAction* remove =
+        menu->addAction(MaterialIcons::icon(QStringLiteral("delete"), 18, W::kRed), texts->productTemplatesDelete());
     remove->setObjectName(QStringLiteral("deleteAction"));
     connect(remove, &QAction::triggered, this, [this, printer] { deletePrinter(printer); });
     more->setMenu(menu);
@@ -248,11 +246,9 @@ void NetworkPrintersScreen::testConnection(const NetworkPrinter& printer)
             return printers.testPrinterConnection(address, port);
         },
         [this](const PrintResult& result) {
-            const auto shared = AppLocalizations::of(this);
-            const W::Texts texts = shared.get();
-            SnackBar::showColored(this,
-                                  result.ok ? W::text(texts, &L::connectionSuccessful, "✓ Connection successful!")
-                                            : W::text(texts, &L::connectionFailed, "✗ Connection failed"),
+            const AppLocalizations* shared = &AppLocalizations::in(this);
+            const W::Texts texts = shared;
+            SnackBar::showColored(this, result.ok ? texts->connectionSuccessful() : texts->connectionFailed(),
                                   result.ok ? W::kGreen : W::kRed);
             Q_EMIT testEnded(result.ok);
         });
@@ -261,17 +257,14 @@ void NetworkPrintersScreen::testConnection(const NetworkPrinter& printer)
 void NetworkPrintersScreen::deletePrinter(const NetworkPrinter& printer)
 {
     if (deleteDialog_ || !printer.id) return;
-    const auto shared = AppLocalizations::of(this);
-    const W::Texts texts = shared.get();
-    auto* dialog = new ConfirmationDialog(
-        this, W::text(texts, &L::deletePrinter, "Delete Printer"),
-        texts ? texts->deletePrinterConfirmation(printer.name)
-              : QStringLiteral("Delete printer \"") + printer.name + QStringLiteral("\"?"),
-        W::text(texts, &L::cancel, "Cancel"), W::text(texts, &L::productTemplatesDelete, "Delete"), true);
+    const AppLocalizations* shared = &AppLocalizations::in(this);
+    const W::Texts texts = shared;
+    auto* dialog = new ConfirmationDialog(this, texts->deletePrinter(), texts->deletePrinterConfirmation(printer.name),
+                                          texts->cancel(), texts->productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     connect(dialog, &QDialog::accepted, this, [this, id = *printer.id] {
-        const auto now = AppLocalizations::of(this);
+        const AppLocalizations* now = &AppLocalizations::in(this);
         try {
             (void)service_.deletePrinter(id);
         } catch (const std::exception& e) {
@@ -279,7 +272,7 @@ void NetworkPrintersScreen::deletePrinter(const NetworkPrinter& printer)
             return;
         }
         loadPrinters();
-        SnackBar::showMessage(this, W::text(now.get(), &L::printerDeleted, "Printer deleted"));
+        SnackBar::showMessage(this, now->printerDeleted());
     });
     dialog->open();
 }

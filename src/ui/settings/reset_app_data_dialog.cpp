@@ -16,11 +16,6 @@ namespace {
 using L = AppLocalizations;
 using W = SettingsWidgets;
 
-QString pick(const QObject* context, QString (L::*read)() const, const char* english)
-{
-    return AppLocalizations::textOr(context, read, QString::fromUtf8(english));
-}
-
 }  // namespace
 
 ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
@@ -29,7 +24,7 @@ ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
     setModal(true);
     // Its texts are English in both languages.
     setLayoutDirection(Qt::LeftToRight);
-    const QString title = pick(parent, &L::settingsResetTitle, "Reset All Data?");
+    const QString title = L::in(parent).settingsResetTitle();
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -41,16 +36,9 @@ ResetAppDataDialog::ResetAppDataDialog(QWidget* parent) : QDialog(parent)
     auto* titleLabel = W::heading(this, title, 18);
     heading->addWidget(titleLabel, 1);
     column->addLayout(heading);
-    column->addWidget(W::label(
-        this, pick(parent, &L::settingsResetBody,
-                   "This will permanently delete:\n\n• All transactions, shifts and accounting records\n• Invoices, "
-                   "orders, payments and payment methods\n• Products, categories, units and inventory\n• Customers, "
-                   "suppliers and delivery men\n• Users and roles, printers and paired devices\n\nA backup is made "
-                   "first. Settings, backups and pictures are kept; the standard units, the chart of accounts, the "
-                   "default administrator and the system roles are set up again.\n\nThis action CANNOT be "
-                   "undone!\n\nType \"RESET\" to confirm.")));
-    cancel_ = W::textButton(this, pick(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
-    continue_ = W::dangerButton(this, pick(parent, &L::settingsResetContinue, "Continue"), "continueButton");
+    column->addWidget(W::label(this, L::in(parent).settingsResetBody()));
+    cancel_ = W::textButton(this, L::in(parent).settingsResetCancel(), "cancelButton");
+    continue_ = W::dangerButton(this, L::in(parent).settingsResetContinue(), "continueButton");
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(continue_, &QPushButton::clicked, this, &ResetAppDataDialog::openFinal);
     auto* buttons = new QHBoxLayout;

@@ -17,11 +17,6 @@ using W = SettingsWidgets;
 
 constexpr int kMessageMs = 4000;
 
-QString finalText(const QObject* context, QString (L::*read)() const, const char* english)
-{
-    return AppLocalizations::textOr(context, read, QString::fromUtf8(english));
-}
-
 }  // namespace
 
 ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
@@ -33,26 +28,25 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
     setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid palette(mid); }"
                        "QLineEdit:focus { border: 2px solid palette(highlight); }"));
-    const QString title = finalText(parent, &L::settingsResetFinalTitle, "Final Confirmation");
+    const QString title = L::in(parent).settingsResetFinalTitle();
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(10);
     auto* titleLabel = W::heading(this, title, 18);
     column->addWidget(titleLabel);
-    column->addWidget(W::label(this, finalText(parent, &L::settingsResetTypePrompt, "Type \"RESET\" to confirm:")));
+    column->addWidget(W::label(this, L::in(parent).settingsResetTypePrompt()));
     confirm_ = new QLineEdit(this);
     confirm_->setObjectName(QStringLiteral("confirmField"));
-    confirm_->setPlaceholderText(finalText(parent, &L::settingsResetTypeHint, "Type RESET here"));
+    confirm_->setPlaceholderText(L::in(parent).settingsResetTypeHint());
     column->addWidget(confirm_);
-    column->addWidget(
-        W::label(this, finalText(parent, &L::settingsResetPasswordPrompt, "Your administrator password:")));
+    column->addWidget(W::label(this, L::in(parent).settingsResetPasswordPrompt()));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
     column->addWidget(password_);
-    cancel_ = W::textButton(this, finalText(parent, &L::settingsResetCancel, "Cancel"), "cancelButton");
-    reset_ = W::dangerButton(this, finalText(parent, &L::settingsResetConfirmButton, "RESET ALL DATA"), "resetButton");
+    cancel_ = W::textButton(this, L::in(parent).settingsResetCancel(), "cancelButton");
+    reset_ = W::dangerButton(this, L::in(parent).settingsResetConfirmButton(), "resetButton");
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(reset_, &QPushButton::clicked, this, &ResetFinalDialog::tryAccept);
     connect(password_, &QLineEdit::returnPressed, this, &ResetFinalDialog::tryAccept);
@@ -68,13 +62,11 @@ ResetFinalDialog::ResetFinalDialog(QWidget* parent) : QDialog(parent)
 void ResetFinalDialog::tryAccept()
 {
     if (confirm_->text().trimmed() != QLatin1String("RESET")) {
-        SnackBar::showColored(this, finalText(this, &L::settingsResetTypeExactly, "Please type \"RESET\" exactly"),
-                              W::kRed, kMessageMs);
+        SnackBar::showColored(this, L::in(this).settingsResetTypeExactly(), W::kRed, kMessageMs);
         return;
     }
     if (password_->text().isEmpty()) {
-        SnackBar::showColored(this, finalText(this, &L::settingsResetPasswordMissing, "Please enter your password"),
-                              W::kRed, kMessageMs);
+        SnackBar::showColored(this, L::in(this).settingsResetPasswordMissing(), W::kRed, kMessageMs);
         return;
     }
     accept();

@@ -127,13 +127,13 @@ void SettingsScreen::build()
 
 void SettingsScreen::retranslate()
 {
-    const auto shared = AppLocalizations::of(this);
-    const L* texts = shared.get();
-    save_->setText(W::text(texts, &L::saveSettings, "Save"));
-    refresh_->setToolTip(W::text(texts, &L::refreshBackups, "Refresh Backups"));
-    tabs_->setTabText(kGeneralTab, W::text(texts, &L::general, "General"));
-    tabs_->setTabText(kBackupTab, W::text(texts, &L::backup, "Backup"));
-    if (withUsers_) tabs_->setTabText(kUsersTab, W::text(texts, &L::users, "Users"));
+    const AppLocalizations* shared = &AppLocalizations::in(this);
+    const L* texts = shared;
+    save_->setText(texts->saveSettings());
+    refresh_->setToolTip(texts->refreshBackups());
+    tabs_->setTabText(kGeneralTab, texts->general());
+    tabs_->setTabText(kBackupTab, texts->backup());
+    if (withUsers_) tabs_->setTabText(kUsersTab, texts->users());
 }
 
 void SettingsScreen::changeEvent(QEvent* event)
@@ -168,8 +168,8 @@ void SettingsScreen::loadSettings()
         const QString error = PosError::messageOf(e);
         Log::fail(QStringLiteral("Error loading settings: ") + error);
         QTimer::singleShot(0, this, [this, error] {
-            const auto texts = AppLocalizations::of(this);
-            failure(W::text(texts.get(), &L::errorLoadingSettings, "Error loading settings: ", error));
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            failure(texts->errorLoadingSettings(error));
         });
     }
     save_->setEnabled(loaded_);
@@ -180,25 +180,21 @@ SettingsFormState SettingsScreen::form() const { return general_->form(); }
 QString SettingsScreen::problemText(SettingsFormState::Problem problem) const
 {
     using P = SettingsFormState::Problem;
-    const auto shared = AppLocalizations::of(this);
-    const L* texts = shared.get();
+    const L* texts = &AppLocalizations::in(this);
     const qint64 most = SettingsFormState::kMaxScaleDigits;
-    auto range = [&](QString (L::*name)() const, const char* english) {
-        const QString field = W::text(texts, name, english);
-        return texts ? texts->settingsDigitsOutOfRange(field, most)
-                     : field + QStringLiteral(" must be a whole number from 1 to ") + QString::number(most);
+    auto range = [&](QString (L::*name)() const) {
+        const QString field = (texts->*name)();
+        return texts->settingsDigitsOutOfRange(field, most);
     };
     switch (problem) {
         case P::productCodeDigits:
-            return range(&L::productCodeDigits, "Product Code Digits");
+            return range(&L::productCodeDigits);
         case P::weightDigits:
-            return range(&L::weightDigits, "Weight Digits");
+            return range(&L::weightDigits);
         case P::scaleDigitsTogether:
-            return texts ? texts->settingsScaleDigitsTooMany(most)
-                         : QStringLiteral("Product code digits and weight digits together must be at most ") +
-                               QString::number(most);
+            return texts->settingsScaleDigitsTooMany(most);
         case P::weightDivisor:
-            return W::text(texts, &L::settingsWeightDivisorTooSmall, "Weight Divisor must be at least 1");
+            return texts->settingsWeightDivisorTooSmall();
         case P::none:
             break;
     }
@@ -215,16 +211,15 @@ void SettingsScreen::saveSettings()
         return;
     }
     saving_ = true;
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     BackgroundTask::run<SettingsFormState::Problem>(
-        this, W::text(texts.get(), &L::savingSettings, "Saving settings..."),
-        [&settings = services_.settings, form] { return form.save(settings); },
+        this, texts->savingSettings(), [&settings = services_.settings, form] { return form.save(settings); },
         [this](SettingsFormState::Problem problem) {
             saving_ = false;
             const bool saved = problem == SettingsFormState::Problem::none;
             if (saved) {
-                const auto now = AppLocalizations::of(this);
-                success(W::text(now.get(), &L::settingsSavedSuccessfully, "Settings saved successfully!"));
+                const AppLocalizations* now = &AppLocalizations::in(this);
+                success(now->settingsSavedSuccessfully());
             } else {
                 failure(problemText(problem));
             }
@@ -232,8 +227,8 @@ void SettingsScreen::saveSettings()
         },
         [this](const QString& error) {
             saving_ = false;
-            const auto now = AppLocalizations::of(this);
-            failure(W::text(now.get(), &L::errorSavingSettings, "Error saving settings: ", error));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            failure(now->errorSavingSettings(error));
             Q_EMIT saveFinished(false);
         });
 }
@@ -253,8 +248,8 @@ void SettingsScreen::openLink(const QString& url)
 {
     const QUrl link(url);
     if (link.isValid() && services_.openUrl && services_.openUrl(link)) return;
-    const auto texts = AppLocalizations::of(this);
-    failure(W::text(texts.get(), &L::settingsCouldNotOpen, "Could not open ", url));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    failure(texts->settingsCouldNotOpen(url));
 }
 
 void SettingsScreen::openPage(SettingsSections::Section section)
@@ -265,10 +260,8 @@ void SettingsScreen::openPage(SettingsSections::Section section)
     OdooScaffold::open(
         this,
         [labels](const QObject* context) {
-            return labels ? AppLocalizations::textOr(context, &L::barcodeLabelSettings,
-                                                     QStringLiteral("Barcode Label Settings"))
-                          : AppLocalizations::textOr(context, &L::settingsClockDevice,
-                                                     QStringLiteral("Clock / Timer Device"));
+            return labels ? AppLocalizations::in(context).barcodeLabelSettings()
+                          : AppLocalizations::in(context).settingsClockDevice();
         },
         OdooScaffold::applicationOf(this, QStringLiteral("settings_app")), build,
         FrameServices{services_.users, services_.notifications, services_.versions});
@@ -276,31 +269,23 @@ void SettingsScreen::openPage(SettingsSections::Section section)
 
 void SettingsScreen::createTestNotifications()
 {
-    const auto shared = AppLocalizations::of(this);
-    const L* texts = shared.get();
+    const AppLocalizations* shared = &AppLocalizations::in(this);
+    const L* texts = shared;
     NotificationService& notifications = services_.notifications;
     bool all =
-        notifications.addSystemNotification(W::text(texts, &L::testSystemNotificationTitle, "Test System Notification"),
-                                            W::text(texts, &L::testSystemNotificationBody,
-                                                    "This is a test system notification. Optional update available!"),
+        notifications.addSystemNotification(texts->testSystemNotificationTitle(), texts->testSystemNotificationBody(),
                                             Json{{"test", true}, {"type", "system"}});
-    all = notifications.addNetworkNotification(
-              W::text(texts, &L::testNetworkMessageTitle, "Test Network Message"),
-              W::text(texts, &L::testNetworkMessageBody, "Client \"ABC Store\" has requested new product catalog."),
-              Json{{"test", true}, {"client_id", "test123"}}) &&
+    all = notifications.addNetworkNotification(texts->testNetworkMessageTitle(), texts->testNetworkMessageBody(),
+                                               Json{{"test", true}, {"client_id", "test123"}}) &&
           all;
-    all = notifications.addAdminNotification(
-              W::text(texts, &L::testAdminAlertTitle, "Test Admin Alert"),
-              W::text(texts, &L::testAdminAlertBody, "Supplier \"XYZ Corp\" has updated prices for 10 products."),
-              Json{{"test", true}, {"supplier_id", "test456"}}) &&
+    all = notifications.addAdminNotification(texts->testAdminAlertTitle(), texts->testAdminAlertBody(),
+                                             Json{{"test", true}, {"supplier_id", "test456"}}) &&
           all;
     // Success is told only for notifications that were made.
     if (all)
-        success(
-            W::text(texts, &L::createdTestNotificationsSnack, "✅ Created 3 test notifications! Check the bell icon."),
-            kShortMessageMs);
+        success(texts->createdTestNotificationsSnack(), kShortMessageMs);
     else
-        failure(W::text(texts, &L::settingsTestNotificationsFailed, "Some test notifications could not be created"));
+        failure(texts->settingsTestNotificationsFailed());
 }
 
 void SettingsScreen::refreshDangerZone()
@@ -319,30 +304,28 @@ void SettingsScreen::resetAppData()
 {
     const auto password = ResetAppDataDialog::ask(this);
     if (!password) return;
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     BackgroundTask::run<ResetAppDataAction::Outcome>(
-        this, W::text(texts.get(), &L::settingsResetRunning, "Backing up, then resetting app data..."),
+        this, texts->settingsResetRunning(),
         [&users = services_.users, &store = services_.store, &backups = services_.backups,
          defaults = services_.freshStoreDefaults, password = *password] {
             AppDataReset reset(store, backups, defaults);
             return ResetAppDataAction(users, reset).run(password);
         },
         [this](const ResetAppDataAction::Outcome& outcome) {
-            const auto now = AppLocalizations::of(this);
+            const AppLocalizations* now = &AppLocalizations::in(this);
             using R = ResetAppDataAction::Refusal;
             if (outcome.refusal == R::wrongPassword)
-                failure(W::text(now.get(), &L::settingsResetWrongPassword,
-                                "The password is not correct. Nothing was reset."));
+                failure(now->settingsResetWrongPassword());
             else if (outcome.refusal == R::notAdministrator)
-                failure(W::text(now.get(), &L::settingsResetNeedsAdmin,
-                                "Only a signed-in administrator can reset the app data. Nothing was reset."));
+                failure(now->settingsResetNeedsAdmin());
             else
-                success(W::text(now.get(), &L::settingsResetDone, "All app data has been reset"), kShortMessageMs);
+                success(now->settingsResetDone(), kShortMessageMs);
             Q_EMIT resetFinished();
         },
         [this](const QString& error) {
-            const auto now = AppLocalizations::of(this);
-            failure(W::text(now.get(), &L::settingsResetError, "Error resetting data: ", error));
+            const AppLocalizations* now = &AppLocalizations::in(this);
+            failure(now->settingsResetError(error));
             Q_EMIT resetFinished();
         });
 }

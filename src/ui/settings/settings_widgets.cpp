@@ -7,17 +7,6 @@
 #include <QLayout>
 #include <QPushButton>
 
-QString SettingsWidgets::text(Texts texts, QString (L::*read)() const, const char* english)
-{
-    return texts ? (texts->*read)() : QString::fromUtf8(english);
-}
-
-QString SettingsWidgets::text(Texts texts, QString (L::*read)(const QString&) const, const char* english,
-                              const QString& value)
-{
-    return texts ? (texts->*read)(value) : QString::fromUtf8(english) + value;
-}
-
 QLabel* SettingsWidgets::label(QWidget* parent, const QString& text, const char* role)
 {
     auto* label = new QLabel(text, parent);

@@ -30,19 +30,6 @@ public:
 
     SettingsWidgets() = delete;
 
-    // The text of a getter, or its English text when there are no texts.
-    static QString text(Texts texts, QString (L::*read)() const, const char* english);
-    // A text with one text argument; without texts the English start and the value.
-    static QString text(Texts texts, QString (L::*read)(const QString&) const, const char* english,
-                        const QString& value);
-    // A text with one argument of another kind, shown as `shown` in the fallback.
-    template <typename Arg>
-    static QString text(Texts texts, QString (L::*read)(Arg) const, const char* english, const QString& shown,
-                        std::type_identity_t<Arg> value)
-    {
-        return texts ? (texts->*read)(value) : QString::fromUtf8(english) + shown;
-    }
-
     // Plain text that wraps, with an optional role of the style sheet
     // ("secondary", "small").
     static QLabel* label(QWidget* parent, const QString& text = {}, const char* role = nullptr);

@@ -154,13 +154,8 @@ SetupWizardScreen::SetupWizardScreen(Services services, std::function<void()> on
     auto* header = new QWidget(card);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(24, 14, 16, 10);
-    headerRow->addWidget(
-        W::heading(header,
-                   AppLocalizations::textOr(this, &L::settingsWizardTitle, QStringLiteral("System Setup Wizard")), 18),
-        1);
-    auto* skip =
-        actionButton(header, AppLocalizations::textOr(this, &L::settingsWizardSkip, QStringLiteral("Skip Setup")),
-                     "skipButton", true);
+    headerRow->addWidget(W::heading(header, AppLocalizations::in(this).settingsWizardTitle(), 18), 1);
+    auto* skip = actionButton(header, AppLocalizations::in(this).settingsWizardSkip(), "skipButton", true);
     connect(skip, &QPushButton::clicked, this, &SetupWizardScreen::skipWizard);
     headerRow->addWidget(skip);
     column->addWidget(header);
@@ -265,22 +260,13 @@ QWidget* SetupWizardScreen::buildIntro()
     if (!picture) picture = W::icon(frame.page, QStringLiteral("rocket_launch"), 80, W::kBlue);
     picture->setObjectName(QStringLiteral("introPicture"));
     frame.content->addWidget(picture, 0, Qt::AlignHCenter);
-    auto* title = W::heading(
-        frame.page, AppLocalizations::textOr(this, &L::settingsWizardWelcome, QStringLiteral("Welcome to VAXEL POS")),
-        26);
+    auto* title = W::heading(frame.page, AppLocalizations::in(this).settingsWizardWelcome(), 26);
     title->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(title);
-    auto* text = W::label(frame.page,
-                          AppLocalizations::textOr(this, &L::settingsWizardWelcomeText,
-                                                   QStringLiteral("Let's get your point of sale system ready in "
-                                                                  "just a few minutes.\nWe will configure your "
-                                                                  "company details, payment methods, and users.")),
-                          "secondary");
+    auto* text = W::label(frame.page, AppLocalizations::in(this).settingsWizardWelcomeText(), "secondary");
     text->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(text);
-    auto* start =
-        actionButton(frame.page, AppLocalizations::textOr(this, &L::settingsWizardStart, QStringLiteral("Start Setup")),
-                     "startButton");
+    auto* start = actionButton(frame.page, AppLocalizations::in(this).settingsWizardStart(), "startButton");
     start->setMinimumWidth(200);
     connect(start, &QPushButton::clicked, this, &SetupWizardScreen::nextPage);
     frame.content->addSpacing(12);
@@ -291,14 +277,8 @@ QWidget* SetupWizardScreen::buildIntro()
 
 QWidget* SetupWizardScreen::buildCompany()
 {
-    auto text = [this](QString (L::*read)() const, const char* english) {
-        return AppLocalizations::textOr(this, read, QString::fromUtf8(english));
-    };
-    PageFrame frame = pageFrame(stack_, text(&L::settingsWizardCompanyTitle, "Company Information"),
-                                text(&L::settingsWizardCompanyText,
-                                     "Enter your business details for receipts and "
-                                     "reports."),
-                                true);
+    const L& t = L::in(this);
+    PageFrame frame = pageFrame(stack_, t.settingsWizardCompanyTitle(), t.settingsWizardCompanyText(), true);
     QWidget* host = frame.content->parentWidget();
     logo_ = new QPushButton(host);
     logo_->setObjectName(QStringLiteral("wizardLogoButton"));
@@ -311,14 +291,12 @@ QWidget* SetupWizardScreen::buildCompany()
                        " border-radius: 45px; padding: 0; }"));
     connect(logo_, &QPushButton::clicked, this, &SetupWizardScreen::pickLogo);
     frame.content->addWidget(logo_, 0, Qt::AlignHCenter);
-    auto* tap = W::label(host, text(&L::settingsWizardUploadLogo, "Tap to upload logo"), "small");
+    auto* tap = W::label(host, t.settingsWizardUploadLogo(), "small");
     tap->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(tap);
 
-    addField(host, frame.content, text(&L::settingsWizardCompanyName, "Company Name"), QStringLiteral("store"),
-             "companyNameField");
-    addField(host, frame.content, text(&L::settingsWizardAddress, "Address"), QStringLiteral("location_on"),
-             "addressField");
+    addField(host, frame.content, t.settingsWizardCompanyName(), QStringLiteral("store"), "companyNameField");
+    addField(host, frame.content, t.settingsWizardAddress(), QStringLiteral("location_on"), "addressField");
     auto* pair = new QHBoxLayout;
     pair->setSpacing(12);
     auto* left = new QVBoxLayout;
@@ -326,28 +304,26 @@ QWidget* SetupWizardScreen::buildCompany()
     pair->addLayout(left, 1);
     pair->addLayout(right, 1);
     frame.content->addLayout(pair);
-    addField(host, left, text(&L::settingsWizardPhone, "Phone"), QStringLiteral("phone"), "phoneField")
+    addField(host, left, t.settingsWizardPhone(), QStringLiteral("phone"), "phoneField")
         ->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    addField(host, right, text(&L::settingsWizardEmail, "Email"), QStringLiteral("email"), "emailField")
+    addField(host, right, t.settingsWizardEmail(), QStringLiteral("email"), "emailField")
         ->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    QLineEdit* taxRate =
-        addField(host, frame.content, text(&L::settingsWizardTaxRate, "Tax Rate (%)"), QStringLiteral("percent"),
-                 "taxRateField", text(&L::settingsWizardTaxRateHelp, "Default tax rate"));
+    QLineEdit* taxRate = addField(host, frame.content, t.settingsWizardTaxRate(), QStringLiteral("percent"),
+                                  "taxRateField", t.settingsWizardTaxRateHelp());
     taxRate->setText(QStringLiteral("0.0"));
     taxRate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    frame.content->addWidget(W::label(host, text(&L::settingsWizardReceiptFooter, "Receipt Footer"), "secondary"));
+    frame.content->addWidget(W::label(host, t.settingsWizardReceiptFooter(), "secondary"));
     auto* footer = new QPlainTextEdit(host);
     footer->setObjectName(QStringLiteral("receiptFooterField"));
     footer->setTabChangesFocus(true);
     footer->setFixedHeight(footer->fontMetrics().lineSpacing() * 2 + 30);
     frame.content->addWidget(footer);
-    frame.content->addWidget(
-        W::label(host, text(&L::settingsWizardReceiptFooterHelp, "Message at bottom of receipts"), "small"));
+    frame.content->addWidget(W::label(host, t.settingsWizardReceiptFooterHelp(), "small"));
     frame.content->addStretch(1);
 
-    auto* back = actionButton(frame.page, text(&L::settingsWizardBack, "Back"), "companyBackButton", true);
+    auto* back = actionButton(frame.page, t.settingsWizardBack(), "companyBackButton", true);
     connect(back, &QPushButton::clicked, this, &SetupWizardScreen::previousPage);
-    auto* next = actionButton(frame.page, text(&L::settingsWizardNext, "Next"), "companyNextButton");
+    auto* next = actionButton(frame.page, t.settingsWizardNext(), "companyNextButton");
     connect(next, &QPushButton::clicked, this, &SetupWizardScreen::saveCompanyData);
     frame.buttons->addWidget(back);
     frame.buttons->addStretch(1);
@@ -357,24 +333,19 @@ QWidget* SetupWizardScreen::buildCompany()
 
 QWidget* SetupWizardScreen::buildAdmin()
 {
-    auto text = [this](QString (L::*read)() const, const char* english) {
-        return AppLocalizations::textOr(this, read, QString::fromUtf8(english));
-    };
-    PageFrame frame =
-        pageFrame(stack_, text(&L::settingsWizardAdminTitle, "Admin Security"),
-                  text(&L::settingsWizardAdminText, "Set a secure password for the Administrator account."));
+    const L& t = L::in(this);
+    PageFrame frame = pageFrame(stack_, t.settingsWizardAdminTitle(), t.settingsWizardAdminText());
     QWidget* host = frame.content->parentWidget();
-    QLineEdit* password =
-        addField(host, frame.content, text(&L::settingsWizardNewPassword, "New Admin Password"), QStringLiteral("lock"),
-                 "newPasswordField", text(&L::settingsWizardNewPasswordHelp, "Leave empty to keep current password"));
+    QLineEdit* password = addField(host, frame.content, t.settingsWizardNewPassword(), QStringLiteral("lock"),
+                                   "newPasswordField", t.settingsWizardNewPasswordHelp());
     password->setEchoMode(QLineEdit::Password);
-    QLineEdit* confirm = addField(host, frame.content, text(&L::settingsWizardConfirmPassword, "Confirm Password"),
-                                  QStringLiteral("lock"), "confirmPasswordField");
+    QLineEdit* confirm = addField(host, frame.content, t.settingsWizardConfirmPassword(), QStringLiteral("lock"),
+                                  "confirmPasswordField");
     confirm->setEchoMode(QLineEdit::Password);
     frame.content->addStretch(1);
-    auto* back = actionButton(frame.page, text(&L::settingsWizardBack, "Back"), "adminBackButton", true);
+    auto* back = actionButton(frame.page, t.settingsWizardBack(), "adminBackButton", true);
     connect(back, &QPushButton::clicked, this, &SetupWizardScreen::previousPage);
-    auto* next = actionButton(frame.page, text(&L::settingsWizardNext, "Next"), "adminNextButton");
+    auto* next = actionButton(frame.page, t.settingsWizardNext(), "adminNextButton");
     connect(next, &QPushButton::clicked, this, &SetupWizardScreen::updateAdminPassword);
     connect(confirm, &QLineEdit::returnPressed, this, &SetupWizardScreen::updateAdminPassword);
     frame.buttons->addWidget(back);
@@ -385,11 +356,8 @@ QWidget* SetupWizardScreen::buildAdmin()
 
 QWidget* SetupWizardScreen::buildPayments()
 {
-    auto text = [this](QString (L::*read)() const, const char* english) {
-        return AppLocalizations::textOr(this, read, QString::fromUtf8(english));
-    };
-    PageFrame frame = pageFrame(stack_, text(&L::settingsWizardPaymentsTitle, "Payment Methods"),
-                                text(&L::settingsWizardPaymentsText, "Configure how you accept payments."));
+    const L& t = L::in(this);
+    PageFrame frame = pageFrame(stack_, t.settingsWizardPaymentsTitle(), t.settingsWizardPaymentsText());
     QWidget* host = frame.content->parentWidget();
     auto* card = new QFrame(host);
     card->setObjectName(QStringLiteral("paymentsCard"));
@@ -402,16 +370,15 @@ QWidget* SetupWizardScreen::buildPayments()
     row->addWidget(W::icon(card, QStringLiteral("payments"), 28, W::kBlue));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(W::heading(card, text(&L::settingsWizardManagePayments, "Manage Payment Methods"), 15));
-    texts->addWidget(W::label(
-        card, text(&L::settingsWizardManagePaymentsLater, "You will be able to add methods later."), "secondary"));
+    texts->addWidget(W::heading(card, t.settingsWizardManagePayments(), 15));
+    texts->addWidget(W::label(card, t.settingsWizardManagePaymentsLater(), "secondary"));
     row->addLayout(texts, 1);
     row->addWidget(W::icon(card, QStringLiteral("check"), 22, W::kGreen));
     frame.content->addWidget(card);
     frame.content->addStretch(1);
-    auto* back = actionButton(frame.page, text(&L::settingsWizardBack, "Back"), "paymentsBackButton", true);
+    auto* back = actionButton(frame.page, t.settingsWizardBack(), "paymentsBackButton", true);
     connect(back, &QPushButton::clicked, this, &SetupWizardScreen::previousPage);
-    auto* next = actionButton(frame.page, text(&L::settingsWizardNext, "Next"), "paymentsNextButton");
+    auto* next = actionButton(frame.page, t.settingsWizardNext(), "paymentsNextButton");
     connect(next, &QPushButton::clicked, this, &SetupWizardScreen::nextPage);
     frame.buttons->addWidget(back);
     frame.buttons->addStretch(1);
@@ -421,12 +388,8 @@ QWidget* SetupWizardScreen::buildPayments()
 
 QWidget* SetupWizardScreen::buildImport()
 {
-    auto text = [this](QString (L::*read)() const, const char* english) {
-        return AppLocalizations::textOr(this, read, QString::fromUtf8(english));
-    };
-    PageFrame frame =
-        pageFrame(stack_, text(&L::settingsWizardImportTitle, "Import Products"),
-                  text(&L::settingsWizardImportText, "Download templates to easily import your product catalog."));
+    const L& t = L::in(this);
+    PageFrame frame = pageFrame(stack_, t.settingsWizardImportTitle(), t.settingsWizardImportText());
     QWidget* host = frame.content->parentWidget();
     auto* chips = new QHBoxLayout;
     chips->setSpacing(12);
@@ -439,17 +402,16 @@ QWidget* SetupWizardScreen::buildImport()
         chips->addWidget(button);
         return button;
     };
-    connect(chip(text(&L::settingsWizardDownloadTemplate, "Download Product Template"), QStringLiteral("download"),
-                 "downloadTemplateButton"),
+    connect(chip(t.settingsWizardDownloadTemplate(), QStringLiteral("download"), "downloadTemplateButton"),
             &QPushButton::clicked, this, &SetupWizardScreen::downloadTemplate);
-    connect(chip(text(&L::settingsWizardUploadCsv, "Upload Product CSV"), QStringLiteral("upload"), "uploadCsvButton"),
-            &QPushButton::clicked, this, &SetupWizardScreen::uploadCsv);
+    connect(chip(t.settingsWizardUploadCsv(), QStringLiteral("upload"), "uploadCsvButton"), &QPushButton::clicked, this,
+            &SetupWizardScreen::uploadCsv);
     chips->addStretch(1);
     frame.content->addLayout(chips);
     frame.content->addStretch(1);
-    auto* back = actionButton(frame.page, text(&L::settingsWizardBack, "Back"), "importBackButton", true);
+    auto* back = actionButton(frame.page, t.settingsWizardBack(), "importBackButton", true);
     connect(back, &QPushButton::clicked, this, &SetupWizardScreen::previousPage);
-    auto* next = actionButton(frame.page, text(&L::settingsWizardNext, "Next"), "importNextButton");
+    auto* next = actionButton(frame.page, t.settingsWizardNext(), "importNextButton");
     connect(next, &QPushButton::clicked, this, &SetupWizardScreen::nextPage);
     frame.buttons->addWidget(back);
     frame.buttons->addStretch(1);
@@ -462,21 +424,14 @@ QWidget* SetupWizardScreen::buildDone()
     PageFrame frame = pageFrame(stack_, {}, {});
     frame.content->addStretch(1);
     frame.content->addWidget(W::icon(frame.page, QStringLiteral("check_circle"), 96, W::kGreen), 0, Qt::AlignHCenter);
-    auto* title = W::heading(
-        frame.page, AppLocalizations::textOr(this, &L::settingsWizardDoneTitle, QStringLiteral("You're All Set!")), 26);
+    auto* title = W::heading(frame.page, AppLocalizations::in(this).settingsWizardDoneTitle(), 26);
     title->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(title);
-    auto* text = W::label(frame.page,
-                          AppLocalizations::textOr(this, &L::settingsWizardDoneText,
-                                                   QStringLiteral("Configuration is complete. You can always "
-                                                                  "change these settings later from the Settings "
-                                                                  "menu.")),
-                          "secondary");
+    auto* text = W::label(frame.page, AppLocalizations::in(this).settingsWizardDoneText(), "secondary");
     text->setAlignment(Qt::AlignCenter);
     frame.content->addWidget(text);
-    auto* go = actionButton(
-        frame.page, AppLocalizations::textOr(this, &L::settingsWizardGoToDashboard, QStringLiteral("Go to Dashboard")),
-        "goToDashboardButton");
+    auto* go =
+        actionButton(frame.page, AppLocalizations::in(this).settingsWizardGoToDashboard(), "goToDashboardButton");
     go->setMinimumWidth(220);
     go->setStyleSheet(QStringLiteral("QPushButton#goToDashboardButton { background: #388E3C; }"));
     connect(go, &QPushButton::clicked, this, &SetupWizardScreen::finishWizard);
@@ -538,18 +493,14 @@ void SetupWizardScreen::saveCompanyData()
         },
         [this](bool) {
             setBusy(false);
-            message(
-                AppLocalizations::textOr(this, &L::settingsWizardCompanySaved, QStringLiteral("Company data saved!")),
-                true);
+            message(AppLocalizations::in(this).settingsWizardCompanySaved(), true);
             Q_EMIT companySaveFinished(true);
             nextPage();
         },
         [this](const QString& error) {
             setBusy(false);
-            const auto texts = AppLocalizations::of(this);
-            message(texts ? texts->settingsWizardCompanyNotSaved(error)
-                          : QStringLiteral("Error saving company data: ") + error,
-                    false);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            message(texts->settingsWizardCompanyNotSaved(error), false);
             Q_EMIT companySaveFinished(false);
         });
 }
@@ -563,9 +514,7 @@ void SetupWizardScreen::updateAdminPassword()
         return;
     }
     if (password->text() != confirm->text()) {
-        message(AppLocalizations::textOr(this, &L::settingsWizardPasswordsDiffer,
-                                         QStringLiteral("The passwords do not match")),
-                false);
+        message(AppLocalizations::in(this).settingsWizardPasswordsDiffer(), false);
         Q_EMIT passwordFinished(false);
         return;
     }
@@ -585,18 +534,14 @@ void SetupWizardScreen::updateAdminPassword()
             setBusy(false);
             password->clear();
             confirm->clear();
-            message(AppLocalizations::textOr(this, &L::settingsWizardPasswordUpdated,
-                                             QStringLiteral("Admin password updated")),
-                    true);
+            message(AppLocalizations::in(this).settingsWizardPasswordUpdated(), true);
             Q_EMIT passwordFinished(true);
             nextPage();
         },
         [this](const QString& error) {
             setBusy(false);
-            const auto texts = AppLocalizations::of(this);
-            message(texts ? texts->settingsWizardPasswordNotUpdated(error)
-                          : QStringLiteral("Could not update the admin password: ") + error,
-                    false);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
+            message(texts->settingsWizardPasswordNotUpdated(error), false);
             Q_EMIT passwordFinished(false);
         });
 }
@@ -606,14 +551,12 @@ void SetupWizardScreen::downloadTemplate()
     if (!import_) return;
     const QString chosen =
         services_.pickers.saveFile
-            ? services_.pickers.saveFile(this,
-                                         AppLocalizations::textOr(this, &L::settingsWizardSaveTemplate,
-                                                                  QStringLiteral("Save Product Template")),
+            ? services_.pickers.saveFile(this, AppLocalizations::in(this).settingsWizardSaveTemplate(),
                                          QString::fromLatin1(kTemplateName), QStringLiteral("csv"))
             : QString();
     if (chosen.isEmpty()) return;
     const QString path = chosen.endsWith(QLatin1String(".csv")) ? chosen : chosen + QStringLiteral(".csv");
-    const auto texts = AppLocalizations::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     QString error;
     try {
         const QByteArray bytes = import_->templateText ? import_->templateText().toUtf8() : QByteArray();
@@ -625,12 +568,11 @@ void SetupWizardScreen::downloadTemplate()
     }
     if (!error.isEmpty()) {
         Log::fail(QStringLiteral("Error saving file: ") + error);
-        message(texts ? texts->settingsWizardErrorSavingFile(error) : QStringLiteral("Error saving file: ") + error,
-                false);
+        message(texts->settingsWizardErrorSavingFile(error), false);
         Q_EMIT templateFinished(false);
         return;
     }
-    message(texts ? texts->settingsWizardSavedTo(path) : QStringLiteral("Saved to ") + path, true);
+    message(texts->settingsWizardSavedTo(path), true);
     Q_EMIT templateFinished(true);
 }
 
@@ -640,13 +582,12 @@ void SetupWizardScreen::uploadCsv()
     const QString path =
         services_.pickers.openFile ? services_.pickers.openFile(this, QString(), QStringLiteral("csv")) : QString();
     if (path.isEmpty()) {
-        message(AppLocalizations::textOr(this, &L::settingsWizardNoFileSelected, QStringLiteral("No file selected")),
-                false);
+        message(AppLocalizations::in(this).settingsWizardNoFileSelected(), false);
         Q_EMIT importFinished();
         return;
     }
     BackgroundTask::run<QString>(
-        this, AppLocalizations::textOr(this, &L::settingsWizardImporting, QStringLiteral("Importing products...")),
+        this, AppLocalizations::in(this).settingsWizardImporting(),
         [importFile = import_->importFile, path] { return importFile(path); },
         [this](const QString& result) {
             SnackBar::showMessage(this, result);

@@ -1,5 +1,6 @@
 #include "ui/shell/already_running_screen.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/shell/fallback_heading.h"
 #include "ui/widgets/material_icons.h"
 
@@ -25,17 +26,15 @@ AlreadyRunningScreen::AlreadyRunningScreen(QWidget* parent, Exit exit) : QWidget
     auto* column = new QVBoxLayout(content);
     column->setSpacing(16);
     FallbackHeading::add(column, content, QStringLiteral("desktop_access_disabled"), QColor(0xFFFF9800),
-                         QStringLiteral("VAXEL POS is already running"), QStringLiteral("runningTitle"));
+                         AppLocalizations::english().appAlreadyRunningTitle(), QStringLiteral("runningTitle"));
 
-    auto* message = new QLabel(
-        QStringLiteral(
-            "Another copy of the till is open on this computer and is using the same data. Switch to "
-            "that window, or close it completely and start this one again.\n\n"
-            // The Arabic paragraph is embedded right to left, so its full stops
-            // stand at its left end inside the centred left-to-right message.
-            "\u202Bنسخة أخرى من التطبيق مفتوحة على هذا الجهاز وتستخدم نفس البيانات. انتقل إلى تلك النافذة، أو "
-            "أغلقها تمامًا ثم شغّل هذه النسخة.\u202C"),
-        content);
+    // Shown before any language is chosen: both languages at once. The Arabic paragraph is
+    // embedded right to left, so its full stops stand at its left end inside the centred
+    // left-to-right message.
+    auto* message =
+        new QLabel(AppLocalizations::english().appAlreadyRunningMessage() + QStringLiteral("\n\n") + QChar(0x202B) +
+                       AppLocalizations::arabic().appAlreadyRunningMessage() + QChar(0x202C),
+                   content);
     message->setObjectName(QStringLiteral("runningMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setAlignment(Qt::AlignCenter);

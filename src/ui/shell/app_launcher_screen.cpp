@@ -334,8 +334,8 @@ void AppLauncherScreen::applyLook()
 void AppLauncherScreen::tick()
 {
     const QDateTime now = Clock::now();
-    const auto texts = AppLocalizations::of(this);
-    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const bool arabic = texts->locale().language() == QLocale::Arabic;
     time_->setText(clockTime(now.time(), arabic));
     date_->setText(clockDate(now.date(), arabic));
 }

@@ -37,7 +37,7 @@ public:
     static void followCloudStatus(CloudStatusFeed* feed);
 
     // The clock's two lines in the interface's language (ClockTexts):
-    // "3:05 PM" and "Mon 14 Dec", "3:05 م" and "الاثنين 14 ديسمبر".
+    // "3:05 PM" and "Mon 14 Dec", in Arabic with the Arabic marks and names.
     static QString clockTime(const QTime& time, bool arabic = false);
     static QString clockDate(const QDate& date, bool arabic = false);
 

@@ -1,5 +1,6 @@
 #include "ui/shell/mandatory_update_screen.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/shell/version_check_service.h"
 #include "ui/widgets/line_icons.h"
 
@@ -29,8 +30,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& objectNa
 MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidget* parent)
     : QWidget(parent),
       service_(service),
-      download_(new QPushButton(QStringLiteral("Download Update"), this)),
-      exit_(new QPushButton(QStringLiteral("Exit App"), this)),
+      download_(new QPushButton(AppLocalizations::in(parent).updateDownload(), this)),
+      exit_(new QPushButton(AppLocalizations::in(parent).updateExitApp(), this)),
       exitHandler_([] { QApplication::quit(); })
 {
     setObjectName(QStringLiteral("mandatoryUpdateScreen"));
@@ -61,18 +62,18 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
     column->setSpacing(14);
     column->addWidget(iconCircle, 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(plainLabel(QStringLiteral("Update Required"), this, QStringLiteral("updateTitle")));
+    column->addWidget(plainLabel(AppLocalizations::in(this).updateRequired(), this, QStringLiteral("updateTitle")));
     column->addWidget(
-        plainLabel(QStringLiteral("A mandatory update is available"), this, QStringLiteral("updateSubtitle")));
+        plainLabel(AppLocalizations::in(this).updateMandatoryAvailable(), this, QStringLiteral("updateSubtitle")));
     if (state.latestVersion)
-        column->addWidget(
-            plainLabel(QStringLiteral("New version: ") + *state.latestVersion, this, QStringLiteral("newVersion")));
+        column->addWidget(plainLabel(AppLocalizations::in(this).updateNewVersion(*state.latestVersion), this,
+                                     QStringLiteral("newVersion")));
     if (state.releaseNotes && !state.releaseNotes->isEmpty()) {
         auto* panel = new QFrame(this);
         panel->setObjectName(QStringLiteral("notesPanel"));
         auto* panelColumn = new QVBoxLayout(panel);
         panelColumn->setContentsMargins(16, 12, 16, 12);
-        auto* heading = plainLabel(QStringLiteral("What's New:"), panel, QStringLiteral("whatsNew"));
+        auto* heading = plainLabel(AppLocalizations::in(this).updateWhatsNew(), panel, QStringLiteral("whatsNew"));
         heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         auto* notes = plainLabel(*state.releaseNotes, panel, QStringLiteral("releaseNotes"));
         notes->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -87,7 +88,7 @@ MandatoryUpdateScreen::MandatoryUpdateScreen(VersionCheckService& service, QWidg
     auto* infoIcon = new QLabel(warning);
     infoIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::info, 22, Qt::white, devicePixelRatioF()));
     auto* warningText =
-        plainLabel(QStringLiteral("You must update to continue using the app"), warning, QStringLiteral("warningText"));
+        plainLabel(AppLocalizations::in(this).updateMustUpdate(), warning, QStringLiteral("warningText"));
     warningText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     warningRow->addWidget(infoIcon);
     warningRow->addWidget(warningText, 1);

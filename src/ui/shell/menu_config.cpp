@@ -11,10 +11,9 @@ namespace {
 
 using Getter = QString (AppLocalizations::*)() const;
 
-MenuItem::TitleBuilder label(Getter getter, const char* english)
+MenuItem::TitleBuilder label(Getter getter)
 {
-    const QString fallback = QString::fromUtf8(english);
-    return [getter, fallback](const QObject* context) { return AppLocalizations::textOr(context, getter, fallback); };
+    return [getter](const QObject* context) { return (AppLocalizations::in(context).*getter)(); };
 }
 
 MenuItem::TitleBuilder fixed(const char* text)
@@ -79,163 +78,145 @@ std::vector<MenuItem> MenuConfig::mainMenu()
     std::vector<MenuItem> tree;
 
     tree.push_back(app(
-        "pos_app", label(&L::menuPointOfSale, "Point of Sale"), nullptr, kDeepOrange, "shopping_cart",
-        "SessionSelectionScreen",
+        "pos_app", label(&L::menuPointOfSale), nullptr, kDeepOrange, "shopping_cart", "SessionSelectionScreen",
         {
-            leaf("pos_sessions", label(&L::menuSessions, "Sessions"), "PosSessionScreen"),
-            leaf("pos_dashboard", label(&L::menuDashboard, "Dashboard"), "PosDashboardScreen", "pos.dashboard"),
-            group("pos_orders_group", label(&L::menuOrders, "Orders"),
+            leaf("pos_sessions", label(&L::menuSessions), "PosSessionScreen"),
+            leaf("pos_dashboard", label(&L::menuDashboard), "PosDashboardScreen", "pos.dashboard"),
+            group(
+                "pos_orders_group", label(&L::menuOrders),
+                {
+                    leaf("orders", label(&L::menuOrders), "PosOrdersScreen"),
+                    leaf("pos_cash_drawer", label(&L::menuCashDrawer), "CashDrawerScreen"),
+                    leaf("pos_payments", label(&L::orderDetailsPaymentsTitle), "PaymentsScreen", "pos.financial.debts"),
+                    leaf("pos_customer_invoices", label(&L::menuCustomerInvoices), "CustomerInvoicesScreen",
+                         "pos.financial.debts"),
+                    leaf("customers", label(&L::menuCustomers), "CustomersScreen"),
+                    leaf("products_pos", label(&L::menuProducts), "ProductTemplateListScreen"),
+                }),
+            group("pos_delivery_group", label(&L::menuDelivery),
                   {
-                      leaf("orders", label(&L::menuOrders, "Orders"), "PosOrdersScreen"),
-                      leaf("pos_cash_drawer", label(&L::menuCashDrawer, "Cash Drawer"), "CashDrawerScreen"),
-                      leaf("pos_payments", label(&L::orderDetailsPaymentsTitle, "Payments"), "PaymentsScreen",
-                           "pos.financial.debts"),
-                      leaf("pos_customer_invoices", label(&L::menuCustomerInvoices, "Customer Invoices"),
-                           "CustomerInvoicesScreen", "pos.financial.debts"),
-                      leaf("customers", label(&L::menuCustomers, "Customers"), "CustomersScreen"),
-                      leaf("products_pos", label(&L::menuProducts, "Products"), "ProductTemplateListScreen"),
+                      leaf("delivery_orders", label(&L::menuDeliveryOrders), "DeliveryOrdersScreen"),
+                      leaf("delivery_service_men", label(&L::deliveryMen), "DeliveryMenScreen", kDeliveryMenRight),
                   }),
-            group("pos_delivery_group", label(&L::menuDelivery, "Delivery"),
-                  {
-                      leaf("delivery_orders", label(&L::menuDeliveryOrders, "Delivery Orders"), "DeliveryOrdersScreen"),
-                      leaf("delivery_service_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen",
-                           kDeliveryMenRight),
-                  }),
-            leaf("pos_payment_methods", label(&L::menuPaymentMethods, "Payment Methods"), "PaymentMethodsScreen"),
-            leaf("bi_analytics", label(&L::biAnalytics, "BI Analytics"), "BiAnalyticsScreen", "pos.reports"),
-            leaf("cloud_analytics", label(&L::cloudAnalytics, "Cloud Analytics"), "DashboardScreen", "analytics.view"),
+            leaf("pos_payment_methods", label(&L::menuPaymentMethods), "PaymentMethodsScreen"),
+            leaf("bi_analytics", label(&L::biAnalytics), "BiAnalyticsScreen", "pos.reports"),
+            leaf("cloud_analytics", label(&L::cloudAnalytics), "DashboardScreen", "analytics.view"),
         }));
+
+    tree.push_back(app("sales_app", label(&L::productFormSales), "sales.access", kPurple, "point_of_sale", "",
+                       {
+                           leaf("sale_orders", label(&L::saleOrders), "SaleOrdersScreen"),
+                           leaf("customer_invoices", label(&L::menuCustomerInvoices), "CustomerInvoicesScreen"),
+                       }));
 
     tree.push_back(app(
-        "sales_app", label(&L::productFormSales, "Sales"), "sales.access", kPurple, "point_of_sale", "",
+        "inventory_app", label(&L::menuInventory), "inventory.access", kGreen, "inventory", "",
         {
-            leaf("sale_orders", label(&L::saleOrders, "Sale Orders"), "SaleOrdersScreen"),
-            leaf("customer_invoices", label(&L::menuCustomerInvoices, "Customer Invoices"), "CustomerInvoicesScreen"),
+            leaf("inventory_dashboard", label(&L::menuDashboard), "InventoryDashboardScreen"),
+            group("products_group", label(&L::menuProducts),
+                  {
+                      leaf("product_templates", label(&L::menuProductTemplates), "ProductTemplateListScreen"),
+                      leaf("product_variants", label(&L::menuProductVariants), "ProductVariantListScreen"),
+                      leaf("categories", label(&L::menuCategories), "CategoryScreen"),
+                      leaf("attributes", label(&L::menuAttributes), "AttributesScreen"),
+                      leaf("uom", label(&L::menuUnitOfMeasure), "UomScreen"),
+                      leaf("uom_categories", label(&L::uomCategories), "UomCategoryScreen"),
+                  }),
+            group("operations_group", label(&L::operations),
+                  {
+                      leaf("stock_adjustment", label(&L::menuStockAdjustment), "StockAdjustmentScreen"),
+                      leaf("move_history", label(&L::inventoryMoveHistory), "ProductMoveHistoryScreen"),
+                      leaf("manufacturing", label(&L::menuMakeToOrder), "ManufacturingOrdersScreen"),
+                      leaf("recipes", label(&L::menuRecipes), "RecipeListScreen"),
+                  }),
+            group(
+                "reports_group", label(&L::menuReports),
+                {
+                    leaf("expiration_report", label(&L::expirationReport), "ExpirationReportScreen"),
+                    leaf("stock_adjustment_reports", label(&L::stockAdjustmentReports), "StockAdjustmentReportsScreen"),
+                }),
         }));
 
-    tree.push_back(app(
-        "inventory_app", label(&L::menuInventory, "Inventory"), "inventory.access", kGreen, "inventory", "",
-        {
-            leaf("inventory_dashboard", label(&L::menuDashboard, "Dashboard"), "InventoryDashboardScreen"),
-            group("products_group", label(&L::menuProducts, "Products"),
-                  {
-                      leaf("product_templates", label(&L::menuProductTemplates, "Product Templates"),
-                           "ProductTemplateListScreen"),
-                      leaf("product_variants", label(&L::menuProductVariants, "Product Variants"),
-                           "ProductVariantListScreen"),
-                      leaf("categories", label(&L::menuCategories, "Categories"), "CategoryScreen"),
-                      leaf("attributes", label(&L::menuAttributes, "Attributes"), "AttributesScreen"),
-                      leaf("uom", label(&L::menuUnitOfMeasure, "Unit of Measure"), "UomScreen"),
-                      leaf("uom_categories", label(&L::uomCategories, "UOM Categories"), "UomCategoryScreen"),
-                  }),
-            group("operations_group", label(&L::operations, "Operations"),
-                  {
-                      leaf("stock_adjustment", label(&L::menuStockAdjustment, "Stock Adjustment"),
-                           "StockAdjustmentScreen"),
-                      leaf("move_history", label(&L::inventoryMoveHistory, "Inventory Move History"),
-                           "ProductMoveHistoryScreen"),
-                      leaf("manufacturing", label(&L::menuMakeToOrder, "Make-to-Order"), "ManufacturingOrdersScreen"),
-                      leaf("recipes", label(&L::menuRecipes, "Recipes"), "RecipeListScreen"),
-                  }),
-            group("reports_group", label(&L::menuReports, "Reports"),
-                  {
-                      leaf("expiration_report", label(&L::expirationReport, "Expiration Report"),
-                           "ExpirationReportScreen"),
-                      leaf("stock_adjustment_reports", label(&L::stockAdjustmentReports, "Stock Adjustment Reports"),
-                           "StockAdjustmentReportsScreen"),
-                  }),
-        }));
+    tree.push_back(
+        app("accounting_app", label(&L::productFormAccounting), "accounting.access", kBlue, "account_balance", "",
+            {
+                leaf("accounting_dashboard", label(&L::menuDashboard), "AccountingDashboardScreen"),
+                group("customers_accounting", label(&L::menuCustomers),
+                      {
+                          leaf("customer_invoices", label(&L::menuCustomerInvoices), "CustomerInvoicesScreen"),
+                          leaf("customers", label(&L::menuCustomers), "CustomersScreen"),
+                          leaf("customer_payments", label(&L::orderDetailsPaymentsTitle), "PaymentsScreen"),
+                          leaf("products_customers", label(&L::menuProducts), "ProductTemplateListScreen"),
+                          leaf("customer_statement", label(&L::menuCustomerStatement), "CustomerStatementScreen"),
+                      }),
+                group("suppliers_accounting", label(&L::menuSuppliers),
+                      {
+                          leaf("vendor_bills", label(&L::menuSupplierBills), "PurchaseOrdersScreen"),
+                          leaf("suppliers", label(&L::menuSuppliers), "SuppliersScreen"),
+                          leaf("vendor_payments", label(&L::orderDetailsPaymentsTitle), "PaymentsScreen"),
+                          leaf("products_suppliers", label(&L::menuProducts), "ProductTemplateListScreen"),
+                          leaf("supplier_statement", label(&L::menuSupplierStatement), "SupplierStatementScreen"),
+                      }),
+                group("accounting_reports", label(&L::menuReports),
+                      {
+                          leaf("general_ledger", label(&L::generalLedger), "GeneralLedgerScreen"),
+                          leaf("partner_ledger", label(&L::partnerLedger), "PartnerLedgerScreen"),
+                          leaf("balance_sheet", label(&L::balanceSheet), "BalanceSheetScreen"),
+                          leaf("profit_loss", label(&L::profitAndLoss), "ProfitLossScreen"),
+                      }),
+                group("accounting_config", label(&L::menuSettings),
+                      {
+                          leaf("chart_of_accounts", label(&L::chartOfAccounts), "AccountListScreen"),
+                          leaf("journals", label(&L::menuJournals), "JournalListScreen"),
+                          leaf("journal_entries", label(&L::journalEntries), "JournalEntryListScreen"),
+                          leaf("payment_methods", label(&L::menuPaymentMethods), "PaymentMethodsScreen"),
+                      }),
+            }));
 
-    tree.push_back(app(
-        "accounting_app", label(&L::productFormAccounting, "Accounting"), "accounting.access", kBlue, "account_balance",
-        "",
-        {
-            leaf("accounting_dashboard", label(&L::menuDashboard, "Dashboard"), "AccountingDashboardScreen"),
-            group("customers_accounting", label(&L::menuCustomers, "Customers"),
-                  {
-                      leaf("customer_invoices", label(&L::menuCustomerInvoices, "Customer Invoices"),
-                           "CustomerInvoicesScreen"),
-                      leaf("customers", label(&L::menuCustomers, "Customers"), "CustomersScreen"),
-                      leaf("customer_payments", label(&L::orderDetailsPaymentsTitle, "Payments"), "PaymentsScreen"),
-                      leaf("products_customers", label(&L::menuProducts, "Products"), "ProductTemplateListScreen"),
-                      leaf("customer_statement", label(&L::menuCustomerStatement, "Customer Statement"),
-                           "CustomerStatementScreen"),
-                  }),
-            group("suppliers_accounting", label(&L::menuSuppliers, "Suppliers"),
-                  {
-                      leaf("vendor_bills", label(&L::menuSupplierBills, "Supplier Bills"), "PurchaseOrdersScreen"),
-                      leaf("suppliers", label(&L::menuSuppliers, "Suppliers"), "SuppliersScreen"),
-                      leaf("vendor_payments", label(&L::orderDetailsPaymentsTitle, "Payments"), "PaymentsScreen"),
-                      leaf("products_suppliers", label(&L::menuProducts, "Products"), "ProductTemplateListScreen"),
-                      leaf("supplier_statement", label(&L::menuSupplierStatement, "Supplier Statement"),
-                           "SupplierStatementScreen"),
-                  }),
-            group("accounting_reports", label(&L::menuReports, "Reports"),
-                  {
-                      leaf("general_ledger", label(&L::generalLedger, "General Ledger"), "GeneralLedgerScreen"),
-                      leaf("partner_ledger", label(&L::partnerLedger, "Partner Ledger"), "PartnerLedgerScreen"),
-                      leaf("balance_sheet", label(&L::balanceSheet, "Balance Sheet"), "BalanceSheetScreen"),
-                      leaf("profit_loss", label(&L::profitAndLoss, "Profit and Loss"), "ProfitLossScreen"),
-                  }),
-            group("accounting_config", label(&L::menuSettings, "Settings"),
-                  {
-                      leaf("chart_of_accounts", label(&L::chartOfAccounts, "Chart of Accounts"), "AccountListScreen"),
-                      leaf("journals", label(&L::menuJournals, "Journals"), "JournalListScreen"),
-                      leaf("journal_entries", label(&L::journalEntries, "Journal Entries"), "JournalEntryListScreen"),
-                      leaf("payment_methods", label(&L::menuPaymentMethods, "Payment Methods"), "PaymentMethodsScreen"),
-                  }),
-        }));
+    tree.push_back(
+        app("purchases_app", label(&L::purchases), "purchasing.access", kPurple, "shopping_bag", "",
+            {
+                group("purchase_operations", label(&L::purchase),
+                      {
+                          leaf("purchase_orders", label(&L::menuSupplierInvoices), "PurchaseOrdersScreen"),
+                          leaf("supplier_returns", label(&L::menuSupplierReturns), "SupplierReturnsScreen"),
+                      }),
+                group("purchase_configuration", label(&L::configuration),
+                      {
+                          leaf("purchase_orders", label(&L::menuPurchaseOrders), "PurchaseOrdersScreen"),
+                          leaf("products_purchase", label(&L::menuProducts), "ProductTemplateListScreen"),
+                          leaf("suppliers", label(&L::menuSuppliers), "SuppliersScreen"),
+                          leaf("delivery_men", label(&L::deliveryMen), "DeliveryMenScreen", kDeliveryMenRight),
+                      }),
+            }));
 
-    tree.push_back(app(
-        "purchases_app", label(&L::purchases, "Purchases"), "purchasing.access", kPurple, "shopping_bag", "",
-        {
-            group("purchase_operations", label(&L::purchase, "Purchase"),
-                  {
-                      leaf("purchase_orders", label(&L::menuSupplierInvoices, "Supplier Invoices"),
-                           "PurchaseOrdersScreen"),
-                      leaf("supplier_returns", label(&L::menuSupplierReturns, "Supplier Returns"),
-                           "SupplierReturnsScreen"),
-                  }),
-            group("purchase_configuration", label(&L::configuration, "Configuration"),
-                  {
-                      leaf("purchase_orders", label(&L::menuPurchaseOrders, "Purchase Orders"), "PurchaseOrdersScreen"),
-                      leaf("products_purchase", label(&L::menuProducts, "Products"), "ProductTemplateListScreen"),
-                      leaf("suppliers", label(&L::menuSuppliers, "Suppliers"), "SuppliersScreen"),
-                      leaf("delivery_men", label(&L::deliveryMen, "Service Providers"), "DeliveryMenScreen",
-                           kDeliveryMenRight),
-                  }),
-        }));
+    tree.push_back(app("cloud_analytics_app", label(&L::cloudAnalytics), "analytics.view", kTeal, "cloud_done",
+                       "DashboardScreen"));
 
-    tree.push_back(app("cloud_analytics_app", label(&L::cloudAnalytics, "Cloud Analytics"), "analytics.view", kTeal,
-                       "cloud_done", "DashboardScreen"));
+    tree.push_back(app("settings_app", label(&L::menuSettings), "system.settings", kGrey, "settings", "",
+                       {
+                           leaf("general_settings", label(&L::menuGeneralSettings), "SettingsScreen"),
+                           group("hardware_printing", label(&L::hardwareAndPrinting),
+                                 {
+                                     leaf("local_printer", label(&L::menuLocalPrinter), "LocalPrinterSettingsScreen"),
+                                     leaf("network_printers", label(&L::menuNetworkPrinters), "NetworkPrintersScreen"),
+                                 }),
+                           group("system_config", label(&L::systemConfiguration),
+                                 {
+                                     leaf("uom_init", label(&L::multiUomSetup), "UomInitializationScreen"),
+                                     // The same in both languages.
+                                     leaf("branch_server", fixed("Branch Server"), "BranchServerScreen"),
+                                 },
+                                 "settings.full_access"),
+                           group("users_security", label(&L::usersAndSecurity),
+                                 {
+                                     leaf("users_management", label(&L::usersManagement), "UsersScreen"),
+                                     leaf("roles_management", label(&L::rolesManagement), "RolesManagementScreen"),
+                                 },
+                                 "settings.users_management"),
+                       }));
 
-    tree.push_back(app(
-        "settings_app", label(&L::menuSettings, "Settings"), "system.settings", kGrey, "settings", "",
-        {
-            leaf("general_settings", label(&L::menuGeneralSettings, "General Settings"), "SettingsScreen"),
-            group("hardware_printing", label(&L::hardwareAndPrinting, "Hardware & Printing"),
-                  {
-                      leaf("local_printer", label(&L::menuLocalPrinter, "Printer Settings"),
-                           "LocalPrinterSettingsScreen"),
-                      leaf("network_printers", label(&L::menuNetworkPrinters, "Network Printers"),
-                           "NetworkPrintersScreen"),
-                  }),
-            group("system_config", label(&L::systemConfiguration, "System Configuration"),
-                  {
-                      leaf("uom_init", label(&L::multiUomSetup, "Multi-UOM Setup"), "UomInitializationScreen"),
-                      // The same in both languages.
-                      leaf("branch_server", fixed("Branch Server"), "BranchServerScreen"),
-                  },
-                  "settings.full_access"),
-            group("users_security", label(&L::usersAndSecurity, "Users & Security"),
-                  {
-                      leaf("users_management", label(&L::usersManagement, "Users Management"), "UsersScreen"),
-                      leaf("roles_management", label(&L::rolesManagement, "Roles Management"), "RolesManagementScreen"),
-                  },
-                  "settings.users_management"),
-        }));
-
-    MenuItem logout = app("logout", label(&L::menuLogout, "Logout"), nullptr, kRed, "logout", "");
+    MenuItem logout = app("logout", label(&L::menuLogout), nullptr, kRed, "logout", "");
     // Signing out is the reader's work; the entry's own action does nothing.
     logout.onTap = [] {};
     tree.push_back(std::move(logout));

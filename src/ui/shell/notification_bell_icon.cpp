@@ -58,10 +58,9 @@ QString NotificationBellIcon::badgeText() const
 QString NotificationBellIcon::tooltip() const
 {
     const int count = service_.unreadCount();
-    const auto texts = AppLocalizations::of(this);
-    if (count <= 0) return texts ? texts->notifications() : QStringLiteral("Notifications");
-    if (texts) return texts->unreadNotifications(count);
-    return QStringLiteral("%1 unread notification%2").arg(count).arg(count == 1 ? "" : "s");
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    if (count <= 0) return texts->notifications();
+    return texts->unreadNotifications(count);
 }
 
 void NotificationBellIcon::changeEvent(QEvent* event)

@@ -28,8 +28,11 @@
 
 namespace {
 
-const QStringList kChipTexts = {QStringLiteral("All"), QStringLiteral("⚙️ System"), QStringLiteral("🌐 Network"),
-                                QStringLiteral("📢 Admin")};
+QStringList chipTexts(const AppLocalizations& t)
+{
+    return {t.all(), t.notificationCenterChipSystem(), t.notificationCenterChipNetwork(),
+            t.notificationCenterChipAdmin()};
+}
 
 }  // namespace
 
@@ -41,7 +44,7 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
       back_(new QToolButton(this)),
       markAllRead_(new QToolButton(this)),
       overflow_(new QToolButton(this)),
-      deleteAll_(new QAction(QStringLiteral("Delete All"), this)),
+      deleteAll_(new QAction(AppLocalizations::in(this).notificationCenterDeleteAll(), this)),
       pages_(new QStackedWidget(this)),
       emptyLabel_(new QLabel(this)),
       scroll_(new QScrollArea(this)),
@@ -49,7 +52,7 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
       list_(new QVBoxLayout(listHost_))
 {
     setObjectName(QStringLiteral("notificationCenterScreen"));
-    setWindowTitle(QStringLiteral("Notification Center"));
+    setWindowTitle(AppLocalizations::in(this).notificationCenterTitle());
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(
         "#notificationCenterScreen { background: #FAFAFA; }"
@@ -67,7 +70,7 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("topBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    auto* title = new QLabel(QStringLiteral("Notification Center"), bar);
+    auto* title = new QLabel(AppLocalizations::in(this).notificationCenterTitle(), bar);
     title->setTextFormat(Qt::PlainText);
     back_->setParent(bar);
     back_->setObjectName(QStringLiteral("backButton"));
@@ -79,7 +82,7 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     });
     markAllRead_->setParent(bar);
     markAllRead_->setObjectName(QStringLiteral("markAllReadButton"));
-    markAllRead_->setText(QStringLiteral("Mark All Read"));
+    markAllRead_->setText(AppLocalizations::in(this).notificationCenterMarkAllRead());
     markAllRead_->setIcon(LineIcons::icon(LineIcons::Kind::doubleTick, 18, Qt::white));
     markAllRead_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     markAllRead_->setCursor(Qt::PointingHandCursor);
@@ -110,8 +113,9 @@ NotificationCenterScreen::NotificationCenterScreen(NotificationService& service,
     auto* chipRow = new QHBoxLayout(chipHost);
     chipRow->setContentsMargins(12, 8, 12, 8);
     chipRow->setSpacing(8);
-    for (int i = 0; i < kChipTexts.size(); ++i) {
-        auto* chip = new QPushButton(kChipTexts[i], chipHost);
+    const QStringList chips = chipTexts(AppLocalizations::in(this));
+    for (int i = 0; i < chips.size(); ++i) {
+        auto* chip = new QPushButton(chips[i], chipHost);
         chip->setObjectName(QStringLiteral("chip%1").arg(i));
         chip->setProperty("chip", true);
         chip->setCheckable(true);
@@ -229,9 +233,9 @@ void NotificationCenterScreen::rebuild()
     if (any) {
         pages_->setCurrentWidget(scroll_);
     } else {
-        emptyLabel_->setText(filter_ ? QStringLiteral("No ") + MessageSources::name(*filter_) +
-                                           QStringLiteral(" notifications")
-                                     : QStringLiteral("No notifications"));
+        emptyLabel_->setText(
+            filter_ ? AppLocalizations::in(this).notificationCenterNoneOfSource(MessageSources::name(*filter_))
+                    : AppLocalizations::in(this).notificationCenterNone());
         pages_->setCurrentIndex(0);
     }
 }
@@ -275,37 +279,38 @@ void NotificationCenterScreen::onSwiped(const QString& id)
     const NotificationMessage removed = *held;
     if (!service_.deleteMessage(id)) {
         rebuild();
-        SnackBar::showMessage(this, QStringLiteral("Could not delete the notification"));
+        SnackBar::showMessage(this, AppLocalizations::in(this).notificationCenterDeleteFailed());
         return;
     }
     QPointer<NotificationCenterScreen> self(this);
-    SnackBar::showMessage(this, QStringLiteral("Notification deleted"), QStringLiteral("Undo"), [self, removed] {
-        if (!self) return;
-        if (!self->service_.restoreMessage(removed))
-            SnackBar::showMessage(self, QStringLiteral("Could not restore the notification"));
-    });
+    SnackBar::showMessage(this, AppLocalizations::in(this).notificationCenterDeleted(),
+                          AppLocalizations::in(this).dataRecoveryUndo(), [self, removed] {
+                              if (!self) return;
+                              if (!self->service_.restoreMessage(removed))
+                                  SnackBar::showMessage(self,
+                                                        AppLocalizations::in(self).notificationCenterRestoreFailed());
+                          });
 }
 
 void NotificationCenterScreen::onMarkAllRead()
 {
     const bool ok = service_.markAllAsRead();
     if (!isVisible()) return;
-    SnackBar::showMessage(this, ok ? QStringLiteral("All messages marked as read")
-                                   : QStringLiteral("Could not mark the notifications as read"));
+    SnackBar::showMessage(this, ok ? AppLocalizations::in(this).notificationCenterAllRead()
+                                   : AppLocalizations::in(this).notificationCenterMarkReadFailed());
 }
 
 void NotificationCenterScreen::onDeleteAll()
 {
     QPointer<NotificationCenterScreen> self(this);
-    const bool yes = ConfirmationDialog::ask(
-        this, QStringLiteral("Delete All Notifications"),
-        QStringLiteral("Are you sure you want to delete all notifications? This cannot be undone."),
-        AppLocalizations::textOr(this, &AppLocalizations::cancel, QStringLiteral("Cancel")),
-        AppLocalizations::textOr(this, &AppLocalizations::productTemplatesDelete, QStringLiteral("Delete")));
+    const bool yes = ConfirmationDialog::ask(this, AppLocalizations::in(this).notificationCenterDeleteAllTitle(),
+                                             AppLocalizations::in(this).notificationCenterDeleteAllQuestion(),
+                                             AppLocalizations::in(this).cancel(),
+                                             AppLocalizations::in(this).productTemplatesDelete());
     if (!yes || !self || !isVisible()) return;
     const bool ok = service_.deleteAllMessages();
-    SnackBar::showMessage(
-        this, ok ? QStringLiteral("All notifications deleted") : QStringLiteral("Could not delete the notifications"));
+    SnackBar::showMessage(this, ok ? AppLocalizations::in(this).notificationCenterAllDeleted()
+                                   : AppLocalizations::in(this).notificationCenterDeleteAllFailed());
 }
 
 void NotificationCenterScreen::showEvent(QShowEvent* event)
@@ -328,7 +333,7 @@ void NotificationCenterScreen::updateBackIcon()
     back_->setIcon(
         MaterialIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), 22, Qt::white));
     back_->setIconSize(QSize(22, 22));
-    back_->setToolTip(AppLocalizations::textOr(this, &AppLocalizations::back, QStringLiteral("Back")));
+    back_->setToolTip(AppLocalizations::in(this).back());
 }
 
 bool NotificationCenterScreen::eventFilter(QObject* watched, QEvent* event)

@@ -99,8 +99,7 @@ OdooScaffold::OdooScaffold(MenuItem::TitleBuilder title, const QString& applicat
 
     launcher_ = barButton(QStringLiteral("apps"), bar);
     launcher_->setObjectName(QStringLiteral("launcherButton"));
-    launcher_->setToolTip(
-        AppLocalizations::textOr(this, &AppLocalizations::appLauncher, QStringLiteral("App Launcher")));
+    launcher_->setToolTip(AppLocalizations::in(this).appLauncher());
     connect(launcher_, &QToolButton::clicked, this, [this] { Navigator::goToLauncher(this); });
 
     titleLabel_->setParent(bar);
@@ -269,7 +268,7 @@ void OdooScaffold::rebuildMenus()
 void OdooScaffold::retranslate()
 {
     titleLabel_->setText(title_ ? title_(this) : QString());
-    logout_->setText(AppLocalizations::textOr(this, &AppLocalizations::menuLogout, QStringLiteral("Logout")));
+    logout_->setText(AppLocalizations::in(this).menuLogout());
 }
 
 void OdooScaffold::changeEvent(QEvent* event)

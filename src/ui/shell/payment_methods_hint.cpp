@@ -43,19 +43,14 @@ QString PaymentMethodsHint::menuPath(const QObject* context)
         QStringList path;
         if (pathTo(*app, screen, context, path)) return path.join(QStringLiteral(" › "));
     }
-    return L::textOr(context, &L::menuPaymentMethods, QStringLiteral("Payment Methods"));
+    return L::in(context).menuPaymentMethods();
 }
 
 QString PaymentMethodsHint::text(const QObject* context, const QString& lead)
 {
     const QString path = menuPath(context);
-    const QString first =
-        lead.isEmpty() ? L::textOr(context, &L::noPaymentMethodYet, QStringLiteral("There is no payment method yet."))
-                       : lead;
-    return first + QLatin1Char(' ') +
-           L::textOr(
-               context, [&path](const L& t) { return t.paymentMethodsMadeUnder(path); },
-               QStringLiteral("Payment methods are made under ") + path + QLatin1Char('.'));
+    const QString first = lead.isEmpty() ? L::in(context).noPaymentMethodYet() : lead;
+    return first + QLatin1Char(' ') + L::in(context).paymentMethodsMadeUnder(path);
 }
 
 bool PaymentMethodsHint::mayOpen(const UserService& users)
@@ -71,11 +66,8 @@ bool PaymentMethodsHint::open(QWidget* from, FrameServices frame, std::function<
     if (!build || !navigator || !mayOpen(frame.users)) return false;
     QWidget* body = build();
     if (!body) return false;
-    auto* page = new OdooScaffold(
-        [](const QObject* context) {
-            return L::textOr(context, &L::menuPaymentMethods, QStringLiteral("Payment Methods"));
-        },
-        OdooScaffold::applicationOf(from, QStringLiteral("accounting_app")), body, frame);
+    auto* page = new OdooScaffold([](const QObject* context) { return L::in(context).menuPaymentMethods(); },
+                                  OdooScaffold::applicationOf(from, QStringLiteral("accounting_app")), body, frame);
     if (back) QObject::connect(page, &QObject::destroyed, from, [back = std::move(back)] { back(); });
     navigator->push(page);
     return true;
@@ -88,13 +80,10 @@ ConfirmationDialog* offerOver(QWidget* from, std::optional<FrameServices> frame,
 {
     const bool may = frame && PaymentMethodsHint::mayOpen(frame->users);
     QString text = PaymentMethodsHint::text(from, lead);
-    if (!may)
-        text += QLatin1Char(' ') +
-                L::textOr(from, &L::askManagerForPaymentMethod, QStringLiteral("Ask a manager to make one."));
-    auto* dialog = new ConfirmationDialog(
-        from, L::textOr(from, &L::noPaymentMethods, QStringLiteral("No payment methods")), text,
-        may ? L::textOr(from, &L::cancel, QStringLiteral("Cancel")) : L::textOr(from, &L::ok, QStringLiteral("OK")),
-        L::textOr(from, &L::openPaymentMethods, QStringLiteral("Open Payment Methods")), false);
+    if (!may) text += QLatin1Char(' ') + L::in(from).askManagerForPaymentMethod();
+    auto* dialog =
+        new ConfirmationDialog(from, L::in(from).noPaymentMethods(), text,
+                               may ? L::in(from).cancel() : L::in(from).ok(), L::in(from).openPaymentMethods(), false);
     dialog->setObjectName(QStringLiteral("paymentMethodsHint"));
     dialog->confirmButton()->setVisible(may);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

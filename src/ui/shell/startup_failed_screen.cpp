@@ -1,5 +1,6 @@
 #include "ui/shell/startup_failed_screen.h"
 
+#include "core/l10n/app_localizations.h"
 #include "ui/shell/fallback_heading.h"
 
 #include <QFrame>
@@ -26,9 +27,9 @@ StartupFailedScreen::StartupFailedScreen(const QString& error, QWidget* parent) 
     column->addStretch(1);
 
     FallbackHeading::add(column, content, QStringLiteral("error"), QColor(0xFFD32F2F),
-                         QStringLiteral("VAXEL POS could not start"), QStringLiteral("failedTitle"));
+                         AppLocalizations::english().appStartFailedTitle(), QStringLiteral("failedTitle"));
 
-    auto* arabic = new QLabel(QStringLiteral("تعذّر تشغيل التطبيق. أرسل صورة لهذه الشاشة إلى الدعم."), content);
+    auto* arabic = new QLabel(AppLocalizations::arabic().appStartFailedMessage(), content);
     arabic->setLayoutDirection(Qt::RightToLeft);
     arabic->setAlignment(Qt::AlignCenter);
     arabic->setWordWrap(true);

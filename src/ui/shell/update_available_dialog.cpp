@@ -1,5 +1,6 @@
 #include "ui/shell/update_available_dialog.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/shell/update_notice.h"
 
 #include <QHBoxLayout>
@@ -10,12 +11,12 @@
 
 UpdateAvailableDialog::UpdateAvailableDialog(const UpdateNotice& notice, QWidget* parent)
     : QDialog(parent),
-      later_(new QPushButton(QStringLiteral("Later"), this)),
-      download_(new QPushButton(QStringLiteral("Download Update"), this))
+      later_(new QPushButton(AppLocalizations::in(parent).updateLater(), this)),
+      download_(new QPushButton(AppLocalizations::in(parent).updateDownload(), this))
 {
     setObjectName(QStringLiteral("updateAvailableDialog"));
     setModal(true);
-    const QString title = QStringLiteral("Update Available - ") + notice.version.value_or(QString());
+    const QString title = AppLocalizations::in(this).updateAvailableTitle(notice.version.value_or(QString()));
     setWindowTitle(title);
 
     auto* heading = new QLabel(title, this);
@@ -31,7 +32,7 @@ UpdateAvailableDialog::UpdateAvailableDialog(const UpdateNotice& notice, QWidget
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     if (notice.releaseNotes) {
-        auto* whatsNew = new QLabel(QStringLiteral("What's New:"), content);
+        auto* whatsNew = new QLabel(AppLocalizations::in(this).updateWhatsNew(), content);
         whatsNew->setObjectName(QStringLiteral("whatsNew"));
         whatsNew->setTextFormat(Qt::PlainText);
         QFont bold = whatsNew->font();

@@ -38,11 +38,6 @@ const QColor kDrawerOrange(0xF5, 0x7C, 0x00);
 const QColor kDrawerTeal(0x00, 0x89, 0x7B);
 const QColor kDrawerGrey(0x9E, 0x9E, 0x9E);
 
-QString drawerText(bool arabic, const char* english, const char* arabicText)
-{
-    return arabic ? QString::fromUtf8(arabicText) : QString::fromUtf8(english);
-}
-
 QColor syncColour(const QString& state)
 {
     if (state == QLatin1String("posted")) return kDrawerGreen;
@@ -247,8 +242,7 @@ void CashDrawerScreen::show(CashDrawerView view)
         collect_->setEnabled(open && CollectionForm::available());
         collect_->setToolTip(CollectionForm::available()
                                  ? QString()
-                                 : drawerText(arabic(), "Customer invoices are not part of this program yet",
-                                              "فواتير العملاء ليست متاحة بعد"));
+                                 : AppLocalizations::inArabic(arabic()).cashDrawerCustomerInvoicesAreNotPartOf());
     }
     if (!open) {
         pages_->setCurrentWidget(noShift_);
@@ -284,17 +278,18 @@ void CashDrawerScreen::showSummary()
         // At once, not after the next turn of the event loop, when the card is shown.
         host->show();
     };
-    line("opening", drawerText(ar, "Opening cash", "رصيد الافتتاح"), t.openingCash, QString());
-    line("cashSales", drawerText(ar, "Cash sales (net)", "مبيعات نقدية (صافي)"), t.cashCollected(), QString());
-    line("collections", drawerText(ar, "Customer collections", "تحصيلات العملاء"), t.collections, kDrawerGreen.name());
-    line("cashIn", drawerText(ar, "Cash in", "إيداعات نقدية"), t.cashIn, kDrawerGreen.name());
-    line("cashOut", drawerText(ar, "Expenses / cash out", "مصروفات / سحب"), -t.cashOut, kDrawerRed.name());
+    line("opening", AppLocalizations::inArabic(ar).cashDrawerOpeningCash(), t.openingCash, QString());
+    line("cashSales", AppLocalizations::inArabic(ar).cashDrawerCashSalesNet(), t.cashCollected(), QString());
+    line("collections", AppLocalizations::inArabic(ar).cashDrawerCustomerCollections(), t.collections,
+         kDrawerGreen.name());
+    line("cashIn", AppLocalizations::inArabic(ar).cashDrawerCashIn(), t.cashIn, kDrawerGreen.name());
+    line("cashOut", AppLocalizations::inArabic(ar).cashDrawerExpensesCashOut(), -t.cashOut, kDrawerRed.name());
     auto* divider = new QFrame(summary_);
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: palette(mid);"));
     summaryLines_->addWidget(divider);
     divider->show();
-    line("expected", drawerText(ar, "Expected in drawer", "المتوقع في الدرج"), t.expectedCash(), kDrawerTeal.name(),
+    line("expected", AppLocalizations::inArabic(ar).cashDrawerExpectedInDrawer(), t.expectedCash(), kDrawerTeal.name(),
          true);
 }
 
@@ -370,8 +365,8 @@ QWidget* CashDrawerScreen::row(const CashMovement& movement)
     const QString state = view_.syncStateOf(movement);
     auto* cloud = MaterialIcons::label(host, QStringLiteral("cloud"), 18, syncColour(state));
     cloud->setObjectName(QStringLiteral("movementSync"));
-    cloud->setToolTip(state == QLatin1String("local") ? drawerText(ar, "Local only", "محلي فقط")
-                                                      : drawerText(ar, "Sync: ", "المزامنة: ") + state);
+    cloud->setToolTip(state == QLatin1String("local") ? AppLocalizations::inArabic(ar).cashDrawerLocalOnly()
+                                                      : AppLocalizations::inArabic(ar).cashDrawerSync() + state);
     h->addWidget(cloud);
     const QString amount =
         (in ? QStringLiteral("+") : QStringLiteral("\u2212")) + services_.cash.currency.format(movement.amount);
@@ -383,7 +378,7 @@ QWidget* CashDrawerScreen::row(const CashMovement& movement)
         auto* print = new QToolButton(host);
         print->setObjectName(QStringLiteral("reprintVoucher"));
         print->setIcon(MaterialIcons::icon(QStringLiteral("print"), 18, palette().color(QPalette::Text)));
-        print->setToolTip(drawerText(ar, "Reprint voucher", "إعادة طباعة السند"));
+        print->setToolTip(AppLocalizations::inArabic(ar).cashDrawerReprintVoucher());
         print->setAutoRaise(true);
         connect(print, &QToolButton::clicked, this, [this, movement] { reprint(movement); });
         h->addWidget(print);
@@ -403,7 +398,7 @@ void CashDrawerScreen::collect()
     auto* frame = new OdooScaffold(
         [](const QObject* context) {
             const auto* widget = qobject_cast<const QWidget*>(context);
-            return drawerText(widget && BidiText::rightToLeft(widget), "Collect from Customer", "تحصيل من عميل");
+            return AppLocalizations::inArabic(widget && BidiText::rightToLeft(widget)).cashDrawerCollectFromCustomer();
         },
         OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), form, services_.frame);
     connect(frame, &QObject::destroyed, this, &CashDrawerScreen::reload);
@@ -429,15 +424,14 @@ void CashDrawerScreen::reprint(const CashMovement& movement)
 void CashDrawerScreen::retranslate()
 {
     const bool ar = arabic();
-    title_->setText(drawerText(ar, "Cash Drawer", "درج النقدية"));
-    if (collect_) collect_->setText(drawerText(ar, "Collect", "تحصيل من عميل"));
-    if (expense_) expense_->setText(drawerText(ar, "Expense", "مصروف"));
-    if (cashIn_) cashIn_->setText(drawerText(ar, "Cash In", "إيداع نقدي"));
-    if (cashOut_) cashOut_->setText(drawerText(ar, "Cash Out", "سحب نقدي"));
-    noShift_->setText(drawerText(ar, "No open shift. Open a session to see the drawer and record movements.",
-                                 "لا توجد وردية مفتوحة. افتح وردية لعرض الدرج وتسجيل الحركات."));
-    movementsHeading_->setText(drawerText(ar, "Movements this shift", "حركات هذه الوردية"));
-    noMovements_->setText(drawerText(ar, "No cash movements yet.", "لا توجد حركات نقدية بعد."));
+    title_->setText(AppLocalizations::inArabic(ar).menuCashDrawer());
+    if (collect_) collect_->setText(AppLocalizations::inArabic(ar).dashboardCollect());
+    if (expense_) expense_->setText(AppLocalizations::inArabic(ar).accountTypeExpense());
+    if (cashIn_) cashIn_->setText(AppLocalizations::inArabic(ar).cashInAction());
+    if (cashOut_) cashOut_->setText(AppLocalizations::inArabic(ar).cashOutAction());
+    noShift_->setText(AppLocalizations::inArabic(ar).cashDrawerNoOpenShiftOpenASession());
+    movementsHeading_->setText(AppLocalizations::inArabic(ar).cashDrawerMovementsThisShift());
+    noMovements_->setText(AppLocalizations::inArabic(ar).cashDrawerNoCashMovementsYet());
     if (view_.hasShift()) {
         showSummary();
         showMovements();

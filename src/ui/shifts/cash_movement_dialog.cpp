@@ -53,8 +53,8 @@ QString shownText(const QLabel* label) { return label->isVisibleTo(label->parent
 
 bool arabicAt(const QWidget* widget)
 {
-    const auto texts = AppLocalizations::of(widget);
-    return texts && texts->locale().language() == QLocale::Arabic;
+    const AppLocalizations* texts = &AppLocalizations::in(widget);
+    return texts->locale().language() == QLocale::Arabic;
 }
 
 }  // namespace
@@ -84,18 +84,14 @@ CashMovementDialog* CashMovementDialog::showCashMovementDialog(QWidget* context,
     if (!context) return nullptr;
     const bool arabic = arabicAt(context);
     if (!services.signedIn.hasAccess(rightFor(kind))) {
-        SnackBar::showColored(context,
-                              arabic ? QStringLiteral("ليس لديك صلاحية لهذه العملية.")
-                                     : QStringLiteral("You do not have permission for this action."),
+        SnackBar::showColored(context, AppLocalizations::inArabic(arabic).cashMovementYouDoNotHavePermissionFor(),
                               kRed);
         return nullptr;
     }
     try {
         services.movements.requireOpenSession();
     } catch (const NoOpenShiftException&) {
-        SnackBar::showColored(context,
-                              arabic ? QStringLiteral("لا توجد وردية مفتوحة. افتح وردية أولاً لتسجيل حركة نقدية.")
-                                     : QStringLiteral("No open shift. Open a session before recording cash movements."),
+        SnackBar::showColored(context, AppLocalizations::inArabic(arabic).cashMovementNoOpenShiftOpenASession(),
                               kOrange);
         return nullptr;
     }
@@ -115,11 +111,6 @@ QString CashMovementDialog::categoryLabel(const CashCategory& category, bool ara
 }
 
 bool CashMovementDialog::arabic() const { return arabicAt(this); }
-
-QString CashMovementDialog::text(const char* english, const char* arabicText) const
-{
-    return QString::fromUtf8(arabic() ? arabicText : english);
-}
 
 CashMovementDialog::CashMovementDialog(const QString& kind, Services services, QWidget* parent)
     : QDialog(parent),
@@ -144,9 +135,9 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     const bool in = kind_ == QLatin1String(CashMovementKind::cashIn);
     const bool expense = kind_ == QLatin1String(CashMovementKind::expense);
     const QColor colour = in ? kGreen : kRed;
-    const QString title = expense ? text("Record Expense", "تسجيل مصروف")
-                          : in    ? text("Cash In", "إيداع نقدي في الدرج")
-                                  : text("Cash Out", "سحب نقدي من الدرج");
+    const QString title = expense ? AppLocalizations::in(this).recordExpenseAction()
+                          : in    ? AppLocalizations::in(this).cashMovementCashIn()
+                                  : AppLocalizations::in(this).cashMovementCashOut();
     setWindowTitle(title);
 
     auto* icon = new QLabel(this);
@@ -169,7 +160,7 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     column->setContentsMargins(0, 0, 0, 0);
 
     const QString symbol = services_.currency.symbol();
-    column->addWidget(plainLabel(text("Amount", "المبلغ"), form));
+    column->addWidget(plainLabel(AppLocalizations::in(this).amount(), form));
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amount_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
@@ -179,15 +170,17 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     column->addLayout(amountRow);
     column->addWidget(amountError_);
 
-    column->addWidget(plainLabel(in ? text("Reason", "سبب الإيداع") : text("Expense Category", "فئة المصروف"), form));
+    column->addWidget(plainLabel(
+        in ? AppLocalizations::in(this).cashMovementReason() : AppLocalizations::in(this).cashMovementExpenseCategory(),
+        form));
     category_->setObjectName(QStringLiteral("categoryBox"));
     column->addWidget(category_);
     column->addWidget(categoryError_);
 
-    column->addWidget(plainLabel(text("Note (required)", "ملاحظة (مطلوبة)"), form));
+    column->addWidget(plainLabel(AppLocalizations::in(this).cashMovementNoteRequired(), form));
     note_->setObjectName(QStringLiteral("noteField"));
     note_->setTabChangesFocus(true);
-    if (expense) note_->setPlaceholderText(text("What was it for?", "ماذا تم شراؤه؟"));
+    if (expense) note_->setPlaceholderText(AppLocalizations::in(this).cashMovementWhatWasItFor());
     note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 2 + 16);
     column->addWidget(note_);
     column->addWidget(noteError_);
@@ -198,7 +191,7 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
         vendorRow_ = new QWidget(form);
         auto* vendorColumn = new QVBoxLayout(vendorRow_);
         vendorColumn->setContentsMargins(0, 0, 0, 0);
-        vendorColumn->addWidget(plainLabel(text("Vendor (optional)", "المورد (اختياري)"), vendorRow_));
+        vendorColumn->addWidget(plainLabel(AppLocalizations::in(this).cashMovementVendorOptional(), vendorRow_));
         vendorBox_->setParent(vendorRow_);
         vendorField_->setParent(vendorRow_);
         vendorColumn->addWidget(vendorBox_);
@@ -211,7 +204,7 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     cashierLine_->setObjectName(QStringLiteral("cashierLine"));
     const auto email = services_.cashier.email;
     if (email && !email->isEmpty()) {
-        cashierLine_->setText(text("Cashier", "الكاشير") + QStringLiteral(": ") + *email);
+        cashierLine_->setText(AppLocalizations::in(this).receiptCashier() + QStringLiteral(": ") + *email);
     } else {
         cashierLine_->hide();
     }
@@ -221,10 +214,10 @@ CashMovementDialog::CashMovementDialog(const QString& kind, Services services, Q
     pages_->addWidget(form);
 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setText(text("Cancel", "إلغاء"));
+    cancel_->setText(AppLocalizations::in(this).cancel());
     cancel_->setFlat(true);
     record_->setObjectName(QStringLiteral("recordButton"));
-    record_->setText(text("Record", "تسجيل"));
+    record_->setText(AppLocalizations::in(this).cashMovementRecord());
     record_->setIcon(MaterialIcons::icon(QStringLiteral("check"), 18, Qt::white));
     record_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 14px; "
                                           "border-radius: 4px; } QPushButton:disabled { background: #bdbdbd; }")
@@ -301,7 +294,7 @@ void CashMovementDialog::applyLists(const Lists& lists)
         if (vendors_.empty()) {
             vendorField_->show();
         } else {
-            vendorBox_->addItem(text("— none —", "— بدون —"));
+            vendorBox_->addItem(AppLocalizations::in(this).cashMovementNone());
             for (const Partner& v : vendors_) vendorBox_->addItem(v.name);
             vendorBox_->show();
         }
@@ -328,14 +321,14 @@ void CashMovementDialog::save()
     bool ok = false;
     const double amount = amount_->text().trimmed().toDouble(&ok);
     const bool amountValid = ok && std::isfinite(amount) && amount > 0;
-    amountError_->setText(text("Enter a valid amount", "أدخل مبلغاً صحيحاً"));
+    amountError_->setText(AppLocalizations::in(this).cashMovementEnterAValidAmount());
     amountError_->setVisible(!amountValid);
     const int index = category_->currentIndex();
     const bool categoryValid = index >= 0 && index < static_cast<int>(categories_.size());
-    categoryError_->setText(text("Pick a category", "اختر فئة"));
+    categoryError_->setText(AppLocalizations::in(this).cashMovementPickACategory());
     categoryError_->setVisible(!categoryValid);
     const QString note = note_->toPlainText().trimmed();
-    noteError_->setText(text("A note is required", "اكتب ملاحظة"));
+    noteError_->setText(AppLocalizations::in(this).cashMovementANoteIsRequired());
     noteError_->setVisible(note.isEmpty());
     if (!amountValid || !categoryValid || note.isEmpty()) return;
 
@@ -343,7 +336,7 @@ void CashMovementDialog::save()
     error_->hide();
     if (!services_.signedIn.hasAccess(rightFor(kind_))) {
         setSaving(false);
-        error_->setText(text("You do not have permission for this action.", "ليس لديك صلاحية لهذه العملية."));
+        error_->setText(AppLocalizations::in(this).cashMovementYouDoNotHavePermissionFor());
         error_->show();
         return;
     }
@@ -369,7 +362,7 @@ void CashMovementDialog::save()
         movement_ = stored;
     } catch (const NoOpenShiftException&) {
         setSaving(false);
-        error_->setText(text("No open shift.", "لا توجد وردية مفتوحة."));
+        error_->setText(AppLocalizations::in(this).cashMovementNoOpenShift());
         error_->show();
         return;
     } catch (const DrawerShortfallException& e) {
@@ -377,8 +370,7 @@ void CashMovementDialog::save()
         const QString symbol = services_.currency.symbol();
         const QString available =
             services_.currency.number(e.available()) + (symbol.isEmpty() ? QString() : QStringLiteral(" ") + symbol);
-        error_->setText(
-            text("Not enough cash in the drawer: %1 available", "لا يكفي النقد في الدرج: المتاح %1").arg(available));
+        error_->setText(AppLocalizations::in(this).cashMovementNotEnoughCash(available));
         error_->show();
         return;
     } catch (const std::exception& e) {

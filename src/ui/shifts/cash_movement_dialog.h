@@ -106,7 +106,6 @@ private:
     };
 
     bool arabic() const;
-    QString text(const char* english, const char* arabic) const;
     void load();
     void applyLists(const Lists& lists);
     void save();

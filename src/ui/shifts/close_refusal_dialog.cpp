@@ -18,7 +18,7 @@ CloseRefusalDialog::CloseRefusalDialog(const QString& objectName, const QString&
                                        const QString& message, QWidget* parent)
     : QDialog(parent),
       message_(new QLabel(message, this)),
-      cancel_(new QPushButton(L::textOr(parent, &L::cancel, QStringLiteral("Cancel")), this)),
+      cancel_(new QPushButton(L::in(parent).cancel(), this)),
       lines_(new QVBoxLayout),
       buttons_(new QHBoxLayout)
 {
@@ -28,7 +28,7 @@ CloseRefusalDialog::CloseRefusalDialog(const QString& objectName, const QString&
     setMinimumWidth(400);
     auto* iconLabel = new QLabel(this);
     iconLabel->setPixmap(MaterialIcons::pixmap(icon, 24, iconColor, devicePixelRatioF()));
-    auto* title = new QLabel(L::textOr(parent, &L::cannotCloseSession, QStringLiteral("Cannot Close Session")), this);
+    auto* title = new QLabel(L::in(parent).cannotCloseSession(), this);
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     message_->setTextFormat(Qt::PlainText);

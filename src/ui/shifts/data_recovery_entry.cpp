@@ -18,9 +18,8 @@ QWidget* DataRecoveryEntry::open(QWidget* from, FrameServices frame)
     if (!build || !navigator) return nullptr;
     QWidget* screen = build();
     if (!screen) return nullptr;
-    auto* page = new OdooScaffold(
-        AppLocalizations::textOr(from, &AppLocalizations::dataRecoveryTitle, QStringLiteral("Data Recovery")),
-        OdooScaffold::applicationOf(from, QStringLiteral("pos_app")), screen, frame);
+    auto* page = new OdooScaffold(AppLocalizations::in(from).dataRecoveryTitle(),
+                                  OdooScaffold::applicationOf(from, QStringLiteral("pos_app")), screen, frame);
     navigator->push(page);
     return page;
 }

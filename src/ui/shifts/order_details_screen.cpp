@@ -92,8 +92,8 @@ void OrderDetailsScreen::changeEvent(QEvent* event)
 
 void OrderDetailsScreen::rebuildCards()
 {
-    title_->setText(L::textOr(this, &L::orderDetailsTitle, QStringLiteral("Order Details")));
-    print_->setToolTip(QStringLiteral("Print"));
+    title_->setText(L::in(this).orderDetailsTitle());
+    print_->setToolTip(L::in(this).print());
     while (QLayoutItem* item = cards_->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
@@ -113,7 +113,7 @@ void OrderDetailsScreen::rebuildCards()
 QString OrderDetailsScreen::currencyText() const
 {
     const QString symbol = services_.currency.symbol();
-    return symbol.isEmpty() ? L::textOr(this, &L::currencyEGP, QStringLiteral("EGP")) : symbol;
+    return symbol.isEmpty() ? L::in(this).currencyEGP() : symbol;
 }
 
 QFrame* OrderDetailsScreen::buildCard(const QString& title)
@@ -177,10 +177,9 @@ QPixmap OrderDetailsScreen::barcodePicture(const QString& code, qreal ratio)
 
 QFrame* OrderDetailsScreen::buildInfoCard()
 {
-    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsInfoTitle, QStringLiteral("Order Information")));
+    QFrame* card = buildCard(L::in(this).orderDetailsInfoTitle());
     auto* column = static_cast<QVBoxLayout*>(card->layout());
-    column->addWidget(
-        buildInfoRow(L::textOr(this, &L::orderDetailsNumberLabel, QStringLiteral("Order Number")), order_.name));
+    column->addWidget(buildInfoRow(L::in(this).orderDetailsNumberLabel(), order_.name));
     if (order_.barcode) {
         auto* block = new QFrame(card);
         block->setObjectName(QStringLiteral("barcodeBlock"));
@@ -205,19 +204,16 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         code->setAlignment(Qt::AlignCenter);
         code->setLayoutDirection(Qt::LeftToRight);
         inner->addWidget(code);
-        auto* caption = detailsLabel(L::textOr(this, &L::barcode, QStringLiteral("Barcode")), block);
+        auto* caption = detailsLabel(L::in(this).barcode(), block);
         caption->setProperty("role", QStringLiteral("secondary"));
         caption->setAlignment(Qt::AlignCenter);
         inner->addWidget(caption);
         column->addWidget(block);
     }
-    column->addWidget(
-        buildInfoRow(L::textOr(this, &L::date, QStringLiteral("Date")), ListCard::dateTime(order_.dateOrder)));
-    column->addWidget(
-        buildInfoRow(L::textOr(this, &L::status, QStringLiteral("Status")), OrderStateLook::label(this, order_.state)));
+    column->addWidget(buildInfoRow(L::in(this).date(), ListCard::dateTime(order_.dateOrder)));
+    column->addWidget(buildInfoRow(L::in(this).status(), OrderStateLook::label(this, order_.state)));
     if (order_.partnerName) {
-        column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsCustomerLabel, QStringLiteral("Customer")),
-                                       *order_.partnerName));
+        column->addWidget(buildInfoRow(L::in(this).orderDetailsCustomerLabel(), *order_.partnerName));
     }
     if (order_.forDelivery) {
         auto* box = new QFrame(card);
@@ -230,7 +226,7 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         auto* icon = new QLabel(box);
         icon->setPixmap(UsersLook::pixmap(QStringLiteral("local_shipping"), 20, orange, devicePixelRatioF()));
         head->addWidget(icon);
-        auto* title = detailsLabel(L::textOr(this, &L::deliveryOrderLabel, QStringLiteral("DELIVERY ORDER")), box);
+        auto* title = detailsLabel(L::in(this).deliveryOrderLabel(), box);
         title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(UsersLook::css(orange)));
         head->addWidget(title, 1);
         inner->addLayout(head);
@@ -241,9 +237,9 @@ QFrame* OrderDetailsScreen::buildInfoCard()
             inner->addWidget(address);
         }
         if (order_.deliveryManName) {
-            QLabel* chip = UsersLook::chip(L::textOr(this, &L::deliveryManLabel, QStringLiteral("Delivery Man")) +
-                                               QStringLiteral(": ") + *order_.deliveryManName,
-                                           UsersLook::Tone::green, box);
+            QLabel* chip =
+                UsersLook::chip(L::in(this).deliveryManLabel() + QStringLiteral(": ") + *order_.deliveryManName,
+                                UsersLook::Tone::green, box);
             chip->setTextFormat(Qt::PlainText);
             chip->setObjectName(QStringLiteral("deliveryManChip"));
             inner->addWidget(chip, 0, Qt::AlignLeading);
@@ -251,15 +247,14 @@ QFrame* OrderDetailsScreen::buildInfoCard()
         column->addWidget(box);
     }
     if (order_.note) {
-        column->addWidget(
-            buildInfoRow(L::textOr(this, &L::orderDetailsNoteLabel, QStringLiteral("Note")), *order_.note));
+        column->addWidget(buildInfoRow(L::in(this).orderDetailsNoteLabel(), *order_.note));
     }
     return card;
 }
 
 QFrame* OrderDetailsScreen::buildOrderLinesCard()
 {
-    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsItemsTitle, QStringLiteral("Order Items")));
+    QFrame* card = buildCard(L::in(this).orderDetailsItemsTitle());
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     for (const PosOrderLine& line : order_.lines) column->addWidget(buildOrderLineItem(line));
     return card;
@@ -287,10 +282,9 @@ QWidget* OrderDetailsScreen::buildOrderLineItem(const PosOrderLine& line)
     texts->addWidget(price);
     if (line.discount > 0) {
         QString amount = twoDecimals(line.discount);
-        if (line.discountType == QLatin1String("percent"))
-            amount += L::textOr(this, &L::discountSymbol, QStringLiteral("%"));
+        if (line.discountType == QLatin1String("percent")) amount += L::in(this).discountSymbol();
         // The amount keeps its own order inside an Arabic line.
-        const QString text = L::textOr(this, &L::discountLabel, QStringLiteral("Discount")) + QStringLiteral(": ") +
+        const QString text = L::in(this).discountLabel() + QStringLiteral(": ") +
                              (layoutDirection() == Qt::RightToLeft ? QChar(0x2066) + amount + QChar(0x2069) : amount);
         auto* discount = detailsLabel(text, item);
         discount->setObjectName(QStringLiteral("lineDiscount"));
@@ -309,7 +303,7 @@ QWidget* OrderDetailsScreen::buildOrderLineItem(const PosOrderLine& line)
 
 QFrame* OrderDetailsScreen::buildPaymentsCard()
 {
-    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsPaymentsTitle, QStringLiteral("Payments")));
+    QFrame* card = buildCard(L::in(this).orderDetailsPaymentsTitle());
     card->setObjectName(QStringLiteral("paymentsCard"));
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     for (const PosPaymentLine& payment : order_.payments) column->addWidget(buildPaymentItem(payment));
@@ -346,25 +340,21 @@ QWidget* OrderDetailsScreen::buildPaymentItem(const PosPaymentLine& payment)
 
 QFrame* OrderDetailsScreen::buildTotalsCard()
 {
-    QFrame* card = buildCard(L::textOr(this, &L::orderDetailsTotalsTitle, QStringLiteral("Totals")));
+    QFrame* card = buildCard(L::in(this).orderDetailsTotalsTitle());
     card->setObjectName(QStringLiteral("totalsCard"));
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     const CurrencyFormat& money = services_.currency;
-    column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsSubtotalLabel, QStringLiteral("Subtotal")),
-                                   money.format(order_.amountTotal - order_.amountTax)));
     column->addWidget(
-        buildInfoRow(L::textOr(this, &L::orderDetailsTaxLabel, QStringLiteral("Tax")), money.format(order_.amountTax)));
-    column->addWidget(
-        buildInfoRow(L::textOr(this, &L::total, QStringLiteral("Total")), money.format(order_.amountTotal), true));
+        buildInfoRow(L::in(this).orderDetailsSubtotalLabel(), money.format(order_.amountTotal - order_.amountTax)));
+    column->addWidget(buildInfoRow(L::in(this).orderDetailsTaxLabel(), money.format(order_.amountTax)));
+    column->addWidget(buildInfoRow(L::in(this).total(), money.format(order_.amountTotal), true));
     if (order_.amountPaid > 0) {
         auto* divider = new QFrame(card);
         divider->setFrameShape(QFrame::HLine);
         column->addWidget(divider);
-        column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsPaidLabel, QStringLiteral("Paid")),
-                                       money.format(order_.amountPaid)));
+        column->addWidget(buildInfoRow(L::in(this).orderDetailsPaidLabel(), money.format(order_.amountPaid)));
         if (order_.amountReturn > 0) {
-            column->addWidget(buildInfoRow(L::textOr(this, &L::orderDetailsChangeLabel, QStringLiteral("Change")),
-                                           money.format(order_.amountReturn)));
+            column->addWidget(buildInfoRow(L::in(this).orderDetailsChangeLabel(), money.format(order_.amountReturn)));
         }
     }
     return card;
@@ -372,10 +362,10 @@ QFrame* OrderDetailsScreen::buildTotalsCard()
 
 void OrderDetailsScreen::printOrder()
 {
-    SnackBar::showMessage(this, L::textOr(this, &L::generatingPdf, QStringLiteral("Generating PDF...")));
-    const auto texts = L::of(this);
+    SnackBar::showMessage(this, L::in(this).generatingPdf());
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const QString language =
-        texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
     OrderReceiptReprint reprint(services_.store, services_.settings, services_.sessions, services_.printer);
     const PosOrder order = order_;
     const QString currency = currencyText();
@@ -392,9 +382,7 @@ void OrderDetailsScreen::printOrder()
         },
         [this](const QString& message) {
             if (!isVisible()) return;
-            SnackBar::showColored(this,
-                                  L::textOr(this, &L::errorGeneratingPdf, QStringLiteral("Error generating PDF")) +
-                                      QStringLiteral(": ") + message,
+            SnackBar::showColored(this, L::in(this).errorGeneratingPdf() + QStringLiteral(": ") + message,
                                   UsersLook::kRed);
             Q_EMIT printFinished();
         });

@@ -61,8 +61,7 @@ void openPartnerOrders(QWidget* origin, long long partnerId, const QString& part
     auto* screen = new PosOrdersScreen(sharedOrderScreenServices(*frame), partnerId, partnerName);
     auto* page = new OdooScaffold(
         [partnerName](const QObject* context) {
-            return AppLocalizations::textOr(context, &AppLocalizations::menuOrders, QStringLiteral("Orders")) +
-                   QStringLiteral(" - ") + partnerName;
+            return AppLocalizations::in(context).menuOrders() + QStringLiteral(" - ") + partnerName;
         },
         OdooScaffold::applicationOf(origin, QStringLiteral("pos_app")), screen, *frame);
     navigator->push(page);

@@ -8,16 +8,12 @@ namespace OrderStateLook {
 
 QString label(const QObject* context, const QString& state)
 {
-    const auto texts = AppLocalizations::of(context);
-    if (texts && texts->locale().language() == QLocale::Arabic) {
-        if (state == QLatin1String("draft")) return QStringLiteral("مسودة");
-        if (state == QLatin1String("paid")) return QStringLiteral("مدفوع");
-        if (state == QLatin1String("done")) return QStringLiteral("مكتمل");
-        if (state == QLatin1String("for_delivery")) return QStringLiteral("للتوصيل");
-        if (state == QLatin1String("cancelled")) return QStringLiteral("ملغى");
-        return state.toUpper();
-    }
-    if (state == QLatin1String("for_delivery")) return QStringLiteral("FOR DELIVERY");
+    const AppLocalizations& t = AppLocalizations::in(context);
+    if (state == QLatin1String("draft")) return t.posOrdersFilterDraft().toUpper();
+    if (state == QLatin1String("paid")) return t.posOrdersFilterPaid().toUpper();
+    if (state == QLatin1String("done")) return t.makeToOrderDone().toUpper();
+    if (state == QLatin1String("for_delivery")) return t.forDelivery().toUpper();
+    if (state == QLatin1String("cancelled")) return t.cancelled().toUpper();
     return state.toUpper();
 }
 

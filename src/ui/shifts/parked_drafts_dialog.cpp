@@ -23,16 +23,12 @@ ParkedDraftsDialog::ParkedDraftsDialog(const std::vector<PosOrder>& parked, cons
     : QDialog(parent)
 {
     setMinimumWidth(440);
-    const auto texts = L::of(parent);
+    const AppLocalizations* texts = &AppLocalizations::in(parent);
     const int count = static_cast<int>(parked.size());
-    QVBoxLayout* column = CloseNoticeFrame::build(
-        *this, QStringLiteral("parkedDraftsDialog"), QStringLiteral("shopping_cart"), QColor(0xEF, 0x6C, 0x00),
-        L::textOr(parent, &L::parkedOrdersTitle, QStringLiteral("Parked Orders")));
-    message_ = CloseNoticeFrame::line(
-        *this, texts ? texts->parkedOrdersMessage(count)
-                     : QStringLiteral("%1 parked orders still hold goods. Carry them into the next session, where the "
-                                      "till offers them again, or delete them?")
-                           .arg(count));
+    QVBoxLayout* column =
+        CloseNoticeFrame::build(*this, QStringLiteral("parkedDraftsDialog"), QStringLiteral("shopping_cart"),
+                                QColor(0xEF, 0x6C, 0x00), L::in(parent).parkedOrdersTitle());
+    message_ = CloseNoticeFrame::line(*this, texts->parkedOrdersMessage(count));
     message_->setObjectName(QStringLiteral("parkedMessage"));
 
     list_ = new QListWidget(this);
@@ -42,21 +38,20 @@ ParkedDraftsDialog::ParkedDraftsDialog(const std::vector<PosOrder>& parked, cons
     for (const PosOrder& order : parked) {
         const int lines = static_cast<int>(order.lines.size());
         const QString total = currency.format(order.amountTotal);
-        list_->addItem(texts ? texts->parkedOrdersLine(order.name, lines, total)
-                             : QStringLiteral("%1 · Items: %2 · %3").arg(order.name).arg(lines).arg(total));
+        list_->addItem(texts->parkedOrdersLine(order.name, lines, total));
     }
     const int rows = std::min(count, 5);
     list_->setFixedHeight(list_->sizeHintForRow(0) * rows + 2 * list_->frameWidth() + 4);
 
-    cancel_ = new QPushButton(L::textOr(parent, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_ = new QPushButton(L::in(parent).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     UsersLook::tintTextButton(cancel_, UsersLook::Tone::grey);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    delete_ = new QPushButton(L::textOr(parent, &L::parkedOrdersDelete, QStringLiteral("Delete Them")), this);
+    delete_ = new QPushButton(L::in(parent).parkedOrdersDelete(), this);
     delete_->setObjectName(QStringLiteral("deleteParkedButton"));
     UsersLook::fill(delete_, UsersLook::Tone::red);
     connect(delete_, &QPushButton::clicked, this, [this] { choose(ParkedDrafts::discard); });
-    carry_ = new QPushButton(L::textOr(parent, &L::parkedOrdersCarry, QStringLiteral("Carry Into Next Session")), this);
+    carry_ = new QPushButton(L::in(parent).parkedOrdersCarry(), this);
     carry_->setObjectName(QStringLiteral("carryParkedButton"));
     UsersLook::fill(carry_, UsersLook::Tone::blue);
     carry_->setDefault(true);

@@ -13,9 +13,8 @@ using L = AppLocalizations;
 
 QString pendingMessage(int pending, QWidget* parent)
 {
-    const auto texts = L::of(parent);
-    return texts ? texts->pendingDeliveryOrdersMessage(pending)
-                 : QStringLiteral("There are %1 delivery orders still in progress.").arg(pending);
+    const AppLocalizations* texts = &AppLocalizations::in(parent);
+    return texts->pendingDeliveryOrdersMessage(pending);
 }
 
 }  // namespace
@@ -26,8 +25,7 @@ PendingDeliveryDialog::PendingDeliveryDialog(int pending, long long shiftId, QWi
       shiftId_(shiftId)
 {
     message()->setObjectName(QStringLiteral("pendingMessage"));
-    addLine(L::textOr(parent, &L::completePendingOrdersInstruction,
-                      QStringLiteral("Please complete or cancel them before closing the session.")));
+    addLine(L::in(parent).completePendingOrdersInstruction());
     if (ShiftScreenHooks::deliveryOrdersBoard()) {
         viewOrders_ = addAction(QStringLiteral("View Orders"), QStringLiteral("viewOrdersButton"));
         connect(viewOrders_, &QPushButton::clicked, this, &PendingDeliveryDialog::viewOrders);

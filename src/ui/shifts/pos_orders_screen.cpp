@@ -65,7 +65,7 @@ PosOrdersScreen::PosOrdersScreen(OrderScreenServices services, std::optional<lon
     });
     connect(model_, &OrderHistoryModel::failed, this, [this](const QString& message) {
         showBody();
-        SnackBar::showColored(this, QStringLiteral("Error loading orders: ") + message, UsersLook::kRed);
+        SnackBar::showColored(this, L::in(this).errorLoadingOrders(message), UsersLook::kRed);
         Q_EMIT loaded();
     });
     connect(delegate_, &OrderCardDelegate::detailsRequested, this,
@@ -198,23 +198,16 @@ void PosOrdersScreen::build()
 
 void PosOrdersScreen::retranslate()
 {
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    scan_->setToolTip(L::textOr(this, &L::scanBarcode, QStringLiteral("Scan Barcode")));
-    const QString modeTexts[] = {L::textOr(this, &L::all, QStringLiteral("All")),
-                                 L::textOr(this, &L::customer, QStringLiteral("Customer")),
-                                 L::textOr(this, &L::receiptNumber, QStringLiteral("Receipt #")),
-                                 L::textOr(this, &L::product, QStringLiteral("Product")),
-                                 L::textOr(this, &L::barcode, QStringLiteral("Barcode"))};
+    refresh_->setToolTip(L::in(this).refresh());
+    scan_->setToolTip(L::in(this).scanBarcode());
+    const QString modeTexts[] = {L::in(this).all(), L::in(this).customer(), L::in(this).receiptNumber(),
+                                 L::in(this).product(), L::in(this).barcode()};
     for (int i = 0; i < mode_->count(); ++i) mode_->setItemText(i, modeTexts[i]);
     search_->setPlaceholderText(hintOfMode());
-    emptyTitle_->setText(L::textOr(this, &L::posOrdersEmptyTitle, QStringLiteral("No orders found")));
-    emptySubtitle_->setText(L::textOr(this, &L::posOrdersEmptySubtitle, QStringLiteral("Orders will appear here")));
-    const std::shared_ptr<const L> texts = L::of(this);
-    delegate_->setTexts(
-        [texts](qint64 count) {
-            return texts ? texts->posOrdersItemsCount(count) : L(QLocale(QLocale::English)).posOrdersItemsCount(count);
-        },
-        L::textOr(this, &L::posOrdersTotalLabel, QStringLiteral("Total:")));
+    emptyTitle_->setText(L::in(this).posOrdersEmptyTitle());
+    emptySubtitle_->setText(L::in(this).posOrdersEmptySubtitle());
+    delegate_->setTexts([texts = L::in(this)](qint64 count) { return texts.posOrdersItemsCount(count); },
+                        L::in(this).posOrdersTotalLabel());
     showDates();
     showCounts();
     showCategories();
@@ -230,15 +223,11 @@ void PosOrdersScreen::changeEvent(QEvent* event)
 QString PosOrdersScreen::hintOfMode() const
 {
     const QString mode = mode_->currentData().toString();
-    if (mode == QLatin1String("customer"))
-        return L::textOr(this, &L::searchByCustomer, QStringLiteral("Search by customer..."));
-    if (mode == QLatin1String("receipt"))
-        return L::textOr(this, &L::searchByReceipt, QStringLiteral("Search by receipt..."));
-    if (mode == QLatin1String("product"))
-        return L::textOr(this, &L::searchByProduct, QStringLiteral("Search by product..."));
-    if (mode == QLatin1String("barcode"))
-        return L::textOr(this, &L::searchByBarcode, QStringLiteral("Search by barcode..."));
-    return L::textOr(this, &L::posOrdersSearchHint, QStringLiteral("Search orders..."));
+    if (mode == QLatin1String("customer")) return L::in(this).searchByCustomer();
+    if (mode == QLatin1String("receipt")) return L::in(this).searchByReceipt();
+    if (mode == QLatin1String("product")) return L::in(this).searchByProduct();
+    if (mode == QLatin1String("barcode")) return L::in(this).searchByBarcode();
+    return L::in(this).posOrdersSearchHint();
 }
 
 bool PosOrdersScreen::isLoading() const { return model_->isLoading(); }
@@ -296,10 +285,8 @@ void PosOrdersScreen::showBody()
 void PosOrdersScreen::showCounts()
 {
     const OrderHistory::StateCounts& counts = model_->stateCounts();
-    const QString labels[] = {L::textOr(this, &L::all, QStringLiteral("All")),
-                              L::textOr(this, &L::posOrdersFilterDraft, QStringLiteral("Draft")),
-                              L::textOr(this, &L::posOrdersFilterPaid, QStringLiteral("Paid")),
-                              L::textOr(this, &L::posOrdersFilterDone, QStringLiteral("Done"))};
+    const QString labels[] = {L::in(this).all(), L::in(this).posOrdersFilterDraft(), L::in(this).posOrdersFilterPaid(),
+                              L::in(this).posOrdersFilterDone()};
     const std::size_t numbers[] = {counts.all, counts.draft, counts.paid, counts.done};
     for (int i = 0; i < stateChips_.size(); ++i) {
         QPushButton* chip = stateChips_[i];
@@ -317,9 +304,8 @@ void PosOrdersScreen::showCategories()
 {
     const std::vector<OrderHistory::Category>& categories = model_->categories();
     category_->clear();
-    category_->addItem(L::textOr(this, &L::posOrdersAllCategories, QStringLiteral("All categories")));
-    category_->setPlaceholderText(
-        L::textOr(this, &L::posOrdersFilterByCategoryHint, QStringLiteral("Filter by product category")));
+    category_->addItem(L::in(this).posOrdersAllCategories());
+    category_->setPlaceholderText(L::in(this).posOrdersFilterByCategoryHint());
     int current = 0;
     for (const OrderHistory::Category& c : categories) {
         category_->addItem(c.name, c.id);
@@ -331,9 +317,8 @@ void PosOrdersScreen::showCategories()
 
 void PosOrdersScreen::showDates()
 {
-    startChip_->setText(startDate_ ? chipDay(*startDate_)
-                                   : L::textOr(this, &L::startDate, QStringLiteral("Start Date")));
-    endChip_->setText(endDate_ ? chipDay(*endDate_) : L::textOr(this, &L::endDate, QStringLiteral("End Date")));
+    startChip_->setText(startDate_ ? chipDay(*startDate_) : L::in(this).startDate());
+    endChip_->setText(endDate_ ? chipDay(*endDate_) : L::in(this).endDate());
     startClear_->setVisible(startDate_.has_value());
     endClear_->setVisible(endDate_.has_value());
 }
@@ -346,10 +331,9 @@ void PosOrdersScreen::pickDate(bool start)
                                         {.selected = chosen.value_or(today),
                                          .first = QDate(2020, 1, 1),
                                          .last = today,
-                                         .title = start ? L::textOr(this, &L::startDate, QStringLiteral("Start Date"))
-                                                        : L::textOr(this, &L::endDate, QStringLiteral("End Date")),
-                                         .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                         .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+                                         .title = start ? L::in(this).startDate() : L::in(this).endDate(),
+                                         .cancelText = L::in(this).cancel(),
+                                         .okText = L::in(this).ok()});
     UsersLook::followTheme(dialog, QStringLiteral("orderDateDialog"), UsersLook::Surface::dialog);
     UsersLook::fill(dialog->okButton(), UsersLook::Tone::green);
     connect(dialog, &DatePickDialog::picked, this, [this, start](const QDate& day) {
@@ -398,10 +382,10 @@ void PosOrdersScreen::openBarcodeDialog()
             applyFilter();
         });
     }
-    barcode_->setWindowTitle(L::textOr(this, &L::scanBarcode, QStringLiteral("Scan Barcode")));
-    barcodeField_->setPlaceholderText(L::textOr(this, &L::enterBarcode, QStringLiteral("Enter or scan barcode")));
-    barcodeCancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
-    barcodeSearch_->setText(L::textOr(this, &L::search, QStringLiteral("Search")));
+    barcode_->setWindowTitle(L::in(this).scanBarcode());
+    barcodeField_->setPlaceholderText(L::in(this).enterBarcode());
+    barcodeCancel_->setText(L::in(this).cancel());
+    barcodeSearch_->setText(L::in(this).search());
     barcode_->open();
     barcodeField_->setFocus();
 }
@@ -411,11 +395,9 @@ void PosOrdersScreen::viewOrderDetails(const PosOrder& order)
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
     auto* details = new OrderDetailsScreen(order, services_);
-    auto* page = new OdooScaffold(
-        [](const QObject* context) {
-            return L::textOr(context, &L::orderDetailsTitle, QStringLiteral("Order Details"));
-        },
-        OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), details, services_.frame);
+    auto* page =
+        new OdooScaffold([](const QObject* context) { return L::in(context).orderDetailsTitle(); },
+                         OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), details, services_.frame);
     connect(page, &QObject::destroyed, this, &PosOrdersScreen::loadOrders);
     navigator->push(page);
 }

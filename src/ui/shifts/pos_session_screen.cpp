@@ -128,16 +128,14 @@ void PosSessionScreen::build()
 
 void PosSessionScreen::retranslate()
 {
-    if (open_) open_->setText(L::textOr(this, &L::posSessionsOpenButton, QStringLiteral("Open Session")));
-    if (recovery_) recovery_->setToolTip(L::textOr(this, &L::dataRecoveryTitle, QStringLiteral("Data Recovery")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(L::textOr(this, &L::posSessionsSearchHint, QStringLiteral("Search sessions...")));
-    emptyTitle_->setText(L::textOr(this, &L::posSessionsEmptyTitle, QStringLiteral("No sessions found")));
-    emptySubtitle_->setText(
-        L::textOr(this, &L::posSessionsEmptySubtitle, QStringLiteral("Open a new session to get started")));
-    delegate_->setTexts(L::textOr(this, &L::posSessionsOpeningLabel, QStringLiteral("Opening:")),
-                        L::textOr(this, &L::posSessionsClosingLabel, QStringLiteral("Closing:")),
-                        L::textOr(this, &L::posSessionsCloseButton, QStringLiteral("Close Session")));
+    if (open_) open_->setText(L::in(this).posSessionsOpenButton());
+    if (recovery_) recovery_->setToolTip(L::in(this).dataRecoveryTitle());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).posSessionsSearchHint());
+    emptyTitle_->setText(L::in(this).posSessionsEmptyTitle());
+    emptySubtitle_->setText(L::in(this).posSessionsEmptySubtitle());
+    delegate_->setTexts(L::in(this).posSessionsOpeningLabel(), L::in(this).posSessionsClosingLabel(),
+                        L::in(this).posSessionsCloseButton());
     list_->viewport()->update();
 }
 
@@ -153,13 +151,12 @@ bool PosSessionScreen::showsEmptyState() const { return pages_->currentIndex() =
 
 QString PosSessionScreen::localizedSessionState(const QString& state) const
 {
-    const auto texts = L::of(this);
-    if (texts && texts->locale().language() == QLocale::Arabic) {
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    if (texts->locale().language() == QLocale::Arabic) {
         const QString lower = state.toLower();
         if (lower == QLatin1String("opened") || lower == QLatin1String("opening_control"))
-            return QStringLiteral("مفتوحة");
-        if (lower == QLatin1String("closed") || lower == QLatin1String("closing_control"))
-            return QStringLiteral("مغلقة");
+            return texts->sessionStateOpened();
+        if (lower == QLatin1String("closed") || lower == QLatin1String("closing_control")) return texts->closedStatus();
         return state;
     }
     return state.toUpper();
@@ -234,9 +231,7 @@ void PosSessionScreen::storeSession(const PosSession& session)
         this, [&sessions, session] { return sessions.createSession(session); },
         [this](long long) {
             loadSessions();
-            SnackBar::showColored(
-                this, L::textOr(this, &L::posSessionsSuccessOpened, QStringLiteral("Session opened successfully")),
-                UsersLook::kGreen);
+            SnackBar::showColored(this, L::in(this).posSessionsSuccessOpened(), UsersLook::kGreen);
             Q_EMIT openFinished();
         },
         [this](const QString& message) {
@@ -324,8 +319,7 @@ void PosSessionScreen::askForCount(const PosSession& session)
 
 void PosSessionScreen::runClose(long long shiftId, double counted, const std::optional<QString>& notes)
 {
-    progress_ = new BusyDialog(
-        this, L::textOr(this, &L::creatingAutomaticBackup, QStringLiteral("Creating automatic backup...")));
+    progress_ = new BusyDialog(this, L::in(this).creatingAutomaticBackup());
     progress_->open();
     PosSessionService& sessions = services_.sessions;
     BackupService& backups = services_.backups;
@@ -358,11 +352,9 @@ void PosSessionScreen::viewSessionDetails(const PosSession& session)
     Navigator* navigator = Navigator::of(this);
     if (!navigator) return;
     auto* details = new SessionDetailsScreen(session, services_);
-    auto* page = new OdooScaffold(
-        [](const QObject* context) {
-            return L::textOr(context, &L::sessionDetailsTitle, QStringLiteral("Session Details"));
-        },
-        OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), details, services_.frame);
+    auto* page =
+        new OdooScaffold([](const QObject* context) { return L::in(context).sessionDetailsTitle(); },
+                         OdooScaffold::applicationOf(this, QStringLiteral("pos_app")), details, services_.frame);
     reloadWhenGone(page);
     navigator->push(page);
 }

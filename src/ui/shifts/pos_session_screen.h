@@ -71,8 +71,8 @@ public:
     ParkedDraftsDialog* parkedDialog() const { return parkedDialog_; }
     BusyDialog* progressDialog() const { return progress_; }
 
-    // The state label of the screen's language: "مفتوحة" / "مغلقة" in
-    // Arabic, the state in capitals otherwise.
+    // The state label of the screen's language: the table's words for open and
+    // closed in Arabic, the state in capitals otherwise.
     QString localizedSessionState(const QString& state) const;
 
     // The actions, as their buttons run them.

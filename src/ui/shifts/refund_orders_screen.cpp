@@ -92,7 +92,7 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     connect(back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });
     auto* refresh = new QToolButton(this);
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
+    refresh->setToolTip(L::in(this).refresh());
     refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 20, palette().color(QPalette::WindowText)));
     connect(refresh, &QToolButton::clicked, this, [this] { loadData(); });
     auto* bar = new QHBoxLayout;
@@ -138,28 +138,25 @@ RefundOrdersScreen::RefundOrdersScreen(RefundableOrders& refundable, PosOrderSer
     receiptIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("receipt_long"), 64, QColor(0xBD, 0xBD, 0xBD)));
     placeholderColumn->addStretch(1);
     placeholderColumn->addWidget(receiptIcon, 0, Qt::AlignHCenter);
-    placeholderColumn->addWidget(
-        refundLabel(L::textOr(this, &L::selectOrderToRefund, QStringLiteral("Select an order to refund")),
-                    rightPlaceholder_, QStringLiteral("color: grey; font-size: 16px;")),
-        0, Qt::AlignHCenter);
+    placeholderColumn->addWidget(refundLabel(L::in(this).selectOrderToRefund(), rightPlaceholder_,
+                                             QStringLiteral("color: grey; font-size: 16px;")),
+                                 0, Qt::AlignHCenter);
     placeholderColumn->addStretch(1);
 
     table_->setObjectName(QStringLiteral("lineTable"));
     table_->setColumnCount(4);
-    table_->setHorizontalHeaderLabels({L::textOr(this, &L::product, QStringLiteral("Product")),
-                                       L::textOr(this, &L::price, QStringLiteral("Price")),
-                                       L::textOr(this, &L::remaining, QStringLiteral("Remaining")),
-                                       L::textOr(this, &L::refundQty, QStringLiteral("Refund Qty"))});
+    table_->setHorizontalHeaderLabels(
+        {L::in(this).product(), L::in(this).price(), L::in(this).remaining(), L::in(this).refundQty()});
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
+    cancel_->setText(L::in(this).cancel());
     connect(cancel_, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
     confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setText(L::textOr(this, &L::refundSelected, QStringLiteral("REFUND SELECTED")));
+    confirm_->setText(L::in(this).refundSelected());
     confirm_->setIcon(MaterialIcons::icon(QStringLiteral("keyboard_return"), 18, Qt::white));
     confirm_->setStyleSheet(
         QStringLiteral("QPushButton { background: #c62828; color: white; padding: 8px 16px; border-radius: 4px; }"));
@@ -226,7 +223,7 @@ void RefundOrdersScreen::loadData()
         }
         applyFilters();
     } catch (const std::exception& e) {
-        showError(QStringLiteral("Error loading orders: ") + QString::fromUtf8(e.what()));
+        showError(L::in(this).errorLoadingOrdersPrefix() + QString::fromUtf8(e.what()));
     }
 }
 
@@ -240,7 +237,7 @@ void RefundOrdersScreen::loadOlder()
         more_ = page.more;
         applyFilters();
     } catch (const std::exception& e) {
-        showError(QStringLiteral("Error loading orders: ") + QString::fromUtf8(e.what()));
+        showError(L::in(this).errorLoadingOrdersPrefix() + QString::fromUtf8(e.what()));
     }
 }
 
@@ -261,8 +258,8 @@ void RefundOrdersScreen::openDatePicker()
                                         {.selected = day_.value_or(today),
                                          .first = QDate(2020, 1, 1),
                                          .last = today,
-                                         .cancelText = L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                                         .okText = L::textOr(this, &L::ok, QStringLiteral("OK"))});
+                                         .cancelText = L::in(this).cancel(),
+                                         .okText = L::in(this).ok()});
     connect(dialog, &DatePickDialog::picked, this, [this](const QDate& day) { selectDay(day); });
     dateDialog_ = dialog;
 }
@@ -289,7 +286,7 @@ void RefundOrdersScreen::rebuildList()
     list_->clear();
     emptyText_->setVisible(shown_.empty());
     older_->setVisible(more_ && !day_);
-    const QString walkIn = L::textOr(this, &L::walkInCustomer, QStringLiteral("Walk-in Customer"));
+    const QString walkIn = L::in(this).walkInCustomer();
     for (const PosOrder& order : shown_) {
         const bool chosen = selected_ && selected_->id == order.id;
         auto* card = new QWidget;
@@ -359,8 +356,8 @@ void RefundOrdersScreen::rebuildLines()
     rightPlaceholder_->setVisible(!selected_);
     rightPanel_->setVisible(selected_.has_value());
     if (!selected_) return;
-    header_->setText(L::textOr(this, &L::refund, QStringLiteral("Refund")) + QStringLiteral(": ") + selected_->name);
-    created_->setText(L::textOr(this, &L::created, QStringLiteral("Created")) + QStringLiteral(": ") +
+    header_->setText(L::in(this).refund() + QStringLiteral(": ") + selected_->name);
+    created_->setText(L::in(this).created() + QStringLiteral(": ") +
                       Time::toLocalIso(selected_->dateOrder).left(16).replace(u'T', u' '));
     const auto& lines = selected_->lines;
     table_->setRowCount(static_cast<int>(lines.size()));
@@ -469,10 +466,10 @@ void RefundOrdersScreen::showQuantityDialog(int position)
     quantityDialog_->setAttribute(Qt::WA_DeleteOnClose);
     auto* field = new QLineEdit(decimalText(refundQuantity(position)), quantityDialog_);
     field->setObjectName(QStringLiteral("quantityField"));
-    field->setPlaceholderText(L::textOr(this, &L::quantity, QStringLiteral("Quantity")));
+    field->setPlaceholderText(L::in(this).quantity());
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->selectAll();
-    auto* cancel = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), quantityDialog_);
+    auto* cancel = new QPushButton(L::in(this).cancel(), quantityDialog_);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* set = new QPushButton(QStringLiteral("Set"), quantityDialog_);
     set->setObjectName(QStringLiteral("setButton"));
@@ -497,7 +494,7 @@ void RefundOrdersScreen::showQuantityDialog(int position)
                                   QStringLiteral("font-weight: bold; font-size: 16px;")));
     column->addWidget(
         refundLabel(QStringLiteral("Max available: ") + QString::number(remaining, 'f', 3), quantityDialog_));
-    column->addWidget(refundLabel(L::textOr(this, &L::quantity, QStringLiteral("Quantity")), quantityDialog_));
+    column->addWidget(refundLabel(L::in(this).quantity(), quantityDialog_));
     column->addWidget(field);
     column->addLayout(buttons);
     quantityDialog_->open();

@@ -29,12 +29,10 @@ QLabel* countDialogLabel(const QString& text, QWidget* parent)
 
 QString SessionCountDialog::checkClosingCash(const QString& text, const QObject* context)
 {
-    if (text.trimmed().isEmpty())
-        return L::textOr(context, &L::dialogClosingBalanceRequired, QStringLiteral("Please enter closing balance"));
+    if (text.trimmed().isEmpty()) return L::in(context).dialogClosingBalanceRequired();
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return L::textOr(context, &L::dialogValidNumberRequired, QStringLiteral("Please enter a valid number"));
+    if (!ok || !std::isfinite(value)) return L::in(context).dialogValidNumberRequired();
     return {};
 }
 
@@ -42,7 +40,7 @@ QString SessionCountDialog::currencyText(const CurrencyFormat& currency, const Q
 {
     const QString symbol = currency.symbol();
     if (!symbol.isEmpty()) return symbol;
-    return L::textOr(context, &L::currencyEGP, QStringLiteral("EGP"));
+    return L::in(context).currencyEGP();
 }
 
 SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat& currency,
@@ -55,7 +53,7 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     UsersLook::followTheme(this, QStringLiteral("sessionCountDialog"), UsersLook::Surface::dialog);
     setModal(true);
     setMinimumWidth(440);
-    const QString closeText = L::textOr(parent, &L::posSessionsCloseButton, QStringLiteral("Close Session"));
+    const QString closeText = L::in(parent).posSessionsCloseButton();
     setWindowTitle(closeText);
 
     auto* title = countDialogLabel(closeText, this);
@@ -68,7 +66,7 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     column->addWidget(title);
     column->addSpacing(8);
 
-    const QString openingText = L::textOr(parent, &L::sessionOpeningBalanceLabel, QStringLiteral("Opening Balance"));
+    const QString openingText = L::in(parent).sessionOpeningBalanceLabel();
     if (expectedCash_) {
         auto* summary = new QFrame(this);
         summary->setObjectName(QStringLiteral("closeSummary"));
@@ -104,8 +102,7 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
     auto* cashRow = new QHBoxLayout;
     cashRow->addWidget(closingCash_, 1);
     cashRow->addWidget(currencyLabel);
-    column->addWidget(UsersLook::fieldLabel(
-        L::textOr(parent, &L::dialogClosingBalanceLabel, QStringLiteral("Closing Cash Balance")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(parent).dialogClosingBalanceLabel(), this));
     column->addLayout(cashRow);
     error_ = UsersLook::errorLabel(this);
     error_->setObjectName(QStringLiteral("closingCashError"));
@@ -126,15 +123,14 @@ SessionCountDialog::SessionCountDialog(const PosSession& session, CurrencyFormat
         column->addLayout(adjustRow);
     }
     column->addSpacing(6);
-    column->addWidget(
-        UsersLook::fieldLabel(L::textOr(parent, &L::dialogNotesLabel, QStringLiteral("Notes (Optional)")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(parent).dialogNotesLabel(), this));
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("notesField"));
     notes_->setTabChangesFocus(true);
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
     column->addWidget(notes_);
 
-    cancel_ = new QPushButton(L::textOr(parent, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_ = new QPushButton(L::in(parent).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     UsersLook::tintTextButton(cancel_, UsersLook::Tone::grey);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

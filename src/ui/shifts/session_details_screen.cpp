@@ -113,14 +113,13 @@ void SessionDetailsScreen::build()
     connect(back_, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->pop();
     });
-    title_ = detailsLabel(L::textOr(this, &L::sessionDetailsTitle, QStringLiteral("Session Details")), this);
+    title_ = detailsLabel(L::in(this).sessionDetailsTitle(), this);
     title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     liquidity_ = UsersLook::iconButton(QStringLiteral("account_balance_wallet"), 22, iconColor,
-                                       L::textOr(this, &L::liquidityReport, QStringLiteral("Liquidity Report")), this);
+                                       L::in(this).liquidityReport(), this);
     liquidity_->setObjectName(QStringLiteral("liquidityReportButton"));
     connect(liquidity_, &QToolButton::clicked, this, &SessionDetailsScreen::printLiquidityReport);
-    sales_ = UsersLook::iconButton(QStringLiteral("receipt_long"), 22, iconColor,
-                                   L::textOr(this, &L::salesReport, QStringLiteral("Sales Report")), this);
+    sales_ = UsersLook::iconButton(QStringLiteral("receipt_long"), 22, iconColor, L::in(this).salesReport(), this);
     sales_->setObjectName(QStringLiteral("salesReportButton"));
     connect(sales_, &QToolButton::clicked, this, &SessionDetailsScreen::printSalesReport);
 
@@ -132,12 +131,11 @@ void SessionDetailsScreen::build()
     bar->addWidget(liquidity_);
     bar->addWidget(sales_);
     if (session_.isOpen()) {
-        continue_ =
-            new QPushButton(L::textOr(this, &L::sessionContinueButton, QStringLiteral("Continue Session")), this);
+        continue_ = new QPushButton(L::in(this).sessionContinueButton(), this);
         continue_->setObjectName(QStringLiteral("continueButton"));
         UsersLook::fill(continue_, UsersLook::Tone::green);
         connect(continue_, &QPushButton::clicked, this, &SessionDetailsScreen::continueSession);
-        close_ = new QPushButton(L::textOr(this, &L::posSessionsCloseButton, QStringLiteral("Close Session")), this);
+        close_ = new QPushButton(L::in(this).posSessionsCloseButton(), this);
         close_->setObjectName(QStringLiteral("closeButton"));
         UsersLook::fill(close_, UsersLook::Tone::red);
         connect(close_, &QPushButton::clicked, this, &SessionDetailsScreen::closeSession);
@@ -316,35 +314,28 @@ QString SessionDetailsScreen::rowValue(const QString& key) const
 
 QFrame* SessionDetailsScreen::buildInfoCard()
 {
-    QFrame* card = buildCardContainer(
-        L::textOr(this, &L::sessionDetailsInfoTitle, QStringLiteral("General Information")), nullptr);
-    addInfoRow(card, QStringLiteral("name"),
-               L::textOr(this, &L::sessionDetailsSessionName, QStringLiteral("Session ID")), session_.name);
-    addInfoRow(card, QStringLiteral("user"), L::textOr(this, &L::sessionUserLabel, QStringLiteral("Responsible")),
-               session_.userName);
+    QFrame* card = buildCardContainer(L::in(this).sessionDetailsInfoTitle(), nullptr);
+    addInfoRow(card, QStringLiteral("name"), L::in(this).sessionDetailsSessionName(), session_.name);
+    addInfoRow(card, QStringLiteral("user"), L::in(this).sessionUserLabel(), session_.userName);
     const QString upper = session_.state.toUpper();
     QString badgeText = upper;
     UsersLook::Tone tone = UsersLook::Tone::blue;
     if (upper == QLatin1String("CLOSED")) {
-        badgeText = L::textOr(this, &L::closedStatus, QStringLiteral("مغلقة"));
+        badgeText = L::in(this).closedStatus();
         tone = UsersLook::Tone::grey;
     } else if (upper == QLatin1String("OPENED") || upper == QLatin1String("IN_PROGRESS")) {
         tone = UsersLook::Tone::green;
     }
     QLabel* badge = UsersLook::chip(badgeText, tone, card);
     badge->setProperty("tone", static_cast<int>(tone));
-    addInfoRow(card, QStringLiteral("status"), L::textOr(this, &L::status, QStringLiteral("Status")), QString(),
-               std::nullopt, badge);
-    addInfoRow(card, QStringLiteral("started"),
-               L::textOr(this, &L::sessionDetailsStarted, QStringLiteral("Opening Date")),
-               detailsDateTime(session_.startAt));
+    addInfoRow(card, QStringLiteral("status"), L::in(this).status(), QString(), std::nullopt, badge);
+    addInfoRow(card, QStringLiteral("started"), L::in(this).sessionDetailsStarted(), detailsDateTime(session_.startAt));
     if (session_.stopAt) {
-        addInfoRow(card, QStringLiteral("closed"),
-                   L::textOr(this, &L::sessionDetailsClosed, QStringLiteral("Closing Date")),
+        addInfoRow(card, QStringLiteral("closed"), L::in(this).sessionDetailsClosed(),
                    detailsDateTime(*session_.stopAt));
     }
     if (session_.notes && !session_.notes->isEmpty())
-        addInfoRow(card, QStringLiteral("notes"), L::textOr(this, &L::notes, QStringLiteral("Notes")), *session_.notes);
+        addInfoRow(card, QStringLiteral("notes"), L::in(this).notes(), *session_.notes);
     static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
     return card;
 }
@@ -354,21 +345,18 @@ QFrame* SessionDetailsScreen::buildStatisticsCard()
     const Json& s = *statistics_;
     QPushButton* action = nullptr;
     if (ShiftScreenHooks::sessionOrdersBoard()) {
-        action = new QPushButton(L::textOr(this, &L::viewRelatedOrders, QStringLiteral("عرض الطلبات المرتبطة")));
+        action = new QPushButton(L::in(this).viewRelatedOrders());
         action->setObjectName(QStringLiteral("viewOrdersButton"));
         UsersLook::tintTextButton(action, UsersLook::Tone::blue);
         connect(action, &QPushButton::clicked, this, &SessionDetailsScreen::viewRelatedOrders);
         viewOrders_ = action;
     }
-    QFrame* card = buildCardContainer(L::textOr(this, &L::sessionDetailsOrdersStats, QStringLiteral("Orders")), action);
-    addInfoRow(card, QStringLiteral("total_orders"),
-               L::textOr(this, &L::sessionDetailsTotalOrders, QStringLiteral("Total Orders")),
+    QFrame* card = buildCardContainer(L::in(this).sessionDetailsOrdersStats(), action);
+    addInfoRow(card, QStringLiteral("total_orders"), L::in(this).sessionDetailsTotalOrders(),
                detailsCount(s, "total_orders"));
-    addInfoRow(card, QStringLiteral("paid_orders"),
-               L::textOr(this, &L::sessionDetailsPaidOrders, QStringLiteral("Paid Orders")),
+    addInfoRow(card, QStringLiteral("paid_orders"), L::in(this).sessionDetailsPaidOrders(),
                detailsCount(s, "paid_orders"));
-    addInfoRow(card, QStringLiteral("draft_orders"),
-               L::textOr(this, &L::sessionDetailsDraftOrders, QStringLiteral("Draft Orders")),
+    addInfoRow(card, QStringLiteral("draft_orders"), L::in(this).sessionDetailsDraftOrders(),
                detailsCount(s, "draft_orders"));
     if (detailsNumber(s, "refund_orders") > 0) {
         addInfoRow(card, QStringLiteral("refund_orders"), QStringLiteral("Refunds"), detailsCount(s, "refund_orders"));
@@ -377,8 +365,7 @@ QFrame* SessionDetailsScreen::buildStatisticsCard()
         addInfoRow(card, QStringLiteral("gross_sales"), QStringLiteral("Gross Sales"),
                    money(detailsNumber(s, "gross_sales")));
     }
-    addInfoRow(card, QStringLiteral("total_amount"),
-               L::textOr(this, &L::sessionDetailsTotalAmount, QStringLiteral("Total Amount")),
+    addInfoRow(card, QStringLiteral("total_amount"), L::in(this).sessionDetailsTotalAmount(),
                money(detailsNumber(s, "total_amount")));
     static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
     return card;
@@ -387,41 +374,32 @@ QFrame* SessionDetailsScreen::buildStatisticsCard()
 QFrame* SessionDetailsScreen::buildCashMovementCard()
 {
     const Json& s = *statistics_;
-    cashInOut_ = new QPushButton(L::textOr(this, &L::cashInOut, QStringLiteral("إيداع / سحب نقدي")));
+    cashInOut_ = new QPushButton(L::in(this).cashInOut());
     cashInOut_->setObjectName(QStringLiteral("cashInOutButton"));
     UsersLook::tintTextButton(cashInOut_, UsersLook::Tone::blue);
     connect(cashInOut_, &QPushButton::clicked, this, &SessionDetailsScreen::showAddCashMovementDialog);
-    QFrame* card = buildCardContainer(L::textOr(this, &L::sessionDetailsCashMovement, QStringLiteral("Cash Register")),
-                                      cashInOut_);
+    QFrame* card = buildCardContainer(L::in(this).sessionDetailsCashMovement(), cashInOut_);
     const ShiftCashAnalysis analysis = analysis_.value_or(ShiftCashAnalysis{});
-    addInfoRow(card, QStringLiteral("opening"),
-               L::textOr(this, &L::sessionOpeningBalanceLabel, QStringLiteral("Opening Balance")),
+    addInfoRow(card, QStringLiteral("opening"), L::in(this).sessionOpeningBalanceLabel(),
                money(session_.cashRegisterBalanceStart));
-    addInfoRow(card, QStringLiteral("total_cash"),
-               L::textOr(this, &L::sessionDetailsCashPayments, QStringLiteral("Cash Payments")),
+    addInfoRow(card, QStringLiteral("total_cash"), L::in(this).sessionDetailsCashPayments(),
                money(detailsNumber(s, "total_cash")));
-    addInfoRow(card, QStringLiteral("total_card"),
-               L::textOr(this, &L::sessionDetailsCardPayments, QStringLiteral("Card Payments")),
+    addInfoRow(card, QStringLiteral("total_card"), L::in(this).sessionDetailsCardPayments(),
                money(detailsNumber(s, "total_card")));
-    addInfoRow(card, QStringLiteral("total_bank"),
-               L::textOr(this, &L::sessionDetailsBankPayments, QStringLiteral("Bank Payments")),
+    addInfoRow(card, QStringLiteral("total_bank"), L::in(this).sessionDetailsBankPayments(),
                money(detailsNumber(s, "total_bank")));
-    addInfoRow(card, QStringLiteral("total_customer_account"),
-               L::textOr(this, &L::paymentMethodsCustomerAccount, QStringLiteral("Customer Account")),
+    addInfoRow(card, QStringLiteral("total_customer_account"), L::in(this).paymentMethodsCustomerAccount(),
                money(detailsNumber(s, "total_customer_account")));
-    addInfoRow(card, QStringLiteral("total_other"), L::textOr(this, &L::commonOther, QStringLiteral("Other")),
-               money(detailsNumber(s, "total_other")));
-    addInfoRow(card, QStringLiteral("total_cash_in"), L::textOr(this, &L::cashInAction, QStringLiteral("Cash In")),
+    addInfoRow(card, QStringLiteral("total_other"), L::in(this).commonOther(), money(detailsNumber(s, "total_other")));
+    addInfoRow(card, QStringLiteral("total_cash_in"), L::in(this).cashInAction(),
                money(detailsNumber(s, "total_cash_in")), UsersLook::tone(UsersLook::kGreen));
-    addInfoRow(card, QStringLiteral("total_cash_out"), L::textOr(this, &L::cashOutAction, QStringLiteral("Cash Out")),
+    addInfoRow(card, QStringLiteral("total_cash_out"), L::in(this).cashOutAction(),
                money(detailsNumber(s, "total_cash_out")), UsersLook::tone(UsersLook::kRed));
     if (analysis.counted) {
-        addInfoRow(card, QStringLiteral("difference"),
-                   L::textOr(this, &L::sessionDetailsDifference, QStringLiteral("Difference")),
+        addInfoRow(card, QStringLiteral("difference"), L::in(this).sessionDetailsDifference(),
                    money(analysis.difference),
                    UsersLook::tone(analysis.difference < 0 ? UsersLook::kRed : UsersLook::kGreen));
-        addInfoRow(card, QStringLiteral("closing"),
-                   L::textOr(this, &L::sessionDetailsClosingBalance, QStringLiteral("Closing Balance")),
+        addInfoRow(card, QStringLiteral("closing"), L::in(this).sessionDetailsClosingBalance(),
                    money(analysis.closingCash));
     }
     static_cast<QVBoxLayout*>(card->layout())->addStretch(1);
@@ -441,13 +419,10 @@ void SessionDetailsScreen::showAddCashMovementDialog()
     UserService& users = services_.users;
     const bool expense = users.hasAccess(QString::fromLatin1(CashMovementDialog::kExpenseRight));
     const bool cashIn = users.hasAccess(QString::fromLatin1(CashMovementDialog::kCashInRight));
-    const auto texts = L::of(this);
-    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
-    const auto pick = [arabic](const char* en, const char* ar) { return QString::fromUtf8(arabic ? ar : en); };
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const bool arabic = texts->locale().language() == QLocale::Arabic;
     if (!expense && !cashIn) {
-        SnackBar::showColored(
-            this, pick("You are not allowed to record cash movements.", "ليس لديك صلاحية تسجيل حركات نقدية."),
-            kDetailsOrange);
+        SnackBar::showColored(this, L::inArabic(arabic).sessionDetailsYouAreNotAllowedToRecord(), kDetailsOrange);
         return;
     }
     if (session_.state == QLatin1String("closed")) return;
@@ -457,19 +432,19 @@ void SessionDetailsScreen::showAddCashMovementDialog()
     choices_ = menu;
     if (expense) {
         QAction* a = menu->addAction(UsersLook::icon(QStringLiteral("receipt"), 18, UsersLook::kRed),
-                                     pick("Record Expense", "تسجيل مصروف"));
+                                     L::inArabic(arabic).recordExpenseAction());
         a->setObjectName(QStringLiteral("expense"));
         connect(a, &QAction::triggered, this, [this] { openMovementDialog(QStringLiteral("expense")); });
         QAction* out = menu->addAction(UsersLook::icon(QStringLiteral("outbox"), 18, kDetailsOrange),
-                                       pick("Cash Out", "سحب نقدي من الدرج"));
+                                       L::inArabic(arabic).cashMovementCashOut());
         out->setObjectName(QStringLiteral("cash_out"));
-        out->setToolTip(pick("A safe drop or other non-expense withdrawal", "تحويل إلى الخزنة أو سحب ليس مصروفًا"));
+        out->setToolTip(L::inArabic(arabic).sessionDetailsASafeDropOrOtherNon());
         out->setStatusTip(out->toolTip());
         connect(out, &QAction::triggered, this, [this] { openMovementDialog(QStringLiteral("cash_out")); });
     }
     if (cashIn) {
         QAction* in = menu->addAction(UsersLook::icon(QStringLiteral("move_to_inbox"), 18, UsersLook::kGreen),
-                                      pick("Cash In", "إيداع نقدي في الدرج"));
+                                      L::inArabic(arabic).cashMovementCashIn());
         in->setObjectName(QStringLiteral("cash_in"));
         connect(in, &QAction::triggered, this, [this] { openMovementDialog(QStringLiteral("cash_in")); });
     }
@@ -486,11 +461,10 @@ void SessionDetailsScreen::openMovementDialog(const QString& kind)
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         const std::optional<CashMovement> movement = dialog->movement();
         if (!movement) return;
-        const auto texts = L::of(this);
-        const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
+        const AppLocalizations* texts = &AppLocalizations::in(this);
+        const bool arabic = texts->locale().language() == QLocale::Arabic;
         SnackBar::showColored(this,
-                              (arabic ? QStringLiteral("تم تسجيل ") : QStringLiteral("Recorded ")) +
-                                  movement->reference.value_or(QString()),
+                              (L::inArabic(arabic).sessionDetailsRecorded()) + movement->reference.value_or(QString()),
                               UsersLook::kGreen);
         loadStatistics();
     });
@@ -587,8 +561,7 @@ void SessionDetailsScreen::askForCount(double expectedCash)
 
 void SessionDetailsScreen::runClose(double counted, const std::optional<QString>& notes)
 {
-    progress_ =
-        new BusyDialog(this, L::textOr(this, &L::creatingAutomaticBackup, QStringLiteral("Creating backup...")));
+    progress_ = new BusyDialog(this, L::in(this).creatingAutomaticBackup());
     progress_->open();
     PosSessionService& sessions = services_.sessions;
     BackupService& backups = services_.backups;
@@ -655,12 +628,11 @@ void SessionDetailsScreen::printLiquidityReport()
 void SessionDetailsScreen::runReport(bool sales)
 {
     reporting_ = true;
-    const QString name = sales ? L::textOr(this, &L::salesReport, QStringLiteral("Sales Report"))
-                               : L::textOr(this, &L::liquidityReport, QStringLiteral("Liquidity Report"));
+    const QString name = sales ? L::in(this).salesReport() : L::in(this).liquidityReport();
     SnackBar::showMessage(this, name + QStringLiteral("..."));
-    const auto texts = L::of(this);
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     const QString language =
-        texts && texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        texts->locale().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
     ShiftFigures& figures = services_.sessions.figures();
     SettingsService& settings = services_.settings;
     LocalPrinterService& printer = services_.printer;
@@ -711,8 +683,7 @@ void SessionDetailsScreen::runReport(bool sales)
 void SessionDetailsScreen::finishReport(bool sales, const Report& report)
 {
     reporting_ = false;
-    const QString name = sales ? L::textOr(this, &L::salesReport, QStringLiteral("Sales Report"))
-                               : L::textOr(this, &L::liquidityReport, QStringLiteral("Liquidity Report"));
+    const QString name = sales ? L::in(this).salesReport() : L::in(this).liquidityReport();
     if (report.unavailable) {
         SnackBar::showColored(this, QString::fromLatin1(ShiftScreenHooks::kA4NotInThisBuild), kDetailsOrange);
     } else if (report.receipt) {

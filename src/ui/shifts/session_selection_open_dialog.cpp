@@ -31,14 +31,14 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     UsersLook::followTheme(this, QStringLiteral("sessionSelectionOpenDialog"), UsersLook::Surface::dialog);
     setModal(true);
     setMinimumWidth(420);
-    const auto texts = L::of(this);
-    const QString openText = texts ? texts->sessionOpenNewButton() : QStringLiteral("Open Session");
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const QString openText = texts->sessionOpenNewButton();
     setWindowTitle(openText);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(
         UsersLook::pixmap(QStringLiteral("add_circle"), 26, UsersLook::tone(UsersLook::kBlue), devicePixelRatioF()));
-    auto* title = new QLabel(L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), this);
+    auto* title = new QLabel(L::in(this).sessionOpenNewButton(), this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setProperty("role", QStringLiteral("title"));
     auto* titleRow = new QHBoxLayout;
@@ -56,8 +56,7 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     openingCash_ = new QLineEdit(QStringLiteral("0.0"), this);
     openingCash_->setObjectName(QStringLiteral("openingCashField"));
     const QString symbol = currency.symbol();
-    auto* currencyText =
-        new QLabel(texts ? texts->currencyEGP() : (symbol.isEmpty() ? QStringLiteral("EGP") : symbol), this);
+    auto* currencyText = new QLabel(texts->currencyEGP(), this);
     currencyText->setTextFormat(Qt::PlainText);
     auto* cashRow = new QHBoxLayout;
     cashRow->setSpacing(8);
@@ -68,7 +67,7 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(UsersLook::css(UsersLook::tone(UsersLook::kRed))));
     connect(openingCash_, &QLineEdit::textEdited, error_, &QLabel::hide);
 
-    cancel_ = new QPushButton(L::textOr(this, &L::cancel, QStringLiteral("Cancel")), this);
+    cancel_ = new QPushButton(L::in(this).cancel(), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     UsersLook::tintTextButton(cancel_, UsersLook::Tone::grey);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -87,11 +86,10 @@ SessionSelectionOpenDialog::SessionSelectionOpenDialog(UserService& users, Curre
     column->setSpacing(6);
     column->addLayout(titleRow);
     column->addSpacing(12);
-    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::dialogUserName, QStringLiteral("User Name")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(this).dialogUserName(), this));
     column->addWidget(userName_);
     column->addSpacing(8);
-    column->addWidget(
-        UsersLook::fieldLabel(L::textOr(this, &L::dialogOpeningCash, QStringLiteral("Opening Cash Balance")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(this).dialogOpeningCash(), this));
     column->addLayout(cashRow);
     column->addWidget(error_);
     column->addSpacing(16);
@@ -104,13 +102,11 @@ QString SessionSelectionOpenDialog::openingCashError() const { return error_->is
 
 QString SessionSelectionOpenDialog::check(const QString& text) const
 {
-    if (text.isEmpty())
-        return L::textOr(this, &L::dialogOpeningBalanceRequired, QStringLiteral("Please enter opening balance"));
+    if (text.isEmpty()) return L::in(this).dialogOpeningBalanceRequired();
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     // Not-a-number and infinities are no amount of cash.
-    if (!ok || !std::isfinite(value))
-        return L::textOr(this, &L::dialogValidNumberRequired, QStringLiteral("Please enter a valid number"));
+    if (!ok || !std::isfinite(value)) return L::in(this).dialogValidNumberRequired();
     return {};
 }
 

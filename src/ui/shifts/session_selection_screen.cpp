@@ -125,9 +125,9 @@ void SessionSelectionScreen::build()
 
 void SessionSelectionScreen::retranslate()
 {
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    userInfo_->setToolTip(L::textOr(this, &L::userInfo, QStringLiteral("User Info")));
-    logout_->setToolTip(L::textOr(this, &L::menuLogout, QStringLiteral("Logout")));
+    refresh_->setToolTip(L::in(this).refresh());
+    userInfo_->setToolTip(L::in(this).userInfo());
+    logout_->setToolTip(L::in(this).menuLogout());
 }
 
 void SessionSelectionScreen::changeEvent(QEvent* event)
@@ -250,13 +250,12 @@ void SessionSelectionScreen::rebuildContent()
     }
     column_->addWidget(logo, 0, Qt::AlignHCenter);
 
-    title_ = new QLabel(L::textOr(this, &L::sessionWelcomeTitle, QStringLiteral("Welcome to VaxelPOS")), host);
+    title_ = new QLabel(L::in(this).sessionWelcomeTitle(), host);
     title_->setObjectName(QStringLiteral("welcomeTitle"));
     title_->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold;"));
     title_->setAlignment(Qt::AlignCenter);
     column_->addWidget(title_);
-    subtitle_ = new QLabel(
-        L::textOr(this, &L::sessionWelcomeSubtitle, QStringLiteral("Select or create a session to continue")), host);
+    subtitle_ = new QLabel(L::in(this).sessionWelcomeSubtitle(), host);
     subtitle_->setObjectName(QStringLiteral("welcomeSubtitle"));
     subtitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(UsersLook::css(UsersLook::kGrey)));
     subtitle_->setAlignment(Qt::AlignCenter);
@@ -273,7 +272,7 @@ void SessionSelectionScreen::rebuildContent()
 
     if (!recent_.empty()) {
         column_->addSpacing(12);
-        recentHeader_ = new QLabel(L::textOr(this, &L::sessionRecentHeader, QStringLiteral("Recent Sessions")), host);
+        recentHeader_ = new QLabel(L::in(this).sessionRecentHeader(), host);
         recentHeader_->setObjectName(QStringLiteral("recentHeader"));
         recentHeader_->setProperty("role", QStringLiteral("title"));
         column_->addWidget(recentHeader_);
@@ -344,7 +343,7 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(8);
 
-    auto* label = sessionLabel(L::textOr(this, &L::sessionCurrentLabel, QStringLiteral("Current Session")), card);
+    auto* label = sessionLabel(L::in(this).sessionCurrentLabel(), card);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
                              .arg(UsersLook::css(UsersLook::tone(UsersLook::kGreen))));
     column->addWidget(label);
@@ -354,14 +353,10 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
     name->setWordWrap(true);
     column->addWidget(name);
     column->addSpacing(4);
-    column->addWidget(buildInfoRow(QStringLiteral("person"),
-                                   L::textOr(this, &L::sessionUserLabel, QStringLiteral("User")), session.userName,
-                                   card));
-    column->addWidget(buildInfoRow(QStringLiteral("schedule"),
-                                   L::textOr(this, &L::sessionStartedLabel, QStringLiteral("Started")),
+    column->addWidget(buildInfoRow(QStringLiteral("person"), L::in(this).sessionUserLabel(), session.userName, card));
+    column->addWidget(buildInfoRow(QStringLiteral("schedule"), L::in(this).sessionStartedLabel(),
                                    dateTimeText(session.startAt), card));
-    column->addWidget(buildInfoRow(QStringLiteral("account_balance_wallet"),
-                                   L::textOr(this, &L::sessionOpeningBalanceLabel, QStringLiteral("Opening Balance")),
+    column->addWidget(buildInfoRow(QStringLiteral("account_balance_wallet"), L::in(this).sessionOpeningBalanceLabel(),
                                    currency_.format(session.cashRegisterBalanceStart), card));
 
     if (statistics_) {
@@ -370,20 +365,20 @@ QFrame* SessionSelectionScreen::buildCurrentSessionCard(const PosSession& sessio
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(8, 8, 8, 8);
         row->addWidget(buildStatItem(QStringLiteral("orders"), countText(*statistics_, "total_orders"),
-                                     L::textOr(this, &L::menuOrders, QStringLiteral("Orders")), panel),
+                                     L::in(this).menuOrders(), panel),
                        1);
         row->addWidget(buildStatItem(QStringLiteral("amount"), currency_.format(realOf(*statistics_, "total_amount")),
-                                     L::textOr(this, &L::amount, QStringLiteral("Amount")), panel),
+                                     L::in(this).amount(), panel),
                        1);
         row->addWidget(buildStatItem(QStringLiteral("draft"), countText(*statistics_, "draft_orders"),
-                                     L::textOr(this, &L::sessionStatDraft, QStringLiteral("Draft")), panel),
+                                     L::in(this).sessionStatDraft(), panel),
                        1);
         column->addSpacing(4);
         column->addWidget(panel);
     }
 
     column->addSpacing(6);
-    continue_ = new QPushButton(L::textOr(this, &L::sessionContinueButton, QStringLiteral("Continue Session")), card);
+    continue_ = new QPushButton(L::in(this).sessionContinueButton(), card);
     continue_->setObjectName(QStringLiteral("continueButton"));
     continue_->setMinimumHeight(44);
     continue_->setCursor(Qt::PointingHandCursor);
@@ -409,13 +404,12 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     add->setAlignment(Qt::AlignCenter);
     add->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     column->addWidget(add);
-    auto* title = sessionLabel(L::textOr(this, &L::sessionNoActiveTitle, QStringLiteral("No Active Session")), card);
+    auto* title = sessionLabel(L::in(this).sessionNoActiveTitle(), card);
     title->setObjectName(QStringLiteral("noActiveTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 18px; font-weight: bold;"));
     column->addWidget(title);
-    auto* subtitle = sessionLabel(
-        L::textOr(this, &L::sessionNoActiveSubtitle, QStringLiteral("Create a new session to start selling")), card);
+    auto* subtitle = sessionLabel(L::in(this).sessionNoActiveSubtitle(), card);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setStyleSheet(
         QStringLiteral("background: transparent; border: none; color: %1;").arg(UsersLook::css(UsersLook::kGrey)));
@@ -423,7 +417,7 @@ QFrame* SessionSelectionScreen::buildNewSessionCard()
     column->addSpacing(10);
 
     if (users_.hasAccess(QString::fromLatin1(kOpenRight))) {
-        open_ = new QPushButton(L::textOr(this, &L::sessionOpenNewButton, QStringLiteral("Open New Session")), card);
+        open_ = new QPushButton(L::in(this).sessionOpenNewButton(), card);
         open_->setObjectName(QStringLiteral("openButton"));
         open_->setMinimumHeight(44);
         open_->setCursor(Qt::PointingHandCursor);
@@ -472,9 +466,8 @@ QFrame* SessionSelectionScreen::buildRecentSessionCard(const PosSession& session
     name->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: 600;"));
     texts->addWidget(name);
     const QString closedAt = session.stopAt ? dateTimeText(*session.stopAt) : QString();
-    const auto localized = AppLocalizations::of(this);
-    auto* closed =
-        sessionLabel(localized ? localized->sessionClosedOn(closedAt) : QStringLiteral("Closed: ") + closedAt, card);
+    const AppLocalizations* localized = &AppLocalizations::in(this);
+    auto* closed = sessionLabel(localized->sessionClosedOn(closedAt), card);
     closed->setObjectName(QStringLiteral("recentClosed"));
     closed->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: 12px; color: %1;")
                               .arg(UsersLook::css(UsersLook::kGrey)));
@@ -531,9 +524,7 @@ void SessionSelectionScreen::createSession(const PosSession& session)
         Q_EMIT openFinished();
         return;
     }
-    SnackBar::showColored(this,
-                          L::textOr(this, &L::posSessionsSuccessOpened, QStringLiteral("Session opened successfully")),
-                          UsersLook::kGreen, 1000);
+    SnackBar::showColored(this, L::in(this).posSessionsSuccessOpened(), UsersLook::kGreen, 1000);
     if (MenuScreens::builderFor(QString::fromLatin1(kSellingScreen))) {
         goToSellingScreen();
     } else {
@@ -573,10 +564,9 @@ void SessionSelectionScreen::showUserInfo()
 
 void SessionSelectionScreen::logout()
 {
-    const QString title = L::textOr(this, &L::menuLogout, QStringLiteral("Logout"));
-    auto* dialog = new ConfirmationDialog(
-        this, title, L::textOr(this, &L::logoutConfirmMessage, QStringLiteral("Are you sure you want to logout?")),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")), title, true);
+    const QString title = L::in(this).menuLogout();
+    auto* dialog =
+        new ConfirmationDialog(this, title, L::in(this).logoutConfirmMessage(), L::in(this).cancel(), title, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     logoutDialog_ = dialog;
     connect(dialog, &QDialog::accepted, this, [this] {

@@ -15,13 +15,13 @@ const QColor kCloseOrange(0xFFF57C00);
 
 QString ShiftCloseMessages::closeFailed(const QObject* context, const QString& error)
 {
-    const auto texts = L::of(context);
-    return texts ? texts->errorClosingSession(error) : QStringLiteral("Error closing session: ") + error;
+    const AppLocalizations* texts = &AppLocalizations::in(context);
+    return texts->errorClosingSession(error);
 }
 
 void ShiftCloseMessages::showClosed(QWidget* host, const QObject* context, const ShiftCloseWithBackup::Outcome& outcome)
 {
-    QString success = L::textOr(context, &L::posSessionsSuccessClosed, QStringLiteral("Session closed successfully"));
+    QString success = L::in(context).posSessionsSuccessClosed();
     if (outcome.backupFile) success += QStringLiteral(" • Backup created");
     if (outcome.backupError.isEmpty()) {
         SnackBar::showColored(host, success, UsersLook::kGreen);

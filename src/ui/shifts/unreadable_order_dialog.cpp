@@ -16,10 +16,8 @@ QString unreadableMessage(const PosOrderService::UnreadableOrder& order, QWidget
 {
     // The order's number keeps its own order inside Arabic text.
     const QString number = BidiText::leftToRightIn(parent, order.label());
-    const auto texts = L::of(parent);
-    return texts ? texts->unreadableOrderMessage(number)
-                 : QStringLiteral("Order %1 of this session cannot be read, so the session cannot be closed.")
-                       .arg(number);
+    const AppLocalizations* texts = &AppLocalizations::in(parent);
+    return texts->unreadableOrderMessage(number);
 }
 
 }  // namespace
@@ -33,18 +31,12 @@ UnreadableOrderDialog::UnreadableOrderDialog(const PosOrderService::UnreadableOr
     setMinimumWidth(420);
     message()->setObjectName(QStringLiteral("unreadableMessage"));
     const bool recoveryOffered = DataRecoveryEntry::offered(frame_.users);
-    instruction_ =
-        addLine(recoveryOffered ? L::textOr(parent, &L::unreadableOrderInstruction,
-                                            QStringLiteral("Put it right on the Data Recovery screen (restore the "
-                                                           "orders from an earlier copy), then close the session."))
-                                : L::textOr(parent, &L::unreadableOrderAskManager,
-                                            QStringLiteral("Ask a manager to put it right on the Data Recovery "
-                                                           "screen, then close the session.")));
+    instruction_ = addLine(recoveryOffered ? L::in(parent).unreadableOrderInstruction()
+                                           : L::in(parent).unreadableOrderAskManager());
     instruction_->setObjectName(QStringLiteral("unreadableInstruction"));
     addLine(BidiText::ownDirectionIn(parent, order.reason), true)->setObjectName(QStringLiteral("unreadableReason"));
     if (recoveryOffered) {
-        recovery_ = addAction(L::textOr(parent, &L::dataRecoveryTitle, QStringLiteral("Data Recovery")),
-                              QStringLiteral("dataRecoveryButton"));
+        recovery_ = addAction(L::in(parent).dataRecoveryTitle(), QStringLiteral("dataRecoveryButton"));
         recovery_->setIcon(MaterialIcons::icon(QStringLiteral("restore"), 18, Qt::white));
         recovery_->setDefault(true);
         connect(recovery_, &QPushButton::clicked, this, &UnreadableOrderDialog::openRecovery);

@@ -21,7 +21,7 @@ UserInfoDialog::UserInfoDialog(const User& user, QWidget* parent) : QDialog(pare
     UsersLook::followTheme(this, QStringLiteral("userInfoDialog"), UsersLook::Surface::dialog);
     setModal(true);
     setMinimumWidth(380);
-    const QString titleText = L::textOr(this, &L::userInfoTitle, QStringLiteral("User Information"));
+    const QString titleText = L::in(this).userInfoTitle();
     setWindowTitle(titleText);
     const UsersLook::Tone tone = admin_ ? UsersLook::Tone::red : UsersLook::Tone::blue;
 
@@ -44,13 +44,11 @@ UserInfoDialog::UserInfoDialog(const User& user, QWidget* parent) : QDialog(pare
         QString label;
         QString value;
     } rows[] = {
-        {"name", L::textOr(this, &L::name, QStringLiteral("Name")), user.name},
-        {"username", L::textOr(this, &L::username, QStringLiteral("Username")), QStringLiteral("@") + user.username},
-        {"email", L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), user.email},
-        {"role", L::textOr(this, &L::userInfoRole, QStringLiteral("Role")), user.roleDisplay()},
-        {"status", L::textOr(this, &L::status, QStringLiteral("Status")),
-         user.isActive ? L::textOr(this, &L::active, QStringLiteral("Active"))
-                       : L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive"))},
+        {"name", L::in(this).name(), user.name},
+        {"username", L::in(this).username(), QStringLiteral("@") + user.username},
+        {"email", L::in(this).userInfoEmail(), user.email},
+        {"role", L::in(this).userInfoRole(), user.roleDisplay()},
+        {"status", L::in(this).status(), user.isActive ? L::in(this).active() : L::in(this).paymentMethodsInactive()},
     };
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -78,17 +76,14 @@ UserInfoDialog::UserInfoDialog(const User& user, QWidget* parent) : QDialog(pare
         QStringLiteral("#accessBox { background: %1; border: 1px solid %2; border-radius: 8px; }"
                        "#accessBox QLabel { color: %3; background: transparent; }")
             .arg(UsersLook::css(accent, 0.10), UsersLook::css(accent, 0.35), UsersLook::css(UsersLook::tone(accent))));
-    description_ = new QLabel(
-        admin_ ? L::textOr(this, &L::userInfoAdminDescription, QStringLiteral("Administrator - Full system access"))
-               : L::textOr(this, &L::userInfoLimitedDescription,
-                           QStringLiteral("Limited access based on assigned permissions")),
-        box);
+    description_ =
+        new QLabel(admin_ ? L::in(this).userInfoAdminDescription() : L::in(this).userInfoLimitedDescription(), box);
     description_->setWordWrap(true);
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(12, 10, 12, 10);
     boxRow->addWidget(description_);
 
-    close_ = new QPushButton(L::textOr(this, &L::buttonClose, QStringLiteral("Close")), this);
+    close_ = new QPushButton(L::in(this).buttonClose(), this);
     close_->setObjectName(QStringLiteral("closeButton"));
     UsersLook::tintTextButton(close_, UsersLook::Tone::blue);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);

@@ -14,10 +14,9 @@ namespace {
 // The numpad's mode as the pending-input chip of the selected line names it.
 QString modeLabel(const QObject* context, const QString& mode)
 {
-    if (mode == QLatin1String("price"))
-        return AppLocalizations::textOr(context, &AppLocalizations::priceSymbol, QStringLiteral("$"));
+    if (mode == QLatin1String("price")) return AppLocalizations::in(context).priceSymbol();
     if (mode == QLatin1String("discount")) return QStringLiteral("%");
-    return AppLocalizations::textOr(context, &AppLocalizations::qtyAbbr, QStringLiteral("Qty"));
+    return AppLocalizations::in(context).qtyAbbr();
 }
 
 // What a tile shows, as one text: a tile whose key is unchanged stays.

@@ -354,15 +354,13 @@ QToolButton* CartPanel::modeKey(const QString& mode) const
 
 void CartPanel::retranslate()
 {
-    taxesLabel_->setText(AppLocalizations::textOr(this, &AppLocalizations::taxes, QStringLiteral("Taxes")));
-    feeLabel_->setText(QStringLiteral("🚚 ") +
-                       AppLocalizations::textOr(this, &AppLocalizations::deliveryFee, QStringLiteral("Delivery Fee")));
-    totalLabel_->setText(AppLocalizations::textOr(this, &AppLocalizations::total, QStringLiteral("Total")));
-    customerButton_->setLabel(AppLocalizations::textOr(this, &AppLocalizations::customer, QStringLiteral("Customer")));
-    notesButton_->setLabel(AppLocalizations::textOr(this, &AppLocalizations::notes, QStringLiteral("Note")));
+    taxesLabel_->setText(AppLocalizations::in(this).taxes());
+    feeLabel_->setText(QStringLiteral("🚚 ") + AppLocalizations::in(this).deliveryFee());
+    totalLabel_->setText(AppLocalizations::in(this).total());
+    customerButton_->setLabel(AppLocalizations::in(this).customer());
+    notesButton_->setLabel(AppLocalizations::in(this).notes());
     feeField_->setPlaceholderText(QStringLiteral("Fee"));
-    qtyKey_->setText(AppLocalizations::textOr(this, &AppLocalizations::qtyAbbr, QStringLiteral("Qty")) +
-                     QStringLiteral("  F5"));
+    qtyKey_->setText(AppLocalizations::in(this).qtyAbbr() + QStringLiteral("  F5"));
     refresh();
 }
 
@@ -394,9 +392,7 @@ void CartPanel::refresh()
 
     const auto cart = state_.currentCart();
     if (!hasOrders || cart.empty()) {
-        emptyCart_->setText(!hasOrders ? QStringLiteral("No active order")
-                                       : AppLocalizations::textOr(this, &AppLocalizations::posNoItems,
-                                                                  QStringLiteral("No items added")));
+        emptyCart_->setText(!hasOrders ? QStringLiteral("No active order") : AppLocalizations::in(this).posNoItems());
         cart_->setCurrentWidget(emptyCart_);
     } else if (linesView_ != lines_) {
         cart_->setCurrentWidget(linesView_);
@@ -420,11 +416,9 @@ void CartPanel::refresh()
     fee_->setText(amount(symbol, state_.deliveryFee()));
     total_->setText(amount(symbol, hasOrders ? state_.currentTotal() : 0.0));
 
-    deliverySwitch_->setLabel(
-        state_.isDelivery() ? QStringLiteral("🚛 ") + AppLocalizations::textOr(this, &AppLocalizations::tillDeliveryOn,
-                                                                              QStringLiteral("ON"))
-                            : QStringLiteral("🚚 ") + AppLocalizations::textOr(this, &AppLocalizations::tillDeliveryOff,
-                                                                              QStringLiteral("OFF")));
+    deliverySwitch_->setLabel(state_.isDelivery()
+                                  ? QStringLiteral("🚛 ") + AppLocalizations::in(this).tillDeliveryOn()
+                                  : QStringLiteral("🚚 ") + AppLocalizations::in(this).tillDeliveryOff());
     feeField_->setVisible(state_.isDelivery());
     if (!feeField_->hasFocus() && feeField_->text() != state_.deliveryFeeText()) {
         bool same = false;
@@ -447,11 +441,10 @@ void CartPanel::refresh()
     pay_->setEnabled(canPay);
     if (state_.isDelivery()) {
         pay_->setIcon(MaterialIcons::icon(QStringLiteral("delivery_dining"), 22, look.onButton));
-        pay_->setText(AppLocalizations::textOr(this, &AppLocalizations::completeForDelivery,
-                                               QStringLiteral("Complete for Delivery")));
+        pay_->setText(AppLocalizations::in(this).completeForDelivery());
     } else {
         pay_->setIcon(QIcon());
-        pay_->setText(AppLocalizations::textOr(this, &AppLocalizations::payNow, QStringLiteral("Payment")));
+        pay_->setText(AppLocalizations::in(this).payNow());
     }
     const QColor background = !canPay ? look.disabled : state_.isDelivery() ? look.delivery : look.sale;
     pay_->setStyleSheet(QStringLiteral("QPushButton#tillPay { background: %1; }").arg(background.name()));

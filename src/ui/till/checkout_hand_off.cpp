@@ -99,21 +99,15 @@ void CheckoutHandOff::showPaymentDialog()
     if (state_.isDelivery()) {
         const auto& chosen = state_.selectedPartner();
         if (!chosen) {
-            state_.tell(L::textOr(this, &L::selectCustomerForDelivery,
-                                  QStringLiteral("⚠️ Please select a customer for delivery orders")),
-                        Kind::warning, 3000);
+            state_.tell(L::in(this).selectCustomerForDelivery(), Kind::warning, 3000);
             return;
         }
         if (partnerOf(*chosen).phone.value_or(QString()).isEmpty()) {
-            state_.tell(L::textOr(this, &L::customerPhoneRequired,
-                                  QStringLiteral("⚠️ Customer must have a phone number for delivery")),
-                        Kind::warning, 3000);
+            state_.tell(L::in(this).customerPhoneRequired(), Kind::warning, 3000);
             return;
         }
         if (std::holds_alternative<Partner>(*chosen) && partnerOf(*chosen).address.value_or(QString()).isEmpty()) {
-            state_.tell(L::textOr(this, &L::customerAddressRequired,
-                                  QStringLiteral("⚠️ Customer must have an address for delivery")),
-                        Kind::warning, 3000);
+            state_.tell(L::in(this).customerAddressRequired(), Kind::warning, 3000);
             return;
         }
         if (state_.hasCurrentOrder()) handOverForDelivery();
@@ -149,9 +143,7 @@ void CheckoutHandOff::showPaymentDialog()
         state_.saveQueue().enqueue([] {},
                                    [this, self = QPointer<CheckoutHandOff>(this)](const std::optional<QString>&) {
                                        if (!self || !shown()) return;
-                                       state_.tell(
-                                           L::textOr(this, &L::paymentSuccess, QStringLiteral("Payment successful")),
-                                           Kind::success, 1000);
+                                       state_.tell(L::in(this).paymentSuccess(), Kind::success, 1000);
                                    });
         Q_EMIT handOffEnded(true);
     });

@@ -85,7 +85,7 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
     setObjectName(QStringLiteral("closeSessionDialog"));
     setModal(true);
     setFixedWidth(400 + 48);
-    const QString closeText = L::textOr(this, &L::posSessionsCloseButton, QStringLiteral("Close Session"));
+    const QString closeText = L::in(this).posSessionsCloseButton();
     setWindowTitle(closeText);
 
     auto* titleIcon = new QLabel(this);
@@ -97,13 +97,10 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
 
     closingCash_->setObjectName(QStringLiteral("closingCashField"));
     closingCash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    closingCash_->setPlaceholderText(
-        L::textOr(this, &L::dialogClosingBalanceLabel, QStringLiteral("Closing Cash Balance")) + QStringLiteral(" *"));
+    closingCash_->setPlaceholderText(L::in(this).dialogClosingBalanceLabel() + QStringLiteral(" *"));
     closingCash_->addAction(MaterialIcons::icon(QStringLiteral("payments"), 18, QColor(0x61, 0x61, 0x61)),
                             QLineEdit::LeadingPosition);
-    auto* fieldLabel = plainLabel(
-        L::textOr(this, &L::dialogClosingBalanceLabel, QStringLiteral("Closing Cash Balance")) + QStringLiteral(" *"),
-        this);
+    auto* fieldLabel = plainLabel(L::in(this).dialogClosingBalanceLabel() + QStringLiteral(" *"), this);
     auto* suffix = plainLabel(currencyLabel(), this);
     auto* fieldRow = new QHBoxLayout;
     fieldRow->addWidget(closingCash_, 1);
@@ -116,17 +113,16 @@ CloseSessionDialog::CloseSessionDialog(PosSession shift, ShiftCashService& cash,
 
     notesField_->setObjectName(QStringLiteral("notesField"));
     notesField_->setTabChangesFocus(true);
-    notesField_->setPlaceholderText(
-        L::textOr(this, &L::dialogCloseSessionNotesHint, QStringLiteral("Any notes about this session...")));
+    notesField_->setPlaceholderText(L::in(this).dialogCloseSessionNotesHint());
     notesField_->setFixedHeight(notesField_->fontMetrics().lineSpacing() * 3 + 16);
-    auto* notesLabel = plainLabel(L::textOr(this, &L::dialogNotesLabel, QStringLiteral("Notes (Optional)")), this);
+    auto* notesLabel = plainLabel(L::in(this).dialogNotesLabel(), this);
 
     loadErrorLabel_->setObjectName(QStringLiteral("loadError"));
     loadErrorLabel_->setWordWrap(true);
     loadErrorLabel_->hide();
 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
+    cancel_->setText(L::in(this).cancel());
     cancel_->setFlat(true);
     close_->setObjectName(QStringLiteral("closeButton"));
     close_->setText(closeText);
@@ -184,7 +180,7 @@ CloseSessionDialog::~CloseSessionDialog() { reading_.waitForFinished(); }
 QString CloseSessionDialog::currencyLabel() const
 {
     const QString symbol = currency_.symbol();
-    return L::textOr(this, &L::currencyEGP, symbol.isEmpty() ? QStringLiteral("EGP") : symbol);
+    return L::in(this).currencyEGP();
 }
 
 // An amount keeps its sign in front within right-to-left text.
@@ -263,8 +259,7 @@ void CloseSessionDialog::rebuildFigures()
         figures_->addWidget(ring, 0, Qt::AlignHCenter);
     } else if (!totals_.methods.empty()) {
         figures_->addWidget(
-            plainLabel(L::textOr(this, &L::dialogPaymentsCollected, QStringLiteral("Payments Collected:")), host,
-                       QStringLiteral("font-weight: bold;")));
+            plainLabel(L::in(this).dialogPaymentsCollected(), host, QStringLiteral("font-weight: bold;")));
         auto* box = new QFrame(host);
         box->setObjectName(QStringLiteral("tenderBox"));
         box->setStyleSheet(QStringLiteral("#tenderBox { border: 1px solid palette(mid); border-radius: 6px; }"));
@@ -277,27 +272,23 @@ void CloseSessionDialog::rebuildFigures()
             value->setObjectName(QStringLiteral("tenderAmount"));
             auto* row = figureRow(box, label, value, icon);
             if (!method.isCash) {
-                auto* notInDrawer =
-                    plainLabel(L::textOr(this, &L::closeDialogNotInDrawer, QStringLiteral("(not in drawer)")), box,
-                               QStringLiteral("color: grey; font-size: 11px;"));
+                auto* notInDrawer = plainLabel(L::in(this).closeDialogNotInDrawer(), box,
+                                               QStringLiteral("color: grey; font-size: 11px;"));
                 static_cast<QHBoxLayout*>(row->layout())->insertWidget(2, notInDrawer);
             }
             rows->addWidget(row);
             if (method.refunded != 0) {
                 const QString sales = BidiText::leftToRightIn(this, currency_.number(method.collected));
                 const QString refunds = BidiText::leftToRightIn(this, currency_.number(method.refunded));
-                const auto texts = L::of(this);
-                rows->addWidget(plainLabel(texts ? texts->closeDialogSalesAndRefunds(sales, refunds)
-                                                 : QStringLiteral("sales %1 · refunds %2").arg(sales, refunds),
-                                           box, QStringLiteral("color: #c62828; font-size: 11px;")));
+                const AppLocalizations* texts = &AppLocalizations::in(this);
+                rows->addWidget(plainLabel(texts->closeDialogSalesAndRefunds(sales, refunds), box,
+                                           QStringLiteral("color: #c62828; font-size: 11px;")));
             }
         }
         rows->addWidget(divider(box));
         auto* total = plainLabel(money(totalCollected_), box, QStringLiteral("color: #2e7d32; font-weight: bold;"));
         total->setObjectName(QStringLiteral("totalCollected"));
-        rows->addWidget(figureRow(
-            box, plainLabel(L::textOr(this, &L::dialogTotalCollected, QStringLiteral("Total Collected:")), box),
-            total));
+        rows->addWidget(figureRow(box, plainLabel(L::in(this).dialogTotalCollected(), box), total));
         figures_->addWidget(box);
     }
 
@@ -309,51 +300,38 @@ void CloseSessionDialog::rebuildFigures()
     lines->addWidget(plainLabel(shift_.name, drawer, QStringLiteral("font-weight: bold;")));
     auto* opening = plainLabel(money(shift_.cashRegisterBalanceStart), drawer);
     opening->setObjectName(QStringLiteral("openingBalance"));
-    lines->addWidget(figureRow(
-        drawer, plainLabel(L::textOr(this, &L::dialogOpeningBalanceShort, QStringLiteral("Opening Balance:")), drawer),
-        opening));
+    lines->addWidget(figureRow(drawer, plainLabel(L::in(this).dialogOpeningBalanceShort(), drawer), opening));
     auto* collected = plainLabel(money(totals_.cashCollected()), drawer);
     collected->setObjectName(QStringLiteral("cashCollected"));
-    lines->addWidget(figureRow(
-        drawer, plainLabel(L::textOr(this, &L::dialogCashCollected, QStringLiteral("+ Cash Collected:")), drawer),
-        collected));
+    lines->addWidget(figureRow(drawer, plainLabel(L::in(this).dialogCashCollected(), drawer), collected));
     if (totals_.cashRefunds() != 0) {
-        lines->addWidget(figureRow(
-            drawer,
-            plainLabel(
-                L::textOr(this, &L::closeDialogCashRefundsPaidOut, QStringLiteral("(incl. cash refunds paid out)")),
-                drawer),
-            plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
+        lines->addWidget(
+            figureRow(drawer, plainLabel(L::in(this).closeDialogCashRefundsPaidOut(), drawer),
+                      plainLabel(money(totals_.cashRefunds()), drawer, QStringLiteral("color: #c62828;"))));
     }
     // The cash moved outside sales, each line that makes up the expected
     // cash with its sign, so that the lines add up to it.
-    const auto texts = L::of(this);
-    const bool arabic = texts && texts->locale().language() == QLocale::Arabic;
     const struct {
         const char* name;
-        const char* english;
-        const char* arabicText;
+        QString (L::*text)() const;
         double amount;
         const char* style;
     } movementLines[] = {
-        {"collections", "+ Customer Collections:", "+ تحصيلات العملاء:", totals_.collections, ""},
-        {"cashIn", "+ Cash In:", "+ إيداعات نقدية:", totals_.cashIn, ""},
-        {"cashOut", "− Cash Out / Expenses:", "− مصروفات / سحب:", totals_.cashOut, "color: #c62828;"},
+        {"collections", &L::closeDialogCustomerCollectionsLine, totals_.collections, ""},
+        {"cashIn", &L::closeDialogCashInLine, totals_.cashIn, ""},
+        {"cashOut", &L::closeDialogCashOutLine, totals_.cashOut, "color: #c62828;"},
     };
     for (const auto& line : movementLines) {
         if (line.amount == 0) continue;
         auto* value = plainLabel(money(line.amount), drawer, QString::fromLatin1(line.style));
         value->setObjectName(QString::fromLatin1(line.name));
-        lines->addWidget(
-            figureRow(drawer, plainLabel(QString::fromUtf8(arabic ? line.arabicText : line.english), drawer), value));
+        lines->addWidget(figureRow(drawer, plainLabel((L::in(this).*line.text)(), drawer), value));
     }
     lines->addWidget(divider(drawer));
     auto* expected = plainLabel(money(expectedCash_), drawer, QStringLiteral("color: #1565c0; font-weight: bold;"));
     expected->setObjectName(QStringLiteral("expectedCash"));
-    lines->addWidget(figureRow(drawer,
-                               plainLabel(L::textOr(this, &L::dialogExpectedTotal, QStringLiteral("= Expected Total:")),
-                                          drawer, QStringLiteral("font-weight: bold;")),
-                               expected));
+    lines->addWidget(figureRow(
+        drawer, plainLabel(L::in(this).dialogExpectedTotal(), drawer, QStringLiteral("font-weight: bold;")), expected));
     figures_->addWidget(drawer);
     // A method's name stands by its icon at the leading edge, whatever its own direction.
     LeadingAlignment::apply(figuresHost_);
@@ -398,8 +376,7 @@ void CloseSessionDialog::calculateDifference()
         return;
     }
     const bool up = difference_ >= 0;
-    differenceBox_->setText(L::textOr(this, &L::dialogDifference, QStringLiteral("Difference:")) + QStringLiteral(" ") +
-                            money(difference_));
+    differenceBox_->setText(L::in(this).dialogDifference() + QStringLiteral(" ") + money(difference_));
     differenceBox_->setProperty("trend", up ? QStringLiteral("up") : QStringLiteral("down"));
     // Tints over the dialog's own colour, in tones that read in either theme.
     differenceBox_->setStyleSheet(
@@ -417,32 +394,23 @@ void CloseSessionDialog::onClose()
     const QString text = closingCash_->text();
     const auto counted = numberOf(text);
     if (text.trimmed().isEmpty() || !counted) {
-        fieldError_->setText(
-            text.trimmed().isEmpty()
-                ? L::textOr(this, &L::dialogClosingBalanceRequired, QStringLiteral("Please enter closing balance"))
-                : L::textOr(this, &L::dialogValidNumberRequired, QStringLiteral("Please enter a valid number")));
+        fieldError_->setText(text.trimmed().isEmpty() ? L::in(this).dialogClosingBalanceRequired()
+                                                      : L::in(this).dialogValidNumberRequired());
         fieldError_->show();
         fitToWindow();
         return;
     }
     const double d = *counted - expectedCash_;
     if (std::abs(d) > tolerance() + kBinaryMargin) {
-        const auto texts = L::of(this);
+        const AppLocalizations* texts = &AppLocalizations::in(this);
         const QString message =
-            texts ? texts->dialogCountMismatchMessage(signedMoney(d), money(*counted), money(expectedCash_))
-                  : QStringLiteral(
-                        "The entered amount (%1) does not match the expected amount (%2).\n\nDifference: "
-                        "%3\n\nSession closing is blocked until amounts match exactly.")
-                        .arg(money(*counted), money(expectedCash_), signedMoney(d));
-        const QString where = L::textOr(this, &L::dialogCountMismatchWhere,
-                                        QStringLiteral("A manager can close it with the difference from the session's "
-                                                       "details: Close Session, then Add Adjustment."));
-        mismatch_ = new QMessageBox(QMessageBox::Warning,
-                                    L::textOr(this, &L::dialogCountMismatchTitle, QStringLiteral("Count Mismatch")),
+            texts->dialogCountMismatchMessage(signedMoney(d), money(*counted), money(expectedCash_));
+        const QString where = L::in(this).dialogCountMismatchWhere();
+        mismatch_ = new QMessageBox(QMessageBox::Warning, L::in(this).dialogCountMismatchTitle(),
                                     message + QStringLiteral("\n\n") + where, QMessageBox::NoButton, this);
         mismatch_->setObjectName(QStringLiteral("countMismatch"));
         mismatch_->setTextFormat(Qt::PlainText);
-        mismatch_->addButton(L::textOr(this, &L::ok, QStringLiteral("OK")), QMessageBox::AcceptRole);
+        mismatch_->addButton(L::in(this).ok(), QMessageBox::AcceptRole);
         mismatch_->setAttribute(Qt::WA_DeleteOnClose);
         mismatch_->open();
         return;

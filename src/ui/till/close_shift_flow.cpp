@@ -40,10 +40,8 @@ void CloseShiftFlow::stay()
 void CloseShiftFlow::showError(const QString& error)
 {
     if (!screen_) return;
-    const auto texts = L::of(screen_);
-    SnackBar::showColored(screen_,
-                          texts ? texts->errorClosingSession(error) : QStringLiteral("Error closing session: ") + error,
-                          QColor(0xC6, 0x28, 0x28));
+    const AppLocalizations* texts = &AppLocalizations::in(screen_);
+    SnackBar::showColored(screen_, texts->errorClosingSession(error), QColor(0xC6, 0x28, 0x28));
 }
 
 void CloseShiftFlow::start()
@@ -146,15 +144,13 @@ void CloseShiftFlow::finishClose()
     }
     Navigator* navigator = Navigator::of(screen_);
     QWidget* host = navigator ? static_cast<QWidget*>(navigator) : screen_->window();
-    SnackBar::showColored(
-        host, L::textOr(screen_, &L::posSessionsSuccessClosed, QStringLiteral("Session closed successfully")),
-        QColor(0x2E, 0x7D, 0x32));
+    SnackBar::showColored(host, L::in(screen_).posSessionsSuccessClosed(), QColor(0x2E, 0x7D, 0x32));
     if (navigator) {
         // The till is closed for good: the shift selection screen takes its place.
         if (const auto selection = MenuScreens::builderFor(QStringLiteral("SessionSelectionScreen"))) {
             if (QWidget* body = selection()) {
-                navigator->replaceTop(new OdooScaffold(L::textOr(screen_, &L::menuSessions, QStringLiteral("Sessions")),
-                                                       QStringLiteral("pos_app"), body, frame_));
+                navigator->replaceTop(
+                    new OdooScaffold(L::in(screen_).menuSessions(), QStringLiteral("pos_app"), body, frame_));
             }
         } else {
             Navigator::goToLauncher(screen_);

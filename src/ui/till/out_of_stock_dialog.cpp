@@ -13,11 +13,9 @@ OutOfStockDialog::OutOfStockDialog(const QString& productName, QWidget* parent) 
 {
     setObjectName(QStringLiteral("outOfStockDialog"));
     setModal(true);
-    const auto texts = AppLocalizations::of(this);
-    const QString titleText = texts ? texts->outOfStockTitle() : QStringLiteral("Out of stock");
-    body_ = texts ? texts->outOfStockBody(productName)
-                  : QStringLiteral("\"") + productName +
-                        QStringLiteral("\" has no available quantity in this branch's warehouse and cannot be sold.");
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    const QString titleText = texts->outOfStockTitle();
+    body_ = texts->outOfStockBody(productName);
     setWindowTitle(titleText);
 
     auto* icon = new QLabel(this);
@@ -37,7 +35,7 @@ OutOfStockDialog::OutOfStockDialog(const QString& productName, QWidget* parent) 
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
 
-    auto* ok = new QPushButton(texts ? texts->ok() : QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(texts->ok(), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setFlat(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -169,13 +169,13 @@ PartnerSelectionDialog::PartnerSelectionDialog(std::optional<Partner> selectedPa
 
 void PartnerSelectionDialog::retranslate()
 {
-    const QString title = L::textOr(this, &L::posSelectCustomer, QStringLiteral("Select Customer"));
+    const QString title = L::in(this).posSelectCustomer();
     setWindowTitle(title);
     title_->setText(title);
-    search_->setPlaceholderText(L::textOr(this, &L::customersSearchHint, QStringLiteral("Search customers...")));
-    noCustomerText_->setText(L::textOr(this, &L::posNoCustomer, QStringLiteral("No Customer")));
-    emptyLabel_->setText(L::textOr(this, &L::customersEmptyTitle, QStringLiteral("No Customers Found")));
-    addButton_->setText(L::textOr(this, &L::posAddNewCustomer, QStringLiteral("Add New Customer")));
+    search_->setPlaceholderText(L::in(this).customersSearchHint());
+    noCustomerText_->setText(L::in(this).posNoCustomer());
+    emptyLabel_->setText(L::in(this).customersEmptyTitle());
+    addButton_->setText(L::in(this).posAddNewCustomer());
     LeadingAlignment::apply(this);
 }
 

@@ -70,10 +70,9 @@ PosHeader::PosHeader(UserService& users, TillHooks& hooks, QWidget* parent)
 
 void PosHeader::retranslate()
 {
-    badge_->setText(
-        QStringLiteral("<span style=\"font-family:'Material Icons'\">wifi</span> ") +
-        AppLocalizations::textOr(this, &AppLocalizations::tillConnected, QStringLiteral("Connected")).toHtmlEscaped());
-    close_->setText(AppLocalizations::textOr(this, &AppLocalizations::buttonClose, QStringLiteral("Close")));
+    badge_->setText(QStringLiteral("<span style=\"font-family:'Material Icons'\">wifi</span> ") +
+                    AppLocalizations::in(this).tillConnected().toHtmlEscaped());
+    close_->setText(AppLocalizations::in(this).buttonClose());
     refresh();
 }
 
@@ -82,8 +81,7 @@ void PosHeader::refresh()
     const auto user = users_.currentUser();
     const QString name = user ? user->name : QString();
     avatar_->setText(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
-    userChip_->setText(
-        user ? name : AppLocalizations::textOr(this, &AppLocalizations::sessionUserLabel, QStringLiteral("User")));
+    userChip_->setText(user ? name : AppLocalizations::in(this).sessionUserLabel());
 }
 
 void PosHeader::showUserInfo()

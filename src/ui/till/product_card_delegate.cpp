@@ -21,16 +21,15 @@ using L = AppLocalizations;
 
 QString ProductCardDelegate::categoryLine(const QObject* context, const TillProduct& product)
 {
-    const QString category = product.categoryName.isEmpty() ? L::textOr(context, &L::general, QStringLiteral("General"))
-                                                            : product.categoryName;
+    const QString category = product.categoryName.isEmpty() ? L::in(context).general() : product.categoryName;
     const QString type = product.type.is_string() ? QString::fromStdString(product.type.get<std::string>()) : QString();
     QString kind;
     if (type == QLatin1String("service")) {
-        kind = L::textOr(context, &L::productFormProductTypeService, QStringLiteral("Service"));
+        kind = L::in(context).productFormProductTypeService();
     } else if (type == QLatin1String("consu")) {
-        kind = L::textOr(context, &L::productFormConsumable, QStringLiteral("Consumable"));
+        kind = L::in(context).productFormConsumable();
     } else if (type.isEmpty() || type == QLatin1String("product")) {
-        kind = L::textOr(context, &L::product, QStringLiteral("Product"));
+        kind = L::in(context).product();
     } else {
         kind = type;
     }
@@ -104,9 +103,7 @@ void ProductCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (blocked) {
         painter->setFont(font);
         painter->setPen(look.blockedBorder);
-        painter->drawText(
-            row(), leading,
-            AppLocalizations::textOr(&state_, &AppLocalizations::outOfStockTitle, QStringLiteral("Out of stock")));
+        painter->drawText(row(), leading, AppLocalizations::in(&state_).outOfStockTitle());
         y += lineHeight;
     }
 

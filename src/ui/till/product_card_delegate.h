@@ -24,7 +24,7 @@ public:
 
     // The card's category line in the interface's language: the product's
     // own category, else the general one, and its kind as the product form
-    // names it ("General • Product", "عام • خدمة").
+    // names it ("General • Product", in Arabic the table's Arabic words).
     static QString categoryLine(const QObject* context, const TillProduct& product);
 
 private:

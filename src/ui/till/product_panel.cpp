@@ -170,19 +170,11 @@ ProductPanel::ProductPanel(VaxelPOSScreenState& state, ProductImageCache& images
 
 void ProductPanel::retranslate()
 {
-    // The till's own hint; in Arabic the table's text of the same search.
-    const auto texts = AppLocalizations::of(this);
-    search_->setPlaceholderText(texts && texts->locale().language() == QLocale::Arabic
-                                    ? texts->searchByNameCodeOrBarcode()
-                                    : QStringLiteral("Search by name, internal reference, or barcode..."));
-    priceList_->setItemText(
-        0, AppLocalizations::textOr(this, &AppLocalizations::retailPrice, QString::fromLatin1(kRetail)));
-    priceList_->setItemText(
-        1, AppLocalizations::textOr(this, &AppLocalizations::wholesalePrice, QString::fromLatin1(kWholesale)));
-    newOrder_->setText(AppLocalizations::textOr(this, &AppLocalizations::newButton, QStringLiteral("New")) +
-                       QStringLiteral("  F9"));
-    createProduct_->setText(
-        AppLocalizations::textOr(this, &AppLocalizations::dashboardCreateProduct, QStringLiteral("Create Product")));
+    search_->setPlaceholderText(AppLocalizations::in(this).tillSearchHint());
+    priceList_->setItemText(0, AppLocalizations::in(this).retailPrice());
+    priceList_->setItemText(1, AppLocalizations::in(this).wholesalePrice());
+    newOrder_->setText(AppLocalizations::in(this).newButton() + QStringLiteral("  F9"));
+    createProduct_->setText(AppLocalizations::in(this).dashboardCreateProduct());
     shownCategories_.clear();
     refresh();
 }
@@ -243,8 +235,7 @@ void ProductPanel::rebuildChips()
             auto* close = new QToolButton(holder);
             close->setAutoRaise(true);
             close->setIcon(MaterialIcons::icon(QStringLiteral("close"), 14, TillLook::current().secondaryText));
-            close->setToolTip(
-                AppLocalizations::textOr(this, &AppLocalizations::productTemplatesDelete, QStringLiteral("Delete")));
+            close->setToolTip(AppLocalizations::in(this).productTemplatesDelete());
             connect(close, &QToolButton::clicked, &state_, [this, position] { state_.deleteOrder(position); });
             row->addWidget(close);
             closeMarks_.append(close);
@@ -260,9 +251,7 @@ void ProductPanel::refreshCategories()
         shownCategories_ = names;
         categories_->clear();
         for (const QString& name : names) {
-            const QString label = name == QLatin1String("All")
-                                      ? AppLocalizations::textOr(this, &AppLocalizations::all, QStringLiteral("All"))
-                                      : name;
+            const QString label = name == QLatin1String("All") ? AppLocalizations::in(this).all() : name;
             auto* item = new QListWidgetItem(label, categories_);
             item->setData(Qt::UserRole, name);
             item->setTextAlignment(Qt::AlignCenter);

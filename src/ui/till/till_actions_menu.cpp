@@ -75,32 +75,32 @@ void TillActionsMenu::fillMenu(QMenu& target)
             case Entry::DeliveryOrders:
                 icon = QStringLiteral("delivery_dining");
                 colour = QColor(0xEF, 0x6C, 0x00);
-                text = L::textOr(menu, &L::menuDeliveryOrders, QStringLiteral("Delivery Orders"));
+                text = L::in(menu).menuDeliveryOrders();
                 break;
             case Entry::Refund:
                 icon = QStringLiteral("keyboard_return");
                 colour = kRed;
-                text = L::textOr(menu, &L::refund, QStringLiteral("Refund"));
+                text = L::in(menu).refund();
                 break;
             case Entry::Expense:
                 icon = QStringLiteral("receipt_long");
                 colour = kRed;
-                text = L::textOr(menu, &L::recordExpenseAction, QStringLiteral("Record Expense"));
+                text = L::in(menu).recordExpenseAction();
                 break;
             case Entry::CashOut:
                 icon = QStringLiteral("remove_circle_outline");
                 colour = QColor(0xE6, 0x4A, 0x19);
-                text = L::textOr(menu, &L::cashOutAction, QStringLiteral("Cash Out"));
+                text = L::in(menu).cashOutAction();
                 break;
             case Entry::CashIn:
                 icon = QStringLiteral("add_circle_outline");
                 colour = QColor(0x2E, 0x7D, 0x32);
-                text = L::textOr(menu, &L::cashInAction, QStringLiteral("Cash In"));
+                text = L::in(menu).cashInAction();
                 break;
             case Entry::Collect:
                 icon = QStringLiteral("person_search");
                 colour = QColor(0x15, 0x65, 0xC0);
-                text = L::textOr(menu, &L::dashboardCollect, QStringLiteral("Collect"));
+                text = L::in(menu).dashboardCollect();
                 break;
         }
         QAction* action = menu->addAction(MaterialIcons::icon(icon, 20, colour), text);
@@ -159,9 +159,8 @@ void TillActionsMenu::handleCollect()
     if (!build || !navigator) return;
     QWidget* form = build();
     if (!form) return;
-    auto* frame = new OdooScaffold(
-        [](const QObject* context) { return L::textOr(context, &L::dashboardCollect, QStringLiteral("Collect")); },
-        QStringLiteral("pos_app"), form, frame_);
+    auto* frame = new OdooScaffold([](const QObject* context) { return L::in(context).dashboardCollect(); },
+                                   QStringLiteral("pos_app"), form, frame_);
     connect(frame, &QObject::destroyed, this, [this] {
         if (!screen_) return;
         if (till_.reloadOrders) till_.reloadOrders();
@@ -203,17 +202,14 @@ void TillActionsMenu::handleRefund()
         open = false;
     }
     if (!open) {
-        SnackBar::showColored(screen_,
-                              L::textOr(screen_, &L::openSessionFirst, QStringLiteral("Please open a session first")),
-                              QColor(0xEF, 0x6C, 0x00));
+        SnackBar::showColored(screen_, L::in(screen_).openSessionFirst(), QColor(0xEF, 0x6C, 0x00));
         return;
     }
     Navigator* navigator = Navigator::of(screen_);
     if (!navigator) return;
     auto* picker = new RefundOrdersScreen(refundable_, orders_, cash_.signedIn, cash_.currency);
     refundScreen_ = picker;
-    auto* frame = new OdooScaffold(L::textOr(screen_, &L::refundOrders, QStringLiteral("Refund Orders")),
-                                   QStringLiteral("pos_app"), picker, frame_);
+    auto* frame = new OdooScaffold(L::in(screen_).refundOrders(), QStringLiteral("pos_app"), picker, frame_);
     connect(picker, &RefundOrdersScreen::finished, this, [this, picker, navigator] {
         const auto lines = picker->result();
         if (navigator && navigator->top() && navigator->top()->isAncestorOf(picker)) navigator->pop();
@@ -227,10 +223,8 @@ void TillActionsMenu::addRefundLines(const std::vector<PosOrderLine>& lines)
     if (!screen_ || lines.empty()) return;
     const auto failed = [this](const QString& error) {
         if (!screen_) return;
-        const auto texts = L::of(screen_);
-        SnackBar::showColored(
-            screen_,
-            texts ? texts->errorAddingRefundItems(error) : QStringLiteral("Error adding refund items: ") + error, kRed);
+        const AppLocalizations* texts = &AppLocalizations::in(screen_);
+        SnackBar::showColored(screen_, texts->errorAddingRefundItems(error), kRed);
     };
     std::optional<PosOrder> current;
     try {
@@ -250,10 +244,8 @@ void TillActionsMenu::addRefundLines(const std::vector<PosOrderLine>& lines)
             return;
         }
         if (self->till_.reloadOrders) self->till_.reloadOrders();
-        const auto texts = L::of(self->screen_);
-        SnackBar::showColored(self->screen_,
-                              texts ? texts->refundItemsAdded(n) : L(QLocale(QLocale::English)).refundItemsAdded(n),
-                              QColor(0x2E, 0x7D, 0x32), 1000);
+        const AppLocalizations* texts = &AppLocalizations::in(self->screen_);
+        SnackBar::showColored(self->screen_, texts->refundItemsAdded(n), QColor(0x2E, 0x7D, 0x32), 1000);
         Q_EMIT self->actionFinished();
     };
     if (till_.saveOrder) {

@@ -19,9 +19,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 QDialogButtonBox* cancelOnly(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(dialog);
-    auto* cancel =
-        buttons->addButton(AppLocalizations::textOr(dialog, &AppLocalizations::cancel, QStringLiteral("Cancel")),
-                           QDialogButtonBox::RejectRole);
+    auto* cancel = buttons->addButton(AppLocalizations::in(dialog).cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;

@@ -81,7 +81,7 @@ VariantSelectionDialog::VariantSelectionDialog(const Json& product, std::vector<
         Log::error(QStringLiteral("Error loading currency symbol: ") + QString::fromUtf8(e.what()));
     }
 
-    auto* title = plainLabel(L::textOr(this, &L::posVariantSelectTitle, QStringLiteral("Select Variant")), this);
+    auto* title = plainLabel(L::in(this).posVariantSelectTitle(), this);
     title->setObjectName(QStringLiteral("variantTitle"));
     QFont bold = title->font();
     bold.setBold(true);
@@ -103,8 +103,7 @@ VariantSelectionDialog::VariantSelectionDialog(const Json& product, std::vector<
     header->addWidget(close, 0, Qt::AlignTop);
 
     search_->setObjectName(QStringLiteral("variantSearch"));
-    search_->setPlaceholderText(
-        L::textOr(this, &L::posVariantSearchHint, QStringLiteral("Search variants by name or code...")));
+    search_->setPlaceholderText(L::in(this).posVariantSearchHint());
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
 
@@ -180,7 +179,7 @@ void VariantSelectionDialog::rebuild()
         auto* icon = new QLabel(empty);
         icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("search_off"), 48, palette().color(QPalette::Mid)));
         icon->setAlignment(Qt::AlignCenter);
-        auto* text = plainLabel(L::textOr(this, &L::posVariantNoResults, QStringLiteral("No variants found")), empty);
+        auto* text = plainLabel(L::in(this).posVariantNoResults(), empty);
         text->setAlignment(Qt::AlignCenter);
         column->addStretch(1);
         column->addWidget(icon);
@@ -220,7 +219,7 @@ QWidget* VariantSelectionDialog::buildCard(const Json& variant)
     bold.setBold(true);
     name->setFont(bold);
     details->addWidget(name);
-    auto* code = plainLabel(L::textOr(this, &L::posVariantCodeLabel, QStringLiteral("Code")) + QStringLiteral(": ") +
+    auto* code = plainLabel(L::in(this).posVariantCodeLabel() + QStringLiteral(": ") +
                                 JsonText::toText(variant.value("code", Json(nullptr))),
                             card);
     code->setObjectName(QStringLiteral("variantCode"));
@@ -253,7 +252,7 @@ QWidget* VariantSelectionDialog::buildCard(const Json& variant)
     priceLabel->setFont(bold);
     priceLabel->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     const auto qty = qtyOf(variant);
-    auto* stock = plainLabel(L::textOr(this, &L::posVariantStockLabel, QStringLiteral("Stock")) + QStringLiteral(": ") +
+    auto* stock = plainLabel(L::in(this).posVariantStockLabel() + QStringLiteral(": ") +
                                  (qty ? QString::number(*qty, 'f', 1) : QStringLiteral("—")),
                              card);
     stock->setObjectName(QStringLiteral("variantStock"));

@@ -92,9 +92,8 @@ void VaxelPOSScreen::installDefaults()
     };
     hooks_.lineTapped = [this](int line) { state_->setSelectedLineIndex(line); };
     state_->setConfirm([this](const QString& title, const QString& text) {
-        return ConfirmationDialog::ask(
-            this, title, text, AppLocalizations::textOr(this, &AppLocalizations::cancel, QStringLiteral("Cancel")),
-            AppLocalizations::textOr(this, &AppLocalizations::productTemplatesDelete, QStringLiteral("Delete")), true);
+        return ConfirmationDialog::ask(this, title, text, AppLocalizations::in(this).cancel(),
+                                       AppLocalizations::in(this).productTemplatesDelete(), true);
     });
 }
 
@@ -106,9 +105,7 @@ void VaxelPOSScreen::buildDenied()
     auto* icon = new QLabel(body);
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("block"), 64, QColor(0xFFD32F2F)));
     icon->setAlignment(Qt::AlignCenter);
-    auto* title = new QLabel(AppLocalizations::textOr(this, &AppLocalizations::productTemplatesAccessDenied,
-                                                      QStringLiteral("Access Denied")),
-                             body);
+    auto* title = new QLabel(AppLocalizations::in(this).productTemplatesAccessDenied(), body);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 24px; font-weight: bold;"));
     auto* text = new QLabel(QStringLiteral("You do not have permission to access the POS system."), body);
@@ -118,10 +115,7 @@ void VaxelPOSScreen::buildDenied()
     column->addWidget(text);
     column->addStretch();
     denied_ = new OdooScaffold(
-        [](const QObject* context) {
-            return AppLocalizations::textOr(context, &AppLocalizations::productTemplatesAccessDenied,
-                                            QStringLiteral("Access Denied"));
-        },
+        [](const QObject* context) { return AppLocalizations::in(context).productTemplatesAccessDenied(); },
         QStringLiteral("pos_app"), body, frame_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +143,7 @@ void VaxelPOSScreen::build()
     titleRow->setContentsMargins(10, 4, 10, 4);
     auto* menu = new QLabel(titleBar);
     menu->setPixmap(MaterialIcons::pixmap(QStringLiteral("menu"), 20, look.onHeader));
-    auto* title = new QLabel(QStringLiteral("Vaxel POS"), titleBar);
+    auto* title = new QLabel(AppLocalizations::in(this).posKitProductName(), titleBar);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
@@ -266,11 +260,7 @@ void VaxelPOSScreen::openProductTemplates()
     Navigator* navigator = Navigator::of(this);
     if (!builder || !navigator) return;
     OdooScaffold::open(
-        this,
-        [](const QObject* context) {
-            return AppLocalizations::textOr(context, &AppLocalizations::menuProductTemplates,
-                                            QStringLiteral("Product Templates"));
-        },
+        this, [](const QObject* context) { return AppLocalizations::in(context).menuProductTemplates(); },
         QStringLiteral("inventory_app"), builder, frame_);
     QWidget* opened = navigator->top();
     if (!opened || opened == this || isInside(this, opened)) return;

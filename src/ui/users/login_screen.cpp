@@ -159,13 +159,13 @@ void LoginScreen::build()
     language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
                        QStringLiteral("English"), QStringLiteral("en"));
     language_->addItem(MaterialIcons::icon(QStringLiteral("language"), 18, QColor(0xFF0F89F9)),
-                       QStringLiteral("العربية"), QStringLiteral("ar"));
+                       AppLocalizations::arabic().languageArabic(), QStringLiteral("ar"));
     // Arabic letters stand taller than Latin ones: every entry of the list is as tall as the
     // taller of the two scripts needs, so that neither is cut (a list popup, which takes the
     // entries' own heights).
     language_->setStyleSheet(QStringLiteral("QComboBox#languageBox { combobox-popup: 0; }"));
     // The box follows the page's direction: forced left to right in an Arabic window, the
-    // styled box clipped "العربية" to its last letters.
+    // styled box clipped the Arabic name to its last letters.
     QFont arabic = language_->font();
     arabic.setFamily(QString::fromLatin1(OdooTheme::kArabicFamily));
     const int entryHeight = std::max(QFontMetrics(language_->font()).height(), QFontMetrics(arabic).height()) + 12;
@@ -271,11 +271,7 @@ void LoginScreen::build()
 
 void LoginScreen::retranslate()
 {
-    const auto texts = AppLocalizations::of(this);
-    if (!texts) {
-        pages_->setCurrentIndex(0);
-        return;
-    }
+    const AppLocalizations* texts = &AppLocalizations::in(this);
     pages_->setCurrentIndex(1);
     language_->setCurrentIndex(texts->locale().language() == QLocale::Arabic ? 1 : 0);
     title_->setText(texts->welcomeBack());
@@ -350,19 +346,15 @@ void LoginScreen::togglePasswordShown()
 
 bool LoginScreen::validate()
 {
-    const auto texts = AppLocalizations::of(this);
-    auto check = [&texts](QLineEdit* field, QLabel* error, QString (AppLocalizations::*name)() const,
-                          const QString& englishName) {
+    const AppLocalizations& texts = AppLocalizations::in(this);
+    auto check = [&texts](QLineEdit* field, QLabel* error, QString (AppLocalizations::*name)() const) {
         const bool empty = field->text().isEmpty();
         error->setVisible(empty);
-        if (empty) {
-            const QString fieldName = texts ? ((*texts).*name)() : englishName;
-            error->setText(texts ? texts->validationRequired(fieldName) : QStringLiteral("Please enter ") + fieldName);
-        }
+        if (empty) error->setText(texts.validationRequired((texts.*name)()));
         return !empty;
     };
-    const bool userOk = check(username_, usernameError_, &AppLocalizations::username, QStringLiteral("Username"));
-    const bool passwordOk = check(password_, passwordError_, &AppLocalizations::password, QStringLiteral("Password"));
+    const bool userOk = check(username_, usernameError_, &AppLocalizations::username);
+    const bool passwordOk = check(password_, passwordError_, &AppLocalizations::password);
     return userOk && passwordOk;
 }
 
@@ -374,7 +366,7 @@ void LoginScreen::setLoading(bool loading)
     if (loading)
         login_->setText(QString());
     else
-        login_->setText(AppLocalizations::textOr(this, &AppLocalizations::login, QStringLiteral("Login")).toUpper());
+        login_->setText(AppLocalizations::in(this).login().toUpper());
 }
 
 void LoginScreen::handleLogin()
@@ -429,17 +421,10 @@ void LoginScreen::finishLogin(Attempt attempt)
         SnackBar::showColored(this, QStringLiteral("Login error: ") + attempt.error, kFailureColor);
     } else if (attempt.wait.count() > 0) {
         const int seconds = static_cast<int>((attempt.wait.count() + 999) / 1000);
-        const auto texts = AppLocalizations::of(this);
-        SnackBar::showColored(
-            this,
-            texts ? texts->signInTryAgainIn(seconds)
-                  : QStringLiteral("Too many failed sign-ins for this user name. Try again in %1 s.").arg(seconds),
-            kFailureColor);
+        const AppLocalizations* texts = &AppLocalizations::in(this);
+        SnackBar::showColored(this, texts->signInTryAgainIn(seconds), kFailureColor);
     } else if (!signedIn) {
-        SnackBar::showColored(this,
-                              AppLocalizations::textOr(this, &AppLocalizations::invalidCredentials,
-                                                       QStringLiteral("Invalid username or password")),
-                              kFailureColor);
+        SnackBar::showColored(this, AppLocalizations::in(this).invalidCredentials(), kFailureColor);
     } else {
         SnackBar::showColored(this, QStringLiteral("Welcome back, ") + signedIn->name + QStringLiteral("!"),
                               kSuccessColor, kWelcomeMs);

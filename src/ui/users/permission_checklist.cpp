@@ -247,9 +247,7 @@ void PermissionChecklist::refreshGroup(int group)
     }
     view.box->setChecked(isGroupFullyChecked(group));
     const auto all = static_cast<qint64>(entries.size());
-    view.count->setText(AppLocalizations::textOr(
-        this, [granted, all](const AppLocalizations& t) { return t.permissionsEnabledOfGroup(granted, all); },
-        QStringLiteral("%1/%2 enabled").arg(granted).arg(all)));
+    view.count->setText(AppLocalizations::in(this).permissionsEnabledOfGroup(granted, all));
 }
 
 bool PermissionChecklist::eventFilter(QObject* watched, QEvent* event)

@@ -21,8 +21,7 @@ ResetPasswordDialog::ResetPasswordDialog(const QString& name, const QString& use
 {
     UsersLook::followTheme(this, QStringLiteral("resetPasswordDialog"), UsersLook::Surface::dialog);
     setModal(true);
-    const QString title =
-        L::textOr(this, &L::resetPasswordFor, QStringLiteral("Reset Password for")) + QStringLiteral(" ") + name;
+    const QString title = L::in(this).resetPasswordFor() + QStringLiteral(" ") + name;
     setWindowTitle(title);
     setMinimumWidth(420);
 
@@ -34,21 +33,20 @@ ResetPasswordDialog::ResetPasswordDialog(const QString& name, const QString& use
     text->setObjectName(QStringLiteral("dialogText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    const auto texts = L::of(this);
-    text->setText(texts ? texts->enterNewPasswordFor(username)
-                        : QStringLiteral("Enter new password for ") + username + QStringLiteral(":"));
+    const AppLocalizations* texts = &AppLocalizations::in(this);
+    text->setText(texts->enterNewPasswordFor(username));
 
-    auto* label = new QLabel(L::textOr(this, &L::newPassword, QStringLiteral("New Password")), this);
+    auto* label = new QLabel(L::in(this).newPassword(), this);
     label->setProperty("role", QStringLiteral("secondary"));
     field_->setObjectName(QStringLiteral("newPasswordField"));
     field_->setEchoMode(QLineEdit::Password);
     field_->setMinimumHeight(38);
 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setText(L::textOr(this, &L::cancel, QStringLiteral("Cancel")));
+    cancel_->setText(L::in(this).cancel());
     cancel_->setFlat(true);
     reset_->setObjectName(QStringLiteral("resetButton"));
-    reset_->setText(L::textOr(this, &L::reset, QStringLiteral("Reset")));
+    reset_->setText(L::in(this).reset());
     reset_->setFlat(true);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(reset_, &QPushButton::clicked, this, [this] {

@@ -42,9 +42,7 @@ QWidget* emptySessions(QWidget* parent)
         MaterialIcons::pixmap(QStringLiteral("point_of_sale"), 56, QColor(0xFF999999), page->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* text = new QLabel(
-        AppLocalizations::textOr(page, &AppLocalizations::noSessionsYet, QStringLiteral("No sessions recorded yet")),
-        page);
+    auto* text = new QLabel(AppLocalizations::in(page).noSessionsYet(), page);
     text->setObjectName(QStringLiteral("emptySessions"));
     text->setProperty("role", QStringLiteral("secondary"));
     text->setAlignment(Qt::AlignCenter);
@@ -78,15 +76,13 @@ RestrictedShiftPage::RestrictedShiftPage(FrameServices frame, QWidget* parent) :
 
     launcher_ = barButton(QStringLiteral("apps"), bar);
     launcher_->setObjectName(QStringLiteral("launcherButton"));
-    launcher_->setToolTip(
-        AppLocalizations::textOr(this, &AppLocalizations::appLauncher, QStringLiteral("App Launcher")));
+    launcher_->setToolTip(AppLocalizations::in(this).appLauncher());
     connect(launcher_, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this)) navigator->replaceTop(Navigator::buildLauncher());
     });
     row->addWidget(launcher_);
 
-    auto* title =
-        new QLabel(AppLocalizations::textOr(this, &AppLocalizations::menuSessions, QStringLiteral("Sessions")), bar);
+    auto* title = new QLabel(AppLocalizations::in(this).menuSessions(), bar);
     title->setObjectName(QStringLiteral("sessionsTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px;"));
     row->addWidget(title);
@@ -99,9 +95,8 @@ RestrictedShiftPage::RestrictedShiftPage(FrameServices frame, QWidget* parent) :
     person_->setPopupMode(QToolButton::InstantPopup);
     person_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(person_);
-    QAction* logoutAction =
-        menu->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0xFF666666)),
-                        AppLocalizations::textOr(this, &AppLocalizations::menuLogout, QStringLiteral("Logout")));
+    QAction* logoutAction = menu->addAction(MaterialIcons::icon(QStringLiteral("logout"), 18, QColor(0xFF666666)),
+                                            AppLocalizations::in(this).menuLogout());
     logoutAction->setObjectName(QStringLiteral("logoutAction"));
     connect(logoutAction, &QAction::triggered, this, &RestrictedShiftPage::logout);
     person_->setMenu(menu);

@@ -14,7 +14,6 @@ public:
     struct Row {
         const char* key;
         QString (AppLocalizations::*label)() const;
-        const char* english;  // shown where the texts are not available
     };
 
     RightsGrid() = delete;

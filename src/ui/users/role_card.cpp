@@ -55,9 +55,8 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     top->setSpacing(12);
     top->addWidget(badge, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
-    edit_ = UsersLook::iconButton(
-        QStringLiteral("edit"), 20, UsersLook::kBlue,
-        AppLocalizations::textOr(this, &AppLocalizations::editRole, QStringLiteral("Edit Role")), this);
+    edit_ = UsersLook::iconButton(QStringLiteral("edit"), 20, UsersLook::kBlue, AppLocalizations::in(this).editRole(),
+                                  this);
     edit_->setObjectName(QStringLiteral("editRoleButton"));
     connect(edit_, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] {
         if (onEdit) onEdit();
@@ -82,12 +81,8 @@ RoleCard::RoleCard(Role role, Action onEdit, Action onDelete, QWidget* parent)
     count_->setObjectName(QStringLiteral("permissionCount"));
     // The built-in Administrator role stores no permissions: a user's administrator flag grants them all.
     const bool grantedByTheFlag = role_.isSystem && granted == 0 && role_.name == Role::createAdminRole().name;
-    count_->setText(grantedByTheFlag
-                        ? AppLocalizations::textOr(this, &AppLocalizations::allPermissionsThroughAdminFlag,
-                                                   QStringLiteral("All permissions, through the Administrator flag"))
-                        : AppLocalizations::textOr(
-                              this, [granted](const AppLocalizations& t) { return t.permissionsEnabledCount(granted); },
-                              QString::number(granted) + QStringLiteral(" permissions enabled")));
+    count_->setText(grantedByTheFlag ? AppLocalizations::in(this).allPermissionsThroughAdminFlag()
+                                     : AppLocalizations::in(this).permissionsEnabledCount(granted));
     updated_->setObjectName(QStringLiteral("updatedAt"));
     updated_->setProperty("role", QStringLiteral("small"));
     updated_->setText(QStringLiteral("Updated ") + formatDate(role_.updatedAt, Clock::now()));

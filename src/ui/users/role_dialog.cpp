@@ -47,8 +47,7 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     UsersLook::followTheme(this, QStringLiteral("roleDialog"), UsersLook::Surface::dialog);
     setModal(true);
     const bool edit = role_.has_value();
-    const QString title = edit ? L::textOr(this, &L::editRole, QStringLiteral("Edit Role"))
-                               : L::textOr(this, &L::createNewRole, QStringLiteral("Create New Role"));
+    const QString title = edit ? L::in(this).editRole() : L::in(this).createNewRole();
     setWindowTitle(title);
     setMinimumWidth(560);
 
@@ -64,13 +63,12 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
 
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("roleNameField"));
-    name_->setPlaceholderText(L::textOr(this, &L::roleNameHint, QStringLiteral("e.g., Sales Manager")));
+    name_->setPlaceholderText(L::in(this).roleNameHint());
     name_->setMinimumHeight(38);
     nameError_ = UsersLook::errorLabel(this);
     description_ = new QPlainTextEdit(this);
     description_->setObjectName(QStringLiteral("roleDescriptionField"));
-    description_->setPlaceholderText(
-        L::textOr(this, &L::roleDescriptionHint, QStringLiteral("Describe the purpose of this role")));
+    description_->setPlaceholderText(L::in(this).roleDescriptionHint());
     description_->setTabChangesFocus(true);
     description_->setFixedHeight(2 * description_->fontMetrics().lineSpacing() + 24);
     descriptionError_ = UsersLook::errorLabel(this);
@@ -83,11 +81,9 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
         name_->addAction(UsersLook::icon(QStringLiteral("lock"), 18, UsersLook::kGrey), QLineEdit::TrailingPosition);
     }
 
-    auto* permissionsHeading = new QLabel(L::textOr(this, &L::permissions, QStringLiteral("Permissions")), this);
+    auto* permissionsHeading = new QLabel(L::in(this).permissions(), this);
     permissionsHeading->setProperty("role", QStringLiteral("title"));
-    auto* helper = new QLabel(
-        L::textOr(this, &L::selectRolePermissionsHelper, QStringLiteral("Select which features this role can access")),
-        this);
+    auto* helper = new QLabel(L::in(this).selectRolePermissionsHelper(), this);
     helper->setProperty("role", QStringLiteral("secondary"));
     helper->setWordWrap(true);
 
@@ -101,9 +97,7 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setWidget(checklist_);
 
-    buttons_ = new FormButtons(L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                               edit ? L::textOr(this, &L::saveChanges, QStringLiteral("Save Changes"))
-                                    : L::textOr(this, &L::createRole, QStringLiteral("Create Role")),
+    buttons_ = new FormButtons(L::in(this).cancel(), edit ? L::in(this).saveChanges() : L::in(this).createRole(),
                                UsersLook::Tone::blue, this);
     connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons_->saveButton(), &QPushButton::clicked, this, &RoleDialog::save);
@@ -113,11 +107,11 @@ RoleDialog::RoleDialog(RoleService& roles, std::optional<Role> role, AfterSave a
     column->setSpacing(6);
     column->addLayout(titleRow);
     column->addSpacing(8);
-    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::roleName, QStringLiteral("Role Name")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(this).roleName(), this));
     column->addWidget(name_);
     column->addWidget(nameError_);
     column->addSpacing(4);
-    column->addWidget(UsersLook::fieldLabel(L::textOr(this, &L::description, QStringLiteral("Description")), this));
+    column->addWidget(UsersLook::fieldLabel(L::in(this).description(), this));
     column->addWidget(description_);
     column->addWidget(descriptionError_);
     column->addSpacing(8);
@@ -135,10 +129,10 @@ QPushButton* RoleDialog::saveButton() const { return buttons_->saveButton(); }
 bool RoleDialog::validate()
 {
     const bool nameOk = !name_->text().trimmed().isEmpty();
-    nameError_->setText(L::textOr(this, &L::roleNameRequired, QStringLiteral("Role name is required")));
+    nameError_->setText(L::in(this).roleNameRequired());
     nameError_->setVisible(!nameOk);
     const bool descriptionOk = !description_->toPlainText().trimmed().isEmpty();
-    descriptionError_->setText(L::textOr(this, &L::descriptionRequired, QStringLiteral("Description is required")));
+    descriptionError_->setText(L::in(this).descriptionRequired());
     descriptionError_->setVisible(!descriptionOk);
     return nameOk && descriptionOk;
 }
@@ -159,9 +153,7 @@ void RoleDialog::save()
     QWidget* page = parentWidget() ? parentWidget() : this;
     const auto refused = [this, page](const QString& message) {
         buttons_->setBusy(false);
-        SnackBar::showColored(page,
-                              L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + message,
-                              UsersLook::kRed);
+        SnackBar::showColored(page, L::in(this).error() + QStringLiteral(": ") + message, UsersLook::kRed);
     };
     try {
         // A role deleted meanwhile is not updated: nothing was stored.

@@ -127,16 +127,13 @@ void RolesManagementScreen::build()
 
 void RolesManagementScreen::retranslate()
 {
-    title_->setText(L::textOr(this, &L::rolesManagement, QStringLiteral("Roles Management")));
-    create_->setText(L::textOr(this, &L::createCustomRole, QStringLiteral("Create Custom Role")));
-    systemHeading_->setText(L::textOr(this, &L::systemRoles, QStringLiteral("System Roles")));
-    systemHint_->setText(
-        L::textOr(this, &L::systemRolesHint, QStringLiteral("System roles can be edited but not deleted or renamed")));
-    customHeading_->setText(L::textOr(this, &L::customRoles, QStringLiteral("Custom Roles")));
-    noCustomText_->setText(L::textOr(this, &L::noCustomRolesYet, QStringLiteral("No custom roles yet")));
-    noCustomHint_->setText(
-        L::textOr(this, &L::createCustomRoleHint,
-                  QStringLiteral("Create a custom role to define specific permissions for your team")));
+    title_->setText(L::in(this).rolesManagement());
+    create_->setText(L::in(this).createCustomRole());
+    systemHeading_->setText(L::in(this).systemRoles());
+    systemHint_->setText(L::in(this).systemRolesHint());
+    customHeading_->setText(L::in(this).customRoles());
+    noCustomText_->setText(L::in(this).noCustomRolesYet());
+    noCustomHint_->setText(L::in(this).createCustomRoleHint());
 }
 
 void RolesManagementScreen::changeEvent(QEvent* event)
@@ -216,8 +213,7 @@ void RolesManagementScreen::deleteRole(const Role& role)
     auto* dialog =
         new ConfirmationDialog(this, QStringLiteral("Delete Role"),
                                QStringLiteral("Are you sure you want to delete \"") + role.name + QStringLiteral("\"?"),
-                               L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                               L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+                               L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     // The dialog belongs to the page: a closed page asks nothing more.

@@ -39,8 +39,7 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
       edit_(new QPushButton(this)),
       reset_(new QPushButton(this)),
       toggle_(new QPushButton(this)),
-      delete_(UsersLook::iconButton(QStringLiteral("delete"), 20, UsersLook::kRed,
-                                    L::textOr(this, &L::deleteUser, QStringLiteral("Delete User")), this))
+      delete_(UsersLook::iconButton(QStringLiteral("delete"), 20, UsersLook::kRed, L::in(this).deleteUser(), this))
 {
     setObjectName(QStringLiteral("userCard"));
     setProperty("card", true);
@@ -62,8 +61,7 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
     nameRow->setSpacing(8);
     nameRow->addWidget(name);
     if (!user_.isActive) {
-        inactive_ =
-            UsersLook::chip(L::textOr(this, &L::paymentMethodsInactive, QStringLiteral("Inactive")), Tone::red, this);
+        inactive_ = UsersLook::chip(L::in(this).paymentMethodsInactive(), Tone::red, this);
         inactive_->setObjectName(QStringLiteral("inactiveLabel"));
         nameRow->addWidget(inactive_);
     }
@@ -84,16 +82,12 @@ UserCard::UserCard(User user, const QString& roleText, QWidget* parent)
     role_ = UsersLook::chip(roleText, tone, this);
     role_->setObjectName(QStringLiteral("roleLabel"));
 
-    action(edit_, "editButton", L::textOr(this, &L::paymentMethodsEdit, QStringLiteral("Edit")), QStringLiteral("edit"),
-           Tone::blue);
-    action(reset_, "resetButton", L::textOr(this, &L::reset, QStringLiteral("Reset")), QStringLiteral("lock_reset"),
-           Tone::blue);
+    action(edit_, "editButton", L::in(this).paymentMethodsEdit(), QStringLiteral("edit"), Tone::blue);
+    action(reset_, "resetButton", L::in(this).reset(), QStringLiteral("lock_reset"), Tone::blue);
     if (user_.isActive)
-        action(toggle_, "toggleButton", L::textOr(this, &L::disable, QStringLiteral("Disable")),
-               QStringLiteral("block"), Tone::red);
+        action(toggle_, "toggleButton", L::in(this).disable(), QStringLiteral("block"), Tone::red);
     else
-        action(toggle_, "toggleButton", L::textOr(this, &L::enable, QStringLiteral("Enable")), QStringLiteral("check"),
-               Tone::green);
+        action(toggle_, "toggleButton", L::in(this).enable(), QStringLiteral("check"), Tone::green);
     delete_->setObjectName(QStringLiteral("deleteButton"));
     connect(edit_, &QPushButton::clicked, this, &UserCard::editRequested);
     connect(reset_, &QPushButton::clicked, this, &UserCard::resetRequested);

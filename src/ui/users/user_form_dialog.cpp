@@ -72,8 +72,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
         rights_ = User::getDefaultAccessRights();
     }
 
-    const QString title = user_ ? L::textOr(this, &L::editUser, QStringLiteral("Edit User"))
-                                : L::textOr(this, &L::createNewUser, QStringLiteral("Create New User"));
+    const QString title = user_ ? L::in(this).editUser() : L::in(this).createNewUser();
     setWindowTitle(title);
     setMinimumWidth(560);
 
@@ -100,10 +99,10 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
         fields_.push_back({edit, error});
         return edit;
     };
-    username_ = addField(L::textOr(this, &L::username, QStringLiteral("Username")), "usernameField", false);
-    if (!user_) password_ = addField(L::textOr(this, &L::password, QStringLiteral("Password")), "passwordField", true);
-    fullName_ = addField(L::textOr(this, &L::fullName, QStringLiteral("Full Name")), "fullNameField", false);
-    email_ = addField(L::textOr(this, &L::userInfoEmail, QStringLiteral("Email")), "emailField", false);
+    username_ = addField(L::in(this).username(), "usernameField", false);
+    if (!user_) password_ = addField(L::in(this).password(), "passwordField", true);
+    fullName_ = addField(L::in(this).fullName(), "fullNameField", false);
+    email_ = addField(L::in(this).userInfoEmail(), "emailField", false);
     if (user_) {
         username_->setText(user_->username);
         fullName_->setText(user_->name);
@@ -115,13 +114,12 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     auto* roleColumn = new QVBoxLayout(roleSection_);
     roleColumn->setContentsMargins(0, 4, 0, 8);
     roleColumn->setSpacing(4);
-    roleColumn->addWidget(secondary(L::textOr(this, &L::userInfoRole, QStringLiteral("Role")), roleSection_));
+    roleColumn->addWidget(secondary(L::in(this).userInfoRole(), roleSection_));
     roleBox_ = new QComboBox(roleSection_);
     roleBox_->setObjectName(QStringLiteral("roleBox"));
     roleBox_->setMinimumHeight(38);
-    roleBox_->setPlaceholderText(
-        L::textOr(this, &L::selectRoleOrCustom, QStringLiteral("Select a role or use custom permissions")));
-    roleBox_->addItem(L::textOr(this, &L::customPermissions, QStringLiteral("Custom Permissions")), QVariant());
+    roleBox_->setPlaceholderText(L::in(this).selectRoleOrCustom());
+    roleBox_->addItem(L::in(this).customPermissions(), QVariant());
     for (const Role& role : roles_) {
         const QIcon icon = role.isSystem ? UsersLook::icon(QStringLiteral("shield"), 18, UsersLook::kPurple)
                                          : UsersLook::icon(QStringLiteral("people"), 18, UsersLook::kBlue);
@@ -136,11 +134,11 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     roleColumn->addWidget(roleNote_);
     column->addWidget(roleSection_);
 
-    activeBox_ = new QCheckBox(L::textOr(this, &L::activeUser, QStringLiteral("Active User")), form);
+    activeBox_ = new QCheckBox(L::in(this).activeUser(), form);
     activeBox_->setObjectName(QStringLiteral("activeBox"));
     activeBox_->setChecked(active_);
     connect(activeBox_, &QCheckBox::clicked, this, [this](bool on) { active_ = on; });
-    adminBox_ = new QCheckBox(L::textOr(this, &L::administrator, QStringLiteral("Administrator")), form);
+    adminBox_ = new QCheckBox(L::in(this).administrator(), form);
     adminBox_->setObjectName(QStringLiteral("adminBox"));
     adminBox_->setChecked(admin_);
     connect(adminBox_, &QCheckBox::clicked, this, [this](bool on) {
@@ -149,16 +147,12 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     });
     auto* flags = new QHBoxLayout;
     flags->setSpacing(16);
-    flags->addWidget(
-        flagTile(activeBox_,
-                 L::textOr(this, &L::userCanLoginToTheSystem, QStringLiteral("User can login to the system")), form),
-        1);
-    flags->addWidget(
-        flagTile(adminBox_, L::textOr(this, &L::fullSystemAccess, QStringLiteral("Full system access")), form), 1);
+    flags->addWidget(flagTile(activeBox_, L::in(this).userCanLoginToTheSystem(), form), 1);
+    flags->addWidget(flagTile(adminBox_, L::in(this).fullSystemAccess(), form), 1);
     column->addLayout(flags);
     column->addSpacing(10);
 
-    auto* rightsHeading = new QLabel(L::textOr(this, &L::accessRights, QStringLiteral("Access Rights")), form);
+    auto* rightsHeading = new QLabel(L::in(this).accessRights(), form);
     rightsHeading->setProperty("role", QStringLiteral("title"));
     column->addWidget(rightsHeading);
     column->addSpacing(4);
@@ -177,10 +171,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     panelIcon->setPixmap(
         UsersLook::pixmap(QStringLiteral("admin_panel_settings"), 24, UsersLook::kRed, devicePixelRatioF()));
     panelRow->addWidget(panelIcon);
-    panelRow->addWidget(new QLabel(L::textOr(this, &L::administratorHasAccessToAllFeatures,
-                                             QStringLiteral("Administrator has access to all features")),
-                                   adminPanel_),
-                        1);
+    panelRow->addWidget(new QLabel(L::in(this).administratorHasAccessToAllFeatures(), adminPanel_), 1);
     column->addWidget(adminPanel_);
     grid_ = buildAccessRightsGrid();
     column->addWidget(grid_);
@@ -192,9 +183,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, std::vector<Role> roles
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);
 
-    buttons_ = new FormButtons(L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-                               user_ ? L::textOr(this, &L::update, QStringLiteral("Update"))
-                                     : L::textOr(this, &L::create, QStringLiteral("Create")),
+    buttons_ = new FormButtons(L::in(this).cancel(), user_ ? L::in(this).update() : L::in(this).create(),
                                UsersLook::Tone::green, this);
     buttons_->setContentsMargins(24, 8, 24, 16);
     connect(buttons_->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
@@ -313,10 +302,8 @@ void UserFormDialog::showSections()
         const int index = roleBox_->findData(*roleId_);
         if (roleBox_->currentIndex() != index) roleBox_->setCurrentIndex(index);
     }
-    roleNote_->setText(roleId_ ? L::textOr(this, &L::permissionsInheritedFromRole,
-                                           QStringLiteral("Permissions will be inherited from the selected role"))
-                               : L::textOr(this, &L::configureCustomPermissionsBelow,
-                                           QStringLiteral("Configure custom permissions below")));
+    roleNote_->setText(roleId_ ? L::in(this).permissionsInheritedFromRole()
+                               : L::in(this).configureCustomPermissionsBelow());
     adminPanel_->setVisible(admin_);
     grid_->setVisible(!admin_);
 }
@@ -331,22 +318,15 @@ bool UserFormDialog::validate()
         }
         return message.isEmpty();
     };
-    bool ok = check(username_, username_->text().isEmpty()
-                                   ? L::textOr(this, &L::usernameIsRequired, QStringLiteral("Username is required"))
-                                   : QString());
+    bool ok = check(username_, username_->text().isEmpty() ? L::in(this).usernameIsRequired() : QString());
     if (password_) {
-        ok &= check(password_, password_->text().isEmpty()
-                                   ? L::textOr(this, &L::passwordIsRequired, QStringLiteral("Password is required"))
-                                   : QString());
+        ok &= check(password_, password_->text().isEmpty() ? L::in(this).passwordIsRequired() : QString());
     }
-    ok &= check(fullName_, fullName_->text().isEmpty()
-                               ? L::textOr(this, &L::fullNameIsRequired, QStringLiteral("Full name is required"))
-                               : QString());
+    ok &= check(fullName_, fullName_->text().isEmpty() ? L::in(this).fullNameIsRequired() : QString());
     const QString email = email_->text();
-    ok &= check(email_, email.isEmpty() ? L::textOr(this, &L::emailIsRequired, QStringLiteral("Email is required"))
-                        : !email.contains(u'@')
-                            ? L::textOr(this, &L::pleaseEnterAValidEmail, QStringLiteral("Please enter a valid email"))
-                            : QString());
+    ok &= check(email_, email.isEmpty()         ? L::in(this).emailIsRequired()
+                        : !email.contains(u'@') ? L::in(this).pleaseEnterAValidEmail()
+                                                : QString());
     return ok;
 }
 

@@ -121,14 +121,11 @@ void UsersScreen::build()
 
 void UsersScreen::retranslate()
 {
-    new_->setText(L::textOr(this, &L::newButton, QStringLiteral("New")));
-    testUsers_->setText(L::textOr(this, &L::createTestUsers, QStringLiteral("Create Test Users")));
-    refresh_->setToolTip(L::textOr(this, &L::refresh, QStringLiteral("Refresh")));
-    search_->setPlaceholderText(L::textOr(this, &L::searchUsersByNameUsernameOrEmail,
-                                          QStringLiteral("Search users by name, username, or email...")));
-    empty_->setText(searchText_.isEmpty()
-                        ? L::textOr(this, &L::noUsersFound, QStringLiteral("No users found"))
-                        : L::textOr(this, &L::noUsersMatchYourSearch, QStringLiteral("No users match your search")));
+    new_->setText(L::in(this).newButton());
+    testUsers_->setText(L::in(this).createTestUsers());
+    refresh_->setToolTip(L::in(this).refresh());
+    search_->setPlaceholderText(L::in(this).searchUsersByNameUsernameOrEmail());
+    empty_->setText(searchText_.isEmpty() ? L::in(this).noUsersFound() : L::in(this).noUsersMatchYourSearch());
 }
 
 void UsersScreen::changeEvent(QEvent* event)
@@ -176,8 +173,8 @@ void UsersScreen::loadUsers()
     } catch (const std::exception& e) {
         loading_ = false;
         showFiltered();
-        const auto texts = L::of(this);
-        fail(texts ? texts->errorLoadingUsers(errorText(e)) : QStringLiteral("Error loading users: ") + errorText(e));
+        const AppLocalizations* texts = &AppLocalizations::in(this);
+        fail(texts->errorLoadingUsers(errorText(e)));
         Q_EMIT loaded();
         return;
     }
@@ -214,12 +211,12 @@ void UsersScreen::filterUsers(const QString& text)
 
 QString UsersScreen::getUserRoleDisplay(const User& user) const
 {
-    if (user.isAdmin) return L::textOr(this, &L::administrator, QStringLiteral("Administrator"));
+    if (user.isAdmin) return L::in(this).administrator();
     if (user.roleId) {
         const auto it = roleIndex_.constFind(*user.roleId);
         if (it != roleIndex_.constEnd()) return roleList_[*it].name;
     }
-    return L::textOr(this, &L::customPermissions, QStringLiteral("Custom Permissions"));
+    return L::in(this).customPermissions();
 }
 
 void UsersScreen::rebuildCards()
@@ -316,13 +313,11 @@ void UsersScreen::saveUser(const User& user)
                 return;
             }
             if (dialog) dialog->accept();
-            const auto texts = L::of(this);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
             if (edit)
-                succeed(texts ? texts->userUpdatedSuccessfully(user.name)
-                              : QStringLiteral("User ") + user.name + QStringLiteral(" updated successfully"));
+                succeed(texts->userUpdatedSuccessfully(user.name));
             else
-                succeed(texts ? texts->userCreatedSuccessfully(user.name)
-                              : QStringLiteral("User ") + user.name + QStringLiteral(" created successfully"));
+                succeed(texts->userCreatedSuccessfully(user.name));
             loadUsers();
         });
 }
@@ -330,13 +325,9 @@ void UsersScreen::saveUser(const User& user)
 void UsersScreen::deleteUser(const User& user)
 {
     if (deleteDialog_ || !user.id) return;
-    const auto question = L::of(this);
-    auto* dialog = new ConfirmationDialog(
-        this, L::textOr(this, &L::deleteUser, QStringLiteral("Delete User")),
-        question ? question->deleteUserConfirmation(user.name)
-                 : QStringLiteral("Are you sure you want to delete user \"") + user.name + QStringLiteral("\"?"),
-        L::textOr(this, &L::cancel, QStringLiteral("Cancel")),
-        L::textOr(this, &L::productTemplatesDelete, QStringLiteral("Delete")), true);
+    const AppLocalizations* question = &AppLocalizations::in(this);
+    auto* dialog = new ConfirmationDialog(this, L::in(this).deleteUser(), question->deleteUserConfirmation(user.name),
+                                          L::in(this).cancel(), L::in(this).productTemplatesDelete(), true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
     connect(dialog, &QDialog::accepted, this, [this, user] {
@@ -345,9 +336,8 @@ void UsersScreen::deleteUser(const User& user)
             Where::here, [users = &users_, id = *user.id] { users->deleteUser(id); },
             [this, user](const QString& error) {
                 if (!error.isEmpty()) return failWith(error);
-                const auto texts = L::of(this);
-                succeed(texts ? texts->userDeletedSuccessfully(user.name)
-                              : QStringLiteral("User ") + user.name + QStringLiteral(" deleted successfully"));
+                const AppLocalizations* texts = &AppLocalizations::in(this);
+                succeed(texts->userDeletedSuccessfully(user.name));
                 // Whoever deleted his own account is signed out: back to the sign-in.
                 Navigator* navigator = Navigator::of(this);
                 if (!users_.currentUser() && navigator) {
@@ -368,13 +358,11 @@ void UsersScreen::toggleUserStatus(const User& user)
         [this, user](const QString& error) {
             if (!error.isEmpty()) return failWith(error);
             // Told by the state the card showed before the change.
-            const auto texts = L::of(this);
+            const AppLocalizations* texts = &AppLocalizations::in(this);
             if (user.isActive)
-                succeed(texts ? texts->userDeactivated(user.name)
-                              : QStringLiteral("User ") + user.name + QStringLiteral(" deactivated"));
+                succeed(texts->userDeactivated(user.name));
             else
-                succeed(texts ? texts->userActivated(user.name)
-                              : QStringLiteral("User ") + user.name + QStringLiteral(" activated"));
+                succeed(texts->userActivated(user.name));
             loadUsers();
         });
 }
@@ -392,8 +380,8 @@ void UsersScreen::resetPassword(const User& user)
             [this, user](const QString& error) {
                 if (!error.isEmpty()) return failWith(error);
                 // The list is not read again.
-                const auto texts = L::of(this);
-                succeed(texts ? texts->passwordResetFor(user.name) : QStringLiteral("Password reset for ") + user.name);
+                const AppLocalizations* texts = &AppLocalizations::in(this);
+                succeed(texts->passwordResetFor(user.name));
             });
     });
     dialog->open();
@@ -405,13 +393,12 @@ void UsersScreen::createTestUsers()
         Where::pool, [users = &users_] { users->createOrUpdateTestUsers(); },
         [this](const QString& error) {
             if (!error.isEmpty()) {
-                const auto texts = L::of(this);
-                fail(texts ? texts->errorWithTestUsers(error) : QStringLiteral("Error with test users: ") + error);
+                const AppLocalizations* texts = &AppLocalizations::in(this);
+                fail(texts->errorWithTestUsers(error));
                 return;
             }
             loadUsers();
-            succeed(L::textOr(this, &L::testUsersCreatedUpdatedSnack,
-                              QStringLiteral("✅ Test users created/updated! Check console for details.")));
+            succeed(L::in(this).testUsersCreatedUpdatedSnack());
         });
 }
 
@@ -440,10 +427,7 @@ void UsersScreen::perform(Where where, std::function<void()> work, std::function
         this, [attempt, work = std::move(work)] { return attempt(work); }, apply);
 }
 
-void UsersScreen::failWith(const QString& error)
-{
-    fail(L::textOr(this, &L::error, QStringLiteral("Error")) + QStringLiteral(": ") + error);
-}
+void UsersScreen::failWith(const QString& error) { fail(L::in(this).error() + QStringLiteral(": ") + error); }
 
 void UsersScreen::succeed(const QString& message) { SnackBar::showColored(this, message, UsersLook::kGreen); }
 

@@ -109,13 +109,14 @@ TEST(AppLocalizationsDelegate, NeverAsksForAReload)
     EXPECT_FALSE(AppLocalizationsDelegate::instance().shouldReload(other));
 }
 
-TEST(LocalizationsScope, WithoutAScopeThereAreNoTextsAndCallersUseTheirOwn)
+TEST(LocalizationsScope, WithoutAScopeTheTextsAreTheTablesEnglish)
 {
     QObject root;
     QObject child(&root);
     EXPECT_EQ(AppLocalizations::of(&child), nullptr);
     EXPECT_EQ(AppLocalizations::of(), nullptr);
-    EXPECT_EQ(AppLocalizations::textOr(&child, &AppLocalizations::refresh, QStringLiteral("Reload")), "Reload");
+    EXPECT_EQ(AppLocalizations::in(&child).refresh(), "Refresh");
+    EXPECT_EQ(AppLocalizations::in().cancel(), "Cancel");
 }
 
 TEST(LocalizationsScope, TheNearestScopeAboveTheContextAnswers)
@@ -125,11 +126,8 @@ TEST(LocalizationsScope, TheNearestScopeAboveTheContextAnswers)
     QObject button(&screen);
     LocalizationsScope rootScope(&root, QLocale(QStringLiteral("ar_EG")));
     EXPECT_EQ(AppLocalizations::of(&button), rootScope.localizations());
-    EXPECT_EQ(AppLocalizations::textOr(&button, &AppLocalizations::refresh, QStringLiteral("Refresh")), "تحديث");
-    EXPECT_EQ(AppLocalizations::textOr(
-                  &button, [](const AppLocalizations& l) { return l.errorCreatingOrder(QStringLiteral("x")); },
-                  QStringLiteral("fallback")),
-              "خطأ في إنشاء الطلب: x");
+    EXPECT_EQ(AppLocalizations::in(&button).refresh(), "تحديث");
+    EXPECT_EQ(AppLocalizations::in(&button).errorCreatingOrder(QStringLiteral("x")), "خطأ في إنشاء الطلب: x");
 
     LocalizationsScope screenScope(&screen, QLocale(QStringLiteral("en")));
     EXPECT_EQ(AppLocalizations::of(&button), screenScope.localizations());
@@ -148,6 +146,21 @@ TEST(LocalizationsScope, TheApplicationScopeServesEveryObjectWithoutANearerOne)
         EXPECT_EQ(AppLocalizations::of()->cancel(), "إلغاء");
     }
     EXPECT_EQ(AppLocalizations::of(), nullptr);
+}
+
+// The program puts its scope on the application at start-up; a test or a window
+// that puts another one there is answered by it until it goes.
+TEST(LocalizationsScope, TheNewerOfTwoScopesOnOneObjectAnswers)
+{
+    QObject host;
+    LocalizationsScope program(&host, QLocale(QStringLiteral("en")));
+    {
+        LocalizationsScope arabic(&host, QLocale(QStringLiteral("ar")));
+        EXPECT_EQ(LocalizationsScope::nearest(&host), &arabic);
+        EXPECT_EQ(AppLocalizations::in(&host).cancel(), "إلغاء");
+    }
+    EXPECT_EQ(LocalizationsScope::nearest(&host), &program);
+    EXPECT_EQ(AppLocalizations::in(&host).cancel(), "Cancel");
 }
 
 TEST(LocalizationsScope, ANewLocaleReplacesTheTextsAndTellsTheTree)
@@ -174,7 +187,7 @@ TEST(LocalizationsScope, AnUnsupportedLocaleLeavesNoTexts)
     QObject host;
     LocalizationsScope scope(&host, QLocale(QStringLiteral("fr")));
     EXPECT_EQ(AppLocalizations::of(&host), nullptr);
-    EXPECT_EQ(AppLocalizations::textOr(&host, &AppLocalizations::cancel, QStringLiteral("Cancel")), "Cancel");
+    EXPECT_EQ(AppLocalizations::in(&host).cancel(), "Cancel");  // the table's English
     scope.setLocale(QLocale(QStringLiteral("en_GB")));
     ASSERT_NE(AppLocalizations::of(&host), nullptr);
     EXPECT_EQ(AppLocalizations::of(&host)->cancel(), "Cancel");

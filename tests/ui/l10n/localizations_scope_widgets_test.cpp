@@ -30,10 +30,7 @@ protected:
     }
 
 private:
-    void retranslate()
-    {
-        setText(AppLocalizations::textOr(this, &AppLocalizations::refresh, QStringLiteral("Refresh")));
-    }
+    void retranslate() { setText(AppLocalizations::in(this).refresh()); }
 };
 
 }  // namespace
@@ -70,7 +67,7 @@ TEST(LocalizationsScopeWidgets, AScopeOnAWidgetServesOnlyItsOwnTree)
     auto* inArabic = new RefreshLabel(arabicPanel);
     auto* outside = new RefreshLabel(englishPanel);
     EXPECT_EQ(inArabic->text(), "تحديث");
-    EXPECT_EQ(outside->text(), "Refresh");  // no scope above it: the call site's own text
+    EXPECT_EQ(outside->text(), "Refresh");  // the program's own scope above it
 
     arabic.setLocale(QLocale(QStringLiteral("en")));  // sent at once through the panel's children
     EXPECT_EQ(inArabic->languageChanges, 1);

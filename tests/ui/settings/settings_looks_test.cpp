@@ -163,7 +163,7 @@ TEST_P(SettingsLooks, Dialogs)
     countries.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&countries));
     saveScreenshot(countries, QStringLiteral("country_dialog") + suffix);
-    BusyDialog busy(&page, AppLocalizations::textOr(&page, &AppLocalizations::creatingBackup, QString()));
+    BusyDialog busy(&page, AppLocalizations::in(&page).creatingBackup());
     busy.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&busy));
     saveScreenshot(busy, QStringLiteral("busy_dialog") + suffix);

@@ -51,7 +51,7 @@ protected:
     }
 
 private:
-    void retranslate() { setText(AppLocalizations::textOr(this, &AppLocalizations::login, QStringLiteral("-"))); }
+    void retranslate() { setText(AppLocalizations::in(this).login()); }
 };
 
 // A tall form in a scroll area, its fields far apart.
