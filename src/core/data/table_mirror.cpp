@@ -104,6 +104,18 @@ long long writeJsonArray(const QString& path, const TableMirror::RecordSource& r
     return count;
 }
 
+// Writes the records to the temporary file tmp; a cut-off copy is of no use
+// to anyone and is removed when the write fails.
+long long writeWhole(const QString& tmp, const TableMirror::RecordSource& records)
+{
+    try {
+        return writeJsonArray(tmp, records);
+    } catch (...) {
+        ::unlink(native(tmp).constData());
+        throw;
+    }
+}
+
 QString pageName(long long page) { return QStringLiteral("%1.json").arg(page, 8, 10, QLatin1Char('0')); }
 
 // The page a file of a folder of pages holds: its name is the page's number
@@ -288,12 +300,7 @@ bool TableMirror::write(const std::string& table, const RecordSource& records) c
     const QString tmp = mirror + QStringLiteral(".tmp");
     long long count = 0;
     try {
-        try {
-            count = writeJsonArray(tmp, records);
-        } catch (...) {
-            ::unlink(native(tmp).constData());  // a cut-off copy is of no use to anyone
-            throw;
-        }
+        count = writeWhole(tmp, records);
         if (QFile::exists(mirror)) linkOrCopy(mirror, mirror + QStringLiteral(".bak"));
         if (::rename(native(tmp).constData(), native(mirror).constData()) != 0) {
             throwErrno(QStringLiteral("cannot rename ") + tmp);
@@ -310,13 +317,7 @@ void TableMirror::writePage(const QString& folder, long long page, const RecordS
 {
     const QString file = folder + QLatin1Char('/') + pageName(page);
     const QString tmp = file + QStringLiteral(".tmp");
-    long long count = 0;
-    try {
-        count = writeJsonArray(tmp, records);
-    } catch (...) {
-        ::unlink(native(tmp).constData());
-        throw;
-    }
+    const long long count = writeWhole(tmp, records);
     if (count == 0) {
         ::unlink(native(tmp).constData());
         if (::unlink(native(file).constData()) != 0 && errno != ENOENT)

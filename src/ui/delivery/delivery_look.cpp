@@ -22,11 +22,11 @@ const QColor DeliveryLook::kOrange(0xEF, 0x6C, 0x00);
 const QColor DeliveryLook::kRed(0xC6, 0x28, 0x28);
 const QColor DeliveryLook::kGreen(0x2E, 0x7D, 0x32);
 
-// The symbol is the texts' own; the format is no longer read here.
-QString DeliveryLook::money(const QWidget* where, const CurrencyFormat&, double amount)
+// The symbol is the texts' own; the digits are the format's.
+QString DeliveryLook::money(const QWidget* where, const CurrencyFormat& currency, double amount)
 {
     const QString symbol = AppLocalizations::in(where).priceSymbol();
-    return BidiText::leftToRightIn(where, symbol + QLatin1Char(' ') + CurrencyFormat::amountText(amount));
+    return BidiText::leftToRightIn(where, symbol + QLatin1Char(' ') + currency.number(amount));
 }
 
 void DeliveryLook::setUpDialog(QDialog* dialog, const QString& objectName, int minimumWidth)
