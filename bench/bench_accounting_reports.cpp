@@ -57,7 +57,7 @@ struct ReportsBench {
         store.writeTable("partners", partners);
         const long long older = count - kMonthEntries;
         constexpr long long kBatch = 5000;
-        benchFillInOneUnit(store, {JournalEntryService::kTable}, [&](const auto& append) {
+        benchFillInUnits(store, {JournalEntryService::kTable}, [&](const auto& append) {
             std::vector<Json> rows;
             const auto add = [&](Json row) {
                 rows.push_back(std::move(row));

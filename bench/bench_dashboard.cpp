@@ -72,7 +72,7 @@ struct DashboardBench {
         const long long older = count - kWindowOrders;
         const QDateTime windowStart = kDashboardNow.addDays(-32);
         const double secondsApart = 333.0 * 24 * 3600 / static_cast<double>(std::max(older, 1LL));
-        benchFillInOneUnit(store, {"pos_orders"}, [&](const auto& append) {
+        benchFillInUnits(store, {"pos_orders"}, [&](const auto& append) {
             constexpr long long kBatch = 5000;
             std::vector<Json> rows;
             for (long long id = 1; id <= count; ++id) {

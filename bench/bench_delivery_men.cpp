@@ -2,10 +2,11 @@
 // partners, fifty of them contractors at both sizes; its load (the
 // contractors read, sorted by name) and one keystroke of its search (the
 // loaded list narrowed by a query). One delivery man's orders: 1,000 and
-// 100,000 stored orders (about 2 KB each), every twentieth his (50 and
-// 5,000), the newest twenty of his out for delivery and the rest paid; the
+// 100,000 stored orders (and 1,000,000, see benchSizes; about 2 KB each),
+// every twentieth his (50 and 5,000), the newest twenty of his out for delivery and the rest paid; the
 // screen's load (his pending orders, the first page of paid ones and their
-// count). Prints, after the usual table, the cost at 100,000 rows relative
+// count). The partners stop at 100,000, as a shop's do while its orders
+// grow. Prints, after the usual table, the cost at 100,000 rows relative
 // to the cost at 1,000, measured in the same run.
 #include "bench_fixtures.h"
 #include "bench_pos_order.h"
@@ -62,9 +63,7 @@ struct DeliveryMenBench {
     void orders(long long count)
     {
         const long long his = count / 20;
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        for (long long n = 1; n <= count; ++n) {
+        benchFillRows(graph.store, PosOrderService::kTable, count, [his](long long n) {
             const bool mine = n % 20 == 0;
             const bool pending = mine && n / 20 > his - kHisPending;
             PosOrder order = benchPosOrder(n, 7, pending ? QStringLiteral("for_delivery") : QStringLiteral("paid"));
@@ -80,9 +79,8 @@ struct DeliveryMenBench {
                 order.deliveryManName = QStringLiteral("Driver %1").arg(*order.deliveryManId);
                 order.deliveryFee = 15;
             }
-            rows.push_back(order.toJson());
-        }
-        graph.store.writeTable(PosOrderService::kTable, rows);
+            return order.toJson();
+        });
     }
 };
 
@@ -129,7 +127,7 @@ void BM_DeliveryManOrdersLoad(benchmark::State& state)
 
 BENCHMARK(BM_DeliveryMenListLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_DeliveryMenSearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_DeliveryManOrdersLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DeliveryManOrdersLoad)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

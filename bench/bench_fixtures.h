@@ -4,6 +4,7 @@
 #include "core/common/json.h"
 #include "core/common/service_options.h"
 #include "core/data/app_database.h"
+#include "core/data/mirror_writer.h"
 #include "core/data/sqlite_database.h"
 
 #include <QCoreApplication>
@@ -17,38 +18,60 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-// Fills a store's tables in one unit: one transaction for the whole fixture,
-// each batch of records appended by one prepared insert, the tables' own
-// indexes kept as the program keeps them. fill(append) calls
-// append(table, records) as often as it likes, each table one of the given
-// ones; a batch of a few thousand records keeps the memory small. Once the
-// unit has committed the mirrors are written and the log is checkpointed, so
-// that a benchmark starts with the mirror writer and the log at rest.
+// Fills a store's tables: each batch of records is appended by one prepared
+// insert in a store unit of its own, the tables' own indexes kept as the
+// program keeps them. fill(append) calls append(table, records) as often as
+// it likes, each table one of the given ones; a batch of a few thousand
+// records keeps the memory small. A unit a batch keeps the cost of a row the
+// same however large the store grows: one unit for the whole fixture made
+// every statement of a million-order fill pay for the transaction's size.
+// The mirror writer leaves the tables alone meanwhile; once the last unit
+// has committed the mirrors are written and the log is checkpointed, so that
+// a benchmark starts with the mirror writer and the log at rest.
 template <typename Store, typename Fill>
-void benchFillInOneUnit(Store& store, const std::vector<std::string>& tables, Fill&& fill)
+void benchFillInUnits(Store& store, const std::vector<std::string>& tables, Fill&& fill)
 {
-    // The unit runs on this thread's connection. A page cache that holds the
-    // whole transaction writes each page once, at the commit, instead of
-    // spilling the indexes' pages to the log again and again; each append's
-    // savepoint keeps what it would undo in memory, not in a temporary file.
+    // The units run on this thread's connection. A large page cache keeps the
+    // indexes' pages in memory between the batches instead of reading them
+    // back for each; the savepoints keep what they would undo in memory.
     auto& connection = store.appDb().sql();
     const Json keptCache = connection.query("PRAGMA cache_size").at(0)["cache_size"];
     const Json keptTemp = connection.query("PRAGMA temp_store").at(0)["temp_store"];
     connection.query("PRAGMA cache_size = -4000000");
     connection.query("PRAGMA temp_store = MEMORY");
-    store.inUnit(tables, [&](auto& unit) {
-        fill(
-            [&unit](const std::string& table, const std::vector<Json>& records) { unit.table(table).append(records); });
+    store.setMirrorMinimumPause(std::chrono::hours(24));
+    fill([&store, &tables](const std::string& table, const std::vector<Json>& records) {
+        if (std::find(tables.begin(), tables.end(), table) == tables.end())
+            throw std::invalid_argument("the fill appends to a table it did not name: " + table);
+        store.inUnit({table}, [&](auto& unit) { unit.table(table).append(records); });
     });
     connection.query("PRAGMA cache_size = " + keptCache.dump());
     connection.query("PRAGMA temp_store = " + keptTemp.dump());
+    store.setMirrorMinimumPause(MirrorWriter::kMinimumPause);
     store.flushMirrors();
     // The whole fixture went through the write-ahead log: it is copied into
     // the database now and the log emptied, not by the first measured write.
     connection.query("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// Fills one table with count records, row(i) for i = 1 … count, in batches
+// of a few thousand through benchFillInUnits.
+template <typename Store, typename Row>
+void benchFillRows(Store& store, const std::string& table, long long count, Row&& row)
+{
+    constexpr long long kBatch = 5000;
+    benchFillInUnits(store, {table}, [&](const auto& append) {
+        std::vector<Json> records;
+        records.reserve(static_cast<std::size_t>(std::min(count, kBatch)));
+        for (long long i = 1; i <= count; ++i) {
+            records.push_back(row(i));
+            if (i % kBatch == 0 || i == count) append(table, records), records.clear();
+        }
+    });
 }
 
 // The fixtures of one kind, one per size, kept for the whole run: filling a
@@ -296,7 +319,7 @@ struct BenchShop {
     {}
 };
 
-// Fills an initialised store with the shop of that many orders in one unit.
+// Fills an initialised store with the shop of that many orders.
 // Each product holds what its moves give, as on a till whose quantities
 // follow its moves.
 template <typename Store>
@@ -307,7 +330,7 @@ void benchFillShop(Store& store, long long orderCount)
     std::vector<double> onHand(static_cast<std::size_t>(shop.products) + 1, 0.0);
     const std::vector<std::string> tables{"product_moves",   "products", "pos_orders",
                                           "journal_entries", "payments", "partners"};
-    benchFillInOneUnit(store, tables, [&](const auto& append) {
+    benchFillInUnits(store, tables, [&](const auto& append) {
         std::vector<Json> records;
         const auto add = [&](const std::string& table, Json record, bool last) {
             records.push_back(std::move(record));

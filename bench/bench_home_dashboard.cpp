@@ -1,7 +1,8 @@
 // Everything the home dashboard reads when it opens, one loader after the
 // other as its parts start them: the set-up check, the four money figures,
 // the stock alerts, the best sellers and the charts, over 1,000 and 100,000
-// posted entries, stored orders and products. Today, the partners, the low
+// posted entries, stored orders and products (and 1,000,000 entries and
+// orders over 100,000 products, see benchSizes). Today, the partners, the low
 // products and the last thirty days hold the same records at both sizes; the
 // other entries and orders lie in earlier days, the other products above their
 // minimum. Prints, after the usual table, the cost at 100,000 relative to the
@@ -88,41 +89,31 @@ struct HomeBench {
                                     {"is_customer", p <= kHomePartners / 2 ? 1 : 0},
                                     {"is_supplier", p > kHomePartners / 2 ? 1 : 0}});
         graph.store.writeTable("partners", partners);
-        std::vector<Json> entries;
-        std::vector<Json> orders;
-        entries.reserve(static_cast<std::size_t>(count));
-        orders.reserve(static_cast<std::size_t>(count));
         const long long older = count - kHomeToday;
-        for (long long id = 1; id <= count; ++id) {
-            // Two hundred a day before the charts' thirty days, so that both
-            // sizes hold the same month; today's fifty last.
-            const QDateTime date = id <= older ? kHomeNow.addDays(-32 - (older - id) / 200).addSecs(-(id % 30000))
-                                               : kHomeNow.addSecs(-(id - older) * 60);
-            entries.push_back(homeEntry(id, date));
-            orders.push_back(homeOrder(id, date));
-        }
-        graph.store.writeTable(JournalEntryService::kTable, entries);
-        graph.store.writeTable("pos_orders", orders);
-        std::vector<Json> products;
-        products.reserve(static_cast<std::size_t>(count));
-        for (long long id = 1; id <= count; ++id) {
-            const bool low = id % (count / kHomeLowProducts) == 0;
-            products.push_back(Json{{"id", id},
-                                    {"name", "Product " + std::to_string(id)},
-                                    {"type", "product"},
-                                    {"min_qty", 5},
-                                    {"max_qty", 20},
-                                    {"qty_available", low ? 2 : 50},
-                                    {"standard_price", 3.5}});
-        }
-        graph.store.writeTable("products", products);
+        // Two hundred a day before the charts' thirty days, so that every size
+        // holds the same month; today's fifty last.
+        const auto dateOf = [older](long long id) {
+            return id <= older ? kHomeNow.addDays(-32 - (older - id) / 200).addSecs(-(id % 30000))
+                               : kHomeNow.addSecs(-(id - older) * 60);
+        };
+        benchFillRows(graph.store, JournalEntryService::kTable, count,
+                      [&](long long id) { return homeEntry(id, dateOf(id)); });
+        benchFillRows(graph.store, "pos_orders", count, [&](long long id) { return homeOrder(id, dateOf(id)); });
+        // The catalogue stops growing long before the orders do.
+        const long long products = std::min(count, BenchShop::kLargestCatalogue);
+        benchFillRows(graph.store, "products", products, [products](long long id) {
+            const bool low = id % (products / kHomeLowProducts) == 0;
+            return Json{
+                {"id", id},      {"name", "Product " + std::to_string(id)}, {"type", "product"},    {"min_qty", 5},
+                {"max_qty", 20}, {"qty_available", low ? 2 : 50},           {"standard_price", 3.5}};
+        });
         (void)graph.accountingReports.getPartnerBalances();  // lines built before the timing starts
     }
 };
 
 void BM_HomeDashboardLoaders(benchmark::State& state)
 {
-    HomeBench b(state.range(0));
+    HomeBench& b = benchFixture<HomeBench>(state.range(0));
     KpiFigures& kpis = b.graph.kpiFigures;
     for (auto _ : state) {
         benchmark::DoNotOptimize(kpis.configuration());
@@ -141,7 +132,7 @@ void BM_HomeDashboardLoaders(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_HomeDashboardLoaders)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HomeDashboardLoaders)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

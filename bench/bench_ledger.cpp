@@ -1,8 +1,9 @@
 // Posting of a till sale (createInvoiceEntry) on a ledger that already holds
-// 1,000 and 100,000 journal entries, beside the store's plain append of one
+// 1,000 and 100,000 journal entries (and 1,000,000, see benchSizes), beside the store's plain append of one
 // entry row and the lookup of an order's entries, with the journal lines
 // index in place. Prints, after the usual table, the cost
 // at 100,000 entries relative to the cost at 1,000, measured in the same run.
+#include "bench_fixtures.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/journal_entry_service.h"
 #include "core/accounting/journal_lines_index.h"
@@ -47,17 +48,15 @@ struct LedgerBench {
         const long long first = entries.createInvoiceEntry(kDate, "out_invoice", saleItems(), 5, "Mona", 115, 15,
                                                            "Order 1", {{}, nextOrder++});
         const Json model = *store.findRecord(JournalEntryService::kTable, first);
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        for (long long id = 1; id <= count; ++id) {
+        store.deleteRecord(JournalEntryService::kTable, first);
+        benchFillRows(store, JournalEntryService::kTable, count, [&](long long id) {
             Json row = model;
             row["id"] = id;
             row["name"] = JournalEntryService::entryNumber(id);
             row["reference_id"] = id;
             row["reference_name"] = "Order " + std::to_string(id);
-            rows.push_back(std::move(row));
-        }
-        store.writeTable(JournalEntryService::kTable, rows);
+            return row;
+        });
         // Every write below moves the indexed lines and totals as well.
         store.withDatabase([](AppDatabase& db) { JournalLinesIndex::ensure(db); });
         nextOrder = count + 1;
@@ -66,7 +65,7 @@ struct LedgerBench {
 
 void BM_CreateInvoiceEntry(benchmark::State& state)
 {
-    LedgerBench b(state.range(0));
+    LedgerBench& b = benchFixture<LedgerBench>(state.range(0));
     const auto items = saleItems();
     for (auto _ : state) {
         const long long order = b.nextOrder++;
@@ -79,11 +78,11 @@ void BM_CreateInvoiceEntry(benchmark::State& state)
 // posting, which adds its reads of the journals, the chart and the newest entry.
 void BM_AppendEntryRow(benchmark::State& state)
 {
-    LedgerBench b(state.range(0));
+    LedgerBench& b = benchFixture<LedgerBench>(state.range(0));
     Json row = *b.store.findRecord(JournalEntryService::kTable, 1);
-    long long id = state.range(0);
     for (auto _ : state) {
-        row["id"] = ++id;
+        const long long id = b.nextOrder++;
+        row["id"] = id;
         row["name"] = JournalEntryService::entryNumber(id).toStdString();
         b.store.appendRecords(JournalEntryService::kTable, {row});
     }
@@ -92,7 +91,7 @@ void BM_AppendEntryRow(benchmark::State& state)
 // The question the completion of a paid order asks before it posts.
 void BM_GetEntriesByReference(benchmark::State& state)
 {
-    LedgerBench b(state.range(0));
+    LedgerBench& b = benchFixture<LedgerBench>(state.range(0));
     long long order = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(b.entries.getEntriesByReference(order));
@@ -102,9 +101,9 @@ void BM_GetEntriesByReference(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CreateInvoiceEntry)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AppendEntryRow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GetEntriesByReference)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CreateInvoiceEntry)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AppendEntryRow)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GetEntriesByReference)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
 // What the ledger's screens read when they open, on a ledger of 1,000 and of
-// 100,000 posted entries: the first page of the journal entries list (newest
+// 100,000 posted entries (and 1,000,000, see benchSizes): the first page of the journal entries list (newest
 // first), the first page of an opened general-ledger card and of an opened
 // partner card (the whole ledger, no range), and the cards of both ledgers.
 // The queried partner holds the same lines at both sizes; the other entries
@@ -43,15 +43,12 @@ struct LedgerScreensBench {
     {
         Clock::setFixed(kScreensNow);
         accounting.initDefaultData();
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        for (long long id = 1; id <= count; ++id) {
+        benchFillRows(store, JournalEntryService::kTable, count, [count](long long id) {
             // A hundred entries a day back from today; the queried partner's the oldest ones.
             const QDateTime date = kScreensNow.addDays(-(count - id) / 100).addSecs(-(id % 3600));
             const long long partner = id <= kCardPartnerEntries ? kCardPartner : 6 + id % 50;
-            rows.push_back(screenEntry(id, date, partner));
-        }
-        store.writeTable(JournalEntryService::kTable, rows);
+            return screenEntry(id, date, partner);
+        });
         (void)reports.getPartnerBalances();  // lines built before the timing starts
     }
 };
@@ -59,7 +56,7 @@ struct LedgerScreensBench {
 template <typename Fn>
 void runScreens(benchmark::State& state, Fn&& fn)
 {
-    LedgerScreensBench b(state.range(0));
+    LedgerScreensBench& b = benchFixture<LedgerScreensBench>(state.range(0));
     for (auto _ : state) fn(b);
 }
 
@@ -90,11 +87,11 @@ void BM_PartnerLedgerCards(benchmark::State& s)
 
 }  // namespace
 
-BENCHMARK(BM_EntriesFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_AccountCardFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_PartnerCardFirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_GeneralLedgerCards)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_PartnerLedgerCards)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_EntriesFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_AccountCardFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PartnerCardFirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_GeneralLedgerCards)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PartnerLedgerCards)->Apply(benchSizeArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

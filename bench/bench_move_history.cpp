@@ -1,4 +1,5 @@
-// The move history's reads over 1,000 and 100,000 stored moves (spread over
+// The move history's reads over 1,000 and 100,000 stored moves (and
+// 1,000,000, see benchSizes; spread over
 // 1,000 products, a minute apart, two sales to each purchase): the first
 // page newest first, the first page of the "POS Sale" chip, the first page
 // of a search that most moves match, and the statistics summed by SQL.
@@ -29,20 +30,17 @@ struct HistoryBench {
     explicit HistoryBench(long long count)
     {
         const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        for (long long id = 1; id <= count; ++id) {
+        benchFillRows(store, ProductMoveService::kTable, count, [&start](long long id) {
             Json row = benchMove(id, 1 + id % 1000, std::nullopt);
             row["move_date"] = Time::toLocalIso(start.addSecs(id * 60));
-            rows.push_back(std::move(row));
-        }
-        store.appendRecords(ProductMoveService::kTable, rows);
+            return row;
+        });
     }
 };
 
 void runPages(benchmark::State& state, const std::optional<QString>& type, const QString& search)
 {
-    HistoryBench b(state.range(0));
+    HistoryBench& b = benchFixture<HistoryBench>(state.range(0));
     for (auto _ : state) {
         const ProductMoveService::MovePage page = b.moves.historyPage(type, search);
         if (page.moves.size() != ProductMoveService::kHistoryPageSize) state.SkipWithError("a short page");
@@ -56,16 +54,16 @@ void BM_FirstPageSearched(benchmark::State& state) { runPages(state, std::nullop
 
 void BM_Statistics(benchmark::State& state)
 {
-    HistoryBench b(state.range(0));
+    HistoryBench& b = benchFixture<HistoryBench>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(b.moves.getMoveStatistics().totalMoves);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FirstPageOfSales)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FirstPageSearched)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Statistics)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FirstPageOfSales)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FirstPageSearched)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Statistics)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

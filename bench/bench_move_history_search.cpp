@@ -1,5 +1,5 @@
 // One debounced keystroke of the move history's search at 1,000 and 100,000
-// stored moves, as the UI thread sees it: the key typed into the field (the
+// stored moves (and 1,000,000, see benchSizes), as the UI thread sees it: the key typed into the field (the
 // pause starts), the pause's end handing the search to a worker, and the
 // first page's arrival replacing the list's rows. The read itself runs on
 // the worker and is not counted. The time is the UI thread's own processor
@@ -43,14 +43,12 @@ void BM_SearchKeystroke(benchmark::State& state)
     UomConversionService uoms(store);
     ProductMoveService moves(store, uoms, [](std::chrono::milliseconds) {});
     const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
-    std::vector<Json> rows;
-    for (long long id = 1; id <= state.range(0); ++id) {
+    benchFillRows(store, ProductMoveService::kTable, state.range(0), [&start](long long id) {
         Json row = benchMove(id, 1 + id % 1000, std::nullopt);
         row["product_name"] = (id % 4 == 0 ? "Green tea " : "Coffee ") + std::to_string(id % 1000);
         row["move_date"] = Time::toLocalIso(start.addSecs(id * 60));
-        rows.push_back(std::move(row));
-    }
-    store.appendRecords(ProductMoveService::kTable, rows);
+        return row;
+    });
 
     ProductMoveHistoryScreen screen(moves);
     screen.resize(1280, 720);
@@ -109,7 +107,7 @@ void BM_SearchKeystroke(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SearchKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

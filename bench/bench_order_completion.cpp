@@ -208,7 +208,7 @@ struct CompletionBench {
         const std::vector<std::string> tables{PosOrderService::kTable,       ProductMoveService::kTable,
                                               JournalEntryService::kTable,   PaymentService::kTable,
                                               ReconciliationService::kTable, PosCloudOutboxService::kTable};
-        benchFillInOneUnit(store, tables, [&](const auto& append) {
+        benchFillInUnits(store, tables, [&](const auto& append) {
             for (long long first = 2; first <= count; first += kBatch) {
                 std::vector<Json> orderRows;
                 std::vector<Json> operations;

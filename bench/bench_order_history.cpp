@@ -47,17 +47,14 @@ HistoryStore& historyStore(long long count)
     slot = std::make_unique<HistoryStore>();
     slot->store.initialize();
     slot->count = count;
-    std::vector<Json> rows = benchStoredOrders(count);
     const long long step = count / kCustomerOrders;
-    for (long long n = 0; n < count; ++n) {
-        Json& row = rows[static_cast<std::size_t>(n)];
+    benchFillRows(slot->store, PosOrderService::kTable, count, [step](long long id) {
+        Json row = benchStoredOrder(id);
+        const long long n = id - 1;
         row["partner_id"] = (n + 1) % step == 0 ? kHistoryCustomer : 100 + n % 5000;
         row["partner_name"] = "Customer " + std::to_string(row["partner_id"].get<long long>());
-    }
-    for (std::size_t from = 0; from < rows.size(); from += 5000) {
-        const std::size_t to = std::min(rows.size(), from + 5000);
-        slot->store.appendRecords(PosOrderService::kTable, std::vector<Json>(rows.begin() + from, rows.begin() + to));
-    }
+        return row;
+    });
     return *slot;
 }
 

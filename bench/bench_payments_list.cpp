@@ -1,4 +1,5 @@
-// The payments list at 1,000 and 100,000 stored payments (a third settled by
+// The payments list at 1,000 and 100,000 stored payments (and 1,000,000, see
+// benchSizes; a third settled by
 // a reconciliation row), as its reads run off the UI thread: the first page,
 // a week's dates, one partner's payments, a keystroke of a search that
 // matches recent payments, and the chips' counts. Prints each time at
@@ -35,34 +36,41 @@ struct StoredPayments {
     explicit StoredPayments(long long count)
     {
         store = std::make_unique<SimpleDatabaseService>(dir.path() + "/vaxel_pos_data");
-        std::vector<Json> payments;
-        std::vector<Json> settlements;
-        for (long long id = 1; id <= count; ++id) {
-            Payment p;
-            p.id = id;
-            p.name = PaymentService::paymentNumber(QStringLiteral("inbound"), id);
-            p.partnerId = id % 20 + 1;
-            p.partnerName =
-                (id % 2 ? QStringLiteral("Mona Adel ") : QStringLiteral("Karim Fathy ")) + QString::number(p.partnerId);
-            p.amount = 10;
-            p.paymentDate = kBenchNow.addSecs(-600 * id);
-            p.state = QString::fromLatin1(id % 4 ? Payment::kPosted : Payment::kDraft);
-            if (id % 5 == 0) p.referenceType = QStringLiteral("pos_order");
-            payments.push_back(p.toMap());
-            if (id % 3 == 0) {
-                PaymentReconciliation r;
-                r.id = static_cast<long long>(settlements.size()) + 1;
-                r.paymentId = id;
-                r.invoiceId = id;
-                r.allocatedAmount = 10;
-                r.reconciliationDate = p.paymentDate;
-                r.state = QString::fromLatin1(PaymentReconciliation::kReconciled);
-                settlements.push_back(r.toMap());
+        constexpr long long kBatch = 5000;
+        benchFillInUnits(*store, {PaymentService::kTable, ReconciliationService::kTable}, [&](const auto& append) {
+            std::vector<Json> payments;
+            std::vector<Json> settlements;
+            long long settled = 0;
+            for (long long id = 1; id <= count; ++id) {
+                Payment p;
+                p.id = id;
+                p.name = PaymentService::paymentNumber(QStringLiteral("inbound"), id);
+                p.partnerId = id % 20 + 1;
+                p.partnerName = (id % 2 ? QStringLiteral("Mona Adel ") : QStringLiteral("Karim Fathy ")) +
+                                QString::number(p.partnerId);
+                p.amount = 10;
+                p.paymentDate = kBenchNow.addSecs(-600 * id);
+                p.state = QString::fromLatin1(id % 4 ? Payment::kPosted : Payment::kDraft);
+                if (id % 5 == 0) p.referenceType = QStringLiteral("pos_order");
+                payments.push_back(p.toMap());
+                if (id % 3 == 0) {
+                    PaymentReconciliation r;
+                    r.id = ++settled;
+                    r.paymentId = id;
+                    r.invoiceId = id;
+                    r.allocatedAmount = 10;
+                    r.reconciliationDate = p.paymentDate;
+                    r.state = QString::fromLatin1(PaymentReconciliation::kReconciled);
+                    settlements.push_back(r.toMap());
+                }
+                if (id % kBatch == 0 || id == count) {
+                    append(PaymentService::kTable, payments);
+                    append(ReconciliationService::kTable, settlements);
+                    payments.clear();
+                    settlements.clear();
+                }
             }
-        }
-        store->appendRecords(PaymentService::kTable, payments);
-        store->appendRecords(ReconciliationService::kTable, settlements);
-        store->flushMirrors();
+        });
     }
 };
 
@@ -131,14 +139,14 @@ void BM_SearchMatchingNothing(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FirstPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_WeekOfDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_OnePartner)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_Unreconciled)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_StateChips)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_SettlementChips)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_SearchMatchingNothing)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPage)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_WeekOfDates)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_OnePartner)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SearchKeystroke)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Unreconciled)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_StateChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SettlementChips)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SearchMatchingNothing)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

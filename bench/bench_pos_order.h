@@ -44,20 +44,15 @@ inline PosOrder benchPosOrder(long long n, int lines, const QString& state)
     return order;
 }
 
-// The rows of `count` paid orders of seven lines as the store holds them:
-// ids 1 to count, line ids unique across them.
-inline std::vector<Json> benchStoredOrders(long long count)
+// The row of paid order n of seven lines as the store holds it: id n, line
+// ids unique across the orders.
+inline Json benchStoredOrder(long long n)
 {
-    std::vector<Json> rows;
-    rows.reserve(static_cast<size_t>(count));
-    for (long long n = 1; n <= count; ++n) {
-        PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
-        order.id = n;
-        for (int i = 0; i < 7; ++i) {
-            order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
-            order.lines[static_cast<size_t>(i)].orderId = n;
-        }
-        rows.push_back(order.toJson());
+    PosOrder order = benchPosOrder(n, 7, QStringLiteral("paid"));
+    order.id = n;
+    for (int i = 0; i < 7; ++i) {
+        order.lines[static_cast<size_t>(i)].id = (n - 1) * 7 + i + 1;
+        order.lines[static_cast<size_t>(i)].orderId = n;
     }
-    return rows;
+    return order.toJson();
 }

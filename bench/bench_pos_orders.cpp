@@ -1,8 +1,8 @@
-// The order store's two writes of the till, on tables of 1,000, 10,000 and
-// 100,000 stored orders (about 2 KB each): createOrder (a new order, its event
+// The order store's two writes of the till, on tables of 1,000 and 100,000
+// stored orders (and 1,000,000, see benchSizes; about 2 KB each): createOrder (a new order, its event
 // in the older outbox included) and updateOrder (one cart tap on a parked
-// draft). Prints, after the usual table, the cost at 10,000 and 100,000
-// orders relative to the cost at 1,000, measured in the same run, beside the
+// draft). Prints, after the usual table, the cost at each size relative to
+// the cost at 1,000, measured in the same run, beside the
 // store's own cost of one row write and the order store's own work (the same
 // writes rolled back) at the same sizes.
 #include "bench_fixtures.h"
@@ -27,10 +27,13 @@ struct OrdersBench {
     SimpleDatabaseService& store = graph.store;
     OutboxService& outbox = graph.outbox;
     PosOrderService& orders = graph.posOrders;
+    // The number of the next order the benchmarks make: the store is shared
+    // by every benchmark of its size.
+    long long next;
 
-    explicit OrdersBench(long long count)
+    explicit OrdersBench(long long count) : next(count + 2)
     {
-        store.writeTable(PosOrderService::kTable, benchStoredOrders(count));
+        benchFillRows(store, PosOrderService::kTable, count, [](long long n) { return benchStoredOrder(n); });
         // The one check of the stored lines of a run happens before the clock starts.
         orders.createOrder(benchPosOrder(count + 1, 1, QStringLiteral("draft")));
     }
@@ -56,8 +59,8 @@ void rolledBack(OrdersBench& b, Work work)
 template <typename Save>
 void tapDraft(benchmark::State& state, Save save)
 {
-    OrdersBench b(state.range(0));
-    const long long id = b.orders.createOrder(benchPosOrder(state.range(0) + 2, 5, "draft"));
+    OrdersBench& b = benchFixture<OrdersBench>(state.range(0));
+    const long long id = b.orders.createOrder(benchPosOrder(b.next++, 5, "draft"));
     PosOrder draft = *b.orders.getOrderById(id);
     int tap = 0;
     for (auto _ : state) {
@@ -68,9 +71,8 @@ void tapDraft(benchmark::State& state, Save save)
 
 void BM_CreateOrder(benchmark::State& state)
 {
-    OrdersBench b(state.range(0));
-    long long next = state.range(0) + 2;
-    for (auto _ : state) benchmark::DoNotOptimize(b.orders.createOrder(benchPosOrder(next++, 1, "draft")));
+    OrdersBench& b = benchFixture<OrdersBench>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(b.orders.createOrder(benchPosOrder(b.next++, 1, "draft")));
 }
 
 void BM_UpdateOrder(benchmark::State& state)
@@ -84,27 +86,27 @@ void BM_UpdateOrder(benchmark::State& state)
 // of merging a change into one, mirror and snapshot rules included.
 void BM_StoreAppendOne(benchmark::State& state)
 {
-    OrdersBench b(state.range(0));
-    long long next = state.range(0) + 2;
+    OrdersBench& b = benchFixture<OrdersBench>(state.range(0));
     for (auto _ : state) {
-        PosOrder order = benchPosOrder(next, 1, "draft");
-        order.id = next++;
+        PosOrder order = benchPosOrder(b.next, 1, "draft");
+        // Far above the ids the other benchmarks' orders take (the largest plus one).
+        order.id = 1000 * state.range(0) + b.next++;
         b.store.appendRecords(PosOrderService::kTable, {order.toJson()});
     }
 }
 
 void BM_StoreMergeOne(benchmark::State& state)
 {
-    OrdersBench b(state.range(0));
-    const long long id = b.orders.createOrder(benchPosOrder(state.range(0) + 2, 5, "draft"));
+    OrdersBench& b = benchFixture<OrdersBench>(state.range(0));
+    const long long id = b.orders.createOrder(benchPosOrder(b.next++, 5, "draft"));
     const Json draft = b.orders.getOrderById(id)->toJson();
     for (auto _ : state) benchmark::DoNotOptimize(b.store.mergeRecord(PosOrderService::kTable, id, draft));
 }
 
 void BM_CreateOrderRolledBack(benchmark::State& state)
 {
-    OrdersBench b(state.range(0));
-    const PosOrder order = benchPosOrder(state.range(0) + 2, 1, "draft");
+    OrdersBench& b = benchFixture<OrdersBench>(state.range(0));
+    const PosOrder order = benchPosOrder(b.next, 1, "draft");
     for (auto _ : state)
         rolledBack(b, [&](StoreUnit& unit) { benchmark::DoNotOptimize(b.orders.insertOrder(unit, order)); });
 }
@@ -120,8 +122,8 @@ void BM_UpdateOrderRolledBack(benchmark::State& state)
 // once (rolled back as above).
 void BM_FirstCreateOfARunRolledBack(benchmark::State& state)
 {
-    OrdersBench b(state.range(0));
-    const PosOrder order = benchPosOrder(state.range(0) + 2, 1, "draft");
+    OrdersBench& b = benchFixture<OrdersBench>(state.range(0));
+    const PosOrder order = benchPosOrder(b.next, 1, "draft");
     for (auto _ : state) {
         PosOrderService run(b.store, b.outbox, b.graph.orderCompletion);
         rolledBack(b, [&](StoreUnit& unit) { benchmark::DoNotOptimize(run.insertOrder(unit, order)); });
@@ -130,18 +132,13 @@ void BM_FirstCreateOfARunRolledBack(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CreateOrderRolledBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UpdateOrderRolledBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FirstCreateOfARunRolledBack)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_StoreAppendOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StoreMergeOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CreateOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UpdateOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CreateOrderRolledBack)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateOrderRolledBack)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirstCreateOfARunRolledBack)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreAppendOne)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StoreMergeOne)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CreateOrder)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateOrder)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

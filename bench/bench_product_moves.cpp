@@ -1,6 +1,7 @@
 // Stock moves on a move table that already holds 1,000 and 100,000 moves
-// (spread over 1,000 products; the moved product holds 50 of them at the
-// start and every run adds the same number): createMove of a variant in
+// (and 1,000,000, see benchSizes; spread over 1,000 products; the moved
+// product holds 50 of them at the start and every size adds the same number,
+// the benchmarks of a size sharing one table): createMove of a variant in
 // another unit of its category and of a template without variants, beside
 // the store's plain append of one move row, and the full rebuild of the
 // on-hand quantities. Prints, after the usual table, the cost at 100,000
@@ -59,23 +60,17 @@ struct MovesBench {
         store.writeTable("product_variants",
                          {Json{{"id", 1}, {"product_tmpl_id", 1}, {"name", "Size L"}, {"qty_available", 0.0}},
                           Json{{"id", 2}, {"product_tmpl_id", 1}, {"name", "Size S"}, {"qty_available", 0.0}}});
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(count));
-        for (long long id = 1; id <= count; ++id) {
-            if (id <= kOwnMoves)
-                rows.push_back(benchMove(id, 1, 1));
-            else if (id <= 2 * kOwnMoves)
-                rows.push_back(benchMove(id, 2, std::nullopt));
-            else
-                rows.push_back(benchMove(id, 3 + id % (kProducts - 2), std::nullopt));
-        }
-        store.writeTable(ProductMoveService::kTable, rows);
+        benchFillRows(store, ProductMoveService::kTable, count, [](long long id) {
+            if (id <= kOwnMoves) return benchMove(id, 1, 1);
+            if (id <= 2 * kOwnMoves) return benchMove(id, 2, std::nullopt);
+            return benchMove(id, 3 + id % (kProducts - 2), std::nullopt);
+        });
     }
 };
 
 void BM_CreateMoveOfVariant(benchmark::State& state)
 {
-    MovesBench b(state.range(0));
+    MovesBench& b = benchFixture<MovesBench>(state.range(0));
     ProductMoveService::MoveOptions options;
     options.variantId = 1;
     options.variantName = QStringLiteral("Size L");
@@ -89,7 +84,7 @@ void BM_CreateMoveOfVariant(benchmark::State& state)
 
 void BM_CreateMoveOfTemplate(benchmark::State& state)
 {
-    MovesBench b(state.range(0));
+    MovesBench& b = benchFixture<MovesBench>(state.range(0));
     ProductMoveService::MoveOptions options;
     options.referenceName = QStringLiteral("Order 1");
     for (auto _ : state) {
@@ -103,23 +98,24 @@ void BM_CreateMoveOfTemplate(benchmark::State& state)
 // of the moved product's moves and the two quantity changes.
 void BM_AppendMoveRow(benchmark::State& state)
 {
-    MovesBench b(state.range(0));
-    long long id = state.range(0);
+    MovesBench& b = benchFixture<MovesBench>(state.range(0));
+    // Far above the ids createMove gives (the largest plus one).
+    long long id = 1000 * state.range(0);
     for (auto _ : state) b.store.appendRecords(ProductMoveService::kTable, {benchMove(++id, 2, std::nullopt)});
 }
 
 void BM_Rebuild(benchmark::State& state)
 {
-    MovesBench b(state.range(0));
+    MovesBench& b = benchFixture<MovesBench>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(b.moves.recomputeProductQuantities());
 }
 
 }  // namespace
 
-BENCHMARK(BM_CreateMoveOfVariant)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(BM_CreateMoveOfTemplate)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(BM_AppendMoveRow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(BM_Rebuild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CreateMoveOfVariant)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_CreateMoveOfTemplate)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_AppendMoveRow)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_Rebuild)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

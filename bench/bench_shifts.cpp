@@ -84,7 +84,7 @@ struct ShiftsBench {
         // The shifts share out one year.
         const qint64 secondsApart = 365LL * 24 * 3600 / shifts;
         constexpr std::size_t kBatch = 5000;
-        benchFillInOneUnit(
+        benchFillInUnits(
             store, {PosOrderService::kTable, PosSessionService::kSessionsTable, PosSessionService::kMovementsTable},
             [&](const auto& append) {
                 std::vector<Json> orderRows;

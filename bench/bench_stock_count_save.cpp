@@ -1,7 +1,7 @@
 // The save of a 50-line stock count (50 moves, 50 posted entries and the
 // report in one store unit, then the 50 goods recalculated from their moves)
-// over 1,000 and 100,000 stored moves and journal entries. Prints the cost
-// at 100,000 relative to 1,000, measured in the same run; a cost that
+// over 1,000 and 100,000 stored moves and journal entries (and 1,000,000,
+// see benchSizes). Prints the cost at each size relative to 1,000, measured in the same run; a cost that
 // follows the count and not the ledger gives about 1.
 #include "bench_fixtures.h"
 #include "core/accounting/accounting_service.h"
@@ -123,8 +123,7 @@ void BM_SaveStockCount(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SaveStockCount)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
-BENCHMARK(BM_SaveStockCount)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+BENCHMARK(BM_SaveStockCount)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 
 int main(int argc, char** argv)
 {

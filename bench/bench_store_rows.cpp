@@ -45,7 +45,7 @@ struct RowsBench {
     explicit RowsBench(long long n) : count(n), next(n + 1)
     {
         constexpr long long kBatch = 5000;
-        benchFillInOneUnit(store, {"pos_orders"}, [n](const auto& append) {
+        benchFillInUnits(store, {"pos_orders"}, [n](const auto& append) {
             std::vector<Json> records;
             for (long long id = 1; id <= n; ++id) {
                 records.push_back(sessionOrder(id));

@@ -1,6 +1,6 @@
 // One sync round with nothing to do on an enrolled till whose cloud log
-// holds 1,000 and 100,000 operations, all sent and confirmed: the delivery
-// and the confirmation find nothing, the catalogue and stock deltas are
+// holds 1,000 and 100,000 operations (and 1,000,000, see benchSizes), all
+// sent and confirmed: the delivery and the confirmation find nothing, the catalogue and stock deltas are
 // empty, the heartbeat counts the queue and reads the last acknowledged
 // sequence number. The cloud service is the tests' double on 127.0.0.1.
 // Prints, after the usual table, the cost at 100,000 relative to the cost at
@@ -34,20 +34,17 @@ struct SyncTickBench {
         graph->store.initialize();
         graph->machineCredentials.save(QStringLiteral("branch-7"), QStringLiteral("Main Street"),
                                        QString::fromStdString(cloud.token()), QStringLiteral("acme"));
-        std::vector<Json> rows;
-        rows.reserve(static_cast<std::size_t>(operations));
-        for (long long seq = 1; seq <= operations; ++seq) {
-            rows.push_back(Json{{"id", seq},
-                                {"client_op_id", "op-" + std::to_string(seq)},
-                                {"op_type", "pos.order.paid"},
-                                {"seq", seq},
-                                {"status", "posted"},
-                                {"server_status", "posted"},
-                                {"occurred_at", "2026-03-01T09:00:00Z"},
-                                {"confirmed_at", "2026-03-01T09:01:00Z"},
-                                {"payload", "{}"}});
-        }
-        graph->store.appendRecords("pos_cloud_outbox", rows);
+        benchFillRows(graph->store, "pos_cloud_outbox", operations, [](long long seq) {
+            return Json{{"id", seq},
+                        {"client_op_id", "op-" + std::to_string(seq)},
+                        {"op_type", "pos.order.paid"},
+                        {"seq", seq},
+                        {"status", "posted"},
+                        {"server_status", "posted"},
+                        {"occurred_at", "2026-03-01T09:00:00Z"},
+                        {"confirmed_at", "2026-03-01T09:01:00Z"},
+                        {"payload", "{}"}};
+        });
         graph->syncCoordinator.syncTick(QStringLiteral("bench"));  // the full pulls; later rounds are deltas
     }
 };
@@ -62,7 +59,7 @@ void BM_IdleSyncTick(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_IdleSyncTick)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_IdleSyncTick)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv)
 {

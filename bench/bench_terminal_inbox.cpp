@@ -1,9 +1,9 @@
 // One pass of the branch server's inbox that finds one queued order among
-// 1,000 and 100,000 records already processed: the pass reads the queued
-// records through the indexed status, checks the order and stores it as a
-// draft with its record's mark. Prints the cost at 100,000 relative to 1,000,
-// measured in the same run; a pass that does not read the processed records
-// gives about 1.
+// 1,000 and 100,000 records already processed (and 1,000,000, see
+// benchSizes): the pass reads the queued records through the indexed status,
+// checks the order and stores it as a draft with its record's mark. Prints
+// the cost at each size relative to 1,000, measured in the same run; a pass
+// that does not read the processed records gives about 1.
 #include "bench_fixtures.h"
 #include "core/branch_server/branch_server_services.h"
 #include "core/branch_server/local_server.h"
@@ -47,16 +47,15 @@ struct InboxBench {
         orderJson = order.toJson();
         payload = orderJson.dump();
 
-        std::vector<Json> records;
-        records.reserve(static_cast<std::size_t>(processed));
-        for (nextId = 1; nextId <= processed; ++nextId)
-            records.push_back(Json{{"id", nextId},
-                                   {"client_op_id", "op-" + std::to_string(nextId)},
-                                   {"api_client_id", 1},
-                                   {"payload", payload},
-                                   {"status", "processed"},
-                                   {"order_id", nextId}});
-        store.writeTable(LocalServer::kInbox, records);
+        benchFillRows(store, LocalServer::kInbox, processed, [this](long long id) {
+            return Json{{"id", id},
+                        {"client_op_id", "op-" + std::to_string(id)},
+                        {"api_client_id", 1},
+                        {"payload", payload},
+                        {"status", "processed"},
+                        {"order_id", id}};
+        });
+        nextId = processed + 1;
         store.flushMirrors();
     }
 
@@ -86,8 +85,7 @@ void BM_InboxPass(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_InboxPass)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
-BENCHMARK(BM_InboxPass)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
+BENCHMARK(BM_InboxPass)->Apply(benchSizeArgs)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,7 @@
 // The selling screen's hot paths on a till of 1,000 and of 100,000 products
-// and stored orders (a million with VAXEL_BENCH_MILLION set), with three stock moves per product: the opening of the
+// and stored orders (and a million orders over 100,000 products with
+// VAXEL_BENCH_MILLION set: a catalogue stops growing long before the orders
+// do), with three stock moves per product: the opening of the
 // screen until it is usable (its catalogue, quantities, grid and draft tabs
 // shown); scan-to-line (the search field's exact-barcode lookup, the line
 // added to the current draft, and the draft saved by the order queue off the
@@ -76,8 +78,8 @@ Json benchProduct(long long id)
                 {"updated_at", "2025-01-31T14:05:09.123"}};
 }
 
-// A till with `size` products and `size` stored orders, its screen's state
-// started on an open shift with one draft.
+// A till with `size` stored orders and as many products, up to the largest
+// catalogue, its screen's state started on an open shift with one draft.
 struct TillBench {
     BenchHome home;
     ServiceGraph<ShiftsServices, CatalogServices> graph{benchServiceOptions()};
@@ -96,16 +98,13 @@ struct TillBench {
     explicit TillBench(long long size)
     {
         store.initialize();
-        std::vector<Json> rows;
-        rows.reserve(static_cast<size_t>(size));
-        for (long long id = 1; id <= size; ++id) rows.push_back(benchProduct(id));
-        store.writeTable("products", rows);
-        store.writeTable(PosOrderService::kTable, benchStoredOrders(size));
-        std::vector<Json> moves;
-        moves.reserve(static_cast<size_t>(kMovesPerProduct * size));
-        for (long long id = 1; id <= kMovesPerProduct * size; ++id) moves.push_back(benchMove(id, 1 + id % size, {}));
-        store.writeTable(ProductMoveService::kTable, moves);
-        nextMove = kMovesPerProduct * size + 1;
+        catalogue = std::min(size, BenchShop::kLargestCatalogue);
+        benchFillRows(store, "products", catalogue, [](long long id) { return benchProduct(id); });
+        benchFillRows(store, PosOrderService::kTable, size, [](long long n) { return benchStoredOrder(n); });
+        const long long catalogueSize = catalogue;
+        benchFillRows(store, ProductMoveService::kTable, kMovesPerProduct * catalogue,
+                      [catalogueSize](long long id) { return benchMove(id, 1 + id % catalogueSize, {}); });
+        nextMove = kMovesPerProduct * catalogue + 1;
         store.flushMirrors();
 
         User cashierUser;
@@ -155,6 +154,8 @@ struct TillBench {
 
     static constexpr long long kMovesPerProduct = 3;
     long long nextMove = 1;
+    // The products of the catalogue.
+    long long catalogue = 0;
 };
 
 // The calling thread's CPU time, in seconds.
@@ -171,7 +172,10 @@ TillBench& tillOf(long long size) { return benchFixture<TillBench>(size); }
 
 // The barcode of the scan-th scan: one of five products in the middle of the
 // catalogue, in turn, so that the draft holds five lines at most.
-QString scannedCode(long long size, long long scan) { return QString::number(6200000000000 + size / 2 + scan % 5); }
+QString scannedCode(const TillBench& b, long long scan)
+{
+    return QString::number(6200000000000 + b.catalogue / 2 + scan % 5);
+}
 
 // A scan of one of five products: found by its barcode, added to the draft
 // (a new line, or one more of its line), the draft saved and the save back.
@@ -185,7 +189,7 @@ void BM_ScanToLine(benchmark::State& run)
     }
     long long scan = 0;
     for (auto _ : run) {
-        const QString code = scannedCode(run.range(0), scan++);
+        const QString code = scannedCode(b, scan++);
         if (!b.state->searchTextChanged(code)) run.SkipWithError("the barcode was not found");
         b.settle();
     }
@@ -203,7 +207,7 @@ void BM_ScanKeyByKey(benchmark::State& run)
     TillBench& b = tillOf(run.range(0));
     long long scan = 0;
     for (auto _ : run) {
-        const QString code = scannedCode(run.range(0), scan++);
+        const QString code = scannedCode(b, scan++);
         const double start = threadSeconds();
         bool added = false;
         for (qsizetype typed = 1; typed <= code.size(); ++typed) {
@@ -268,7 +272,7 @@ void BM_TillOpen(benchmark::State& run)
         opened.start();
         TillBench::waitUntil(opened, [] { return false; });
         run.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
-        if (opened.catalog().size() != static_cast<std::size_t>(run.range(0)))
+        if (opened.catalog().size() != static_cast<std::size_t>(b.catalogue))
             run.SkipWithError("the catalogue is not whole");
         opened.saveQueue().waitForIdle();
     }
@@ -282,7 +286,7 @@ void BM_TillOpen(benchmark::State& run)
 void BM_SaleStockToTill(benchmark::State& run)
 {
     TillBench& b = tillOf(run.range(0));
-    const long long size = run.range(0);
+    const long long size = b.catalogue;
     int arrived = 0;
     const QMetaObject::Connection follow = QObject::connect(&b.saleStock, &SaleStockUpdates::recomputed, b.state.get(),
                                                             [&b, &arrived](const SoldStock::Figures& figures) {
@@ -293,7 +297,7 @@ void BM_SaleStockToTill(benchmark::State& run)
     double longestSave = 0;
     for (auto _ : run) {
         const long long product = 1 + (sale * 7919) % size;
-        const long long order = 10 * size + ++sale;
+        const long long order = 10 * run.range(0) + ++sale;
         b.store.appendRecords(ProductMoveService::kTable, {benchMove(b.nextMove++, product, {}, order)});
         const double lowered = b.state->findProductData(product)->qtyAvailable - 1;
         const int before = arrived;

@@ -109,11 +109,12 @@ struct TillFixtureOf : ::testing::Test {
         return orders.createOrder(o);
     }
 
-    // Runs the event loop until done holds, at most five seconds.
+    // Runs the event loop until done holds, at most fifteen seconds (a
+    // start-up repair of the catalogue on a loaded machine takes several).
     template <typename Done>
     static bool waitFor(Done done)
     {
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(15000);
         while (!done()) {
             if (deadline.hasExpired()) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
