@@ -37,12 +37,13 @@ void benchFillInUnits(Store& store, const std::vector<std::string>& tables, Fill
 {
     // The units run on this thread's connection. A large page cache keeps the
     // indexes' pages in memory between the batches instead of reading them
-    // back for each; the savepoints keep what they would undo in memory.
+    // back for each. What a statement would undo stays where SQLite keeps it
+    // (memory, then a temporary file): held in memory whole, that journal is a
+    // list that each statement walks from its start, and a large fill slows
+    // down with every row.
     auto& connection = store.appDb().sql();
     const Json keptCache = connection.query("PRAGMA cache_size").at(0)["cache_size"];
-    const Json keptTemp = connection.query("PRAGMA temp_store").at(0)["temp_store"];
-    connection.query("PRAGMA cache_size = -4000000");
-    connection.query("PRAGMA temp_store = MEMORY");
+    connection.query("PRAGMA cache_size = -1000000");
     store.setMirrorMinimumPause(std::chrono::hours(24));
     fill([&store, &tables](const std::string& table, const std::vector<Json>& records) {
         if (std::find(tables.begin(), tables.end(), table) == tables.end())
@@ -50,7 +51,6 @@ void benchFillInUnits(Store& store, const std::vector<std::string>& tables, Fill
         store.inUnit({table}, [&](auto& unit) { unit.table(table).append(records); });
     });
     connection.query("PRAGMA cache_size = " + keptCache.dump());
-    connection.query("PRAGMA temp_store = " + keptTemp.dump());
     store.setMirrorMinimumPause(MirrorWriter::kMinimumPause);
     store.flushMirrors();
     // The whole fixture went through the write-ahead log: it is copied into
